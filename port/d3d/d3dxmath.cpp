@@ -1,0 +1,131 @@
+// The D3DX matrix type and its inverse and translation functions, in single precision.
+#include "port/d3d/d3dxmath.h"
+
+D3DXMATRIX::D3DXMATRIX()
+{
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            m[row][column] = 0.0f;
+        }
+    }
+}
+
+D3DXMATRIX::D3DXMATRIX(float const* sixteenElements)
+{
+    for (int index = 0; index < 16; ++index)
+    {
+        m[index / 4][index % 4] = sixteenElements[index];
+    }
+}
+
+D3DXMATRIX::D3DXMATRIX(D3DMATRIX const& matrix)
+    : D3DMATRIX(matrix)
+{
+}
+
+float& D3DXMATRIX::operator()(unsigned int row, unsigned int column)
+{
+    return m[row][column];
+}
+
+float D3DXMATRIX::operator()(unsigned int row, unsigned int column) const
+{
+    return m[row][column];
+}
+
+D3DXMATRIX::operator float*()
+{
+    return &m[0][0];
+}
+
+D3DXMATRIX::operator float const*() const
+{
+    return &m[0][0];
+}
+
+namespace
+{
+    void SetIdentity(D3DXMATRIX& matrix)
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                matrix.m[row][column] = (row == column) ? 1.0f : 0.0f;
+            }
+        }
+    }
+}
+
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, D3DXMATRIX const* in)
+{
+    // Every input is read into locals before out is written, since callers
+    // invert in place.
+    float const a00 = in->m[0][0], a01 = in->m[0][1], a02 = in->m[0][2], a03 = in->m[0][3];
+    float const a10 = in->m[1][0], a11 = in->m[1][1], a12 = in->m[1][2], a13 = in->m[1][3];
+    float const a20 = in->m[2][0], a21 = in->m[2][1], a22 = in->m[2][2], a23 = in->m[2][3];
+    float const a30 = in->m[3][0], a31 = in->m[3][1], a32 = in->m[3][2], a33 = in->m[3][3];
+
+    // The 2 x 2 minors of the upper two rows and of the lower two rows; each
+    // cofactor of the 4 x 4 matrix is a short sum of products of these.
+    float const s0 = a00 * a11 - a10 * a01;
+    float const s1 = a00 * a12 - a10 * a02;
+    float const s2 = a00 * a13 - a10 * a03;
+    float const s3 = a01 * a12 - a11 * a02;
+    float const s4 = a01 * a13 - a11 * a03;
+    float const s5 = a02 * a13 - a12 * a03;
+
+    float const c0 = a20 * a31 - a30 * a21;
+    float const c1 = a20 * a32 - a30 * a22;
+    float const c2 = a20 * a33 - a30 * a23;
+    float const c3 = a21 * a32 - a31 * a22;
+    float const c4 = a21 * a33 - a31 * a23;
+    float const c5 = a22 * a33 - a32 * a23;
+
+    float const det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    if (determinant != nullptr)
+    {
+        *determinant = det;
+    }
+    if (det == 0.0f)
+    {
+        SetIdentity(*out);
+        return nullptr;
+    }
+
+    float const inverseDet = 1.0f / det;
+    float (&r)[4][4] = out->m;
+
+    r[0][0] = (a11 * c5 - a12 * c4 + a13 * c3) * inverseDet;
+    r[0][1] = (-a01 * c5 + a02 * c4 - a03 * c3) * inverseDet;
+    r[0][2] = (a31 * s5 - a32 * s4 + a33 * s3) * inverseDet;
+    r[0][3] = (-a21 * s5 + a22 * s4 - a23 * s3) * inverseDet;
+
+    r[1][0] = (-a10 * c5 + a12 * c2 - a13 * c1) * inverseDet;
+    r[1][1] = (a00 * c5 - a02 * c2 + a03 * c1) * inverseDet;
+    r[1][2] = (-a30 * s5 + a32 * s2 - a33 * s1) * inverseDet;
+    r[1][3] = (a20 * s5 - a22 * s2 + a23 * s1) * inverseDet;
+
+    r[2][0] = (a10 * c4 - a11 * c2 + a13 * c0) * inverseDet;
+    r[2][1] = (-a00 * c4 + a01 * c2 - a03 * c0) * inverseDet;
+    r[2][2] = (a30 * s4 - a31 * s2 + a33 * s0) * inverseDet;
+    r[2][3] = (-a20 * s4 + a21 * s2 - a23 * s0) * inverseDet;
+
+    r[3][0] = (-a10 * c3 + a11 * c1 - a12 * c0) * inverseDet;
+    r[3][1] = (a00 * c3 - a01 * c1 + a02 * c0) * inverseDet;
+    r[3][2] = (-a30 * s3 + a31 * s1 - a32 * s0) * inverseDet;
+    r[3][3] = (a20 * s3 - a21 * s1 + a22 * s0) * inverseDet;
+
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
+{
+    SetIdentity(*out);
+    out->m[3][0] = x;
+    out->m[3][1] = y;
+    out->m[3][2] = z;
+    return out;
+}
