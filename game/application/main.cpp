@@ -1,8 +1,216 @@
-// The program's entry point.
+// The program's entry point: starts the engine's services, runs the application frame for a moment, and shuts down.
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "engine/app/application.h"
+#include "engine/app/idler.h"
+#include "engine/app/input.h"
+#include "engine/app/music.h"
+#include "engine/app/sound.h"
+#include "engine/data/id.h"
+#include "engine/data/lexer.h"
+#include "engine/data/parser.h"
+#include "engine/system/exception.h"
+#include "engine/system/log.h"
+#include "engine/system/mswinsystem.h"
+#include "engine/system/system.h"
+#include "engine/system/systemsettings.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
+#include "port/platform/files.h"
+#include "port/platform/timing.h"
+#include "port/platform/windowmessages.h"
+
+namespace
+{
+char const APPLICATION_NAME[] = "RZ5";
+char const VERSION_NAME[] = "RZ5 v0.1";
+char const LOG_FOLDER[] = "logs\\";
+char const LOCALISATION_FOLDER[] = "localisation";
+char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
+char const SESSION_NAME[] = "UNNAMED_SESSION";
+// The data this build fingerprints for its version record.
+char const* const CHECKSUM_PATTERNS[] = { "localisation\\*.csv", "interface\\*.sfx" };
+
+// The frames the first run shows, and the time each one takes at least: about a second in all.
+constexpr int32_t NO_OF_FRAMES = 60;
+constexpr DWORD FRAME_MILLISECONDS = 16;
+constexpr int LOCAL_MACHINE_ID = 1;
+
+// The interface language of the settings as a column of the localisation tables.
+int LanguageOf(CString const& Language)
+{
+    struct SLanguage
+    {
+        char const* m_pKey;
+        STextFormatCondition::ELanguage m_eLanguage;
+    };
+    SLanguage const Languages[] = {
+        { "l_english", STextFormatCondition::ENGLISH },
+        { "l_french", STextFormatCondition::FRENCH },
+        { "l_german", STextFormatCondition::GERMAN },
+        { "l_swedish", STextFormatCondition::SWEDISH },
+    };
+    for (SLanguage const& Entry : Languages)
+    {
+        if (Language == Entry.m_pKey)
+        {
+            return Entry.m_eLanguage;
+        }
+    }
+    return STextFormatCondition::ENGLISH;
+}
+
+// The first run's idler: keeps the devices fresh as every idler does, rings
+// the interface's click once, and asks the program to end after its frames.
+class CFirstRunIdler : public CIdler
+{
+public:
+    void Idle() override
+    {
+        if (m_pMouse != nullptr)
+        {
+            m_pMouse->Refresh();
+        }
+        if (m_nFrames == 0)
+        {
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "First frame" << std::endl;
+            int const nClick = CSound::GetIdFromName("click", true);
+            if (nClick >= 0)
+            {
+                CSound::AccessInstance()->Play(nClick);
+            }
+        }
+        ++m_nFrames;
+        if (m_pKeyBoard != nullptr)
+        {
+            m_pKeyBoard->Refresh();
+        }
+        if (m_nFrames == NO_OF_FRAMES)
+        {
+            PostQuitMessage(0);
+        }
+        Sleep(FRAME_MILLISECONDS);
+    }
+    void InitInput(CMouse* pMouse, CKeyBoard* pKeyBoard) override
+    {
+        m_pMouse = pMouse;
+        m_pKeyBoard = pKeyBoard;
+    }
+    void RestoreDeviceObjects() override {}
+    void FreeDeviceObjects() override {}
+
+    int32_t GetFrames() const { return m_nFrames; }
+
+private:
+    CMouse* m_pMouse = nullptr;
+    CKeyBoard* m_pKeyBoard = nullptr;
+    int32_t m_nFrames = 0;
+};
+
+void InstallPlayers(CSystem& System)
+{
+    try
+    {
+        CSound::SetInstance(System.CreateSound());
+    }
+    catch (CSoundException const& Exception)
+    {
+        // The silent player stays.
+        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
+    }
+    CMusic::SetInstance(System.CreateMusic());
+}
+
+void ReadSoundDefinitions()
+{
+    try
+    {
+        CReader Reader(new CTextLexer(CString(SOUND_DEFINITIONS)), CString(SESSION_NAME));
+        CSound::AccessInstance()->InitFromFile(&Reader);
+    }
+    catch (CFileException const& Exception)
+    {
+        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
+    }
+}
+
+void FingerprintData(CVersion& Version)
+{
+    for (char const* pPattern : CHECKSUM_PATTERNS)
+    {
+        Version.AddDirectory(pPattern);
+    }
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Version: " << Version.GetDisplay() << std::endl;
+}
+
+// One run of the application frame until its idler asks to end; the frames run.
+int32_t RunFrames(CSystem& System, CSystemSettings& Settings)
+{
+    CApplication Application(&System, Settings, APPLICATION_NAME, VERSION_NAME);
+    FingerprintData(Application.AccessVersion());
+    Application.Init();
+    auto pIdler = std::make_unique<CFirstRunIdler>();
+    CFirstRunIdler const& Idler = *pIdler;
+    Application.SetIdler(std::move(pIdler));
+    Application.PreRun();
+    while (Application.MidRun())
+    {
+    }
+    int32_t const nFrames = Idler.GetFrames();
+    Application.PostRun();
+    std::printf("%s: ran %d frames of the application frame headless; the logs are in %s/logs.\n",
+                Application.AccessVersion().GetDisplay().GetCharPtr(), nFrames, GetDataFolder().c_str());
+    return nFrames;
+}
+
+void ShutDown()
+{
+    CSound::SetInstance(nullptr);
+    CMusic::SetInstance(nullptr);
+    CTextDatabase::SetInstance(nullptr);
+    CReferenceObject::TotalCleanup();
+    CLexer::DestroyTokens();
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Shut down" << std::endl;
+    CStandardLogs::Close();
+    CSystem::Destroy();
+}
+} // namespace
 
 int main()
 {
-    std::puts("RZ5: the core library is built; the game itself does not run yet.");
-    return 0;
+    // The platform system first: installing it starts the system clock.
+    auto* const pSystem = new CMSWIN_DX_System();
+    CSystem::SetInstance(pSystem);
+    pSystem->CreatePath(LOG_FOLDER);
+    if (!CStandardLogs::Open(LOG_FOLDER))
+    {
+        std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
+    }
+    CReferenceObject::TotalInit(0, LOCAL_MACHINE_ID);
+
+    int nResult = 0;
+    try
+    {
+        CSystemSettings Settings;
+        Settings.LoadSettings(false);
+        int const nLanguage = LanguageOf(Settings.GetGUISettings().GetLanguage());
+        if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, nLanguage))
+        {
+            Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
+        }
+        InstallPlayers(*pSystem);
+        ReadSoundDefinitions();
+        RunFrames(*pSystem, Settings);
+    }
+    catch (CException const& Exception)
+    {
+        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
+        std::fprintf(stderr, "%s\n", Exception.GetInfo().GetCharPtr());
+        nResult = 1;
+    }
+    ShutDown();
+    return nResult;
 }

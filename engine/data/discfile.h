@@ -1,0 +1,86 @@
+// Disc files: CDiscFile reads and writes byte by byte, CBufferedInputDiscFile reads data files through a buffer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "engine/data/file.h"
+
+class CDiscFile : public CFile
+{
+public:
+    // A text file.
+    CDiscFile(CString const& Name, bool bWrite);
+    // The suffix is appended to the C library's open mode. Raises CFileException
+    // "Could not open file: <name>" when the file cannot be opened.
+    CDiscFile(CString const& Name, EFileType eType, bool bWrite, CString const& Suffix);
+    ~CDiscFile() override;
+
+    char Get() override;
+    bool Read(void* pBuffer, int nSize) override;
+    bool ReadData(CBlob& Target) override;
+    bool ReadString(CBlob& Target) override;
+    void WriteString(CString const& Text) override;
+    void WriteULong(uint32_t nValue) override;
+    void WriteByte(unsigned char cByte) override;
+    void WriteData(void const* pData, uint32_t nSize) override;
+    bool IsValid() const override;
+    bool SeekStart(int nOffset) override;
+    bool Reset() override;
+    bool Flush() override;
+    uint32_t GetSize() override;
+    FILE* GetFilePointer() override;
+
+    // Creates every folder named in the path before its last separator.
+    static void CreatePath(CString const& Path);
+
+private:
+    void Open(EFileType eType, bool bWrite, CString const& Suffix);
+    void WriteRecord(void const* pData, uint32_t nSize, CString const& ErrorText);
+
+    FILE* m_pFile = nullptr;
+    // Only wide files opened for reading use it.
+    std::unique_ptr<std::wifstream> m_pWideInput;
+};
+
+// Read only: one C library read per buffer of data.
+class CBufferedInputDiscFile : public CFile
+{
+public:
+    static constexpr int32_t BUFFER_SIZE = 2048;
+
+    CBufferedInputDiscFile(CString const& Name, bool bWrite);
+    // Every type is read as plain bytes. Raises CFileException "Could not open file: <name>".
+    CBufferedInputDiscFile(CString const& Name, EFileType eType, bool bWrite, CString const& Suffix);
+    ~CBufferedInputDiscFile() override;
+
+    char Get() override;
+    bool Read(void* pBuffer, int nSize) override;
+    // The rest of the file from the current position.
+    bool ReadData(CBlob& Target) override;
+    // Wide text is not read through the buffer: false.
+    bool ReadString(CBlob& Target) override;
+    // The file is read only: every write raises CFileException.
+    void WriteString(CString const& Text) override;
+    void WriteULong(uint32_t nValue) override;
+    void WriteByte(unsigned char cByte) override;
+    void WriteData(void const* pData, uint32_t nSize) override;
+    bool IsValid() const override;
+    bool SeekStart(int nOffset) override;
+    bool Reset() override;
+    bool Flush() override;
+    uint32_t GetSize() override;
+
+private:
+    // The next byte, or -1 at the end or on a read error.
+    int NextByte();
+    [[noreturn]] void RaiseReadOnly(int nLine, CString const& ErrorText) const;
+
+    FILE* m_pFile = nullptr;
+    unsigned char m_Buffer[BUFFER_SIZE];
+    int32_t m_nCount = 0;
+    int32_t m_nIndex = BUFFER_SIZE;
+    bool m_bValid = true;
+};

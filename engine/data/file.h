@@ -1,0 +1,78 @@
+// The one abstract file behind every read and write, and the path helpers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/text.h"
+
+class CBlob;
+
+enum EFileType
+{
+    FILETYPE_BINARY = 0,
+    FILETYPE_TEXT = 1,
+    FILETYPE_WIDE = 2,
+};
+
+class CFile
+{
+public:
+    CFile(CFile const&) = delete;
+    CFile& operator=(CFile const&) = delete;
+    virtual ~CFile();
+
+    // The next character as a signed value, -1 at the end; a stored byte 0xFF
+    // also gives -1, and only IsValid tells the two apart.
+    virtual char Get() = 0;
+    // True when all n bytes were read.
+    virtual bool Read(void* pBuffer, int nSize) = 0;
+    virtual bool ReadData(CBlob& Target) = 0;
+    // The text of a wide file into the blob's text.
+    virtual bool ReadString(CBlob& Target) = 0;
+    virtual void WriteString(CString const& Text) = 0;
+    // 4 bytes, least significant first.
+    virtual void WriteULong(uint32_t nValue) = 0;
+    virtual void WriteByte(unsigned char cByte) = 0;
+    virtual void WriteData(void const* pData, uint32_t nSize) = 0;
+    // True while more can be read and no error occurred.
+    virtual bool IsValid() const = 0;
+    virtual bool SeekStart(int nOffset);
+    virtual bool Reset();
+    virtual bool Flush();
+    virtual uint32_t GetSize() = 0;
+    virtual FILE* GetFilePointer();
+
+    int32_t GetLineNo() const;
+    bool IsBinary() const;
+    CString const& GetFileName() const;
+    // The next Get returns the last character again. The argument is not used.
+    void UnGet(char c);
+
+protected:
+    CFile(EFileType eType, bool bWrite, CString const& FileName);
+
+    // The common part of every Get: counts the line a newline ended and
+    // answers an UnGet. True when cLast is the answer already.
+    bool BeginGet();
+    // Stores the byte read (or the end, nByte < 0) as the last character and returns it.
+    char EndGet(int nByte);
+
+    EFileType m_eType;
+    int32_t m_nLineNo;
+    bool m_bWide;
+    char m_cLast;
+    bool m_bUnget;
+    bool m_bWrite;
+    bool m_bBinary;
+    CString m_FileName;
+};
+
+// The name given to the most recent disc file constructor, set before the
+// file is opened (so also when the open fails).
+extern CString s_LastFile;
+
+// The part after the last backslash, else after the last slash, else the whole path.
+CString GetFileName(CString const& Path);
+// The part up to and including the last backslash, else the last slash, else empty.
+CString GetPath(CString const& Path);

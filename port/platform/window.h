@@ -1,0 +1,39 @@
+// The game window and the system cursor's visibility, as the Win32-style layer offers them.
+#pragma once
+
+#include "port/platform/win32types.h"
+
+// Creates the program's one game window with the given size, name and style
+// and returns its handle; null when a game window already exists. The other
+// arguments are taken and ignored.
+HWND CreateWindowExA(DWORD nExStyle, LPCSTR pClassName, LPCSTR pWindowName, DWORD nStyle, int32_t x, int32_t y,
+                     int32_t nWidth, int32_t nHeight, HWND hParent, HMENU hMenu, HINSTANCE hInstance, void* pParam);
+
+// Closes the window; false when it is not the game window.
+bool DestroyWindow(HWND hWnd);
+
+// Commands 0 and 6 hide the window, 5, 9 and 10 show it; the result is 1 when
+// the window was visible before, else 0. Other commands write
+// "ShowWindow() - command %d not supported, add it\n" to the error output and
+// return 1.
+int32_t ShowWindow(HWND hWnd, int32_t nCommand);
+
+// Nothing to do on this platform: each returns 0 and changes nothing.
+bool UpdateWindow(HWND hWnd);
+bool AdjustWindowRect(RECT* pRect, DWORD nStyle, bool bMenu);
+int32_t GetSystemMetrics(int32_t nIndex);
+// Always null.
+HWND GetForegroundWindow();
+
+// Fills the rectangle; false for a null rectangle.
+bool SetRect(RECT* pRect, int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom);
+
+// The fixed pseudo handle -5; never a window of the layer.
+HWND GetDesktopWindow();
+
+// A null name gives the program's fixed handle 0xaaaaaaaa, any other name null.
+HMODULE GetModuleHandleA(LPCSTR pName);
+
+// Counts the display counter up (true) or down (false), shows or hides the
+// cursor over the game view as the argument says, and returns the counter.
+int32_t ShowCursor(bool bShow);

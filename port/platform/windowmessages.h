@@ -1,0 +1,30 @@
+// The window-message queue of the Win32-style layer and the dispatch to the game's window procedure.
+#pragma once
+
+#include "port/platform/win32types.h"
+
+// The game's window procedure. The application frame defines it; the layer's
+// dispatch calls it for every message taken from the queue.
+LRESULT MsgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+// Looks at the oldest queued message: copies it into the record when one is
+// given and removes it when the remove flag is 1; false, with the record
+// untouched, when the queue is empty. Window and range are ignored.
+bool PeekMessageA(MSG* pMsg, HWND hWnd, UINT nFirst, UINT nLast, UINT nRemove);
+
+// Appends a message for the window to the queue; the machine's events and the
+// tests that stand in for it arrive this way. Always true.
+bool PostMessageA(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+// Nothing to translate: characters arrive as their own messages. Returns 0.
+int32_t TranslateMessage(MSG const* pMsg);
+
+// Calls MsgProc with the record's window, message and parameters and returns
+// its result; a null record gives 0.
+LRESULT DispatchMessageA(MSG const* pMsg);
+
+// Appends the quit message (18) with no window and zero parameters.
+void PostQuitMessage(int32_t nExitCode);
+
+// Does nothing; returns 0.
+LRESULT DefWindowProcA(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
