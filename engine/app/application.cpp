@@ -57,6 +57,50 @@ int TruncateToInt(float fValue)
     }
     return static_cast<int>(fValue);
 }
+
+// The mouse messages and the event each becomes; a click on the frame counts as
+// one on the window.
+struct SMouseMessage
+{
+    UINT m_nMessage;
+    CInputEvent::EMouseEventType m_eType;
+    CInputEvent::EMouseButton m_eButton;
+};
+
+constexpr SMouseMessage MOUSE_MESSAGES[] = {
+    {WM_LBUTTONDOWN, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT},
+    {WM_NCLBUTTONDOWN, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT},
+    {WM_LBUTTONUP, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT},
+    {WM_NCLBUTTONUP, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT},
+    {WM_LBUTTONDBLCLK, CInputEvent::MOUSE_DOUBLE_CLICK, CInputEvent::MOUSE_BUTTON_LEFT},
+    {WM_NCLBUTTONDBLCLK, CInputEvent::MOUSE_DOUBLE_CLICK, CInputEvent::MOUSE_BUTTON_LEFT},
+    {WM_RBUTTONDOWN, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_RIGHT},
+    {WM_NCRBUTTONDOWN, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_RIGHT},
+    {WM_RBUTTONUP, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_RIGHT},
+    {WM_NCRBUTTONUP, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_RIGHT},
+    {WM_RBUTTONDBLCLK, CInputEvent::MOUSE_DOUBLE_CLICK, CInputEvent::MOUSE_BUTTON_RIGHT},
+    {WM_NCRBUTTONDBLCLK, CInputEvent::MOUSE_DOUBLE_CLICK, CInputEvent::MOUSE_BUTTON_RIGHT},
+    {WM_MBUTTONDOWN, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_MIDDLE},
+    {WM_NCMBUTTONDOWN, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_MIDDLE},
+    {WM_MBUTTONUP, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_MIDDLE},
+    {WM_NCMBUTTONUP, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_MIDDLE},
+    {WM_MBUTTONDBLCLK, CInputEvent::MOUSE_DOUBLE_CLICK, CInputEvent::MOUSE_BUTTON_MIDDLE},
+    {WM_NCMBUTTONDBLCLK, CInputEvent::MOUSE_DOUBLE_CLICK, CInputEvent::MOUSE_BUTTON_MIDDLE},
+    // The wheel turning is a press of its own button.
+    {WM_MOUSEWHEEL, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_WHEEL},
+};
+
+SMouseMessage const* FindMouseMessage(UINT nMessage)
+{
+    for (SMouseMessage const& Entry : MOUSE_MESSAGES)
+    {
+        if (Entry.m_nMessage == nMessage)
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 // The observable
@@ -336,8 +380,6 @@ void CApplication::OnCharacter(WPARAM wParam, LPARAM lParam)
 
 LRESULT CApplication::MsgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
-    using EType = CInputEvent::EMouseEventType;
-    using EButton = CInputEvent::EMouseButton;
     switch (nMessage)
     {
     case WM_DESTROY:
@@ -357,45 +399,6 @@ LRESULT CApplication::MsgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lP
     case WM_SETCURSOR:
         m_pMouse->SetCursor(m_pMouse->GetCursor());
         return 0;
-    case WM_LBUTTONDOWN:
-    case WM_NCLBUTTONDOWN:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_PRESSED, EButton::MOUSE_BUTTON_LEFT);
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_RELEASED, EButton::MOUSE_BUTTON_LEFT);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-    case WM_NCLBUTTONDBLCLK:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_DOUBLE_CLICK, EButton::MOUSE_BUTTON_LEFT);
-        return 0;
-    case WM_RBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_PRESSED, EButton::MOUSE_BUTTON_RIGHT);
-        return 0;
-    case WM_RBUTTONUP:
-    case WM_NCRBUTTONUP:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_RELEASED, EButton::MOUSE_BUTTON_RIGHT);
-        return 0;
-    case WM_RBUTTONDBLCLK:
-    case WM_NCRBUTTONDBLCLK:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_DOUBLE_CLICK, EButton::MOUSE_BUTTON_RIGHT);
-        return 0;
-    case WM_MBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_PRESSED, EButton::MOUSE_BUTTON_MIDDLE);
-        return 0;
-    case WM_MBUTTONUP:
-    case WM_NCMBUTTONUP:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_RELEASED, EButton::MOUSE_BUTTON_MIDDLE);
-        return 0;
-    case WM_MBUTTONDBLCLK:
-    case WM_NCMBUTTONDBLCLK:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_DOUBLE_CLICK, EButton::MOUSE_BUTTON_MIDDLE);
-        return 0;
-    case WM_MOUSEWHEEL:
-        QueueMouseEvent(nMessage, wParam, lParam, EType::MOUSE_BUTTON_PRESSED, EButton::MOUSE_BUTTON_WHEEL);
-        return 0;
     case WM_KEYDOWN:
         OnKeyDown(wParam, lParam);
         return 0;
@@ -403,6 +406,11 @@ LRESULT CApplication::MsgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lP
         OnCharacter(wParam, lParam);
         return 0;
     default:
+        if (SMouseMessage const* pMouse = FindMouseMessage(nMessage))
+        {
+            QueueMouseEvent(nMessage, wParam, lParam, pMouse->m_eType, pMouse->m_eButton);
+            return 0;
+        }
         return DefWindowProcA(hWnd, nMessage, wParam, lParam);
     }
 }

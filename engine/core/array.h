@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,40 +35,50 @@ public:
 
     // Walks one array by index, so that a removal or a reallocation can never make it touch
     // released storage; an iterator outside [0, size) of its array is simply not valid.
-    class Iterator
+    template <bool bConst>
+    class BasicIterator
     {
     public:
-        Iterator() = default;
-        Iterator(CArray* array, const std::ptrdiff_t position) : m_Position(position), m_pArray(array) {}
+        using ArrayPointer = std::conditional_t<bConst, const CArray*, CArray*>;
+        using Reference = std::conditional_t<bConst, const_reference, reference>;
+        using Pointer = std::conditional_t<bConst, const T*, T*>;
+
+        BasicIterator() = default;
+        BasicIterator(ArrayPointer array, const std::ptrdiff_t position) : m_Position(position), m_pArray(array) {}
+        // A mutable iterator is usable wherever a read-only one is expected.
+        template <bool bOther, class = std::enable_if_t<bConst && !bOther>>
+        BasicIterator(const BasicIterator<bOther>& other) : m_Position(other.GetIndex()), m_pArray(other.GetArray())
+        {
+        }
 
         bool IsValid() const { return m_pArray != nullptr && IsInside(*m_pArray); }
         bool IsValid(const CArray& array) const { return m_pArray == &array && IsInside(array); }
 
-        Iterator Next()
+        BasicIterator Next()
         {
             ++m_Position;
             return *this;
         }
-        Iterator operator++(int)
+        BasicIterator operator++(int)
         {
-            const Iterator old = *this;
+            const BasicIterator old = *this;
             ++m_Position;
             return old;
         }
-        Iterator& operator++()
+        BasicIterator& operator++()
         {
             ++m_Position;
             return *this;
         }
-        Iterator operator+(const int count) const { return Iterator(m_pArray, m_Position + count); }
+        BasicIterator operator+(const int count) const { return BasicIterator(m_pArray, m_Position + count); }
 
-        reference operator*() const { return Access(); }
-        T* operator->() const { return &Access(); }
+        Reference operator*() const { return Access(); }
+        Pointer operator->() const { return &Access(); }
 
         std::ptrdiff_t GetIndex() const { return m_Position; }
-        CArray* GetArray() const { return m_pArray; }
+        ArrayPointer GetArray() const { return m_pArray; }
 
-        friend bool operator==(const Iterator& a, const Iterator& b)
+        friend bool operator==(const BasicIterator& a, const BasicIterator& b)
         {
             return a.m_pArray == b.m_pArray && a.m_Position == b.m_Position;
         }
@@ -77,78 +88,24 @@ public:
         {
             return m_Position >= 0 && static_cast<size_type>(m_Position) < array.size();
         }
-        reference Access() const
+        Reference Access() const
         {
             if (!IsValid())
             {
-                array_detail::ThrowOutOfRange("CArray::Iterator", static_cast<std::size_t>(m_Position),
+                array_detail::ThrowOutOfRange(bConst ? "CArray::ConstIterator" : "CArray::Iterator",
+                                              static_cast<std::size_t>(m_Position),
                                               m_pArray != nullptr ? m_pArray->size() : 0);
             }
             return m_pArray->Base::operator[](static_cast<size_type>(m_Position));
         }
 
         std::ptrdiff_t m_Position = 0;
-        CArray* m_pArray = nullptr;
+        ArrayPointer m_pArray = nullptr;
     };
 
+    using Iterator = BasicIterator<false>;
     // The same walk over a constant array, with read-only access.
-    class ConstIterator
-    {
-    public:
-        ConstIterator() = default;
-        ConstIterator(const CArray* array, const std::ptrdiff_t position) : m_Position(position), m_pArray(array) {}
-        ConstIterator(const Iterator& other) : m_Position(other.GetIndex()), m_pArray(other.GetArray()) {}
-
-        bool IsValid() const { return m_pArray != nullptr && IsInside(*m_pArray); }
-        bool IsValid(const CArray& array) const { return m_pArray == &array && IsInside(array); }
-
-        ConstIterator Next()
-        {
-            ++m_Position;
-            return *this;
-        }
-        ConstIterator operator++(int)
-        {
-            const ConstIterator old = *this;
-            ++m_Position;
-            return old;
-        }
-        ConstIterator& operator++()
-        {
-            ++m_Position;
-            return *this;
-        }
-        ConstIterator operator+(const int count) const { return ConstIterator(m_pArray, m_Position + count); }
-
-        const_reference operator*() const { return Access(); }
-        const T* operator->() const { return &Access(); }
-
-        std::ptrdiff_t GetIndex() const { return m_Position; }
-        const CArray* GetArray() const { return m_pArray; }
-
-        friend bool operator==(const ConstIterator& a, const ConstIterator& b)
-        {
-            return a.m_pArray == b.m_pArray && a.m_Position == b.m_Position;
-        }
-
-    private:
-        bool IsInside(const CArray& array) const
-        {
-            return m_Position >= 0 && static_cast<size_type>(m_Position) < array.size();
-        }
-        const_reference Access() const
-        {
-            if (!IsValid())
-            {
-                array_detail::ThrowOutOfRange("CArray::ConstIterator", static_cast<std::size_t>(m_Position),
-                                              m_pArray != nullptr ? m_pArray->size() : 0);
-            }
-            return m_pArray->Base::operator[](static_cast<size_type>(m_Position));
-        }
-
-        std::ptrdiff_t m_Position = 0;
-        const CArray* m_pArray = nullptr;
-    };
+    using ConstIterator = BasicIterator<true>;
 
     constexpr CArray() = default;
     // Sets the size, not only the capacity: count default-constructed elements (0, null, ...).

@@ -119,6 +119,16 @@ void RemoveLast(TPairs& pairs, TKey const& key)
         pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(found));
     }
 }
+
+// Calls the function with every value, front to back.
+template <typename TPairs, typename TFunction>
+void ForEachValue(TPairs& pairs, TFunction& function)
+{
+    for (std::size_t index = 0; index < pairs.size(); ++index)
+    {
+        function(pairs[index].m_Value);
+    }
+}
 } // namespace associativearray_detail
 
 // CAssociativeArray
@@ -159,20 +169,14 @@ template <typename TKey, typename TValue>
 template <typename TFunction>
 void CAssociativeArray<TKey, TValue>::ForEach(TFunction&& function)
 {
-    for (std::size_t index = 0; index < m_Pairs.size(); ++index)
-    {
-        function(m_Pairs[index].m_Value);
-    }
+    associativearray_detail::ForEachValue(m_Pairs, function);
 }
 
 template <typename TKey, typename TValue>
 template <typename TFunction>
 void CAssociativeArray<TKey, TValue>::ForEachConst(TFunction&& function) const
 {
-    for (std::size_t index = 0; index < m_Pairs.size(); ++index)
-    {
-        function(m_Pairs[index].m_Value);
-    }
+    associativearray_detail::ForEachValue(m_Pairs, function);
 }
 
 template <typename TKey, typename TValue>

@@ -62,6 +62,16 @@ void ReadComponent(CReader& reader, float& component)
     }
 }
 
+// Passes over the numbers that stand beyond the fourth component, so that the
+// block's own closing brace is consumed here and not taken by the enclosing
+// object as the end of its block.
+void SkipSurplusNumbers(CReader& reader)
+{
+    while (reader.GetLast().Match(TOKEN_NUMBER) && reader.ReadToken() != 0)
+    {
+    }
+}
+
 // trunc(component * 255) in single precision; values beyond the int range
 // (which the text form cannot carry anyway) are held at its ends.
 int ToWrittenInteger(float component)
@@ -172,6 +182,7 @@ void CColor::Read(CReader& reader)
     if (!reader.GetLast().Match(TOKEN_CLOSE_BRACE))
     {
         reader.ReportMalformed();
+        SkipSurplusNumbers(reader);
     }
 }
 

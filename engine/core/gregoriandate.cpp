@@ -2,6 +2,7 @@
 #include "engine/core/gregoriandate.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <locale>
@@ -405,6 +406,14 @@ void CGregorianDate::ReadMember(CReader& reader, int key)
         {
             SetMonth(value);
         }
+        else if (GetYear() < 0 && value < 0 && value != INT_MIN)
+        {
+            // Before day 0 the day of the month reads back as 0 or negative,
+            // counted back from the year's start, while SetDay counts away
+            // from day 0: the written day is turned round, so that the date
+            // written is the date read.
+            SetDay(-value);
+        }
         else
         {
             SetDay(value);
@@ -415,11 +424,18 @@ void CGregorianDate::ReadMember(CReader& reader, int key)
         reader.Read(m_nLowerWord);
         break;
     case KEYWORD_UPPER:
+    {
+        int32_t const errorsBefore = reader.GetErrorList().GetCount();
         reader.Read(m_nUpperWord);
-        m_nValue = static_cast<int64_t>((static_cast<uint64_t>(m_nUpperWord) << 32) | m_nLowerWord);
+        if (reader.GetErrorList().GetCount() == errorsBefore)
+        {
+            // A malformed half joins nothing: the date keeps its value, as for the text keys.
+            m_nValue = static_cast<int64_t>((static_cast<uint64_t>(m_nUpperWord) << 32) | m_nLowerWord);
+        }
         // Each pair stands on its own: an "upper" without its "lower" joins 0.
         m_nLowerWord = 0;
         break;
+    }
     default:
         // Other keys are ignored without an error, but a block value is still
         // passed over whole so that its statements are not taken for the date's.

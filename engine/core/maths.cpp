@@ -1,9 +1,23 @@
 // Vector and matrix operations of the float instances, all in single precision.
 #include "engine/core/maths.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "port/d3d/d3dxmath.h"
+
+namespace
+{
+// The matrix that the rotation setter makes of the angle.
+template <typename T>
+CMatrix4<T> MakeRotation(void (CMatrix4<T>::*setRotation)(T), T angle)
+{
+    CMatrix4<T> rotation;
+    (rotation.*setRotation)(angle);
+    return rotation;
+}
+} // namespace
 
 // CVector2
 
@@ -123,10 +137,7 @@ void CMatrix3<T>::SetRotationX(T angle)
     T const c = std::cos(angle);
     T const s = std::sin(angle);
     T const rows[9] = {1, 0, 0, 0, c, s, 0, -s, c};
-    for (int index = 0; index < 9; ++index)
-    {
-        m_Elements[index] = rows[index];
-    }
+    std::copy(std::begin(rows), std::end(rows), m_Elements);
 }
 
 template <typename T>
@@ -135,10 +146,7 @@ void CMatrix3<T>::SetRotationY(T angle)
     T const c = std::cos(angle);
     T const s = std::sin(angle);
     T const rows[9] = {c, 0, -s, 0, 1, 0, s, 0, c};
-    for (int index = 0; index < 9; ++index)
-    {
-        m_Elements[index] = rows[index];
-    }
+    std::copy(std::begin(rows), std::end(rows), m_Elements);
 }
 
 template <typename T>
@@ -147,10 +155,7 @@ void CMatrix3<T>::SetRotationZ(T angle)
     T const c = std::cos(angle);
     T const s = std::sin(angle);
     T const rows[9] = {c, s, 0, -s, c, 0, 0, 0, 1};
-    for (int index = 0; index < 9; ++index)
-    {
-        m_Elements[index] = rows[index];
-    }
+    std::copy(std::begin(rows), std::end(rows), m_Elements);
 }
 
 // CMatrix4
@@ -286,33 +291,25 @@ void CMatrix4<T>::SetRotationZ(T angle)
 template <typename T>
 void CMatrix4<T>::RotateWorldX(T angle)
 {
-    CMatrix4 rotation(T(1));
-    rotation.SetRotationX(angle);
-    *this = *this * rotation;
+    *this = *this * MakeRotation(&CMatrix4::SetRotationX, angle);
 }
 
 template <typename T>
 void CMatrix4<T>::RotateWorldY(T angle)
 {
-    CMatrix4 rotation(T(1));
-    rotation.SetRotationY(angle);
-    *this = *this * rotation;
+    *this = *this * MakeRotation(&CMatrix4::SetRotationY, angle);
 }
 
 template <typename T>
 void CMatrix4<T>::RotateWorldZ(T angle)
 {
-    CMatrix4 rotation(T(1));
-    rotation.SetRotationZ(angle);
-    *this = *this * rotation;
+    *this = *this * MakeRotation(&CMatrix4::SetRotationZ, angle);
 }
 
 template <typename T>
 void CMatrix4<T>::RotateLocalY(T angle)
 {
-    CMatrix4 rotation(T(1));
-    rotation.SetRotationY(angle);
-    *this = rotation * *this;
+    *this = MakeRotation(&CMatrix4::SetRotationY, angle) * *this;
 }
 
 template <typename T>

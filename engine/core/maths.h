@@ -18,20 +18,20 @@ template <typename T>
 class CPoint
 {
 public:
-    CPoint();
+    CPoint() = default;
     CPoint(T x_, T y_);
 
     bool operator==(CPoint const& other) const = default;
 
-    T x;
-    T y;
+    T x{};
+    T y{};
 };
 
 template <typename T>
 class CVector2
 {
 public:
-    CVector2();
+    CVector2() = default;
     CVector2(T x_, T y_);
 
     bool operator==(CVector2 const& other) const = default;
@@ -39,15 +39,15 @@ public:
     // Component by component.
     CVector2 operator/(CVector2 const& divisor) const;
 
-    T x;
-    T y;
+    T x{};
+    T y{};
 };
 
 template <typename T>
 class CVector3
 {
 public:
-    CVector3();
+    CVector3() = default;
     CVector3(T x_, T y_, T z_);
 
     bool operator==(CVector3 const& other) const = default;
@@ -62,16 +62,16 @@ public:
     // without dividing by the fourth.
     CVector3& operator*=(CMatrix4<T> const& matrix);
 
-    T x;
-    T y;
-    T z;
+    T x{};
+    T y{};
+    T z{};
 };
 
 template <typename T>
 class CVector4
 {
 public:
-    CVector4();
+    CVector4() = default;
     CVector4(T x_, T y_, T z_, T w_);
 
     bool operator==(CVector4 const& other) const = default;
@@ -83,10 +83,10 @@ public:
     // (x, y, z) times the matrix; w stays.
     CVector4& operator*=(CMatrix3<T> const& matrix);
 
-    T x;
-    T y;
-    T z;
-    T w;
+    T x{};
+    T y{};
+    T z{};
+    T w{};
 };
 
 // Three rows of three, element (r, c) at index 3r + c.
@@ -187,26 +187,13 @@ extern template class CVector4<float>;
 extern template class CMatrix3<float>;
 extern template class CMatrix4<float>;
 
-// Constructors of the component holders, for every instance.
-
-template <typename T>
-CPoint<T>::CPoint()
-    : x()
-    , y()
-{
-}
+// Constructors of the component holders, for every instance; the default ones
+// zero the components where they are declared.
 
 template <typename T>
 CPoint<T>::CPoint(T x_, T y_)
     : x(x_)
     , y(y_)
-{
-}
-
-template <typename T>
-CVector2<T>::CVector2()
-    : x()
-    , y()
 {
 }
 
@@ -218,27 +205,10 @@ CVector2<T>::CVector2(T x_, T y_)
 }
 
 template <typename T>
-CVector3<T>::CVector3()
-    : x()
-    , y()
-    , z()
-{
-}
-
-template <typename T>
 CVector3<T>::CVector3(T x_, T y_, T z_)
     : x(x_)
     , y(y_)
     , z(z_)
-{
-}
-
-template <typename T>
-CVector4<T>::CVector4()
-    : x()
-    , y()
-    , z()
-    , w()
 {
 }
 

@@ -139,7 +139,9 @@ char CDiscFile::Get()
     {
         return m_cLast;
     }
-    return EndGet(m_pFile != nullptr ? std::fgetc(m_pFile) : -1);
+    // The file belongs to this object alone, so the C library need not lock
+    // it for every character.
+    return EndGet(m_pFile != nullptr ? getc_unlocked(m_pFile) : -1);
 }
 
 bool CDiscFile::Read(void* pBuffer, int nSize)
@@ -271,7 +273,7 @@ bool CDiscFile::IsValid() const
     {
         return m_pWideInput && m_pWideInput->good();
     }
-    return !std::feof(m_pFile) && !std::ferror(m_pFile);
+    return !feof_unlocked(m_pFile) && !ferror_unlocked(m_pFile);
 }
 
 bool CDiscFile::SeekStart(int nOffset)
@@ -346,6 +348,7 @@ CBufferedInputDiscFile::CBufferedInputDiscFile(CString const& Name, EFileType eT
     s_LastFile = Name;
     m_bWide = false;
     m_bBinary = false;
+    Restart();
     m_pFile = OpenThroughShim(Name, CString("rb") + Suffix);
     if (m_pFile == nullptr)
     {
@@ -358,16 +361,32 @@ CBufferedInputDiscFile::~CBufferedInputDiscFile()
     std::fclose(m_pFile);
 }
 
+void CBufferedInputDiscFile::Restart()
+{
+    m_nCount = 0;
+    m_pReady = m_Buffer + BUFFER_SIZE;
+    m_pReadyEnd = m_pReady;
+}
+
+void CBufferedInputDiscFile::Fill()
+{
+    m_nCount = static_cast<int32_t>(std::fread(m_Buffer, 1, BUFFER_SIZE, m_pFile));
+    // The flag stays set as the C library's does: a rewind does not clear it.
+    m_bReadError = m_bReadError || std::ferror(m_pFile) != 0;
+    m_pReady = m_Buffer;
+    m_pReadyEnd = m_bReadError ? m_Buffer : m_Buffer + m_nCount;
+}
+
 int CBufferedInputDiscFile::NextByte()
 {
-    if (m_nIndex == BUFFER_SIZE)
+    // Only a full buffer used up is followed by another fill: a short fill is the last.
+    if (m_pReady == m_Buffer + BUFFER_SIZE)
     {
-        m_nCount = static_cast<int32_t>(std::fread(m_Buffer, 1, BUFFER_SIZE, m_pFile));
-        m_nIndex = 0;
+        Fill();
     }
-    if (m_nIndex < m_nCount)
+    if (m_pReady < m_Buffer + m_nCount)
     {
-        return m_Buffer[m_nIndex++];
+        return *m_pReady++;
     }
     m_bValid = false;
     return -1;
@@ -394,7 +413,7 @@ bool CBufferedInputDiscFile::Read(void* pBuffer, int nSize)
         int const nByte = NextByte();
         if (nByte < 0)
         {
-            if (std::ferror(m_pFile))
+            if (m_bReadError)
             {
                 RaiseFileError(__LINE__, READ_ERROR);
             }
@@ -409,9 +428,10 @@ bool CBufferedInputDiscFile::ReadData(CBlob& Target)
 {
     Target.SetCapacity(0);
     // First what the buffer still holds, then the rest of the file.
-    if (m_nIndex < m_nCount)
+    unsigned char const* const pValidEnd = m_Buffer + m_nCount;
+    if (m_pReady < pValidEnd)
     {
-        Target.Append(m_Buffer + m_nIndex, static_cast<uint32_t>(m_nCount - m_nIndex));
+        Target.Append(m_pReady, static_cast<uint32_t>(pValidEnd - m_pReady));
     }
     unsigned char Chunk[BUFFER_SIZE];
     size_t nRead = 0;
@@ -421,8 +441,10 @@ bool CBufferedInputDiscFile::ReadData(CBlob& Target)
     }
     // The file is used up: the next Get finds nothing.
     m_nCount = 0;
-    m_nIndex = 0;
-    if (std::ferror(m_pFile))
+    m_pReady = m_Buffer;
+    m_pReadyEnd = m_Buffer;
+    m_bReadError = m_bReadError || std::ferror(m_pFile) != 0;
+    if (m_bReadError)
     {
         RaiseFileError(__LINE__, READ_ERROR);
     }
@@ -461,7 +483,7 @@ void CBufferedInputDiscFile::WriteData(void const* /*pData*/, uint32_t /*nSize*/
 
 bool CBufferedInputDiscFile::IsValid() const
 {
-    return m_bValid && !std::ferror(m_pFile);
+    return m_bValid && !m_bReadError;
 }
 
 bool CBufferedInputDiscFile::SeekStart(int nOffset)
@@ -470,9 +492,7 @@ bool CBufferedInputDiscFile::SeekStart(int nOffset)
     {
         return false;
     }
-    // Forget the buffer: the next Get fills it from the new position.
-    m_nCount = 0;
-    m_nIndex = BUFFER_SIZE;
+    Restart();
     m_bValid = true;
     m_bUnget = false;
     return true;

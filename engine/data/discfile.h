@@ -76,11 +76,21 @@ public:
 private:
     // The next byte, or -1 at the end or on a read error.
     int NextByte();
+    // Reads the next buffer from the file and starts at its first byte.
+    void Fill();
+    // Forgets the buffer, so that the next Get fills it.
+    void Restart();
     [[noreturn]] void RaiseReadOnly(int nLine, CString const& ErrorText) const;
 
     FILE* m_pFile = nullptr;
+    // The read index is CFile's m_pReady, which points into the buffer; at its
+    // end it forces a fill. The ready bytes run to the count of valid bytes,
+    // and are offered to no one after a read error, for IsValid is false then.
     unsigned char m_Buffer[BUFFER_SIZE];
     int32_t m_nCount = 0;
-    int32_t m_nIndex = BUFFER_SIZE;
+    // False once a Get has found no byte left.
     bool m_bValid = true;
+    // Set by the fill that met the C library's error, as its error flag is:
+    // asking the flag itself on every IsValid would cost a call per character.
+    bool m_bReadError = false;
 };

@@ -62,27 +62,6 @@ void CFile::UnGet(char /*c*/)
     }
 }
 
-bool CFile::BeginGet()
-{
-    // A newline counts on the line it ends: the count moves on at the next Get.
-    if (m_cLast == '\n')
-    {
-        ++m_nLineNo;
-    }
-    if (m_bUnget)
-    {
-        m_bUnget = false;
-        return true;
-    }
-    return false;
-}
-
-char CFile::EndGet(int nByte)
-{
-    m_cLast = nByte < 0 ? static_cast<char>(-1) : static_cast<char>(static_cast<unsigned char>(nByte));
-    return m_cLast;
-}
-
 CString GetFileName(CString const& Path)
 {
     int nCut = Path.FindLast('\\');

@@ -1,9 +1,11 @@
 // Lexers: the text script format and its binary twin cut into tokens, and the keyword tree they share.
 #include "engine/data/lexer.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "engine/data/discfile.h"
 #include "engine/data/file.h"
@@ -48,20 +50,157 @@ inline ECharKind GetCharKind(char c)
     return static_cast<ECharKind>(s_CharKinds.m_Kinds[static_cast<unsigned char>(c)]);
 }
 
-// The next character of the file; false when the input has ended. Only a
-// character that reads as -1 can be the end (a stored byte 0xFF reads the
-// same), so the file is asked IsValid for those alone: the check costs a
-// virtual call and a look at the C library's error flag, and the text lexer
-// reads every byte of every data file.
+// The next character of the file; false when the input has ended. Bytes the
+// file holds ready are valid input by construction; any other character is
+// followed by the question to the file whether it is still valid.
 inline bool NextChar(CFile& File, char& c)
 {
+    std::span<unsigned char const> const Ready = File.GetReadyBytes();
+    if (!Ready.empty())
+    {
+        c = static_cast<char>(Ready[0]);
+        File.TakeReadyBytes(1, c == '\n' ? 1 : 0);
+        return true;
+    }
     c = File.Get();
-    return c != static_cast<char>(-1) || File.IsValid();
+    return File.IsValid();
+}
+
+// Takes the character that TakeWhile left to be read next.
+inline void TakeNext(CFile& File)
+{
+    char c = 0;
+    NextChar(File, c);
+}
+
+// Takes the characters that Keep accepts, as that many Gets would, and hands
+// them to Sink run by run; the first one that Keep refuses is left to be read
+// next and returned in cNext. False when the input ends first. The bytes that
+// the file holds ready are scanned in place, where a character left to be read
+// is simply not taken; others come one Get at a time, and the refused one is
+// put back with UnGet. Either way the file's line number and the character
+// its next Get returns are the same.
+template<class TKeep, class TSink>
+bool TakeWhile(CFile& File, TKeep const& Keep, TSink& Sink, char& cNext)
+{
+    for (;;)
+    {
+        std::span<unsigned char const> const Ready = File.GetReadyBytes();
+        if (Ready.empty())
+        {
+            char c = 0;
+            if (!NextChar(File, c))
+            {
+                return false;
+            }
+            if (!Keep(c))
+            {
+                File.UnGet(c);
+                cNext = c;
+                return true;
+            }
+            Sink(&c, 1);
+            continue;
+        }
+        // The newlines are counted on the way where Keep can accept one at
+        // all (it is known when the lexer is compiled), so that taking the
+        // run need not look at its bytes again.
+        bool const bMayKeepNewlines = Keep('\n');
+        std::size_t nKept = 0;
+        int32_t nNewlines = 0;
+        while (nKept < Ready.size() && Keep(static_cast<char>(Ready[nKept])))
+        {
+            if (bMayKeepNewlines)
+            {
+                nNewlines += Ready[nKept] == '\n' ? 1 : 0;
+            }
+            ++nKept;
+        }
+        if (nKept > 0)
+        {
+            Sink(reinterpret_cast<char const*>(Ready.data()), nKept);
+            File.TakeReadyBytes(nKept, nNewlines);
+        }
+        if (nKept < Ready.size())
+        {
+            cNext = static_cast<char>(Ready[nKept]);
+            return true;
+        }
+    }
+}
+
+// A sink for characters that are skipped.
+struct SDiscard
+{
+    void operator()(char const* /*Text*/, std::size_t /*nLength*/) const {}
+};
+
+// A sink that collects a token's text: what goes beyond the token's room is
+// read and dropped, so that a long word or string still ends where it ends.
+struct STextCollector
+{
+    void operator()(char const* Text, std::size_t nLength)
+    {
+        std::size_t const nRoom = static_cast<std::size_t>(CToken::MAX_TEXT_LENGTH - m_nLength);
+        std::size_t const nCopied = nLength < nRoom ? nLength : nRoom;
+        std::memcpy(m_Buffer + m_nLength, Text, nCopied);
+        m_nLength += static_cast<int32_t>(nCopied);
+    }
+
+    char m_Buffer[CToken::TEXT_SIZE];
+    int32_t m_nLength = 0;
+};
+
+inline bool IsSpace(char c)
+{
+    return GetCharKind(c) == CHAR_SPACE;
+}
+
+inline bool IsWordCharacter(char c)
+{
+    return GetCharKind(c) == CHAR_WORD;
 }
 
 inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The keyword tree's answers for the words read lately. A walk of the tree
+// chases a pointer per letter and comparison, while a data file names the
+// same few dozen keywords over and over. Every change of the tree starts a new
+// generation, which empties every cache at once. Each thread keeps its own
+// cache, so that lexers that only read the tree stay free of data races.
+struct SCachedWord
+{
+    static constexpr std::size_t MAX_LENGTH = 23;
+
+    uint32_t m_nGeneration;
+    int32_t m_nType;
+    uint8_t m_nLength;
+    char m_Text[MAX_LENGTH];
+};
+
+// Two slots a set, so that two frequent words whose hashes meet do not keep
+// pushing each other out.
+constexpr std::size_t WORD_CACHE_SETS = 256;
+
+struct SCachedWordSet
+{
+    SCachedWord m_Ways[2];
+};
+
+thread_local SCachedWordSet t_WordCache[WORD_CACHE_SETS];
+
+// Starts at 1: the empty slots hold generation 0.
+std::atomic<uint32_t> s_nTreeGeneration{1};
+
+void ForgetCachedWords()
+{
+    if (s_nTreeGeneration.fetch_add(1, std::memory_order_relaxed) + 1 == 0)
+    {
+        s_nTreeGeneration.store(1, std::memory_order_relaxed);
+    }
 }
 
 // The highest id of the keyword table: dynamic ids follow it.
@@ -110,6 +249,7 @@ CTokenTreeContainer::~CTokenTreeContainer()
 
 void CTokenTreeContainer::DeleteAll()
 {
+    ForgetCachedWords();
     if (GetRoot() != nullptr)
     {
         ForEach(GetRoot(), [](int* pId) { delete pId; });
@@ -263,6 +403,40 @@ int CLexer::ClassifyBuiltWord(char const* Text)
     {
         return TOKEN_NUMBER;
     }
+    // The cache is keyed by the exact text: the tree's answer depends on
+    // nothing else while the generation stands.
+    uint32_t nHash = 2166136261u;
+    std::size_t nLength = 0;
+    for (; Text[nLength] != '\0' && nLength <= SCachedWord::MAX_LENGTH; ++nLength)
+    {
+        nHash = (nHash ^ static_cast<unsigned char>(Text[nLength])) * 16777619u;
+    }
+    if (nLength > SCachedWord::MAX_LENGTH)
+    {
+        return ClassifyWordInTree(Text);
+    }
+    SCachedWordSet& Set = t_WordCache[(nHash ^ (nHash >> 16)) & (WORD_CACHE_SETS - 1)];
+    uint32_t const nGeneration = s_nTreeGeneration.load(std::memory_order_relaxed);
+    for (SCachedWord const& Slot : Set.m_Ways)
+    {
+        if (Slot.m_nGeneration == nGeneration && Slot.m_nLength == nLength && std::memcmp(Slot.m_Text, Text, nLength) == 0)
+        {
+            return Slot.m_nType;
+        }
+    }
+    int const nType = ClassifyWordInTree(Text);
+    // The newest word takes the first slot; the one it held moves to the second.
+    Set.m_Ways[1] = Set.m_Ways[0];
+    SCachedWord& Slot = Set.m_Ways[0];
+    Slot.m_nGeneration = nGeneration;
+    Slot.m_nType = nType;
+    Slot.m_nLength = static_cast<uint8_t>(nLength);
+    std::memcpy(Slot.m_Text, Text, nLength);
+    return nType;
+}
+
+int CLexer::ClassifyWordInTree(char const* Text)
+{
     if (int const* const pId = _TokenTree.Get(Text))
     {
         return *pId;
@@ -295,6 +469,7 @@ void CLexer::InitTokens()
         pId.release();
     }
     _TokenTree.Unlock();
+    ForgetCachedWords();
     _bIsInitialised = true;
 }
 
@@ -325,6 +500,7 @@ int CLexer::AddDynamicToken(CString const& Word)
     pToken.release();
     _TokenTree.Add(CString(_DynamicTokens.back()->GetText()), pStoredId.get());
     pStoredId.release();
+    ForgetCachedWords();
     return nId;
 }
 
@@ -401,29 +577,27 @@ int CTextLexer::GetTok()
         return 0;
     }
     CFile& File = *m_pFile;
+    SDiscard Discard;
     // A comment restarts the loop rather than the function, so a run of
     // comment lines costs no stack.
     for (;;)
     {
         char c = 0;
-        do
+        if (!TakeWhile(File, IsSpace, Discard, c))
         {
-            if (!NextChar(File, c))
-            {
-                return 0;
-            }
-        } while (GetCharKind(c) == CHAR_SPACE);
+            return 0;
+        }
+        TakeNext(File);
 
         int const nSingle = isSingleCharTok(c);
         if (nSingle == TOKEN_COMMENT)
         {
-            do
+            char cEnd = 0;
+            if (!TakeWhile(File, [](char cNext) { return cNext != '\n'; }, Discard, cEnd))
             {
-                if (!NextChar(File, c))
-                {
-                    return 0;
-                }
-            } while (c != '\n');
+                return 0;
+            }
+            TakeNext(File);
             continue;
         }
         if (nSingle == TOKEN_QUOTE)
@@ -445,57 +619,33 @@ int CTextLexer::GetTok()
 
 void CTextLexer::ReadQuotedString()
 {
-    // Characters beyond the token's room are read and dropped, so the string
-    // still ends at its closing quote.
-    char Buffer[CToken::TEXT_SIZE];
-    int32_t nLength = 0;
     CFile& File = *m_pFile;
-    for (;;)
+    STextCollector Text;
+    char cQuote = 0;
+    // An unterminated string runs to the end of the input.
+    if (TakeWhile(File, [](char c) { return c != '"'; }, Text, cQuote))
     {
-        char c = 0;
-        if (!NextChar(File, c) || c == '"')
-        {
-            break;
-        }
-        if (nLength < CToken::MAX_TEXT_LENGTH)
-        {
-            Buffer[nLength++] = c;
-        }
+        TakeNext(File);
     }
     m_Tok.SetType(TOKEN_STRING);
-    m_Tok.SetText(Buffer, nLength);
+    m_Tok.SetText(Text.m_Buffer, Text.m_nLength);
 }
 
 void CTextLexer::ReadWord(char cFirst)
 {
-    char Buffer[CToken::TEXT_SIZE];
-    int32_t nLength = 0;
-    Buffer[nLength++] = cFirst;
     CFile& File = *m_pFile;
-    for (;;)
+    STextCollector Text;
+    Text(&cFirst, 1);
+    char cNext = 0;
+    // Whitespace after the word is consumed; a special character stays to
+    // begin the next token.
+    if (TakeWhile(File, IsWordCharacter, Text, cNext) && GetCharKind(cNext) == CHAR_SPACE)
     {
-        char c = 0;
-        if (!NextChar(File, c))
-        {
-            break;
-        }
-        ECharKind const eKind = GetCharKind(c);
-        if (eKind != CHAR_WORD)
-        {
-            if (eKind == CHAR_SPECIAL)
-            {
-                File.UnGet(c);
-            }
-            break;
-        }
-        if (nLength < CToken::MAX_TEXT_LENGTH)
-        {
-            Buffer[nLength++] = c;
-        }
+        TakeNext(File);
     }
-    Buffer[nLength] = '\0';
-    m_Tok.SetType(ClassifyBuiltWord(Buffer));
-    m_Tok.SetText(Buffer, nLength);
+    Text.m_Buffer[Text.m_nLength] = '\0';
+    m_Tok.SetType(ClassifyBuiltWord(Text.m_Buffer));
+    m_Tok.SetText(Text.m_Buffer, Text.m_nLength);
 }
 
 // CBinLexer

@@ -105,6 +105,8 @@ protected:
 
 private:
     static void EnsureTokens();
+    // ClassifyBuiltWord for a word that is not a number by its first character, without the cache.
+    static int ClassifyWordInTree(char const* Text);
 
     static bool _bIsInitialised;
     static CTokenTreeContainer _TokenTree;

@@ -10,6 +10,20 @@
 #include "engine/data/keywordids.h"
 #include "engine/system/log.h"
 
+namespace
+{
+// The decimal text of the token, or 0 when it is none; no error is recorded.
+CFixedPoint ToleratedFixedPoint(CToken const& Value)
+{
+    CFixedPoint Element;
+    if (!Value.ReadValue(Element))
+    {
+        Element = CFixedPoint();
+    }
+    return Element;
+}
+} // namespace
+
 // CReaderErrorEntry
 
 CReaderErrorEntry::CReaderErrorEntry(CString const& Kind, int32_t nLine, CString const& Token)
@@ -200,6 +214,10 @@ void CReader::SkipToken()
             --nDepth;
             continue;
         }
+        // Only a value the statement reads itself opens a block: a bare one
+        // ("1 2" of a value list) keeps the value before it, which would be
+        // the brace of the block being skipped and run the skip past its end.
+        m_Value = CToken();
         ReadSimpleStatement();
         if (m_Value.Match(TOKEN_OPEN_BRACE))
         {
@@ -317,11 +335,33 @@ bool CReader::ExpectClosingBrace()
     {
         return false;
     }
-    if (!GetLast().Match(TOKEN_CLOSE_BRACE))
+    if (GetLast().Match(TOKEN_CLOSE_BRACE))
     {
-        ReportMalformed();
+        return true;
     }
-    return true;
+    ReportMalformed();
+    // Surplus values are passed over up to the composite's own brace, so that
+    // the enclosing object keeps the statements that follow it.
+    int32_t nDepth = 0;
+    for (;;)
+    {
+        if (GetLast().Match(TOKEN_OPEN_BRACE))
+        {
+            ++nDepth;
+        }
+        else if (GetLast().Match(TOKEN_CLOSE_BRACE))
+        {
+            if (nDepth == 0)
+            {
+                return true;
+            }
+            --nDepth;
+        }
+        if (Fetch() == 0)
+        {
+            return false;
+        }
+    }
 }
 
 template<class T>
@@ -420,23 +460,15 @@ void CReader::Read(CVector4<float>& Vector)
 
 void CReader::Read(CBlob* pBlob)
 {
-    if (!BeginCollection())
-    {
-        return;
-    }
     CString Text;
-    while (!IsAtListEnd())
-    {
-        if (!FetchElement())
+    bool const bBlock = ReadElements(
+        [&]
         {
-            break;
-        }
-        CString Piece;
-        Read(Piece, false);
-        Text += Piece;
-    }
-    Fetch();
-    if (pBlob == nullptr)
+            CString Piece;
+            Read(Piece, false);
+            Text += Piece;
+        });
+    if (!bBlock || pBlob == nullptr)
     {
         return;
     }
@@ -501,72 +533,33 @@ void CReader::Read(CArray<CString>& Values)
 
 void CReader::ReadUniform(CArray<CFixedPoint>& Values)
 {
-    if (!BeginCollection())
-    {
-        return;
-    }
-    while (!IsAtListEnd())
-    {
-        if (!FetchElement())
-        {
-            break;
-        }
-        CFixedPoint Element;
-        if (!m_Value.ReadValue(Element))
-        {
-            Element = CFixedPoint();
-        }
-        Values.push_back(Element);
-    }
-    Fetch();
+    ReadElements([&] { Values.push_back(ToleratedFixedPoint(m_Value)); });
 }
 
 void CReader::ReadUniformIntoArray(CArray<CFixedPoint>& Values)
 {
-    if (!BeginCollection())
-    {
-        return;
-    }
     std::size_t nIndex = 0;
-    while (!IsAtListEnd())
-    {
-        if (!FetchElement())
+    ReadElements(
+        [&]
         {
-            break;
-        }
-        CFixedPoint Element;
-        if (!m_Value.ReadValue(Element))
-        {
-            Element = CFixedPoint();
-        }
-        if (nIndex < Values.size())
-        {
-            Values[nIndex] = Element;
-        }
-        ++nIndex;
-    }
-    Fetch();
+            CFixedPoint const Element = ToleratedFixedPoint(m_Value);
+            if (nIndex < Values.size())
+            {
+                Values[nIndex] = Element;
+            }
+            ++nIndex;
+        });
 }
 
 void CReader::ReadUniform(CList<int>& Values)
 {
-    if (!BeginCollection())
-    {
-        return;
-    }
-    int nPrevious = 0;
-    while (!IsAtListEnd())
-    {
-        if (!FetchElement())
+    int nElement = 0;
+    ReadElements(
+        [&]
         {
-            break;
-        }
-        int nElement = nPrevious;
-        ConvertElement(nElement);
-        Values.Append(nElement);
-        nPrevious = nElement;
-    }
-    Fetch();
+            ConvertElement(nElement);
+            Values.Append(nElement);
+        });
 }
 
 // Objects made by a factory

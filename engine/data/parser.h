@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/array.h"
 #include "engine/core/associativearray.h"
@@ -194,6 +195,11 @@ private:
     template<class T>
     void ConvertElement(T& Element);
     void ConvertElement(CString& Element);
+    // Fetches each element of a collection into the value token and calls the
+    // function, then consumes the closing brace; false (nothing read) when the
+    // value is not a block.
+    template<class TFunction>
+    bool ReadElements(TFunction&& OnElement);
     template<class T>
     void ReadValues(CArray<T>& Values);
     template<class T>
@@ -209,6 +215,10 @@ private:
     // The object as a T, or null: a foreign class is "Malformed" and its value skipped.
     template<class T>
     std::unique_ptr<T> CreateTyped(CFactory& Factory);
+    // The statements of a factory collection, its closing brace consumed: each
+    // object made reads its value block and is handed over to the store.
+    template<class T, class TStore>
+    void ReadFactoryObjects(CFactory& Factory, TStore&& Store);
     // The key of the statement that asked for an object, logged when none is made.
     void LogNoObject(CToken const& Key, int32_t nLine) const;
     void LogDuplicateName(CString const& Name) const;
@@ -252,26 +262,36 @@ void CReader::ConvertElement(T& Element)
     }
 }
 
-template<class T>
-void CReader::ReadValues(CArray<T>& Values)
+template<class TFunction>
+bool CReader::ReadElements(TFunction&& OnElement)
 {
     if (!BeginCollection())
     {
-        return;
+        return false;
     }
-    T Previous{};
     while (!IsAtListEnd())
     {
         if (!FetchElement())
         {
             break;
         }
-        T Element = Previous;
-        ConvertElement(Element);
-        Values.push_back(Element);
-        Previous = Element;
+        OnElement();
     }
     Fetch();
+    return true;
+}
+
+template<class T>
+void CReader::ReadValues(CArray<T>& Values)
+{
+    // A failed element keeps the value of the one before.
+    T Element{};
+    ReadElements(
+        [&]
+        {
+            ConvertElement(Element);
+            Values.push_back(Element);
+        });
 }
 
 template<class T>
@@ -319,6 +339,20 @@ std::unique_ptr<T> CReader::CreateTyped(CFactory& Factory)
     return std::unique_ptr<T>(pTyped);
 }
 
+template<class T, class TStore>
+void CReader::ReadFactoryObjects(CFactory& Factory, TStore&& Store)
+{
+    while (!IsAtListEnd())
+    {
+        if (std::unique_ptr<T> pObject = CreateTyped<T>(Factory))
+        {
+            pObject->Read(*this);
+            Store(std::move(pObject));
+        }
+    }
+    Fetch();
+}
+
 template<class T>
     requires std::derived_from<T, CPersistent>
 void CReader::Read(CArray<T*>& Objects, CFactory& Factory)
@@ -327,16 +361,12 @@ void CReader::Read(CArray<T*>& Objects, CFactory& Factory)
     {
         return;
     }
-    while (!IsAtListEnd())
-    {
-        if (std::unique_ptr<T> pObject = CreateTyped<T>(Factory))
-        {
-            pObject->Read(*this);
-            Objects.push_back(pObject.get());
-            pObject.release();
-        }
-    }
-    Fetch();
+    ReadFactoryObjects<T>(Factory,
+                          [&](std::unique_ptr<T> pObject)
+                          {
+                              Objects.push_back(pObject.get());
+                              pObject.release();
+                          });
 }
 
 template<class T>
@@ -347,16 +377,12 @@ void CReader::Read(CList<T*>& Objects, CFactory& Factory)
     {
         return;
     }
-    while (!IsAtListEnd())
-    {
-        if (std::unique_ptr<T> pObject = CreateTyped<T>(Factory))
-        {
-            pObject->Read(*this);
-            Objects.Append(pObject.get());
-            pObject.release();
-        }
-    }
-    Fetch();
+    ReadFactoryObjects<T>(Factory,
+                          [&](std::unique_ptr<T> pObject)
+                          {
+                              Objects.Append(pObject.get());
+                              pObject.release();
+                          });
 }
 
 template<class T>
@@ -367,16 +393,12 @@ void CReader::Read(CAssociativeArray<CString, T*>& Objects, CFactory& Factory)
     {
         return;
     }
-    while (!IsAtListEnd())
-    {
-        if (std::unique_ptr<T> pObject = CreateTyped<T>(Factory))
-        {
-            pObject->Read(*this);
-            Objects.Add(CString(pObject->GetName()), pObject.get());
-            pObject.release();
-        }
-    }
-    Fetch();
+    ReadFactoryObjects<T>(Factory,
+                          [&](std::unique_ptr<T> pObject)
+                          {
+                              Objects.Add(CString(pObject->GetName()), pObject.get());
+                              pObject.release();
+                          });
 }
 
 template<class T>
@@ -406,24 +428,20 @@ void CReader::Read(CTernary<T*>& Objects, CFactory& Factory)
         return;
     }
     Objects.Lock();
-    while (!IsAtListEnd())
-    {
-        if (std::unique_ptr<T> pObject = CreateTyped<T>(Factory))
-        {
-            pObject->Read(*this);
-            CString const Name(pObject->GetName());
-            // The tree would replace (and so lose) an object of the same name,
-            // and stores none under an empty name.
-            if (Name.IsEmpty() || HasName(Objects, Name))
-            {
-                LogDuplicateName(Name);
-                continue;
-            }
-            Objects.Add(Name, pObject.get());
-            pObject.release();
-        }
-    }
-    Fetch();
+    ReadFactoryObjects<T>(Factory,
+                          [&](std::unique_ptr<T> pObject)
+                          {
+                              CString const Name(pObject->GetName());
+                              // The tree would replace (and so lose) an object of the same
+                              // name, and stores none under an empty name.
+                              if (Name.IsEmpty() || HasName(Objects, Name))
+                              {
+                                  LogDuplicateName(Name);
+                                  return;
+                              }
+                              Objects.Add(Name, pObject.get());
+                              pObject.release();
+                          });
     Objects.Unlock();
 }
 

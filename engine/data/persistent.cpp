@@ -12,6 +12,20 @@ namespace
 // The error line names this source and line, whatever the build's own file names.
 char const PERSISTENT_LOG_SOURCE[] = "persistent";
 unsigned int const PERSISTENT_LOG_LINE = 54;
+
+// The objects reading on this thread, each a level of the stack deeper.
+thread_local int32_t s_nReadNesting = 0;
+
+class CReadNestingGuard
+{
+public:
+    CReadNestingGuard() { ++s_nReadNesting; }
+    ~CReadNestingGuard() { --s_nReadNesting; }
+    CReadNestingGuard(CReadNestingGuard const&) = delete;
+    CReadNestingGuard& operator=(CReadNestingGuard const&) = delete;
+
+    bool IsTooDeep() const { return s_nReadNesting > CPersistent::MAX_READ_NESTING; }
+};
 } // namespace
 
 CPersistent::~CPersistent() = default;
@@ -29,6 +43,13 @@ void CPersistent::WriteMembers(CWriter& /*Writer*/) const
 
 void CPersistent::Read(CReader& Reader)
 {
+    CReadNestingGuard const Guard;
+    if (Guard.IsTooDeep())
+    {
+        // The skip goes without recursion, however deep the rest is nested.
+        Reader.ReportUnexpected();
+        return;
+    }
     while (!Reader.IsAtListEnd())
     {
         Reader.ReadSimpleStatement();

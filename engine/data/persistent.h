@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/associativearray.h"
@@ -15,6 +16,11 @@ class CWriter;
 class CPersistent
 {
 public:
+    // How many objects may be reading nested blocks at once: data nested
+    // deeper is recorded as unexpected and passed over, so that its depth
+    // cannot decide the depth of the stack.
+    static constexpr int32_t MAX_READ_NESTING = 256;
+
     CPersistent() = default;
     CPersistent(CPersistent const&) = default;
     CPersistent& operator=(CPersistent const&) = default;
@@ -26,7 +32,8 @@ public:
     virtual void WriteMembers(CWriter& Writer) const;
     // Reads statements up to the object's closing brace (or the end of input),
     // then completes the object with InitPostRead when the reader holds no
-    // error, and otherwise logs the reader's errors.
+    // error, and otherwise logs the reader's errors. Beyond MAX_READ_NESTING
+    // nested reads it reports the key as unexpected and skips the block instead.
     virtual void Read(CReader& Reader);
     // One statement whose key has the keyword id. Derived classes switch on the
     // id and pass every id they do not handle to their base class; here the key

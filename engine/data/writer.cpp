@@ -325,6 +325,19 @@ void CWriter::WriteQuoted(CString const& Text, int32_t nMaxLength)
     Write(CToken(TOKEN_STRING, CString("\"" + QuotableText(Text, nMaxLength) + "\"")));
 }
 
+void CWriter::WriteListString(CString const& Text)
+{
+    if (m_bBinary)
+    {
+        Write(CToken(Text));
+        return;
+    }
+    // Bare and unseparated, as the binary form has them, the strings would
+    // run together into one word.
+    WriteQuoted(Text, MAX_QUOTED_LENGTH);
+    WriteTokenType(TOKEN_BLANK);
+}
+
 void CWriter::WriteString(CString const& Text)
 {
     if (m_bBinary)
@@ -374,7 +387,8 @@ void CWriter::Write(CString const& Name, int nValueType)
 
 // Composite values
 
-void CWriter::Write(int nKey, CPoint<float> const& Point)
+template<class T>
+void CWriter::WritePoint(int nKey, CPoint<T> const& Point)
 {
     WriteLabel(nKey);
     WriteStartList();
@@ -384,14 +398,14 @@ void CWriter::Write(int nKey, CPoint<float> const& Point)
     WriteLineEnd();
 }
 
+void CWriter::Write(int nKey, CPoint<float> const& Point)
+{
+    WritePoint(nKey, Point);
+}
+
 void CWriter::Write(int nKey, CPoint<int> const& Point)
 {
-    WriteLabel(nKey);
-    WriteStartList();
-    Write(KEYWORD_X, Point.x);
-    Write(KEYWORD_Y, Point.y);
-    WriteEndList();
-    WriteLineEnd();
+    WritePoint(nKey, Point);
 }
 
 void CWriter::Write(int nKey, CBlob const* pBlob)
@@ -407,16 +421,7 @@ void CWriter::Write(int nKey, CBlob const* pBlob)
     int32_t const nPiece = m_bBinary ? BINARY_BLOB_PIECE : TEXT_BLOB_PIECE;
     for (int32_t nStart = 0; nStart < Text.GetSize(); nStart += nPiece)
     {
-        CString const Piece = Text.GetSubstring(nStart, nStart + nPiece);
-        if (m_bBinary)
-        {
-            Write(CToken(Piece));
-        }
-        else
-        {
-            WriteQuoted(Piece, TEXT_BLOB_PIECE);
-            WriteTokenType(TOKEN_BLANK);
-        }
+        WriteListString(Text.GetSubstring(nStart, nStart + nPiece));
     }
     WriteEndList();
 }
@@ -431,17 +436,7 @@ void CWriter::WriteUniform(int nKey, CArray<CString> const& Values)
     WriteStartList();
     for (CString const& Value : Values)
     {
-        if (m_bBinary)
-        {
-            Write(CToken(Value));
-        }
-        else
-        {
-            // Bare and unseparated, as the binary form has them, the strings
-            // would run together into one word.
-            WriteQuoted(Value, MAX_QUOTED_LENGTH);
-            WriteTokenType(TOKEN_BLANK);
-        }
+        WriteListString(Value);
     }
     WriteEndList();
 }

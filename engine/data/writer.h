@@ -129,8 +129,14 @@ private:
     // A string token of the text as it can stand bare (or, when it cannot, quoted).
     void WriteName(CString const& Name);
     void WriteQuoted(CString const& Text, int32_t nMaxLength);
+    // One string of a list: a token of its own in the binary form, quoted and
+    // followed by a blank in the text form.
+    void WriteListString(CString const& Text);
     template<class TValues>
     void WriteUniformTokens(int nKey, TValues const& Values, bool bIndentFirst);
+    // { x = number y = number }
+    template<class T>
+    void WritePoint(int nKey, CPoint<T> const& Point);
 
     int32_t m_nLevel = 0;
     std::unique_ptr<CFile> m_pFile;

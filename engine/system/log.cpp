@@ -73,6 +73,19 @@ namespace
         }
         s_StandardFileLoggers.clear();
     }
+
+    // The new logger takes the place before the old one is deleted, so that
+    // whatever the old one logs on its way out has somewhere to go.
+    void ReplaceLogger(CLogger*& pPlace, CLogger* pLogger)
+    {
+        if (pLogger == pPlace)
+        {
+            return;
+        }
+        CLogger* const pOld = pPlace;
+        pPlace = pLogger;
+        delete pOld;
+    }
 }
 
 CLogger* CLogger::_pInstance = nullptr;
@@ -112,13 +125,7 @@ CLogger* CLogger::AccessInstance()
 
 void CLogger::SetInstance(CLogger* pLogger)
 {
-    if (pLogger == _pInstance)
-    {
-        return;
-    }
-    CLogger* const pOld = _pInstance;
-    _pInstance = pLogger;
-    delete pOld;
+    ReplaceLogger(_pInstance, pLogger);
 }
 
 void CLogger::UninitialiseInstance()
@@ -295,13 +302,7 @@ void CFilterLogger::SetLogger(int nCategory, CLogger* pLogger)
 
 void CFilterLogger::SetDefault(CLogger* pLogger)
 {
-    if (pLogger == s_pDefault)
-    {
-        return;
-    }
-    CLogger* const pOld = s_pDefault;
-    s_pDefault = pLogger;
-    delete pOld;
+    ReplaceLogger(s_pDefault, pLogger);
 }
 
 void CDebugWindowLogger::Log(int nCategory, CString const& File, int nLine, CString const& Text)

@@ -342,6 +342,9 @@ private:
     // Removes the characters between the two indexes, in whichever order they come.
     void RemoveText(int32_t nFrom, int32_t nTo);
 
+    // The plain move made a selecting one: a selection starts at the cursor
+    // unless one is under way, and the selection text follows the move.
+    void MoveSelecting(void (CTextBuffer::*pMove)());
     bool AnchorPrecedesCursor() const;
     void ClearSelectionText();
     void RememberColumn();

@@ -581,33 +581,26 @@ void CTextBuffer::MoveWordRight()
 
 void CTextBuffer::MoveLeft(bool /*bSelect*/)
 {
-    if (!m_bSelectionMode)
-    {
-        m_SelectionAnchor = m_Cursor;
-    }
-    MoveLeft();
-    SetSelection();
-    m_bSelectionMode = true;
+    MoveSelecting(&CTextBuffer::MoveLeft);
 }
 
 void CTextBuffer::MoveRight(bool /*bSelect*/)
 {
-    if (!m_bSelectionMode)
-    {
-        m_SelectionAnchor = m_Cursor;
-    }
-    MoveRight();
-    SetSelection();
-    m_bSelectionMode = true;
+    MoveSelecting(&CTextBuffer::MoveRight);
 }
 
 void CTextBuffer::MoveToStartOfBuffer(bool /*bSelect*/)
+{
+    MoveSelecting(&CTextBuffer::MoveToStartOfBuffer);
+}
+
+void CTextBuffer::MoveSelecting(void (CTextBuffer::*pMove)())
 {
     if (!m_bSelectionMode)
     {
         m_SelectionAnchor = m_Cursor;
     }
-    MoveToStartOfBuffer();
+    (this->*pMove)();
     SetSelection();
     m_bSelectionMode = true;
 }

@@ -280,9 +280,7 @@ CString CClassicTextFormatPart::GetFormatString() const
 
 CArray<CString> CClassicTextFormatPart::GetKeyNames() const
 {
-    CArray<CString> names;
-    names.push_back(m_Name);
-    return names;
+    return CArray<CString>{m_Name};
 }
 
 // CDependentTextFormatPart
@@ -357,9 +355,7 @@ CString CTextTextFormatPart::GetFormatString() const
 
 CArray<CString> CTextTextFormatPart::GetKeyNames() const
 {
-    CArray<CString> names;
-    names.push_back(m_Name);
-    return names;
+    return CArray<CString>{m_Name};
 }
 
 // CTextFormat

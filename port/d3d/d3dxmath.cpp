@@ -1,15 +1,24 @@
 // The D3DX matrix type and its inverse and translation functions, in single precision.
 #include "port/d3d/d3dxmath.h"
 
-D3DXMATRIX::D3DXMATRIX()
+namespace
 {
-    for (int row = 0; row < 4; ++row)
+    // Every element 0 but the four of the diagonal.
+    void SetDiagonal(D3DXMATRIX& matrix, float diagonal)
     {
-        for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
         {
-            m[row][column] = 0.0f;
+            for (int column = 0; column < 4; ++column)
+            {
+                matrix.m[row][column] = (row == column) ? diagonal : 0.0f;
+            }
         }
     }
+}
+
+D3DXMATRIX::D3DXMATRIX()
+{
+    SetDiagonal(*this, 0.0f);
 }
 
 D3DXMATRIX::D3DXMATRIX(float const* sixteenElements)
@@ -45,20 +54,6 @@ D3DXMATRIX::operator float const*() const
     return &m[0][0];
 }
 
-namespace
-{
-    void SetIdentity(D3DXMATRIX& matrix)
-    {
-        for (int row = 0; row < 4; ++row)
-        {
-            for (int column = 0; column < 4; ++column)
-            {
-                matrix.m[row][column] = (row == column) ? 1.0f : 0.0f;
-            }
-        }
-    }
-}
-
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, D3DXMATRIX const* in)
 {
     // Every input is read into locals before out is written, since callers
@@ -91,7 +86,7 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, D3DXMATRIX co
     }
     if (det == 0.0f)
     {
-        SetIdentity(*out);
+        SetDiagonal(*out, 1.0f);
         return nullptr;
     }
 
@@ -123,7 +118,7 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, D3DXMATRIX co
 
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
 {
-    SetIdentity(*out);
+    SetDiagonal(*out, 1.0f);
     out->m[3][0] = x;
     out->m[3][1] = y;
     out->m[3][2] = z;

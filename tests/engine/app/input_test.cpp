@@ -14,6 +14,7 @@
 #include "engine/system/log.h"
 #include "port/platform/headlessbackend.h"
 #include "port/platform/keyboardcursor.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -449,9 +450,7 @@ class windows_mouse_cursors : public windows_mouse
 protected:
     std::string WriteCursor(std::string const& Name, bool bValid)
     {
-        std::filesystem::path const Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / "cursors" /
-                                             testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(Folder);
+        std::filesystem::path const Folder = support::TestFolder();
         std::vector<uint8_t> Bytes = {0, 0, 2, 0, 1, 0, 32, 32, 0, 0, 1, 0, 1, 0, 4, 0, 0, 0, 22, 0, 0, 0, 1, 2, 3, 4};
         if (!bValid)
         {

@@ -8,6 +8,8 @@
 
 #include "engine/data/blob.h"
 #include "engine/system/log.h"
+#include "support/logrecorder.h"
+#include "support/text.h"
 
 namespace
 {
@@ -18,33 +20,9 @@ namespace
         return Blob;
     }
 
-    std::string BytesOf(CBlob const& Blob)
-    {
-        return std::string(Blob.GetData() == nullptr ? "" : Blob.GetData(), Blob.GetSize());
-    }
-
-    std::string TextOf(CString const& Text)
-    {
-        return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-    }
-
-    // Keeps every line logged while it is the singleton.
-    class CRecordingLogger : public CLogger
-    {
-    public:
-        using CLogger::Log;
-        void Log(int nCategory, CString const& /*File*/, int /*nLine*/, CString const& Text) override
-        {
-            m_Lines.push_back({ nCategory, TextOf(Text) });
-        }
-
-        struct SLine
-        {
-            int m_nCategory;
-            std::string m_Text;
-        };
-        std::vector<SLine> m_Lines;
-    };
+    using support::BytesOf;
+    using support::CLineKeeper;
+    using support::TextOf;
 
     // Installs a recording logger for the length of a test.
     class blob_with_recorded_log : public ::testing::Test
@@ -52,12 +30,12 @@ namespace
     protected:
         void SetUp() override
         {
-            m_pLogger = new CRecordingLogger();
+            m_pLogger = new CLineKeeper();
             CLogger::SetInstance(m_pLogger);
         }
         void TearDown() override { CLogger::SetInstance(nullptr); }
 
-        CRecordingLogger* m_pLogger = nullptr;
+        CLineKeeper* m_pLogger = nullptr;
     };
 
     struct SBase64Case
@@ -302,8 +280,8 @@ TEST_F(blob_with_recorded_log, BytesThatAreNoBzip2StreamFailAndLeaveTheTarget)
         EXPECT_FALSE(CZip::DeCompress(pBad, &Target));
         EXPECT_EQ(BytesOf(Target), "kept");
     }
-    ASSERT_FALSE(m_pLogger->m_Lines.empty());
-    EXPECT_EQ(m_pLogger->m_Lines.back().m_nCategory, KorvenhaldError.GetKey());
+    ASSERT_FALSE(m_pLogger->Lines().empty());
+    EXPECT_EQ(m_pLogger->Lines().back().m_nCategory, KorvenhaldError.GetKey());
 }
 
 TEST_F(blob_with_recorded_log, AResultOverTheScratchLimitFailsCleanlyAndIsLogged)
@@ -315,8 +293,8 @@ TEST_F(blob_with_recorded_log, AResultOverTheScratchLimitFailsCleanlyAndIsLogged
     CBlob Target = BlobOf("kept");
     EXPECT_FALSE(CZip::DeCompress(&Compressed, &Target, 199999));
     EXPECT_EQ(BytesOf(Target), "kept");
-    ASSERT_FALSE(m_pLogger->m_Lines.empty());
-    EXPECT_NE(m_pLogger->m_Lines.front().m_Text.find("larger than the scratch buffer"), std::string::npos);
+    ASSERT_FALSE(m_pLogger->Lines().empty());
+    EXPECT_NE(m_pLogger->Lines().front().m_Text.find("larger than the scratch buffer"), std::string::npos);
 
     EXPECT_TRUE(CZip::DeCompress(&Compressed, &Target, 200000));
     EXPECT_EQ(Target.GetSize(), 4u + 200000u);

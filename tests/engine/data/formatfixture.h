@@ -1,138 +1,17 @@
-// Helpers of the token-format tests: readers over text or bytes in memory, writers into memory, and a log recorder.
+// Helpers of the token-format tests, shared with the other test folders: readers and writers in memory, a log recorder.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/data/blob.h"
-#include "engine/data/lexer.h"
-#include "engine/data/memoryfile.h"
-#include "engine/data/parser.h"
-#include "engine/data/writer.h"
-#include "engine/system/log.h"
+#include "support/logrecorder.h"
+#include "support/memoryio.h"
+#include "support/text.h"
 
 namespace formatfixture
 {
-inline std::string TextOf(CString const& Text)
-{
-    return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-}
-
-inline std::string BytesOf(CBlob const& Blob)
-{
-    return Blob.GetSize() == 0 ? std::string() : std::string(Blob.GetData(), Blob.GetSize());
-}
-
-// Input held in memory: the blob lives as long as the lexer or reader made over it.
-class CInput
-{
-public:
-    explicit CInput(std::string const& Bytes)
-        : m_pBlob(std::make_unique<CBlob>())
-    {
-        m_pBlob->Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
-    }
-
-    std::unique_ptr<CLexer> MakeLexer(bool bBinary) const
-    {
-        if (bBinary)
-        {
-            return std::make_unique<CBinLexer>(new CMemoryFile(m_pBlob.get(), false, FILETYPE_BINARY));
-        }
-        return std::make_unique<CTextLexer>(new CMemoryFile(m_pBlob.get(), false, FILETYPE_TEXT));
-    }
-
-    std::unique_ptr<CReader> MakeReader(bool bBinary) const
-    {
-        return std::make_unique<CReader>(MakeLexer(bBinary).release(), CString("UNNAMED_SESSION"));
-    }
-
-private:
-    std::unique_ptr<CBlob> m_pBlob;
-};
-
-// A reader over text or bytes, with the blob it reads.
-class CMemoryReader
-{
-public:
-    explicit CMemoryReader(std::string const& Bytes, bool bBinary = false)
-        : m_Input(Bytes)
-        , m_pReader(m_Input.MakeReader(bBinary))
-    {
-    }
-
-    CReader& operator*() { return *m_pReader; }
-    CReader* operator->() { return m_pReader.get(); }
-
-private:
-    CInput m_Input;
-    std::unique_ptr<CReader> m_pReader;
-};
-
-// A writer into memory and the bytes it wrote.
-class COutput
-{
-public:
-    explicit COutput(bool bBinary)
-        : m_pBlob(std::make_unique<CBlob>())
-        , m_pWriter(std::make_unique<CWriter>(
-              new CMemoryFile(m_pBlob.get(), true, bBinary ? FILETYPE_BINARY : FILETYPE_TEXT)))
-    {
-    }
-
-    CWriter& operator*() { return *m_pWriter; }
-    CWriter* operator->() { return m_pWriter.get(); }
-    std::string Bytes() const { return BytesOf(*m_pBlob); }
-
-private:
-    std::unique_ptr<CBlob> m_pBlob;
-    std::unique_ptr<CWriter> m_pWriter;
-};
-
-struct SLoggedLine
-{
-    int m_nCategory;
-    std::string m_File;
-    int m_nLine;
-    std::string m_Text;
-};
-
-// Installs a logger that keeps every line for the life of the object.
-class CLogRecorder
-{
-public:
-    CLogRecorder()
-    {
-        CLogger::SetInstance(new CRecorder(&m_Lines));
-    }
-    ~CLogRecorder()
-    {
-        CLogger::SetInstance(nullptr);
-    }
-    CLogRecorder(CLogRecorder const&) = delete;
-    CLogRecorder& operator=(CLogRecorder const&) = delete;
-
-    std::vector<SLoggedLine> const& Lines() const { return m_Lines; }
-
-private:
-    class CRecorder : public CLogger
-    {
-    public:
-        explicit CRecorder(std::vector<SLoggedLine>* pLines)
-            : m_pLines(pLines)
-        {
-        }
-        using CLogger::Log;
-        void Log(int nCategory, CString const& File, int nLine, CString const& Text) override
-        {
-            m_pLines->push_back({nCategory, TextOf(File), nLine, TextOf(Text)});
-        }
-
-    private:
-        std::vector<SLoggedLine>* m_pLines;
-    };
-
-    std::vector<SLoggedLine> m_Lines;
-};
+using support::BytesOf;
+using support::CInput;
+using support::CLogRecorder;
+using support::CMemoryReader;
+using support::COutput;
+using support::SLoggedLine;
+using support::TextOf;
 } // namespace formatfixture

@@ -265,6 +265,30 @@ TEST(Reader, Vectors)
     EXPECT_TRUE(Reader->IsAtFileEnd());
 }
 
+TEST(Reader, SurplusValuesInACompositeStayInsideIt)
+{
+    CMemoryReader Reader("p = { x = 1 y = 2 z = 3 } v3 = { 1 2 3 4 { 5 } 6 } v4 = { 1 2 3 4 5 } after = 7");
+    Reader->ReadSimpleStatement();
+    CPoint<int> P;
+    Reader->Read(P);
+    EXPECT_EQ(P, CPoint<int>(1, 2));
+    Reader->ReadSimpleStatement();
+    CVector3<float> V3;
+    Reader->Read(V3);
+    EXPECT_EQ(V3, CVector3<float>(1.0f, 2.0f, 3.0f));
+    Reader->ReadSimpleStatement();
+    CVector4<float> V4;
+    Reader->Read(V4);
+    EXPECT_EQ(V4, CVector4<float>(1.0f, 2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(ErrorInfos(*Reader).size(), 3u);
+    // Each composite consumed its own closing brace: the next statement is whole.
+    Reader->ReadSimpleStatement();
+    EXPECT_STREQ(Reader->GetKey().GetText(), "after");
+    int32_t nAfter = 0;
+    Reader->Read(nAfter);
+    EXPECT_EQ(nAfter, 7);
+}
+
 TEST(Reader, ValueCollections)
 {
     CMemoryReader Reader("ints = { 1 x 3 } shorts = { 70000 2 } floats = { 1.5 -2 } names = { a \"b c\" } "

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,67 +12,24 @@
 #include "engine/system/log.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
+#include "support/logrecorder.h"
+#include "support/scratchfolder.h"
+#include "support/text.h"
 
 namespace
 {
-    std::string TextOf(CString const& Text)
-    {
-        return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-    }
-
-    std::string BytesOf(CBlob const& Blob)
-    {
-        return std::string(Blob.GetData() == nullptr ? "" : Blob.GetData(), Blob.GetSize());
-    }
-
-    struct SRecordedLine
-    {
-        int m_nCategory;
-        std::string m_File;
-        int m_nLine;
-        std::string m_Text;
-    };
-
-    class CRecordingLogger : public CLogger
-    {
-    public:
-        explicit CRecordingLogger(std::vector<SRecordedLine>* pLines = nullptr)
-            : m_pLines(pLines != nullptr ? pLines : &m_OwnLines)
-        {
-        }
-        using CLogger::Log;
-        void Log(int nCategory, CString const& File, int nLine, CString const& Text) override
-        {
-            m_pLines->push_back({ nCategory, TextOf(File), nLine, TextOf(Text) });
-        }
-
-        std::vector<SRecordedLine>* m_pLines;
-        std::vector<SRecordedLine> m_OwnLines;
-    };
+    using support::BytesOf;
+    using support::CLineKeeper;
+    using support::MakeScratchDataFolder;
+    using support::ReadWholeFile;
+    using support::SLoggedLine;
+    using support::TextOf;
 
     std::vector<std::string> s_DebugOutput;
 
     void CaptureDebugOutput(char const* pText)
     {
         s_DebugOutput.push_back(pText);
-    }
-
-    std::string ReadWholeFile(std::filesystem::path const& Path)
-    {
-        std::ifstream In(Path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    }
-
-    // A scratch folder of this test alone, which is also the data folder.
-    std::filesystem::path MakeScratchFolder()
-    {
-        ::testing::TestInfo const* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::filesystem::path const Folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-        EXPECT_TRUE(SetDataFolder(Folder.c_str()));
-        return Folder;
     }
 
     // Every test leaves logging as it found it: no singleton, no default, no routes.
@@ -98,8 +54,8 @@ namespace
 
 TEST_F(logging, AStreamHandsItsWholeTextToItsLoggerWhenItEnds)
 {
-    std::vector<SRecordedLine> Lines;
-    CLogger::SetInstance(new CRecordingLogger(&Lines));
+    std::vector<SLoggedLine> Lines;
+    CLogger::SetInstance(new CLineKeeper(&Lines));
     CString Name("name");
     char Buffer[] = "buffer";
     {
@@ -122,8 +78,8 @@ TEST_F(logging, AStreamHandsItsWholeTextToItsLoggerWhenItEnds)
 
 TEST_F(logging, TwoLiveStreamsEmitInTheOrderTheyEnd)
 {
-    std::vector<SRecordedLine> Lines;
-    CLogger::SetInstance(new CRecordingLogger(&Lines));
+    std::vector<SLoggedLine> Lines;
+    CLogger::SetInstance(new CLineKeeper(&Lines));
     {
         CLogStream First = Log("a.cpp", 1, 0);
         First << "first";
@@ -221,20 +177,20 @@ TEST_F(logging, AFileLoggerWritesLinesAsTheyComeAndLeavesOutCallStacks)
 
 TEST_F(logging, AFilterLoggerRoutesByCategoryAndSendsTheRestToTheDefault)
 {
-    std::vector<SRecordedLine> Routed;
-    std::vector<SRecordedLine> Rerouted;
-    std::vector<SRecordedLine> FirstDefault;
-    std::vector<SRecordedLine> SecondDefault;
-    CRecordingLogger RoutedLogger(&Routed);
-    CRecordingLogger ReroutedLogger(&Rerouted);
+    std::vector<SLoggedLine> Routed;
+    std::vector<SLoggedLine> Rerouted;
+    std::vector<SLoggedLine> FirstDefault;
+    std::vector<SLoggedLine> SecondDefault;
+    CLineKeeper RoutedLogger(&Routed);
+    CLineKeeper ReroutedLogger(&Rerouted);
 
     CLogger::SetInstance(new CFilterLogger());
-    CFilterLogger::SetDefault(new CRecordingLogger(&FirstDefault));
+    CFilterLogger::SetDefault(new CLineKeeper(&FirstDefault));
     CFilterLogger::SetLogger(3, &RoutedLogger);
     CFilterLogger::SetLogger(65538, &RoutedLogger);
     Log("a.cpp", 1, 3) << "routed";
     Log("a.cpp", 2, 7) << "unrouted";
-    CFilterLogger::SetDefault(new CRecordingLogger(&SecondDefault));
+    CFilterLogger::SetDefault(new CLineKeeper(&SecondDefault));
     Log("a.cpp", 3, 65538) << "still routed";
     Log("a.cpp", 4, 7) << "new default";
     CFilterLogger::SetLogger(3, &ReroutedLogger);
@@ -263,7 +219,7 @@ TEST_F(logging, AFilterLoggerWithoutDefaultDropsUnroutedLines)
 
 TEST_F(logging, TheStandardLogsRouteFourCategoriesToTheirFilesAndCreateTheEmptyOnes)
 {
-    std::filesystem::path const Folder = MakeScratchFolder();
+    std::filesystem::path const Folder = MakeScratchDataFolder();
     ASSERT_TRUE(CStandardLogs::Open());
 
     Log("src\\main.cpp", 164, 3) << "CPU speed" << std::endl;
@@ -293,7 +249,7 @@ TEST_F(logging, TheStandardLogsRouteFourCategoriesToTheirFilesAndCreateTheEmptyO
 
 TEST_F(logging, TheStandardLogsStartEmptyInAFolderOfTheCallersChoice)
 {
-    std::filesystem::path const Folder = MakeScratchFolder() / "elsewhere";
+    std::filesystem::path const Folder = MakeScratchDataFolder() / "elsewhere";
     std::filesystem::create_directories(Folder);
     std::ofstream(Folder / "system.log") << "old run\n";
     ASSERT_TRUE(CStandardLogs::Open(CString((Folder.string() + "/").c_str())));
@@ -303,10 +259,10 @@ TEST_F(logging, TheStandardLogsStartEmptyInAFolderOfTheCallersChoice)
 
 TEST_F(logging, StandardLogsThatCannotBeOpenedLeaveLoggingAsItWas)
 {
-    std::filesystem::path const Folder = MakeScratchFolder();
+    std::filesystem::path const Folder = MakeScratchDataFolder();
     std::ofstream(Folder / "blocked") << "a file where a folder should be";
-    std::vector<SRecordedLine> Lines;
-    CLogger::SetInstance(new CRecordingLogger(&Lines));
+    std::vector<SLoggedLine> Lines;
+    CLogger::SetInstance(new CLineKeeper(&Lines));
     EXPECT_FALSE(CStandardLogs::Open("blocked\\"));
     Log("a.cpp", 1, 3) << "kept";
     ASSERT_EQ(Lines.size(), 1u);

@@ -20,6 +20,7 @@
 #include "port/platform/simplemusic.h"
 #include "port/platform/simplesound.h"
 #include "port/platform/timing.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -46,17 +47,6 @@ protected:
     }
 
     CHeadlessBackend& Backend() { return *m_pBackend; }
-
-    // A fresh folder of this test, made the data folder so relative paths land in it.
-    fs::path ScratchDataFolder()
-    {
-        fs::path const Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / "mswinsystem" /
-                                testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-        EXPECT_TRUE(SetDataFolder(Folder.c_str()));
-        return Folder;
-    }
 
     static void Touch(fs::path const& Path) { std::ofstream(Path, std::ios::binary) << "x"; }
 
@@ -164,7 +154,7 @@ TEST_F(platform_system, SynchronisedRandomStateBelongsToTheClassNotToASystem)
 
 TEST_F(platform_system, CreatePathMakesEveryFolderBeforeASeparator)
 {
-    fs::path const Root = ScratchDataFolder();
+    fs::path const Root = support::MakeScratchDataFolder();
     CMSWIN_DX_System System;
     struct SCase
     {
@@ -201,7 +191,7 @@ TEST_F(platform_system, CreatePathMakesEveryFolderBeforeASeparator)
 
 TEST_F(platform_system, CreatePathSkipsFolderNamesTooLongForItsBuffer)
 {
-    fs::path const Root = ScratchDataFolder();
+    fs::path const Root = support::MakeScratchDataFolder();
     CMSWIN_DX_System System;
     std::string const Long(1100, 'a');
     System.CreatePath(("short/" + Long + "/end").c_str());
@@ -211,7 +201,7 @@ TEST_F(platform_system, CreatePathSkipsFolderNamesTooLongForItsBuffer)
 
 TEST_F(platform_system, FileNamesEndInTheExtensionAndComeSortedIgnoringCase)
 {
-    fs::path const Root = ScratchDataFolder();
+    fs::path const Root = support::MakeScratchDataFolder();
     Touch(Root / "b.txt");
     Touch(Root / "A.txt");
     Touch(Root / "c.TXT");
@@ -235,7 +225,7 @@ TEST_F(platform_system, FileNamesEndInTheExtensionAndComeSortedIgnoringCase)
 
 TEST_F(platform_system, SubFolderNamesLeaveOutTheDotEntries)
 {
-    fs::path const Root = ScratchDataFolder();
+    fs::path const Root = support::MakeScratchDataFolder();
     fs::create_directories(Root / "gamma");
     fs::create_directories(Root / "Beta");
     fs::create_directories(Root / "alpha" / "inner");
@@ -250,7 +240,7 @@ TEST_F(platform_system, SubFolderNamesLeaveOutTheDotEntries)
 
 TEST_F(platform_system, MissingFoldersListNothing)
 {
-    ScratchDataFolder();
+    support::MakeScratchDataFolder();
     CMSWIN_DX_System System;
     EXPECT_TRUE(System.GetSubFolderNames("nowhere").IsEmpty());
     EXPECT_TRUE(System.GetFileNames("nowhere", "").IsEmpty());
@@ -259,7 +249,7 @@ TEST_F(platform_system, MissingFoldersListNothing)
 
 TEST_F(platform_system, FilesExistUntilDeleted)
 {
-    fs::path const Root = ScratchDataFolder();
+    fs::path const Root = support::MakeScratchDataFolder();
     Touch(Root / "settings.txt");
     CMSWIN_DX_System System;
     EXPECT_TRUE(System.FileExists("settings.txt"));

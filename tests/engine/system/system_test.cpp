@@ -8,6 +8,7 @@
 
 #include "engine/system/log.h"
 #include "engine/system/system.h"
+#include "support/text.h"
 
 namespace
 {
@@ -74,10 +75,7 @@ namespace
         return bEntered;
     }
 
-    std::string TextOf(CString const& Text)
-    {
-        return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-    }
+    using support::TextOf;
 }
 
 TEST_F(system_singleton, UntilASystemIsInstalledANullSystemAnswersWithNothing)

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,33 +12,17 @@
 #include "engine/system/systemsettings.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
+#include "support/logrecorder.h"
+#include "support/scratchfolder.h"
+#include "support/text.h"
 
 namespace
 {
-std::string TextOf(CString const& Text)
-{
-    return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-}
-
-struct SLine
-{
-    int m_nCategory;
-    std::string m_Text;
-};
-
-class CLineRecorder : public CLogger
-{
-public:
-    explicit CLineRecorder(std::vector<SLine>* pLines) : m_pLines(pLines) {}
-    using CLogger::Log;
-    void Log(int nCategory, CString const& /*File*/, int /*nLine*/, CString const& Text) override
-    {
-        m_pLines->push_back({ nCategory, TextOf(Text) });
-    }
-
-private:
-    std::vector<SLine>* m_pLines;
-};
+using support::CLineKeeper;
+using support::ReadWholeFile;
+using support::SLoggedLine;
+using support::TextOf;
+using support::WriteWholeFile;
 
 struct SFloats
 {
@@ -99,15 +81,12 @@ class settings_file : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::testing::TestInfo const* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (std::string("settings.") + pInfo->name());
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
+        m_Folder = support::FreshTestFolder();
         ASSERT_TRUE(SetDataFolder(m_Folder.c_str()));
         CHeadlessBackend& Backend = UseHeadlessBackend(true);
         Backend.SetAdvancePerReading(1000);
         CSystem::SetInstance(new CMSWIN_DX_System());
-        CLogger::SetInstance(new CLineRecorder(&m_Lines));
+        CLogger::SetInstance(new CLineKeeper(&m_Lines));
     }
 
     void TearDown() override
@@ -117,17 +96,9 @@ protected:
         SetPlatformBackend(nullptr);
     }
 
-    void PutSettings(std::string const& Text) const
-    {
-        std::ofstream Out(m_Folder / "settings.txt", std::ios::binary);
-        Out << Text;
-    }
+    void PutSettings(std::string const& Text) const { WriteWholeFile(m_Folder / "settings.txt", Text); }
 
-    std::string ReadSettings() const
-    {
-        std::ifstream In(m_Folder / "settings.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    }
+    std::string ReadSettings() const { return ReadWholeFile(m_Folder / "settings.txt"); }
 
     // Loads a fresh settings object from the text.
     CSystemSettings Loaded(std::string const& Text, bool bSkipGraphicsInit = true)
@@ -141,7 +112,7 @@ protected:
     int CountErrors() const
     {
         int nCount = 0;
-        for (SLine const& Line : m_Lines)
+        for (SLoggedLine const& Line : m_Lines)
         {
             nCount += Line.m_nCategory == KorvenhaldError.GetKey() ? 1 : 0;
         }
@@ -149,7 +120,7 @@ protected:
     }
 
     std::filesystem::path m_Folder;
-    std::vector<SLine> m_Lines;
+    std::vector<SLoggedLine> m_Lines;
 };
 } // namespace
 
@@ -164,7 +135,7 @@ TEST_F(settings_file, a_missing_file_leaves_the_defaults_and_the_machine_is_logg
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "settings.txt"));
 
     ASSERT_EQ(m_Lines.size(), 3u);
-    for (SLine const& Line : m_Lines)
+    for (SLoggedLine const& Line : m_Lines)
     {
         EXPECT_EQ(Line.m_nCategory, KernelRelease.GetKey());
     }

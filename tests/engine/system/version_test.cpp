@@ -2,24 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/data/blob.h"
-#include "engine/data/lexer.h"
 #include "engine/data/memoryfile.h"
-#include "engine/data/parser.h"
 #include "engine/data/writer.h"
 #include "engine/system/version.h"
 #include "port/platform/files.h"
+#include "support/memoryio.h"
+#include "support/scratchfolder.h"
+#include "support/text.h"
 
 namespace
 {
-std::string TextOf(CString const& Text)
-{
-    return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-}
+using support::BytesOf;
+using support::CMemoryReader;
+using support::TextOf;
 
 // A scratch data folder of the running test with the files it is given.
 class version_checksum : public ::testing::Test
@@ -27,20 +26,11 @@ class version_checksum : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::testing::TestInfo const* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (std::string("version.") + pInfo->name());
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
+        m_Folder = support::FreshTestFolder();
         ASSERT_TRUE(SetDataFolder(m_Folder.c_str()));
     }
 
-    void Put(std::string const& Path, std::string const& Bytes) const
-    {
-        std::filesystem::path const Full = m_Folder / Path;
-        std::filesystem::create_directories(Full.parent_path());
-        std::ofstream Out(Full, std::ios::binary);
-        Out << Bytes;
-    }
+    void Put(std::string const& Path, std::string const& Bytes) const { support::WriteWholeFile(m_Folder / Path, Bytes); }
 
     std::filesystem::path m_Folder;
 };
@@ -52,7 +42,7 @@ std::string Written(CVersion const& Version)
         CWriter Writer(new CMemoryFile(&Blob, true, FILETYPE_TEXT));
         Writer.WriteTopLevelList(Version);
     }
-    return Blob.GetSize() == 0 ? std::string() : std::string(Blob.GetData(), Blob.GetSize());
+    return BytesOf(Blob);
 }
 } // namespace
 
@@ -124,12 +114,10 @@ TEST(version_record, writes_its_three_keys_and_reads_them_back)
     std::string const Text = Written(Version);
     EXPECT_EQ(Text, "executable=-5\ndata=123456\nname=\"RZ5 v1.3\"\n");
 
-    CBlob Blob;
-    Blob.Append(Text.data(), static_cast<uint32_t>(Text.size()));
-    CReader Reader(new CTextLexer(new CMemoryFile(&Blob, false, FILETYPE_TEXT)), CString("UNNAMED_SESSION"));
+    CMemoryReader Reader(Text);
     CVersion Read("");
-    Read.Read(Reader);
-    EXPECT_TRUE(Reader.IsOk()) << TextOf(Reader.GetErrors());
+    Read.Read(*Reader);
+    EXPECT_TRUE(Reader->IsOk()) << TextOf(Reader->GetErrors());
     EXPECT_TRUE(Read == Version);
     EXPECT_EQ(Written(Read), Text);
 }
@@ -137,12 +125,10 @@ TEST(version_record, writes_its_three_keys_and_reads_them_back)
 TEST(version_record, an_unknown_key_is_reported_by_the_reader)
 {
     std::string const Text = "data = 4 colour = 3 name = \"x\"";
-    CBlob Blob;
-    Blob.Append(Text.data(), static_cast<uint32_t>(Text.size()));
-    CReader Reader(new CTextLexer(new CMemoryFile(&Blob, false, FILETYPE_TEXT)), CString("UNNAMED_SESSION"));
+    CMemoryReader Reader(Text);
     CVersion Read("");
-    Read.Read(Reader);
-    EXPECT_FALSE(Reader.IsOk());
+    Read.Read(*Reader);
+    EXPECT_FALSE(Reader->IsOk());
     EXPECT_EQ(Read.GetData(), 4);
     EXPECT_EQ(TextOf(Read.GetName()), "x");
 }

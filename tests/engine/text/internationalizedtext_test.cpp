@@ -174,7 +174,7 @@ TEST_F(TextTest, MissingKeyShowsItselfAndIsReportedOnce)
     for (SCase const& testCase : cases)
     {
         CTextDatabase::SetInstance(nullptr);
-        m_pLog->m_Lines.clear();
+        m_pLog->Lines().clear();
         s_LastFile = testCase.m_LastFile;
         CCreateText const create("province.cpp", 42);
         EXPECT_EQ(create("NO_SUCH_KEY").GetString(English()).GetString(), "NO_SUCH_KEY");
@@ -185,10 +185,10 @@ TEST_F(TextTest, MissingKeyShowsItselfAndIsReportedOnce)
     }
     s_LastFile = "interface/frontend.gui";
     CTextDatabase::SetInstance(nullptr);
-    m_pLog->m_Lines.clear();
+    m_pLog->Lines().clear();
     CCreateText("province.cpp", 42)("NO_SUCH_KEY");
-    ASSERT_EQ(m_pLog->m_Lines.size(), 1u);
-    EXPECT_EQ(m_pLog->m_Lines[0].m_Text,
+    ASSERT_EQ(m_pLog->Lines().size(), 1u);
+    EXPECT_EQ(m_pLog->Lines()[0].m_Text,
               "Missing text-key \"NO_SUCH_KEY\" added to database [last file: interface/frontend.gui"
               ", sourcefile: province.cpp(42)].\n");
 }

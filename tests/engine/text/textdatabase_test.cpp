@@ -205,7 +205,7 @@ TEST_F(TextDatabaseTest, LongTextIsCutAtTheCellLimit)
     };
     for (SCase const& testCase : cases)
     {
-        m_pLog->m_Lines.clear();
+        m_pLog->Lines().clear();
         LoadTables("LONG;" + testCase.m_Text + ";\nNEXT;next;\n");
         EXPECT_EQ(Show("LONG"), testCase.m_Expected);
         EXPECT_EQ(Show("NEXT"), "next");
@@ -301,7 +301,7 @@ TEST_F(BundledTablesTest, EveryLanguageHasEveryCalendarName)
     };
     for (int language = STextFormatCondition::ENGLISH; language < STextFormatCondition::NO_OF_LANGUAGES; ++language)
     {
-        m_pLog->m_Lines.clear();
+        m_pLog->Lines().clear();
         ASSERT_TRUE(CTextDatabase::InitFromFolder(Folder(), language));
         CTextDatabase const& database = *CTextDatabase::AccessInstance();
         for (char const* key : keys)

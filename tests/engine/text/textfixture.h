@@ -13,38 +13,9 @@
 #include "engine/text/internationalizedtext.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textlog.h"
+#include "support/logrecorder.h"
 
-class CCapturingLogger : public CLogger
-{
-public:
-    struct SLine
-    {
-        int m_Category;
-        std::string m_Text;
-    };
-
-    using CLogger::Log;
-    void Log(int category, CString const&, int, CString const& text) override
-    {
-        m_Lines.push_back({category, text.GetString()});
-    }
-
-    // The number of lines of the category whose text contains the fragment.
-    int Count(int category, std::string const& fragment) const
-    {
-        int count = 0;
-        for (SLine const& line : m_Lines)
-        {
-            if (line.m_Category == category && line.m_Text.find(fragment) != std::string::npos)
-            {
-                ++count;
-            }
-        }
-        return count;
-    }
-
-    std::vector<SLine> m_Lines;
-};
+using CCapturingLogger = support::CLineKeeper;
 
 // Each test starts without a database and with a fresh capturing logger, and leaves neither behind.
 class CLocalisationTest : public ::testing::Test

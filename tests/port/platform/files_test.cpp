@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratchfolder.h"
+
 namespace
 {
 namespace fs = std::filesystem;
+using support::WriteWholeFile;
 
 std::string ReadAll(FILE* file)
 {
@@ -25,12 +28,6 @@ std::string ReadAll(FILE* file)
     }
     std::fclose(file);
     return text;
-}
-
-void WriteFile(fs::path const& path, std::string const& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string Backslashed(std::string path)
@@ -48,11 +45,9 @@ class Files : public testing::Test
 protected:
     void SetUp() override
     {
-        // One tree per test: the tests may run side by side in separate processes.
-        m_Root = fs::path(RZ5_TEST_OUTPUT_DIR) / "files" / testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_Root);
-        WriteFile(m_Root / "Gfx" / "Flags" / "ABC.tga", "flag");
-        WriteFile(m_Root / "Gfx" / "\xC3\xA9t\xC3\xA9.txt", "summer");
+        m_Root = support::FreshTestFolder();
+        WriteWholeFile(m_Root / "Gfx" / "Flags" / "ABC.tga", "flag");
+        WriteWholeFile(m_Root / "Gfx" / "\xC3\xA9t\xC3\xA9.txt", "summer");
         fs::create_directories(m_Root / "Empty");
     }
 
@@ -199,7 +194,7 @@ TEST_F(Files, DataFolderIsTheNearestFolderNamedData)
     EXPECT_EQ(fs::path(FindDataFolderFrom((m_Root / "game").string())), m_Root / "game" / "data");
 
     // A file named data is no data folder; the search goes on upwards.
-    WriteFile(m_Root / "game" / "build" / "data", "not a folder");
+    WriteWholeFile(m_Root / "game" / "build" / "data", "not a folder");
     EXPECT_EQ(fs::path(FindDataFolderFrom((m_Root / "game" / "build").string())), m_Root / "game" / "data");
 }
 

@@ -14,6 +14,7 @@
 #include "port/platform/files.h"
 #include "port/platform/simplemusic.h"
 #include "port/platform/simplesound.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -23,9 +24,7 @@ class silent_players : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::testing::TestInfo const* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (std::string("players.") + pInfo->name());
-        std::filesystem::remove_all(m_Folder);
+        m_Folder = support::FreshTestFolder();
         ASSERT_TRUE(std::filesystem::create_directories(m_Folder / "sound"));
         std::filesystem::create_directories(m_Folder / "music");
         ASSERT_TRUE(SetDataFolder(m_Folder.c_str()));

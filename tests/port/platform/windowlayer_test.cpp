@@ -13,6 +13,7 @@
 
 #include "port/platform/backend.h"
 #include "port/platform/headlessbackend.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -53,10 +54,7 @@ protected:
     // Writes the bytes into this test's own folder and returns the path.
     std::string WriteFile(std::string const& Name, std::vector<uint8_t> const& Bytes) const
     {
-        fs::path const Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / "windowlayer" /
-                                testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(Folder);
-        fs::path const Path = Folder / Name;
+        fs::path const Path = support::TestFolder() / Name;
         std::ofstream(Path, std::ios::binary)
             .write(reinterpret_cast<char const*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
         return Path.string();
