@@ -60,6 +60,13 @@ int64_t Magnitude(int64_t value)
     return value < 0 ? WrapSub(0, value) : value;
 }
 
+// The sum of the lengths of the months before the month; the sum is empty,
+// and so 0, for a month of 0 or below (-1 is the month of a date before day 0).
+int64_t GetFirstDayOfMonth(int month)
+{
+    return month <= 0 ? 0 : FirstDayOfMonth[month < CGregorianDate::NO_OF_MONTHS ? month : CGregorianDate::NO_OF_MONTHS];
+}
+
 // A pattern word names a field as written in the table or wholly in capitals.
 bool IsWord(std::string const& word, char const* name)
 {
@@ -147,21 +154,22 @@ int CGregorianDate::GetDayOfYear() const
 
 int CGregorianDate::GetMonthOfYear() const
 {
-    // Count the subtractions up to the one that leaves the remainder below 0;
-    // the walk never passes December, whatever the day of year.
+    // Subtract while the remainder is at or above 0: a day of year below 0
+    // (a date before day 0) takes no subtraction and gives the month -1. The
+    // walk never passes December, whatever the day of year.
     int remainder = GetDayOfYear();
     int subtractions = 0;
-    do
+    while (remainder >= 0 && subtractions < NO_OF_MONTHS)
     {
         remainder -= DayOfMonthTable[subtractions];
         ++subtractions;
-    } while (remainder >= 0 && subtractions < NO_OF_MONTHS);
+    }
     return subtractions - 1;
 }
 
 int CGregorianDate::GetDayOfMonth() const
 {
-    return GetDayOfYear() - FirstDayOfMonth[GetMonthOfYear()];
+    return GetDayOfYear() - GetFirstDayOfMonth(GetMonthOfYear());
 }
 
 int CGregorianDate::GetTotalMonths() const
@@ -259,7 +267,7 @@ void CGregorianDate::SetMonth(int month)
     int const year = GetYear();
     int64_t const dayOfMonth = GetDayOfMonth();
     int64_t const microsecondOfDay = GetMicrosecondOfDay();
-    int64_t const days = Magnitude(year) * DAYS_PER_YEAR + FirstDayOfMonth[month] + dayOfMonth;
+    int64_t const days = Magnitude(year) * DAYS_PER_YEAR + GetFirstDayOfMonth(month) + dayOfMonth;
     SetFromDays(year < 0, days, microsecondOfDay);
 }
 
@@ -268,13 +276,18 @@ void CGregorianDate::SetDay(int day)
     int const year = GetYear();
     int const month = GetMonthOfYear();
     int64_t const microsecondOfDay = GetMicrosecondOfDay();
-    int64_t const days = Magnitude(year) * DAYS_PER_YEAR + FirstDayOfMonth[month] + day;
+    int64_t const days = Magnitude(year) * DAYS_PER_YEAR + GetFirstDayOfMonth(month) + day;
     SetFromDays(year < 0, days, microsecondOfDay);
 }
 
 CText CGregorianDate::GetMonthString(EMonthFormat format) const
 {
     int const month = GetMonthOfYear();
+    if (month < 0)
+    {
+        // A date before day 0 has no month name, as it has no weekday.
+        return CCreateText(SOURCE_NAME, __LINE__)(CString());
+    }
     char const* const* const keys = format == LONG_NAME ? LongMonthKeys : ShortMonthKeys;
     return CCreateText(SOURCE_NAME, __LINE__)(keys[month]);
 }

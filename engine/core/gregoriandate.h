@@ -40,7 +40,7 @@ protected:
 // The count read as microseconds since 1 January of year 0 at 00:00 (the
 // value BIAS), with 365-day years, fixed month lengths and no leap days.
 // Months and days of the month count from 0. A date before day 0 mirrors one
-// after it: its day of year and day of month read back as 0 or negative.
+// after it: its day of year, month and day of month read back as 0 or negative.
 // Arithmetic on the count wraps modulo 2^64, as the 64-bit count always did,
 // so no input can make it undefined.
 class CGregorianDate : public CDate
@@ -75,7 +75,7 @@ public:
     // Y: D / 365 in double precision, truncated toward zero.
     int GetYear() const;
     int GetDayOfYear() const;
-    // 0 to 11; 0 also for dates before day 0.
+    // 0 to 11; -1 when the day of year is below 0 (a date before day 0).
     int GetMonthOfYear() const;
     int GetDayOfMonth() const;
     int GetTotalMonths() const;
@@ -105,7 +105,8 @@ public:
     // into the following months (40 in January is 10 February).
     void SetDay(int day);
 
-    // The localised month name ("January" or "Jan" and so on).
+    // The localised month name ("January" or "Jan" and so on); the empty
+    // key's text for the month -1.
     CText GetMonthString(EMonthFormat format) const;
     // The localised weekday name; the empty key's text when there is no weekday.
     CText GetDayString(EMonthFormat format) const;

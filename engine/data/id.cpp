@@ -81,11 +81,16 @@ CReferenceObject::CIdRegistry* CReferenceObject::GetRegistry(CID const& id)
 
 bool CReferenceObject::Create()
 {
-    return Create(CID(), CString());
+    // The new identity itself is handed on, so that it is checked against the
+    // registry like any other (a running number that was not continued after
+    // a loaded game would otherwise clash unreported).
+    return Create(GetUniqueID(), CString());
 }
 
 bool CReferenceObject::Create(CID const& id, CString const& /*name*/)
 {
+    // An object created again under the identity it is registered under
+    // clashes with nobody: only another object's entry is reported.
     CReferenceObject const* const existing = GetObjectFromID(id, CString());
     if (existing != nullptr && existing != this)
     {

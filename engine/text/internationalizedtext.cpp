@@ -222,18 +222,18 @@ CText CCreateText::operator()(CString const& key) const
         return pDatabase->CreateText(key);
     }
 
-    CConditionalTextFormat& format = pDatabase->AccessFormat(key);
-    // The empty key is never entered in the table, so it would come back here on every request;
-    // it gets its one alternative (and its report) only the first time.
-    if (key.IsEmpty() && format.GetNoOfAlternatives() > 0)
-    {
-        return CText(format);
-    }
     if (IsReportedFile(s_LastFile))
     {
         Log(__FILE__, __LINE__, TextWarnings.GetKey())
             << "Missing text-key \"" << key << "\" added to database [last file: " << s_LastFile
             << ", sourcefile: " << m_File << "(" << m_Line << ")]." << std::endl;
+    }
+    CConditionalTextFormat& format = pDatabase->AccessFormat(key);
+    // The empty key is never entered in the table, so it comes back here (and is reported) on every
+    // request; one empty alternative is all it needs, not one more per request.
+    if (key.IsEmpty() && format.GetNoOfAlternatives() > 0)
+    {
+        return CText(format);
     }
     format.AddAlternative(key, STextFormatCondition(CString()));
     return CText(format);

@@ -117,9 +117,7 @@ CTextDatabase::~CTextDatabase()
 
 void CTextDatabase::AddRow(CString const& key, CString const& text, int language)
 {
-    // Comment rows, and rows without a key (the blank rows of spreadsheet exports), which would otherwise
-    // give the empty key a text although it must show nothing.
-    if (key.IsEmpty() || key[0u] == CommentMark)
+    if (!key.IsEmpty() && key[0u] == CommentMark)
     {
         return;
     }
@@ -139,7 +137,11 @@ void CTextDatabase::AddRow(CString const& key, CString const& text, int language
     auto const eLanguage = static_cast<STextFormatCondition::ELanguage>(language);
     if (!converted.IsEmpty())
     {
-        format.AddLanguageAlternative(converted, eLanguage);
+        // A row without a key would give the empty key a text, although the empty key must show nothing.
+        if (!key.IsEmpty())
+        {
+            format.AddLanguageAlternative(converted, eLanguage);
+        }
         return;
     }
     Log(__FILE__, __LINE__, TextWarnings.GetKey()) << "Empty key \"" << key << "\" found." << std::endl;

@@ -66,9 +66,10 @@ SDateRead Read(std::string const& Bytes, bool bBinary, int64_t nStart = CGregori
 // What must hold of any date, whatever count it holds.
 void ExpectPartsInRange(CGregorianDate const& Date)
 {
+    // A date before day 0 whose day of year is negative has the month -1.
     int const nMonth = Date.GetMonthOfYear();
-    ASSERT_GE(nMonth, 0);
-    ASSERT_LT(nMonth, CGregorianDate::NO_OF_MONTHS);
+    ASSERT_GE(nMonth, Date.GetDayOfYear() < 0 ? -1 : 0);
+    ASSERT_LT(nMonth, Date.GetDayOfYear() < 0 ? 0 : CGregorianDate::NO_OF_MONTHS);
     if (Date.GetJulianDay() >= 0)
     {
         EXPECT_GE(Date.GetDayOfMonth(), 0);

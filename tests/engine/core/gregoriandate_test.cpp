@@ -1,6 +1,7 @@
 // The calendar date: parts of the count, setting and shifting, names and patterns, and both persistent forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -140,15 +141,51 @@ TEST(GregorianDate, DaysAndYearsShiftTheCount)
     EXPECT_EQ(-1, beforeDayZero.GetJulianDay());
     EXPECT_EQ(0, beforeDayZero.GetYear());
     EXPECT_EQ(-1, beforeDayZero.GetDayOfYear());
-    EXPECT_EQ(0, beforeDayZero.GetMonthOfYear());
+    EXPECT_EQ(-1, beforeDayZero.GetMonthOfYear());
     EXPECT_EQ(-1, beforeDayZero.GetDayOfMonth());
     EXPECT_GT(0, beforeDayZero.GetDayOfWeek());
     EXPECT_EQ("", beforeDayZero.GetDayString(CGregorianDate::LONG_NAME).GetString().GetString());
+    EXPECT_EQ("", beforeDayZero.GetMonthString(CGregorianDate::LONG_NAME).GetString().GetString());
     EXPECT_LT(beforeDayZero, CGregorianDate());
 
     CGregorianDate julian;
     julian.SetJulianDay(530494);
     EXPECT_EQ(MakeDate(1453, 4, 29), julian);
+}
+
+TEST(GregorianDate, DatesBeforeDayZeroReadBackAsZeroOrNegative)
+{
+    // No month walk starts from a day of year below 0: the month is then -1,
+    // and the day of the month is the day of year itself.
+    struct SCase
+    {
+        int64_t julianDay;
+        int year;
+        int dayOfYear;
+        int month;
+        int dayOfMonth;
+        char const* pattern; // "y w m w d"
+    };
+    SCase const cases[] = {
+        {-1, 0, -1, -1, -1, "0 -1 0"},
+        {-364, 0, -364, -1, -364, "0 -1 -363"},
+        {-365, -1, 0, 0, 0, "1 0 1"}, // the year -1 with day of year 0
+        {-366, -1, -1, -1, -1, "1 -1 0"},
+        {-400, -1, -35, -1, -35, "1 -1 -34"},
+        {-730, -2, 0, 0, 0, "2 0 1"},
+    };
+    for (SCase const& c : cases)
+    {
+        CGregorianDate date;
+        date.SetJulianDay(c.julianDay);
+        SCOPED_TRACE(c.julianDay);
+        EXPECT_EQ(c.year, date.GetYear());
+        EXPECT_EQ(c.dayOfYear, date.GetDayOfYear());
+        EXPECT_EQ(c.month, date.GetMonthOfYear());
+        EXPECT_EQ(c.dayOfMonth, date.GetDayOfMonth());
+        EXPECT_EQ(c.year * 12 + c.month, date.GetTotalMonths());
+        EXPECT_EQ(c.pattern, Format(date, "y w m w d"));
+    }
 }
 
 TEST(GregorianDate, AddingMonthsCarriesYearsAndKeepsTheDay)
@@ -223,7 +260,7 @@ TEST(GregorianDate, ExtremeCountsAndArgumentsStayWithinTheTables)
     for (int64_t value : values)
     {
         CGregorianDate date(value);
-        EXPECT_GE(date.GetMonthOfYear(), 0) << value;
+        EXPECT_EQ(date.GetDayOfYear() < 0 ? -1 : 0, std::min(date.GetMonthOfYear(), 0)) << value;
         EXPECT_LE(date.GetMonthOfYear(), 11) << value;
         EXPECT_LT(date.GetMicrosecondOfDay(), DAY) << value;
         EXPECT_FALSE(Format(date, "dw dws mw mws y m d e h min sec mil mic p").empty()) << value;
@@ -233,7 +270,8 @@ TEST(GregorianDate, ExtremeCountsAndArgumentsStayWithinTheTables)
         date.AddDays(INT_MIN);
         date.SetYear(INT_MIN);
         date.SetDay(INT_MAX);
-        EXPECT_GE(date.GetMonthOfYear(), 0) << value;
+        EXPECT_GE(date.GetMonthOfYear(), -1) << value;
+        EXPECT_LE(date.GetMonthOfYear(), 11) << value;
     }
 }
 

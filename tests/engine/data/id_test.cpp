@@ -166,6 +166,37 @@ TEST_F(Registries, ADuplicateIdentityIsLoggedAndTheNewerObjectFound)
     EXPECT_EQ(&older, Find(CID(4713, 5)));
 }
 
+namespace
+{
+// Records the identity that Create() hands to the virtual Create(CID, CString).
+class CRecordingObject : public CReferenceObject
+{
+public:
+    using CReferenceObject::Create;
+    bool Create(CID const& id, CString const& name) override
+    {
+        m_Requested = id;
+        return CReferenceObject::Create(id, name);
+    }
+
+    CID m_Requested{99, 99};
+};
+} // namespace
+
+TEST_F(Registries, CreateHandsTheNewIdentityOnAndReportsItsClash)
+{
+    // A running number that was not continued past an object already
+    // registered makes the same identity again: the clash is logged.
+    CReferenceObject loaded(CID(4713, 1), CString());
+    CRecordingObject made;
+    EXPECT_TRUE(made.Create());
+    EXPECT_EQ(CID(4713, 1), made.m_Requested);
+    EXPECT_EQ(CID(4713, 1), made.GetID());
+    ASSERT_EQ(1u, m_Lines.size());
+    EXPECT_EQ("4096 id:79 Failed to create id 1 4713. Allready exists in game.\n", m_Lines[0]);
+    EXPECT_EQ(&made, Find(CID(4713, 1)));
+}
+
 TEST_F(Registries, DestroyingTheOlderOfTwoDuplicatesLeavesNoEntryToIt)
 {
     auto* pOlder = new CReferenceObject(CID(4713, 5), CString());

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +272,46 @@ TEST(Writer, OpensDiscFilesOfEachType)
     Reader.ReadSimpleStatement();
     EXPECT_EQ(Reader.GetKey().GetType(), KEYWORD_SIZE);
     EXPECT_EQ(TextOf(Reader.GetFileName()), TextName);
+}
+
+// The binary flag outranks the wide one; the starting level indents the
+// statements of a writer that continues a file at some depth.
+TEST(Writer, DiscFileTypeAndStartingLevel)
+{
+    struct SCase
+    {
+        char const* m_pName;
+        bool m_bWide;
+        bool m_bBinary;
+        int m_nLevel;
+        std::string m_Bytes;
+    };
+    std::string Wide = Bytes({0xFE, 0xFF});
+    for (char const c : std::string("size=12\n"))
+    {
+        Wide += Bytes({c, 0, 0, 0});
+    }
+    SCase const Cases[] = {
+        {"wide", true, false, 0, Wide},
+        {"binary_over_wide", true, true, 0, Bytes({0x2E, 0, 1, 0, 0x0C, 0, 0x0C, 0, 0, 0})},
+        {"text_level_two", false, false, 2, "    size=12\n"},
+        {"binary_level_two", false, true, 2, Bytes({0x2E, 0, 1, 0, 0x0C, 0, 0x0C, 0, 0, 0})},
+    };
+    std::filesystem::create_directories(RZ5_TEST_OUTPUT_DIR);
+    for (SCase const& Case : Cases)
+    {
+        SCOPED_TRACE(Case.m_pName);
+        std::string const Name = std::string(RZ5_TEST_OUTPUT_DIR) + "/writer/" + Case.m_pName + ".out";
+        {
+            CWriter Writer(CString(Name.c_str()), Case.m_bWide, Case.m_bBinary, Case.m_nLevel);
+            EXPECT_EQ(Writer.IsBinary(), Case.m_bBinary);
+            EXPECT_EQ(Writer.GetLevel(), Case.m_nLevel);
+            Writer.Write(KEYWORD_SIZE, 12);
+        }
+        std::ifstream File(Name, std::ios::binary);
+        std::string const Written((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(Written, Case.m_Bytes);
+    }
 }
 
 TEST(Writer, StringsCannotBreakOutOfTheirQuotes)

@@ -204,7 +204,8 @@ TEST_F(TextTest, EmptyKeyShowsNothingAndGrowsNothing)
     CTextDatabase& database = *CTextDatabase::AccessInstance();
     EXPECT_FALSE(database.GetFormat(""));
     EXPECT_EQ(database.AccessFormat("").GetNoOfAlternatives(), 1);
-    EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Missing text-key \"\""), 1);
+    // The empty key is never known, so every request for it is a missing key and is reported.
+    EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Missing text-key \"\""), 3);
 }
 
 TEST_F(TextTest, TextsAskedForBeforeTheTablesLandInAnEmptyDatabase)

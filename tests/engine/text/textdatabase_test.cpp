@@ -134,7 +134,8 @@ TEST_F(TextDatabaseTest, BuildsFromTablesAndReportsWhatItSkips)
                "L;Line one\\nLine two;\n"
                "P;C:\\path\\file;\n"
                "E;;\n"
-               ";orphan;\n");
+               ";orphan;\n"
+               ";;;\n");
     EXPECT_EQ(Show("X"), "first");
     EXPECT_EQ(Show("K"), "K");
     EXPECT_EQ(Show("L"), "Line one\nLine two");
@@ -146,6 +147,8 @@ TEST_F(TextDatabaseTest, BuildsFromTablesAndReportsWhatItSkips)
     EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Duplicate text-key \"X\".\n"), 1);
     EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Empty key \"K\" found.\n"), 1);
     EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Empty key \"E\" found.\n"), 1);
+    // A blank row of a spreadsheet export is an empty key with an empty text, reported like any other.
+    EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Empty key \"\" found.\n"), 1);
     EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Text-log for language: ENGLISH\n\n"), 1);
     EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "\n\n" + std::string(59, '*') + "\n\n\n"), 1);
     EXPECT_EQ(m_pLog->Count(KernelRelease.GetKey(), "Create table\n"), 1);
