@@ -176,6 +176,18 @@ TEST(ColourRobustness, MutatedFilesAreReadToTheirEnd)
     {
         std::string const Body = "color = { " + std::to_string(Random.Between(0, 255)) + " 7 200 128 } size = 3";
         SPaintedRead const Read = ReadPainted(Mutate(Body, Random));
-        (void)Read.m_Object.m_Colour.GetD3dColor();
+        // Whatever colour came out of the damaged text is written in a form that
+        // reads back as itself, without errors, as long as its components lie on
+        // the text form's scale (a negative one is written unscaled).
+        CColor const& Colour = Read.m_Object.m_Colour;
+        if (!(Colour.GetRed() >= 0.0f && Colour.GetGreen() >= 0.0f && Colour.GetBlue() >= 0.0f &&
+              Colour.GetAlpha() >= 0.0f))
+        {
+            continue;
+        }
+        std::string const Written = WriteColour(Colour);
+        SPaintedRead const Again = ReadPainted(Written);
+        EXPECT_EQ(Again.m_nMalformed, 0) << Written;
+        EXPECT_EQ(WriteColour(Again.m_Object.m_Colour), Written);
     }
 }
