@@ -2,8 +2,10 @@
 JOBS := $(shell nproc)
 BUILD := build
 TEST_BUILD := build-test
+BENCH_BUILD := build-bench
+CLANG_BUILD := build-clang
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test test-clang bench clean
 
 all: build
 
@@ -22,10 +24,17 @@ test: deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
+# The same tests built by clang, without sanitizers: lockstep peers may use either compiler.
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_TESTS=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
 bench: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRZ5_TESTS=OFF -DRZ5_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target rz5_bench
-	./$(BUILD)/bench/rz5_bench $(BENCH_ARGS)
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRZ5_TESTS=OFF -DRZ5_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target rz5_bench
+	./$(BENCH_BUILD)/bench/rz5_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(CLANG_BUILD)

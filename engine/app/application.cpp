@@ -174,6 +174,7 @@ void CApplication::InitPostRead()
     m_WindowClass.lpfnWndProc = ::MsgProc;
     m_WindowClass.hInstance = hInstance;
     m_WindowClass.lpszClassName = m_Name.GetCharPtr();
+    RegisterClassExA(&m_WindowClass);
 
     // The platform keeps one game window: a window made under an earlier name goes first.
     if (m_hWnd != nullptr)

@@ -87,8 +87,6 @@ int ToPosition(const std::size_t position)
 }
 } // namespace
 
-constinit const CString CString::s_Null;
-
 CString::CString(const char* text)
 {
     if (text != nullptr)
@@ -208,6 +206,8 @@ std::string CString::ToAnsiString(const std::wstring& text)
 
 const CString& CString::Null()
 {
+    // Built on first use, so that objects constructed before main can use it.
+    static const CString s_Null;
     return s_Null;
 }
 

@@ -98,8 +98,6 @@ public:
 
 private:
     std::string m_String;
-
-    static const CString s_Null;
 };
 
 CString operator+(const char* text, const CString& string);

@@ -10,8 +10,8 @@
 #include "engine/app/windowsinput.h"
 #include "engine/system/highprefwinclock.h"
 #include "port/platform/files.h"
-#include "port/platform/simplemusic.h"
-#include "port/platform/simplesound.h"
+#include "engine/app/simplemusic.h"
+#include "engine/app/simplesound.h"
 #include "port/platform/window.h"
 
 namespace

@@ -19,6 +19,7 @@
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
+#include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
 #include "port/platform/timing.h"
 #include "port/platform/windowmessages.h"
@@ -28,6 +29,7 @@ namespace
 char const APPLICATION_NAME[] = "RZ5";
 char const VERSION_NAME[] = "RZ5 v0.1";
 char const LOG_FOLDER[] = "logs\\";
+char const DEBUG_LOG[] = "logs\\debug.log";
 char const LOCALISATION_FOLDER[] = "localisation";
 char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
 char const SESSION_NAME[] = "UNNAMED_SESSION";
@@ -166,6 +168,35 @@ int32_t RunFrames(CSystem& System, CSystemSettings& Settings)
     return nFrames;
 }
 
+// The debug output (every log category without a file of its own) goes to
+// logs/debug.log, so that the console keeps to what the player needs.
+FILE* _pDebugLog = nullptr;
+
+void WriteToDebugLog(char const* pText)
+{
+    std::fputs(pText, _pDebugLog);
+    std::fflush(_pDebugLog);
+}
+
+void OpenDebugLog()
+{
+    _pDebugLog = fopen_fixed(DEBUG_LOG, "w");
+    if (_pDebugLog != nullptr)
+    {
+        SetDebugOutputSink(&WriteToDebugLog);
+    }
+}
+
+void CloseDebugLog()
+{
+    if (_pDebugLog != nullptr)
+    {
+        SetDebugOutputSink(nullptr);
+        std::fclose(_pDebugLog);
+        _pDebugLog = nullptr;
+    }
+}
+
 void ShutDown()
 {
     CSound::SetInstance(nullptr);
@@ -175,6 +206,7 @@ void ShutDown()
     CLexer::DestroyTokens();
     Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Shut down" << std::endl;
     CStandardLogs::Close();
+    CloseDebugLog();
     CSystem::Destroy();
 }
 } // namespace
@@ -188,6 +220,10 @@ int main()
     if (!CStandardLogs::Open(LOG_FOLDER))
     {
         std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
+    }
+    else
+    {
+        OpenDebugLog();
     }
     CReferenceObject::TotalInit(0, LOCAL_MACHINE_ID);
 

@@ -1,12 +1,28 @@
-// Dispatching a window message to the game's window procedure.
-// Kept apart from the queue so that only programs which dispatch need a MsgProc.
+// The game's window class and the dispatch of window messages to its procedure.
 #include "port/platform/windowmessages.h"
 
-LRESULT DispatchMessageA(MSG const* pMsg)
+namespace
 {
-    if (pMsg == nullptr)
+// The procedure of the registered window class; the layer has one game window.
+WNDPROC _pWindowProcedure = nullptr;
+constexpr ATOM GAME_WINDOW_CLASS = 1;
+} // namespace
+
+ATOM RegisterClassExA(WNDCLASSEX const* pClass)
+{
+    if (pClass == nullptr)
     {
         return 0;
     }
-    return MsgProc(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+    _pWindowProcedure = pClass->lpfnWndProc;
+    return GAME_WINDOW_CLASS;
+}
+
+LRESULT DispatchMessageA(MSG const* pMsg)
+{
+    if (pMsg == nullptr || _pWindowProcedure == nullptr)
+    {
+        return 0;
+    }
+    return _pWindowProcedure(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
 }

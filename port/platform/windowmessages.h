@@ -3,9 +3,10 @@
 
 #include "port/platform/win32types.h"
 
-// The game's window procedure. The application frame defines it; the layer's
-// dispatch calls it for every message taken from the queue.
-LRESULT MsgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+// Registers the game's window class: the layer keeps its window procedure,
+// to which dispatch hands every message taken from the queue (a later
+// registration replaces it). Returns 0 for a null class, else a non-zero atom.
+ATOM RegisterClassExA(WNDCLASSEX const* pClass);
 
 // Looks at the oldest queued message: copies it into the record when one is
 // given and removes it when the remove flag is 1; false, with the record
@@ -19,8 +20,8 @@ bool PostMessageA(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
 // Nothing to translate: characters arrive as their own messages. Returns 0.
 int32_t TranslateMessage(MSG const* pMsg);
 
-// Calls MsgProc with the record's window, message and parameters and returns
-// its result; a null record gives 0.
+// Calls the registered window procedure with the record's window, message and
+// parameters and returns its result; a null record, or no procedure, gives 0.
 LRESULT DispatchMessageA(MSG const* pMsg);
 
 // Appends the quit message (18) with no window and zero parameters.

@@ -16,8 +16,8 @@
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "port/platform/headlessbackend.h"
-#include "port/platform/simplemusic.h"
-#include "port/platform/simplesound.h"
+#include "engine/app/simplemusic.h"
+#include "engine/app/simplesound.h"
 #include "port/platform/win32.h"
 #include "engine/app/appfixture.h"
 

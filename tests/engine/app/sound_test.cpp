@@ -13,7 +13,7 @@
 #include "engine/system/log.h"
 #include "engine/system/system.h"
 #include "port/platform/files.h"
-#include "port/platform/simplesound.h"
+#include "engine/app/simplesound.h"
 #include "engine/app/appfixture.h"
 
 using appfixture::CLogRecorder;

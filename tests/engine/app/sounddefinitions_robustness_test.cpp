@@ -7,7 +7,7 @@
 #include "engine/app/appfixture.h"
 #include "engine/app/sound.h"
 #include "engine/app/soundconfigurator.h"
-#include "port/platform/simplesound.h"
+#include "engine/app/simplesound.h"
 #include "tests/engine/data/fuzzfixture.h"
 
 using appfixture::CTextReader;

@@ -17,8 +17,8 @@
 #include "engine/system/highprefwinclock.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
-#include "port/platform/simplemusic.h"
-#include "port/platform/simplesound.h"
+#include "engine/app/simplemusic.h"
+#include "engine/app/simplesound.h"
 #include "port/platform/timing.h"
 #include "support/scratchfolder.h"
 

@@ -29,16 +29,13 @@ struct SDispatched
     int32_t nCalls = 0;
 };
 SDispatched _Dispatched;
-} // namespace
 
-LRESULT MsgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+LRESULT RecordingProcedure(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
     _Dispatched = SDispatched{hWnd, nMessage, wParam, lParam, _Dispatched.nCalls + 1};
     return static_cast<LRESULT>(nMessage) + 1000;
 }
 
-namespace
-{
 class WindowLayer : public testing::Test
 {
 protected:
@@ -130,6 +127,10 @@ TEST_F(WindowLayer, QuitIsAnOrdinaryEntryBehindEarlierMessages)
 
 TEST_F(WindowLayer, DispatchHandsTheRecordToTheWindowProcedure)
 {
+    EXPECT_EQ(RegisterClassExA(nullptr), 0);
+    WNDCLASSEX Class{};
+    Class.lpfnWndProc = &RecordingProcedure;
+    EXPECT_NE(RegisterClassExA(&Class), 0);
     HWND const hWnd = CreateWindowExA(0, "RZ5", "RZ5", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
                                       nullptr, nullptr);
     PostMessageA(hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(3, 4));

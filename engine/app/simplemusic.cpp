@@ -1,5 +1,5 @@
 // The platform's music player: silent on this platform, it keeps what it was asked.
-#include "port/platform/simplemusic.h"
+#include "engine/app/simplemusic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,6 @@
 // Entry 174 (id 194) has the empty text and is never matched.
 constexpr int32_t NO_OF_KEYWORDS = 1011;
 
-// Filled before the program starts and never changed; the engine reaches it
+// Filled before the program starts and never changed; the lexers reach it
 // through GetNoOfTokenTypes and GetTokenType.
 extern CToken const tokDescriptor[NO_OF_KEYWORDS];

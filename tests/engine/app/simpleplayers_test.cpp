@@ -12,8 +12,8 @@
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "port/platform/files.h"
-#include "port/platform/simplemusic.h"
-#include "port/platform/simplesound.h"
+#include "engine/app/simplemusic.h"
+#include "engine/app/simplesound.h"
 #include "support/scratchfolder.h"
 
 namespace

@@ -1,5 +1,5 @@
 // The keyword table: its size, its numbering, the ids other subsystems rely on, and the named ids.
-#include "game/tokens/tokens.h"
+#include "engine/data/tokens.h"
 
 #include <cctype>
 #include <set>

@@ -1,5 +1,5 @@
 // The platform's sound-effect player: silent on this platform, it keeps what it was asked.
-#include "port/platform/simplesound.h"
+#include "engine/app/simplesound.h"
 
 #include <algorithm>
 #include <cmath>
