@@ -4,6 +4,8 @@ BUILD := build
 TEST_BUILD := build-test
 BENCH_BUILD := build-bench
 CLANG_BUILD := build-clang
+# Tests that open a window get a virtual screen of their own.
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
 .PHONY: all deps build run test test-clang bench clean
 
@@ -22,14 +24,14 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+	$(XVFB) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built by clang, without sanitizers: lockstep peers may use either compiler.
 test-clang: deps
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_TESTS=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+	$(XVFB) ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRZ5_TESTS=OFF -DRZ5_BENCH=ON

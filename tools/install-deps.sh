@@ -7,6 +7,8 @@ packages=(
   g++ clang cmake ninja-build make pkg-config ccache binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libbz2-dev
+  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libgl-dev libminizip-dev
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()
