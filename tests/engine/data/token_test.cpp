@@ -109,6 +109,8 @@ TEST(Token, FixedPointWholePartIsDecimalAndTrailingTextFails)
         {"1.x", false, 777},        {"1..5", false, 777},      {"1.5.", false, 777},
         {"1.-5", false, 777},       {"1.5.x", false, 777},     {"1 2", false, 777},
         {"--1", false, 777},        {"1-", false, 777},        {"3rd", false, 777},
+        // Out of range, the count of thousandths keeps its low 32 bits, as the integers do.
+        {"4294967.296", true, 0},   {"-4294967.297", true, -1},
     };
     for (SCase const& c : cases)
     {
@@ -116,6 +118,10 @@ TEST(Token, FixedPointWholePartIsDecimalAndTrailingTextFails)
         EXPECT_EQ(CToken(c.Text).ReadValue(value), c.bRead) << c.Text;
         EXPECT_EQ(value.GetUnderlyingValue(), c.nRaw) << c.Text;
     }
+    // A token full of digits is one number, read without running past it.
+    CFixedPoint longValue;
+    EXPECT_TRUE(CToken(CString(std::string(CToken::MAX_CUT_LENGTH, '9').c_str())).ReadValue(longValue));
+    EXPECT_FALSE(CToken(CString((std::string(CToken::MAX_CUT_LENGTH - 1, '9') + "x").c_str())).ReadValue(longValue));
     for (char const* Text : {"08.5", "010.250", "-08.5", "09"})
     {
         CFixedPoint fixedValue;
