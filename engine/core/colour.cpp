@@ -47,19 +47,30 @@ bool ReadNextInBlock(CReader& reader)
 
 // One component from the current token: reported when it is not an integer,
 // used all the same when its text reads as a number; above 1 it is on the
-// 0-to-255 scale.
+// 0-to-255 scale. A negative one is reported and taken as 0: kept, it would
+// be written scaled and read back unscaled, growing with every save.
 void ReadComponent(CReader& reader, float& component)
 {
     CToken const token = reader.GetLast();
-    if (!IsIntegerToken(token))
+    bool const integer = IsIntegerToken(token);
+    if (!integer)
     {
         reader.ReportMalformed();
     }
     float value = component;
-    if (token.ReadValue(value))
+    if (!token.ReadValue(value))
     {
-        component = value > 1.0f ? value / 255.0f : value;
+        return;
     }
+    if (value < 0.0f)
+    {
+        if (integer)
+        {
+            reader.ReportMalformed();
+        }
+        value = 0.0f;
+    }
+    component = value > 1.0f ? value / 255.0f : value;
 }
 
 // Passes over the numbers that stand beyond the fourth component, so that the
@@ -72,14 +83,15 @@ void SkipSurplusNumbers(CReader& reader)
     }
 }
 
-// trunc(component * 255) in single precision; values beyond the int range
-// (which the text form cannot carry anyway) are held at its ends.
+// trunc(component * 255) in single precision. Below 0 (and not a number) it
+// is 0, since the text form reads a negative integer unscaled, as another
+// colour; values beyond the int range are held at its end.
 int ToWrittenInteger(float component)
 {
     float const product = component * 255.0f;
-    if (!(product > -2147483648.0f))
+    if (!(product > 0.0f))
     {
-        return product != product ? 0 : INT32_MIN;
+        return 0;
     }
     if (product >= 2147483648.0f)
     {

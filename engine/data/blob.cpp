@@ -3,6 +3,7 @@
 
 #include <bzlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -94,6 +95,119 @@ namespace
         }
         pTarget->Append(Scratch.get(), nProduced);
         return true;
+    }
+}
+
+namespace
+{
+    // The room a decompression writes into: it starts small and doubles as
+    // the stream fills it, never beyond the limit, so that a small packet
+    // costs a small buffer while the limit still bounds a hostile one.
+    class CGrowingOutput
+    {
+    public:
+        CGrowingOutput(uint32_t nLimit, uint32_t nSourceSize)
+            : m_nLimit(nLimit)
+        {
+            // Compressed data seldom grows more than a few times when unpacked.
+            uint64_t const nGuess = std::max<uint64_t>(MIN_START, uint64_t(nSourceSize) * 4);
+            m_nStart = static_cast<uint32_t>(std::min<uint64_t>(nGuess, nLimit));
+        }
+
+        char* GetData() { return m_pData.get(); }
+        uint32_t GetSize() const { return m_nSize; }
+        uint32_t GetRoom() const { return m_nCapacity - m_nSize; }
+        bool IsAtLimit() const { return m_nCapacity >= m_nLimit; }
+        char* GetFree() { return m_pData.get() + m_nSize; }
+        void Produced(uint32_t nBytes) { m_nSize += nBytes; }
+
+        // More room: the start size at first, then twice as much, up to the
+        // limit. False when there is no memory for it.
+        bool Grow()
+        {
+            uint64_t const nWanted = m_nCapacity == 0 ? m_nStart : uint64_t(m_nCapacity) * 2;
+            uint32_t const nCapacity = static_cast<uint32_t>(std::min<uint64_t>(nWanted, m_nLimit));
+            std::unique_ptr<char[]> pData(new (std::nothrow) char[nCapacity == 0 ? 1 : nCapacity]);
+            if (!pData)
+            {
+                return false;
+            }
+            if (m_nSize > 0)
+            {
+                std::memcpy(pData.get(), m_pData.get(), m_nSize);
+            }
+            m_pData = std::move(pData);
+            m_nCapacity = nCapacity;
+            return true;
+        }
+
+    private:
+        static constexpr uint32_t MIN_START = 64 * 1024;
+
+        uint32_t m_nLimit;
+        uint32_t m_nStart;
+        std::unique_ptr<char[]> m_pData;
+        uint32_t m_nSize = 0;
+        uint32_t m_nCapacity = 0;
+    };
+
+    // Decompresses the whole stream into the output, which grows as it fills.
+    // The results are those of the library's buffer-to-buffer call with a
+    // buffer of the limit's size: BZ_OK, BZ_OUTBUFF_FULL when the result
+    // would pass the limit, BZ_UNEXPECTED_EOF for a stream cut short, or the
+    // library's error for bad data; BZ_MEM_ERROR when no room can be had.
+    int DecompressGrowing(CBlob const& Source, CGrowingOutput& Output)
+    {
+        bz_stream Stream{};
+        int nResult = BZ2_bzDecompressInit(&Stream, BZIP_VERBOSITY, BZIP_NOT_SMALL);
+        if (nResult != BZ_OK)
+        {
+            return nResult;
+        }
+        char cNothing = 0;
+        // The library takes a non-const source but never writes to it.
+        Stream.next_in = Source.GetSize() > 0 ? const_cast<char*>(Source.GetData()) : &cNothing;
+        Stream.avail_in = Source.GetSize();
+        if (!Output.Grow())
+        {
+            BZ2_bzDecompressEnd(&Stream);
+            return BZ_MEM_ERROR;
+        }
+        for (;;)
+        {
+            Stream.next_out = Output.GetFree();
+            Stream.avail_out = Output.GetRoom();
+            unsigned int const nRoom = Stream.avail_out;
+            nResult = BZ2_bzDecompress(&Stream);
+            Output.Produced(nRoom - Stream.avail_out);
+            if (nResult == BZ_STREAM_END)
+            {
+                nResult = BZ_OK;
+                break;
+            }
+            if (nResult != BZ_OK)
+            {
+                break;
+            }
+            // The library stops when the input runs out or the room does.
+            if (Stream.avail_out > 0)
+            {
+                nResult = BZ_UNEXPECTED_EOF;
+                break;
+            }
+            if (Output.IsAtLimit())
+            {
+                nResult = BZ_OUTBUFF_FULL;
+                break;
+            }
+            if (!Output.Grow())
+            {
+                nResult = BZ_MEM_ERROR;
+                break;
+            }
+        }
+        BZ2_bzDecompressEnd(&Stream);
+        return nResult;
     }
 }
 
@@ -384,5 +498,22 @@ bool CZip::Compress(CBlob const* pSource, CBlob* pTarget, uint32_t nScratchSize)
 
 bool CZip::DeCompress(CBlob const* pSource, CBlob* pTarget, uint32_t nScratchSize)
 {
-    return RunThroughScratch(pSource, pTarget, nScratchSize, &CBzip::DecompressBuffer, "Decompression");
+    if (pSource == nullptr || pTarget == nullptr)
+    {
+        Log(BLOB_SOURCE, __LINE__, KorvenhaldError.GetKey()) << "Decompression failed: no blob given" << std::endl;
+        return false;
+    }
+    CGrowingOutput Output(nScratchSize, pSource->GetSize());
+    int const nResult = DecompressGrowing(*pSource, Output);
+    if (nResult != BZ_OK)
+    {
+        Log(BLOB_SOURCE, __LINE__, KorvenhaldError.GetKey())
+            << "bzip2 decompression: " << DescribeBzipResult(nResult) << std::endl;
+        Log(BLOB_SOURCE, __LINE__, KorvenhaldError.GetKey())
+            << "Decompression of " << pSource->GetSize() << " bytes failed (limit " << nScratchSize << " bytes)"
+            << std::endl;
+        return false;
+    }
+    pTarget->Append(Output.GetData(), Output.GetSize());
+    return true;
 }

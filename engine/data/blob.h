@@ -104,5 +104,6 @@ public:
     // Append the result to pTarget; false (target unchanged, an error logged) when the
     // library fails, the input is no bzip2 stream or the result exceeds nScratchSize.
     static bool Compress(CBlob const* pSource, CBlob* pTarget, uint32_t nScratchSize = SCRATCH_SIZE);
+    // The room for the result grows as the stream fills it, up to nScratchSize.
     static bool DeCompress(CBlob const* pSource, CBlob* pTarget, uint32_t nScratchSize = SCRATCH_SIZE);
 };

@@ -139,9 +139,31 @@ char CDiscFile::Get()
     {
         return m_cLast;
     }
+    if (m_pFile == nullptr)
+    {
+        return EndGet(GetWideCharacter());
+    }
     // The file belongs to this object alone, so the C library need not lock
     // it for every character.
-    return EndGet(m_pFile != nullptr ? getc_unlocked(m_pFile) : -1);
+    return EndGet(getc_unlocked(m_pFile));
+}
+
+int CDiscFile::GetWideCharacter()
+{
+    // A wide file opened for reading has only its wide stream: characters come
+    // from there, so that the end of the stream is an end for every reader
+    // (IsValid asks the same stream) and a lexer over the file stops.
+    if (!m_pWideInput)
+    {
+        return -1;
+    }
+    std::wifstream::int_type const nWide = m_pWideInput->get();
+    if (std::wifstream::traits_type::eq_int_type(nWide, std::wifstream::traits_type::eof()))
+    {
+        return -1;
+    }
+    // Data text is Latin-1: a character beyond it has no byte of its own.
+    return nWide <= 0xFF ? static_cast<int>(nWide) : '?';
 }
 
 bool CDiscFile::Read(void* pBuffer, int nSize)

@@ -39,6 +39,8 @@ public:
 private:
     void Open(EFileType eType, bool bWrite, CString const& Suffix);
     void WriteRecord(void const* pData, uint32_t nSize, CString const& ErrorText);
+    // The next character of the wide input as a byte, or -1 at its end.
+    int GetWideCharacter();
 
     FILE* m_pFile = nullptr;
     // Only wide files opened for reading use it.

@@ -106,6 +106,46 @@ EScan ScanSigned(char const* Text, int32_t& Result)
     return eScan;
 }
 
+bool IsDecimalDigit(char const c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char const* SkipSpaces(char const* p)
+{
+    while (IsSpace(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+char const* SkipDigits(char const* p)
+{
+    while (IsDecimalDigit(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+// Past the digits after a fixed-point value's point, and past each further
+// point with digits after it: a date such as 1453.5.30 is one number token,
+// and reads as its year and month. Stops where anything else begins.
+char const* SkipFraction(char const* p)
+{
+    char const* pEnd = SkipDigits(p);
+    if (pEnd == p)
+    {
+        return p;
+    }
+    while (pEnd[0] == '.' && IsDecimalDigit(pEnd[1]))
+    {
+        pEnd = SkipDigits(pEnd + 1);
+    }
+    return pEnd;
+}
+
 int32_t WrapMultiply(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
@@ -121,13 +161,13 @@ int32_t WrapSubtract(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// The thousandths written after the point: at most three characters laid
-// over "000" from the left, leading zeros skipped, the rest read by "%i"
-// (0 when nothing remains or nothing converts).
-int32_t ScanThousandths(char const* Fraction)
+// The thousandths written after the point (the fraction runs up to FractionEnd):
+// at most three characters laid over "000" from the left, leading zeros
+// skipped, the rest read by "%i" (0 when nothing remains or nothing converts).
+int32_t ScanThousandths(char const* Fraction, char const* FractionEnd)
 {
     char Digits[4] = {'0', '0', '0', '\0'};
-    for (int32_t i = 0; i < 3 && Fraction[i] != '\0'; ++i)
+    for (int32_t i = 0; i < 3 && Fraction + i < FractionEnd; ++i)
     {
         Digits[i] = Fraction[i];
     }
@@ -254,6 +294,17 @@ bool CToken::ReadValue(int& Value) const
     return eScan != EScan::Failed;
 }
 
+bool CToken::ReadValue(long& Value) const
+{
+    int32_t nScanned = 0;
+    EScan const eScan = ScanSigned(m_Text, nScanned);
+    if (eScan == EScan::Converted)
+    {
+        Value = static_cast<long>(nScanned);
+    }
+    return eScan != EScan::Failed;
+}
+
 bool CToken::ReadValue(unsigned int& Value) const
 {
     uint32_t nScanned = 0;
@@ -304,23 +355,38 @@ bool CToken::ReadValue(CString& Value) const
 
 bool CToken::ReadValue(CFixedPoint& Value) const
 {
-    int32_t nWhole = 0;
-    EScan const eScan = ScanSigned(m_Text, nWhole);
-    if (eScan == EScan::Empty)
+    char const* p = SkipSpaces(m_Text);
+    if (*p == '\0')
     {
         return true;
     }
-    if (eScan == EScan::Failed)
+    bool const bNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+    {
+        ++p;
+    }
+    char const* const pWhole = p;
+    uint32_t nWhole = 0;
+    for (; IsDecimalDigit(*p); ++p)
+    {
+        nWhole = nWhole * 10u + static_cast<uint32_t>(*p - '0');
+    }
+    if (p == pWhole)
     {
         return false;
     }
     int32_t const nResolution = CFixedPoint::GetResolution();
-    int32_t nRaw = WrapMultiply(nWhole, nResolution);
-    char const* Point = std::strchr(m_Text, '.');
-    if (Point != nullptr)
+    int32_t nRaw = WrapMultiply(static_cast<int32_t>(bNegative ? 0u - nWhole : nWhole), nResolution);
+    if (*p == '.')
     {
-        int32_t const nThousandths = ScanThousandths(Point + 1);
-        nRaw = m_Text[0] == '-' ? WrapSubtract(nRaw, nThousandths) : WrapAdd(nRaw, nThousandths);
+        char const* const pFraction = p + 1;
+        p = SkipFraction(pFraction);
+        int32_t const nThousandths = ScanThousandths(pFraction, p);
+        nRaw = bNegative ? WrapSubtract(nRaw, nThousandths) : WrapAdd(nRaw, nThousandths);
+    }
+    if (*SkipSpaces(p) != '\0')
+    {
+        return false;
     }
     Value.SetUnderlyingValue(nRaw);
     return true;

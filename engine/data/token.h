@@ -94,6 +94,9 @@ public:
     bool ReadValue(float& Value) const;
     // "%i": decimal, octal after a leading 0, hexadecimal after 0x.
     bool ReadValue(int& Value) const;
+    // As the int form: the values are 32 bits wide wherever they are stored
+    // or sent, so the long is the int read, widened.
+    bool ReadValue(long& Value) const;
     bool ReadValue(unsigned int& Value) const;
     // The low 16 or 8 bits of "%u"; a failure sets the target to 0.
     bool ReadValue(unsigned short& Value) const;
@@ -101,6 +104,9 @@ public:
     // "yes" or "no" in any case.
     bool ReadValue(bool& Value) const;
     bool ReadValue(CString& Value) const;
+    // A decimal number with at most three decimals counted: the whole part is
+    // decimal whatever its leading zeros. Text after the number fails, except
+    // further points with digits (a date such as 1453.5.30, read as 1453.005).
     bool ReadValue(CFixedPoint& Value) const;
 
     // For the lexers, which build a token character by character.

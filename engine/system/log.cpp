@@ -370,6 +370,7 @@ CLogCategory ClockDebug(260, "Clock Debug");
 CLogCategory ClockCoarse(261, "Clock Coarse");
 CLogCategory ClockFine(262, "Clock Fine");
 CLogCategory SystemInterface(263, "System Interface");
+CLogCategory InternationalizationTest(513, "Internationalization Test");
 CLogCategory MessagingDebug(769, "Messaging debug");
 CLogCategory ApplicationDebug(770, "Application debug");
 CLogCategory KorvenhaldError(LOG_KEY_KORVENHALD_ERROR, "Korvenhald Error");

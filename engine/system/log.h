@@ -173,6 +173,7 @@ extern CLogCategory ClockDebug;
 extern CLogCategory ClockCoarse;
 extern CLogCategory ClockFine;
 extern CLogCategory SystemInterface;
+extern CLogCategory InternationalizationTest;
 extern CLogCategory MessagingDebug;
 extern CLogCategory ApplicationDebug;
 extern CLogCategory KorvenhaldError;

@@ -116,6 +116,24 @@ namespace
         return CString(std::move(text));
     }
 
+    // The text written back so that the parser makes it the same text again: a backslash before every
+    // character that would otherwise start a form or an escape.
+    CString EscapeText(CString const& text)
+    {
+        std::string escaped;
+        int const size = text.GetSize();
+        for (int i = 0; i < size; ++i)
+        {
+            char const c = text[static_cast<unsigned int>(i)];
+            if (c == Escape || c == ParameterMark || c == AttributeMark)
+            {
+                escaped.push_back(Escape);
+            }
+            escaped.push_back(c);
+        }
+        return CString(std::move(escaped));
+    }
+
     // The literal rest of a one-conversion format, as printf would copy it: "%%" gives one '%'. Any other
     // '%' would be a further conversion, for which no argument exists: the format is refused (false).
     bool CopyFormatLiteral(std::string_view rest, std::string& output)
@@ -186,7 +204,7 @@ CString CStaticTextFormatPart::GetString(CTextParameters const&, STextFormatCond
 
 CString CStaticTextFormatPart::GetFormatString() const
 {
-    return m_Text;
+    return EscapeText(m_Text);
 }
 
 CString const& CStaticTextFormatPart::GetText() const
@@ -217,9 +235,10 @@ CString CAttributedStaticTextFormatPart::GetFormatString() const
     CString const condition = m_Condition.GetFormatString();
     if (condition.IsEmpty())
     {
-        return GetText();
+        return EscapeText(GetText());
     }
-    return CString(AttributeMark) + GetText() + CString(ConditionSeparator) + condition + CString(AttributeMark);
+    return CString(AttributeMark) + EscapeText(GetText()) + CString(ConditionSeparator) + condition +
+           CString(AttributeMark);
 }
 
 // CClassicTextFormatPart

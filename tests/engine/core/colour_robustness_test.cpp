@@ -169,6 +169,44 @@ TEST(ColourRobustness, RandomTokensInTheBlockLeaveTheColourFinite)
     }
 }
 
+TEST(ColourRobustness, EveryWrittenColourReadsBackAsItself)
+{
+    // Components anywhere, on the scale or off it: what a saved colour reads
+    // back as is saved and read back unchanged, however often, and no
+    // component is written below 0.
+    CFuzzRandom Random(0xC010'0005);
+    float const Specials[] = {-1.0f, -0.001f, -1e30f, -0.0f, 0.0f, 1.0f / 255.0f, 1.5f / 255.0f, 1.0f,
+                              1.5f, 300.0f, 1e30f, NAN, INFINITY, -INFINITY};
+    auto const Component = [&]() {
+        if (Random.OneIn(2))
+        {
+            return Specials[Random.Below(sizeof Specials / sizeof Specials[0])];
+        }
+        return static_cast<float>(Random.Between(-2000, 2000)) / 1000.0f;
+    };
+    auto const Components = [](CColor const& Colour) {
+        return CVector4<float>(Colour.GetRed(), Colour.GetGreen(), Colour.GetBlue(), Colour.GetAlpha());
+    };
+    for (int nRound = 0; nRound < 500; ++nRound)
+    {
+        CColor const Colour(Component(), Component(), Component(), Component());
+        std::string const Written = WriteColour(Colour);
+        EXPECT_EQ(Written.find('-'), std::string::npos) << Written;
+        SPaintedRead const Saved = ReadPainted(Written);
+        EXPECT_EQ(Saved.m_nMalformed, 0) << Written;
+        CColor Again = Saved.m_Object.m_Colour;
+        for (int nSave = 0; nSave < 3; ++nSave)
+        {
+            std::string const WrittenAgain = WriteColour(Again);
+            SPaintedRead const Read = ReadPainted(WrittenAgain);
+            EXPECT_EQ(Read.m_nMalformed, 0) << WrittenAgain;
+            EXPECT_EQ(Components(Read.m_Object.m_Colour), Components(Saved.m_Object.m_Colour))
+                << Written << " then " << WrittenAgain;
+            Again = Read.m_Object.m_Colour;
+        }
+    }
+}
+
 TEST(ColourRobustness, MutatedFilesAreReadToTheirEnd)
 {
     CFuzzRandom Random(0xC010'0004);
@@ -177,14 +215,8 @@ TEST(ColourRobustness, MutatedFilesAreReadToTheirEnd)
         std::string const Body = "color = { " + std::to_string(Random.Between(0, 255)) + " 7 200 128 } size = 3";
         SPaintedRead const Read = ReadPainted(Mutate(Body, Random));
         // Whatever colour came out of the damaged text is written in a form that
-        // reads back as itself, without errors, as long as its components lie on
-        // the text form's scale (a negative one is written unscaled).
+        // reads back as itself, without errors.
         CColor const& Colour = Read.m_Object.m_Colour;
-        if (!(Colour.GetRed() >= 0.0f && Colour.GetGreen() >= 0.0f && Colour.GetBlue() >= 0.0f &&
-              Colour.GetAlpha() >= 0.0f))
-        {
-            continue;
-        }
         std::string const Written = WriteColour(Colour);
         SPaintedRead const Again = ReadPainted(Written);
         EXPECT_EQ(Again.m_nMalformed, 0) << Written;

@@ -115,6 +115,11 @@ TEST(Colour, ReadingBlocks)
         {"{ 0.5 0.5 0.5 }", 0.5f, 0.5f, 0.5f, 1.0f, false, 3},
         {"{ 255 0 0", 1.0f, 0.0f, 0.0f, 1.0f, false, 1},
         {"{ 255 0 0 255", 1.0f, 0.0f, 0.0f, 1.0f, false, 1},
+        // Below 0 is off the scale: reported, and read as 0.
+        {"{ 0 0 -1 }", 0.0f, 0.0f, 0.0f, 1.0f, false, 1},
+        {"{ -255 128 0 -3 }", 0.0f, 128.0f / 255.0f, 0.0f, 0.0f, false, 2},
+        {"{ 255 -0.5 255 }", 1.0f, 0.0f, 1.0f, 1.0f, false, 1},
+        {"{ -0 255 255 }", 0.0f, 1.0f, 1.0f, 1.0f, false, 0},
     };
     for (SCase const& c : cases)
     {
@@ -150,7 +155,23 @@ TEST(Colour, WritingPieces)
 {
     EXPECT_EQ("color= { 255 0 0  }\n", WriteColour(CColor(1.0f, 0.0f, 0.0f, 1.0f)));
     EXPECT_EQ("color= { 255 0 0 127  }\n", WriteColour(CColor(1.0f, 0.0f, 0.0f, 0.5f)));
-    EXPECT_EQ("color= { 0 2147483647 -2147483648 0  }\n", WriteColour(CColor(NAN, 1e30f, -1e30f, 0.0f)));
+    // Below 0 and not-a-number are written as 0: a negative integer would read back unscaled.
+    EXPECT_EQ("color= { 0 2147483647 0 0  }\n", WriteColour(CColor(NAN, 1e30f, -1e30f, 0.0f)));
+    EXPECT_EQ("color= { 0 127 0 0  }\n", WriteColour(CColor(-0.2f, 0.5f, -0.0f, -1.0f)));
+}
+
+TEST(Colour, ANegativeComponentDoesNotGrowWithEverySave)
+{
+    SReadResult result = ReadColour("{ 0 0 -1 }");
+    EXPECT_EQ(1, result.errors);
+    std::string const written = WriteColour(result.colour);
+    EXPECT_EQ("color= { 0 0 0  }\n", written);
+    for (int save = 0; save < 3; ++save)
+    {
+        result = ReadColour(written.substr(written.find('=') + 1));
+        EXPECT_EQ(0, result.errors);
+        EXPECT_EQ(written, WriteColour(result.colour));
+    }
 }
 
 TEST(Colour, WrittenColoursReadBackWithinOneStep)

@@ -190,6 +190,40 @@ TEST_F(lexer_over_files, AWordReadBeforeItBecomesADynamicKeywordIsThatKeywordAft
     CLexer::DestroyTokens();
 }
 
+TEST_F(lexer_over_files, AFileOpenedForWideReadingEndsItsInput)
+{
+    WriteData("key=value\nname=\"a b\" {1}\n");
+    {
+        // The characters come from the wide stream, and its end is the file's end.
+        CDiscFile File(DATA_FILE, FILETYPE_WIDE, false, "");
+        std::string Read;
+        for (int i = 0; i < 100 && File.IsValid(); ++i)
+        {
+            char const c = File.Get();
+            if (File.IsValid())
+            {
+                Read.push_back(c);
+            }
+        }
+        ASSERT_FALSE(File.IsValid());
+        EXPECT_EQ(Read, "key=value\nname=\"a b\" {1}\n");
+        EXPECT_EQ(File.Get(), -1);
+    }
+    std::vector<SLexedToken> const Expected = {
+        {KEYWORD_KEY, "key", 1},  {TOKEN_EQUALS, "=", 1},      {KEYWORD_VALUE, "value", 1},
+        {KEYWORD_NAME, "name", 2}, {TOKEN_EQUALS, "=", 2},     {TOKEN_STRING, "a b", 2},
+        {TOKEN_OPEN_BRACE, "{", 2}, {TOKEN_NUMBER, "1", 2},    {TOKEN_CLOSE_BRACE, "}", 2},
+        {TOKEN_END_OF_INPUT, "", 3},
+    };
+    EXPECT_EQ(LexAll(new CDiscFile(DATA_FILE, FILETYPE_WIDE, false, "")), Expected);
+    // So do a missing file and bytes that the wide stream cannot read.
+    EXPECT_EQ(LexAll(new CDiscFile("missing.txt", FILETYPE_WIDE, false, "")).size(), 1u);
+    WriteData("a \xFE\xFF\xFF b c d");
+    std::vector<SLexedToken> const Damaged = LexAll(new CDiscFile(DATA_FILE, FILETYPE_WIDE, false, ""));
+    ASSERT_FALSE(Damaged.empty());
+    EXPECT_EQ(Damaged.back().m_nType, TOKEN_END_OF_INPUT);
+}
+
 TEST(lexer_over_read_errors, AFileThatCannotBeReadEndsTheInputAtOnce)
 {
     // A folder opens for reading but every read of it fails.

@@ -151,6 +151,32 @@ TEST(Reader, IntValuesFromTheTokenText)
     }
 }
 
+TEST(Reader, FixedPointValuesReadTheirWholePartInDecimal)
+{
+    // m_nExpected is the raw count of thousandths; a malformed value leaves the
+    // target's 99 alone.
+    std::vector<SValueCase> const Cases = {
+        {"v = 08.5", 8500, false},      {"v = 010.250", 10250, false}, {"v = -0.5", -500, false},
+        {"v = 1453.5.30", 1453005, false}, {"v = \"2.5\"", 2500, false}, {"v = 0x10.5", 99, true},
+        {"v = 12abc", 99, true},        {"v = 1e2", 99, true},         {"v = 1.5e2", 99, true},
+    };
+    for (SValueCase const& Case : Cases)
+    {
+        CMemoryReader Reader(Case.m_pText);
+        Reader->ReadSimpleStatement();
+        CFixedPoint Value;
+        Value.SetUnderlyingValue(99);
+        Reader->Read(Value);
+        EXPECT_EQ(Value.GetUnderlyingValue(), Case.m_nExpected) << Case.m_pText;
+        EXPECT_EQ(!Reader->IsOk(), Case.m_bMalformed) << Case.m_pText;
+        if (Case.m_bMalformed)
+        {
+            std::string const Token = std::string(Case.m_pText).substr(4);
+            EXPECT_EQ(ErrorInfos(*Reader), (std::vector<std::string>{"Malformed token: " + Token + ", near line: 1"}));
+        }
+    }
+}
+
 TEST(Reader, OtherValueConversions)
 {
     CMemoryReader Reader("b1 = yes b2 = YES b3 = \"yes\" b4 = no b5 = 1 n = Yes f = 2.5 u = 300 c = 300 s = 70000 "

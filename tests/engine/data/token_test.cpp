@@ -78,7 +78,7 @@ TEST(Token, FixedPointTextReadsBackInThousandths)
     SCase const cases[] = {
         {"-1.5", -1500}, {"-0.5", -500},  {"2", 2000},     {"1.2345", 1234}, {"1.", 1000},
         {"1.5", 1500},   {"-0.05", -50},  {"0.05", 50},    {"0.005", 5},     {"12.34", 12340},
-        {"0x10", 16000}, {"-2147483.648", INT_MIN},        {"2147483.647", INT_MAX},
+        {"-2147483.648", INT_MIN},        {"2147483.647", INT_MAX},
         {"1453.5.30", 1453005},
     };
     for (SCase const& c : cases)
@@ -86,6 +86,49 @@ TEST(Token, FixedPointTextReadsBackInThousandths)
         CFixedPoint value = FromRaw(777);
         EXPECT_TRUE(CToken(c.Text).ReadValue(value)) << c.Text;
         EXPECT_EQ(value.GetUnderlyingValue(), c.nRaw) << c.Text;
+    }
+}
+
+TEST(Token, FixedPointWholePartIsDecimalAndTrailingTextFails)
+{
+    // Leading zeros are no base prefix here: the float reading and the
+    // fixed-point reading of one text agree. Only the integer targets read "%i".
+    struct SCase
+    {
+        char const* Text;
+        bool bRead;
+        int32_t nRaw; // 777 when the target is left alone
+    };
+    SCase const cases[] = {
+        {"08.5", true, 8500},       {"010.250", true, 10250},  {"007", true, 7000},
+        {"-08.5", true, -8500},     {"09", true, 9000},        {"+3.25", true, 3250},
+        {" -0.5", true, -500},      {"1.5 ", true, 1500},      {"1.", true, 1000},
+        {"1453.5.30", true, 1453005}, {"1.05.30", true, 1005}, {"0.999", true, 999},
+        {"0x10.5", false, 777},     {"0x10", false, 777},      {"12abc", false, 777},
+        {"1e2", false, 777},        {"1.5e2", false, 777},     {"1.5x", false, 777},
+        {"1.x", false, 777},        {"1..5", false, 777},      {"1.5.", false, 777},
+        {"1.-5", false, 777},       {"1.5.x", false, 777},     {"1 2", false, 777},
+        {"--1", false, 777},        {"1-", false, 777},        {"3rd", false, 777},
+        // Out of range, the count of thousandths keeps its low 32 bits, as the integers do.
+        {"4294967.296", true, 0},   {"-4294967.297", true, -1},
+    };
+    for (SCase const& c : cases)
+    {
+        CFixedPoint value = FromRaw(777);
+        EXPECT_EQ(CToken(c.Text).ReadValue(value), c.bRead) << c.Text;
+        EXPECT_EQ(value.GetUnderlyingValue(), c.nRaw) << c.Text;
+    }
+    // A token full of digits is one number, read without running past it.
+    CFixedPoint longValue;
+    EXPECT_TRUE(CToken(CString(std::string(CToken::MAX_CUT_LENGTH, '9').c_str())).ReadValue(longValue));
+    EXPECT_FALSE(CToken(CString((std::string(CToken::MAX_CUT_LENGTH - 1, '9') + "x").c_str())).ReadValue(longValue));
+    for (char const* Text : {"08.5", "010.250", "-08.5", "09"})
+    {
+        CFixedPoint fixedValue;
+        float fValue = 0.0f;
+        ASSERT_TRUE(CToken(Text).ReadValue(fixedValue));
+        ASSERT_TRUE(CToken(Text).ReadValue(fValue));
+        EXPECT_EQ(fixedValue.GetUnderlyingValue(), static_cast<int32_t>(fValue * 1000.0f)) << Text;
     }
 }
 
@@ -176,6 +219,35 @@ TEST(Token, IntegersReadAsPercentI)
         int nValue = 777;
         EXPECT_TRUE(CToken(c.Text).ReadValue(nValue)) << c.Text;
         EXPECT_EQ(nValue, c.nValue) << c.Text;
+    }
+}
+
+TEST(Token, LongsReadAsThirtyTwoBitIntegers)
+{
+    // The stored width is 32 bits on every machine: a long takes the int read,
+    // so a number out of that range keeps its low 32 bits, sign included.
+    struct SCase
+    {
+        char const* Text;
+        bool bRead;
+        long nValue;
+    };
+    SCase const cases[] = {
+        {"08", true, 0},        {"-12", true, -12},      {"0x10", true, 16},       {"010", true, 8},
+        {" 7z", true, 7},       {"+3", true, 3},         {"-0x10", true, -16},     {"1453.5.30", true, 1453},
+        {"2147483647", true, 2147483647L},              {"-2147483648", true, -2147483648L},
+        {"2147483648", true, -2147483648L},             {"-2147483649", true, 2147483647L},
+        {"4294967297", true, 1},                        {"99999999999", true, 1215752191L},
+        {"", true, 777},        {"  ", true, 777},       {"abc", false, 777},      {"-", false, 777},
+    };
+    for (SCase const& c : cases)
+    {
+        long nValue = 777;
+        int nInt = 777;
+        EXPECT_EQ(CToken(c.Text).ReadValue(nValue), c.bRead) << c.Text;
+        EXPECT_EQ(nValue, c.nValue) << c.Text;
+        EXPECT_EQ(CToken(c.Text).ReadValue(nInt), c.bRead) << c.Text;
+        EXPECT_EQ(static_cast<long>(nInt), nValue) << c.Text;
     }
 }
 

@@ -117,6 +117,7 @@ TEST_F(logging, LinesNameTheCategoryTheCutFileAndTheLine)
         { 3, "dir/sub/file.cpp", 9, "x", "Kernel Release[dir/sub/file.cpp:9]: x" },
         { 4096, "a\\b/c.cpp", 1, "", "Korvenhald Error[b/c.cpp:1]: " },
         { 259, "s.cpp", 2, "t", "System Fine[s.cpp:2]: t" },
+        { 513, "text\\i18n.cpp", 4, "x\n", "Internationalization Test[i18n.cpp:4]: x\n" },
         { 99, "a.cpp", 7, "x", "UNKNOWN CATEGORY: 99  [a.cpp:7]: x" },
     };
     for (auto const& Case : Cases)
@@ -136,8 +137,8 @@ TEST_F(logging, TheEngineCategoriesAreRegisteredUnderTheirKeys)
         { 3, "Kernel Release" },     { 4, "Metaserver" },        { 5, "Random" },
         { 257, "System Debug" },     { 258, "System Coarse" },   { 259, "System Fine" },
         { 260, "Clock Debug" },      { 261, "Clock Coarse" },    { 262, "Clock Fine" },
-        { 263, "System Interface" }, { 769, "Messaging debug" }, { 770, "Application debug" },
-        { 4096, "Korvenhald Error" },
+        { 263, "System Interface" }, { 513, "Internationalization Test" },
+        { 769, "Messaging debug" },  { 770, "Application debug" },   { 4096, "Korvenhald Error" },
     };
     for (auto const& Case : Cases)
     {
@@ -145,6 +146,9 @@ TEST_F(logging, TheEngineCategoriesAreRegisteredUnderTheirKeys)
         ASSERT_NE(pCategory, nullptr) << Case.m_nKey;
         EXPECT_EQ(TextOf(pCategory->GetName()), Case.m_pName);
     }
+    // The global objects are the registered ones.
+    EXPECT_EQ(CLogger::FindCategory(513), &InternationalizationTest);
+    EXPECT_EQ(CLogger::FindCategory(263), &SystemInterface);
 }
 
 TEST_F(logging, TheDebugOutputEndsEveryLine)

@@ -256,7 +256,9 @@ TEST_F(TextFormatTest, PiecesWriteThemselvesBackInTheTemplateLanguage)
         {"@x|PLURAL|NEUTER|INDIRECT_OBJECT@", "@x|PLURAL|NEUTER|INDIRECT_OBJECT@"},
         {"@x@", "x"},
         {"$N:%d$ $K#N$ $T$", "$N:%d$ $K#N$ $T$"},
-        {"a\\$b", "a$b"},
+        {"a\\$b", "a\\$b"},
+        {"@x\\$y@", "x\\$y"},
+        {"@a\\\\b|PLURAL@", "@a\\\\b|PLURAL@"},
     };
     CTextDatabase& database = *CTextDatabase::AccessInstance();
     for (SCase const& testCase : cases)
@@ -269,6 +271,48 @@ TEST_F(TextFormatTest, PiecesWriteThemselvesBackInTheTemplateLanguage)
         }
         EXPECT_EQ(written, testCase.m_Written) << testCase.m_Template;
     }
+}
+
+TEST_F(TextFormatTest, TextWrittenBackReadsAsTheSameText)
+{
+    // Escaped marks and backslashes stay escaped when a format is written
+    // back, so that the written template makes the same pieces again.
+    char const* const templates[] = {
+        "a\\$b",
+        "a\\@b",
+        "a\\\\b",
+        "costs 5\\$ at\\@home",
+        "\\$N\\$ is $N$",
+        "\\\\$N$\\\\",
+        "@x\\$y@",
+        "@x\\\\y|PLURAL@ and \\@",
+        "ends in a backslash\\",
+        "$N:%d$\\$$K#N$",
+    };
+    CTextDatabase& database = *CTextDatabase::AccessInstance();
+    auto const writeBack = [](CTextFormat const& format) {
+        std::string written;
+        for (int i = 0; i < format.GetNoOfParts(); ++i)
+        {
+            written += format.GetPart(i).GetFormatString().GetString();
+        }
+        return written;
+    };
+    CTextParameters parameters(7);
+    CStringTextPart part("N", "n");
+    parameters.Add(&part);
+    for (char const* text : templates)
+    {
+        CTextFormat const original(database, text);
+        std::string const written = writeBack(original);
+        CTextFormat const again(database, CString(written.c_str()));
+        EXPECT_EQ(again.GetNoOfParts(), original.GetNoOfParts()) << text;
+        EXPECT_EQ(again.GetString(parameters, English()).GetString(),
+                  original.GetString(parameters, English()).GetString())
+            << text << " written as " << written;
+        EXPECT_EQ(writeBack(again), written) << text;
+    }
+    parameters.RemoveAll();
 }
 
 TEST_F(TextFormatTest, PiecesNameTheParametersTheyRead)
