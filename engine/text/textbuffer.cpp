@@ -54,6 +54,42 @@ std::string StripLineEnd(std::string Text)
     }
     return Text;
 }
+
+// The fewest characters, from 1 up to nCount, for which the test holds; nCount + 1 when it holds for
+// none. The test must hold for every count above one for which it holds: then doubling the count
+// and halving the gap measure only a few starts of the text, each no longer than twice the answer.
+template<class Test>
+std::size_t FirstCountWhere(std::size_t nCount, Test const& Holds)
+{
+    if (nCount == 0)
+    {
+        return 1;
+    }
+    std::size_t failing = 0;
+    std::size_t count = 1;
+    while (!Holds(count))
+    {
+        if (count == nCount)
+        {
+            return nCount + 1;
+        }
+        failing = count;
+        count = std::min(count * 2, nCount);
+    }
+    while (count - failing > 1)
+    {
+        std::size_t const middle = failing + (count - failing) / 2;
+        if (Holds(middle))
+        {
+            count = middle;
+        }
+        else
+        {
+            failing = middle;
+        }
+    }
+    return count;
+}
 }
 
 // Rows, format and observable.
@@ -129,7 +165,7 @@ void CTextBuffer::SetAllowVerticalScroll(bool bAllow)
 void CTextBuffer::SetAllowHorizontalScroll(bool bAllow)
 {
     m_bAllowHorizontalScroll = bAllow;
-    m_bPixelCursorValid = false;
+    LayoutChanged();
 }
 
 void CTextBuffer::PrintEnter(bool bPrintEnter)
@@ -169,9 +205,32 @@ void CTextBuffer::SetPixelSize(int nWidth, int nHeight)
     SetSize(CVector2<uint16_t>(static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nHeight)));
 }
 
+// Row and column name another character once the rows are wrapped anew, so the
+// cursor and the anchor are carried over by their indexes. Rows that break only
+// at line ends do not depend on the width.
 void CTextBuffer::SetSize(CVector2<uint16_t> const& Size)
 {
+    bool const newWidth = Size.x != m_PixelSize.x;
+    bool const rewraps = newWidth && !m_bAllowHorizontalScroll;
+    int32_t const cursor = rewraps ? GetCursorPositionInString() : 0;
+    int32_t const anchor =
+        rewraps ? GetCursorPositionInString(m_SelectionAnchor.GetRow(), m_SelectionAnchor.GetColumn()) : 0;
     m_PixelSize = Size;
+    m_bPixelCursorValid = false;
+    if (newWidth)
+    {
+        LayoutChanged();
+    }
+    if (rewraps)
+    {
+        m_Cursor = GetPositionOfIndex(cursor);
+        m_SelectionAnchor = GetPositionOfIndex(anchor);
+    }
+}
+
+void CTextBuffer::LayoutChanged()
+{
+    m_bLayoutValid = false;
     m_bPixelCursorValid = false;
 }
 
@@ -187,53 +246,83 @@ int32_t CTextBuffer::GetFontHeight() const
 
 // Wrapping.
 
-// Every pass of the cutting loop takes at least one character off the text, so
-// it ends for every width, 0 included, and for every font.
 CArray<CRow> CTextBuffer::GetWrappedTextAsRows(CString Text) const
 {
+    return Wrap(Text.GetString());
+}
+
+// Line by line: the font measures a text with line ends as its widest line, so
+// whether the text from some point on fits is decided by the line it is in.
+// Every row takes at least one character off the text, so wrapping ends for
+// every width, 0 included.
+CArray<CRow> CTextBuffer::Wrap(std::string const& Text) const
+{
     CArray<CRow> rows;
-    std::string rest = Text.GetString();
-    int32_t const width = m_PixelSize.x;
-    auto const emit = [&rows, &rest](CRow Row, std::size_t nCount) {
-        rows.push_back(std::move(Row));
-        rest.erase(0, nCount);
-    };
-
-    if (!m_bAllowHorizontalScroll)
+    std::size_t position = 0;
+    for (;;)
     {
-        while (!rest.empty() && Measure(CString(rest)) > width)
+        std::size_t const lineEnd = std::min(Text.find(LINE_END, position), Text.size());
+        if (!m_bAllowHorizontalScroll)
         {
-            std::size_t const lineEnd = std::min(rest.find(LINE_END), rest.size());
-            if (Measure(CString(rest.substr(0, lineEnd))) <= width)
-            {
-                emit(CRow(CString(rest.substr(0, lineEnd + 1)), false), lineEnd + 1);
-                continue;
-            }
-            CString const restText(rest);
-            auto const fit = static_cast<std::size_t>(GetLineCharSize(restText));
-            std::size_t const firstSpace = rest.find(' ');
-            int32_t const lastSpace = FindLastSpaceInLine(restText, static_cast<int32_t>(fit));
-            if (firstSpace != std::string::npos && lastSpace >= 0 &&
-                Measure(CString(rest.substr(0, firstSpace))) <= width)
-            {
-                auto const count = static_cast<std::size_t>(lastSpace) + 1;
-                emit(CRow::WrappedWithSpace(CString(rest.substr(0, count))), count);
-            }
-            else
-            {
-                emit(CRow::WrappedWithoutSpace(CString(rest.substr(0, fit))), fit);
-            }
+            position = BreakLine(Text, position, lineEnd, rows);
         }
+        if (lineEnd == Text.size())
+        {
+            rows.push_back(CRow(CString(Text.substr(position)), false));
+            return rows;
+        }
+        rows.push_back(CRow(CString(Text.substr(position, lineEnd + 1 - position)), false));
+        position = lineEnd + 1;
     }
+}
 
-    std::size_t lineEnd = rest.find(LINE_END);
-    while (lineEnd != std::string::npos)
+// A width equal to the pixel width fits; a row broken inside a word ends with the
+// character whose width reaches the pixel width (at least one character); a row
+// broken at a space ends at the last space before that character, or at the
+// first space when it comes later but still fits. Since a text is never narrower
+// than its start, only starts up to the first that is too wide are measured, and
+// only they are searched for spaces.
+std::size_t CTextBuffer::BreakLine(std::string const& Text, std::size_t nPosition, std::size_t nLineEnd,
+                                   CArray<CRow>& Rows) const
+{
+    int32_t const width = m_PixelSize.x;
+    std::size_t position = nPosition;
+    for (;;)
     {
-        emit(CRow(CString(rest.substr(0, lineEnd + 1)), false), lineEnd + 1);
-        lineEnd = rest.find(LINE_END);
+        std::size_t const length = nLineEnd - position;
+        auto const widthOf = [this, &Text, position](std::size_t nCount) {
+            return Measure(CString(Text.substr(position, nCount)));
+        };
+        std::size_t const tooWide =
+            FirstCountWhere(length, [&widthOf, width](std::size_t nCount) { return widthOf(nCount) > width; });
+        if (tooWide > length)
+        {
+            return position;
+        }
+        std::size_t const reaching =
+            FirstCountWhere(tooWide, [&widthOf, width](std::size_t nCount) { return widthOf(nCount) >= width; });
+        auto const start = Text.begin() + static_cast<std::ptrdiff_t>(position);
+        auto const firstSpace = std::find(start, start + static_cast<std::ptrdiff_t>(tooWide), ' ');
+        std::size_t taken = reaching;
+        if (firstSpace != start + static_cast<std::ptrdiff_t>(tooWide))
+        {
+            auto lastSpace = firstSpace;
+            for (auto space = firstSpace + 1; space < start + static_cast<std::ptrdiff_t>(reaching); ++space)
+            {
+                if (*space == ' ')
+                {
+                    lastSpace = space;
+                }
+            }
+            taken = static_cast<std::size_t>(lastSpace - start) + 1;
+            Rows.push_back(CRow::WrappedWithSpace(CString(Text.substr(position, taken))));
+        }
+        else
+        {
+            Rows.push_back(CRow::WrappedWithoutSpace(CString(Text.substr(position, taken))));
+        }
+        position += taken;
     }
-    rows.push_back(CRow(CString(rest), false));
-    return rows;
 }
 
 // A row broken inside a word ends with the character that reaches the width;
@@ -286,18 +375,19 @@ int32_t CTextBuffer::FindSeparator(CString const& Text, int32_t nStart)
 
 CString CTextBuffer::GetWrappedString(CString const& Text) const
 {
-    CArray<CRow> const rows = GetWrappedTextAsRows(Text);
+    CArray<CRow> const rows = Wrap(Text.GetString());
     return CString(JoinRows(rows, 0, rows.size()));
 }
 
 CString CTextBuffer::GetWrappedString() const
 {
-    return GetWrappedString(m_Text);
+    CArray<CRow> const& rows = GetLayoutRows();
+    return CString(JoinRows(rows, 0, rows.size()));
 }
 
 CString CTextBuffer::GetRows(int32_t nFirst, int32_t nEnd) const
 {
-    CArray<CRow> const rows = GetWrappedTextAsRows(m_Text);
+    CArray<CRow> const& rows = GetLayoutRows();
     auto const count = static_cast<int64_t>(rows.size());
     int64_t const first = std::clamp<int64_t>(nFirst, 0, count);
     int64_t const end = std::clamp<int64_t>(nEnd, first, count);
@@ -310,14 +400,15 @@ CString CTextBuffer::GetLastNRows(int32_t nRows) const
     {
         return CString();
     }
-    CArray<CRow> const rows = GetWrappedTextAsRows(m_Text);
+    CArray<CRow> const& rows = GetLayoutRows();
     std::size_t const first = rows.size() > static_cast<std::size_t>(nRows) ? rows.size() - static_cast<std::size_t>(nRows) : 0;
     return CString(JoinRows(rows, first, rows.size()));
 }
 
+// Every row but the last ends with the one line end that closes it.
 int32_t CTextBuffer::GetNoOfRowsInWrappedString() const
 {
-    return CountLineEnds(GetWrappedString().GetString());
+    return static_cast<int32_t>(GetLayoutRows().size()) - 1;
 }
 
 int32_t CTextBuffer::GetNoOfRowsInString(CString const& Text)
@@ -327,7 +418,7 @@ int32_t CTextBuffer::GetNoOfRowsInString(CString const& Text)
 
 CString CTextBuffer::GetRowNo(int32_t nRow) const
 {
-    CArray<CRow> const rows = GetWrappedTextAsRows(m_Text);
+    CArray<CRow> const& rows = GetLayoutRows();
     auto const last = static_cast<int64_t>(rows.size()) - 1;
     auto const row = static_cast<std::size_t>(std::clamp<int64_t>(nRow, 0, last));
     return CString(StripLineEnd(rows[row].GetTextWithLinefeed().GetString()));
@@ -335,7 +426,7 @@ CString CTextBuffer::GetRowNo(int32_t nRow) const
 
 int32_t CTextBuffer::GetSizeOfRowNo(int32_t nRow) const
 {
-    return GetRowNo(nRow).GetSize();
+    return GetSpanOfRow(nRow).m_nLength;
 }
 
 int32_t CTextBuffer::GetEndOfLine() const
@@ -348,19 +439,71 @@ CCursorPosition CTextBuffer::GetEndOfWrappedBuffer() const
     return CCursorPosition(static_cast<uint16_t>(GetNoOfRowsInWrappedString()), static_cast<uint16_t>(GetEndOfLine()));
 }
 
-// Positions and indexes.
+// The kept layout.
+
+CArray<CRow> const& CTextBuffer::GetLayoutRows() const
+{
+    if (!m_bLayoutValid)
+    {
+        BuildLayout();
+    }
+    return m_LayoutRows;
+}
+
+CArray<CTextBuffer::SRowSpan> const& CTextBuffer::GetLayoutSpans() const
+{
+    if (!m_bLayoutValid)
+    {
+        BuildLayout();
+    }
+    return m_LayoutSpans;
+}
 
 // A line end added by the wrapping is on the row but not in the text.
+void CTextBuffer::BuildLayout() const
+{
+    m_LayoutRows = Wrap(m_Text.GetString());
+    m_LayoutSpans.clear();
+    m_LayoutSpans.reserve(m_LayoutRows.size());
+    int32_t start = 0;
+    for (std::size_t i = 0; i < m_LayoutRows.size(); ++i)
+    {
+        CRow const& row = m_LayoutRows[i];
+        int32_t const size = row.GetTextWithLinefeed().GetSize();
+        bool const last = i + 1 == m_LayoutRows.size();
+        m_LayoutSpans.push_back(SRowSpan{start, last ? size : size - 1});
+        start += size - (row.IsWrappedWithoutSpace() ? 1 : 0);
+    }
+    m_bLayoutValid = true;
+}
+
+CTextBuffer::SRowSpan CTextBuffer::GetSpanOfRow(int32_t nRow) const
+{
+    CArray<SRowSpan> const& spans = GetLayoutSpans();
+    auto const last = static_cast<int64_t>(spans.size()) - 1;
+    return spans[static_cast<std::size_t>(std::clamp<int64_t>(nRow, 0, last))];
+}
+
+CCursorPosition CTextBuffer::GetPositionOfIndex(int32_t nIndex) const
+{
+    int32_t const index = std::clamp(nIndex, 0, m_Text.GetSize());
+    CArray<SRowSpan> const& spans = GetLayoutSpans();
+    SRowSpan const* const first = spans.data();
+    SRowSpan const* const end = first + spans.size();
+    SRowSpan const* const found = std::partition_point(
+        first, end, [index](SRowSpan const& Span) { return Span.m_nStart + Span.m_nLength < index; });
+    SRowSpan const* const row = found != end ? found : end - 1;
+    return CCursorPosition(static_cast<uint16_t>(row - first), static_cast<uint16_t>(index - row->m_nStart));
+}
+
+// Positions and indexes.
+
 int32_t CTextBuffer::GetCursorPositionInString(int32_t nRow, int32_t nColumn) const
 {
-    CArray<CRow> const rows = GetWrappedTextAsRows(m_Text);
-    auto const rowsBefore = static_cast<std::size_t>(std::clamp<int64_t>(nRow, 0, static_cast<int64_t>(rows.size())));
-    int32_t index = 0;
-    for (std::size_t i = 0; i < rowsBefore; ++i)
-    {
-        index += rows[i].GetTextWithLinefeed().GetSize() - (rows[i].IsWrappedWithoutSpace() ? 1 : 0);
-    }
-    return index + std::max(nColumn, 0);
+    CArray<SRowSpan> const& spans = GetLayoutSpans();
+    auto const rowsBefore = static_cast<std::size_t>(std::clamp<int64_t>(nRow, 0, static_cast<int64_t>(spans.size())));
+    int32_t const start = rowsBefore < spans.size() ? spans[rowsBefore].m_nStart : m_Text.GetSize();
+    return start + std::max(nColumn, 0);
 }
 
 int32_t CTextBuffer::GetCursorPositionInString() const

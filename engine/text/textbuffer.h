@@ -1,7 +1,9 @@
 // CTextBuffer: the editable, word-wrapped text behind edit boxes, with its rows, cursor, format and observers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "engine/core/array.h"
@@ -202,13 +204,16 @@ public:
 // The text of an edit box, and the engine's word-wrapping tool: make a buffer
 // with a font, set its pixel size and its string, and read the rows back.
 //
-// Nothing of the layout is stored: every query wraps the whole text again with
-// the font. Buffers are short, and this keeps the layout always in step with
-// the text, the font and the size.
+// The wrapped rows of the buffer's own text are kept until the text, the pixel
+// width or the sideways-scrolling setting changes; the font is fixed for the
+// buffer's life. Wrapping takes time in step with the length of the text.
+// The font must measure a text with line ends as its widest line, and a text
+// never narrower than any start of it.
 //
 // Layout positions are (row, column) of the wrapped rows; indexes count bytes
 // of the text. A row broken inside a word adds a line end that is not in the
-// text, so positions and indexes convert through the rows.
+// text, so positions and indexes convert through the rows. A resize keeps the
+// cursor and the selection anchor at their indexes of the text.
 class CTextBuffer : public TTextBuffer
 {
 public:
@@ -236,7 +241,8 @@ public:
     void SetMaxChars(int nMaxChars);
     // Refused when written alone, as a single character.
     void AddForbiddenChars(char Character);
-    // Stored as 16-bit values: the width wraps, the height trims.
+    // Stored as 16-bit values: the width wraps, the height trims. A new width
+    // moves the cursor and the anchor to where their characters went.
     void SetPixelSize(int nWidth, int nHeight) override;
     void SetSize(CVector2<uint16_t> const& Size) override;
 
@@ -331,11 +337,38 @@ public:
     void SetSelection();
 
 private:
+    // Where one wrapped row lies in the text: its first index and its length
+    // without the line end.
+    struct SRowSpan
+    {
+        int32_t m_nStart = 0;
+        int32_t m_nLength = 0;
+    };
+
     // The font's width of the text; 0 without a font.
     int32_t Measure(CString const& Text) const;
     int32_t GetFontHeight() const;
 
-    // The text changes only through these two, which keep the pixel-cursor cache honest.
+    // Wrapping of any text, and the kept wrapping of the buffer's own.
+    CArray<CRow> Wrap(std::string const& Text) const;
+    // Emits the rows that the too-wide start of one line gives, the line being
+    // the text from nPosition up to nLineEnd; answers where the rest, which fits,
+    // begins.
+    std::size_t BreakLine(std::string const& Text, std::size_t nPosition, std::size_t nLineEnd,
+                          CArray<CRow>& Rows) const;
+    CArray<CRow> const& GetLayoutRows() const;
+    CArray<SRowSpan> const& GetLayoutSpans() const;
+    void BuildLayout() const;
+    void LayoutChanged();
+    // The span of row nRow, the last row standing in for rows beyond it.
+    SRowSpan GetSpanOfRow(int32_t nRow) const;
+    // The position of an index (clipped to the text) in the current layout; an
+    // index where a word is broken across rows is the end of the upper row.
+    CCursorPosition GetPositionOfIndex(int32_t nIndex) const;
+    // The last separator of the row before column - 1 and after its first character; 0 when none.
+    int32_t GetPrevSpaceOfRow(int32_t nRow, int32_t nColumn) const;
+
+    // The text changes only through these two, which drop the kept rows and the pixel cursor.
     // Inserts at the index (clipped to the text) unless the text is full; answers how
     // many characters were added.
     int32_t InsertText(int32_t nIndex, CString const& Text);
@@ -379,4 +412,9 @@ private:
     mutable CCursorPosition m_CachedCursor;
     mutable bool m_bPixelCursorValid = false;
     CList<char> m_ForbiddenChars;
+    // The wrapped rows of the text and where they lie in it; built on the first
+    // query after a change.
+    mutable CArray<CRow> m_LayoutRows;
+    mutable CArray<SRowSpan> m_LayoutSpans;
+    mutable bool m_bLayoutValid = false;
 };

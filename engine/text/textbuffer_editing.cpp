@@ -40,7 +40,7 @@ int32_t CTextBuffer::InsertText(int32_t nIndex, CString const& Text)
     auto const at = static_cast<std::size_t>(std::clamp<int64_t>(nIndex, 0, static_cast<int64_t>(text.size())));
     text.insert(at, added);
     m_Text = CString(std::move(text));
-    m_bPixelCursorValid = false;
+    LayoutChanged();
     return static_cast<int32_t>(added.size());
 }
 
@@ -58,7 +58,7 @@ void CTextBuffer::RemoveText(int32_t nFrom, int32_t nTo)
     }
     text.erase(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
     m_Text = CString(std::move(text));
-    m_bPixelCursorValid = false;
+    LayoutChanged();
 }
 
 void CTextBuffer::CountRows()
@@ -481,11 +481,19 @@ void CTextBuffer::MoveToEndOfBuffer()
 
 int32_t CTextBuffer::GetPrevSpace() const
 {
-    std::string const row = GetRowNo(m_Cursor.GetRow()).GetString();
-    int32_t const last = std::min<int32_t>(m_Cursor.GetColumn() - 2, static_cast<int32_t>(row.size()) - 1);
+    return GetPrevSpaceOfRow(m_Cursor.GetRow(), m_Cursor.GetColumn());
+}
+
+// The row's characters are the text's from the row's start: a row's line end
+// stands after them.
+int32_t CTextBuffer::GetPrevSpaceOfRow(int32_t nRow, int32_t nColumn) const
+{
+    SRowSpan const row = GetSpanOfRow(nRow);
+    CString const& text = m_Text;
+    int32_t const last = std::min(nColumn - 2, row.m_nLength - 1);
     for (int32_t position = last; position > 0; --position)
     {
-        if (IsWordSeparator(row[static_cast<std::size_t>(position)]))
+        if (IsWordSeparator(text[static_cast<unsigned int>(row.m_nStart + position)]))
         {
             return position;
         }
@@ -501,48 +509,61 @@ int32_t CTextBuffer::GetNextSpace() const
 }
 
 // Climbs a row at a time while the cursor stands at a row start, or inside a
-// word that the wrapping broke across rows.
+// word that the wrapping broke across rows. The climbing works on the kept rows
+// alone, so the text is read once, backwards from the cursor to the word's start.
 void CTextBuffer::MoveWordLeft()
 {
     ClearSelectionText();
+    CString const& text = m_Text;
+    int32_t row = m_Cursor.GetRow();
+    int32_t column = m_Cursor.GetColumn();
+    bool climbed = false;
     for (;;)
     {
-        if (m_Cursor.GetColumn() == 0)
+        if (column == 0)
         {
-            if (m_Cursor.GetRow() == 0)
+            if (row == 0)
             {
-                return;
+                break;
             }
-            m_Cursor.SetRow(static_cast<uint16_t>(m_Cursor.GetRow() - 1));
-            MoveToEndOfLine();
+            --row;
+            column = GetSizeOfRowNo(row);
+            climbed = true;
             continue;
         }
-        int32_t const index = GetCursorPositionInString();
-        if (m_Text[static_cast<unsigned int>(index - 1)] == '!')
+        int32_t const index = GetCursorPositionInString(row, column);
+        if (text[static_cast<unsigned int>(index - 1)] == '!')
         {
-            m_Cursor.SetColumn(static_cast<uint16_t>(m_Cursor.GetColumn() - 1));
-            return;
+            --column;
+            break;
         }
-        int32_t const previous = GetPrevSpace();
+        int32_t const previous = GetPrevSpaceOfRow(row, column);
         if (previous != 0)
         {
-            m_Cursor.SetColumn(static_cast<uint16_t>(previous + 1));
-            return;
+            column = previous + 1;
+            break;
         }
-        if (m_Cursor.GetRow() == 0)
+        if (row == 0)
         {
-            MoveToStartOfBuffer();
-            return;
+            column = 0;
+            break;
         }
-        int32_t const rowStart = GetCursorPositionInString(m_Cursor.GetRow(), 0);
-        char const before = rowStart > 0 ? m_Text[static_cast<unsigned int>(rowStart - 1)] : LINE_END;
+        int32_t const rowStart = GetCursorPositionInString(row, 0);
+        char const before = rowStart > 0 ? text[static_cast<unsigned int>(rowStart - 1)] : LINE_END;
         if (StartsAWord(before))
         {
-            m_Cursor.SetColumn(0);
-            return;
+            column = 0;
+            break;
         }
-        MoveUp();
-        MoveToEndOfLine();
+        --row;
+        column = GetSizeOfRowNo(row);
+        climbed = true;
+    }
+    SetCursor(row, column);
+    // Climbing ends each row at its end, as a move to the end of a line does.
+    if (climbed)
+    {
+        m_nRememberedColumn = -1;
     }
 }
 

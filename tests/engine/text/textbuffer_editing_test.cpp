@@ -1,8 +1,10 @@
 // Tests of text buffer editing: key events, writing, deleting, cursor and word moves, selection and the clipboard.
 #include "textbufferfixture.h"
+#include "textbufferreference.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/app/input.h"
 #include "port/platform/clipboard.h"
@@ -475,6 +477,178 @@ TEST_F(editing, WordMovesOverWrappedRows)
     Given("hello world", 0, 1);
     m_Buffer.MoveWordRight();
     EXPECT_EQ(m_Buffer.GetCursorPosition(), CCursorPosition(1, 0));
+}
+
+// Ctrl+Left and Ctrl+Right over rows broken at spaces, at line ends and inside words, in boxes
+// wider than a character and narrower than one.
+TEST_F(editing, WordMovesOverWrappedRowsTable)
+{
+    struct SCase
+    {
+        char const* m_pText;
+        int m_nWidth;
+        CCursorPosition m_From;
+        CCursorPosition m_Left;
+        CCursorPosition m_Right;
+    } const cases[] = {
+        // Rows "xy", "abcde", "fghij", "kl": Left climbs to the word's first row.
+        {"xy abcdefghijkl", 50, {3, 2}, {1, 0}, {3, 2}},
+        {"xy abcdefghijkl", 50, {2, 3}, {1, 0}, {3, 0}},
+        {"abcdefghijkl", 50, {2, 2}, {0, 0}, {2, 2}},
+        {"abcdefghijkl", 50, {1, 0}, {0, 0}, {2, 0}},
+        // Rows "ab", "cd", "ef gh".
+        {"ab cd ef gh", 50, {2, 5}, {2, 3}, {2, 5}},
+        {"ab cd ef gh", 50, {2, 0}, {1, 0}, {2, 3}},
+        {"ab cd ef gh", 50, {0, 0}, {0, 0}, {1, 0}},
+        {"ab!cd", 50, {0, 4}, {0, 3}, {0, 5}},
+        {"one\ntwo three", 50, {2, 2}, {2, 0}, {2, 5}},
+        // No width: one character a row, the space a row of its own.
+        {"abcdef", 0, {6, 0}, {0, 0}, {6, 0}},
+        {"abcdef", 0, {3, 0}, {0, 0}, {4, 0}},
+        {"ab cd", 0, {5, 0}, {3, 0}, {5, 0}},
+        {"ab cd", 0, {0, 0}, {0, 0}, {1, 0}},
+        {"ab!cd", 0, {3, 0}, {2, 0}, {4, 0}},
+        // Narrower than a character but not empty.
+        {"xy abcdefghijkl", 5, {15, 0}, {3, 0}, {15, 0}},
+        {"a\nbcd", 5, {4, 0}, {2, 0}, {5, 0}},
+    };
+    for (SCase const& test : cases)
+    {
+        m_Buffer.SetPixelSize(test.m_nWidth, 64);
+        Given(test.m_pText, test.m_From.GetRow(), test.m_From.GetColumn());
+        m_Buffer.MoveWordLeft();
+        EXPECT_EQ(m_Buffer.GetCursorPosition(), test.m_Left) << test.m_pText << " at " << test.m_nWidth;
+        Given(test.m_pText, test.m_From.GetRow(), test.m_From.GetColumn());
+        m_Buffer.MoveWordRight();
+        EXPECT_EQ(m_Buffer.GetCursorPosition(), test.m_Right) << test.m_pText << " at " << test.m_nWidth;
+    }
+}
+
+// From every place the cursor can take, word moves land where the plain model of the rules says,
+// and a climb over rows leaves the cursor keeping to row ends.
+TEST(TextBufferWordMoves, MatchThePlainModel)
+{
+    CClipboard clipboard;
+    CFixedWidthTestFont font(10, 16);
+    std::vector<std::string> const texts = MakeModelTexts(150, 20);
+    for (int32_t const width : {0, 5, 10, 30, 50, 200})
+    {
+        CTextBuffer buffer(clipboard, &font);
+        buffer.SetPixelSize(width, 64);
+        for (std::string const& text : texts)
+        {
+            buffer.SetString(CString(text));
+            CLayoutModel const model(font, width, false, text);
+            auto const place = [&buffer](int32_t nIndex, int nVariant) {
+                buffer.MoveToStartOfBuffer();
+                buffer.MoveLeft();
+                buffer.CalculateCursorPosition(nIndex);
+                if (nVariant == 1)
+                {
+                    buffer.MoveToStartOfLine();
+                }
+                else if (nVariant == 2)
+                {
+                    buffer.MoveToEndOfLine();
+                }
+            };
+            for (int32_t index = 0; index <= static_cast<int32_t>(text.size()); ++index)
+            {
+                for (int variant = 0; variant < 3; ++variant)
+                {
+                    place(index, variant);
+                    CCursorPosition const from = buffer.GetCursorPosition();
+                    int32_t const remembered = buffer.GetRememberedColumn();
+                    buffer.MoveWordLeft();
+                    auto const [left, climbed] = model.WordLeft(from);
+                    ASSERT_EQ(buffer.GetCursorPosition(), left) << "left in \"" << text << "\" at " << width;
+                    ASSERT_EQ(buffer.GetRememberedColumn(), climbed ? -1 : remembered) << text;
+
+                    place(index, variant);
+                    buffer.MoveWordRight();
+                    ASSERT_EQ(buffer.GetCursorPosition(), model.WordRight(from))
+                        << "right in \"" << text << "\" at " << width;
+                }
+            }
+        }
+    }
+}
+
+// A new width wraps the text anew: the cursor stays before the same character, at a column its row
+// has, and typing and backspace act there.
+TEST_F(editing, ResizeKeepsTheCursorAtItsCharacter)
+{
+    struct SCase
+    {
+        char const* m_pText;
+        int m_nWidthBefore;
+        CCursorPosition m_Before;
+        int m_nWidthAfter;
+        CCursorPosition m_After;
+        char const* m_pTyped;
+        char const* m_pBackspaced;
+    } const cases[] = {
+        {"abcdef", 1, {2, 0}, 100, {0, 2}, "abXcdef", "acdef"},
+        {"abcdef", 100, {0, 2}, 1, {1, 1}, "abXcdef", "acdef"},
+        {"hello world", 50, {1, 2}, 200, {0, 8}, "hello woXrld", "hello wrld"},
+        {"abcdefghij", 50, {1, 5}, 30, {3, 1}, "abcdefghijX", "abcdefghi"},
+        {"hello world", 200, {0, 11}, 50, {1, 5}, "hello worldX", "hello worl"},
+        {"ab\ncd ef", 200, {1, 4}, 30, {2, 1}, "ab\ncd eXf", "ab\ncd f"},
+        {"ab cd", 100, {0, 4}, 0, {3, 1}, "ab cXd", "ab d"},
+        {"ab cd", 0, {3, 0}, 100, {0, 3}, "ab Xcd", "abcd"},
+    };
+    for (SCase const& test : cases)
+    {
+        for (char const key : {'X', '\b'})
+        {
+            m_Buffer.SetPixelSize(test.m_nWidthBefore, 64);
+            Given(test.m_pText, test.m_Before.GetRow(), test.m_Before.GetColumn());
+            m_Buffer.SetPixelSize(test.m_nWidthAfter, 64);
+            CCursorPosition const after = m_Buffer.GetCursorPosition();
+            EXPECT_EQ(after, test.m_After) << test.m_pText << " to " << test.m_nWidthAfter;
+            EXPECT_LE(after.GetColumn(), m_Buffer.GetSizeOfRowNo(after.GetRow())) << test.m_pText;
+            m_Buffer.Write(Character(key));
+            EXPECT_EQ(m_Buffer.GetString(), key == 'X' ? test.m_pTyped : test.m_pBackspaced)
+                << test.m_pText << " to " << test.m_nWidthAfter;
+        }
+    }
+}
+
+TEST_F(editing, ResizeKeepsTheSelectionOnItsCharacters)
+{
+    Given("hello world", 0, 1);
+    m_Buffer.MoveRight(true);
+    m_Buffer.MoveRight(true);
+    m_Buffer.MoveRight(true);
+    EXPECT_EQ(m_Buffer.GetSelection(), "ell");
+    // Rows "he", "ll", "o", "wo", "rl", "d".
+    m_Buffer.SetPixelSize(20, 64);
+    EXPECT_EQ(m_Buffer.GetSelectionAnchor(), CCursorPosition(0, 1));
+    EXPECT_EQ(m_Buffer.GetCursorPosition(), CCursorPosition(1, 2));
+    m_Buffer.MoveRight(true);
+    EXPECT_EQ(m_Buffer.GetSelection(), "ello");
+    m_Buffer.Cut();
+    EXPECT_EQ(m_Buffer.GetString(), "h world");
+    EXPECT_EQ(m_Clipboard.GetText(), "ello");
+}
+
+// Only the width wraps: a new height, or a new width while rows break only at line ends, leaves the cursor.
+TEST_F(editing, ResizeWithoutRewrappingLeavesTheCursor)
+{
+    Given("hello world", 1, 2);
+    m_Buffer.SetPixelSize(50, 16);
+    EXPECT_EQ(m_Buffer.GetCursorPosition(), CCursorPosition(1, 2));
+
+    m_Buffer.SetAllowHorizontalScroll(true);
+    m_Buffer.SetString("ab\ncdef");
+    m_Buffer.MoveToStartOfBuffer();
+    m_Buffer.MoveDown();
+    m_Buffer.MoveRight();
+    CCursorPosition const before = m_Buffer.GetCursorPosition();
+    m_Buffer.SetPixelSize(10, 64);
+    EXPECT_EQ(m_Buffer.GetCursorPosition(), before);
+    m_Buffer.Write("X");
+    EXPECT_EQ(m_Buffer.GetString(), "ab\ncXdef");
 }
 
 TEST_F(editing, VerticalLimitTakesBackTheOverflow)

@@ -1,5 +1,6 @@
 // Tests of the text buffer's layout: wrapping, rows, positions, pixel geometry and its small companions.
 #include "textbufferfixture.h"
+#include "textbufferreference.h"
 
 #include <string>
 #include <vector>
@@ -56,6 +57,143 @@ TEST_F(buffer_five_characters_wide, ZeroWidthWrapsOneCharacterARow)
     m_Buffer.SetString("hello world");
     EXPECT_EQ(m_Buffer.GetString(), "hello world");
     EXPECT_EQ(m_Buffer.GetCursorPositionInString(), 11);
+}
+
+std::vector<std::string> DescribeRows(CArray<CRow> const& Rows)
+{
+    std::vector<SModelRow> rows;
+    for (CRow const& row : Rows)
+    {
+        rows.push_back({row.GetTextWithLinefeed().GetString(), row.IsWrappedWithoutSpace()});
+    }
+    return CLayoutModel::Describe(rows);
+}
+
+// Wrapping line by line, measuring only what a row can hold, gives the rows, the row texts and the
+// indexes of the plain model, which measures the whole rest of the text for every row: for widths
+// narrower than a character, between characters and wider than a text, and with sideways scrolling.
+TEST(TextBufferWrapping, MatchesThePlainModel)
+{
+    CClipboard clipboard;
+    std::vector<std::string> const texts = MakeModelTexts(300, 24);
+    for (int32_t const characterWidth : {10, 7})
+    {
+        CFixedWidthTestFont font(characterWidth, 16);
+        for (bool const sideways : {false, true})
+        {
+            for (int32_t const width : {0, 1, 5, 10, 23, 50, 70, 300})
+            {
+                CTextBuffer buffer(clipboard, &font);
+                buffer.SetAllowHorizontalScroll(sideways);
+                buffer.SetPixelSize(width, 64);
+                for (std::string const& text : texts)
+                {
+                    CLayoutModel const model(font, width, sideways, text);
+                    std::vector<std::string> const expected = CLayoutModel::Describe(model.GetRows());
+                    ASSERT_EQ(DescribeRows(buffer.GetWrappedTextAsRows(CString(text))), expected)
+                        << "width " << width << " of " << characterWidth << ": " << text;
+
+                    buffer.SetString(CString(text));
+                    ASSERT_EQ(buffer.GetNoOfRowsInWrappedString(), model.GetLastRow()) << text;
+                    for (int32_t row = 0; row <= model.GetLastRow(); ++row)
+                    {
+                        ASSERT_EQ(buffer.GetRowNo(row), CString(model.GetRow(row))) << text << " row " << row;
+                        ASSERT_EQ(buffer.GetSizeOfRowNo(row), model.GetRowLength(row)) << text << " row " << row;
+                        for (int32_t column : {0, model.GetRowLength(row)})
+                        {
+                            ASSERT_EQ(buffer.GetCursorPositionInString(row, column), model.IndexOf(row, column))
+                                << text << " at " << row << ", " << column;
+                        }
+                    }
+                    ASSERT_EQ(buffer.GetCursorPositionInString(model.GetLastRow() + 1, 2), model.IndexOf(99, 2)) << text;
+                }
+            }
+        }
+    }
+}
+
+// Counts the characters it is given to measure.
+class CCountingFont : public CFixedWidthTestFont
+{
+public:
+    CCountingFont() : CFixedWidthTestFont(10, 16)
+    {
+    }
+    int32_t GetWidthOfString(CString const& Text) const override
+    {
+        m_nMeasured += Text.GetSize();
+        return CFixedWidthTestFont::GetWidthOfString(Text);
+    }
+    mutable int64_t m_nMeasured = 0;
+};
+
+// A long unbroken word costs a few measured characters for each of its characters, whatever the
+// width; a word move over it reads the kept rows and measures nothing.
+TEST(TextBufferWork, WrappingAndWordMovesMeasureInStepWithTheText)
+{
+    constexpr int64_t WORD_LENGTH = 2000;
+    constexpr int64_t MEASURED_PER_CHARACTER = 40;
+    CString const word(std::string(static_cast<std::size_t>(WORD_LENGTH), 'w'));
+    for (int const width : {0, 5, 200, 2000, 30000})
+    {
+        CCountingFont font;
+        CClipboard clipboard;
+        CTextBuffer buffer(clipboard, &font);
+        buffer.SetPixelSize(width, 64);
+        buffer.SetString(word);
+
+        font.m_nMeasured = 0;
+        CArray<CRow> const rows = buffer.GetWrappedTextAsRows(word);
+        EXPECT_LE(font.m_nMeasured, MEASURED_PER_CHARACTER * WORD_LENGTH) << "width " << width;
+        EXPECT_EQ(static_cast<int32_t>(rows.size()) - 1, buffer.GetNoOfRowsInWrappedString());
+
+        buffer.MoveToEndOfBuffer();
+        font.m_nMeasured = 0;
+        buffer.MoveWordLeft();
+        EXPECT_EQ(buffer.GetCursorPosition(), CCursorPosition(0, 0)) << "width " << width;
+        EXPECT_EQ(font.m_nMeasured, 0) << "width " << width;
+    }
+}
+
+// The kept rows are those of the current text, width and setting after every kind of change.
+TEST_F(buffer_five_characters_wide, KeptRowsFollowEveryChange)
+{
+    auto const expectFresh = [this](char const* pAfter) {
+        EXPECT_EQ(m_Buffer.GetWrappedString(), m_Buffer.GetWrappedString(m_Buffer.GetString())) << pAfter;
+        EXPECT_EQ(m_Buffer.GetNoOfRowsInWrappedString(),
+                  static_cast<int32_t>(m_Buffer.GetWrappedTextAsRows(m_Buffer.GetString()).size()) - 1)
+            << pAfter;
+    };
+    m_Buffer.SetString("hello wide world");
+    expectFresh("setting the string");
+    m_Buffer.Write("abcdefgh");
+    expectFresh("writing");
+    m_Buffer.EnterBackspace();
+    expectFresh("a backspace");
+    m_Buffer.MoveToStartOfBuffer();
+    m_Buffer.EnterDelete();
+    expectFresh("a delete");
+    m_Buffer.MoveRight(true);
+    m_Buffer.MoveRight(true);
+    m_Buffer.Cut();
+    expectFresh("cutting");
+    m_Buffer.Paste();
+    expectFresh("pasting");
+    m_Buffer.SetPixelSize(30, 64);
+    expectFresh("narrowing");
+    EXPECT_EQ(m_Buffer.GetString(), "ello wide worldabcdefg");
+    EXPECT_EQ(m_Buffer.GetRowNo(0), "ell");
+    m_Buffer.SetPixelSize(0, 64);
+    expectFresh("taking all width away");
+    m_Buffer.SetAllowHorizontalScroll(true);
+    expectFresh("scrolling sideways");
+    EXPECT_EQ(m_Buffer.GetNoOfRowsInWrappedString(), 0);
+    m_Buffer.SetAllowHorizontalScroll(false);
+    expectFresh("wrapping again");
+    m_Buffer.MoveToStartOfBuffer();
+    m_Buffer.MoveRight(true);
+    m_Buffer.EnterBackspace();
+    expectFresh("a backspace over a selection");
 }
 
 TEST_F(buffer_five_characters_wide, WrappedStringAndRowQueries)
@@ -214,12 +352,13 @@ TEST_F(buffer_five_characters_wide, PixelCursorMeasuresTheRowBeforeIt)
     Given("hello world", 1, 3);
     EXPECT_EQ(m_Buffer.GetCursorPositionInPixels(), CVector2<uint16_t>(33, 16));
 
-    // The same cursor over a layout changed by the size is measured again.
+    // A new width carries the cursor to its character's new place, which is measured again.
     Given("abcdefghij", 1, 5);
     EXPECT_EQ(m_Buffer.GetCursorPositionInPixels(), CVector2<uint16_t>(53, 16));
     m_Buffer.SetPixelSize(30, 64);
     EXPECT_EQ(m_Buffer.GetRowNo(1), "def");
-    EXPECT_EQ(m_Buffer.GetCursorPositionInPixels(), CVector2<uint16_t>(33, 16));
+    EXPECT_EQ(m_Buffer.GetCursorPosition(), CCursorPosition(3, 1));
+    EXPECT_EQ(m_Buffer.GetCursorPositionInPixels(), CVector2<uint16_t>(13, 48));
 }
 
 TEST(TextBufferFormat, FixedPlaceholderFormat)
