@@ -119,13 +119,36 @@ CMouse* CMSWIN_DX_System::CreateMouse(HWND hWnd, bool bFullScreen)
     return new CWindowsMouse(hWnd, bFullScreen, 0, 0, 0, 0);
 }
 
+CMSWIN_DX_System::TSoundMaker CMSWIN_DX_System::_pSoundMaker = nullptr;
+CMSWIN_DX_System::TMusicMaker CMSWIN_DX_System::_pMusicMaker = nullptr;
+
+void CMSWIN_DX_System::SetPlayerMakers(TSoundMaker pSoundMaker, TMusicMaker pMusicMaker)
+{
+    _pSoundMaker = pSoundMaker;
+    _pMusicMaker = pMusicMaker;
+}
+
 CSound* CMSWIN_DX_System::CreateSound()
 {
+    if (_pSoundMaker != nullptr)
+    {
+        if (CSound* const pSound = _pSoundMaker())
+        {
+            return pSound;
+        }
+    }
     return new CSimpleSound();
 }
 
 CMusic* CMSWIN_DX_System::CreateMusic()
 {
+    if (_pMusicMaker != nullptr)
+    {
+        if (CMusic* const pMusic = _pMusicMaker())
+        {
+            return pMusic;
+        }
+    }
     return new CSimpleMusic();
 }
 

@@ -11,6 +11,10 @@
 class CMSWIN_DX_System : public CSystem
 {
 public:
+    // Makes a player of the machine, or null when it has none to offer.
+    using TSoundMaker = CSound* (*)();
+    using TMusicMaker = CMusic* (*)();
+
     // Opens the critical-section registry and the system mutex
     // "KORVENHALD_SYSTEM_MUTEX" (which nothing acquires).
     CMSWIN_DX_System();
@@ -22,9 +26,15 @@ public:
     CKeyBoard* CreateKeyBoard() override;
     // At (0, 0), constrained to (0, 0) until the frame sets the screen size.
     CMouse* CreateMouse(HWND hWnd, bool bFullScreen) override;
-    // May raise CSoundException when the sound device cannot be set up.
+    // The installed maker's player; the silent player when there is no maker
+    // or it makes none. May raise CSoundException when the sound device
+    // cannot be set up.
     CSound* CreateSound() override;
     CMusic* CreateMusic() override;
+    // The program installs the players of its machine here, so that the
+    // engine needs to know nothing of the machine's audio. Null makers
+    // restore the silent players.
+    static void SetPlayerMakers(TSoundMaker pSoundMaker, TMusicMaker pMusicMaker);
     bool DeleteFileA(CString const& Path) override;
     // True when the file can be opened for reading.
     bool FileExists(CString const& Path) override;
@@ -47,4 +57,6 @@ public:
 
 private:
     std::unique_ptr<TMutex> m_pSystemMutex;
+    static TSoundMaker _pSoundMaker;
+    static TMusicMaker _pMusicMaker;
 };

@@ -158,13 +158,14 @@ HCURSOR CPlatformBackend::LoadCursorFile(char const* pPath)
     {
         return nullptr;
     }
-    ECursorFileKind const eKind = ClassifyCursorFile(pCursor->Data);
-    if (eKind == ECursorFileKind::NotACursor)
+    // Only a file whose every image and step can be shown is a cursor.
+    SCursorFile Decoded;
+    if (!DecodeCursorFile(pCursor->Data, Decoded))
     {
         return nullptr;
     }
     pCursor->Path = pPath;
-    pCursor->bAnimated = eKind == ECursorFileKind::Animated;
+    pCursor->bAnimated = Decoded.bAnimated;
     m_Cursors.push_back(std::move(pCursor));
     return m_Cursors.back().get();
 }

@@ -48,7 +48,8 @@ public:
     bool IsCursorShown() const;
 
     // Reads a ".cur" or ".ani" file; null when it cannot be read or is not a
-    // cursor. The handle lives as long as this backend.
+    // cursor that can be shown (DecodeCursorFile). The handle lives as long
+    // as this backend.
     HCURSOR LoadCursorFile(char const* pPath);
     // Makes the cursor current when it is not null and differs from the
     // current one; returns the previous one.

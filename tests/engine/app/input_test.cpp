@@ -14,6 +14,7 @@
 #include "engine/system/log.h"
 #include "port/platform/headlessbackend.h"
 #include "port/platform/keyboardcursor.h"
+#include "support/cursorbytes.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -451,7 +452,7 @@ protected:
     std::string WriteCursor(std::string const& Name, bool bValid)
     {
         std::filesystem::path const Folder = support::TestFolder();
-        std::vector<uint8_t> Bytes = {0, 0, 2, 0, 1, 0, 32, 32, 0, 0, 1, 0, 1, 0, 4, 0, 0, 0, 22, 0, 0, 0, 1, 2, 3, 4};
+        std::vector<uint8_t> Bytes = support::CursorResource(support::SCursorSpec());
         if (!bValid)
         {
             Bytes.resize(8);

@@ -82,6 +82,43 @@ TEST_F(platform_system, MakesThePlatformsDevicesAndPlayers)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Thread creation unimplemented in RZ5 port!\n");
 }
 
+namespace
+{
+// Stand-ins for the machine's players that the program would install.
+CSound* MakeNoSound()
+{
+    return nullptr;
+}
+
+CSound* MakeNullSound()
+{
+    return new CNullSound();
+}
+
+CMusic* MakeNullMusic()
+{
+    return new CNullMusic();
+}
+} // namespace
+
+TEST_F(platform_system, InstalledMakersGiveThePlayersAndTheSilentOnesStandIn)
+{
+    CMSWIN_DX_System System;
+    CMSWIN_DX_System::SetPlayerMakers(&MakeNullSound, &MakeNullMusic);
+    std::unique_ptr<CSound> pSound(System.CreateSound());
+    std::unique_ptr<CMusic> pMusic(System.CreateMusic());
+    EXPECT_NE(dynamic_cast<CNullSound*>(pSound.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CNullMusic*>(pMusic.get()), nullptr);
+
+    // A maker without a player (no audio device) leaves the silent player.
+    CMSWIN_DX_System::SetPlayerMakers(&MakeNoSound, nullptr);
+    pSound.reset(System.CreateSound());
+    pMusic.reset(System.CreateMusic());
+    EXPECT_NE(dynamic_cast<CSimpleSound*>(pSound.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CSimpleMusic*>(pMusic.get()), nullptr);
+    CMSWIN_DX_System::SetPlayerMakers(nullptr, nullptr);
+}
+
 TEST_F(platform_system, TheNullSystemMakesNullDevices)
 {
     CNullSystem System;

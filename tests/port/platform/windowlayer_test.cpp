@@ -13,6 +13,7 @@
 
 #include "port/platform/backend.h"
 #include "port/platform/headlessbackend.h"
+#include "support/cursorbytes.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -61,27 +62,18 @@ private:
     CHeadlessBackend* m_pBackend = nullptr;
 };
 
-// A static cursor: icon directory of type 2 with one 8-byte image right after it.
+// A static cursor: one 32 x 32 image of 8 bits a pixel.
 std::vector<uint8_t> StaticCursorBytes()
 {
-    std::vector<uint8_t> Bytes = {0, 0, 2, 0, 1, 0,
-                                  // width, height, colours, reserved, hotspot x, hotspot y
-                                  32, 32, 0, 0, 1, 0, 1, 0,
-                                  // image size 8, offset 22
-                                  8, 0, 0, 0, 22, 0, 0, 0};
-    Bytes.resize(Bytes.size() + 8, 0xAB);
-    return Bytes;
+    return support::CursorResource(support::SCursorSpec());
 }
 
-// An animated cursor: RIFF form ACON with a "LIST" chunk, then its 36-byte "anih" header.
+// An animated cursor: RIFF form ACON, its "anih" header, then a list of two frames.
 std::vector<uint8_t> AnimatedCursorBytes()
 {
-    std::vector<uint8_t> Bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N',
-                                  'L', 'I', 'S', 'T', 3, 0, 0, 0, 'x', 'y', 'z', 0,
-                                  'a', 'n', 'i', 'h', 36, 0, 0, 0};
-    Bytes.resize(Bytes.size() + 36, 0);
-    Bytes[4] = static_cast<uint8_t>(Bytes.size() - 8);
-    return Bytes;
+    support::SAnimationSpec Spec;
+    Spec.m_Frames = {StaticCursorBytes(), StaticCursorBytes()};
+    return support::AnimatedCursor(Spec);
 }
 
 TEST_F(WindowLayer, MessagesLeaveTheQueueOldestFirstAndOnlyWhenRemoved)
@@ -325,14 +317,14 @@ TEST_F(WindowLayer, CursorFilesLoadAndSelect)
 TEST_F(WindowLayer, BrokenCursorFilesGiveNoCursor)
 {
     std::vector<uint8_t> LyingOffset = StaticCursorBytes();
-    LyingOffset[18] = 0xFF; // the image would start far past the end
+    LyingOffset[21] = 0x7F; // the image would start far past the end
     std::vector<uint8_t> ManyImages = StaticCursorBytes();
-    ManyImages[4] = 0xFF; // 255 directory entries in a 30-byte file
+    ManyImages[4] = 0xFF; // 255 directory entries in a file with one
     std::vector<uint8_t> Truncated = StaticCursorBytes();
     Truncated.resize(10);
     std::vector<uint8_t> HugeChunk = AnimatedCursorBytes();
-    HugeChunk[16] = 0xFF;
-    HugeChunk[19] = 0x7F; // the first chunk claims 2 GiB
+    HugeChunk[24] = 0xFF;
+    HugeChunk[27] = 0x7F; // the frame list claims 2 billion frames
     std::vector<uint8_t> NoHeader = AnimatedCursorBytes();
     NoHeader.resize(24);
     std::vector<uint8_t> const Text = {'h', 'e', 'l', 'l', 'o'};
