@@ -159,7 +159,7 @@ bool CPlatformBackend::ShowGameWindow(HWND hWnd, bool bShow)
     {
         return false;
     }
-    bool const bWasVisible = m_pWindow->bVisible;
+    bool const bWasVisible = IsWindowShownNow(*m_pWindow);
     m_pWindow->bVisible = bShow;
     OnWindowShown(*m_pWindow);
     return bWasVisible;
@@ -301,6 +301,11 @@ void CPlatformBackend::OnWindowDestroyed(HWND__& /*Window*/)
 
 void CPlatformBackend::OnWindowShown(HWND__& /*Window*/)
 {
+}
+
+bool CPlatformBackend::IsWindowShownNow(HWND__ const& Window) const
+{
+    return Window.bVisible;
 }
 
 void CPlatformBackend::OnCursorShown(bool /*bShow*/)

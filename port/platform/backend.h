@@ -122,6 +122,8 @@ protected:
     virtual void OnWindowCreated(HWND__& Window);
     virtual void OnWindowDestroyed(HWND__& Window);
     virtual void OnWindowShown(HWND__& Window);
+    // Whether the machine shows the window now; by default what the layer last asked.
+    virtual bool IsWindowShownNow(HWND__ const& Window) const;
     virtual void OnCursorShown(bool bShow);
     // A different cursor became current.
     virtual void OnCursorSelected(HCURSOR hCursor);

@@ -217,6 +217,15 @@ void CSDLBackend::OnWindowShown(HWND__& Window)
     }
 }
 
+bool CSDLBackend::IsWindowShownNow(HWND__ const& Window) const
+{
+    if (m_pGameWindow == nullptr || m_pGameWindow->getWindow() == nullptr)
+    {
+        return Window.bVisible;
+    }
+    return m_pGameWindow->isFullscreen() || (SDL_GetWindowFlags(m_pGameWindow->getWindow()) & SDL_WINDOW_SHOWN) != 0;
+}
+
 void CSDLBackend::OnCursorShown(bool bShow)
 {
     m_View.setCursorVisible(bShow);

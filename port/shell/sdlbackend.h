@@ -56,6 +56,7 @@ protected:
     void OnWindowCreated(HWND__& Window) override;
     void OnWindowDestroyed(HWND__& Window) override;
     void OnWindowShown(HWND__& Window) override;
+    bool IsWindowShownNow(HWND__ const& Window) const override;
     void OnCursorShown(bool bShow) override;
 
 private:
