@@ -97,6 +97,11 @@ void CPlatformBackend::ProcessPendingEvents()
     PumpEvents();
 }
 
+void CPlatformBackend::DropPendingClicks()
+{
+    DiscardMouseButtonEvents();
+}
+
 void CPlatformBackend::ProcessEventsFor(uint32_t nMilliseconds)
 {
     // A click that arrived while the caller was busy is not meant for what comes next.

@@ -47,6 +47,8 @@ public:
 
     // Lets the machine turn its pending events into window messages now.
     void ProcessPendingEvents();
+    // Drops the mouse clicks the machine has not handed on yet.
+    void DropPendingClicks();
     // Drops pending mouse-button events, then takes the machine's events for
     // the given time, at least once; the time comes from this backend's clock.
     void ProcessEventsFor(uint32_t nMilliseconds);

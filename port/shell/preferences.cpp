@@ -70,6 +70,8 @@ Prefs& Prefs::me()
 void Prefs::Reset()
 {
     Instance().reset();
+    // This unit's own level comes from the files read next.
+    log.Reset();
 }
 
 void Prefs::setDefaultsFilename(std::string const& Path)

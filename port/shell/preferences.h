@@ -17,7 +17,8 @@ class Prefs
 public:
     // The reader, made on first use from the standard files.
     static Prefs& me();
-    // Forgets the reader; the next me() reads the files again.
+    // Forgets the reader; the next me() reads the files again, and this
+    // unit's logger reads its level again.
     static void Reset();
 
     // Reads the defaults from this file instead (missing: none).

@@ -8,6 +8,7 @@
 #include "port/platform/windowmessages.h"
 #include "port/shell/gamewindow.h"
 #include "port/shell/kitlog.h"
+#include "port/shell/shellapplication.h"
 
 namespace Mvask
 {
@@ -78,7 +79,7 @@ void CSDLBackend::HandleEvent(SDL_Event const& Event)
         case SDL_WINDOWEVENT_MINIMIZED:
             if (m_pGameWindow != nullptr && m_pGameWindow->isFullscreen())
             {
-                SuspendGameThread(true);
+                suspendGameThread(true);
                 m_pGameWindow->startTemporaryWindowedMode();
                 m_bFullscreenTabbed = true;
             }
@@ -91,7 +92,7 @@ void CSDLBackend::HandleEvent(SDL_Event const& Event)
                 {
                     m_pGameWindow->doneTemporaryWindowedMode();
                 }
-                SuspendGameThread(false);
+                suspendGameThread(false);
             }
             break;
         default:

@@ -32,10 +32,6 @@ public:
     BasicHWNDImpOBJC* AccessGameWindow() { return m_pGameWindow.get(); }
     GameOpenGLView& AccessView() { return m_View; }
 
-    // Whether frames run: false while a full-screen game is minimised.
-    bool IsGameActive() const { return m_bGameActive; }
-    void SuspendGameThread(bool bSuspend) { m_bGameActive = !bSuspend; }
-
     bool IsKeyDown(int32_t nCode) const override;
     POINT GetCursorPosition() const override;
     void WaitForEvents(uint32_t nMilliseconds) override;
@@ -66,7 +62,6 @@ private:
     GameOpenGLView m_View;
     std::unique_ptr<BasicHWNDImpOBJC> m_pGameWindow;
     CDisplayServices const* m_pDisplays = nullptr;
-    bool m_bGameActive = true;
     bool m_bFullscreenTabbed = false;
     bool m_bSystemCursorShown = true;
 };
