@@ -1,5 +1,6 @@
 // The game window on a real display: SDL window and GL context, states, the temporary windowed stack, cursor position.
 #include "port/shell/gamewindow.h"
+#include "port/shell/shellapplication.h"
 
 #include <cstdint>
 #include <string>
@@ -271,6 +272,33 @@ TEST_F(GameWindow, AMessageBoxOverAFullScreenGameDropsToWindowedAndBack)
     EXPECT_EQ(pWindow->getStateUsed(), 0);
     // Showing a full-screen window changes nothing and answers true.
     EXPECT_TRUE(pWindow->showIt(false));
+}
+
+TEST_F(GameWindow, MinimisingAFullScreenGameStopsFramesUntilItIsRestored)
+{
+    m_Displays.m_Modes = {{1280, 1024, 32, 60}};
+    CreateWindowExA(0, "RZ5", "RZ5", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024, nullptr, nullptr, nullptr, nullptr);
+    BasicHWNDImpOBJC* const pWindow = m_pBackend->AccessGameWindow();
+    if (!pWindow->openOnAdapter(0, 1280.0f, 1024.0f, 32, true))
+    {
+        GTEST_SKIP() << "This display cannot go full screen";
+    }
+    shelltest::PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, pWindow->getWindowID());
+    shelltest::Drain();
+    EXPECT_FALSE(Mvask::isGameActive());
+    EXPECT_FALSE(pWindow->isFullscreen());
+    shelltest::PushWindowEvent(SDL_WINDOWEVENT_RESTORED, pWindow->getWindowID());
+    shelltest::Drain();
+    EXPECT_TRUE(Mvask::isGameActive());
+    EXPECT_TRUE(pWindow->isFullscreen());
+    EXPECT_EQ(pWindow->getStateUsed(), 0);
+
+    // Minimising a windowed game changes nothing.
+    pWindow->toggleFullscreen();
+    ASSERT_FALSE(pWindow->isFullscreen());
+    shelltest::PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, pWindow->getWindowID());
+    shelltest::Drain();
+    EXPECT_TRUE(Mvask::isGameActive());
 }
 
 TEST_F(GameWindow, TheCursorPositionIsInWindowPixels)
