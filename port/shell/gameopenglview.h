@@ -116,7 +116,6 @@ private:
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     bool m_bFrontmost = true;
-    bool m_bInside = false;
     bool m_bOwnMouse = false;
     POINT m_LastPos{0, 0};
     POINT m_MousePos{0, 0};
