@@ -6,6 +6,9 @@ BENCH_BUILD := build-bench
 CLANG_BUILD := build-clang
 # Tests that open a window get a virtual screen of their own.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
+# The system's graphics libraries keep some memory for the life of the
+# process; the sanitizer's leak check is told which.
+LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
 .PHONY: all deps build run test test-clang bench clean
 
@@ -24,7 +27,7 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	$(XVFB) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+	$(LEAK_CHECK) $(XVFB) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built by clang, without sanitizers: lockstep peers may use either compiler.
 test-clang: deps

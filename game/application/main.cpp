@@ -1,8 +1,15 @@
-// The program's entry point: starts the engine's services, runs the application frame for a moment, and shuts down.
+// The program's entry point: picks the machine (a window when there is a display), starts the engine's services over
+// the shell's loop, runs the application frame, and shuts down.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <string>
+
+#include <SDL2/SDL_opengl.h>
+#include <SDL2/SDL_video.h>
 
 #include "engine/app/application.h"
 #include "engine/app/idler.h"
@@ -21,8 +28,15 @@
 #include "engine/text/textformatcondition.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
+#include "port/platform/headlessbackend.h"
 #include "port/platform/timing.h"
 #include "port/platform/windowmessages.h"
+#include "port/platform/window.h"
+#include "port/shell/gamewindow.h"
+#include "port/shell/mixersound.h"
+#include "port/shell/sdlbackend.h"
+#include "port/shell/shellapplication.h"
+#include "port/shell/updatepackage.h"
 
 namespace
 {
@@ -33,11 +47,15 @@ char const DEBUG_LOG[] = "logs\\debug.log";
 char const LOCALISATION_FOLDER[] = "localisation";
 char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
 char const SESSION_NAME[] = "UNNAMED_SESSION";
+// An update package is installed only beside a folder of this name.
+char const UPDATE_CHECK_NAME[] = "data";
 // The data this build fingerprints for its version record.
 char const* const CHECKSUM_PATTERNS[] = { "localisation\\*.csv", "interface\\*.sfx" };
 
-// The frames the first run shows, and the time each one takes at least: about a second in all.
-constexpr int32_t NO_OF_FRAMES = 60;
+// The frames a run without a window shows, and the time each one takes at
+// least: about a second in all. With a window the run lasts until it is closed.
+constexpr int32_t HEADLESS_FRAMES = 60;
+constexpr int32_t SCREEN_BITS = 32;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
 
@@ -66,10 +84,13 @@ int LanguageOf(CString const& Language)
 }
 
 // The first run's idler: keeps the devices fresh as every idler does, rings
-// the interface's click once, and asks the program to end after its frames.
+// the interface's click once, and asks the program to end after its frames
+// (never, for a limit of 0).
 class CFirstRunIdler : public CIdler
 {
 public:
+    explicit CFirstRunIdler(int32_t nFrameLimit) : m_nFrameLimit(nFrameLimit) {}
+
     void Idle() override
     {
         if (m_pMouse != nullptr)
@@ -90,7 +111,7 @@ public:
         {
             m_pKeyBoard->Refresh();
         }
-        if (m_nFrames == NO_OF_FRAMES)
+        if (m_nFrames == m_nFrameLimit)
         {
             PostQuitMessage(0);
         }
@@ -110,7 +131,14 @@ private:
     CMouse* m_pMouse = nullptr;
     CKeyBoard* m_pKeyBoard = nullptr;
     int32_t m_nFrames = 0;
+    int32_t m_nFrameLimit;
 };
+
+// A failed update package is shown to the player; the installer has logged the details.
+void ShowUpdateProblem(char const* pTitle, char const* pText)
+{
+    MessageBoxA(nullptr, pText, pTitle, MB_OK);
+}
 
 void InstallPlayers(CSystem& System)
 {
@@ -146,26 +174,6 @@ void FingerprintData(CVersion& Version)
         Version.AddDirectory(pPattern);
     }
     Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Version: " << Version.GetDisplay() << std::endl;
-}
-
-// One run of the application frame until its idler asks to end; the frames run.
-int32_t RunFrames(CSystem& System, CSystemSettings& Settings)
-{
-    CApplication Application(&System, Settings, APPLICATION_NAME, VERSION_NAME);
-    FingerprintData(Application.AccessVersion());
-    Application.Init();
-    auto pIdler = std::make_unique<CFirstRunIdler>();
-    CFirstRunIdler const& Idler = *pIdler;
-    Application.SetIdler(std::move(pIdler));
-    Application.PreRun();
-    while (Application.MidRun())
-    {
-    }
-    int32_t const nFrames = Idler.GetFrames();
-    Application.PostRun();
-    std::printf("%s: ran %d frames of the application frame headless; the logs are in %s/logs.\n",
-                Application.AccessVersion().GetDisplay().GetCharPtr(), nFrames, GetDataFolder().c_str());
-    return nFrames;
 }
 
 // The debug output (every log category without a file of its own) goes to
@@ -209,44 +217,267 @@ void ShutDown()
     CloseDebugLog();
     CSystem::Destroy();
 }
-} // namespace
 
-int main()
+// What the program was asked for on its command line.
+struct SOptions
 {
-    // The platform system first: installing it starts the system clock.
-    auto* const pSystem = new CMSWIN_DX_System();
-    CSystem::SetInstance(pSystem);
-    pSystem->CreatePath(LOG_FOLDER);
-    if (!CStandardLogs::Open(LOG_FOLDER))
-    {
-        std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
-    }
-    else
-    {
-        OpenDebugLog();
-    }
-    CReferenceObject::TotalInit(0, LOCAL_MACHINE_ID);
+    bool m_bHeadless = false;
+    // -1: the default for the machine.
+    int32_t m_nFrames = -1;
+};
 
-    int nResult = 0;
-    try
+bool ReadOptions(int argc, char** argv, SOptions& Options)
+{
+    for (int i = 1; i < argc; ++i)
     {
-        CSystemSettings Settings;
-        Settings.LoadSettings(false);
-        int const nLanguage = LanguageOf(Settings.GetGUISettings().GetLanguage());
-        if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, nLanguage))
+        if (std::strcmp(argv[i], "--headless") == 0)
         {
-            Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
+            Options.m_bHeadless = true;
         }
-        InstallPlayers(*pSystem);
-        ReadSoundDefinitions();
-        RunFrames(*pSystem, Settings);
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+        {
+            char* pEnd = nullptr;
+            long const nFrames = std::strtol(argv[++i], &pEnd, 10);
+            if (pEnd == argv[i] || *pEnd != '\0' || nFrames < 0 || nFrames > INT32_MAX)
+            {
+                return false;
+            }
+            Options.m_nFrames = static_cast<int32_t>(nFrames);
+        }
+        else
+        {
+            return false;
+        }
     }
-    catch (CException const& Exception)
+    return true;
+}
+
+// Whether SDL's video driver shows windows to someone. SDL falls back to
+// drivers without a screen when there is no display; a window there would
+// keep the program running with nobody to close it. A driver named in
+// SDL_VIDEODRIVER counts as chosen on purpose.
+bool IsDisplayDriver(char const* pDriver)
+{
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+    {
+        return true;
+    }
+    return pDriver != nullptr && (std::strcmp(pDriver, "x11") == 0 || std::strcmp(pDriver, "wayland") == 0);
+}
+
+// A window on the display when there is one, else the machine without a screen.
+Mvask::CSDLBackend* ChooseMachine(bool bHeadless)
+{
+    if (!bHeadless)
+    {
+        std::string Error;
+        std::unique_ptr<Mvask::CSDLBackend> pBackend = Mvask::CSDLBackend::Create(Error);
+        if (pBackend != nullptr && !IsDisplayDriver(SDL_GetCurrentVideoDriver()))
+        {
+            Error = std::string("no display, only the video driver ") + SDL_GetCurrentVideoDriver();
+            pBackend.reset();
+        }
+        if (pBackend != nullptr)
+        {
+            Mvask::CSDLBackend* const pRaw = pBackend.get();
+            SetPlatformBackend(std::move(pBackend));
+            return pRaw;
+        }
+        std::fprintf(stderr, "No display (%s): running without a window.\n", Error.c_str());
+    }
+    UseHeadlessBackend(false);
+    return nullptr;
+}
+
+// The running game: what the shell's hooks start, run and end.
+class CGame
+{
+public:
+    CGame(Mvask::CSDLBackend* pScreen, int32_t nFrameLimit) : m_pScreen(pScreen), m_nFrameLimit(nFrameLimit) {}
+
+    bool SystemInits()
+    {
+        // The platform system first: installing it starts the system clock.
+        m_pSystem = new CMSWIN_DX_System();
+        CSystem::SetInstance(m_pSystem);
+        m_pSystem->CreatePath(LOG_FOLDER);
+        if (!CStandardLogs::Open(LOG_FOLDER))
+        {
+            std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
+        }
+        else
+        {
+            OpenDebugLog();
+        }
+        CReferenceObject::TotalInit(0, LOCAL_MACHINE_ID);
+        m_bStarted = true;
+        return true;
+    }
+
+    bool Start(int32_t& nExitCode)
+    {
+        try
+        {
+            m_Settings.LoadSettings(false);
+            int const nLanguage = LanguageOf(m_Settings.GetGUISettings().GetLanguage());
+            if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, nLanguage))
+            {
+                Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
+            }
+            if (m_pScreen != nullptr)
+            {
+                // With a screen the player hears the game; without one the silent players stay.
+                InstallMixerPlayers();
+            }
+            InstallPlayers(*m_pSystem);
+            ReadSoundDefinitions();
+            m_pApplication = std::make_unique<CApplication>(m_pSystem, m_Settings, APPLICATION_NAME, VERSION_NAME);
+            FingerprintData(m_pApplication->AccessVersion());
+            m_pApplication->Init();
+            OpenScreen();
+            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit);
+            m_pIdler = pIdler.get();
+            m_pApplication->SetIdler(std::move(pIdler));
+            m_pApplication->PreRun();
+            return true;
+        }
+        catch (CException const& Exception)
+        {
+            Fail(Exception);
+            nExitCode = 1;
+            return false;
+        }
+    }
+
+    bool Tick()
+    {
+        try
+        {
+            bool const bGoOn = m_pApplication->MidRun();
+            Present();
+            return bGoOn;
+        }
+        catch (CException const& Exception)
+        {
+            Fail(Exception);
+            return false;
+        }
+    }
+
+    void Shutdown()
+    {
+        if (m_pApplication != nullptr)
+        {
+            int32_t const nFrames = m_pIdler != nullptr ? m_pIdler->GetFrames() : 0;
+            m_pApplication->PostRun();
+            m_Settings.SaveSettings();
+            std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
+                        m_pApplication->AccessVersion().GetDisplay().GetCharPtr(), nFrames,
+                        m_bWindowOpen ? "in a window" : "headless", GetDataFolder().c_str());
+            m_pIdler = nullptr;
+            m_pApplication.reset();
+        }
+    }
+
+    // Ends what was started, also after a failed start.
+    void End()
+    {
+        Shutdown();
+        if (m_bStarted)
+        {
+            ShutDown();
+            m_bStarted = false;
+        }
+    }
+
+    int32_t GetExitCode() const { return m_nExitCode; }
+
+private:
+    // Stands in for the graphics device's first reset: the window opens in
+    // the size and mode of the settings.
+    void OpenScreen()
+    {
+        Mvask::BasicHWNDImpOBJC* const pWindow = m_pScreen != nullptr ? m_pScreen->AccessGameWindow() : nullptr;
+        if (pWindow == nullptr)
+        {
+            return;
+        }
+        auto const [nWidth, nHeight] = m_pApplication->GetSize();
+        m_bWindowOpen = pWindow->openOnAdapter(0, static_cast<float>(nWidth), static_cast<float>(nHeight),
+                                               SCREEN_BITS, m_pApplication->IsFullScreen());
+        if (!m_bWindowOpen)
+        {
+            Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "The game window could not be opened." << std::endl;
+        }
+    }
+
+    void Present()
+    {
+        Mvask::BasicHWNDImpOBJC* const pWindow = m_pScreen != nullptr ? m_pScreen->AccessGameWindow() : nullptr;
+        if (!m_bWindowOpen || pWindow == nullptr || pWindow->getContext() == nullptr)
+        {
+            return;
+        }
+        glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        pWindow->present();
+    }
+
+    void Fail(CException const& Exception)
     {
         Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
         std::fprintf(stderr, "%s\n", Exception.GetInfo().GetCharPtr());
-        nResult = 1;
+        m_nExitCode = 1;
     }
-    ShutDown();
+
+    Mvask::CSDLBackend* m_pScreen;
+    int32_t m_nFrameLimit;
+    CMSWIN_DX_System* m_pSystem = nullptr;
+    CSystemSettings m_Settings;
+    std::unique_ptr<CApplication> m_pApplication;
+    CFirstRunIdler* m_pIdler = nullptr;
+    bool m_bWindowOpen = false;
+    bool m_bStarted = false;
+    int32_t m_nExitCode = 0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SOptions Options;
+    if (!ReadOptions(argc, argv, Options))
+    {
+        std::fprintf(stderr, "Usage: %s [--headless] [--frames N]\n", argc > 0 ? argv[0] : "rz5");
+        return 2;
+    }
+    Mvask::CSDLBackend* const pScreen = ChooseMachine(Options.m_bHeadless);
+    int32_t const nFrameLimit = Options.m_nFrames >= 0 ? Options.m_nFrames : (pScreen != nullptr ? 0 : HEADLESS_FRAMES);
+
+    int32_t nResult = 0;
+    {
+        CGame Game(pScreen, nFrameLimit);
+        Mvask::SGameHooks Hooks;
+        Hooks.m_SystemInits = [&Game]() { return Game.SystemInits(); };
+        Hooks.m_BeforeStart = []() { TryUpdateUnpackedFiles(UPDATE_CHECK_NAME, &ShowUpdateProblem); };
+        Hooks.m_MainEntryPoint = [&Game](int32_t& nExitCode) { return Game.Start(nExitCode); };
+        Hooks.m_MainTick = [&Game]() { return Game.Tick(); };
+        Hooks.m_MainShutdown = [&Game]() { Game.Shutdown(); };
+        try
+        {
+            nResult = Mvask::RunApplication(Hooks);
+        }
+        catch (std::exception const& Exception)
+        {
+            std::fprintf(stderr, "%s\n", Exception.what());
+            nResult = 1;
+        }
+        Game.End();
+        if (nResult == 0)
+        {
+            nResult = Game.GetExitCode();
+        }
+    }
+    // The machine goes last: its window outlives the game.
+    SetPlatformBackend(nullptr);
     return nResult;
 }

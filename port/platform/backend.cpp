@@ -1,7 +1,9 @@
 // The machine behind the Win32-style layer: the window-message queue, the game window, cursors, keys and time.
 #include "port/platform/backend.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/time.h>
 
 #include "port/platform/cursorfile.h"
 #include "port/platform/files.h"
@@ -81,6 +83,50 @@ void CPlatformBackend::ClearWindowMessages()
     m_Queue.clear();
 }
 
+void CPlatformBackend::RemoveOldestWindowMessage()
+{
+    std::lock_guard<std::mutex> const Lock(m_QueueMutex);
+    if (!m_Queue.empty())
+    {
+        m_Queue.pop_front();
+    }
+}
+
+void CPlatformBackend::ProcessPendingEvents()
+{
+    PumpEvents();
+}
+
+void CPlatformBackend::DropPendingClicks()
+{
+    DiscardMouseButtonEvents();
+}
+
+void CPlatformBackend::ProcessEventsFor(uint32_t nMilliseconds)
+{
+    // A click that arrived while the caller was busy is not meant for what comes next.
+    DiscardMouseButtonEvents();
+    int64_t const nStart = GetMicroseconds();
+    int64_t const nWanted = static_cast<int64_t>(nMilliseconds) * 1000;
+    while (true)
+    {
+        PumpEvents();
+        int64_t const nElapsed = GetMicroseconds() - nStart;
+        if (nElapsed >= nWanted)
+        {
+            break;
+        }
+        // Short rests, so that events are taken soon after they arrive.
+        int64_t const nRest = std::min<int64_t>((nWanted - nElapsed + 999) / 1000, 10);
+        WaitForEvents(static_cast<uint32_t>(nRest));
+    }
+}
+
+void CPlatformBackend::WaitForEvents(uint32_t nMilliseconds)
+{
+    Sleep(nMilliseconds);
+}
+
 HWND CPlatformBackend::CreateGameWindow(char const* pClassName, char const* pName, DWORD nStyle, int32_t x,
                                         int32_t y, int32_t nWidth, int32_t nHeight)
 {
@@ -118,7 +164,7 @@ bool CPlatformBackend::ShowGameWindow(HWND hWnd, bool bShow)
     {
         return false;
     }
-    bool const bWasVisible = m_pWindow->bVisible;
+    bool const bWasVisible = IsWindowShownNow(*m_pWindow);
     m_pWindow->bVisible = bShow;
     OnWindowShown(*m_pWindow);
     return bWasVisible;
@@ -186,8 +232,69 @@ HCURSOR CPlatformBackend::GetSelectedCursor() const
     return m_hCursor;
 }
 
+void CPlatformBackend::SetCursorVisibility(bool bShow)
+{
+    m_bCursorShown = bShow;
+    OnCursorShown(bShow);
+}
+
+int32_t CPlatformBackend::ShowMessageBox(SMessageBox const& Box)
+{
+    int32_t nAnswer = m_MessageBoxResponder ? m_MessageBoxResponder(Box) : AskMessageBox(Box);
+    if (nAnswer < 0 || static_cast<size_t>(nAnswer) >= Box.Buttons.size())
+    {
+        // An answer that names no button counts as the default one.
+        nAnswer = 0;
+    }
+    return nAnswer;
+}
+
+void CPlatformBackend::SetMessageBoxResponder(MessageBoxResponder Responder)
+{
+    m_MessageBoxResponder = std::move(Responder);
+}
+
+void CPlatformBackend::StartTemporaryWindowedMode()
+{
+}
+
+void CPlatformBackend::DoneTemporaryWindowedMode()
+{
+}
+
+void CPlatformBackend::UnhideOpenGL()
+{
+}
+
+RECT CPlatformBackend::GetWindowFrame(HWND hWnd) const
+{
+    if (hWnd == nullptr || hWnd != m_pWindow.get())
+    {
+        return RECT{0, 0, 0, 0};
+    }
+    return RECT{hWnd->x, hWnd->y, hWnd->x + hWnd->nWidth, hWnd->y + hWnd->nHeight};
+}
+
+int64_t CPlatformBackend::GetCalendarMicroseconds() const
+{
+    timeval Now{};
+    ::gettimeofday(&Now, nullptr);
+    return static_cast<int64_t>(Now.tv_sec) * 1000000 + Now.tv_usec;
+}
+
 void CPlatformBackend::PumpEvents()
 {
+}
+
+void CPlatformBackend::DiscardMouseButtonEvents()
+{
+}
+
+int32_t CPlatformBackend::AskMessageBox(SMessageBox const& Box)
+{
+    // Nobody to ask: the text goes to the error output and the default button is taken.
+    std::fprintf(stderr, "%s: %s\n", Box.Caption.c_str(), Box.Text.c_str());
+    return 0;
 }
 
 void CPlatformBackend::OnWindowCreated(HWND__& /*Window*/)
@@ -200,6 +307,11 @@ void CPlatformBackend::OnWindowDestroyed(HWND__& /*Window*/)
 
 void CPlatformBackend::OnWindowShown(HWND__& /*Window*/)
 {
+}
+
+bool CPlatformBackend::IsWindowShownNow(HWND__ const& Window) const
+{
+    return Window.bVisible;
 }
 
 void CPlatformBackend::OnCursorShown(bool /*bShow*/)

@@ -3,11 +3,23 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <vector>
 
 #include "port/platform/win32types.h"
+
+// A message box as the layer asks the machine to show it: the texts and the
+// button titles, default first. The answer is the index of the pressed button.
+struct SMessageBox
+{
+    std::string Caption;
+    std::string Text;
+    std::vector<std::string> Buttons;
+};
+using MessageBoxResponder = std::function<int32_t(SMessageBox const&)>;
 
 // What the Win32-style calls of the layer need from the machine. The shared
 // behaviour (the message queue, the one game window, the cursor display
@@ -30,6 +42,19 @@ public:
     void PostWindowMessage(MSG const& Msg);
     size_t GetWindowMessageCount() const;
     void ClearWindowMessages();
+    // Removes the oldest message, when there is one.
+    void RemoveOldestWindowMessage();
+
+    // Lets the machine turn its pending events into window messages now.
+    void ProcessPendingEvents();
+    // Drops the mouse clicks the machine has not handed on yet.
+    void DropPendingClicks();
+    // Drops pending mouse-button events, then takes the machine's events for
+    // the given time, at least once; the time comes from this backend's clock.
+    void ProcessEventsFor(uint32_t nMilliseconds);
+    // Waits until the machine has an event or the time is up (the loop's rest
+    // while no frames run).
+    virtual void WaitForEvents(uint32_t nMilliseconds);
 
     // The one game window; null when one already exists.
     HWND CreateGameWindow(char const* pClassName, char const* pName, DWORD nStyle, int32_t x, int32_t y,
@@ -55,6 +80,27 @@ public:
     // current one; returns the previous one.
     HCURSOR SelectCursor(HCURSOR hCursor);
     HCURSOR GetSelectedCursor() const;
+    // Shows or hides the cursor over the game view without counting.
+    void SetCursorVisibility(bool bShow);
+
+    // Whether the program is the active one; the mouse is only the game's then.
+    bool IsFrontmost() const { return m_bFrontmost; }
+    void SetFrontmost(bool bFrontmost) { m_bFrontmost = bFrontmost; }
+
+    // A modal message box: the responder answers when one is set (tests,
+    // programs without a screen), otherwise the machine.
+    int32_t ShowMessageBox(SMessageBox const& Box);
+    void SetMessageBoxResponder(MessageBoxResponder Responder);
+
+    // Drops the game to windowed play and back, for alerts above it; they nest.
+    virtual void StartTemporaryWindowedMode();
+    virtual void DoneTemporaryWindowedMode();
+    // Brings a full-screen game window onto the screen after the start-up.
+    virtual void UnhideOpenGL();
+    // The game window's frame on the screen: left, top, right, bottom.
+    virtual RECT GetWindowFrame(HWND hWnd) const;
+    // Microseconds since 1970 by the calendar clock.
+    virtual int64_t GetCalendarMicroseconds() const;
 
     // The machine. Key codes outside 0 to 255 are never down.
     virtual bool IsKeyDown(int32_t nCode) const = 0;
@@ -71,10 +117,16 @@ protected:
     // Lets the machine turn its pending events into window messages; called
     // before every look at the queue.
     virtual void PumpEvents();
+    // Drops the mouse-button events not yet taken.
+    virtual void DiscardMouseButtonEvents();
+    // Shows a message box on the machine; the default answers the default button.
+    virtual int32_t AskMessageBox(SMessageBox const& Box);
     // The window was made, closed, shown or hidden; the machine follows.
     virtual void OnWindowCreated(HWND__& Window);
     virtual void OnWindowDestroyed(HWND__& Window);
     virtual void OnWindowShown(HWND__& Window);
+    // Whether the machine shows the window now; by default what the layer last asked.
+    virtual bool IsWindowShownNow(HWND__ const& Window) const;
     virtual void OnCursorShown(bool bShow);
     // A different cursor became current.
     virtual void OnCursorSelected(HCURSOR hCursor);
@@ -87,6 +139,8 @@ private:
     bool m_bCursorShown = true;
     std::vector<std::unique_ptr<HCURSOR__>> m_Cursors;
     HCURSOR m_hCursor = nullptr;
+    bool m_bFrontmost = true;
+    MessageBoxResponder m_MessageBoxResponder;
 };
 
 // The backend in use. When none was installed a headless backend on the

@@ -86,6 +86,31 @@ void CHeadlessBackend::SetCyclesPerMicrosecond(uint64_t nCycles)
     m_nCyclesPerMicrosecond = nCycles;
 }
 
+void CHeadlessBackend::SetCalendarMicroseconds(int64_t nMicroseconds)
+{
+    m_nCalendarMicroseconds = nMicroseconds;
+}
+
+int64_t CHeadlessBackend::GetCalendarMicroseconds() const
+{
+    return m_nCalendarMicroseconds >= 0 ? m_nCalendarMicroseconds : CPlatformBackend::GetCalendarMicroseconds();
+}
+
+void CHeadlessBackend::StartTemporaryWindowedMode()
+{
+    ++m_nTemporaryWindowedDepth;
+}
+
+void CHeadlessBackend::DoneTemporaryWindowedMode()
+{
+    --m_nTemporaryWindowedDepth;
+}
+
+int32_t CHeadlessBackend::GetTemporaryWindowedDepth() const
+{
+    return m_nTemporaryWindowedDepth;
+}
+
 bool CHeadlessBackend::IsWindowVisible() const
 {
     HWND const hWnd = GetGameWindow();

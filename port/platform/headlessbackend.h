@@ -38,8 +38,14 @@ public:
     // (1000 by default, a 1 GHz processor).
     void SetCyclesPerMicrosecond(uint64_t nCycles);
 
+    // The calendar clock: the system's unless a fixed microsecond since 1970
+    // is set; a negative value goes back to the system's.
+    void SetCalendarMicroseconds(int64_t nMicroseconds);
+
     // What the layer did to the machine, for the tests that drive it.
     bool IsWindowVisible() const;
+    // How deep the temporary windowed modes are nested now.
+    int32_t GetTemporaryWindowedDepth() const;
     bool IsCursorVisible() const;
     int32_t GetCursorSelections() const;
     uint64_t GetSleptMilliseconds() const;
@@ -50,6 +56,9 @@ public:
     uint64_t ReadTimeStampCounter() const override;
     // On the manual clock the time jumps ahead instead of waiting.
     void Sleep(uint32_t nMilliseconds) override;
+    int64_t GetCalendarMicroseconds() const override;
+    void StartTemporaryWindowedMode() override;
+    void DoneTemporaryWindowedMode() override;
 
 protected:
     void OnCursorSelected(HCURSOR hCursor) override;
@@ -70,6 +79,8 @@ private:
 
     int32_t m_nCursorSelections = 0;
     uint64_t m_nSleptMilliseconds = 0;
+    int64_t m_nCalendarMicroseconds = -1;
+    int32_t m_nTemporaryWindowedDepth = 0;
 };
 
 // Installs a fresh headless backend (with the manual clock at 0 when asked)

@@ -15,7 +15,7 @@ SHORT GetKeyState(int32_t nCode)
 
 SHORT GetAsyncKeyState(int32_t nCode)
 {
-    return AccessPlatformBackend().IsKeyDown(nCode) ? SHORT{1} : SHORT{0};
+    return AccessPlatformBackend().IsKeyDown(nCode) ? static_cast<SHORT>(KEY_DOWN_BIT) : SHORT{0};
 }
 
 bool GetCursorPos(POINT* pPoint)

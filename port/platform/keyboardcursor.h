@@ -8,8 +8,9 @@
 // 0 to 255 are never down.
 SHORT GetKeyState(int32_t nCode);
 
-// 1 while the key is down at the moment of the call, else 0; codes outside
-// 0 to 255 give 0.
+// 0x8000 (the high-order bit) while the key is down at the moment of the
+// call, else 0; codes outside 0 to 255 give 0. There is no bit for a key
+// pressed since the last call.
 SHORT GetAsyncKeyState(int32_t nCode);
 
 // Fills the cursor position in the game window's pixels, origin top left,

@@ -1,6 +1,8 @@
 // Time, waiting and memory figures, as the Win32-style layer offers them.
 #include "port/platform/timing.h"
 
+#include <ctime>
+
 #include "port/platform/backend.h"
 
 namespace
@@ -48,4 +50,39 @@ void GlobalMemoryStatus(MEMORYSTATUS* pStatus)
     *pStatus = MEMORYSTATUS{};
     pStatus->dwTotalPhys = REPORTED_MEMORY;
     pStatus->dwAvailPhys = REPORTED_MEMORY;
+}
+
+DWORD GetTickCount()
+{
+    int64_t const nMilliseconds = AccessPlatformBackend().GetMicroseconds() / 1000;
+    return static_cast<DWORD>(static_cast<uint64_t>(nMilliseconds));
+}
+
+DWORD timeGetTime()
+{
+    return GetTickCount();
+}
+
+void GetSystemTime(SYSTEMTIME* pTime)
+{
+    if (pTime == nullptr)
+    {
+        return;
+    }
+    int64_t const nNow = AccessPlatformBackend().GetCalendarMicroseconds();
+    std::time_t const Seconds = static_cast<std::time_t>(nNow / 1000000);
+    std::tm Local{};
+    if (::localtime_r(&Seconds, &Local) == nullptr)
+    {
+        *pTime = SYSTEMTIME{};
+        return;
+    }
+    pTime->wYear = static_cast<WORD>(Local.tm_year + 1900);
+    pTime->wMonth = static_cast<WORD>(Local.tm_mon + 1);
+    pTime->wDayOfWeek = static_cast<WORD>(Local.tm_wday);
+    pTime->wDay = static_cast<WORD>(Local.tm_mday);
+    pTime->wHour = static_cast<WORD>(Local.tm_hour);
+    pTime->wMinute = static_cast<WORD>(Local.tm_min);
+    pTime->wSecond = static_cast<WORD>(Local.tm_sec);
+    pTime->wMilliseconds = static_cast<WORD>((nNow % 1000000) / 1000);
 }

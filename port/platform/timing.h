@@ -21,3 +21,14 @@ uint64_t ReadTimeStampCounter();
 // Zeroes the record and reports 512 MiB (0x20000000 bytes) as total and as
 // available physical memory. A null record is ignored.
 void GlobalMemoryStatus(MEMORYSTATUS* pStatus);
+
+// Milliseconds since the layer's machine started, 32 bits wide: it wraps
+// after about 49.7 days.
+DWORD GetTickCount();
+// The same value as GetTickCount.
+DWORD timeGetTime();
+
+// The current calendar date and time in the local time zone: year, month
+// 1-12, day of the week 0 (Sunday) to 6, day, hour, minute, second and
+// milliseconds. A null record is ignored.
+void GetSystemTime(SYSTEMTIME* pTime);

@@ -116,6 +116,19 @@ struct LARGE_INTEGER
     int64_t QuadPart;
 };
 
+// A calendar date and time of day, eight 16-bit members.
+struct SYSTEMTIME
+{
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+
 // Window messages.
 constexpr UINT WM_NULL = 0;
 constexpr UINT WM_DESTROY = 2;
@@ -170,8 +183,34 @@ constexpr int32_t VK_RIGHT = 39;
 constexpr int32_t VK_DOWN = 40;
 constexpr int32_t VK_INSERT = 45;
 constexpr int32_t VK_DELETE = 46;
+constexpr int32_t VK_HELP = 47;
+constexpr int32_t VK_NUMPAD0 = 96;
+constexpr int32_t VK_MULTIPLY = 106;
+constexpr int32_t VK_ADD = 107;
+constexpr int32_t VK_SUBTRACT = 109;
+constexpr int32_t VK_DECIMAL = 110;
+constexpr int32_t VK_DIVIDE = 111;
 constexpr int32_t VK_F1 = 112;
+constexpr int32_t VK_F12 = 123;
 constexpr int32_t VK_F24 = 135;
+constexpr int32_t VK_LSHIFT = 160;
+constexpr int32_t VK_RSHIFT = 161;
+constexpr int32_t VK_LCONTROL = 162;
+constexpr int32_t VK_RCONTROL = 163;
+constexpr int32_t VK_LMENU = 164;
+constexpr int32_t VK_RMENU = 165;
+// The punctuation keys of the main keyboard (US layout).
+constexpr int32_t VK_OEM_1 = 186;      // ';'
+constexpr int32_t VK_OEM_PLUS = 187;   // '='
+constexpr int32_t VK_OEM_COMMA = 188;  // ','
+constexpr int32_t VK_OEM_MINUS = 189;  // '-'
+constexpr int32_t VK_OEM_PERIOD = 190; // '.'
+constexpr int32_t VK_OEM_2 = 191;      // '/'
+constexpr int32_t VK_OEM_3 = 192;      // '`'
+constexpr int32_t VK_OEM_4 = 219;      // '['
+constexpr int32_t VK_OEM_5 = 220;      // backslash
+constexpr int32_t VK_OEM_6 = 221;      // ']'
+constexpr int32_t VK_OEM_7 = 222;      // apostrophe
 // Key codes run from 0 to 255; the layer knows no others.
 constexpr int32_t VK_CODE_COUNT = 256;
 
@@ -188,6 +227,17 @@ constexpr int32_t SW_SHOW = 5;
 constexpr int32_t SW_MINIMIZE = 6;
 constexpr int32_t SW_RESTORE = 9;
 constexpr int32_t SW_SHOWDEFAULT = 10;
+
+// MessageBoxA: the buttons (the low four bits of the type) and the answers.
+constexpr UINT MB_OK = 0;
+constexpr UINT MB_OKCANCEL = 1;
+constexpr UINT MB_YESNOCANCEL = 3;
+constexpr UINT MB_YESNO = 4;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr int32_t IDOK = 1;
+constexpr int32_t IDCANCEL = 2;
+constexpr int32_t IDYES = 6;
+constexpr int32_t IDNO = 7;
 
 // GetSystemMetrics indices.
 constexpr int32_t SM_CYCAPTION = 4;

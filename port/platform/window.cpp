@@ -2,6 +2,8 @@
 #include "port/platform/window.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "port/platform/backend.h"
 
@@ -21,6 +23,72 @@ HWND CreateWindowExA(DWORD /*nExStyle*/, LPCSTR pClassName, LPCSTR pWindowName, 
 bool DestroyWindow(HWND hWnd)
 {
     return AccessPlatformBackend().DestroyGameWindow(hWnd);
+}
+
+bool CloseWindow(HWND hWnd)
+{
+    return DestroyWindow(hWnd);
+}
+
+bool GetWindowRect(HWND hWnd, RECT* pRect)
+{
+    if (pRect == nullptr)
+    {
+        return false;
+    }
+    *pRect = AccessPlatformBackend().GetWindowFrame(hWnd);
+    return true;
+}
+
+bool UnregisterClassA(LPCSTR /*pClassName*/, HINSTANCE /*hInstance*/)
+{
+    return true;
+}
+
+void UnhideOpenGL()
+{
+    AccessPlatformBackend().UnhideOpenGL();
+}
+
+int32_t MessageBoxA(HWND /*hWnd*/, LPCSTR pText, LPCSTR pCaption, UINT nType)
+{
+    struct SButtons
+    {
+        UINT m_nType;
+        std::vector<std::string> m_Titles;
+        std::vector<int32_t> m_Answers;
+    };
+    static SButtons const BUTTONS[] = {
+        {MB_OK, {"ok"}, {IDOK}},
+        {MB_YESNOCANCEL, {"yes", "no", "cancel"}, {IDYES, IDNO, IDCANCEL}},
+        {MB_YESNO, {"yes", "no"}, {IDYES, IDNO}},
+    };
+    static SButtons const UNSUPPORTED = {0, {"unsupported"}, {IDOK}};
+
+    UINT const nButtons = nType & 0xFu;
+    SButtons const* pButtons = &UNSUPPORTED;
+    for (SButtons const& Entry : BUTTONS)
+    {
+        if (Entry.m_nType == nButtons)
+        {
+            pButtons = &Entry;
+        }
+    }
+
+    CPlatformBackend& Backend = AccessPlatformBackend();
+    Backend.StartTemporaryWindowedMode();
+    bool const bCursorWasShown = Backend.IsCursorShown();
+    Backend.SetCursorVisibility(true);
+
+    SMessageBox Box;
+    Box.Caption = pCaption != nullptr ? pCaption : "";
+    Box.Text = pText != nullptr ? pText : "";
+    Box.Buttons = pButtons->m_Titles;
+    int32_t const nPressed = Backend.ShowMessageBox(Box);
+
+    Backend.DoneTemporaryWindowedMode();
+    Backend.SetCursorVisibility(bCursorWasShown);
+    return pButtons->m_Answers[static_cast<size_t>(nPressed)];
 }
 
 int32_t ShowWindow(HWND hWnd, int32_t nCommand)

@@ -11,6 +11,24 @@ HWND CreateWindowExA(DWORD nExStyle, LPCSTR pClassName, LPCSTR pWindowName, DWOR
 
 // Closes the window; false when it is not the game window.
 bool DestroyWindow(HWND hWnd);
+// The same as DestroyWindow.
+bool CloseWindow(HWND hWnd);
+
+// The game window's frame on the screen; false for a null rectangle.
+bool GetWindowRect(HWND hWnd, RECT* pRect);
+
+// The class is forgotten with the program: always true.
+bool UnregisterClassA(LPCSTR pClassName, HINSTANCE hInstance);
+
+// Called once after the intro: a full-screen game window takes the screen.
+void UnhideOpenGL();
+
+// A modal message box. The low four bits of the type choose the buttons:
+// 0 "ok" (answer IDOK), 3 "yes", "no", "cancel" (IDYES, IDNO, IDCANCEL),
+// 4 "yes", "no" (IDYES, IDNO); any other type shows "unsupported" and
+// answers IDOK. A full-screen game drops to windowed play for the box, and
+// the cursor is visible while it shows; both come back afterwards.
+int32_t MessageBoxA(HWND hWnd, LPCSTR pText, LPCSTR pCaption, UINT nType);
 
 // Commands 0 and 6 hide the window, 5, 9 and 10 show it; the result is 1 when
 // the window was visible before, else 0. Other commands write

@@ -33,3 +33,18 @@ LRESULT DefWindowProcA(HWND /*hWnd*/, UINT /*nMessage*/, WPARAM /*wParam*/, LPAR
 {
     return 0;
 }
+
+void addWindowMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    PostMessageA(hWnd, nMessage, wParam, lParam);
+}
+
+void clearWindowMessages()
+{
+    AccessPlatformBackend().RemoveOldestWindowMessage();
+}
+
+void ProcessEventsForMs(uint32_t nMilliseconds)
+{
+    AccessPlatformBackend().ProcessEventsFor(nMilliseconds);
+}

@@ -29,3 +29,13 @@ void PostQuitMessage(int32_t nExitCode);
 
 // Does nothing; returns 0.
 LRESULT DefWindowProcA(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+// Appends a message to the back of the queue, as the machine's events do.
+void addWindowMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+// Removes the oldest queued message, when there is one (one, not all).
+void clearWindowMessages();
+
+// Drops pending mouse clicks, then lets the machine turn its events into
+// window messages for the given milliseconds (at least once).
+void ProcessEventsForMs(uint32_t nMilliseconds);

@@ -257,7 +257,7 @@ TEST_F(WindowLayer, KeyStatesReadTheKeyboardAtTheMomentOfTheCall)
     {
         EXPECT_EQ(GetAsyncKeyState(nCode), 0) << nCode;
         Backend().SetKeyDown(nCode, true);
-        EXPECT_EQ(GetAsyncKeyState(nCode), 1) << nCode;
+        EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(nCode)), 0x8000u) << nCode;
         EXPECT_NE(static_cast<uint16_t>(GetKeyState(nCode)) & 0x8000u, 0u) << nCode;
         Backend().SetKeyDown(nCode, false);
         EXPECT_EQ(GetAsyncKeyState(nCode), 0) << nCode;
