@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "port/platform/backend.h"
+#include "port/platform/files.h"
 #include "port/platform/window.h"
 #include "port/platform/windowmessages.h"
 #include "port/shell/kitlog.h"
@@ -41,6 +42,25 @@ void EnterUserDataFolder()
         log.error("Failed to set base data directory (%s), err %d. Probably have funny characters in a directory "
                   "name on disk somewhere along the way",
                   Folder.c_str(), nError);
+    }
+}
+
+// The user's folder is current only while its folders are made: when the
+// file layer had already made the data folder current, every relative path
+// of the game resolves there again.
+bool IsDataFolderCurrent()
+{
+    std::string const Folder = GetDataFolder();
+    char aCurrent[4096];
+    return !Folder.empty() && ::getcwd(aCurrent, sizeof(aCurrent)) != nullptr && Folder == aCurrent;
+}
+
+void ReturnToDataFolder()
+{
+    std::string const Folder = GetDataFolder();
+    if (!SetDataFolder(Folder.c_str()))
+    {
+        log.error("Could not return to the data folder (%s).", Folder.c_str());
     }
 }
 
@@ -91,9 +111,14 @@ int32_t RunApplication(SGameHooks const& Hooks)
     {
         Hooks.m_BeforeStart();
     }
+    bool const bInDataFolder = IsDataFolderCurrent();
     errno = 0;
     EnterUserDataFolder();
     CreateDataFolders();
+    if (bInDataFolder)
+    {
+        ReturnToDataFolder();
+    }
 
     int32_t nExitCode = 0;
     if (Hooks.m_MainEntryPoint && !Hooks.m_MainEntryPoint(nExitCode))

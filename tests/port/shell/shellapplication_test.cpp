@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
 #include "port/platform/window.h"
 #include "port/platform/windowmessages.h"
@@ -50,6 +51,7 @@ protected:
     {
         m_OldFolder = fs::current_path();
         m_Folder = support::FreshTestFolder();
+        fs::current_path(m_Folder);
         auto pBackend = std::make_unique<CRestingBackend>();
         pBackend->UseManualClock(0);
         m_pBackend = pBackend.get();
@@ -102,6 +104,21 @@ TEST_F(ShellApplication, TheGameStartsInTheUsersFolderRunsItsFramesAndShutsDown)
     EXPECT_EQ(m_nFrames, 5);
     // The machine's events are taken before every frame.
     EXPECT_GE(m_pBackend->m_nPumps, 5);
+}
+
+TEST_F(ShellApplication, OnceTheDataFolderIsChosenTheGameStartsInItAfterTheUsersFoldersAreMade)
+{
+    fs::create_directories(m_Folder / "gamedata");
+    // The game's set-up opens its logs, which makes the data folder current.
+    ASSERT_TRUE(SetDataFolder((m_Folder / "gamedata").string().c_str()));
+    std::ofstream(m_Folder / "defaults.txt") << "dataDirs = { logs }\n";
+    Mvask::Prefs::me().setDefaultsFilename((m_Folder / "defaults.txt").string());
+
+    EXPECT_EQ(Mvask::RunApplication(NotingHooks(1)), 0);
+
+    EXPECT_EQ(m_Calls.at(2), "start in gamedata");
+    EXPECT_TRUE(fs::is_directory(m_Folder / "user" / "logs"));
+    EXPECT_FALSE(fs::exists(m_Folder / "gamedata" / "logs"));
 }
 
 TEST_F(ShellApplication, AFailedSetUpStartsNothingAndEndsWithAFailure)
