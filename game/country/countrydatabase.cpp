@@ -1,9 +1,17 @@
 // The country database: loading countries.txt and country_colors.txt, and finding tags.
 #include "game/country/countrydatabase.h"
 
+#include "engine/core/colour.h"
+#include "engine/data/keywordids.h"
+#include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/data/token.h"
+#include "engine/system/exception.h"
 #include "engine/system/log.h"
+#include "engine/text/internationalizedtext.h"
+#include "engine/text/textdatabase.h"
 #include "game/country/country.h"
+#include "game/world/gamelog.h"
 
 std::unique_ptr<CCountryDataBase> CCountryDataBase::_pInstance;
 CCountryDataBase::SFolders CCountryDataBase::_Folders;
@@ -14,6 +22,45 @@ namespace
 {
 char const NO_TAG[] = "---";
 char const UNKNOWN_TAG[] = "XXX";
+char const SESSION_NAME[] = "UNNAMED_SESSION";
+char const ADJECTIVE_SUFFIX[] = "_ADJ";
+// Fewer names than this are reported: the unit naming draws from them.
+int32_t const MIN_RANDOM_NAMES = 10;
+
+CString LocalisedText(CString const& key)
+{
+    return CTextDatabase::AccessInstance()->CreateText(key).GetString();
+}
+
+// The three unit colours of one tag in country_colors.txt.
+class CUnitColors : public CPersistent
+{
+public:
+    void ReadMember(CReader& reader, int key) override
+    {
+        int32_t slot = -1;
+        switch (key)
+        {
+        case KEYWORD_COLOR1: slot = 0; break;
+        case KEYWORD_COLOR2: slot = 1; break;
+        case KEYWORD_COLOR3: slot = 2; break;
+        default:
+            CPersistent::ReadMember(reader, key);
+            return;
+        }
+        int32_t const errorsBefore = reader.GetErrorList().GetCount();
+        CColor color;
+        color.Read(reader);
+        if (reader.GetErrorList().GetCount() == errorsBefore)
+        {
+            m_Colors[slot] = color;
+            m_bRead[slot] = true;
+        }
+    }
+
+    CColor m_Colors[CCountry::NO_OF_UNIT_COLORS];
+    bool m_bRead[CCountry::NO_OF_UNIT_COLORS] = {};
+};
 
 bool SameLettersIgnoringCase(char const* stored, char const* text)
 {
@@ -187,4 +234,164 @@ void CCountryDataBase::SwapCountry(CCountryTag const& first, CCountryTag const& 
         return;
     }
     std::swap(m_Countries[a], m_Countries[b]);
+}
+
+void CCountryDataBase::InitFromFile(CReader* pReader, CGraphics* /*pGraphics*/)
+{
+    Clear();
+    AddCountry(CCountryTag(NO_TAG, 0));
+    AddTag(CCountryTag(UNKNOWN_TAG, 0));
+    if (pReader != nullptr)
+    {
+        while (!pReader->IsAtFileEnd())
+        {
+            pReader->ReadSimpleStatement();
+            ReadCountryStatement(*pReader);
+        }
+    }
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->SetTableSizes();
+    }
+    CheckCountries();
+}
+
+void CCountryDataBase::ReadCountryStatement(CReader& reader)
+{
+    CToken const& key = reader.GetKey();
+    CString const text = key.GetString();
+    if (text.GetSize() != CCountryTag::TAG_LENGTH || key.Match(TOKEN_OPEN_BRACE) || key.Match(TOKEN_CLOSE_BRACE))
+    {
+        // Keys of other lengths are passed over silently, their blocks whole.
+        reader.SkipToken();
+        return;
+    }
+    if (GetTag(text.GetCharPtr()).IsValid())
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Duplicate Country Tag - " << text;
+        reader.SkipToken();
+        return;
+    }
+    CCountryTag const tag(text.GetCharPtr(), m_nCount);
+    CCountry* const pCountry = AddCountry(tag);
+    _I14E_Names[text] = LocalisedText(text);
+    _I14E_Adjectives[text] = LocalisedText(text + ADJECTIVE_SUFFIX);
+    if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        pCountry->Read(reader);
+        return;
+    }
+    ReadCountryFile(*pCountry, reader.GetValue().GetString());
+}
+
+CArray<CString> CCountryDataBase::GetCountryFileCandidates(CString const& fileName) const
+{
+    CArray<CString> paths;
+    bool const hasMod = !_Folders.m_ModCommon.IsEmpty();
+    if (hasMod && _Folders.m_eModAction == MOD_REPLACE)
+    {
+        paths.push_back(_Folders.m_ModCommon + "\\" + fileName);
+        return paths;
+    }
+    if (hasMod && _Folders.m_eModAction == MOD_EXTEND)
+    {
+        paths.push_back(_Folders.m_ModCommon + "\\" + fileName);
+    }
+    paths.push_back(_Folders.m_GameCommon + "\\" + fileName);
+    return paths;
+}
+
+void CCountryDataBase::ReadCountryFile(CCountry& country, CString const& fileName) const
+{
+    CArray<CString> const paths = GetCountryFileCandidates(fileName);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        std::unique_ptr<CReader> pReader;
+        try
+        {
+            pReader = std::make_unique<CReader>(new CTextLexer(paths[i]), CString(SESSION_NAME));
+        }
+        catch (CFileException const& exception)
+        {
+            // A mod that extends the game's data may leave a file to the game.
+            if (i + 1 < paths.size())
+            {
+                continue;
+            }
+            Log(__FILE__, __LINE__, GameError.GetKey()) << exception.GetInfo();
+            return;
+        }
+        country.Read(*pReader);
+        return;
+    }
+}
+
+void CCountryDataBase::CheckCountries() const
+{
+    for (int32_t index = 0; index < m_nCount; ++index)
+    {
+        CCountry const& country = *m_Countries[index];
+        CCountryTag const tag = country.GetCountryTag();
+        Log(__FILE__, __LINE__, GameSetup.GetKey())
+            << "Country ID #" << index << " tag = " << tag.GetTag() << " name = " << country.GetName()
+            << " #leader_names = " << static_cast<int>(country.GetLeaderNames().size());
+        // The placeholder and the first country of the file are not checked.
+        if (index < 2)
+        {
+            continue;
+        }
+        if (country.GetMonarchNames().GetSize() == 0)
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << tag.GetTag() << " has no monarch names ";
+        }
+        if (static_cast<int32_t>(country.GetLeaderNames().size()) < MIN_RANDOM_NAMES)
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << tag.GetTag() << " has less than 10 random leader names ";
+        }
+        if (static_cast<int32_t>(country.GetShipNames().size()) < MIN_RANDOM_NAMES)
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << tag.GetTag() << " has less than 10 random ship names ";
+        }
+        if (!country.IsMapColorDefined())
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << tag.GetTag() << " has no color defined. ";
+        }
+    }
+    for (int32_t bucket = 0; bucket < NO_OF_BUCKETS; ++bucket)
+    {
+        Log(__FILE__, __LINE__, GameSetup.GetKey())
+            << "Bucket #" << bucket << " size = " << m_Buckets[bucket].GetCount();
+    }
+}
+
+void CCountryDataBase::ReadColors(CReader* pReader)
+{
+    if (pReader == nullptr)
+    {
+        return;
+    }
+    while (!pReader->IsAtFileEnd())
+    {
+        pReader->ReadSimpleStatement();
+        if (!pReader->GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            pReader->ReportUnexpected();
+            continue;
+        }
+        CString const text = pReader->GetKey().GetString();
+        CUnitColors colors;
+        colors.Read(*pReader);
+        CCountry* const pCountry = GetCountry(GetTag(text.GetCharPtr()));
+        if (pCountry == nullptr)
+        {
+            continue;
+        }
+        for (int32_t slot = 0; slot < CCountry::NO_OF_UNIT_COLORS; ++slot)
+        {
+            if (colors.m_bRead[slot])
+            {
+                pCountry->SetUnitColor(slot, colors.m_Colors[slot]);
+            }
+        }
+    }
 }

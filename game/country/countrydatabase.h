@@ -93,8 +93,10 @@ public:
 private:
     void AddTag(CCountryTag const& tag);
     CCountry* AddCountry(CCountryTag const& tag);
+    void ReadCountryStatement(CReader& reader);
     void ReadCountryFile(CCountry& country, CString const& fileName) const;
-    CString FindCountryFile(CString const& fileName) const;
+    // The paths a country file is looked for at, in order.
+    CArray<CString> GetCountryFileCandidates(CString const& fileName) const;
     void CheckCountries() const;
 
     int32_t m_nCount;
