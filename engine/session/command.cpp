@@ -8,6 +8,7 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "engine/session/commandmembers.h"
 #include "engine/system/log.h"
 
 namespace
@@ -51,31 +52,28 @@ void CCommand::WriteMembers(CWriter& Writer) const
     Writer.Write(KEYWORD_IDENTITY, static_cast<unsigned int>(m_nIdentity));
 }
 
-void CCommand::ReadMember(CReader& Reader, int nKey)
+void CCommand::TakeSessionName(CReader const& Reader)
 {
     if (m_SessionName.IsEmpty())
     {
         m_SessionName = Reader.GetSessionName();
     }
+}
+
+void CCommand::ReadMember(CReader& Reader, int nKey)
+{
+    TakeSessionName(Reader);
     switch (nKey)
     {
     case KEYWORD_TICKSTAMP:
-    {
-        unsigned short nTickStamp = 0;
-        Reader.Read(nTickStamp);
-        m_nTickStamp = nTickStamp;
+        ReadMemberValue(Reader, m_nTickStamp);
         break;
-    }
     case KEYWORD_ISTARGETASYNCHRONOUS:
-        Reader.Read(m_bAsynchronous);
+        ReadMemberValue(Reader, m_bAsynchronous);
         break;
     case KEYWORD_IDENTITY:
-    {
-        unsigned int nIdentity = 0;
-        Reader.Read(nIdentity);
-        m_nIdentity = nIdentity;
+        ReadMemberValue(Reader, m_nIdentity);
         break;
-    }
     default:
         // An unknown key is passed over, a block value included.
         Reader.SkipToken();
@@ -118,6 +116,14 @@ void CCommand::SetSessionName(CString const& SessionName)
 void CCommand::WriteCommand(CWriter& Writer) const
 {
     Writer.Write(GetSpecificTokenType(), static_cast<CPersistent const&>(*this));
+}
+
+bool RefuseNotYetValidated(CCommand const& Command, char const* ClassName)
+{
+    Log(COMMAND_LOG_SOURCE, __LINE__, MessagingDebug.GetKey())
+        << ClassName << " (" << Command.GetSpecificTokenType() << ", identity " << Command.GetIdentity()
+        << "): refused, this build does not carry out its kind of command." << std::endl;
+    return false;
 }
 
 // CSerializedCommand
@@ -166,7 +172,6 @@ std::unique_ptr<CCommand> CCommandFactory::CreateCommand(int nToken, CString con
 
 std::unique_ptr<CCommand> CCommandFactory::ReadCommand(CReader& Reader)
 {
-    int32_t const nErrorsBefore = Reader.GetErrorList().GetCount();
     CCommandFactory Factory;
     CCommand* pRead = nullptr;
     Reader.ReadObject(&pRead, Factory);
@@ -175,12 +180,13 @@ std::unique_ptr<CCommand> CCommandFactory::ReadCommand(CReader& Reader)
     {
         return nullptr;
     }
-    if (Reader.GetErrorList().GetCount() != nErrorsBefore || Reader.IsTruncated())
+    if (Reader.IsTruncated())
     {
-        // Half a command, or one with a member that did not read, must not run
-        // with defaults in place of what the sender meant.
+        // Half a command must not run with defaults in place of what the
+        // sender meant. A member that did not read is recorded and logged by
+        // the reader and keeps its default; IsValid judges the result.
         Log(COMMAND_LOG_SOURCE, __LINE__, MessagingDebug.GetKey())
-            << "Damaged command " << pCommand->GetSpecificTokenType() << " in session \""
+            << "Truncated command " << pCommand->GetSpecificTokenType() << " in session \""
             << Reader.GetSessionName() << "\": dropped." << std::endl;
         return nullptr;
     }

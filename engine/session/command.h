@@ -94,6 +94,11 @@ public:
     // members in a block.
     void WriteCommand(CWriter& Writer) const;
 
+protected:
+    // What ReadMember does first: a command read without a session name
+    // belongs to the reader's session.
+    void TakeSessionName(CReader const& Reader);
+
 private:
     CString m_SessionName;
     uint32_t m_nRecipientAddress;
@@ -107,14 +112,15 @@ private:
 
 // Most commands need nothing of the base beyond their token, their two flags
 // and a copy as their clone: this supplies those from the class's constants.
-template<class TDerived, int TOKEN, bool ASYNCHRONOUS, bool MUST_SYNCH>
-class CCommandOf : public CCommand
+// TBase is CCommand or a family base with CCommand's constructor.
+template<class TDerived, int TOKEN, bool ASYNCHRONOUS, bool MUST_SYNCH, class TBase = CCommand>
+class CCommandOf : public TBase
 {
 public:
     static constexpr int TOKEN_TYPE = TOKEN;
 
     CCommandOf()
-        : CCommand(static_cast<unsigned int>(TOKEN), false, ASYNCHRONOUS, 0, 0)
+        : TBase(static_cast<unsigned int>(TOKEN), false, ASYNCHRONOUS, 0, 0)
     {
     }
     CCommandOf(CCommandOf const& Other) = default;
@@ -125,6 +131,20 @@ public:
     {
         return std::make_unique<TDerived>(static_cast<TDerived const&>(*this));
     }
+};
+
+// For the command classes whose rules come with the subsystem that owns them:
+// logs that the command of the class was refused and says no, so that the
+// session drops it instead of running half a behaviour.
+bool RefuseNotYetValidated(CCommand const& Command, char const* ClassName);
+
+template<class TDerived, class TBase>
+class CNotYetValidated : public TBase
+{
+public:
+    using TBase::TBase;
+
+    bool IsValid() const override { return RefuseNotYetValidated(*this, TDerived::CLASS_NAME); }
 };
 
 // A command received from a peer and not yet rebuilt: the bytes of its binary
@@ -173,9 +193,10 @@ public:
     static std::unique_ptr<CCommand> CreateCommand(int nToken, CString const& SessionName);
 
     // Reads one command statement (token, "=" and the member block), as a
-    // transport does with each packet. A packet that is not one whole, clean
-    // command (unknown token, a value that is not a block, truncated input,
-    // a malformed member) is logged and dropped: the result is null.
+    // transport does with each packet. A packet that is not one whole command
+    // (unknown token, a value that is not a block, input that ends inside the
+    // block) is logged and dropped: the result is null. A member whose value
+    // does not read is recorded by the reader and keeps its default.
     static std::unique_ptr<CCommand> ReadCommand(CReader& Reader);
 
     // Adds a prototype (owned by the table from now on) at the head of its bucket.

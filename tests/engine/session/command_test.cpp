@@ -283,7 +283,7 @@ TEST_F(CommandFactory, UnknownMembersArePassedOverWithoutError)
     EXPECT_EQ(pNote->m_nValue, 4);
 }
 
-// Packets that are not one whole, clean command never come out as a command.
+// Packets that are not one whole command never come out as a command.
 struct SDamagedPacket
 {
     char const* m_Name;
@@ -307,13 +307,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SDamagedPacket{ "NoBlock", "chatmessage=5" },
                       SDamagedPacket{ "Truncated", "chatmessage={ tickstamp=4 value=" },
                       SDamagedPacket{ "Unclosed", "chatmessage={ tickstamp=4" },
-                      SDamagedPacket{ "StampNotANumber", "chatmessage={ tickstamp=\"soon\" }" },
-                      SDamagedPacket{ "FlagNotABoolean", "chatmessage={ istargetasynchronous=7 }" },
-                      SDamagedPacket{ "IdentityABlock", "chatmessage={ identity={ 1 2 } }" },
-                      SDamagedPacket{ "MemberNotANumber", "chatmessage={ value=yes }" },
+                      SDamagedPacket{ "UnclosedMember", "chatmessage={ tickstamp=4 junk={ value=1 }" },
                       SDamagedPacket{ "NumberAsToken", "3={ value=1 }" },
                       SDamagedPacket{ "BraceAsToken", "{ value=1 }" }),
     [](::testing::TestParamInfo<SDamagedPacket> const& Info) { return std::string(Info.param.m_Name); });
+
+// A member of the wrong type is recorded and logged and keeps its default;
+// the members after it still read.
+struct SWrongValue
+{
+    char const* m_Name;
+    char const* m_Text;
+};
+
+class WrongValueType : public CommandFactory, public ::testing::WithParamInterface<SWrongValue>
+{
+};
+
+TEST_P(WrongValueType, KeepsTheDefaultAndReadsOn)
+{
+    CLogRecorder Recorder;
+    std::unique_ptr<CCommand> const pRead = ReadBack(GetParam().m_Text, false);
+    auto const* pNote = dynamic_cast<CNoteCommand const*>(pRead.get());
+    ASSERT_NE(pNote, nullptr);
+    EXPECT_EQ(pNote->m_nValue, 9);
+    EXPECT_EQ(Recorder.Count(KorvenhaldError.GetKey(), "Error"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, WrongValueType,
+    ::testing::Values(SWrongValue{ "StampNotANumber", "chatmessage={ tickstamp=\"soon\" value=9 }" },
+                      SWrongValue{ "FlagNotABoolean", "chatmessage={ istargetasynchronous=7 value=9 }" },
+                      SWrongValue{ "IdentityABlock", "chatmessage={ identity={ 1 2 } value=9 }" },
+                      SWrongValue{ "MemberNotANumber", "chatmessage={ value=yes value=9 }" }),
+    [](::testing::TestParamInfo<SWrongValue> const& Info) { return std::string(Info.param.m_Name); });
+
+TEST_F(CommandFactory, WrongValuesLeaveTheCommonMembersAtTheirDefaults)
+{
+    CLogRecorder Recorder;
+    std::unique_ptr<CCommand> const pRead =
+        ReadBack("chatmessage={ tickstamp=\"soon\" istargetasynchronous=7 identity={ 1 2 } }", false);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->GetTickStamp(), 0xFFFF);
+    EXPECT_FALSE(pRead->IsAsynchronous());
+    EXPECT_EQ(pRead->GetIdentity(), 0u);
+}
 
 TEST_F(CommandFactory, DeeplyNestedJunkIsSkippedWithoutRecursion)
 {
