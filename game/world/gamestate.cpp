@@ -1,0 +1,388 @@
+// CGameState and CCurrentGameState: construction, accessors, humans and controllers, set-up and the computer opponents' start.
+#include "game/world/gamestate.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/session/session.h"
+#include "engine/system/system.h"
+#include "game/ai/airouter.h"
+#include "game/ai/rz5ai.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/map.h"
+#include "game/province/province.h"
+#include "game/war/war.h"
+#include "game/world/gamelog.h"
+#include "game/world/rz5idler.h"
+
+std::unique_ptr<CCurrentGameState> CCurrentGameState::_pInstance;
+
+float CGameState::GetSecondsPerDay(int32_t speed)
+{
+    static float const SECONDS_PER_DAY[MAX_GAME_SPEED + 1] = { 10.0f, 5.0f, 2.0f, 1.0f, 0.05f };
+    return SECONDS_PER_DAY[std::clamp(speed, 0, MAX_GAME_SPEED)];
+}
+
+CGameState::CGameState()
+    : m_bHumansChanged(false)
+    , m_fTickAccumulator(0.0f)
+    , m_pIdler(nullptr)
+    , m_nGameSpeed(0)
+    , m_nRecordedCount(0)
+    , m_nRecordedSeed(0)
+    , m_bOutOfSyncShown(false)
+{
+}
+
+CGameState::~CGameState()
+{
+    // The wars and computer opponents are owned here; a war leaves the lists
+    // itself when deleted, so it is taken off them first.
+    ClearWorld();
+}
+
+int32_t CGameState::GetMaxNumberOfProvinces() const
+{
+    return static_cast<int32_t>(m_Provinces.size());
+}
+
+int32_t CGameState::GetMaxNumberOfCountries() const
+{
+    return static_cast<int32_t>(m_Countries.size());
+}
+
+void CGameState::SetGamespeed(int32_t speed)
+{
+    m_nGameSpeed = std::clamp(speed, 0, MAX_GAME_SPEED);
+}
+
+bool CGameState::DoesWarNameExist(CString const& name) const
+{
+    for (CWar const* pWar : m_CurrentWars)
+    {
+        if (pWar->GetName() == name)
+        {
+            return true;
+        }
+    }
+    for (CWar const* pWar : m_PreviousWars)
+    {
+        if (pWar->GetName() == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGameState::IsControllerAI(CCountryTag const& tag) const
+{
+    return GetControllerType(tag) == CONTROLLER_COMPUTER;
+}
+
+ControllerType CGameState::GetControllerType(CCountryTag const& tag) const
+{
+    return m_ControllerTypes[static_cast<size_t>(tag.GetID())];
+}
+
+void CGameState::SetController(CCountryTag const& tag, ControllerType type)
+{
+    m_ControllerTypes[static_cast<size_t>(tag.GetID())] = type;
+    if (type == CONTROLLER_LOCAL_PLAYER)
+    {
+        m_PlayerTag = tag;
+    }
+    m_bHumansChanged = true;
+}
+
+void CGameState::SetGraphicsOwner(CRZ5Idler* pIdler)
+{
+    m_pIdler = pIdler;
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->SetGraphicsOwner(pIdler);
+    }
+}
+
+void CGameState::RefreshKnowledge()
+{
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->RefreshKnowledge();
+    }
+}
+
+void CGameState::AddHuman(CHuman const& human)
+{
+    m_Humans.Append(human);
+    m_bHumansChanged = true;
+}
+
+void CGameState::RemoveHuman(CHuman const& human)
+{
+    m_Humans.Remove(human);
+    m_bHumansChanged = true;
+}
+
+CHuman const& CGameState::GetHuman(int32_t sessionId) const
+{
+    for (CHuman const& human : m_Humans)
+    {
+        if (human.GetSessionID() == sessionId)
+        {
+            return human;
+        }
+    }
+    return m_DefaultHuman;
+}
+
+CHuman const& CGameState::GetLocalHuman() const
+{
+    CSession const* const pSession = GetSession();
+    if (pSession == nullptr)
+    {
+        return m_DefaultHuman;
+    }
+    return GetHuman(static_cast<int32_t>(pSession->GetInternalSessionID()));
+}
+
+void CGameState::ResetHumanId(int32_t sessionId)
+{
+    for (CHuman& human : m_Humans)
+    {
+        if (human.GetSessionID() == sessionId)
+        {
+            human.SetSessionID(CHuman::NO_SESSION_ID);
+        }
+    }
+}
+
+void CGameState::ClearHumans()
+{
+    m_Humans.RemoveAll();
+    std::fill(m_ControllerTypes.begin(), m_ControllerTypes.end(), CONTROLLER_COMPUTER);
+    m_PlayerTag = CCountryTag();
+}
+
+bool CGameState::HasHumansChanged()
+{
+    bool const changed = m_bHumansChanged;
+    m_bHumansChanged = false;
+    return changed;
+}
+
+void CGameState::ClearSynchChecks()
+{
+    m_nRecordedCount = CSystem::_nRandomCount;
+    m_nRecordedSeed = CSystem::_nSeed;
+}
+
+void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
+{
+    m_Provinces.clear();
+    m_Empire.Clear();
+    for (CProvince* pProvince : provinces)
+    {
+        m_Provinces.push_back(pProvince);
+        if (pProvince->IsInEmpire())
+        {
+            m_Empire.AddMemberProvince(pProvince);
+        }
+    }
+}
+
+void CGameState::AssignCountriesFromWorld(CArray<CCountry*> const& countries)
+{
+    m_ControllerTypes.assign(countries.size(), CONTROLLER_COMPUTER);
+    m_Countries.assign(countries.begin(), countries.end());
+}
+
+void CGameState::SynchControllers()
+{
+    for (size_t index = 0; index < m_Countries.size(); ++index)
+    {
+        CCountryTag const tag = m_Countries[index]->GetCountryTag();
+        if (!tag.IsValid() || m_ControllerTypes[index] == CONTROLLER_COMPUTER)
+        {
+            continue;
+        }
+        bool hasHuman = false;
+        for (CHuman const& human : m_Humans)
+        {
+            hasHuman = hasHuman || human.GetCountryTag().GetID() == static_cast<int32_t>(index);
+        }
+        if (!hasHuman)
+        {
+            m_ControllerTypes[index] = CONTROLLER_COMPUTER;
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "Human controller set for " << m_Countries[index]->GetName()
+                                                        << ", human does not exist. AI takes over";
+        }
+    }
+}
+
+void CGameState::StartAI()
+{
+    if (!IsSessionMaster())
+    {
+        return;
+    }
+    Log(__FILE__, __LINE__, GameAI.GetKey()) << "Starting AI";
+    // Only the master runs this: a draw here would put it out of step.
+    CRandom::SetForBidden(true);
+    for (size_t index = 0; index < m_Countries.size(); ++index)
+    {
+        CCountry* const pCountry = m_Countries[index];
+        if (m_ControllerTypes[index] != CONTROLLER_COMPUTER)
+        {
+            Log(__FILE__, __LINE__, GameAI.GetKey()) << "Human takes control or " << pCountry->GetName();
+            continue;
+        }
+        auto* const pAI = new CRZ5AI(pCountry->GetCountryTag());
+        pCountry->SetAI(pAI);
+        m_ComputerOpponents.push_back(pAI);
+        Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName();
+    }
+    for (CWar* pWar : m_CurrentWars)
+    {
+        for (CCountryTag const& attacker : pWar->GetAttackers())
+        {
+            for (CCountryTag const& defender : pWar->GetDefenders())
+            {
+                CAIRouter::Notify(AI_NOTIFY_WAR, &CAISubscriber::NotifyWar, *GetCountry(attacker), *GetCountry(defender));
+            }
+        }
+    }
+    CRandom::SetForBidden(false);
+}
+
+void CGameState::StartAIAfterDrop(CCountryTag const& tag)
+{
+    m_ControllerTypes[static_cast<size_t>(tag.GetID())] = CONTROLLER_COMPUTER;
+    if (!IsSessionMaster())
+    {
+        return;
+    }
+    bool const exists = std::any_of(m_ComputerOpponents.begin(), m_ComputerOpponents.end(),
+                                    [&](CRZ5AI const* pAI) { return pAI->GetCountry().GetID() == tag.GetID(); });
+    if (exists)
+    {
+        return;
+    }
+    CCountry* const pCountry = GetCountry(tag);
+    auto* const pAI = new CRZ5AI(tag);
+    pCountry->SetAI(pAI);
+    m_ComputerOpponents.push_back(pAI);
+    Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName();
+}
+
+bool CGameState::IsSessionMaster() const
+{
+    CSession const* const pSession = GetSession();
+    return pSession != nullptr && pSession->IsMaster();
+}
+
+CSession* CGameState::GetSession() const
+{
+    return m_pIdler != nullptr ? m_pIdler->GetSession() : nullptr;
+}
+
+void CGameState::ClearWorld()
+{
+    // Each war leaves the lists itself when it is deleted; take them off first.
+    CList<CWar*> wars(m_CurrentWars);
+    wars.Merge(m_PreviousWars);
+    m_CurrentWars.RemoveAll();
+    m_PreviousWars.RemoveAll();
+    for (CWar* pWar : wars)
+    {
+        for (CCountryTag const& attacker : CList<CCountryTag>(pWar->GetAttackers()))
+        {
+            pWar->RemoveAttacker(attacker, false);
+        }
+        for (CCountryTag const& defender : CList<CCountryTag>(pWar->GetDefenders()))
+        {
+            pWar->RemoveDefender(defender, false);
+        }
+        delete pWar;
+    }
+    m_ComputerOpponentQueue.RemoveAll();
+    for (CRZ5AI* pAI : m_ComputerOpponents)
+    {
+        delete pAI;
+    }
+    m_ComputerOpponents.clear();
+}
+
+CCurrentGameState* CCurrentGameState::AccessInstance()
+{
+    if (!_pInstance)
+    {
+        _pInstance = std::make_unique<CCurrentGameState>();
+    }
+    return _pInstance.get();
+}
+
+CCurrentGameState* CCurrentGameState::GetInstance()
+{
+    return _pInstance.get();
+}
+
+void CCurrentGameState::UninitialiseInstance()
+{
+    _pInstance.reset();
+}
+
+CCurrentGameState::CCurrentGameState()
+    : m_bLoadedFromSave(false)
+    , m_bTutorial(false)
+    , m_nTutorialChapter(0)
+    , m_bGameStarted(false)
+{
+}
+
+CCurrentGameState::~CCurrentGameState() = default;
+
+void CCurrentGameState::Initialise()
+{
+    m_pIdler = nullptr;
+    m_bLoadedFromSave = false;
+    m_bGameStarted = false;
+    m_nTutorialChapter = 0;
+    Clear();
+    AssignProvincesFromMap(CMap::AccessInstance()->GetProvinces());
+    AssignCountriesFromWorld(CCountryDataBase::AccessInstance()->GetCountries());
+    m_Empire.Clear();
+    m_Trade.ReadCoTColors();
+}
+
+void CCurrentGameState::Clear()
+{
+    m_bLoadedFromSave = false;
+    m_bOutOfSyncShown = false;
+    m_fTickAccumulator = 0.0f;
+    m_nGameSpeed = 0;
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->Clear();
+    }
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->Clear();
+    }
+    // Clearing a country may touch its provinces again.
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->Clear();
+    }
+    m_Trade.Clear();
+    m_AdvisorManagement.Clear();
+    m_Diplomacy.Clear();
+    m_CombatManager.Clear();
+    m_Papacy.Clear();
+    ClearWorld();
+    m_Empire.Clear();
+    m_IncomeStatistics.Clear();
+    m_NationSizeStatistics.Clear();
+    m_InflationStatistics.Clear();
+}

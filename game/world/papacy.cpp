@@ -1,0 +1,53 @@
+// CCardinal and CPapacy.
+#include "game/world/papacy.h"
+
+#include "engine/data/keywordids.h"
+#include "engine/data/writer.h"
+#include "game/province/province.h"
+
+void CCardinal::SetNewController(CCountryTag const& tag)
+{
+    if (m_Controller.IsValid())
+    {
+        ++m_nChanges;
+    }
+    m_Controller = tag;
+}
+
+void CCardinal::WriteMembers(CWriter& writer) const
+{
+    writer.Write(KEYWORD_NAME, m_Name);
+    writer.Write(KEYWORD_LOCATION, m_pHome != nullptr ? static_cast<int>(m_pHome->GetID()) : 0);
+    if (m_nChanges != 0)
+    {
+        writer.Write(KEYWORD_BADBOY, static_cast<int>(m_nChanges));
+    }
+    writer.Write(KEYWORD_CONTROLLER, m_Controller.GetTagString());
+    CReferenceObject::WriteMembers(writer);
+}
+
+CPapacy::~CPapacy() = default;
+
+void CPapacy::Clear()
+{
+    for (CCardinal* pCardinal : m_Cardinals)
+    {
+        delete pCardinal;
+    }
+    m_Cardinals.RemoveAll();
+    m_CuriaController = CCountryTag();
+}
+
+void CPapacy::DailyUpdate()
+{
+    // The college of cardinals is seated and renewed once cardinals are built.
+}
+
+void CPapacy::WriteMembers(CWriter& writer) const
+{
+    writer.Write(KEYWORD_CONTROLLER, m_CuriaController.GetTagString());
+    for (CCardinal const* pCardinal : m_Cardinals)
+    {
+        writer.Write(KEYWORD_CARDINAL, *pCardinal);
+    }
+}
