@@ -3,6 +3,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/token.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
@@ -100,7 +101,7 @@ void CCountry::ReadMember(CReader& reader, int key)
 {
     if (IsKeyOfAbsentMember(key))
     {
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     }
     CFixedPoint* pFixed = nullptr;
@@ -141,7 +142,8 @@ void CCountry::ReadMember(CReader& reader, int key)
     {
         if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
         {
-            reader.ReportUnexpected();
+            reader.ReportMalformed();
+            SkipValue(reader);
             return;
         }
         int value = 0;
@@ -172,7 +174,7 @@ void CCountry::ReadMember(CReader& reader, int key)
     case KEYWORD_DISTRIBUTION:
         // One share per budget setting; there are no settings in this build,
         // so every value is surplus.
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     case KEYWORD_TOLERANCE:
         ReadFixedList(reader, m_Tolerance);
@@ -182,14 +184,14 @@ void CCountry::ReadMember(CReader& reader, int key)
         {
             m_bLucky = true;
         }
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     case KEYWORD_CONVERT:
         if (reader.GetValue().Match(KEYWORD_YES))
         {
             m_bForceConverted = true;
         }
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     case KEYWORD_MANPOWER: pFixed = &m_Manpower; break;
     case KEYWORD_TREASURY: pFixed = &m_Treasury; break;
@@ -212,7 +214,8 @@ void CCountry::ReadMember(CReader& reader, int key)
     if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
     {
         // A block where a number belongs: its statements are not the country's.
-        reader.ReportUnexpected();
+        reader.ReportMalformed();
+        SkipValue(reader);
         return;
     }
     reader.Read(*pFixed);
@@ -265,7 +268,7 @@ void CCountry::ReadOtherKey(CReader& reader)
         CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(key.GetText());
         if (tag.GetID() != 0 && !tag.IsTag(UNKNOWN_TAG))
         {
-            reader.SkipToken();
+            SkipValue(reader);
             return;
         }
     }
@@ -273,7 +276,7 @@ void CCountry::ReadOtherKey(CReader& reader)
                                            << reader.GetFileName() << " # " << reader.GetLineNumber();
     // The value is passed over whole, so that a block's statements are not
     // taken for the country's.
-    reader.SkipToken();
+    SkipValue(reader);
 }
 
 void CCountry::InitPostRead()

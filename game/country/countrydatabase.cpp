@@ -1,15 +1,17 @@
 // The country database: loading countries.txt and country_colors.txt, and finding tags.
 #include "game/country/countrydatabase.h"
 
+#include <string>
+
 #include "engine/core/colour.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/token.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
-#include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/world/gamelog.h"
 
@@ -27,9 +29,10 @@ char const ADJECTIVE_SUFFIX[] = "_ADJ";
 // Fewer names than this are reported: the unit naming draws from them.
 int32_t const MIN_RANDOM_NAMES = 10;
 
+// The text of the key in the current language; the key itself when the tables lack it.
 CString LocalisedText(CString const& key)
 {
-    return CTextDatabase::AccessInstance()->CreateText(key).GetString();
+    return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
 
 // The three unit colours of one tag in country_colors.txt.
@@ -45,7 +48,8 @@ public:
         case KEYWORD_COLOR2: slot = 1; break;
         case KEYWORD_COLOR3: slot = 2; break;
         default:
-            CPersistent::ReadMember(reader, key);
+            reader.ReportMalformed();
+            SkipValue(reader);
             return;
         }
         int32_t const errorsBefore = reader.GetErrorList().GetCount();
@@ -263,13 +267,13 @@ void CCountryDataBase::ReadCountryStatement(CReader& reader)
     if (text.GetSize() != CCountryTag::TAG_LENGTH || key.Match(TOKEN_OPEN_BRACE) || key.Match(TOKEN_CLOSE_BRACE))
     {
         // Keys of other lengths are passed over silently, their blocks whole.
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     }
     if (GetTag(text.GetCharPtr()).IsValid())
     {
         Log(__FILE__, __LINE__, GameError.GetKey()) << "Duplicate Country Tag - " << text;
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     }
     CCountryTag const tag(text.GetCharPtr(), m_nCount);
@@ -301,8 +305,44 @@ CArray<CString> CCountryDataBase::GetCountryFileCandidates(CString const& fileNa
     return paths;
 }
 
+namespace
+{
+// A country file is named relative to a common folder and stays inside it:
+// a name that is absolute or climbs out with ".." is refused, so that no data
+// file can make the game read files elsewhere.
+bool IsNameInsideFolder(CString const& fileName)
+{
+    std::string const name = fileName.GetString();
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+        {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+} // namespace
+
 void CCountryDataBase::ReadCountryFile(CCountry& country, CString const& fileName) const
 {
+    if (!IsNameInsideFolder(fileName))
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "Country file name outside the common folder refused: " << fileName;
+        return;
+    }
     CArray<CString> const paths = GetCountryFileCandidates(fileName);
     for (std::size_t i = 0; i < paths.size(); ++i)
     {
@@ -375,7 +415,7 @@ void CCountryDataBase::ReadColors(CReader* pReader)
         pReader->ReadSimpleStatement();
         if (!pReader->GetValue().Match(TOKEN_OPEN_BRACE))
         {
-            pReader->ReportUnexpected();
+            pReader->ReportMalformed();
             continue;
         }
         CString const text = pReader->GetKey().GetString();

@@ -4,6 +4,7 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 
 std::unique_ptr<CDefines> CDefines::_pInstance;
 
@@ -160,7 +161,7 @@ void CDefines::ReadMember(CReader& reader, int key)
     case KEYWORD_MILITARY: pValues = &m_Military; break;
     case KEYWORD_DIPLOMACY: pValues = &m_Diplomacy; break;
     default:
-        reader.SkipToken();
+        SkipValue(reader);
         return;
     }
     reader.ReadUniformIntoArray(*pValues);

@@ -3,6 +3,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/token.h"
 #include "engine/data/writer.h"
 
@@ -104,7 +105,7 @@ void CFlags::ReadMember(CReader& reader, int /*key*/)
     bool const bSet = reader.GetValue().Match(KEYWORD_YES);
     CString const name = reader.GetKey().GetString();
     // A block in place of the value is passed over whole.
-    reader.SkipToken();
+    SkipValue(reader);
     NewFlag(name, bSet);
 }
 

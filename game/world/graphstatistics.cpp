@@ -5,6 +5,8 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/token.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 
 namespace
@@ -51,7 +53,9 @@ void SGraphStatisticsItem::ReadMember(CReader& reader, int key)
         reader.Read(m_Name);
         break;
     default:
-        CPersistent::ReadMember(reader, key);
+        // Recorded, and the value passed over whole.
+        reader.ReportMalformed();
+        SkipValue(reader);
         break;
     }
 }
@@ -132,10 +136,18 @@ void CGraphStatistics::ReadMember(CReader& reader, int key)
 {
     if (key != KEYWORD_LEDGER_DATA)
     {
-        reader.SkipToken();
+        SkipValue(reader);
+        return;
+    }
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.ReportMalformed();
         return;
     }
     SGraphStatisticsItem item;
     reader.Read(item);
+    // A series read with errors is not completed by its own reading: its
+    // lists are evened here, so that every x has its y.
+    item.InitPostRead();
     m_Items.push_back(item);
 }
