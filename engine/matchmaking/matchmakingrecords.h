@@ -71,6 +71,8 @@ public:
     CString const& GetName() const { return m_Name; }
     CString const& GetCreator() const { return m_Creator; }
     CArray<CString> const& GetPlayers() const { return m_Players; }
+    // Appends a player's name; a name already there is added again.
+    void AddPlayer(CString const& Name) { m_Players.push_back(Name); }
     bool IsLadder() const { return m_bLadder; }
     CString const& GetPassword() const { return m_Password; }
     int32_t GetId() const { return m_nID; }
@@ -156,6 +158,7 @@ public:
     CString GetName() const { return m_Name; }
     int32_t GetType() const { return m_nType; }
     CString const& GetPassword() const { return m_Password; }
+    void SetPassword(CString const& Password) { m_Password = Password; }
     bool IsCreatedByUser() const { return m_bCreatedByUser; }
 
 private:
