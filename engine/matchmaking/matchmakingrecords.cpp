@@ -8,6 +8,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 #include "engine/session/commandmembers.h"
 
@@ -327,7 +328,7 @@ void CMetaserverUserInfo::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_nRank);
         break;
     default:
-        Reader.SkipToken();
+        SkipValue(Reader);
         break;
     }
 }
@@ -362,7 +363,7 @@ void CChannel::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_Password);
         break;
     default:
-        Reader.SkipToken();
+        SkipValue(Reader);
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/data/blob.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 #include "engine/session/commandmembers.h"
 #include "engine/system/log.h"
@@ -76,7 +77,7 @@ void CCommand::ReadMember(CReader& Reader, int nKey)
         break;
     default:
         // An unknown key is passed over, a block value included.
-        Reader.SkipToken();
+        SkipValue(Reader);
         break;
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/session/commandmembers.h"
 
 #include "engine/data/token.h"
+#include "engine/data/valueskip.h"
 
 namespace
 {
@@ -30,8 +31,10 @@ bool ExpectSingleValue(CReader& Reader)
     {
         return true;
     }
-    // Taken as the text "{", a block would leave its statements to the command.
-    Reader.ReportUnexpected();
+    // Taken as the text "{", a block would leave its statements to the command;
+    // it is passed over by its braces, since a bare list holds no statements.
+    Reader.ReportMalformed();
+    SkipValue(Reader);
     return false;
 }
 

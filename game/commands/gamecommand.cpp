@@ -6,6 +6,7 @@
 #include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
@@ -133,7 +134,7 @@ void SScopeBlock::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_nSeed);
         break;
     default:
-        Reader.SkipToken();
+        SkipValue(Reader);
         break;
     }
 }
@@ -191,7 +192,7 @@ void SLeaderBlock::ReadMember(CReader& Reader, int nKey)
         return;
     }
     case KEYWORD_RANK:
-        Reader.SkipToken();
+        SkipValue(Reader);
         return;
     case KEYWORD_SIEGE:
         ReadMemberValue(Reader, m_nSiege);
