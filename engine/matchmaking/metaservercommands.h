@@ -70,6 +70,10 @@ public:
         Visit(KEYWORD_LOGINCLIENT, Self.m_LoginClient);
     }
 
+    CString const& GetName() const { return m_Name; }
+    CString const& GetPassword() const { return m_Password; }
+    CRef<TLoginInterface> const& GetLoginClient() const { return m_LoginClient; }
+
 private:
     CString m_Name;
     CString m_Password;
@@ -91,6 +95,11 @@ public:
         Visit(KEYWORD_TYPE, Self.m_nUserType);
     }
 
+    CRef<TLoginInterface> const& GetLoginClient() const { return m_LoginClient; }
+    uint8_t GetResult() const { return m_nResult; }
+    uint32_t GetUserID() const { return m_nUserID; }
+    uint8_t GetUserType() const { return m_nUserType; }
+
 private:
     CRef<TLoginInterface> m_LoginClient;
     uint8_t m_nResult = 0;
@@ -110,6 +119,8 @@ public:
         Visit(KEYWORD_NAME, Self.m_Name);
     }
 
+    CString const& GetName() const { return m_Name; }
+
 private:
     CString m_Name;
 };
@@ -126,6 +137,8 @@ public:
         Visit(KEYWORD_TYPE, Self.m_nRequest);
     }
 
+    int32_t GetRequest() const { return m_nRequest; }
+
 private:
     int32_t m_nRequest = 0;
 };
@@ -141,6 +154,8 @@ public:
     {
         Visit(KEYWORD_CHANNELLIST, KeyedElements(KEYWORD_CHANNEL, Self.m_Channels));
     }
+
+    CArray<CChannel> const& GetChannels() const { return m_Channels; }
 
 private:
     CArray<CChannel> m_Channels;
@@ -159,6 +174,10 @@ public:
         Visit(KEYWORD_USERSLIST, Self.m_Users);
         Visit(KEYWORD_CHANNEL, Self.m_Channel);
     }
+
+    CRef<TChannelHandlerInterface> const& GetHandler() const { return m_Handler; }
+    CArray<CString> const& GetUsers() const { return m_Users; }
+    CString const& GetChannel() const { return m_Channel; }
 
 private:
     CRef<TChannelHandlerInterface> m_Handler;
@@ -181,6 +200,11 @@ public:
         Visit(KEYWORD_PASSWORD, Self.m_ChannelPassword);
     }
 
+    uint32_t GetUserID() const { return m_nUserID; }
+    CString const& GetChannel() const { return m_Channel; }
+    CRef<TChannelHandlerInterface> const& GetHandler() const { return m_Handler; }
+    CString const& GetChannelPassword() const { return m_ChannelPassword; }
+
 private:
     uint32_t m_nUserID = 0;
     CString m_Channel;
@@ -201,6 +225,9 @@ public:
         Visit(KEYWORD_USER, Self.m_nUserID);
     }
 
+    CString const& GetText() const { return m_Text; }
+    uint32_t GetUserID() const { return m_nUserID; }
+
 private:
     CString m_Text;
     uint32_t m_nUserID = 0;
@@ -218,6 +245,9 @@ public:
         Visit(KEYWORD_STANDARDCHATMESSAGE, Self.m_Message);
         Visit(KEYWORD_TYPE, Self.m_bServerNotice);
     }
+
+    CStandardChatMessage const& GetMessage() const { return m_Message; }
+    bool IsServerNotice() const { return m_bServerNotice; }
 
 private:
     CStandardChatMessage m_Message;
@@ -238,6 +268,10 @@ public:
         Visit(KEYWORD_CHANNEL, Self.m_Channel);
     }
 
+    CString const& GetUser() const { return m_User; }
+    bool IsJoined() const { return m_bJoined; }
+    CString const& GetChannel() const { return m_Channel; }
+
 private:
     CString m_User;
     bool m_bJoined = false;
@@ -257,6 +291,9 @@ public:
         Visit(KEYWORD_TYPE, Self.m_nListingType);
     }
 
+    CArray<CGameInfo> const& GetGames() const { return m_Games; }
+    int32_t GetListingType() const { return m_nListingType; }
+
 private:
     CArray<CGameInfo> m_Games;
     int32_t m_nListingType = 1;
@@ -275,6 +312,9 @@ public:
         Visit(KEYWORD_TYPE, Self.m_bStore);
     }
 
+    CGameInfo const& GetGame() const { return m_Game; }
+    bool IsStore() const { return m_bStore; }
+
 private:
     CGameInfo m_Game;
     bool m_bStore = true;
@@ -292,6 +332,8 @@ public:
         Visit(KEYWORD_GAME, Self.m_Game);
     }
 
+    CGameInfo const& GetGame() const { return m_Game; }
+
 private:
     CGameInfo m_Game;
 };
@@ -307,6 +349,8 @@ public:
     {
         Visit(KEYWORD_GAME, Self.m_GameKey);
     }
+
+    CString const& GetGameKey() const { return m_GameKey; }
 
 private:
     CString m_GameKey = "0";
@@ -326,6 +370,10 @@ public:
         Visit(KEYWORD_TYPE, Self.m_bJoin);
     }
 
+    CString const& GetGameKey() const { return m_GameKey; }
+    CString const& GetGamePassword() const { return m_GamePassword; }
+    bool IsJoin() const { return m_bJoin; }
+
 private:
     CString m_GameKey;
     CString m_GamePassword;
@@ -344,6 +392,9 @@ public:
         Visit(KEYWORD_GAME, Self.m_Game);
         Visit(KEYWORD_IDENTITY, Self.m_nGameID);
     }
+
+    COwnedBlob const& GetGame() const { return m_Game; }
+    int32_t GetGameID() const { return m_nGameID; }
 
 private:
     COwnedBlob m_Game;
@@ -375,6 +426,9 @@ public:
         Visit(KEYWORD_PASSWORD, Self.m_Password);
     }
 
+    CString const& GetName() const { return m_Name; }
+    CString const& GetPassword() const { return m_Password; }
+
 private:
     CString m_Name;
     CString m_Password;
@@ -405,6 +459,9 @@ public:
         Visit(KEYWORD_IDENTITY, Self.m_nGameID);
     }
 
+    COwnedBlob const& GetGame() const { return m_Game; }
+    int32_t GetGameID() const { return m_nGameID; }
+
 private:
     COwnedBlob m_Game = COwnedBlob(std::make_unique<CBlob>());
     int32_t m_nGameID = 0;
@@ -422,6 +479,9 @@ public:
         Visit(KEYWORD_USERSLIST, KeyedElements(KEYWORD_USER, Self.m_Users));
         Visit(KEYWORD_TYPE, Self.m_nTarget);
     }
+
+    CArray<CMetaserverUserInfo> const& GetUsers() const { return m_Users; }
+    uint8_t GetTarget() const { return m_nTarget; }
 
 private:
     CArray<CMetaserverUserInfo> m_Users;
@@ -441,6 +501,9 @@ public:
         Visit(KEYWORD_TYPE, Self.m_nSource);
     }
 
+    CString const& GetUser() const { return m_User; }
+    uint8_t GetSource() const { return m_nSource; }
+
 private:
     CString m_User;
     uint8_t m_nSource = 0;
@@ -459,6 +522,9 @@ public:
         Visit(KEYWORD_TYPE, Self.m_nSource);
     }
 
+    CMetaserverUserInfo const& GetUser() const { return m_User; }
+    uint8_t GetSource() const { return m_nSource; }
+
 private:
     CMetaserverUserInfo m_User;
     uint8_t m_nSource = 0;
@@ -476,6 +542,9 @@ public:
         Visit(KEYWORD_USER, Self.m_User);
         Visit(KEYWORD_TYPE, Self.m_bBan);
     }
+
+    CString const& GetUser() const { return m_User; }
+    bool IsBan() const { return m_bBan; }
 
 private:
     CString m_User;
@@ -506,6 +575,8 @@ public:
         Visit(KEYWORD_CHATTEXT, Self.m_Text);
     }
 
+    SMultiLineText const& GetText() const { return m_Text; }
+
 private:
     SMultiLineText m_Text;
 };
@@ -524,6 +595,11 @@ public:
         Visit(KEYWORD_WINNER, Self.m_Winner);
         Visit(KEYWORD_USERSLIST, Self.m_Drawers);
     }
+
+    uint8_t GetStatus() const { return m_nStatus; }
+    int32_t GetGameID() const { return m_nGameID; }
+    CString const& GetWinner() const { return m_Winner; }
+    CArray<CString> const& GetDrawers() const { return m_Drawers; }
 
 private:
     uint8_t m_nStatus = 0;
@@ -544,6 +620,8 @@ public:
         Visit(KEYWORD_GAME, Self.m_Game);
     }
 
+    CGameInfo const& GetGame() const { return m_Game; }
+
 private:
     CGameInfo m_Game;
 };
@@ -559,6 +637,8 @@ public:
     {
         Visit(KEYWORD_GAME, Self.m_Game);
     }
+
+    CGameInfo const& GetGame() const { return m_Game; }
 
 private:
     CGameInfo m_Game;
@@ -577,6 +657,9 @@ public:
         Visit(KEYWORD_GAME, Self.m_nGameID);
     }
 
+    CString const& GetNewOwner() const { return m_NewOwner; }
+    uint32_t GetGameID() const { return m_nGameID; }
+
 private:
     CString m_NewOwner;
     uint32_t m_nGameID = 0;
@@ -594,6 +677,8 @@ public:
         Visit(KEYWORD_USER, Self.m_User);
     }
 
+    CString const& GetUser() const { return m_User; }
+
 private:
     CString m_User;
 };
@@ -610,6 +695,8 @@ public:
         Visit(KEYWORD_GAME, Self.m_Game);
     }
 
+    CGameInfo const& GetGame() const { return m_Game; }
+
 private:
     CGameInfo m_Game;
 };
@@ -625,6 +712,8 @@ public:
     {
         Visit(KEYWORD_GAME, Self.m_Game);
     }
+
+    CGameInfo const& GetGame() const { return m_Game; }
 
 private:
     CGameInfo m_Game;

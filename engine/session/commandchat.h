@@ -141,6 +141,8 @@ public:
 
     void SetMaxRows(int nRows) { m_nMaxRows = static_cast<int16_t>(nRows); }
     int GetMaxRows() const { return m_nMaxRows; }
+    // No line feed has to precede the next line.
+    bool IsFirstLine() const { return m_bFirstLine; }
     CList<CChatMessage*> const& GetMessages() const { return m_Messages; }
 
     class CSendChatMessage;
@@ -196,6 +198,10 @@ public:
         Visit(KEYWORD_CHATTEXT, Self.m_Text);
         Visit(KEYWORD_USER, Self.m_User);
     }
+
+    CRef<CChatBuffer> const& GetBuffer() const { return m_Buffer; }
+    CString const& GetText() const { return m_Text; }
+    CString const& GetUser() const { return m_User; }
 
 private:
     CRef<CChatBuffer> m_Buffer;

@@ -34,6 +34,10 @@ public:
         Visit(KEYWORD_NAME, Self.m_FileName);
     }
 
+    int32_t GetChunkCount() const { return m_nChunkCount; }
+    CRef<CLargefileHandler> const& GetHandler() const { return m_Handler; }
+    int32_t GetChecksum() const { return m_nChecksum; }
+    CString const& GetFileName() const { return m_FileName; }
     // The receiving machine, which the command is addressed to; never written.
     int32_t GetRecipientMachine() const { return m_nRecipientMachine; }
 
@@ -60,6 +64,9 @@ public:
         Visit(KEYWORD_HANDLER, Self.m_Handler);
     }
 
+    COwnedBlob const& GetChunk() const { return m_Chunk; }
+    CRef<CLargefileHandler> const& GetHandler() const { return m_Handler; }
+
 private:
     COwnedBlob m_Chunk;
     CRef<CLargefileHandler> m_Handler;
@@ -80,6 +87,10 @@ public:
         Visit(KEYWORD_UP, Self.m_fProgress);
         Visit(KEYWORD_ANNOUNCEDONE, Self.m_bDone);
     }
+
+    int32_t GetMachineID() const { return m_nMachineID; }
+    float GetProgress() const { return m_fProgress; }
+    bool IsDone() const { return m_bDone; }
 
 private:
     int32_t m_nMachineID = -1;

@@ -29,6 +29,9 @@ public:
         Visit.Optional(KEYWORD_UNIT, !Self.m_UnitType.IsEmpty(), Self.m_UnitType);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CString const& GetUnitType() const { return m_UnitType; }
+
 private:
     CCountryTag m_Country;
     CString m_UnitType;
@@ -51,6 +54,9 @@ public:
         Visit(KEYWORD_PROVINCE, Self.m_nProvince);
     }
 
+    int32_t GetBuilding() const { return m_nBuilding; }
+    int32_t GetProvince() const { return m_nProvince; }
+
 private:
     int32_t m_nBuilding = -1;
     int32_t m_nProvince = -1;
@@ -72,6 +78,13 @@ public:
         Visit(KEYWORD_REGIMENT, Self.m_SubUnitIdentity);
         Visit(KEYWORD_MERCENARY, Self.m_nMercenaryProvince);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetProvince() const { return m_nProvince; }
+    CString const& GetUnitType() const { return m_UnitType; }
+    CID const& GetUnitIdentity() const { return m_UnitIdentity; }
+    CID const& GetSubUnitIdentity() const { return m_SubUnitIdentity; }
+    int32_t GetMercenaryProvince() const { return m_nMercenaryProvince; }
 
 private:
     CCountryTag m_Country;
@@ -97,6 +110,12 @@ public:
         Visit.Optional(KEYWORD_NAVY, Self.m_bNavy, Self.m_bNavy);
         Visit.Optional(KEYWORD_CLIENT_ONLY, Self.m_bClientOnly, Self.m_bClientOnly);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetProvince() const { return m_nProvince; }
+    CID const& GetUnitIdentity() const { return m_UnitIdentity; }
+    bool IsNavy() const { return m_bNavy; }
+    bool IsClientOnly() const { return m_bClientOnly; }
 
 private:
     CCountryTag m_Country;

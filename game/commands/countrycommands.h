@@ -33,6 +33,10 @@ public:
         Visit.Optional(KEYWORD_ADVISOR, !Self.m_Advisor.GetID().IsNull(), Self.m_Advisor);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetSeat() const { return m_nSeat; }
+    CRef<CAdvisor> const& GetAdvisor() const { return m_Advisor; }
+
 private:
     CCountryTag m_Country;
     int32_t m_nSeat = 0;
@@ -52,6 +56,9 @@ public:
         Visit(KEYWORD_LOCATION, Self.m_nProvince);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetProvince() const { return m_nProvince; }
+
 private:
     CCountryTag m_Country;
     int32_t m_nProvince = 0;
@@ -69,6 +76,9 @@ public:
         Visit(KEYWORD_FROM, Self.m_Released);
         Visit(KEYWORD_TO, Self.m_Overlord);
     }
+
+    CCountryTag const& GetReleased() const { return m_Released; }
+    CCountryTag const& GetOverlord() const { return m_Overlord; }
 
 private:
     CCountryTag m_Released;
@@ -89,6 +99,10 @@ public:
         Visit(KEYWORD_SECOND, Self.m_Defender);
     }
 
+    CCountryTag const& GetThrone() const { return m_Throne; }
+    CCountryTag const& GetAttacker() const { return m_Attacker; }
+    CCountryTag const& GetDefender() const { return m_Defender; }
+
 private:
     CCountryTag m_Throne;
     CCountryTag m_Attacker;
@@ -107,6 +121,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit(KEYWORD_PROVINCE, Self.m_nProvince);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetProvince() const { return m_nProvince; }
 
 private:
     CCountryTag m_Country;
@@ -127,6 +144,10 @@ public:
         Visit(KEYWORD_SCOPE, Self.m_Scope);
     }
 
+    CRef<CEvent> const& GetEvent() const { return m_Event; }
+    int32_t GetOption() const { return m_nOption; }
+    SScopeBlock const& GetScope() const { return m_Scope; }
+
 private:
     CRef<CEvent> m_Event;
     int32_t m_nOption = -1;
@@ -146,6 +167,9 @@ public:
         Visit(KEYWORD_OWNER, Self.m_Owner);
     }
 
+    int32_t GetProvince() const { return m_nProvince; }
+    CCountryTag const& GetOwner() const { return m_Owner; }
+
 private:
     int32_t m_nProvince = 0;
     CCountryTag m_Owner;
@@ -164,6 +188,10 @@ public:
         Visit.Optional(KEYWORD_ACTION, !Self.m_Action.IsEmpty(), Self.m_Action);
         Visit(KEYWORD_COUNTRY, Self.m_Country);
     }
+
+    int32_t GetProvince() const { return m_nProvince; }
+    CString const& GetAction() const { return m_Action; }
+    CCountryTag const& GetCountry() const { return m_Country; }
 
 private:
     int32_t m_nProvince = -1;

@@ -31,6 +31,9 @@ public:
         Visit(KEYWORD_ID, Self.m_LoanIdentity);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CID const& GetLoanIdentity() const { return m_LoanIdentity; }
+
 private:
     CCountryTag m_Country;
     CID m_LoanIdentity;
@@ -48,6 +51,8 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+
 private:
     CCountryTag m_Country;
 };
@@ -63,6 +68,8 @@ public:
     {
         Visit(KEYWORD_COUNTRY, Self.m_Country);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
 
 private:
     CCountryTag m_Country;
@@ -80,6 +87,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit(KEYWORD_TAG, Self.m_BudgetTag);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CString const& GetBudgetTag() const { return m_BudgetTag; }
 
 private:
     CCountryTag m_Country;
@@ -99,6 +109,9 @@ public:
         Visit(KEYWORD_LOAN, Self.m_Loan);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CRef<CLoan> const& GetLoan() const { return m_Loan; }
+
 private:
     CCountryTag m_Country;
     CRef<CLoan> m_Loan;
@@ -117,6 +130,9 @@ public:
         Visit(KEYWORD_LOAN, Self.m_Loan);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CRef<CLoan> const& GetLoan() const { return m_Loan; }
+
 private:
     CCountryTag m_Country;
     CRef<CLoan> m_Loan;
@@ -134,6 +150,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit(KEYWORD_LOAN, Self.m_Loan);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CRef<CLoan> const& GetLoan() const { return m_Loan; }
 
 private:
     CCountryTag m_Country;
@@ -154,6 +173,10 @@ public:
         Visit(KEYWORD_NAVAL_MAINTENANCE, Self.m_NavalMaintenance);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CFixedPoint const& GetLandMaintenance() const { return m_LandMaintenance; }
+    CFixedPoint const& GetNavalMaintenance() const { return m_NavalMaintenance; }
+
 private:
     CCountryTag m_Country;
     CFixedPoint m_LandMaintenance;
@@ -173,6 +196,9 @@ public:
         Visit(KEYWORD_DATA, Self.m_Shares);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CArray<CFixedPoint> const& GetShares() const { return m_Shares; }
+
 private:
     CCountryTag m_Country;
     CArray<CFixedPoint> m_Shares;
@@ -190,6 +216,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit(KEYWORD_LOCATION, Self.m_nCenterOfTrade);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetCenterOfTrade() const { return m_nCenterOfTrade; }
 
 private:
     CCountryTag m_Country;

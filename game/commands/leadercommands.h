@@ -32,6 +32,9 @@ public:
         Visit(KEYWORD_LEADER, Self.m_Leader);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    SLeaderBlock const& GetLeader() const { return m_Leader; }
+
 private:
     CCountryTag m_Country;
     SLeaderBlock m_Leader;
@@ -50,6 +53,9 @@ public:
         Visit(KEYWORD_LEADER, Self.m_Leader);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    SLeaderBlock const& GetLeader() const { return m_Leader; }
+
 private:
     CCountryTag m_Country;
     SLeaderBlock m_Leader;
@@ -67,6 +73,9 @@ public:
         Visit.Optional(KEYWORD_LEADER, IsRegistered(Self.m_Leader.GetID()), Self.m_Leader);
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
+
+    CRef<CLeader> const& GetLeader() const { return m_Leader; }
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
 
 private:
     CRef<CLeader> m_Leader;

@@ -29,6 +29,10 @@ public:
         Visit.Optional(KEYWORD_IDEA, !Self.m_Idea.IsEmpty(), Self.m_Idea);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetSlot() const { return m_nSlot; }
+    CString const& GetIdea() const { return m_Idea; }
+
 private:
     CCountryTag m_Country;
     int32_t m_nSlot = -1;
@@ -48,6 +52,9 @@ public:
         Visit(KEYWORD_DATA, Self.m_Positions);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CArray<int> const& GetPositions() const { return m_Positions; }
+
 private:
     CCountryTag m_Country;
     CArray<int> m_Positions;
@@ -65,6 +72,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit.Optional(KEYWORD_GOVERNMENT, !Self.m_Government.IsEmpty(), Self.m_Government);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CString const& GetGovernment() const { return m_Government; }
 
 private:
     CCountryTag m_Country;

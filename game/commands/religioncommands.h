@@ -31,6 +31,9 @@ public:
         Visit(KEYWORD_CARDINAL, Self.m_Cardinal);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CRef<CCardinal> const& GetCardinal() const { return m_Cardinal; }
+
 private:
     CCountryTag m_Country;
     CRef<CCardinal> m_Cardinal;
@@ -48,6 +51,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit(KEYWORD_LOCATION, Self.m_nProvince);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    int32_t GetProvince() const { return m_nProvince; }
 
 private:
     CCountryTag m_Country;
@@ -67,6 +73,9 @@ public:
         Visit(KEYWORD_DATA, Self.m_Tolerance);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CArray<CFixedPoint> const& GetTolerance() const { return m_Tolerance; }
+
 private:
     CCountryTag m_Country;
     CArray<CFixedPoint> m_Tolerance;
@@ -84,6 +93,8 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
     }
 
+    CCountryTag const& GetCountry() const { return m_Country; }
+
 private:
     CCountryTag m_Country;
 };
@@ -100,6 +111,9 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit.Optional(KEYWORD_RELIGION, !Self.m_Religion.IsEmpty(), Self.m_Religion);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CString const& GetReligion() const { return m_Religion; }
 
 private:
     CCountryTag m_Country;

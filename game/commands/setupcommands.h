@@ -32,6 +32,10 @@ public:
         Visit.Optional(KEYWORD_OTHER, Self.m_Other.IsValid(), Self.m_Other);
     }
 
+    int32_t GetMachineID() const { return m_nMachineID; }
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag const& GetOther() const { return m_Other; }
+
 private:
     int32_t m_nMachineID = -1;
     CCountryTag m_Country;
@@ -86,6 +90,8 @@ public:
         Visit(KEYWORD_BOOKMARK, Self.m_Bookmark);
     }
 
+    SBookmarkBlock const& GetBookmark() const { return m_Bookmark; }
+
 private:
     SBookmarkBlock m_Bookmark;
 };
@@ -113,6 +119,8 @@ public:
     {
         Visit(KEYWORD_GAME, Self.m_Game);
     }
+
+    COwnedBlob const& GetGame() const { return m_Game; }
 
 private:
     COwnedBlob m_Game;
@@ -142,6 +150,8 @@ public:
         Visit(KEYWORD_CLEAR, Self.m_bClear);
     }
 
+    bool IsClear() const { return m_bClear; }
+
 private:
     bool m_bClear = false;
 };
@@ -158,6 +168,8 @@ public:
         Visit(KEYWORD_DIFFICULTY, Self.m_nDifficulty);
     }
 
+    int32_t GetDifficulty() const { return m_nDifficulty; }
+
 private:
     int32_t m_nDifficulty = 2;
 };
@@ -173,6 +185,8 @@ public:
     {
         Visit(KEYWORD_DATE, Self.m_Date);
     }
+
+    CRZ5Date const& GetDate() const { return m_Date; }
 
 private:
     CRZ5Date m_Date;
@@ -192,6 +206,10 @@ public:
         Visit(KEYWORD_VALUE, Self.m_bAdd);
     }
 
+    CString const& GetName() const { return m_Name; }
+    int32_t GetMachineID() const { return m_nMachineID; }
+    bool IsAdd() const { return m_bAdd; }
+
 private:
     CString m_Name;
     int32_t m_nMachineID = -1;
@@ -209,6 +227,8 @@ public:
     {
         Visit(KEYWORD_COUNTRY, Self.m_Country);
     }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
 
 private:
     CCountryTag m_Country;
@@ -228,6 +248,11 @@ public:
         Visit(KEYWORD_VALUE, Self.m_bArrived);
         Visit(KEYWORD_OBJECT, Self.m_Lobby);
     }
+
+    CString const& GetName() const { return m_Name; }
+    int32_t GetMachineID() const { return m_nMachineID; }
+    bool IsArrived() const { return m_bArrived; }
+    CRef<CIngameLobby> const& GetLobby() const { return m_Lobby; }
 
 private:
     CString m_Name;
@@ -249,6 +274,9 @@ public:
         Visit(KEYWORD_COUNT, Self.m_nCount);
     }
 
+    int32_t GetSeed() const { return m_nSeed; }
+    int32_t GetCount() const { return m_nCount; }
+
 private:
     int32_t m_nSeed = 0;
     int32_t m_nCount = 0;
@@ -268,6 +296,10 @@ public:
         Visit(KEYWORD_OPTION, Self.m_bOnlyWhenRunning);
     }
 
+    CString const& GetName() const { return m_Name; }
+    bool IsHard() const { return m_bHard; }
+    bool IsOnlyWhenRunning() const { return m_bOnlyWhenRunning; }
+
 private:
     CString m_Name;
     bool m_bHard = false;
@@ -285,6 +317,8 @@ public:
     {
         Visit(KEYWORD_START, Self.m_bStart);
     }
+
+    bool IsStart() const { return m_bStart; }
 
 private:
     bool m_bStart = false;

@@ -34,6 +34,11 @@ public:
         Visit.Optional(KEYWORD_CLEAR, Self.m_bClear, Self.m_bClear);
     }
 
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
+    int32_t GetTarget() const { return m_nTarget; }
+    int32_t GetLocation() const { return m_nLocation; }
+    bool IsClear() const { return m_bClear; }
+
 private:
     CRef<CUnit> m_Unit;
     int32_t m_nTarget = 0;
@@ -53,6 +58,8 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
 private:
     CRef<CUnit> m_Unit;
 };
@@ -68,6 +75,8 @@ public:
     {
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
+
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
 
 private:
     CRef<CUnit> m_Unit;
@@ -85,6 +94,8 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
 private:
     CRef<CUnit> m_Unit;
 };
@@ -100,6 +111,8 @@ public:
     {
         Visit(KEYWORD_SUB_UNIT, Self.m_SubUnit);
     }
+
+    CRef<CSubUnit> const& GetSubUnit() const { return m_SubUnit; }
 
 private:
     CRef<CSubUnit> m_SubUnit;
@@ -117,6 +130,8 @@ public:
         Visit.Repeated(KEYWORD_UNIT, Self.m_Units);
     }
 
+    CList<CRef<CUnit>> const& GetUnits() const { return m_Units; }
+
 private:
     CList<CRef<CUnit>> m_Units;
 };
@@ -132,6 +147,8 @@ public:
     {
         Visit.Repeated(KEYWORD_UNIT, Self.m_Units);
     }
+
+    CList<CRef<CUnit>> const& GetUnits() const { return m_Units; }
 
 private:
     CList<CRef<CUnit>> m_Units;
@@ -151,6 +168,10 @@ public:
         Visit.Optional(KEYWORD_CLIENT_ONLY, Self.m_bClientOnly, Self.m_bClientOnly);
     }
 
+    CID const& GetReceivingUnit() const { return m_ReceivingUnit; }
+    CRef<CSubUnit> const& GetSubUnit() const { return m_SubUnit; }
+    bool IsClientOnly() const { return m_bClientOnly; }
+
 private:
     CID m_ReceivingUnit;
     CRef<CSubUnit> m_SubUnit;
@@ -169,6 +190,8 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
 private:
     CRef<CUnit> m_Unit;
 };
@@ -185,6 +208,8 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
 private:
     CRef<CUnit> m_Unit;
 };
@@ -200,6 +225,8 @@ public:
     {
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
+
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
 
 private:
     CRef<CUnit> m_Unit;
@@ -218,6 +245,9 @@ public:
         Visit(KEYWORD_NAME, Self.m_Name);
     }
 
+    CRef<CUnit> const& GetUnit() const { return m_Unit; }
+    CString const& GetName() const { return m_Name; }
+
 private:
     CRef<CUnit> m_Unit;
     CString m_Name;
@@ -235,6 +265,9 @@ public:
         Visit(KEYWORD_SUB_UNIT, Self.m_SubUnit);
         Visit(KEYWORD_NAME, Self.m_Name);
     }
+
+    CRef<CSubUnit> const& GetSubUnit() const { return m_SubUnit; }
+    CString const& GetName() const { return m_Name; }
 
 private:
     CRef<CSubUnit> m_SubUnit;

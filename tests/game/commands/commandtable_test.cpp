@@ -209,6 +209,12 @@ std::unique_ptr<CCommand> ReadBack(std::string const& Bytes, bool bBinary)
     return CCommandFactory::ReadCommand(Reader);
 }
 
+// The dynamic class of a command.
+std::type_info const& ClassOf(CCommand const& Command)
+{
+    return typeid(Command);
+}
+
 // Makes a command of a class with every member set.
 using CMaker = std::function<std::unique_ptr<CCommand>(CFiller&)>;
 
@@ -357,7 +363,7 @@ TEST_P(order_table, FactoryMakesANewCommandOfTheClass)
     EXPECT_NE(pMade.get(), pPrototype);
     std::unique_ptr<CCommand> const pReference = MakeCommand(Order);
     ASSERT_NE(pReference, nullptr);
-    EXPECT_EQ(typeid(*pMade), typeid(*pReference));
+    EXPECT_EQ(ClassOf(*pMade), ClassOf(*pReference));
     EXPECT_EQ(pMade->GetSpecificTokenType(), Order.m_nToken);
     EXPECT_EQ(pMade->GetTokenType(), Order.m_nToken);
     EXPECT_EQ(pMade->GetTickStamp(), 0xFFFF);
@@ -402,7 +408,7 @@ TEST_P(order_table, RoundTripsThroughBothFormsWithEveryMember)
         std::string const Bytes = Written(*pCommand, bBinary);
         std::unique_ptr<CCommand> const pRead = ReadBack(Bytes, bBinary);
         ASSERT_NE(pRead, nullptr);
-        EXPECT_EQ(typeid(*pRead), typeid(*pCommand));
+        EXPECT_EQ(ClassOf(*pRead), ClassOf(*pCommand));
         EXPECT_EQ(pRead->GetTickStamp(), pCommand->GetTickStamp());
         EXPECT_EQ(pRead->GetIdentity(), pCommand->GetIdentity());
         EXPECT_EQ(pRead->IsAsynchronous(), pCommand->IsAsynchronous());
@@ -419,7 +425,7 @@ TEST_P(order_table, CloneCopiesEveryMember)
     std::unique_ptr<CCommand> const pClone = pCommand->Clone(CString("other"));
     ASSERT_NE(pClone, nullptr);
     EXPECT_NE(pClone.get(), pCommand.get());
-    EXPECT_EQ(typeid(*pClone), typeid(*pCommand));
+    EXPECT_EQ(ClassOf(*pClone), ClassOf(*pCommand));
     if (Order.m_nToken == FRESH_CLONE)
     {
         EXPECT_EQ(pClone->GetTickStamp(), 0xFFFF);
