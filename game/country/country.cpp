@@ -218,6 +218,10 @@ void CCountry::SetTableSizes()
 
 void CCountry::SetCountryTag(CCountryTag const& tag)
 {
+    for (CUnit* pUnit : m_Units)
+    {
+        pUnit->SetCountry(tag);
+    }
     m_Tag = tag;
 }
 

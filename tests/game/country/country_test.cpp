@@ -264,3 +264,18 @@ TEST(Country, SmallSettersAndTheirGuards)
     country.SetCountryTag(CCountryTag("BRV", 15));
     EXPECT_EQ(15, country.GetCountryTag().GetID());
 }
+
+TEST(Country, UnitsTakeTheCountrysTag)
+{
+    CCountry country(CCountryTag("SRN", 2));
+    CArmy army;
+    country.AddUnit(&army);
+    country.AddUnit(nullptr);
+    ASSERT_EQ(1, country.GetUnits().GetCount());
+    EXPECT_EQ(2, army.GetCountry().GetID());
+    country.SetCountryTag(CCountryTag("BRV", 15));
+    EXPECT_EQ(15, army.GetCountry().GetID());
+    EXPECT_EQ(CFixedPoint(), country.GetTotal(SUBUNIT_INFANTRY));
+    country.RemoveUnit(&army);
+    EXPECT_TRUE(country.GetUnits().IsEmpty());
+}
