@@ -9,17 +9,13 @@
 #include "engine/app/input.h"
 #include "engine/app/music.h"
 #include "engine/app/sound.h"
-#include "engine/data/id.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
-#include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
-#include "engine/text/textdatabase.h"
-#include "engine/text/textformatcondition.h"
-#include "port/platform/debugoutput.h"
+#include "game/application/startup.h"
 #include "port/platform/files.h"
 #include "port/platform/timing.h"
 #include "port/platform/windowmessages.h"
@@ -28,9 +24,6 @@ namespace
 {
 char const APPLICATION_NAME[] = "RZ5";
 char const VERSION_NAME[] = "RZ5 v0.1";
-char const LOG_FOLDER[] = "logs\\";
-char const DEBUG_LOG[] = "logs\\debug.log";
-char const LOCALISATION_FOLDER[] = "localisation";
 char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
 char const SESSION_NAME[] = "UNNAMED_SESSION";
 // The data this build fingerprints for its version record.
@@ -40,30 +33,6 @@ char const* const CHECKSUM_PATTERNS[] = { "localisation\\*.csv", "interface\\*.s
 constexpr int32_t NO_OF_FRAMES = 60;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
-
-// The interface language of the settings as a column of the localisation tables.
-int LanguageOf(CString const& Language)
-{
-    struct SLanguage
-    {
-        char const* m_pKey;
-        STextFormatCondition::ELanguage m_eLanguage;
-    };
-    SLanguage const Languages[] = {
-        { "l_english", STextFormatCondition::ENGLISH },
-        { "l_french", STextFormatCondition::FRENCH },
-        { "l_german", STextFormatCondition::GERMAN },
-        { "l_swedish", STextFormatCondition::SWEDISH },
-    };
-    for (SLanguage const& Entry : Languages)
-    {
-        if (Language == Entry.m_pKey)
-        {
-            return Entry.m_eLanguage;
-        }
-    }
-    return STextFormatCondition::ENGLISH;
-}
 
 // The first run's idler: keeps the devices fresh as every idler does, rings
 // the interface's click once, and asks the program to end after its frames.
@@ -168,75 +137,25 @@ int32_t RunFrames(CSystem& System, CSystemSettings& Settings)
     return nFrames;
 }
 
-// The debug output (every log category without a file of its own) goes to
-// logs/debug.log, so that the console keeps to what the player needs.
-FILE* _pDebugLog = nullptr;
-
-void WriteToDebugLog(char const* pText)
-{
-    std::fputs(pText, _pDebugLog);
-    std::fflush(_pDebugLog);
-}
-
-void OpenDebugLog()
-{
-    _pDebugLog = fopen_fixed(DEBUG_LOG, "w");
-    if (_pDebugLog != nullptr)
-    {
-        SetDebugOutputSink(&WriteToDebugLog);
-    }
-}
-
-void CloseDebugLog()
-{
-    if (_pDebugLog != nullptr)
-    {
-        SetDebugOutputSink(nullptr);
-        std::fclose(_pDebugLog);
-        _pDebugLog = nullptr;
-    }
-}
-
 void ShutDown()
 {
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
-    CTextDatabase::SetInstance(nullptr);
-    CReferenceObject::TotalCleanup();
-    CLexer::DestroyTokens();
-    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Shut down" << std::endl;
-    CStandardLogs::Close();
-    CloseDebugLog();
-    CSystem::Destroy();
+    program::StopServices();
 }
 } // namespace
 
 int main()
 {
-    // The platform system first: installing it starts the system clock.
-    auto* const pSystem = new CMSWIN_DX_System();
-    CSystem::SetInstance(pSystem);
-    pSystem->CreatePath(LOG_FOLDER);
-    if (!CStandardLogs::Open(LOG_FOLDER))
-    {
-        std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
-    }
-    else
-    {
-        OpenDebugLog();
-    }
-    CReferenceObject::TotalInit(0, LOCAL_MACHINE_ID);
+    program::StartServices(LOCAL_MACHINE_ID);
+    CSystem* const pSystem = CSystem::AccessInstance();
 
     int nResult = 0;
     try
     {
         CSystemSettings Settings;
         Settings.LoadSettings(false);
-        int const nLanguage = LanguageOf(Settings.GetGUISettings().GetLanguage());
-        if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, nLanguage))
-        {
-            Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
-        }
+        program::LoadLocalisation(Settings.GetGUISettings().GetLanguage());
         InstallPlayers(*pSystem);
         ReadSoundDefinitions();
         RunFrames(*pSystem, Settings);

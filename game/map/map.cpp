@@ -1,6 +1,8 @@
 // CMap: the province array.
 #include "game/map/map.h"
 
+#include <ostream>
+
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
 
@@ -28,7 +30,7 @@ CProvince* CMap::GetProvince(int32_t id) const
     {
         return m_Provinces[static_cast<size_t>(id)];
     }
-    Log(__FILE__, __LINE__, GameError.GetKey()) << "Province " << id << " is not on the map";
+    Log(__FILE__, __LINE__, GameError.GetKey()) << "Province " << id << " is not on the map" << std::endl;
     return m_Provinces.empty() ? nullptr : m_Provinces[0];
 }
 

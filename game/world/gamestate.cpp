@@ -2,6 +2,7 @@
 #include "game/world/gamestate.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/core/random.h"
 #include "engine/session/session.h"
@@ -216,7 +217,7 @@ void CGameState::SynchControllers()
         {
             m_ControllerTypes[index] = CONTROLLER_COMPUTER;
             Log(__FILE__, __LINE__, GameError.GetKey()) << "Human controller set for " << m_Countries[index]->GetName()
-                                                        << ", human does not exist. AI takes over";
+                                                        << ", human does not exist. AI takes over" << std::endl;
         }
     }
 }
@@ -227,7 +228,7 @@ void CGameState::StartAI()
     {
         return;
     }
-    Log(__FILE__, __LINE__, GameAI.GetKey()) << "Starting AI";
+    Log(__FILE__, __LINE__, GameAI.GetKey()) << "Starting AI" << std::endl;
     // Only the master runs this: a draw here would put it out of step.
     CRandom::SetForBidden(true);
     for (size_t index = 0; index < m_Countries.size(); ++index)
@@ -235,13 +236,13 @@ void CGameState::StartAI()
         CCountry* const pCountry = m_Countries[index];
         if (m_ControllerTypes[index] != CONTROLLER_COMPUTER)
         {
-            Log(__FILE__, __LINE__, GameAI.GetKey()) << "Human takes control or " << pCountry->GetName();
+            Log(__FILE__, __LINE__, GameAI.GetKey()) << "Human takes control or " << pCountry->GetName() << std::endl;
             continue;
         }
         auto* const pAI = new CRZ5AI(pCountry->GetCountryTag());
         pCountry->SetAI(pAI);
         m_ComputerOpponents.push_back(pAI);
-        Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName();
+        Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName() << std::endl;
     }
     for (CWar* pWar : m_CurrentWars)
     {
@@ -273,7 +274,7 @@ void CGameState::StartAIAfterDrop(CCountryTag const& tag)
     auto* const pAI = new CRZ5AI(tag);
     pCountry->SetAI(pAI);
     m_ComputerOpponents.push_back(pAI);
-    Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName();
+    Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName() << std::endl;
 }
 
 bool CGameState::IsSessionMaster() const
@@ -380,6 +381,15 @@ void CCurrentGameState::Clear()
     m_Diplomacy.Clear();
     m_CombatManager.Clear();
     m_Papacy.Clear();
+    // The countries outlive their opponents.
+    for (CRZ5AI const* pAI : m_ComputerOpponents)
+    {
+        CCountry* const pCountry = GetCountry(pAI->GetCountry());
+        if (pCountry->GetAI() == pAI)
+        {
+            pCountry->SetAI(nullptr);
+        }
+    }
     ClearWorld();
     m_Empire.Clear();
     m_IncomeStatistics.Clear();

@@ -1,5 +1,6 @@
 // CGameState's time driver: posting the daily tick, running a day, the daily, monthly and yearly updates and unit deletion.
 #include <algorithm>
+#include <ostream>
 
 #include "engine/core/random.h"
 #include "engine/session/session.h"
@@ -110,7 +111,7 @@ void CGameState::HandleDailyTick(int32_t seed, int32_t count)
     int const month = m_Date.GetMonthOfYear();
     int const year = m_Date.GetYear();
     m_Date.AddDays(1);
-    Log(__FILE__, __LINE__, RandomDebug.GetKey()) << "Daily tick on " << m_Date.GetRz5String();
+    Log(__FILE__, __LINE__, RandomDebug.GetKey()) << "Daily tick on " << m_Date.GetRz5String() << std::endl;
     if (count != m_nRecordedCount || seed != m_nRecordedSeed)
     {
         ReportOutOfSync(seed, count);
@@ -144,7 +145,7 @@ void CGameState::ReportOutOfSync(int32_t seed, int32_t count)
     {
         Log(__FILE__, __LINE__, category) << "Games out of synch: Seed is " << m_nRecordedSeed << ", should be "
                                           << seed << " Count is " << m_nRecordedCount << ", should be " << count
-                                          << " on " << date;
+                                          << " on " << date << std::endl;
     }
     // The master's values are adopted. The generator jumps to the count in
     // logarithmic time, so an absurd count from the wire costs nothing.
@@ -433,7 +434,7 @@ void CGameState::DeleteUnitNextUpdate(CUnit* pUnit)
     if (CRandom::IsLogging())
     {
         Log(__FILE__, __LINE__, RandomDebug.GetKey())
-            << "Delete unit next " << pUnit->GetID().GetID() << " " << pUnit->GetID().GetType();
+            << "Delete unit next " << pUnit->GetID().GetID() << " " << pUnit->GetID().GetType() << std::endl;
     }
     m_UnitsToDelete.Append(pUnit->GetID());
 }
@@ -443,7 +444,7 @@ void CGameState::DeleteUnit(CUnit* pUnit)
     if (CRandom::IsLogging())
     {
         Log(__FILE__, __LINE__, RandomDebug.GetKey())
-            << "Deleting unit " << pUnit->GetID().GetID() << " " << pUnit->GetID().GetType();
+            << "Deleting unit " << pUnit->GetID().GetID() << " " << pUnit->GetID().GetType() << std::endl;
     }
     CProvince* const pLocation = pUnit->GetLocation();
     CCountry* const pOwner = GetCountry(pUnit->GetCountry());
@@ -466,13 +467,13 @@ void CGameState::DeleteUnit(CUnit* pUnit)
     if (!loaded && !pOwner->GetUnits().Find(pUnit).IsValid())
     {
         Log(__FILE__, __LINE__, KorvenhaldError.GetKey())
-            << "pUnit->GetCountry().GetCountry().GetUnits().Contains(pUnit) != true";
+            << "pUnit->GetCountry().GetCountry().GetUnits().Contains(pUnit) != true" << std::endl;
         Log(__FILE__, __LINE__, KorvenhaldError.GetKey())
-            << "pUnit->GetCountry(): " << pOwner->GetName() << " (" << pUnit->GetCountry().GetID() << ") ";
+            << "pUnit->GetCountry(): " << pOwner->GetName() << " (" << pUnit->GetCountry().GetID() << ") " << std::endl;
         Log(__FILE__, __LINE__, KorvenhaldError.GetKey())
             << "pUnit->IsArmy(): " << (pUnit->IsArmy() ? 1 : 0)
-            << "   pUnit->GetLocation(): " << (pLocation != nullptr ? pLocation->GetName() : CString());
-        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "pUnit->GetNumSubUnits(): " << pUnit->GetNumSubUnits();
+            << "   pUnit->GetLocation(): " << (pLocation != nullptr ? pLocation->GetName() : CString()) << std::endl;
+        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "pUnit->GetNumSubUnits(): " << pUnit->GetNumSubUnits() << std::endl;
     }
     pOwner->RemoveUnit(pUnit);
     if (pLocation != nullptr)
