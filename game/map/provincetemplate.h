@@ -25,6 +25,11 @@ public:
     void SetNativeType(CNativeType const* pNativeType);
     // The id of the sea zone the port opens on; 0 for no port.
     int32_t GetSeaZoneForPort() const { return m_nPortSeaZone; }
+    // Climate: 0 none, 1 mild, 2 normal, 3 severe.
+    int32_t GetWinter() const { return m_nWinter; }
+    bool IsTropical() const { return m_bTropical; }
+    // The row of the naval distance table; -1 for none.
+    int32_t GetNavalIndex() const { return m_nNavalIndex; }
     int32_t GetNumberOfNeighbours() const { return static_cast<int32_t>(m_Neighbours.size()); }
     int32_t GetNeighbour(int32_t index) const { return m_Neighbours[static_cast<size_t>(index)]; }
     void AddNeighbour(int32_t province) { m_Neighbours.push_back(province); }

@@ -26,6 +26,7 @@ public:
     // Forgets every offer and recruiter.
     void Clear();
     bool HasChanged() const { return m_bChanged; }
+    int32_t GetOfferLimit() const { return m_nOfferLimit; }
 
 private:
     CMercenaryGenerator();
