@@ -396,3 +396,141 @@ void CCurrentGameState::Clear()
     m_NationSizeStatistics.Clear();
     m_InflationStatistics.Clear();
 }
+
+bool CGameState::IsCountryIndex(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_Countries.size();
+}
+
+void CGameState::ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag)
+{
+    if (!IsCountryIndex(oldTag.GetID()) || !IsCountryIndex(newTag.GetID()) || oldTag.GetID() == newTag.GetID())
+    {
+        return;
+    }
+    size_t const oldIndex = static_cast<size_t>(oldTag.GetID());
+    size_t const newIndex = static_cast<size_t>(newTag.GetID());
+    CCountryDataBase::AccessInstance()->SwapCountry(oldTag, newTag);
+    std::swap(m_Countries[oldIndex], m_Countries[newIndex]);
+    CCountry* const pFormerOld = m_Countries[newIndex];
+    CCountry* const pFormerNew = m_Countries[oldIndex];
+
+    bool const curiaWasOld = m_Papacy.GetCuriaController() == oldTag;
+    for (CCardinal* pCardinal : m_Papacy.GetCardinals())
+    {
+        if (pCardinal->GetController() == oldTag)
+        {
+            pCardinal->SetController(newTag);
+        }
+    }
+    if (curiaWasOld)
+    {
+        m_Papacy.DetermineController();
+    }
+    if (m_Empire.IsElector(oldTag))
+    {
+        m_Empire.RemoveElector(oldTag, false);
+        m_Empire.AddElector(newTag, false);
+    }
+    if (m_Empire.GetEmperor() == oldTag)
+    {
+        m_Empire.SetEmperor(newTag, true);
+    }
+    pFormerOld->SetCountryTag(newTag);
+    pFormerNew->SetCountryTag(oldTag);
+
+    if (m_ControllerTypes[oldIndex] == CONTROLLER_COMPUTER)
+    {
+        return;
+    }
+    if (m_PlayerTag.GetID() == oldTag.GetID())
+    {
+        m_PlayerTag = newTag;
+    }
+    if (!IsSessionMaster())
+    {
+        return;
+    }
+    for (size_t index = m_ComputerOpponents.size(); index-- > 0;)
+    {
+        CRZ5AI* const pAI = m_ComputerOpponents[index];
+        if (pAI->GetCountry().GetID() != newTag.GetID())
+        {
+            continue;
+        }
+        m_ComputerOpponents.erase(m_ComputerOpponents.begin() + static_cast<std::ptrdiff_t>(index));
+        m_ComputerOpponentQueue.Remove(pAI);
+        for (CCountry* pCountry : m_Countries)
+        {
+            if (pCountry->GetAI() == pAI)
+            {
+                pCountry->SetAI(nullptr);
+            }
+        }
+        delete pAI;
+    }
+    auto* const pAI = new CRZ5AI(oldTag);
+    pFormerNew->SetAI(pAI);
+    m_ComputerOpponents.push_back(pAI);
+}
+
+void CGameState::VerifyIntegrity()
+{
+    CString const date = m_Date.GetRz5String();
+    for (CProvince const* pProvince : m_Provinces)
+    {
+        CCountryTag const& owner = pProvince->GetOwner();
+        CCountryTag const& controller = pProvince->GetController();
+        if (controller.GetID() != owner.GetID() && IsCountryIndex(controller.GetID()) &&
+            !GetCountry(controller)->IsEnemy(owner))
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey())
+                << date << " : Inconsistency in owner/controller for #" << pProvince->GetID() << " ("
+                << pProvince->GetName() << " )   (Owner = " << owner.GetTag() << " ) (Controller = "
+                << controller.GetTag() << " ) when not at war." << std::endl;
+        }
+        if (owner.IsValid() && !pProvince->IsDiscovered(owner))
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey())
+                << date << " : " << pProvince->GetID() << " (" << pProvince->GetName()
+                << " ) is not discovered by their owner " << owner.GetTag() << std::endl;
+        }
+    }
+    for (size_t index = 1; index < m_Countries.size(); ++index)
+    {
+        CCountry* const pCountry = m_Countries[index];
+        CString const name = pCountry->GetName();
+        if (pCountry->GetCountryTag().IsReal())
+        {
+            // Until their databases exist, a rule object that is not set is the null object.
+            struct SRule
+            {
+                bool m_bMissing;
+                char const* m_pText;
+            };
+            SRule const rules[] = {
+                { pCountry->GetPrimaryCulture() == nullptr, " has no primary culture specified." },
+                { pCountry->GetGovernment() == nullptr, " has no government type specified." },
+                { pCountry->GetTechnologyGroup() == nullptr, " has no technology group specified." },
+                { pCountry->GetReligion() == nullptr, " has no religion specified." },
+            };
+            for (SRule const& rule : rules)
+            {
+                if (rule.m_bMissing)
+                {
+                    Log(__FILE__, __LINE__, GameError.GetKey()) << date << " " << name << rule.m_pText << std::endl;
+                }
+            }
+        }
+        if (!pCountry->Exists())
+        {
+            continue;
+        }
+        pCountry->UpdateCultures(true);
+        if (pCountry->GetCurrentMonarch() == nullptr)
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << date << " " << name << " lacks a ruler." << std::endl;
+        }
+        // The checks of alliances, unions and vassals against wars come with the relations.
+    }
+}

@@ -122,6 +122,12 @@ public:
     // Session master only: one computer opponent per computer-run country.
     void StartAI();
     void StartAIAfterDrop(CCountryTag const& tag);
+    // Two countries exchange their identities throughout the world: the
+    // country at old's id takes the new tag and the one at new's id the old.
+    void ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag);
+    // Logs every inconsistency of the world after set-up; changes nothing but
+    // the existing countries' cultures.
+    void VerifyIntegrity();
 
     // The time driver
 
@@ -150,6 +156,7 @@ protected:
     bool IsSessionMaster() const;
     CSession* GetSession() const;
     void ClearWorld();
+    bool IsCountryIndex(int32_t index) const;
 
     CList<CHuman> m_Humans;
     CHuman m_DefaultHuman;

@@ -28,6 +28,14 @@ void CCardinal::WriteMembers(CWriter& writer) const
 
 CPapacy::~CPapacy() = default;
 
+void CPapacy::AddCardinal(CCardinal* pCardinal)
+{
+    if (pCardinal != nullptr)
+    {
+        m_Cardinals.Append(pCardinal);
+    }
+}
+
 void CPapacy::Clear()
 {
     for (CCardinal* pCardinal : m_Cardinals)
@@ -41,6 +49,26 @@ void CPapacy::Clear()
 void CPapacy::DailyUpdate()
 {
     // The college of cardinals is seated and renewed once cardinals are built.
+}
+
+void CPapacy::DetermineController()
+{
+    CCountryTag best = m_CuriaController;
+    int32_t bestCount = 0;
+    for (CCardinal const* pCandidate : m_Cardinals)
+    {
+        int32_t count = 0;
+        for (CCardinal const* pCardinal : m_Cardinals)
+        {
+            count += pCardinal->GetController() == pCandidate->GetController() ? 1 : 0;
+        }
+        if (pCandidate->GetController().IsValid() && count > bestCount)
+        {
+            best = pCandidate->GetController();
+            bestCount = count;
+        }
+    }
+    m_CuriaController = best;
 }
 
 void CPapacy::WriteMembers(CWriter& writer) const

@@ -27,6 +27,8 @@ public:
     CCountryTag const& GetController() const { return m_Controller; }
     // A change away from a real country counts as a change of hands.
     void SetNewController(CCountryTag const& tag);
+    // The controller without counting a change of hands (a country's new tag).
+    void SetController(CCountryTag const& tag) { m_Controller = tag; }
     int32_t GetChanges() const { return m_nChanges; }
 
     // name, location, badboy (the changes, when not 0), controller, id.
@@ -50,10 +52,14 @@ public:
 
     CList<CCardinal*> const& GetCardinals() const { return m_Cardinals; }
     CCountryTag const& GetCuriaController() const { return m_CuriaController; }
+    // Seats the cardinal; the papacy deletes him in Clear.
+    void AddCardinal(CCardinal* pCardinal);
     // Deletes the cardinals; the curia controller goes back to none.
     void Clear();
     // Deaths, replacements and the first college of a new game.
     void DailyUpdate();
+    // The country that controls most cardinals controls the curia.
+    void DetermineController();
 
     // controller, then one cardinal block per cardinal.
     void WriteMembers(CWriter& writer) const override;

@@ -282,3 +282,109 @@ TEST(digest, IsFnv1a64OfTheBytes)
     EXPECT_EQ(CString("af63dc4c8601ec8c"), FormatDigest(0xaf63dc4c8601ec8cULL));
     EXPECT_EQ(CString("0000000000000001"), FormatDigest(1));
 }
+
+TEST_F(game_on_sample_world, ChangeTagsOfAComputerRunCountrySwapsIdentitiesButNotTheOpponents)
+{
+    m_pGame->StartAI();
+    CCountry* const pSerrane = m_pGame->GetCountry(Tag("SRN"));
+    CCountry* const pCorvalle = m_pGame->GetCountry(Tag("CRV"));
+    CRZ5AI* const pSerraneAI = pSerrane->GetAI();
+    size_t const opponents = m_pGame->GetComputerOpponents().size();
+    m_pGame->AccessEmpire().AddElector(Tag("SRN"), false);
+    m_pGame->AccessEmpire().SetEmperor(Tag("SRN"), false);
+
+    m_pGame->ChangeTags(Tag("SRN"), Tag("CRV"));
+
+    EXPECT_EQ(pSerrane, m_pGame->GetCountry(Tag("CRV")));
+    EXPECT_EQ(pCorvalle, m_pGame->GetCountry(Tag("SRN")));
+    EXPECT_EQ(pSerrane, CCountryDataBase::AccessInstance()->GetCountry(Tag("CRV")));
+    EXPECT_STREQ("CRV", pSerrane->GetCountryTag().GetTag());
+    EXPECT_STREQ("SRN", pCorvalle->GetCountryTag().GetTag());
+    EXPECT_TRUE(m_pGame->AccessEmpire().IsElector(Tag("CRV")));
+    EXPECT_FALSE(m_pGame->AccessEmpire().IsElector(Tag("SRN")));
+    EXPECT_STREQ("CRV", m_pGame->AccessEmpire().GetEmperor().GetTag());
+    EXPECT_EQ(opponents, m_pGame->GetComputerOpponents().size());
+    EXPECT_EQ(pSerraneAI, pSerrane->GetAI());
+    EXPECT_STREQ("SRN", pSerraneAI->GetCountry().GetTag());
+}
+
+TEST_F(game_on_sample_world, ChangeTagsOfThePlayersCountryFollowsThePlayerAndRenewsTheOpponent)
+{
+    m_pGame->SetController(Tag("SRN"), CONTROLLER_LOCAL_PLAYER);
+    m_pGame->StartAI();
+    CCountry* const pCorvalle = m_pGame->GetCountry(Tag("CRV"));
+
+    m_pGame->ChangeTags(Tag("SRN"), Tag("CRV"));
+
+    EXPECT_STREQ("CRV", m_pGame->GetPlayer().GetTag());
+    EXPECT_EQ(pCorvalle, m_pGame->GetCountry(Tag("SRN")));
+    ASSERT_NE(nullptr, pCorvalle->GetAI());
+    EXPECT_STREQ("SRN", pCorvalle->GetAI()->GetCountry().GetTag());
+    int32_t forCorvalle = 0;
+    for (CRZ5AI const* pAI : m_pGame->GetComputerOpponents())
+    {
+        forCorvalle += pAI->GetCountry() == Tag("CRV") ? 1 : 0;
+    }
+    EXPECT_EQ(0, forCorvalle);
+    EXPECT_EQ(static_cast<size_t>(NumberOfCountries() - 1), m_pGame->GetComputerOpponents().size());
+}
+
+TEST_F(game_on_sample_world, ChangeTagsMovesTheCardinalsAndTheCuria)
+{
+    auto* const pCardinal = new CCardinal();
+    pCardinal->SetNewController(Tag("SRN"));
+    m_pGame->AccessPapacy().AddCardinal(pCardinal);
+    m_pGame->AccessPapacy().DetermineController();
+    ASSERT_STREQ("SRN", m_pGame->AccessPapacy().GetCuriaController().GetTag());
+    m_pGame->ChangeTags(Tag("SRN"), Tag("HRN"));
+    EXPECT_STREQ("HRN", pCardinal->GetController().GetTag());
+    EXPECT_EQ(0, pCardinal->GetChanges());
+    EXPECT_STREQ("HRN", m_pGame->AccessPapacy().GetCuriaController().GetTag());
+    m_pGame->Clear();
+    EXPECT_TRUE(m_pGame->AccessPapacy().GetCardinals().IsEmpty());
+}
+
+TEST_F(game_on_sample_world, ChangeTagsOutsideTheCountriesChangesNothing)
+{
+    CCountry* const pSerrane = m_pGame->GetCountry(Tag("SRN"));
+    m_pGame->ChangeTags(Tag("SRN"), CCountryTag("ZZZ", 9999));
+    m_pGame->ChangeTags(CCountryTag("ZZZ", -4), Tag("SRN"));
+    EXPECT_EQ(pSerrane, m_pGame->GetCountry(Tag("SRN")));
+    EXPECT_STREQ("SRN", pSerrane->GetCountryTag().GetTag());
+}
+
+TEST_F(game_on_sample_world, VerifyIntegrityLogsAnOccupationInPeaceAndAnUndiscoveredOwnProvince)
+{
+    CArray<CProvince*> provinces;
+    CProvince dummy(0, nullptr);
+    CProvince occupied(1, nullptr);
+    provinces.push_back(&dummy);
+    provinces.push_back(&occupied);
+    m_pGame->AssignProvincesFromMap(provinces);
+    occupied.SetOwner(Tag("SRN"));
+    occupied.SetController(Tag("CRV"));
+    support::CLogRecorder log;
+    m_pGame->VerifyIntegrity();
+    EXPECT_EQ(1, log.Count(GameError.GetKey(), "1453.5.30 : Inconsistency in owner/controller for #1 (PROV1 )   "
+                                               "(Owner = SRN ) (Controller = CRV ) when not at war."));
+    EXPECT_EQ(1, log.Count(GameError.GetKey(), "1453.5.30 : 1 (PROV1 ) is not discovered by their owner SRN"));
+    occupied.Discover(Tag("SRN"));
+    occupied.SetController(Tag("SRN"));
+    support::CLogRecorder second;
+    m_pGame->VerifyIntegrity();
+    EXPECT_EQ(0, second.Count(GameError.GetKey(), "PROV1"));
+    m_pGame->AssignProvincesFromMap(CArray<CProvince*>());
+}
+
+TEST_F(game_on_sample_world, VerifyIntegrityNamesWhatARealCountryLacks)
+{
+    support::CLogRecorder log;
+    m_pGame->VerifyIntegrity();
+    EXPECT_EQ(1, log.Count(GameError.GetKey(), "1453.5.30 Serrane has no primary culture specified."));
+    EXPECT_EQ(1, log.Count(GameError.GetKey(), "1453.5.30 Serrane has no religion specified."));
+    // Rebels, natives and pirates need none of it.
+    EXPECT_EQ(0, log.Count(GameError.GetKey(), "Rebels has no"));
+    EXPECT_EQ(0, log.Count(GameError.GetKey(), "Pirates has no"));
+    // A country that owns nothing does not exist and needs no ruler.
+    EXPECT_EQ(0, log.Count(GameError.GetKey(), "lacks a ruler."));
+}
