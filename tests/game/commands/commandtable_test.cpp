@@ -285,9 +285,27 @@ std::map<int, CMaker> const& Makers()
     return MAKERS;
 }
 
+// The row's command with every member set, stamped, numbered and addressed.
+std::unique_ptr<CCommand> MakeCommand(SOrder const& Order)
+{
+    CFiller Filler;
+    auto const Maker = Makers().find(Order.m_nToken);
+    if (Maker == Makers().end())
+    {
+        return nullptr;
+    }
+    std::unique_ptr<CCommand> pCommand = Maker->second(Filler);
+    pCommand->SetTickStamp(4321);
+    pCommand->SetIdentity(SECOND_IDENTITY.count(Order.m_nToken) != 0 ? 0u : 98765u);
+    pCommand->SetAsynchronous(!Order.m_bAsynchronous);
+    pCommand->SetRecipientAdress(0x0100007Fu);
+    pCommand->SetRecipientPort(4242);
+    return pCommand;
+}
+
 // The order table filled, a small country database for the tags, and the
 // game's chat buffer for the chat command to name.
-class order_table : public ::testing::TestWithParam<SOrder>
+class order_table : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -306,24 +324,6 @@ protected:
         _pChatBuffer = nullptr;
         CCountryDataBase::UninitialiseInstance();
         CReferenceObject::TotalCleanup();
-    }
-
-    // The row's command with every member set, stamped, numbered and addressed.
-    static std::unique_ptr<CCommand> MakeCommand(SOrder const& Order)
-    {
-        CFiller Filler;
-        auto const Maker = Makers().find(Order.m_nToken);
-        if (Maker == Makers().end())
-        {
-            return nullptr;
-        }
-        std::unique_ptr<CCommand> pCommand = Maker->second(Filler);
-        pCommand->SetTickStamp(4321);
-        pCommand->SetIdentity(SECOND_IDENTITY.count(Order.m_nToken) != 0 ? 0u : 98765u);
-        pCommand->SetAsynchronous(!Order.m_bAsynchronous);
-        pCommand->SetRecipientAdress(0x0100007Fu);
-        pCommand->SetRecipientPort(4242);
-        return pCommand;
     }
 
     static CChatBuffer* _pChatBuffer;
@@ -353,9 +353,10 @@ TEST(order_table_rows, EveryTokenOnceAndEveryClassRegistered)
     }
 }
 
-TEST_P(order_table, FactoryMakesANewCommandOfTheClass)
+// The checks of one row; each test runs one of them over the whole table.
+
+void CheckFactoryMakesANewCommandOfTheClass(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     CCommand const* const pPrototype = CCommandFactory::FindPrototype(Order.m_nToken);
     ASSERT_NE(pPrototype, nullptr);
     std::unique_ptr<CCommand> const pMade = CCommandFactory::CreateCommand(Order.m_nToken, CString("game"));
@@ -374,9 +375,8 @@ TEST_P(order_table, FactoryMakesANewCommandOfTheClass)
     EXPECT_EQ(pMade->MustSynch(), Order.m_bMustSynch);
 }
 
-TEST_P(order_table, WrittenFormHasTheKeysInOrder)
+void CheckWrittenFormHasTheKeysInOrder(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     std::unique_ptr<CCommand> const pCommand = MakeCommand(Order);
     ASSERT_NE(pCommand, nullptr);
     std::string const Text = Written(*pCommand, false);
@@ -384,9 +384,8 @@ TEST_P(order_table, WrittenFormHasTheKeysInOrder)
     EXPECT_EQ(KeysOfCommand(Text), ExpectedKeys(Order.m_Keys)) << Text;
 }
 
-TEST_P(order_table, FilledMembersChangeTheWrittenForm)
+void CheckFilledMembersChangeTheWrittenForm(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     std::unique_ptr<CCommand> const pFilled = MakeCommand(Order);
     std::unique_ptr<CCommand> pDefault = CCommandFactory::CreateCommand(Order.m_nToken, CString("game"));
     ASSERT_NE(pDefault, nullptr);
@@ -398,9 +397,8 @@ TEST_P(order_table, FilledMembersChangeTheWrittenForm)
     EXPECT_EQ(Written(*pDefault, false) != Written(*pFilled, false), bHasMembers) << Written(*pFilled, false);
 }
 
-TEST_P(order_table, RoundTripsThroughBothFormsWithEveryMember)
+void CheckRoundTripsThroughBothFormsWithEveryMember(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     std::unique_ptr<CCommand> const pCommand = MakeCommand(Order);
     for (bool const bBinary : { true, false })
     {
@@ -418,9 +416,8 @@ TEST_P(order_table, RoundTripsThroughBothFormsWithEveryMember)
     }
 }
 
-TEST_P(order_table, CloneCopiesEveryMember)
+void CheckCloneCopiesEveryMember(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     std::unique_ptr<CCommand> const pCommand = MakeCommand(Order);
     std::unique_ptr<CCommand> const pClone = pCommand->Clone(CString("other"));
     ASSERT_NE(pClone, nullptr);
@@ -443,12 +440,11 @@ TEST_P(order_table, CloneCopiesEveryMember)
     EXPECT_EQ(Written(*pClone, false), Written(*pCommand, false));
 }
 
-TEST_P(order_table, UnbuiltRulesRefuseWithTheClassLogged)
+void CheckUnbuiltRulesRefuseWithTheClassLogged(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     if (BUILT_ELSEWHERE.count(Order.m_nToken) != 0)
     {
-        GTEST_SKIP() << "validated with the time driver";
+        return;
     }
     CLogRecorder Recorder;
     std::unique_ptr<CCommand> const pCommand = MakeCommand(Order);
@@ -456,9 +452,8 @@ TEST_P(order_table, UnbuiltRulesRefuseWithTheClassLogged)
     EXPECT_EQ(Recorder.Count(MessagingDebug.GetKey(), std::string(Order.m_ClassName) + " ("), 1);
 }
 
-TEST_P(order_table, EveryCutOfTheBinaryFormIsDropped)
+void CheckEveryCutOfTheBinaryFormIsDropped(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     CLogRecorder Recorder;
     std::string const Bytes = Written(*MakeCommand(Order), true);
     for (std::size_t nLength = 0; nLength < Bytes.size(); ++nLength)
@@ -467,9 +462,8 @@ TEST_P(order_table, EveryCutOfTheBinaryFormIsDropped)
     }
 }
 
-TEST_P(order_table, FlippedBytesNeverMakeAForeignCommand)
+void CheckFlippedBytesNeverMakeAForeignCommand(SOrder const& Order)
 {
-    SOrder const& Order = GetParam();
     CLogRecorder Recorder;
     std::string const Bytes = Written(*MakeCommand(Order), true);
     uint64_t nState = static_cast<uint64_t>(Order.m_nToken) * 0x9E3779B97F4A7C15ull;
@@ -489,6 +483,75 @@ TEST_P(order_table, FlippedBytesNeverMakeAForeignCommand)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCommands, order_table, ::testing::ValuesIn(ORDERS),
-                         [](::testing::TestParamInfo<SOrder> const& Info) { return std::string(Info.param.m_Keyword); });
+TEST_F(order_table, FactoryMakesANewCommandOfTheClass)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckFactoryMakesANewCommandOfTheClass(Order);
+    }
+}
+
+TEST_F(order_table, WrittenFormHasTheKeysInOrder)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckWrittenFormHasTheKeysInOrder(Order);
+    }
+}
+
+TEST_F(order_table, FilledMembersChangeTheWrittenForm)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckFilledMembersChangeTheWrittenForm(Order);
+    }
+}
+
+TEST_F(order_table, RoundTripsThroughBothFormsWithEveryMember)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckRoundTripsThroughBothFormsWithEveryMember(Order);
+    }
+}
+
+TEST_F(order_table, CloneCopiesEveryMember)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckCloneCopiesEveryMember(Order);
+    }
+}
+
+TEST_F(order_table, UnbuiltRulesRefuseWithTheClassLogged)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckUnbuiltRulesRefuseWithTheClassLogged(Order);
+    }
+}
+
+TEST_F(order_table, EveryCutOfTheBinaryFormIsDropped)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckEveryCutOfTheBinaryFormIsDropped(Order);
+    }
+}
+
+TEST_F(order_table, FlippedBytesNeverMakeAForeignCommand)
+{
+    for (SOrder const& Order : ORDERS)
+    {
+        SCOPED_TRACE(Order.m_Keyword);
+        CheckFlippedBytesNeverMakeAForeignCommand(Order);
+    }
+}
 } // namespace
