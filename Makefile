@@ -19,7 +19,7 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ5_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target rz5
+	cmake --build $(BUILD) -j $(JOBS) --target rz5 rz5-sim
 
 run: build
 	./$(BUILD)/rz5

@@ -115,6 +115,8 @@ public:
     // "w" (one blank), each also in capitals; any other word is copied as it
     // is. Nothing is put between the words.
     CString GetString(CString const& pattern, STextFormatCondition const& condition) const;
+    // The one-argument form stays reachable beside the localised one.
+    using CDate::GetString;
 
     // Text form: "year", "month" and "day" (month and day from 0). Binary
     // form: "lower" and "upper", the two halves of the count.

@@ -203,27 +203,25 @@ void CReader::SkipToken()
     {
         return;
     }
-    // Statement by statement, as the block's own object would read it, but with
-    // a counter instead of recursion, so that no nesting depth can exhaust the stack.
-    int32_t nDepth = 1;
-    while (nDepth > 0)
+    // Token by token, counting braces, so that a block of bare values
+    // ("{ a b c }") is passed over as surely as a block of statements, and
+    // with a counter instead of recursion, so that no nesting depth can
+    // exhaust the stack. The end of input ends the skip.
+    int64_t nDepth = 1;
+    while (nDepth > 0 && Fetch() != 0)
     {
-        if (IsAtListEnd())
-        {
-            Fetch();
-            --nDepth;
-            continue;
-        }
-        // Only a value the statement reads itself opens a block: a bare one
-        // ("1 2" of a value list) keeps the value before it, which would be
-        // the brace of the block being skipped and run the skip past its end.
-        m_Value = CToken();
-        ReadSimpleStatement();
-        if (m_Value.Match(TOKEN_OPEN_BRACE))
+        CToken const& Token = GetLast();
+        if (Token.Match(TOKEN_OPEN_BRACE))
         {
             ++nDepth;
         }
+        else if (Token.Match(TOKEN_CLOSE_BRACE))
+        {
+            --nDepth;
+        }
     }
+    // The value is passed over: a second skip of the same statement does nothing.
+    m_Value = CToken();
     m_bValueSkipped = true;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
+#include "game/application/startup.h"
 #include "engine/text/textformatcondition.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
@@ -42,9 +43,6 @@ namespace
 {
 char const APPLICATION_NAME[] = "RZ5";
 char const VERSION_NAME[] = "RZ5 v0.1";
-char const LOG_FOLDER[] = "logs\\";
-char const DEBUG_LOG[] = "logs\\debug.log";
-char const LOCALISATION_FOLDER[] = "localisation";
 char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
 char const SESSION_NAME[] = "UNNAMED_SESSION";
 // An update package is installed only beside a folder of this name.
@@ -58,30 +56,6 @@ constexpr int32_t HEADLESS_FRAMES = 60;
 constexpr int32_t SCREEN_BITS = 32;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
-
-// The interface language of the settings as a column of the localisation tables.
-int LanguageOf(CString const& Language)
-{
-    struct SLanguage
-    {
-        char const* m_pKey;
-        STextFormatCondition::ELanguage m_eLanguage;
-    };
-    SLanguage const Languages[] = {
-        { "l_english", STextFormatCondition::ENGLISH },
-        { "l_french", STextFormatCondition::FRENCH },
-        { "l_german", STextFormatCondition::GERMAN },
-        { "l_swedish", STextFormatCondition::SWEDISH },
-    };
-    for (SLanguage const& Entry : Languages)
-    {
-        if (Language == Entry.m_pKey)
-        {
-            return Entry.m_eLanguage;
-        }
-    }
-    return STextFormatCondition::ENGLISH;
-}
 
 // The first run's idler: keeps the devices fresh as every idler does, rings
 // the interface's click once, and asks the program to end after its frames
@@ -176,46 +150,11 @@ void FingerprintData(CVersion& Version)
     Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Version: " << Version.GetDisplay() << std::endl;
 }
 
-// The debug output (every log category without a file of its own) goes to
-// logs/debug.log, so that the console keeps to what the player needs.
-FILE* _pDebugLog = nullptr;
-
-void WriteToDebugLog(char const* pText)
-{
-    std::fputs(pText, _pDebugLog);
-    std::fflush(_pDebugLog);
-}
-
-void OpenDebugLog()
-{
-    _pDebugLog = fopen_fixed(DEBUG_LOG, "w");
-    if (_pDebugLog != nullptr)
-    {
-        SetDebugOutputSink(&WriteToDebugLog);
-    }
-}
-
-void CloseDebugLog()
-{
-    if (_pDebugLog != nullptr)
-    {
-        SetDebugOutputSink(nullptr);
-        std::fclose(_pDebugLog);
-        _pDebugLog = nullptr;
-    }
-}
-
 void ShutDown()
 {
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
-    CTextDatabase::SetInstance(nullptr);
-    CReferenceObject::TotalCleanup();
-    CLexer::DestroyTokens();
-    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Shut down" << std::endl;
-    CStandardLogs::Close();
-    CloseDebugLog();
-    CSystem::Destroy();
+    program::StopServices();
 }
 
 // What the program was asked for on its command line.
@@ -297,19 +236,8 @@ public:
 
     bool SystemInits()
     {
-        // The platform system first: installing it starts the system clock.
-        m_pSystem = new CMSWIN_DX_System();
-        CSystem::SetInstance(m_pSystem);
-        m_pSystem->CreatePath(LOG_FOLDER);
-        if (!CStandardLogs::Open(LOG_FOLDER))
-        {
-            std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
-        }
-        else
-        {
-            OpenDebugLog();
-        }
-        CReferenceObject::TotalInit(0, LOCAL_MACHINE_ID);
+        program::StartServices(LOCAL_MACHINE_ID);
+        m_pSystem = CSystem::AccessInstance();
         m_bStarted = true;
         return true;
     }
@@ -319,11 +247,7 @@ public:
         try
         {
             m_Settings.LoadSettings(false);
-            int const nLanguage = LanguageOf(m_Settings.GetGUISettings().GetLanguage());
-            if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, nLanguage))
-            {
-                Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
-            }
+            program::LoadLocalisation(m_Settings.GetGUISettings().GetLanguage());
             if (m_pScreen != nullptr)
             {
                 // With a screen the player hears the game; without one the silent players stay.
@@ -432,7 +356,7 @@ private:
 
     Mvask::CSDLBackend* m_pScreen;
     int32_t m_nFrameLimit;
-    CMSWIN_DX_System* m_pSystem = nullptr;
+    CSystem* m_pSystem = nullptr;
     CSystemSettings m_Settings;
     std::unique_ptr<CApplication> m_pApplication;
     CFirstRunIdler* m_pIdler = nullptr;

@@ -277,24 +277,11 @@ CSample RandomSample(CFuzzRandom& Random, int nDepth)
     return Sample;
 }
 
-// A sample a skip passes over cleanly. Skipping goes statement by statement,
-// and a value list of odd length would give its closing brace to its last
-// element as the swallowed token; value lists of even length pair up.
+// A sample a skip passes over cleanly: any sample, value lists of odd
+// length included, since skipping counts braces.
 CSample SkippableSample(CFuzzRandom& Random, int nDepth)
 {
-    CSample Sample = RandomSample(Random, nDepth);
-    for (CSample* pLevel = &Sample; pLevel != nullptr; pLevel = pLevel->m_pChild.get())
-    {
-        if (pLevel->m_Numbers.size() % 2 != 0)
-        {
-            pLevel->m_Numbers.push_back(1);
-        }
-        if (pLevel->m_Words.size() % 2 != 0)
-        {
-            pLevel->m_Words.push_back(CString("w"));
-        }
-    }
-    return Sample;
+    return RandomSample(Random, nDepth);
 }
 
 std::string WriteSample(CSample const& Sample, bool bBinary)

@@ -89,21 +89,25 @@ TEST(Reader, UnexpectedKeySkipsItsWholeBlock)
     EXPECT_FALSE(Reader->IsTruncated());
 }
 
-TEST(Reader, SkippingGoesStatementByStatement)
+TEST(Reader, SkippingCountsBracesWhateverTheBlockHolds)
 {
-    // { 1 2 } is passed over cleanly; in { 1 2 3 } the 3 takes the closing
-    // brace as its swallowed token, so the skip runs on to the next one.
-    CMemoryReader Clean("a = { 1 2 } after = 1");
-    Clean->ReadSimpleStatement();
-    Clean->SkipToken();
-    Clean->ReadSimpleStatement();
-    EXPECT_STREQ(Clean->GetKey().GetText(), "after");
-
-    CMemoryReader Odd("a = { 1 2 3 } b = 1 } after = 1");
-    Odd->ReadSimpleStatement();
-    Odd->SkipToken();
-    Odd->ReadSimpleStatement();
-    EXPECT_STREQ(Odd->GetKey().GetText(), "after");
+    // Value lists of any length, one element included, and statements mixed
+    // with them are passed over up to their own closing brace.
+    char const* const Texts[] = {
+        "a = { 1 2 } after = 1",
+        "a = { 1 2 3 } after = 1",
+        "a = { 1 } after = 1",
+        "a = { } after = 1",
+        "a = { x = { 1 2 3 } y = \"}\" { 4 } } after = 1",
+    };
+    for (char const* pText : Texts)
+    {
+        CMemoryReader Reader(pText);
+        Reader->ReadSimpleStatement();
+        Reader->SkipToken();
+        Reader->ReadSimpleStatement();
+        EXPECT_STREQ(Reader->GetKey().GetText(), "after") << pText;
+    }
 }
 
 TEST(Reader, DeepNestingIsSkippedWithoutRecursion)

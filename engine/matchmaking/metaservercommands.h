@@ -1,0 +1,720 @@
+// Matchmaking messages: the request base and every message that the game and the matchmaking server exchange, with their written forms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/array.h"
+#include "engine/core/reference.h"
+#include "engine/core/text.h"
+#include "engine/data/blob.h"
+#include "engine/data/keywordids.h"
+#include "engine/matchmaking/matchmakingrecords.h"
+#include "engine/session/command.h"
+#include "engine/session/commandchat.h"
+#include "engine/session/commandmembers.h"
+
+// The client's handlers that answers are addressed to.
+class TLoginInterface;
+class TChannelHandlerInterface;
+
+// Every request from the game to the server carries the name the sender is
+// logged in under and the MD5 digest of the password (32 lowercase hex
+// digits); the login request and the ban carry neither.
+class CMetaserverCommand : public CCommand
+{
+public:
+    // The digest of the empty password, which a request made without one carries.
+    static constexpr char EMPTY_PASSWORD_DIGEST[] = "d41d8cd98f00b204e9800998ecf8427e";
+
+    // CCommand's arguments; verifieduser empty, verifiedpass the empty password's digest.
+    CMetaserverCommand(unsigned int nTokenType, bool bUnused, bool bAsynchronous, unsigned int nRecipientAddress,
+                       unsigned short nRecipientPort);
+    ~CMetaserverCommand() override;
+
+    // CCommand's keys, then verifieduser and verifiedpass.
+    void WriteMembers(CWriter& Writer) const override;
+    void ReadMember(CReader& Reader, int nKey) override;
+
+    CString const& GetVerifiedUser() const { return m_VerifiedUser; }
+    CString const& GetVerifiedPass() const { return m_VerifiedPass; }
+
+private:
+    // False for the two requests whose written form has no credentials.
+    bool CarriesCredentials() const;
+
+    CString m_VerifiedUser;
+    CString m_VerifiedPass;
+};
+
+// Requests go from the game to the server, answers back; every matchmaking
+// message is asynchronous and kept for joining machines. Their handling
+// comes with the matchmaking client and server.
+template<class TDerived, int TOKEN>
+using CMetaserverRequest =
+    CNotYetValidated<TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, true, true, CMetaserverCommand>>>;
+template<class TDerived, int TOKEN>
+using CMetaserverAnswer = CNotYetValidated<TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, true, true>>>;
+
+// A user's login, with the digest of the password.
+class CRequestLogin : public CMetaserverRequest<CRequestLogin, KEYWORD_REQUESTLOGIN>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CRequestLogin";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NAME, Self.m_Name);
+        Visit(KEYWORD_PASSWORD, Self.m_Password);
+        Visit(KEYWORD_LOGINCLIENT, Self.m_LoginClient);
+    }
+
+    CString const& GetName() const { return m_Name; }
+    CString const& GetPassword() const { return m_Password; }
+    CRef<TLoginInterface> const& GetLoginClient() const { return m_LoginClient; }
+
+private:
+    CString m_Name;
+    CString m_Password;
+    CRef<TLoginInterface> m_LoginClient;
+};
+
+// The server's answer to a login.
+class CLoginResult : public CMetaserverAnswer<CLoginResult, KEYWORD_LOGINRESPONCE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CLoginResult";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_LOGINCLIENT, Self.m_LoginClient);
+        Visit(KEYWORD_LOGINRESULT, Self.m_nResult);
+        Visit(KEYWORD_USER, Self.m_nUserID);
+        Visit(KEYWORD_TYPE, Self.m_nUserType);
+    }
+
+    CRef<TLoginInterface> const& GetLoginClient() const { return m_LoginClient; }
+    uint8_t GetResult() const { return m_nResult; }
+    uint32_t GetUserID() const { return m_nUserID; }
+    uint8_t GetUserType() const { return m_nUserType; }
+
+private:
+    CRef<TLoginInterface> m_LoginClient;
+    uint8_t m_nResult = 0;
+    uint32_t m_nUserID = 0;
+    uint8_t m_nUserType = 0;
+};
+
+// A user logs out.
+class CLogout : public CMetaserverRequest<CLogout, KEYWORD_LOGOUT>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CLogout";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NAME, Self.m_Name);
+    }
+
+    CString const& GetName() const { return m_Name; }
+
+private:
+    CString m_Name;
+};
+
+// A request without arguments: channels, games, users, own games, a user's games or the ladder.
+class CSimpleRequest : public CMetaserverRequest<CSimpleRequest, KEYWORD_REQUEST>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSimpleRequest";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_TYPE, Self.m_nRequest);
+    }
+
+    int32_t GetRequest() const { return m_nRequest; }
+
+private:
+    int32_t m_nRequest = 0;
+};
+
+// The server's channels.
+class CSendChannelListing : public CMetaserverAnswer<CSendChannelListing, KEYWORD_CHANNELLISTREPLY>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendChannelListing";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_CHANNELLIST, KeyedElements(KEYWORD_CHANNEL, Self.m_Channels));
+    }
+
+    CArray<CChannel> const& GetChannels() const { return m_Channels; }
+
+private:
+    CArray<CChannel> m_Channels;
+};
+
+// The members of a channel, for the channel handler of the receiving machine.
+class CSendChannelUsers : public CMetaserverAnswer<CSendChannelUsers, KEYWORD_CHANNELUSERLIST>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendChannelUsers";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_HANDLER, Self.m_Handler);
+        Visit(KEYWORD_USERSLIST, Self.m_Users);
+        Visit(KEYWORD_CHANNEL, Self.m_Channel);
+    }
+
+    CRef<TChannelHandlerInterface> const& GetHandler() const { return m_Handler; }
+    CArray<CString> const& GetUsers() const { return m_Users; }
+    CString const& GetChannel() const { return m_Channel; }
+
+private:
+    CRef<TChannelHandlerInterface> m_Handler;
+    CArray<CString> m_Users;
+    CString m_Channel;
+};
+
+// A user joins a channel (made when it does not exist).
+class CJoinChannel : public CMetaserverRequest<CJoinChannel, KEYWORD_JOINCHANNEL>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CJoinChannel";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USER, Self.m_nUserID);
+        Visit(KEYWORD_CHANNEL, Self.m_Channel);
+        Visit(KEYWORD_HANDLER, Self.m_Handler);
+        Visit(KEYWORD_PASSWORD, Self.m_ChannelPassword);
+    }
+
+    uint32_t GetUserID() const { return m_nUserID; }
+    CString const& GetChannel() const { return m_Channel; }
+    CRef<TChannelHandlerInterface> const& GetHandler() const { return m_Handler; }
+    CString const& GetChannelPassword() const { return m_ChannelPassword; }
+
+private:
+    uint32_t m_nUserID = 0;
+    CString m_Channel;
+    CRef<TChannelHandlerInterface> m_Handler;
+    CString m_ChannelPassword;
+};
+
+// A line typed into a channel.
+class CSendMessage : public CMetaserverRequest<CSendMessage, KEYWORD_MESSAGE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendMessage";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_CHATTEXT, Self.m_Text);
+        Visit(KEYWORD_USER, Self.m_nUserID);
+    }
+
+    CString const& GetText() const { return m_Text; }
+    uint32_t GetUserID() const { return m_nUserID; }
+
+private:
+    CString m_Text;
+    uint32_t m_nUserID = 0;
+};
+
+// A channel's line for each of its members.
+class CDistributeChatMessage : public CMetaserverAnswer<CDistributeChatMessage, KEYWORD_DISTRIBUTECHAT>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CDistributeChatMessage";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_STANDARDCHATMESSAGE, Self.m_Message);
+        Visit(KEYWORD_TYPE, Self.m_bServerNotice);
+    }
+
+    CStandardChatMessage const& GetMessage() const { return m_Message; }
+    bool IsServerNotice() const { return m_bServerNotice; }
+
+private:
+    CStandardChatMessage m_Message;
+    bool m_bServerNotice = false;
+};
+
+// A user joined or left a channel.
+class CChatUsersChange : public CMetaserverAnswer<CChatUsersChange, KEYWORD_CHATUSERSCHANGE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CChatUsersChange";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USER, Self.m_User);
+        Visit(KEYWORD_TYPE, Self.m_bJoined);
+        Visit(KEYWORD_CHANNEL, Self.m_Channel);
+    }
+
+    CString const& GetUser() const { return m_User; }
+    bool IsJoined() const { return m_bJoined; }
+    CString const& GetChannel() const { return m_Channel; }
+
+private:
+    CString m_User;
+    bool m_bJoined = false;
+    CString m_Channel;
+};
+
+// Game records: the user's games (0), the open games (1) or a named user's games (2).
+class CSendGameListing : public CMetaserverAnswer<CSendGameListing, KEYWORD_GAMELIST>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendGameListing";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAMELIST, KeyedElements(KEYWORD_GAME, Self.m_Games));
+        Visit(KEYWORD_TYPE, Self.m_nListingType);
+    }
+
+    CArray<CGameInfo> const& GetGames() const { return m_Games; }
+    int32_t GetListingType() const { return m_nListingType; }
+
+private:
+    CArray<CGameInfo> m_Games;
+    int32_t m_nListingType = 1;
+};
+
+// A game offered to the other users.
+class CAnnounceGame : public CMetaserverRequest<CAnnounceGame, KEYWORD_ANNOUNCE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CAnnounceGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+        Visit(KEYWORD_TYPE, Self.m_bStore);
+    }
+
+    CGameInfo const& GetGame() const { return m_Game; }
+    bool IsStore() const { return m_bStore; }
+
+private:
+    CGameInfo m_Game;
+    bool m_bStore = true;
+};
+
+// The stored record of an announced game.
+class CGameAnnounced : public CMetaserverAnswer<CGameAnnounced, KEYWORD_ANNOUNCEDONE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CGameAnnounced";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+    }
+
+    CGameInfo const& GetGame() const { return m_Game; }
+
+private:
+    CGameInfo m_Game;
+};
+
+// The creator withdraws a game.
+class CRemoveGame : public CMetaserverRequest<CRemoveGame, KEYWORD_REMOVEGAME>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CRemoveGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_GameKey);
+    }
+
+    CString const& GetGameKey() const { return m_GameKey; }
+
+private:
+    CString m_GameKey = "0";
+};
+
+// A user joins or leaves a game.
+class CJoinGame : public CMetaserverRequest<CJoinGame, KEYWORD_JOINGAME>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CJoinGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_GameKey);
+        Visit(KEYWORD_PASSWORD, Self.m_GamePassword);
+        Visit(KEYWORD_TYPE, Self.m_bJoin);
+    }
+
+    CString const& GetGameKey() const { return m_GameKey; }
+    CString const& GetGamePassword() const { return m_GamePassword; }
+    bool IsJoin() const { return m_bJoin; }
+
+private:
+    CString m_GameKey;
+    CString m_GamePassword;
+    bool m_bJoin = true;
+};
+
+// The host starts a game. The game id travels under identity, after the command's own identity, and is what a reader keeps.
+class CLaunchRequest : public CMetaserverRequest<CLaunchRequest, KEYWORD_LAUNCH>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CLaunchRequest";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+        Visit(KEYWORD_IDENTITY, Self.m_nGameID);
+    }
+
+    COwnedBlob const& GetGame() const { return m_Game; }
+    int32_t GetGameID() const { return m_nGameID; }
+
+private:
+    COwnedBlob m_Game;
+    int32_t m_nGameID = 0;
+};
+
+// The server's go to launch.
+class CLaunchGame : public CMetaserverAnswer<CLaunchGame, KEYWORD_GAMELAUNCHED>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CLaunchGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// A login from a running game.
+class CInGameLogin : public CMetaserverRequest<CInGameLogin, KEYWORD_INGAMELOGIN>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CInGameLogin";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NAME, Self.m_Name);
+        Visit(KEYWORD_PASSWORD, Self.m_Password);
+    }
+
+    CString const& GetName() const { return m_Name; }
+    CString const& GetPassword() const { return m_Password; }
+
+private:
+    CString m_Name;
+    CString m_Password;
+};
+
+// A logged-in user is still there.
+class CKeepAlive : public CMetaserverRequest<CKeepAlive, KEYWORD_KEEPALIVE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CKeepAlive";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// A game's state; the blob is always present. The game id travels under identity, after the command's own identity, and is what a reader keeps.
+class CUpdateGame : public CMetaserverRequest<CUpdateGame, KEYWORD_UPDATEGAME>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CUpdateGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+        Visit(KEYWORD_IDENTITY, Self.m_nGameID);
+    }
+
+    COwnedBlob const& GetGame() const { return m_Game; }
+    int32_t GetGameID() const { return m_nGameID; }
+
+private:
+    COwnedBlob m_Game = COwnedBlob(std::make_unique<CBlob>());
+    int32_t m_nGameID = 0;
+};
+
+// User records for the administration (0) or the ladder (1) handler.
+class CSendUserListing : public CMetaserverAnswer<CSendUserListing, KEYWORD_ALLUSERLIST>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendUserListing";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USERSLIST, KeyedElements(KEYWORD_USER, Self.m_Users));
+        Visit(KEYWORD_TYPE, Self.m_nTarget);
+    }
+
+    CArray<CMetaserverUserInfo> const& GetUsers() const { return m_Users; }
+    uint8_t GetTarget() const { return m_nTarget; }
+
+private:
+    CArray<CMetaserverUserInfo> m_Users;
+    uint8_t m_nTarget = 0;
+};
+
+// A search for a user by name.
+class CFindUser : public CMetaserverRequest<CFindUser, KEYWORD_FINDUSER>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CFindUser";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USER, Self.m_User);
+        Visit(KEYWORD_TYPE, Self.m_nSource);
+    }
+
+    CString const& GetUser() const { return m_User; }
+    uint8_t GetSource() const { return m_nSource; }
+
+private:
+    CString m_User;
+    uint8_t m_nSource = 0;
+};
+
+// The user found.
+class CFindUserResponce : public CMetaserverAnswer<CFindUserResponce, KEYWORD_FINDUSERRESPONCE>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CFindUserResponce";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USER, Self.m_User);
+        Visit(KEYWORD_TYPE, Self.m_nSource);
+    }
+
+    CMetaserverUserInfo const& GetUser() const { return m_User; }
+    uint8_t GetSource() const { return m_nSource; }
+
+private:
+    CMetaserverUserInfo m_User;
+    uint8_t m_nSource = 0;
+};
+
+// A ban, or the lifting of one.
+class CBanUser : public CMetaserverRequest<CBanUser, KEYWORD_BANUSER>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CBanUser";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USER, Self.m_User);
+        Visit(KEYWORD_TYPE, Self.m_bBan);
+    }
+
+    CString const& GetUser() const { return m_User; }
+    bool IsBan() const { return m_bBan; }
+
+private:
+    CString m_User;
+    bool m_bBan = false;
+};
+
+// The sender is not logged in.
+class CNotConnected : public CMetaserverAnswer<CNotConnected, KEYWORD_NOTCONNECTED>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CNotConnected";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// The message of the day; it may hold line feeds.
+class CSendMessageOfTheDay : public CMetaserverAnswer<CSendMessageOfTheDay, KEYWORD_MOTD>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendMessageOfTheDay";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_CHATTEXT, Self.m_Text);
+    }
+
+    SMultiLineText const& GetText() const { return m_Text; }
+
+private:
+    SMultiLineText m_Text;
+};
+
+// A game's new status, its winner and the players who drew. The game id travels under identity, after the command's own identity, and is what a reader keeps.
+class CUpdateGameStatus : public CMetaserverRequest<CUpdateGameStatus, KEYWORD_UPDATEGAMESTATUS>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CUpdateGameStatus";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_STATUS, Self.m_nStatus);
+        Visit(KEYWORD_IDENTITY, Self.m_nGameID);
+        Visit(KEYWORD_WINNER, Self.m_Winner);
+        Visit(KEYWORD_USERSLIST, Self.m_Drawers);
+    }
+
+    uint8_t GetStatus() const { return m_nStatus; }
+    int32_t GetGameID() const { return m_nGameID; }
+    CString const& GetWinner() const { return m_Winner; }
+    CArray<CString> const& GetDrawers() const { return m_Drawers; }
+
+private:
+    uint8_t m_nStatus = 0;
+    int32_t m_nGameID = 0;
+    CString m_Winner;
+    CArray<CString> m_Drawers;
+};
+
+// Asks for a stored game to start it again.
+class CReqestStartOwn : public CMetaserverRequest<CReqestStartOwn, KEYWORD_REQUESTSTARTOWN>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CReqestStartOwn";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+    }
+
+    CGameInfo const& GetGame() const { return m_Game; }
+
+private:
+    CGameInfo m_Game;
+};
+
+// A stored game with its state, to start it again.
+class CStartOwn : public CMetaserverAnswer<CStartOwn, KEYWORD_STARTOWN>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CStartOwn";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+    }
+
+    CGameInfo const& GetGame() const { return m_Game; }
+
+private:
+    CGameInfo m_Game;
+};
+
+// A game gets a new creator.
+class CChangeOwner : public CMetaserverRequest<CChangeOwner, KEYWORD_CHANGEOWNER>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CChangeOwner";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NEWOWNER, Self.m_NewOwner);
+        Visit(KEYWORD_GAME, Self.m_nGameID);
+    }
+
+    CString const& GetNewOwner() const { return m_NewOwner; }
+    uint32_t GetGameID() const { return m_nGameID; }
+
+private:
+    CString m_NewOwner;
+    uint32_t m_nGameID = 0;
+};
+
+// Asks for the games a user created.
+class CRequestUsersGames : public CMetaserverRequest<CRequestUsersGames, KEYWORD_REQUESTUSERSGAMES>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CRequestUsersGames";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_USER, Self.m_User);
+    }
+
+    CString const& GetUser() const { return m_User; }
+
+private:
+    CString m_User;
+};
+
+// Asks for a stored game.
+class CRequestGame : public CMetaserverRequest<CRequestGame, KEYWORD_REQUESTGAME>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CRequestGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+    }
+
+    CGameInfo const& GetGame() const { return m_Game; }
+
+private:
+    CGameInfo m_Game;
+};
+
+// A stored game with its state.
+class CSendGame : public CMetaserverAnswer<CSendGame, KEYWORD_SENDGAME>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSendGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+    }
+
+    CGameInfo const& GetGame() const { return m_Game; }
+
+private:
+    CGameInfo m_Game;
+};

@@ -1,0 +1,25 @@
+// The start-up and shutdown that every program of the game shares: platform system, logs, identities, command prototypes, localisation.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/text.h"
+
+namespace program
+{
+// The folder of the log files, inside the data folder.
+extern char const LOG_FOLDER[];
+
+// Installs the platform system (which starts the system clock), opens the
+// log files (the debug output going to logs/debug.log), initialises the
+// identity registries for the machine and registers one prototype of every
+// command. Nothing is read from the data folder but the log folder's place.
+void StartServices(int32_t machineId);
+// Builds the localisation database from the tables of the localisation
+// folder in the language the settings name ("l_english" ...; English for
+// any other); false, logged, when there is no table.
+bool LoadLocalisation(CString const& language);
+// Releases, in this order, the localisation, the command prototypes, the
+// identities, the keyword tokens, the logs and the platform system.
+void StopServices();
+} // namespace program

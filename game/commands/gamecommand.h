@@ -1,0 +1,90 @@
+// The game's commands: their common base, the written form of the game's member types, and the records some commands carry.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/list.h"
+#include "engine/core/text.h"
+#include "engine/data/persistent.h"
+#include "engine/session/command.h"
+#include "engine/session/commandmembers.h"
+#include "game/country/countrytag.h"
+#include "game/world/date.h"
+
+// A game command: not asynchronous, its members listed once (VisitMembers),
+// written after the common members unless ORDER says otherwise. Its rules
+// (IsValid, Execute) come with the subsystem each command changes; until a
+// class overrides IsValid, its commands are logged and refused.
+template<class TDerived, int TOKEN, bool MUST_SYNCH, EMemberOrder ORDER = EMemberOrder::AFTER_COMMON>
+using CGameCommand =
+    CNotYetValidated<TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, false, MUST_SYNCH>, ORDER>>;
+
+// Whether an object is registered under the identity, whatever its class.
+bool IsRegistered(CID const& Identity);
+
+// A country tag travels as its three letters and is read back through the
+// country database: letters of no country give "---" with id 0.
+void WriteMemberValue(CWriter& Writer, int nKey, CCountryTag const& Tag);
+void ReadMemberValue(CReader& Reader, CCountryTag& Tag);
+
+// The block of a bookmark that a command carries: its name and description
+// keys, its date and the countries it recommends.
+class SBookmarkBlock : public CPersistent
+{
+public:
+    // name, desc, date (short form), then country once per tag.
+    void WriteMembers(CWriter& Writer) const override;
+    // A country that is no valid tag is logged and left out.
+    void ReadMember(CReader& Reader, int nKey) override;
+
+    CString m_NameKey;
+    CString m_DescriptionKey;
+    CRZ5Date m_Date;
+    CList<CCountryTag> m_Countries;
+};
+
+// The scope of an event option that a command carries: the scope's country,
+// its province and the seed of its own generator.
+class SScopeBlock : public CPersistent
+{
+public:
+    // The seed a default scope draws first from its generator in state 1.
+    static constexpr uint32_t DEFAULT_SEED = 41;
+
+    // country when it is a valid tag, province when not 0, seed always.
+    void WriteMembers(CWriter& Writer) const override;
+    // Other keys are ignored.
+    void ReadMember(CReader& Reader, int nKey) override;
+
+    CCountryTag m_Country;
+    int32_t m_nProvince = 0;
+    uint32_t m_nSeed = DEFAULT_SEED;
+};
+
+// The record of a leader that a command carries, in the leader's block form.
+class SLeaderBlock : public CPersistent
+{
+public:
+    // Leader types.
+    static constexpr int32_t GENERAL = 0;
+    static constexpr int32_t ADMIRAL = 1;
+    static constexpr int32_t CONQUISTADOR = 2;
+    static constexpr int32_t EXPLORER = 3;
+
+    // name, type (a keyword), manuever, fire, shock, siege, activation when
+    // its year is after 1, id when not the null identity.
+    void WriteMembers(CWriter& Writer) const override;
+    // An unknown type word is logged and leaves the type; rank is ignored.
+    void ReadMember(CReader& Reader, int nKey) override;
+
+    CString m_Name;
+    int32_t m_nType = GENERAL;
+    int32_t m_nManeuver = 0;
+    int32_t m_nFire = 0;
+    int32_t m_nShock = 0;
+    int32_t m_nSiege = 0;
+    CRZ5Date m_Activation;
+    // Never written.
+    CRZ5Date m_DeathDate = CRZ5Date(9999, 0, 0);
+    CID m_Identity;
+};

@@ -1,0 +1,325 @@
+// Game set-up and session-control commands: start, quit, bookmarks, loading, reset, difficulty, start date, players, controllers, seed, pause and autosave.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/array.h"
+#include "engine/core/fixedpoint.h"
+#include "engine/core/list.h"
+#include "engine/core/reference.h"
+#include "engine/core/text.h"
+#include "engine/data/id.h"
+#include "engine/data/keywordids.h"
+#include "engine/session/commandmembers.h"
+#include "game/commands/gamecommand.h"
+#include "game/country/countrytag.h"
+#include "game/world/date.h"
+
+// The objects the commands refer to by identity.
+class CIngameLobby;
+
+// A human player of a machine takes a country; the country he gave up, when valid, goes to the computer.
+class CSetCountryControllerCommand : public CGameCommand<CSetCountryControllerCommand, KEYWORD_SET_CONTROLLER, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSetCountryControllerCommand";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_MACHINEID, Self.m_nMachineID);
+        Visit(KEYWORD_COUNTRY, Self.m_Country);
+        Visit.Optional(KEYWORD_OTHER, Self.m_Other.IsValid(), Self.m_Other);
+    }
+
+    int32_t GetMachineID() const { return m_nMachineID; }
+    CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag const& GetOther() const { return m_Other; }
+
+private:
+    int32_t m_nMachineID = -1;
+    CCountryTag m_Country;
+    CCountryTag m_Other;
+};
+
+// Every country goes to the computer and no human leads a country.
+class CClearAllControllersCommand : public CGameCommand<CClearAllControllersCommand, KEYWORD_CLEAR_ALL_CONTROLLERS, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CClearAllControllersCommand";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// The game starts.
+class CStartGame : public CGameCommand<CStartGame, KEYWORD_STARTGAME, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CStartGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// Registered so that it can be read; nothing sends it.
+class CQuit : public CGameCommand<CQuit, KEYWORD_QUIT, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CQuit";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// The set-up chose a bookmark.
+class CSelectBookmark : public CGameCommand<CSelectBookmark, KEYWORD_SELECTBOOKMARK, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSelectBookmark";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_BOOKMARK, Self.m_Bookmark);
+    }
+
+    SBookmarkBlock const& GetBookmark() const { return m_Bookmark; }
+
+private:
+    SBookmarkBlock m_Bookmark;
+};
+
+// The set-up forgets its bookmark.
+class CClearBookmark : public CGameCommand<CClearBookmark, KEYWORD_CLEARBOOKMARK, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CClearBookmark";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// The compressed save to load, owned by the command.
+class CLoadGame : public CGameCommand<CLoadGame, KEYWORD_LOADGAME, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CLoadGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_GAME, Self.m_Game);
+    }
+
+    COwnedBlob const& GetGame() const { return m_Game; }
+
+private:
+    COwnedBlob m_Game;
+};
+
+// Loading a save begins.
+class CLoadGameStart : public CGameCommand<CLoadGameStart, KEYWORD_LOADGAMESTART, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CLoadGameStart";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
+    {
+    }
+};
+
+// The set-up resets its world, and its human players when clear is set.
+class CResetGame : public CGameCommand<CResetGame, KEYWORD_RESETGAME, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CResetGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_CLEAR, Self.m_bClear);
+    }
+
+    bool IsClear() const { return m_bClear; }
+
+private:
+    bool m_bClear = false;
+};
+
+// The difficulty, 0 to 4.
+class CSetDifficulty : public CGameCommand<CSetDifficulty, KEYWORD_SETDIFFICULTY, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSetDifficulty";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_DIFFICULTY, Self.m_nDifficulty);
+    }
+
+    int32_t GetDifficulty() const { return m_nDifficulty; }
+
+private:
+    int32_t m_nDifficulty = 2;
+};
+
+// The start date of the game being set up.
+class CSetHistoryDate : public CGameCommand<CSetHistoryDate, KEYWORD_SETHISTORICALDATE, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSetHistoryDate";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_DATE, Self.m_Date);
+    }
+
+    CRZ5Date const& GetDate() const { return m_Date; }
+
+private:
+    CRZ5Date m_Date;
+};
+
+// A human player joins (value true) or leaves the game.
+class CAddPlayer : public CGameCommand<CAddPlayer, KEYWORD_ADDPLAYER, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CAddPlayer";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NAME, Self.m_Name);
+        Visit(KEYWORD_MACHINEID, Self.m_nMachineID);
+        Visit(KEYWORD_VALUE, Self.m_bAdd);
+    }
+
+    CString const& GetName() const { return m_Name; }
+    int32_t GetMachineID() const { return m_nMachineID; }
+    bool IsAdd() const { return m_bAdd; }
+
+private:
+    CString m_Name;
+    int32_t m_nMachineID = -1;
+    bool m_bAdd = true;
+};
+
+// The computer takes over a country whose player left.
+class CStartAICommand : public CGameCommand<CStartAICommand, KEYWORD_AI_WILL_DO, false>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CStartAICommand";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_COUNTRY, Self.m_Country);
+    }
+
+    CCountryTag const& GetCountry() const { return m_Country; }
+
+private:
+    CCountryTag m_Country;
+};
+
+// A player arrived in (value true) or left the in-game lobby.
+class CPlayerConnected : public CGameCommand<CPlayerConnected, KEYWORD_PLAYERCONNECTED, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CPlayerConnected";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NAME, Self.m_Name);
+        Visit(KEYWORD_MACHINEID, Self.m_nMachineID);
+        Visit(KEYWORD_VALUE, Self.m_bArrived);
+        Visit(KEYWORD_OBJECT, Self.m_Lobby);
+    }
+
+    CString const& GetName() const { return m_Name; }
+    int32_t GetMachineID() const { return m_nMachineID; }
+    bool IsArrived() const { return m_bArrived; }
+    CRef<CIngameLobby> const& GetLobby() const { return m_Lobby; }
+
+private:
+    CString m_Name;
+    int32_t m_nMachineID = -1;
+    bool m_bArrived = true;
+    CRef<CIngameLobby> m_Lobby;
+};
+
+// The synchronised generator's seed and draw count.
+class CSetRandomSeed : public CGameCommand<CSetRandomSeed, KEYWORD_SETRANDOM, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CSetRandomSeed";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_SEED, Self.m_nSeed);
+        Visit(KEYWORD_COUNT, Self.m_nCount);
+    }
+
+    int32_t GetSeed() const { return m_nSeed; }
+    int32_t GetCount() const { return m_nCount; }
+
+private:
+    int32_t m_nSeed = 0;
+    int32_t m_nCount = 0;
+};
+
+// A player pauses or resumes the game; value asks for a hard pause, option only pauses a running game.
+class CPauseGame : public CGameCommand<CPauseGame, KEYWORD_PAUSEGAME, true>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CPauseGame";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_NAME, Self.m_Name);
+        Visit(KEYWORD_VALUE, Self.m_bHard);
+        Visit(KEYWORD_OPTION, Self.m_bOnlyWhenRunning);
+    }
+
+    CString const& GetName() const { return m_Name; }
+    bool IsHard() const { return m_bHard; }
+    bool IsOnlyWhenRunning() const { return m_bOnlyWhenRunning; }
+
+private:
+    CString m_Name;
+    bool m_bHard = false;
+    bool m_bOnlyWhenRunning = false;
+};
+
+// An autosave is due (start) or done.
+class CAutosave : public CGameCommand<CAutosave, KEYWORD_DOAUTOSAVE, false>
+{
+public:
+    static constexpr char CLASS_NAME[] = "CAutosave";
+
+    template<class TSelf, class TVisitor>
+    static void VisitMembers(TSelf& Self, TVisitor& Visit)
+    {
+        Visit(KEYWORD_START, Self.m_bStart);
+    }
+
+    bool IsStart() const { return m_bStart; }
+
+private:
+    bool m_bStart = false;
+};

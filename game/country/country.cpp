@@ -1,0 +1,389 @@
+// The country object: construction, clearing, its operations and accessors.
+#include "game/country/country.h"
+
+#include "engine/system/log.h"
+#include "game/country/countrydatabase.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+char const REBELS_TAG[] = "REB";
+char const PIRATES_TAG[] = "PIR";
+char const NATIVES_TAG[] = "NAT";
+
+bool IsOutlaw(CCountryTag const& tag)
+{
+    return tag.IsTag(REBELS_TAG) || tag.IsTag(PIRATES_TAG) || tag.IsTag(NATIVES_TAG);
+}
+
+void AppendOnce(CList<int32_t>& list, int32_t id)
+{
+    if (!list.Find(id).IsValid())
+    {
+        list.Append(id);
+    }
+}
+
+template<class T>
+void SetAll(CArray<T>& values, T const& value)
+{
+    for (T& entry : values)
+    {
+        entry = value;
+    }
+}
+} // namespace
+
+CCountry::CCountry(CCountryTag const& tag)
+    : m_pAI(nullptr)
+    , m_nLoanSize(DEFAULT_LOAN_SIZE)
+    , m_bLucky(false)
+    , m_bForceConverted(false)
+    , m_bAtWar(false)
+    , m_nCancelledLoans(0)
+    , m_LandMaintenanceSlider(1)
+    , m_NavalMaintenanceSlider(1)
+    , m_bMapColorDefined(false)
+    , m_Tag(tag)
+    , m_pPrimaryCulture(nullptr)
+    , m_pReligion(nullptr)
+    , m_pCurrentMonarch(nullptr)
+    , m_pTechnologyStatus(nullptr)
+    , m_pTechnologyGroup(nullptr)
+    , m_pGovernment(nullptr)
+    , m_nCapital(0)
+    , m_pGraphicsOwner(nullptr)
+    , m_pGraphicalCulture(nullptr)
+    , m_bVassal(false)
+    , m_bSubject(false)
+    , m_bLesserInUnion(false)
+    , m_nNumOfRevolts(0)
+    , m_nNumOfControlledCities(0)
+    , m_nNumOfPorts(0)
+    , m_nNumOfMonopolies(0)
+    , m_nTotalMerchantLevel(0)
+    , m_nNumOfMercenarySubUnits(0)
+    , m_nNumOfCots(0)
+    , m_NumOfLeaders{}
+    , m_nNumOfCities(0)
+    , m_nNumOfTradeAgreements(0)
+    , m_nNumOfTradeEmbargoes(0)
+    , m_nNumOfAllies(0)
+    , m_nNumOfRoyalMarriages(0)
+    , m_nNumOfVassals(0)
+    , m_nNumOfUnions(0)
+    , m_nNumOfCardinals(0)
+    , m_nAllCitiesNonColonial(0)
+    , m_nAllCitiesOnCapitalContinent(0)
+    , m_nTotalWarWorth(0)
+{
+    m_SubunitTypePreferred.resize(NO_OF_SUBUNIT_TYPES);
+    ResetPreferredSubUnits();
+    Clear();
+}
+
+CCountry::~CCountry() = default;
+
+void CCountry::ResetPreferredSubUnits()
+{
+    SetAll(m_SubunitTypePreferred, CNullSubUnitDefinition::GetNullSubUnitDefinition());
+}
+
+void CCountry::Clear()
+{
+    // 1. The units go to the game state, which takes each out of this list.
+    while (!m_Units.IsEmpty())
+    {
+        CUnit* const pUnit = *m_Units.GetHead();
+        CCurrentGameState::AccessInstance()->DeleteUnit(pUnit);
+        // A unit whose owner tag names another country is not taken out of
+        // this list by the deletion: without this the loop would not end.
+        if (!m_Units.IsEmpty() && *m_Units.GetHead() == pUnit)
+        {
+            m_Units.RemoveHead();
+        }
+    }
+    m_Units.RemoveAll();
+
+    // 2.
+    m_pAI = nullptr;
+    m_Flags.Clear();
+    m_nLoanSize = DEFAULT_LOAN_SIZE;
+    m_bForceConverted = false;
+
+    // 3.
+    m_Treasury = CFixedPoint();
+    m_CurrentIncome = CFixedPoint();
+    m_EstimatedMonthlyIncome = CFixedPoint();
+    m_BlockadedPercent = CFixedPoint();
+    m_MonarchDate = CRZ5Date();
+    m_Badboy = CFixedPoint();
+    m_Prestige = CFixedPoint();
+    m_bVassal = false;
+    m_bSubject = false;
+    m_bLesserInUnion = false;
+    m_Overlord = CCountryTag();
+    m_nTotalWarWorth = 0;
+    m_IncommingActions.RemoveAll();
+    m_NavyTradition = CFixedPoint();
+    m_ArmyTradition = CFixedPoint();
+    m_bLucky = false;
+
+    // 4.
+    m_Allies.RemoveAll();
+    m_Neighbours.RemoveAll();
+    m_CurrentAtWarWith.RemoveAll();
+    m_Vassals.RemoveAll();
+    m_nNumOfRevolts = 0;
+    m_nNumOfControlledCities = 0;
+    SetAll(m_NeighbourFlags, uint8_t{0});
+    SetAll(m_PerCountryValues, CFixedPoint());
+    m_nNumOfPorts = 0;
+    m_nNumOfMonopolies = 0;
+    m_nTotalMerchantLevel = 0;
+    m_nNumOfMercenarySubUnits = 0;
+    m_nNumOfCots = 0;
+    for (int32_t& count : m_NumOfLeaders)
+    {
+        count = 0;
+    }
+    m_nNumOfCities = 0;
+    m_nNumOfTradeAgreements = 0;
+    m_nNumOfTradeEmbargoes = 0;
+    m_nNumOfAllies = 0;
+    m_nNumOfRoyalMarriages = 0;
+    m_nNumOfVassals = 0;
+    m_nNumOfUnions = 0;
+    m_nNumOfCardinals = 0;
+    m_nAllCitiesNonColonial = 0;
+    m_nAllCitiesOnCapitalContinent = 0;
+    m_InlandSeaPortRatio = CFixedPoint();
+    SetAll(m_NumOfBuildings, 0);
+    SetAll(m_NumOfBuildingsUnderConstruction, 0);
+    SetAll(m_NumOfReligionProvinces, 0);
+    SetAll(m_NumOfTradeGoodsProducingProvinces, 0);
+
+    // 5.
+    m_WarExhaustion = CFixedPoint();
+    m_LandMaintenanceSlider = CFixedPoint(1);
+    m_NavalMaintenanceSlider = CFixedPoint(1);
+    m_Stability = CFixedPoint();
+    m_StabilityInvestment = CFixedPoint();
+    m_Inflation = CFixedPoint();
+    m_nCapital = 0;
+    m_Manpower = CFixedPoint();
+    m_MaxManpower = CFixedPoint();
+    m_nCancelledLoans = 0;
+    m_pGraphicsOwner = nullptr;
+    m_bAtWar = false;
+
+    // 6.
+    m_OwnerAreas.RemoveAll();
+    m_ActiveLeaders.RemoveAll();
+    m_Court.RemoveAll();
+
+    // 7.
+    m_LastBankruptDate = CRZ5Date();
+    m_WarTaxDate = CRZ5Date();
+    m_LastPolicyChange = CRZ5Date();
+
+    // 9.
+    ResetPreferredSubUnits();
+
+    // 10. and 11.
+    m_pPrimaryCulture = nullptr;
+    m_pReligion = nullptr;
+    m_pCurrentMonarch = nullptr;
+    m_pGovernment = nullptr;
+    m_pTechnologyGroup = nullptr;
+    m_AcceptedCultures.RemoveAll();
+    m_OwnedProvinces.RemoveAll();
+    m_ControlledProvinces.RemoveAll();
+    m_CoreProvinces.RemoveAll();
+    m_PreviousMonarchs.RemoveAll();
+    SetAll(m_Ideas, static_cast<CIdea const*>(nullptr));
+    SetAll(m_Tolerance, CFixedPoint());
+    m_CurrentColonists.RemoveAll();
+}
+
+void CCountry::SetTableSizes()
+{
+    CCountryDataBase const* const pDatabase = CCountryDataBase::AccessInstance();
+    for (int32_t index = 0; index < pDatabase->GetCount(); ++index)
+    {
+        m_NeighbourFlags.push_back(0);
+        m_PerCountryValues.push_back(CFixedPoint());
+    }
+}
+
+void CCountry::SetCountryTag(CCountryTag const& tag)
+{
+    for (CUnit* pUnit : m_Units)
+    {
+        pUnit->SetCountry(tag);
+    }
+    m_Tag = tag;
+}
+
+bool CCountry::Exists() const
+{
+    return !m_OwnedProvinces.IsEmpty();
+}
+
+CString CCountry::GetName() const
+{
+    return m_Tag.GetName();
+}
+
+void CCountry::DailyUpdate()
+{
+}
+
+void CCountry::MonthlyUpdate()
+{
+}
+
+void CCountry::YearlyUpdate()
+{
+}
+
+void CCountry::RefreshKnowledge()
+{
+}
+
+void CCountry::UpdateCultures(bool /*check*/)
+{
+}
+
+void CCountry::AtWarStatusChange()
+{
+}
+
+void CCountry::Annex(CCountryTag const& /*other*/)
+{
+}
+
+bool CCountry::IsEnemy(CCountryTag const& other) const
+{
+    if (other.GetID() == m_Tag.GetID())
+    {
+        return false;
+    }
+    if (IsOutlaw(m_Tag) || IsOutlaw(other))
+    {
+        return true;
+    }
+    for (CCountryTag const& enemy : m_CurrentAtWarWith)
+    {
+        if (enemy.GetID() == other.GetID())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCountry::MessageZoomToCapital(CMessage const& /*message*/)
+{
+}
+
+void CCountry::AddUnit(CUnit* pUnit)
+{
+    if (pUnit == nullptr)
+    {
+        return;
+    }
+    m_Units.Append(pUnit);
+    if (m_pGraphicsOwner != nullptr)
+    {
+        pUnit->SetGraphicsOwner(m_pGraphicsOwner);
+    }
+    pUnit->SetCountry(m_Tag);
+}
+
+void CCountry::RemoveUnit(CUnit* pUnit)
+{
+    m_Units.Remove(pUnit);
+}
+
+CFixedPoint CCountry::GetTotal(SubUnitType type) const
+{
+    return m_Units.GetTotal(type);
+}
+
+CSubUnitDefinition const* CCountry::GetSubunitTypePreferred(SubUnitType type) const
+{
+    if (type < 0 || type >= static_cast<int32_t>(m_SubunitTypePreferred.size()))
+    {
+        return CNullSubUnitDefinition::GetNullSubUnitDefinition();
+    }
+    return m_SubunitTypePreferred[type];
+}
+
+void CCountry::SetGraphicsOwner(CRZ5Idler* pIdler)
+{
+    m_pGraphicsOwner = pIdler;
+    for (CUnit* pUnit : m_Units)
+    {
+        pUnit->SetGraphicsOwner(pIdler);
+    }
+}
+
+CColor CCountry::GetUnitColor(int32_t slot) const
+{
+    if (slot < 0 || slot >= NO_OF_UNIT_COLORS)
+    {
+        return CColor();
+    }
+    return m_UnitColors[slot];
+}
+
+void CCountry::SetUnitColor(int32_t slot, CColor const& color)
+{
+    if (slot < 0 || slot >= NO_OF_UNIT_COLORS)
+    {
+        return;
+    }
+    m_UnitColors[slot] = color;
+}
+
+void CCountry::AddOwnedProvince(int32_t province)
+{
+    AppendOnce(m_OwnedProvinces, province);
+}
+
+void CCountry::RemoveOwnedProvince(int32_t province)
+{
+    m_OwnedProvinces.Remove(province);
+}
+
+void CCountry::AddControlledProvince(int32_t province)
+{
+    AppendOnce(m_ControlledProvinces, province);
+}
+
+void CCountry::RemoveControlledProvince(int32_t province)
+{
+    m_ControlledProvinces.Remove(province);
+}
+
+void CCountry::AddCoreProvince(int32_t province)
+{
+    AppendOnce(m_CoreProvinces, province);
+}
+
+void CCountry::RemoveCoreProvince(int32_t province)
+{
+    m_CoreProvinces.Remove(province);
+}
+
+bool CCountry::IsNeighbour(CCountryTag const& tag) const
+{
+    int32_t const index = tag.GetID();
+    return index >= 0 && index < static_cast<int32_t>(m_NeighbourFlags.size()) && m_NeighbourFlags[index] != 0;
+}
+
+int32_t CCountry::GetNumOfLeaders(LeaderType type) const
+{
+    return type >= 0 && type < NO_OF_LEADER_TYPES ? m_NumOfLeaders[type] : 0;
+}

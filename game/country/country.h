@@ -1,0 +1,350 @@
+// CCountry: one country of the world, its state, its country file and its save block.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/array.h"
+#include "engine/core/colour.h"
+#include "engine/core/fixedpoint.h"
+#include "engine/core/list.h"
+#include "engine/core/text.h"
+#include "engine/data/persistent.h"
+#include "game/country/countrytag.h"
+#include "game/country/countrytypes.h"
+#include "game/country/weightedstringtable.h"
+#include "game/military/subunit.h"
+#include "game/military/unit.h"
+#include "game/world/date.h"
+#include "game/world/flags.h"
+
+class CAdvisor;
+class CAlliedArea;
+class CColonyConstruction;
+class CCulture;
+class CDiplomacyStatus;
+class CDiplomaticAction;
+class CDistributionSetting;
+class CEnvoy;
+class CGovernment;
+class CGraphicalCultureType;
+class CIdea;
+class CLeader;
+class CLoan;
+class CMessage;
+class CMonarch;
+class COwnerArea;
+class CPolicy;
+class CProvince;
+class CReader;
+class CReligion;
+class CRZ5AI;
+class CRZ5Idler;
+class CTechnologyGroup;
+class CTechnologyStatus;
+class CTimedModifier;
+class CTriggeredModifier;
+class CWriter;
+
+// A list of countries by tag.
+using CCountryList = CList<CCountryTag>;
+
+class CCountry : public CPersistent
+{
+public:
+    // The three unit colour slots; slot 0 follows the map colour.
+    enum UNIT_COLOR : int32_t
+    {
+        UNIT_COLOR_0 = 0,
+        UNIT_COLOR_1 = 1,
+        UNIT_COLOR_2 = 2,
+        NO_OF_UNIT_COLORS = 3,
+    };
+    static constexpr int32_t DEFAULT_LOAN_SIZE = 200;
+
+    explicit CCountry(CCountryTag const& tag);
+    ~CCountry() override;
+    CCountry(CCountry const&) = delete;
+    CCountry& operator=(CCountry const&) = delete;
+
+    // Resets everything a game changes; what the country file gave stays.
+    void Clear();
+    // Sizes the per-country tables once every country of the database exists.
+    void SetTableSizes();
+    // Moves the whole country to another tag (the exchange of two tags).
+    void SetCountryTag(CCountryTag const& tag);
+    CCountryTag GetCountryTag() const { return m_Tag; }
+    // True when the country owns at least one province.
+    bool Exists() const;
+    // The localised name of the tag.
+    CString GetName() const;
+
+    // The updates of the time driver.
+    void DailyUpdate();
+    void MonthlyUpdate();
+    void YearlyUpdate();
+    // Recounts the knowledge figures (cities, ports, neighbours, allies ...).
+    void RefreshKnowledge();
+    // Gains and loses accepted cultures by their share of the provinces; with
+    // check set, only reports disagreements (set-up).
+    void UpdateCultures(bool check);
+    // Tells the dependants that the country's war status changed.
+    void AtWarStatusChange();
+    // Takes over the other country's provinces, units and holdings.
+    void Annex(CCountryTag const& other);
+    // False for the country itself; true at war, or when either side is the
+    // rebels, the pirates or the natives.
+    bool IsEnemy(CCountryTag const& other) const;
+    // The action of a message: centres the map on the capital of its first country.
+    void MessageZoomToCapital(CMessage const& message);
+
+    // Units
+    CUnitList& GetUnits() { return m_Units; }
+    CUnitList const& GetUnits() const { return m_Units; }
+    void AddUnit(CUnit* pUnit);
+    // Takes the unit out of the list; it is not deleted.
+    void RemoveUnit(CUnit* pUnit);
+    CFixedPoint GetTotal(SubUnitType type) const;
+    // The preferred unit type of a kind; the null definition for a kind out of range.
+    CSubUnitDefinition const* GetSubunitTypePreferred(SubUnitType type) const;
+
+    // Players, computer opponents and the screen
+    CRZ5AI* GetAI() const { return m_pAI; }
+    void SetAI(CRZ5AI* pAI) { m_pAI = pAI; }
+    bool IsAI() const { return m_pAI != nullptr; }
+    CRZ5Idler* GetGraphicsOwner() const { return m_pGraphicsOwner; }
+    void SetGraphicsOwner(CRZ5Idler* pIdler);
+    bool IsLucky() const { return m_bLucky; }
+    void SetLucky(bool bLucky) { m_bLucky = bLucky; }
+
+    // Looks
+    CColor GetMapColor() const { return m_MapColor; }
+    bool IsMapColorDefined() const { return m_bMapColorDefined; }
+    // A slot outside 0..2 gives white and stores nothing.
+    CColor GetUnitColor(int32_t slot) const;
+    void SetUnitColor(int32_t slot, CColor const& color);
+    CGraphicalCultureType* GetGraphicalCulture() const { return m_pGraphicalCulture; }
+
+    // Names
+    CArray<CString> const& GetLeaderNames() const { return m_LeaderNames; }
+    CArray<CString> const& GetShipNames() const { return m_ShipNames; }
+    CWeightedStringTable const& GetMonarchNames() const { return m_MonarchNames; }
+
+    // Rule objects (null until their databases exist)
+    CCulture const* GetPrimaryCulture() const { return m_pPrimaryCulture; }
+    CList<CCulture const*> const& GetAcceptedCultures() const { return m_AcceptedCultures; }
+    CReligion* GetReligion() const { return m_pReligion; }
+    CTechnologyGroup const* GetTechnologyGroup() const { return m_pTechnologyGroup; }
+    CTechnologyStatus* GetTechnologyStatus() const { return m_pTechnologyStatus; }
+    CGovernment const* GetGovernment() const { return m_pGovernment; }
+    CMonarch* GetCurrentMonarch() const { return m_pCurrentMonarch; }
+    CList<CMonarch*> const& GetPreviousMonarchs() const { return m_PreviousMonarchs; }
+    CArray<CIdea const*> const& GetIdeas() const { return m_Ideas; }
+    CArray<CIdea const*> const& GetHistoricalIdeas() const { return m_HistoricalIdeas; }
+    CList<CSubUnitDefinition const*> const& GetHistoricalSubUnits() const { return m_HistoricalSubUnits; }
+    CArray<CPolicy*> const& GetPolicies() const { return m_Policies; }
+    CArray<CDistributionSetting*> const& GetDistribution() const { return m_Distribution; }
+
+    // Provinces
+    CList<int32_t>& GetOwnedProvinces() { return m_OwnedProvinces; }
+    CList<int32_t> const& GetOwnedProvinces() const { return m_OwnedProvinces; }
+    CList<int32_t>& GetControlledProvinces() { return m_ControlledProvinces; }
+    CList<int32_t> const& GetControlledProvinces() const { return m_ControlledProvinces; }
+    CList<int32_t>& GetCoreProvinces() { return m_CoreProvinces; }
+    CList<int32_t> const& GetCoreProvinces() const { return m_CoreProvinces; }
+    CList<COwnerArea*> const& GetOwnerAreaList() const { return m_OwnerAreas; }
+    int32_t GetCapital() const { return m_nCapital; }
+    // Each Add appends the id when the list does not hold it yet; each Remove
+    // takes out its first occurrence.
+    void AddOwnedProvince(int32_t province);
+    void RemoveOwnedProvince(int32_t province);
+    void AddControlledProvince(int32_t province);
+    void RemoveControlledProvince(int32_t province);
+    void AddCoreProvince(int32_t province);
+    void RemoveCoreProvince(int32_t province);
+
+    // People
+    CList<CLeader*> const& GetActiveLeaders() const { return m_ActiveLeaders; }
+    CList<CAdvisor*> const& GetCourt() const { return m_Court; }
+    CRZ5Date GetMonarchDate() const { return m_MonarchDate; }
+    CCountryTag GetPreferredForEmperor() const { return m_PreferredForEmperor; }
+
+    // Diplomacy
+    CArray<CDiplomacyStatus*> const& GetDiplomacy() const { return m_Diplomacy; }
+    CList<CDiplomaticAction*>& GetIncommingActions() { return m_IncommingActions; }
+    CList<CDiplomaticAction*> const& GetIncommingActions() const { return m_IncommingActions; }
+    CCountryList const& GetAllies() const { return m_Allies; }
+    CCountryList const& GetNeighbours() const { return m_Neighbours; }
+    CCountryList const& GetVassals() const { return m_Vassals; }
+    CCountryList& GetCurrentAtWarWith() { return m_CurrentAtWarWith; }
+    CCountryList const& GetCurrentAtWarWith() const { return m_CurrentAtWarWith; }
+    bool IsAtWar() const { return m_bAtWar; }
+    bool IsVassal() const { return m_bVassal; }
+    bool IsSubject() const { return m_bSubject; }
+    bool IsLesserInUnion() const { return m_bLesserInUnion; }
+    CCountryTag GetOverlord() const { return m_Overlord; }
+    // The neighbour flag at the tag's index; false for an index outside the table.
+    bool IsNeighbour(CCountryTag const& tag) const;
+    CArray<CFixedPoint> const& GetPerCountryValues() const { return m_PerCountryValues; }
+
+    // Economy and standing
+    CFixedPoint GetTreasury() const { return m_Treasury; }
+    CFixedPoint GetCurrentIncome() const { return m_CurrentIncome; }
+    CFixedPoint GetEstimatedMonthlyIncome() const { return m_EstimatedMonthlyIncome; }
+    int32_t GetLoanSize() const { return m_nLoanSize; }
+    int32_t GetCancelledLoans() const { return m_nCancelledLoans; }
+    CFixedPoint GetInflation() const { return m_Inflation; }
+    CFixedPoint GetStability() const { return m_Stability; }
+    CFixedPoint GetCurrentStabilityInvestment() const { return m_StabilityInvestment; }
+    CFixedPoint GetPrestige() const { return m_Prestige; }
+    CFixedPoint GetBadboy() const { return m_Badboy; }
+    CFixedPoint GetWarExhaustion() const { return m_WarExhaustion; }
+    CFixedPoint GetManpower() const { return m_Manpower; }
+    CFixedPoint GetMaxManpower() const { return m_MaxManpower; }
+    CFixedPoint GetBlockadedPercent() const { return m_BlockadedPercent; }
+    CFixedPoint GetLandMaintenanceSlider() const { return m_LandMaintenanceSlider; }
+    CFixedPoint GetNavalMaintenanceSlider() const { return m_NavalMaintenanceSlider; }
+    CFixedPoint GetArmyTradition() const { return m_ArmyTradition; }
+    CFixedPoint GetNavyTradition() const { return m_NavyTradition; }
+    bool IsForceConverted() const { return m_bForceConverted; }
+    CRZ5Date GetLastBankruptDate() const { return m_LastBankruptDate; }
+    CRZ5Date GetWarTaxDate() const { return m_WarTaxDate; }
+    CRZ5Date GetLastPolicyChange() const { return m_LastPolicyChange; }
+    void SetLastPolicyChange(CRZ5Date const& date) { m_LastPolicyChange = date; }
+    CArray<CFixedPoint> const& GetTolerance() const { return m_Tolerance; }
+    CFlags& GetFlags() { return m_Flags; }
+    CFlags const& GetFlags() const { return m_Flags; }
+
+    // Knowledge figures
+    int32_t GetNumOfRevolts() const { return m_nNumOfRevolts; }
+    int32_t GetNumOfControlledCities() const { return m_nNumOfControlledCities; }
+    int32_t GetNumOfPorts() const { return m_nNumOfPorts; }
+    int32_t GetNumOfMonopolies() const { return m_nNumOfMonopolies; }
+    int32_t GetNumOfCots() const { return m_nNumOfCots; }
+    // 0 for a type outside the four leader types.
+    int32_t GetNumOfLeaders(LeaderType type) const;
+    int32_t GetNumOfCities() const { return m_nNumOfCities; }
+    int32_t GetNumOfTradeAgreements() const { return m_nNumOfTradeAgreements; }
+    int32_t GetNumOfTradeEmbargoes() const { return m_nNumOfTradeEmbargoes; }
+    int32_t GetNumOfAllies() const { return m_nNumOfAllies; }
+    int32_t GetNumOfRoyalMarriages() const { return m_nNumOfRoyalMarriages; }
+    int32_t GetNumOfVassals() const { return m_nNumOfVassals; }
+    int32_t GetNumOfUnions() const { return m_nNumOfUnions; }
+    int32_t GetNumOfCardinals() const { return m_nNumOfCardinals; }
+    int32_t GetTotalWarWorth() const { return m_nTotalWarWorth; }
+
+    // The save block (the keys of the members that exist) and the country file.
+    void WriteMembers(CWriter& writer) const override;
+    void ReadMember(CReader& reader, int key) override;
+    void InitPostRead() override;
+
+private:
+    void ReadColor(CReader& reader);
+    void ReadNames(CReader& reader, CArray<CString>& names);
+    void ReadDate(CReader& reader, CRZ5Date& date);
+    void ReadFixedList(CReader& reader, CArray<CFixedPoint>& values);
+    void ReadOtherKey(CReader& reader);
+    void ResetPreferredSubUnits();
+
+    CList<CColonyConstruction*> m_CurrentColonists; // not owned
+    CFlags m_Flags;
+    CRZ5AI* m_pAI;                                  // not owned
+    CFixedPoint m_Treasury;
+    CFixedPoint m_CurrentIncome;
+    CArray<CDistributionSetting*> m_Distribution;   // owned
+    int32_t m_nLoanSize;
+    CList<CTimedModifier*> m_TemporaryModifiers;    // owned
+    CList<CTriggeredModifier*> m_TriggeredModifiers;
+    bool m_bLucky;
+    CFixedPoint m_Inflation;
+    CFixedPoint m_Stability;
+    CFixedPoint m_StabilityInvestment;
+    CFixedPoint m_Prestige;
+    bool m_bForceConverted;
+    CRZ5Date m_WarTaxDate;
+    bool m_bAtWar;
+    CFixedPoint m_WarExhaustion;
+    CUnitList m_Units;
+    CArray<CSubUnitDefinition const*> m_SubunitTypePreferred; // one per SubUnitType
+    CList<CSubUnitDefinition const*> m_HistoricalSubUnits;
+    CFixedPoint m_Manpower;
+    CFixedPoint m_MaxManpower;
+    CFixedPoint m_BlockadedPercent;
+    int32_t m_nCancelledLoans;
+    CList<CLoan*> m_Loans;                          // owned
+    CRZ5Date m_LastBankruptDate;
+    CFixedPoint m_LandMaintenanceSlider;
+    CFixedPoint m_NavalMaintenanceSlider;
+    CFixedPoint m_EstimatedMonthlyIncome;
+    CFixedPoint m_ArmyTradition;
+    CFixedPoint m_NavyTradition;
+    CFixedPoint m_Badboy;
+    CColor m_MapColor;
+    bool m_bMapColorDefined;
+    CColor m_UnitColors[NO_OF_UNIT_COLORS];
+    CCountryTag m_Tag;
+    CArray<CString> m_LeaderNames;
+    CArray<CString> m_ShipNames;
+    CWeightedStringTable m_MonarchNames;
+    CCulture const* m_pPrimaryCulture;
+    CList<CCulture const*> m_AcceptedCultures;
+    CReligion* m_pReligion;
+    CRZ5Date m_MonarchDate;
+    CMonarch* m_pCurrentMonarch;                    // not owned
+    CList<CMonarch*> m_PreviousMonarchs;            // not owned
+    CList<int32_t> m_OwnedProvinces;
+    CList<int32_t> m_ControlledProvinces;
+    CList<int32_t> m_CoreProvinces;
+    CList<COwnerArea*> m_OwnerAreas;                // not owned
+    CList<CAlliedArea*> m_AlliedAreas;              // not owned
+    CArray<CPolicy*> m_Policies;                    // owned
+    CRZ5Date m_LastPolicyChange;
+    CTechnologyStatus* m_pTechnologyStatus;         // owned
+    CTechnologyGroup const* m_pTechnologyGroup;
+    CGovernment const* m_pGovernment;
+    CArray<CIdea const*> m_HistoricalIdeas;
+    CArray<CIdea const*> m_Ideas;
+    CList<CLeader*> m_ActiveLeaders;                // not owned
+    CArray<CEnvoy*> m_Envoys;                       // owned, one per EnvoyType
+    int32_t m_nCapital;
+    CList<CAdvisor*> m_Court;                       // not owned
+    CArray<CDiplomacyStatus*> m_Diplomacy;          // owned, one per country index
+    CCountryTag m_PreferredForEmperor;
+    CRZ5Idler* m_pGraphicsOwner;                    // not owned
+    CGraphicalCultureType* m_pGraphicalCulture;     // not owned
+    CArray<CFixedPoint> m_Tolerance;                // one per religion
+    CList<CDiplomaticAction*> m_IncommingActions;   // owned
+    bool m_bVassal;
+    bool m_bSubject;
+    bool m_bLesserInUnion;
+    CCountryTag m_Overlord;
+    int32_t m_nNumOfRevolts;
+    int32_t m_nNumOfControlledCities;
+    CArray<uint8_t> m_NeighbourFlags;               // one per country index
+    CCountryList m_Vassals;
+    CCountryList m_Allies;
+    CCountryList m_Neighbours;
+    CCountryList m_CurrentAtWarWith;
+    CArray<CFixedPoint> m_PerCountryValues;         // one per country index
+    int32_t m_nNumOfPorts;
+    int32_t m_nNumOfMonopolies;
+    int32_t m_nTotalMerchantLevel;
+    int32_t m_nNumOfMercenarySubUnits;
+    int32_t m_nNumOfCots;
+    int32_t m_NumOfLeaders[NO_OF_LEADER_TYPES];
+    int32_t m_nNumOfCities;
+    int32_t m_nNumOfTradeAgreements;
+    int32_t m_nNumOfTradeEmbargoes;
+    int32_t m_nNumOfAllies;
+    int32_t m_nNumOfRoyalMarriages;
+    int32_t m_nNumOfVassals;
+    int32_t m_nNumOfUnions;
+    int32_t m_nNumOfCardinals;
+    int32_t m_nAllCitiesNonColonial;
+    int32_t m_nAllCitiesOnCapitalContinent;
+    CFixedPoint m_InlandSeaPortRatio;
+    CArray<int32_t> m_NumOfBuildings;               // one per building
+    CArray<int32_t> m_NumOfBuildingsUnderConstruction;
+    CArray<int32_t> m_NumOfTradeGoodsProducingProvinces; // one per trade good
+    CArray<int32_t> m_NumOfReligionProvinces;       // one per religion
+    int32_t m_nTotalWarWorth;
+};

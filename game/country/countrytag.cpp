@@ -1,0 +1,65 @@
+// The country tag's tests and its lookups through the country database.
+#include "game/country/countrytag.h"
+
+#include <cstring>
+
+#include "game/country/countrydatabase.h"
+
+namespace
+{
+char const NO_TAG[] = "---";
+char const UNKNOWN_TAG[] = "XXX";
+char const* const UNREAL_TAGS[] = {"REB", "NAT", "PIR"};
+} // namespace
+
+CCountryTag::CCountryTag()
+    : CCountryTag(NO_TAG, 0)
+{
+}
+
+CCountryTag::CCountryTag(char const* text, int32_t id)
+    : m_Tag{}
+    , m_nID(id)
+{
+    for (int32_t i = 0; text != nullptr && i < TAG_LENGTH && text[i] != '\0'; ++i)
+    {
+        m_Tag[i] = text[i];
+    }
+}
+
+bool CCountryTag::IsValid() const
+{
+    return m_nID != 0 && !IsTag(UNKNOWN_TAG);
+}
+
+bool CCountryTag::IsReal() const
+{
+    for (char const* text : UNREAL_TAGS)
+    {
+        if (IsTag(text))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CCountryTag::IsTag(char const* text) const
+{
+    return text != nullptr && std::strncmp(m_Tag, text, TAG_LENGTH) == 0;
+}
+
+CCountry* CCountryTag::GetCountry() const
+{
+    return CCountryDataBase::AccessInstance()->GetDefaultCountry(*this);
+}
+
+CString CCountryTag::GetName() const
+{
+    return CCountryDataBase::GetName(*this);
+}
+
+CString CCountryTag::GetAdjective() const
+{
+    return CCountryDataBase::GetAdjective(*this);
+}

@@ -1,0 +1,129 @@
+// Unit types (CSubUnitDefinition) and the regiments and ships of a unit (CSubUnit, CRegiment, CShip).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/fixedpoint.h"
+#include "engine/core/text.h"
+#include "engine/data/id.h"
+#include "engine/data/persistent.h"
+#include "game/country/countrytag.h"
+
+class CProvince;
+class CTechnologyGroup;
+class CUnit;
+class CWriter;
+
+// The category of a unit type: 0 to 2 land, 3 to 6 ships.
+enum SubUnitType : int32_t
+{
+    SUBUNIT_INFANTRY = 0,
+    SUBUNIT_CAVALRY = 1,
+    SUBUNIT_ARTILLERY = 2,
+    SUBUNIT_BIG_SHIP = 3,
+    SUBUNIT_LIGHT_SHIP = 4,
+    SUBUNIT_GALLEY = 5,
+    SUBUNIT_TRANSPORT = 6,
+    NO_OF_SUBUNIT_TYPES = 7,
+};
+
+// One unit type, read from its unit file.
+class CSubUnitDefinition : public CPersistent
+{
+public:
+    CSubUnitDefinition(CString const& name, int32_t index);
+
+    virtual CString GetName() const { return m_Name; }
+    virtual bool IsValid() const { return true; }
+
+    SubUnitType GetType() const { return m_eType; }
+    void SetType(SubUnitType type) { m_eType = type; }
+    bool IsRegiment() const { return m_eType < SUBUNIT_BIG_SHIP; }
+    bool IsShip() const { return m_eType > SUBUNIT_ARTILLERY; }
+    int32_t GetIndex() const { return m_nIndex; }
+
+private:
+    CString m_Name;
+    SubUnitType m_eType = SUBUNIT_INFANTRY;
+    CTechnologyGroup const* m_pTechnologyGroup = nullptr;
+    int32_t m_nManeuver = 0;
+    int32_t m_nOffensiveMorale = 0;
+    int32_t m_nDefensiveMorale = 0;
+    int32_t m_nOffensiveFire = 0;
+    int32_t m_nDefensiveFire = 0;
+    int32_t m_nOffensiveShock = 0;
+    int32_t m_nDefensiveShock = 0;
+    int32_t m_nHullSize = 0;
+    int32_t m_nBaseCannons = 0;
+    int32_t m_nSailSpeed = 0;
+    int32_t m_nIndex;
+};
+
+// The one empty unit type: name "---", index 0, not valid.
+class CNullSubUnitDefinition : public CSubUnitDefinition
+{
+public:
+    static CSubUnitDefinition const* GetNullSubUnitDefinition();
+    bool IsValid() const override { return false; }
+
+private:
+    CNullSubUnitDefinition();
+};
+
+// One regiment or ship; registered under its own identity.
+class CSubUnit : public CReferenceObject
+{
+public:
+    CSubUnit();
+    ~CSubUnit() override;
+
+    virtual CString GetName() const { return m_Name; }
+    virtual bool IsRegiment() const { return false; }
+    virtual bool IsShip() const { return false; }
+
+    void SetName(CString const& name) { m_Name = name; }
+    CSubUnitDefinition const* GetDefinition() const { return m_pDefinition; }
+    void SetDefinition(CSubUnitDefinition const* pDefinition);
+    CFixedPoint GetStrength() const { return m_Strength; }
+    void SetStrength(CFixedPoint strength) { m_Strength = strength; }
+    CFixedPoint GetMorale() const { return m_Morale; }
+    // Negative morale is stored as 0.
+    void SetMorale(CFixedPoint morale);
+    CProvince const* GetHome() const { return m_pHome; }
+    void SetHome(CProvince const* pHome) { m_pHome = pHome; }
+    CCountryTag const& GetCountry() const { return m_Owner; }
+    void SetCountry(CCountryTag const& owner) { m_Owner = owner; }
+    CUnit* GetUnit() const { return m_pUnit; }
+    void SetUnit(CUnit* pUnit) { m_pUnit = pUnit; }
+    bool IsMercenary() const { return m_bMercenary != 0; }
+    void SetMercenary(bool mercenary) { m_bMercenary = mercenary ? 1 : 0; }
+
+    // The identity, name, type, home, strength and morale.
+    void WriteMembers(CWriter& writer) const override;
+
+private:
+    CSubUnitDefinition const* m_pDefinition;
+    CFixedPoint m_Strength;
+    CFixedPoint m_Morale;
+    CProvince const* m_pHome = nullptr;
+    CString m_Name;
+    CCountryTag m_Owner;
+    CFixedPoint m_PendingStrengthLoss;
+    CFixedPoint m_PendingMoraleLoss;
+    CUnit* m_pUnit = nullptr;   // not owned: the unit owns its sub-units
+    CUnit* m_pAIUnit = nullptr; // not owned
+    CID m_LastTarget;
+    uint8_t m_bMercenary = 0;
+};
+
+class CRegiment : public CSubUnit
+{
+public:
+    bool IsRegiment() const override { return true; }
+};
+
+class CShip : public CSubUnit
+{
+public:
+    bool IsShip() const override { return true; }
+};

@@ -1,0 +1,136 @@
+// CHeadlessGame: set-up, the frame loop and the data it reads.
+#include "game/session/headlessgame.h"
+
+#include "engine/core/random.h"
+#include "engine/data/lexer.h"
+#include "engine/data/parser.h"
+#include "engine/session/session.h"
+#include "engine/system/exception.h"
+#include "engine/system/version.h"
+#include "game/commands/timecommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/world/defines.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+char const DEFINES_FILE[] = "common\\defines.txt";
+char const COUNTRIES_FILE[] = "common\\countries.txt";
+char const COUNTRY_COLOURS_FILE[] = "common\\country_colors.txt";
+char const READER_NAME[] = "UNNAMED_SESSION";
+
+// A frame that executes no day means the loop is not the master or is
+// waiting; a whole run never needs more frames than this per day.
+constexpr int32_t FRAMES_PER_DAY_AT_MOST = 4;
+} // namespace
+
+char const* const CHeadlessGame::SESSION_NAME = "simulator";
+
+CHeadlessIdler::CHeadlessIdler(CSession* pSession)
+    : m_pSession(pSession)
+{
+}
+
+CCountryTag CHeadlessIdler::GetPlayer()
+{
+    return CCountryTag();
+}
+
+bool CHeadlessGame::LoadWorldData(CString& problem)
+{
+    try
+    {
+        CDefines::AccessInstance()->Init(CString(DEFINES_FILE));
+        CCountryDataBase* const pDatabase = CCountryDataBase::AccessInstance();
+        {
+            CReader reader(new CTextLexer(CString(COUNTRIES_FILE)), CString(READER_NAME));
+            pDatabase->InitFromFile(&reader, nullptr);
+        }
+        {
+            CReader reader(new CTextLexer(CString(COUNTRY_COLOURS_FILE)), CString(READER_NAME));
+            pDatabase->ReadColors(&reader);
+        }
+        if (pDatabase->GetCount() <= 1)
+        {
+            problem = CString(COUNTRIES_FILE) + CString(" names no country");
+            return false;
+        }
+    }
+    catch (CException const& exception)
+    {
+        problem = exception.GetInfo();
+        return false;
+    }
+    return true;
+}
+
+void CHeadlessGame::UnloadWorldData()
+{
+    CCountryDataBase::UninitialiseInstance();
+    CDefines::UninitialiseInstance();
+}
+
+CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
+    : m_nStartDay(start.GetJulianDay())
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->Initialise();
+    pGameState->ClearHumans();
+    pGameState->SetDate(start);
+    m_pSession = std::make_unique<CSession>(CString(SESSION_NAME), CString(), SESSION_BASIC_LOCAL, 0, 0, 0, 0,
+                                            CVersion(CString()), false);
+    m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
+    pGameState->SetGraphicsOwner(m_pIdler.get());
+    pGameState->StartAI();
+    pGameState->SetGameStarted(true);
+    // Every machine starts from the same generator state and records it.
+    CRandom::SynchronisedSeed();
+    pGameState->ClearSynchChecks();
+    // A new game's first frame runs one monthly update.
+    pGameState->MonthlyUpdate();
+    for (int32_t speed = pGameState->GetGamespeed(); speed < CGameState::MAX_GAME_SPEED; ++speed)
+    {
+        m_pSession->Post(new CIncreaseGameSpeedCommand(), false);
+    }
+    m_pSession->Update();
+}
+
+CHeadlessGame::~CHeadlessGame()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->SetGameStarted(false);
+    pGameState->Clear();
+    pGameState->SetGraphicsOwner(nullptr);
+    // The databases may go before the game state does.
+    pGameState->AssignCountriesFromWorld(CArray<CCountry*>());
+    pGameState->AssignProvincesFromMap(CArray<CProvince*>());
+}
+
+void CHeadlessGame::RunFrame()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->Tick(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
+    m_pSession->Update();
+    pGameState->ProcessAI();
+}
+
+void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& onDay)
+{
+    int32_t const target = GetDaysRun() + (days > 0 ? days : 0);
+    int64_t framesLeft = static_cast<int64_t>(target - GetDaysRun()) * FRAMES_PER_DAY_AT_MOST + FRAMES_PER_DAY_AT_MOST;
+    while (GetDaysRun() < target && framesLeft-- > 0)
+    {
+        int32_t const before = GetDaysRun();
+        RunFrame();
+        int32_t const after = GetDaysRun();
+        if (onDay && after != before)
+        {
+            onDay(after);
+        }
+    }
+}
+
+int32_t CHeadlessGame::GetDaysRun() const
+{
+    return static_cast<int32_t>(CCurrentGameState::AccessInstance()->GetDate().GetJulianDay() - m_nStartDay);
+}

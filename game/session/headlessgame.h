@@ -1,0 +1,68 @@
+// CHeadlessGame: a game without a screen, run through a local session at the fastest speed; CHeadlessIdler, its idler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/text.h"
+#include "game/world/date.h"
+#include "game/world/rz5idler.h"
+
+class CSession;
+
+// The idler of a game that nobody watches: it reaches the session and
+// nothing else; every view operation keeps the base's do-nothing default.
+class CHeadlessIdler : public CRZ5Idler
+{
+public:
+    explicit CHeadlessIdler(CSession* pSession);
+
+    CSession* GetSession() override { return m_pSession; }
+    // Nobody plays: "---".
+    CCountryTag GetPlayer() override;
+
+private:
+    CSession* m_pSession; // not owned
+};
+
+// Sets a new game up on the loaded databases (every country run by the
+// computer), starts a local session as its master, and advances it one
+// posted daily tick per frame, as the in-game driver does at the fastest speed.
+class CHeadlessGame
+{
+public:
+    static char const* const SESSION_NAME;
+
+    // Reads the defines and the country database (countries, their files and
+    // colours) of the current data folder. False, with the reason, when one
+    // cannot be read.
+    static bool LoadWorldData(CString& problem);
+    // Forgets the databases LoadWorldData read.
+    static void UnloadWorldData();
+
+    // The game state starts on the date; the session and the idler are made here.
+    explicit CHeadlessGame(CRZ5Date const& start);
+    CHeadlessGame(CHeadlessGame const&) = delete;
+    CHeadlessGame& operator=(CHeadlessGame const&) = delete;
+    // Leaves the game state cleared, without idler or computer opponents.
+    ~CHeadlessGame();
+
+    // One frame: a day's worth of time to the game state (the master posts a
+    // daily tick when the computer opponents are done), the session's update
+    // (which executes what was posted the frame before) and the computer
+    // opponents' turns.
+    void RunFrame();
+    // Frames until the date has moved on by the number of days; the callback
+    // hears of every new day with the count of days run so far.
+    void RunDays(int32_t days, std::function<void(int32_t)> const& onDay = {});
+    // Days between the start and the game state's date.
+    int32_t GetDaysRun() const;
+
+    CSession& AccessSession() { return *m_pSession; }
+
+private:
+    std::unique_ptr<CSession> m_pSession;
+    std::unique_ptr<CHeadlessIdler> m_pIdler;
+    int64_t m_nStartDay;
+};

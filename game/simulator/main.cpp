@@ -1,0 +1,128 @@
+// rz5-sim: sets a game up on a data folder, runs it headless through a local session at the fastest speed, and prints where it ended.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/system/exception.h"
+#include "engine/system/system.h"
+#include "game/application/startup.h"
+#include "game/session/headlessgame.h"
+#include "game/simulator/simulatoroptions.h"
+#include "game/world/digest.h"
+#include "game/world/gamestate.h"
+#include "port/platform/files.h"
+
+namespace
+{
+char const PROGRAM_NAME[] = "rz5-sim";
+char const LANGUAGE[] = "l_english";
+// The world a game is set up on: without it a folder is not a data folder.
+char const COUNTRIES_FILE[] = "common\\countries.txt";
+constexpr int LOCAL_MACHINE_ID = 1;
+constexpr int EXIT_BAD_USE = 2;
+constexpr int EXIT_FAILED = 1;
+
+int Refuse(std::string const& problem)
+{
+    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
+    return EXIT_BAD_USE;
+}
+
+// The folder to work in, resolved against the folder the program started in
+// before the file layer makes the data folder the working folder.
+bool EnterDataFolder(std::string const& given, std::string& problem)
+{
+    std::string folder = given;
+    if (folder.empty())
+    {
+        folder = FindDataFolderBesideApplication();
+        if (folder.empty())
+        {
+            problem = "no data folder beside the program; name one with --data DIR";
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::path const absolute = std::filesystem::absolute(folder, error);
+    if (error || !std::filesystem::is_directory(absolute, error) || !SetDataFolder(absolute.c_str()))
+    {
+        problem = "the data folder \"" + folder + "\" is not a folder that can be entered";
+        return false;
+    }
+    FILE* const pCountries = fopen_fixed(COUNTRIES_FILE, "rb");
+    if (pCountries == nullptr)
+    {
+        problem = "the data folder \"" + folder + "\" holds no common/countries.txt";
+        return false;
+    }
+    std::fclose(pCountries);
+    return true;
+}
+
+void PrintDigest(char const* label)
+{
+    std::printf("%s%s\n", label, FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
+}
+
+void Run(SSimulatorOptions const& options)
+{
+    CHeadlessGame game(options.m_Start);
+    auto const onDay = [&options](int32_t days) {
+        if (options.m_nDigestEvery > 0 && days % options.m_nDigestEvery == 0)
+        {
+            CString const date = CCurrentGameState::AccessInstance()->GetDate().GetRz5String();
+            std::printf("digest %s %s\n", date.GetCharPtr(),
+                        FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
+        }
+    };
+    auto const start = std::chrono::steady_clock::now();
+    game.RunDays(options.m_nDays, onDay);
+    std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+    CCurrentGameState const& gameState = *CCurrentGameState::AccessInstance();
+    std::printf("date %s\n", gameState.GetDate().GetRz5String().GetCharPtr());
+    std::printf("seed %d draws %d\n", static_cast<int>(CSystem::_nSeed), static_cast<int>(CSystem::_nRandomCount));
+    PrintDigest("digest ");
+    double const seconds = elapsed.count() > 0.0 ? elapsed.count() : 1e-9;
+    std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SSimulatorOptions options;
+    std::string problem;
+    if (!ReadSimulatorOptions(argc, argv, options, problem))
+    {
+        return Refuse(problem);
+    }
+    if (!EnterDataFolder(options.m_DataFolder, problem))
+    {
+        return Refuse(problem);
+    }
+    program::StartServices(LOCAL_MACHINE_ID);
+    program::LoadLocalisation(CString(LANGUAGE));
+    int result = 0;
+    CString dataProblem;
+    if (!CHeadlessGame::LoadWorldData(dataProblem))
+    {
+        result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
+    }
+    else
+    {
+        try
+        {
+            Run(options);
+        }
+        catch (CException const& exception)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, exception.GetInfo().GetCharPtr());
+            result = EXIT_FAILED;
+        }
+    }
+    CHeadlessGame::UnloadWorldData();
+    CCurrentGameState::UninitialiseInstance();
+    program::StopServices();
+    return result;
+}

@@ -1,0 +1,95 @@
+// The simulator's command line.
+#include "game/simulator/simulatoroptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// A whole number from min to the largest int32; false for anything else.
+bool ReadCount(char const* text, int32_t min, int32_t& value)
+{
+    if (text == nullptr || *text == '\0' || *text == '-' || *text == '+' || *text == ' ')
+    {
+        return false;
+    }
+    errno = 0;
+    char* pEnd = nullptr;
+    long long const number = std::strtoll(text, &pEnd, 10);
+    if (errno != 0 || *pEnd != '\0' || number < min || number > std::numeric_limits<int32_t>::max())
+    {
+        return false;
+    }
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+// The date parser leaves a date alone when the text is not a date: two
+// different dates that both stay as they were show a text that is not one.
+bool ReadDate(char const* text, CRZ5Date& date)
+{
+    CRZ5Date first(1, 0, 0);
+    CRZ5Date second(2, 0, 0);
+    first.SetFromString(CString(text));
+    second.SetFromString(CString(text));
+    if (first != second)
+    {
+        return false;
+    }
+    date = first;
+    return true;
+}
+} // namespace
+
+bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem)
+{
+    for (int index = 1; index < argc; ++index)
+    {
+        std::string const option = argv[index];
+        bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every";
+        if (!known)
+        {
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE, --digest-every N)";
+            return false;
+        }
+        if (index + 1 >= argc)
+        {
+            problem = option + " needs a value";
+            return false;
+        }
+        char const* const value = argv[++index];
+        if (option == "--data")
+        {
+            if (*value == '\0')
+            {
+                problem = "--data needs a folder";
+                return false;
+            }
+            options.m_DataFolder = value;
+        }
+        else if (option == "--days")
+        {
+            if (!ReadCount(value, 0, options.m_nDays))
+            {
+                problem = std::string("--days needs a whole number of days from 0, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (option == "--digest-every")
+        {
+            if (!ReadCount(value, 1, options.m_nDigestEvery))
+            {
+                problem = std::string("--digest-every needs a whole number of days from 1, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (!ReadDate(value, options.m_Start))
+        {
+            problem = std::string("--start needs a date such as 1453.5.30, not \"") + value + "\"";
+            return false;
+        }
+    }
+    return true;
+}

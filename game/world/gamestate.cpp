@@ -1,0 +1,536 @@
+// CGameState and CCurrentGameState: construction, accessors, humans and controllers, set-up and the computer opponents' start.
+#include "game/world/gamestate.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "engine/core/random.h"
+#include "engine/session/session.h"
+#include "engine/system/system.h"
+#include "game/ai/airouter.h"
+#include "game/ai/rz5ai.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/map.h"
+#include "game/province/province.h"
+#include "game/war/war.h"
+#include "game/world/gamelog.h"
+#include "game/world/rz5idler.h"
+
+std::unique_ptr<CCurrentGameState> CCurrentGameState::_pInstance;
+
+float CGameState::GetSecondsPerDay(int32_t speed)
+{
+    static float const SECONDS_PER_DAY[MAX_GAME_SPEED + 1] = { 10.0f, 5.0f, 2.0f, 1.0f, 0.05f };
+    return SECONDS_PER_DAY[std::clamp(speed, 0, MAX_GAME_SPEED)];
+}
+
+CGameState::CGameState()
+    : m_bHumansChanged(false)
+    , m_fTickAccumulator(0.0f)
+    , m_pIdler(nullptr)
+    , m_nGameSpeed(0)
+    , m_nRecordedCount(0)
+    , m_nRecordedSeed(0)
+    , m_bOutOfSyncShown(false)
+{
+}
+
+CGameState::~CGameState()
+{
+    // The wars and computer opponents are owned here; a war leaves the lists
+    // itself when deleted, so it is taken off them first.
+    ClearWorld();
+}
+
+int32_t CGameState::GetMaxNumberOfProvinces() const
+{
+    return static_cast<int32_t>(m_Provinces.size());
+}
+
+int32_t CGameState::GetMaxNumberOfCountries() const
+{
+    return static_cast<int32_t>(m_Countries.size());
+}
+
+void CGameState::SetGamespeed(int32_t speed)
+{
+    m_nGameSpeed = std::clamp(speed, 0, MAX_GAME_SPEED);
+}
+
+bool CGameState::DoesWarNameExist(CString const& name) const
+{
+    for (CWar const* pWar : m_CurrentWars)
+    {
+        if (pWar->GetName() == name)
+        {
+            return true;
+        }
+    }
+    for (CWar const* pWar : m_PreviousWars)
+    {
+        if (pWar->GetName() == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGameState::IsControllerAI(CCountryTag const& tag) const
+{
+    return GetControllerType(tag) == CONTROLLER_COMPUTER;
+}
+
+ControllerType CGameState::GetControllerType(CCountryTag const& tag) const
+{
+    return m_ControllerTypes[static_cast<size_t>(tag.GetID())];
+}
+
+void CGameState::SetController(CCountryTag const& tag, ControllerType type)
+{
+    m_ControllerTypes[static_cast<size_t>(tag.GetID())] = type;
+    if (type == CONTROLLER_LOCAL_PLAYER)
+    {
+        m_PlayerTag = tag;
+    }
+    m_bHumansChanged = true;
+}
+
+void CGameState::SetGraphicsOwner(CRZ5Idler* pIdler)
+{
+    m_pIdler = pIdler;
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->SetGraphicsOwner(pIdler);
+    }
+}
+
+void CGameState::RefreshKnowledge()
+{
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->RefreshKnowledge();
+    }
+}
+
+void CGameState::AddHuman(CHuman const& human)
+{
+    m_Humans.Append(human);
+    m_bHumansChanged = true;
+}
+
+void CGameState::RemoveHuman(CHuman const& human)
+{
+    m_Humans.Remove(human);
+    m_bHumansChanged = true;
+}
+
+CHuman const& CGameState::GetHuman(int32_t sessionId) const
+{
+    for (CHuman const& human : m_Humans)
+    {
+        if (human.GetSessionID() == sessionId)
+        {
+            return human;
+        }
+    }
+    return m_DefaultHuman;
+}
+
+CHuman const& CGameState::GetLocalHuman() const
+{
+    CSession const* const pSession = GetSession();
+    if (pSession == nullptr)
+    {
+        return m_DefaultHuman;
+    }
+    return GetHuman(static_cast<int32_t>(pSession->GetInternalSessionID()));
+}
+
+void CGameState::ResetHumanId(int32_t sessionId)
+{
+    for (CHuman& human : m_Humans)
+    {
+        if (human.GetSessionID() == sessionId)
+        {
+            human.SetSessionID(CHuman::NO_SESSION_ID);
+        }
+    }
+}
+
+void CGameState::ClearHumans()
+{
+    m_Humans.RemoveAll();
+    std::fill(m_ControllerTypes.begin(), m_ControllerTypes.end(), CONTROLLER_COMPUTER);
+    m_PlayerTag = CCountryTag();
+}
+
+bool CGameState::HasHumansChanged()
+{
+    bool const changed = m_bHumansChanged;
+    m_bHumansChanged = false;
+    return changed;
+}
+
+void CGameState::ClearSynchChecks()
+{
+    m_nRecordedCount = CSystem::_nRandomCount;
+    m_nRecordedSeed = CSystem::_nSeed;
+}
+
+void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
+{
+    m_Provinces.clear();
+    m_Empire.Clear();
+    for (CProvince* pProvince : provinces)
+    {
+        m_Provinces.push_back(pProvince);
+        if (pProvince->IsInEmpire())
+        {
+            m_Empire.AddMemberProvince(pProvince);
+        }
+    }
+}
+
+void CGameState::AssignCountriesFromWorld(CArray<CCountry*> const& countries)
+{
+    m_ControllerTypes.assign(countries.size(), CONTROLLER_COMPUTER);
+    m_Countries.assign(countries.begin(), countries.end());
+}
+
+void CGameState::SynchControllers()
+{
+    for (size_t index = 0; index < m_Countries.size(); ++index)
+    {
+        CCountryTag const tag = m_Countries[index]->GetCountryTag();
+        if (!tag.IsValid() || m_ControllerTypes[index] == CONTROLLER_COMPUTER)
+        {
+            continue;
+        }
+        bool hasHuman = false;
+        for (CHuman const& human : m_Humans)
+        {
+            hasHuman = hasHuman || human.GetCountryTag().GetID() == static_cast<int32_t>(index);
+        }
+        if (!hasHuman)
+        {
+            m_ControllerTypes[index] = CONTROLLER_COMPUTER;
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "Human controller set for " << m_Countries[index]->GetName()
+                                                        << ", human does not exist. AI takes over" << std::endl;
+        }
+    }
+}
+
+void CGameState::StartAI()
+{
+    if (!IsSessionMaster())
+    {
+        return;
+    }
+    Log(__FILE__, __LINE__, GameAI.GetKey()) << "Starting AI" << std::endl;
+    // Only the master runs this: a draw here would put it out of step.
+    CRandom::SetForBidden(true);
+    for (size_t index = 0; index < m_Countries.size(); ++index)
+    {
+        CCountry* const pCountry = m_Countries[index];
+        if (m_ControllerTypes[index] != CONTROLLER_COMPUTER)
+        {
+            Log(__FILE__, __LINE__, GameAI.GetKey()) << "Human takes control or " << pCountry->GetName() << std::endl;
+            continue;
+        }
+        auto* const pAI = new CRZ5AI(pCountry->GetCountryTag());
+        pCountry->SetAI(pAI);
+        m_ComputerOpponents.push_back(pAI);
+        Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName() << std::endl;
+    }
+    for (CWar* pWar : m_CurrentWars)
+    {
+        for (CCountryTag const& attacker : pWar->GetAttackers())
+        {
+            for (CCountryTag const& defender : pWar->GetDefenders())
+            {
+                CAIRouter::Notify(AI_NOTIFY_WAR, &CAISubscriber::NotifyWar, *GetCountry(attacker), *GetCountry(defender));
+            }
+        }
+    }
+    CRandom::SetForBidden(false);
+}
+
+void CGameState::StartAIAfterDrop(CCountryTag const& tag)
+{
+    m_ControllerTypes[static_cast<size_t>(tag.GetID())] = CONTROLLER_COMPUTER;
+    if (!IsSessionMaster())
+    {
+        return;
+    }
+    bool const exists = std::any_of(m_ComputerOpponents.begin(), m_ComputerOpponents.end(),
+                                    [&](CRZ5AI const* pAI) { return pAI->GetCountry().GetID() == tag.GetID(); });
+    if (exists)
+    {
+        return;
+    }
+    CCountry* const pCountry = GetCountry(tag);
+    auto* const pAI = new CRZ5AI(tag);
+    pCountry->SetAI(pAI);
+    m_ComputerOpponents.push_back(pAI);
+    Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI takes control or " << pCountry->GetName() << std::endl;
+}
+
+bool CGameState::IsSessionMaster() const
+{
+    CSession const* const pSession = GetSession();
+    return pSession != nullptr && pSession->IsMaster();
+}
+
+CSession* CGameState::GetSession() const
+{
+    return m_pIdler != nullptr ? m_pIdler->GetSession() : nullptr;
+}
+
+void CGameState::ClearWorld()
+{
+    // Each war leaves the lists itself when it is deleted; take them off first.
+    CList<CWar*> wars(m_CurrentWars);
+    wars.Merge(m_PreviousWars);
+    m_CurrentWars.RemoveAll();
+    m_PreviousWars.RemoveAll();
+    for (CWar* pWar : wars)
+    {
+        for (CCountryTag const& attacker : CList<CCountryTag>(pWar->GetAttackers()))
+        {
+            pWar->RemoveAttacker(attacker, false);
+        }
+        for (CCountryTag const& defender : CList<CCountryTag>(pWar->GetDefenders()))
+        {
+            pWar->RemoveDefender(defender, false);
+        }
+        delete pWar;
+    }
+    m_ComputerOpponentQueue.RemoveAll();
+    for (CRZ5AI* pAI : m_ComputerOpponents)
+    {
+        delete pAI;
+    }
+    m_ComputerOpponents.clear();
+}
+
+CCurrentGameState* CCurrentGameState::AccessInstance()
+{
+    if (!_pInstance)
+    {
+        _pInstance = std::make_unique<CCurrentGameState>();
+    }
+    return _pInstance.get();
+}
+
+CCurrentGameState* CCurrentGameState::GetInstance()
+{
+    return _pInstance.get();
+}
+
+void CCurrentGameState::UninitialiseInstance()
+{
+    _pInstance.reset();
+}
+
+CCurrentGameState::CCurrentGameState()
+    : m_bLoadedFromSave(false)
+    , m_bTutorial(false)
+    , m_nTutorialChapter(0)
+    , m_bGameStarted(false)
+{
+}
+
+CCurrentGameState::~CCurrentGameState() = default;
+
+void CCurrentGameState::Initialise()
+{
+    m_pIdler = nullptr;
+    m_bLoadedFromSave = false;
+    m_bGameStarted = false;
+    m_nTutorialChapter = 0;
+    Clear();
+    AssignProvincesFromMap(CMap::AccessInstance()->GetProvinces());
+    AssignCountriesFromWorld(CCountryDataBase::AccessInstance()->GetCountries());
+    m_Empire.Clear();
+    m_Trade.ReadCoTColors();
+}
+
+void CCurrentGameState::Clear()
+{
+    m_bLoadedFromSave = false;
+    m_bOutOfSyncShown = false;
+    m_fTickAccumulator = 0.0f;
+    m_nGameSpeed = 0;
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->Clear();
+    }
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->Clear();
+    }
+    // Clearing a country may touch its provinces again.
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->Clear();
+    }
+    m_Trade.Clear();
+    m_AdvisorManagement.Clear();
+    m_Diplomacy.Clear();
+    m_CombatManager.Clear();
+    m_Papacy.Clear();
+    // The countries outlive their opponents.
+    for (CRZ5AI const* pAI : m_ComputerOpponents)
+    {
+        CCountry* const pCountry = GetCountry(pAI->GetCountry());
+        if (pCountry->GetAI() == pAI)
+        {
+            pCountry->SetAI(nullptr);
+        }
+    }
+    ClearWorld();
+    m_Empire.Clear();
+    m_IncomeStatistics.Clear();
+    m_NationSizeStatistics.Clear();
+    m_InflationStatistics.Clear();
+}
+
+bool CGameState::IsCountryIndex(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_Countries.size();
+}
+
+void CGameState::ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag)
+{
+    if (!IsCountryIndex(oldTag.GetID()) || !IsCountryIndex(newTag.GetID()) || oldTag.GetID() == newTag.GetID())
+    {
+        return;
+    }
+    size_t const oldIndex = static_cast<size_t>(oldTag.GetID());
+    size_t const newIndex = static_cast<size_t>(newTag.GetID());
+    CCountryDataBase::AccessInstance()->SwapCountry(oldTag, newTag);
+    std::swap(m_Countries[oldIndex], m_Countries[newIndex]);
+    CCountry* const pFormerOld = m_Countries[newIndex];
+    CCountry* const pFormerNew = m_Countries[oldIndex];
+
+    bool const curiaWasOld = m_Papacy.GetCuriaController() == oldTag;
+    for (CCardinal* pCardinal : m_Papacy.GetCardinals())
+    {
+        if (pCardinal->GetController() == oldTag)
+        {
+            pCardinal->SetController(newTag);
+        }
+    }
+    if (curiaWasOld)
+    {
+        m_Papacy.DetermineController();
+    }
+    if (m_Empire.IsElector(oldTag))
+    {
+        m_Empire.RemoveElector(oldTag, false);
+        m_Empire.AddElector(newTag, false);
+    }
+    if (m_Empire.GetEmperor() == oldTag)
+    {
+        m_Empire.SetEmperor(newTag, true);
+    }
+    pFormerOld->SetCountryTag(newTag);
+    pFormerNew->SetCountryTag(oldTag);
+
+    if (m_ControllerTypes[oldIndex] == CONTROLLER_COMPUTER)
+    {
+        return;
+    }
+    if (m_PlayerTag.GetID() == oldTag.GetID())
+    {
+        m_PlayerTag = newTag;
+    }
+    if (!IsSessionMaster())
+    {
+        return;
+    }
+    for (size_t index = m_ComputerOpponents.size(); index-- > 0;)
+    {
+        CRZ5AI* const pAI = m_ComputerOpponents[index];
+        if (pAI->GetCountry().GetID() != newTag.GetID())
+        {
+            continue;
+        }
+        m_ComputerOpponents.erase(m_ComputerOpponents.begin() + static_cast<std::ptrdiff_t>(index));
+        m_ComputerOpponentQueue.Remove(pAI);
+        for (CCountry* pCountry : m_Countries)
+        {
+            if (pCountry->GetAI() == pAI)
+            {
+                pCountry->SetAI(nullptr);
+            }
+        }
+        delete pAI;
+    }
+    auto* const pAI = new CRZ5AI(oldTag);
+    pFormerNew->SetAI(pAI);
+    m_ComputerOpponents.push_back(pAI);
+}
+
+void CGameState::VerifyIntegrity()
+{
+    CString const date = m_Date.GetRz5String();
+    for (CProvince const* pProvince : m_Provinces)
+    {
+        CCountryTag const& owner = pProvince->GetOwner();
+        CCountryTag const& controller = pProvince->GetController();
+        if (controller.GetID() != owner.GetID() && IsCountryIndex(controller.GetID()) &&
+            !GetCountry(controller)->IsEnemy(owner))
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey())
+                << date << " : Inconsistency in owner/controller for #" << pProvince->GetID() << " ("
+                << pProvince->GetName() << " )   (Owner = " << owner.GetTag() << " ) (Controller = "
+                << controller.GetTag() << " ) when not at war." << std::endl;
+        }
+        if (owner.IsValid() && !pProvince->IsDiscovered(owner))
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey())
+                << date << " : " << pProvince->GetID() << " (" << pProvince->GetName()
+                << " ) is not discovered by their owner " << owner.GetTag() << std::endl;
+        }
+    }
+    for (size_t index = 1; index < m_Countries.size(); ++index)
+    {
+        CCountry* const pCountry = m_Countries[index];
+        CString const name = pCountry->GetName();
+        if (pCountry->GetCountryTag().IsReal())
+        {
+            // Until their databases exist, a rule object that is not set is the null object.
+            struct SRule
+            {
+                bool m_bMissing;
+                char const* m_pText;
+            };
+            SRule const rules[] = {
+                { pCountry->GetPrimaryCulture() == nullptr, " has no primary culture specified." },
+                { pCountry->GetGovernment() == nullptr, " has no government type specified." },
+                { pCountry->GetTechnologyGroup() == nullptr, " has no technology group specified." },
+                { pCountry->GetReligion() == nullptr, " has no religion specified." },
+            };
+            for (SRule const& rule : rules)
+            {
+                if (rule.m_bMissing)
+                {
+                    Log(__FILE__, __LINE__, GameError.GetKey()) << date << " " << name << rule.m_pText << std::endl;
+                }
+            }
+        }
+        if (!pCountry->Exists())
+        {
+            continue;
+        }
+        pCountry->UpdateCultures(true);
+        if (pCountry->GetCurrentMonarch() == nullptr)
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << date << " " << name << " lacks a ruler." << std::endl;
+        }
+        // The checks of alliances, unions and vassals against wars come with the relations.
+    }
+}

@@ -1,0 +1,244 @@
+// CGameState and CCurrentGameState: the one running game, its world-wide parts, players, calendar and time driver.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/array.h"
+#include "engine/core/list.h"
+#include "engine/data/id.h"
+#include "engine/data/persistent.h"
+#include "game/country/countrytag.h"
+#include "game/diplomacy/diplomacy.h"
+#include "game/military/combat.h"
+#include "game/trade/trademanagement.h"
+#include "game/world/advisormanagement.h"
+#include "game/world/date.h"
+#include "game/world/empire.h"
+#include "game/world/graphstatistics.h"
+#include "game/world/human.h"
+#include "game/world/papacy.h"
+
+class CCountry;
+class CProvince;
+class CReader;
+class CRZ5AI;
+class CRZ5Idler;
+class CSession;
+class CUnit;
+class CWar;
+class CWriter;
+
+// Everything of a game that is not a rule database. Provinces and countries
+// belong to the map and the country database; the game state lists them by
+// province id and by tag id and owns the world-wide parts, the wars, the
+// computer opponents and the statistics for the length of a game. Every
+// synchronised change happens inside the execution of a command, in the same
+// order on every machine; what only the session master does is marked.
+class CGameState : public CPersistent
+{
+public:
+    static constexpr int32_t MAX_GAME_SPEED = 4;
+    static constexpr int32_t MAX_RECENT_PIRATE_TARGETS = 10;
+    // Real time the computer opponents' daily turns may take per frame below the fastest speed.
+    static constexpr double AI_SLICE_SECONDS = 0.02;
+    // Seconds of real time per game day, by game speed.
+    static float GetSecondsPerDay(int32_t speed);
+
+    CGameState();
+    CGameState(CGameState const&) = delete;
+    CGameState& operator=(CGameState const&) = delete;
+    ~CGameState() override;
+
+    // The lengths of the province and country arrays.
+    virtual int32_t GetMaxNumberOfProvinces() const;
+    virtual int32_t GetMaxNumberOfCountries() const;
+
+    // Small accessors
+
+    int32_t GetGamespeed() const { return m_nGameSpeed; }
+    // Clamped to 0..4.
+    void SetGamespeed(int32_t speed);
+    float GetTickAccumulator() const { return m_fTickAccumulator; }
+    CRZ5Date const& GetDate() const { return m_Date; }
+    void SetDate(CRZ5Date const& date) { m_Date = date; }
+    CList<CWar*>& GetCurrentWars() { return m_CurrentWars; }
+    CList<CWar*>& GetPreviousWars() { return m_PreviousWars; }
+    // A current war, then a previous war, bears exactly that name.
+    bool DoesWarNameExist(CString const& name) const;
+    CCountryTag const& GetPlayer() const { return m_PlayerTag; }
+    void SetPlayer(CCountryTag const& tag) { m_PlayerTag = tag; }
+    // No range check: callers pass ids that came from the same arrays.
+    CProvince* GetProvince(int32_t id) const { return m_Provinces[static_cast<size_t>(id)]; }
+    CCountry* GetCountry(CCountryTag const& tag) const { return m_Countries[static_cast<size_t>(tag.GetID())]; }
+    CArray<CProvince*> const& GetProvinces() const { return m_Provinces; }
+    CArray<CCountry*> const& GetCountries() const { return m_Countries; }
+    bool IsControllerAI(CCountryTag const& tag) const;
+    ControllerType GetControllerType(CCountryTag const& tag) const;
+    // Type 1 also makes the tag the player's.
+    void SetController(CCountryTag const& tag, ControllerType type);
+    CRZ5Idler* GetGraphicsOwner() const { return m_pIdler; }
+    // Stores the idler and hands it to every country.
+    void SetGraphicsOwner(CRZ5Idler* pIdler);
+    void RefreshKnowledge();
+
+    CTradeManagement& AccessTrade() { return m_Trade; }
+    CPapacy& AccessPapacy() { return m_Papacy; }
+    CEmpire& AccessEmpire() { return m_Empire; }
+    CDiplomacy& AccessDiplomacy() { return m_Diplomacy; }
+    CAdvisorManagement& AccessAdvisorManagement() { return m_AdvisorManagement; }
+    CCombatManager& AccessCombatManager() { return m_CombatManager; }
+    CGraphStatistics const& GetIncomeStatistics() const { return m_IncomeStatistics; }
+    CGraphStatistics const& GetNationSizeStatistics() const { return m_NationSizeStatistics; }
+    CGraphStatistics const& GetInflationStatistics() const { return m_InflationStatistics; }
+    CArray<CRZ5AI*> const& GetComputerOpponents() const { return m_ComputerOpponents; }
+    CList<CRZ5AI*> const& GetComputerOpponentQueue() const { return m_ComputerOpponentQueue; }
+    CList<CID> const& GetUnitsToDelete() const { return m_UnitsToDelete; }
+    CList<CProvince*> const& GetRecentPirateTargets() const { return m_RecentPirateTargets; }
+
+    // Humans
+
+    void AddHuman(CHuman const& human);
+    void RemoveHuman(CHuman const& human);
+    CList<CHuman> const& GetHumans() const { return m_Humans; }
+    // The default human (no name, no session id, no country) when none matches.
+    CHuman const& GetHuman(int32_t sessionId) const;
+    CHuman const& GetLocalHuman() const;
+    void ResetHumanId(int32_t sessionId);
+    void ClearHumans();
+    // Answers, and clears, whether the humans or a controller changed.
+    bool HasHumansChanged();
+    // The synchronised generator's current seed and draw count become the recorded ones.
+    void ClearSynchChecks();
+    int32_t GetRecordedSeed() const { return m_nRecordedSeed; }
+    int32_t GetRecordedDrawCount() const { return m_nRecordedCount; }
+    bool HasShownOutOfSync() const { return m_bOutOfSyncShown; }
+
+    // Set-up
+
+    void AssignProvincesFromMap(CArray<CProvince*> const& provinces);
+    void AssignCountriesFromWorld(CArray<CCountry*> const& countries);
+    void SynchControllers();
+    // Session master only: one computer opponent per computer-run country.
+    void StartAI();
+    void StartAIAfterDrop(CCountryTag const& tag);
+    // Two countries exchange their identities throughout the world: the
+    // country at old's id takes the new tag and the one at new's id the old.
+    void ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag);
+    // Logs every inconsistency of the world after set-up; changes nothing but
+    // the existing countries' cultures.
+    void VerifyIntegrity();
+
+    // The time driver
+
+    // The in-game idler's share of real time each frame while not paused; the
+    // session master turns a due day into a daily-tick command.
+    void Tick(float seconds);
+    // Works off the computer opponents' queued daily turns.
+    void ProcessAI();
+    // The execution of a daily-tick command, on every machine.
+    void HandleDailyTick(int32_t seed, int32_t count);
+    void DailyUpdate();
+    void MonthlyUpdate();
+    void YearlyUpdate();
+    // Raises the natives of a province as an army of the natives' country.
+    void CreateNativeUprising(CProvince* pProvince, bool notify, int32_t multiplier);
+    // Queues the unit for deletion at the end of the next daily tick.
+    void DeleteUnitNextUpdate(CUnit* pUnit);
+    // Removes the unit from the world at once.
+    void DeleteUnit(CUnit* pUnit);
+
+    // The save game's top level, as far as the parts it holds exist.
+    void WriteMembers(CWriter& writer) const override;
+
+protected:
+    // Whether this machine's session (through the idler) is the session master.
+    bool IsSessionMaster() const;
+    CSession* GetSession() const;
+    void ClearWorld();
+    bool IsCountryIndex(int32_t index) const;
+
+    CList<CHuman> m_Humans;
+    CHuman m_DefaultHuman;
+    bool m_bHumansChanged;
+    CList<CProvince*> m_RecentPirateTargets;
+    CArray<CRZ5AI*> m_ComputerOpponents; // owned
+    CTradeManagement m_Trade;
+    CPapacy m_Papacy;
+    CEmpire m_Empire;
+    CDiplomacy m_Diplomacy;
+    CAdvisorManagement m_AdvisorManagement;
+    CCombatManager m_CombatManager;
+    CArray<CProvince*> m_Provinces;   // not owned
+    CArray<CCountry*> m_Countries;    // not owned
+    CArray<ControllerType> m_ControllerTypes;
+    CRZ5Date m_Date;
+    float m_fTickAccumulator;
+    CRZ5Idler* m_pIdler; // not owned
+    int32_t m_nGameSpeed;
+    CList<CID> m_UnitsToDelete;
+    CList<CWar*> m_CurrentWars;  // owned
+    CList<CWar*> m_PreviousWars; // owned
+    CCountryTag m_PlayerTag;
+    int32_t m_nRecordedCount;
+    int32_t m_nRecordedSeed;
+    CList<CRZ5AI*> m_ComputerOpponentQueue; // not owned: entries of the array
+    CGraphStatistics m_IncomeStatistics;
+    CGraphStatistics m_NationSizeStatistics;
+    CGraphStatistics m_InflationStatistics;
+    bool m_bOutOfSyncShown;
+
+private:
+    void ReportOutOfSync(int32_t seed, int32_t count);
+    void DeleteQueuedUnits();
+    // The daily update's steps.
+    void AutomaticWhitePeaces();
+    void MaintainPiracy();
+    void MoveRebels();
+    void AcceptTutorialProposals();
+    void QueueComputerOpponents();
+    // The monthly update's steps.
+    void CountWorldProduction();
+    void MaintainNatives();
+    void RunMonthlyComputerOpponents();
+    void AddYearlyStatistics();
+    // Whether a country of the first list controls a province owned by a country of the second.
+    bool OccupiedBy(CList<CCountryTag> const& owners, CList<CCountryTag> const& occupiers) const;
+};
+
+class CCurrentGameState : public CGameState
+{
+public:
+    // The one game state, made on the first call.
+    static CCurrentGameState* AccessInstance();
+    // Null before the first AccessInstance.
+    static CCurrentGameState* GetInstance();
+    // Destroys the one game state; the next access makes a new one.
+    static void UninitialiseInstance();
+
+    CCurrentGameState();
+    ~CCurrentGameState() override;
+
+    // Prepares a new game on the map's provinces and the database's countries.
+    void Initialise();
+    // Empties the world for a new game or a load; the humans, controllers,
+    // date, player and recorded seed and count stay.
+    void Clear();
+
+    bool IsTutorial() const { return m_bTutorial; }
+    void SetTutorial(bool tutorial) { m_bTutorial = tutorial; }
+    int32_t GetTutorialChapter() const { return m_nTutorialChapter; }
+    void SetTutorialChapter(int32_t chapter) { m_nTutorialChapter = chapter; }
+    bool HasGameStarted() const { return m_bGameStarted; }
+    void SetGameStarted(bool started) { m_bGameStarted = started; }
+    bool IsSaveGame() const { return m_bLoadedFromSave; }
+    void RemoveSaveGameStatus() { m_bLoadedFromSave = false; }
+
+private:
+    bool m_bLoadedFromSave;
+    bool m_bTutorial;
+    int32_t m_nTutorialChapter;
+    bool m_bGameStarted;
+
+    static std::unique_ptr<CCurrentGameState> _pInstance;
+};

@@ -1,0 +1,70 @@
+// The papacy: the cardinals (CCardinal) and the country that controls the curia (CPapacy).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/list.h"
+#include "engine/core/text.h"
+#include "engine/data/id.h"
+#include "engine/data/persistent.h"
+#include "game/country/countrytag.h"
+
+class CProvince;
+class CWriter;
+
+// A cardinal, registered with identity type 42.
+class CCardinal : public CReferenceObject
+{
+public:
+    static constexpr uint32_t IDENTITY_TYPE = 42;
+
+    CCardinal() = default;
+
+    CString const& GetName() const { return m_Name; }
+    void SetName(CString const& name) { m_Name = name; }
+    CProvince* GetHome() const { return m_pHome; }
+    void SetHome(CProvince* pHome) { m_pHome = pHome; }
+    CCountryTag const& GetController() const { return m_Controller; }
+    // A change away from a real country counts as a change of hands.
+    void SetNewController(CCountryTag const& tag);
+    // The controller without counting a change of hands (a country's new tag).
+    void SetController(CCountryTag const& tag) { m_Controller = tag; }
+    int32_t GetChanges() const { return m_nChanges; }
+
+    // name, location, badboy (the changes, when not 0), controller, id.
+    void WriteMembers(CWriter& writer) const override;
+
+private:
+    CString m_Name;
+    CProvince* m_pHome = nullptr; // not owned
+    CCountryTag m_Controller;
+    int32_t m_nChanges = 0;
+};
+
+class CPapacy : public CPersistent
+{
+public:
+    CPapacy() = default;
+    CPapacy(CPapacy const&) = delete;
+    CPapacy& operator=(CPapacy const&) = delete;
+    // Frees the list only: Clear deletes the cardinals.
+    ~CPapacy() override;
+
+    CList<CCardinal*> const& GetCardinals() const { return m_Cardinals; }
+    CCountryTag const& GetCuriaController() const { return m_CuriaController; }
+    // Seats the cardinal; the papacy deletes him in Clear.
+    void AddCardinal(CCardinal* pCardinal);
+    // Deletes the cardinals; the curia controller goes back to none.
+    void Clear();
+    // Deaths, replacements and the first college of a new game.
+    void DailyUpdate();
+    // The country that controls most cardinals controls the curia.
+    void DetermineController();
+
+    // controller, then one cardinal block per cardinal.
+    void WriteMembers(CWriter& writer) const override;
+
+private:
+    CList<CCardinal*> m_Cardinals; // owned
+    CCountryTag m_CuriaController;
+};

@@ -1,0 +1,76 @@
+// CRZ5Idler: the game's idler base, the interface through which the world reaches the session and the player's screen.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "engine/app/idler.h"
+#include "engine/core/list.h"
+#include "engine/core/text.h"
+#include "game/country/countrytag.h"
+
+class CKeyBoard;
+class CMouse;
+class CProvince;
+class CSession;
+class CUpdateable;
+
+// Every operation that game logic calls has a default here that does nothing
+// (or answers nothing), so that the world runs unchanged under an idler
+// without an interface, such as the headless simulator's. The idlers with a
+// screen override what they show.
+class CRZ5Idler : public CIdler
+{
+public:
+    // The most provinces waiting for a map redraw; later requests keep their bits only.
+    static constexpr int32_t MAX_QUEUED_PROVINCES = 110;
+
+    CRZ5Idler() = default;
+    // Deletes the updateables still listed.
+    ~CRZ5Idler() override;
+
+    // Updates the updateables and deletes those that finished.
+    void Idle() override;
+    void InitInput(CMouse* pMouse, CKeyBoard* pKeyBoard) override;
+    void RestoreDeviceObjects() override;
+    // Deinitialize.
+    void FreeDeviceObjects() override;
+
+    // Takes ownership of the updateable until it finishes.
+    void AddUpdateable(CUpdateable* pUpdateable);
+    int32_t GetNumberOfUpdateables() const { return m_Updateables.GetCount(); }
+    // ORs the bits into the mask and queues the province when it is not 0 and there is room.
+    void SetNeedsUpdate(uint32_t mask, int province);
+    uint32_t NeedsUpdate() const { return m_nNeedsUpdate; }
+    void ResetNeedsUpdate();
+    std::deque<int> GetNeedsUpdateProvinces() const { return m_Provinces; }
+    void SetMultiplayerStatus(bool multiplayer) { m_bMultiplayer = multiplayer; }
+    bool IsMultiplayer() const { return m_bMultiplayer; }
+    // Deletes every updateable and empties the list.
+    void Deinitialize();
+
+    // The session that commands are posted to; null when there is none.
+    virtual CSession* GetSession() = 0;
+    // The local player's country.
+    virtual CCountryTag GetPlayer() = 0;
+    virtual void CenterToProvince(CProvince const* pProvince) const;
+    // Called after the world's monthly and yearly updates.
+    virtual bool OnMonthlyUpdate();
+    virtual bool OnYearlyUpdate();
+    virtual void DetermineFogOfWar();
+    virtual bool InTutorial() const;
+    virtual bool IsPaused() const;
+    // Shows an information dialog of the type with a title and a description:
+    // the idlers with a screen make the dialog and add it as an updateable.
+    virtual void ShowInfoDialog(CString const& type, CString const& title, CString const& description);
+
+protected:
+    CMouse* m_pMouse = nullptr;
+    CKeyBoard* m_pKeyBoard = nullptr;
+
+private:
+    bool m_bMultiplayer = false;
+    uint32_t m_nNeedsUpdate = 0;
+    std::deque<int> m_Provinces;
+    CList<CUpdateable*> m_Updateables; // owned
+};

@@ -1,0 +1,218 @@
+// Test support of the command tests: fills every member of a command with a value that differs from its default, and reads a written command's keys.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/reference.h"
+#include "engine/data/blob.h"
+#include "engine/data/id.h"
+#include "engine/data/token.h"
+#include "engine/matchmaking/matchmakingrecords.h"
+#include "engine/session/command.h"
+#include "engine/session/commandchat.h"
+#include "engine/session/commandmembers.h"
+#include "game/commands/gamecommand.h"
+#include "game/country/countrydatabase.h"
+#include "support/memoryio.h"
+
+namespace commandfiller
+{
+inline CFixedPoint Raw(int32_t nThousandths)
+{
+    CFixedPoint Value;
+    Value.SetUnderlyingValue(nThousandths);
+    return Value;
+}
+
+// The tags of the small country database the command tests load.
+inline char const COUNTRIES[] = "REB = { }\nSRN = { }\nCRV = { }\nPAP = { }\n";
+inline char const* const TAGS[] = { "SRN", "CRV", "PAP" };
+
+// Every call gives the next value of a running count, so that no two members
+// hold the same value and a member read into the wrong slot shows.
+class CFiller
+{
+public:
+    int32_t Next() { return ++m_nCount; }
+
+    void Fill(int32_t& nValue) { nValue = 1000 + Next(); }
+    void Fill(uint32_t& nValue) { nValue = 3000000000u + static_cast<uint32_t>(Next()); }
+    void Fill(uint8_t& nValue) { nValue = static_cast<uint8_t>(200 + Next() % 50); }
+    void Fill(bool& bValue) { bValue = !bValue; }
+    void Fill(float& fValue) { fValue = 0.5f + static_cast<float>(Next() % 64); }
+    void Fill(CFixedPoint& Value) { Value = Raw(12345 + Next()); }
+    void Fill(CString& Value) { Value = CString(("Text " + std::to_string(Next())).c_str()); }
+    void Fill(SMultiLineText& Value) { Value.m_Text = CString(("First line\nLine " + std::to_string(Next())).c_str()); }
+    void Fill(CCountryTag& Tag)
+    {
+        Tag = CCountryDataBase::AccessInstance()->GetTag(TAGS[Next() % 3]);
+    }
+    void Fill(CID& Identity) { Identity = CID(CID::LAST_STATIC_TYPE + 2, static_cast<uint32_t>(500 + Next())); }
+    template<class T>
+    void Fill(CRef<T>& Reference)
+    {
+        Reference = CRef<T>(CID(CID::LAST_STATIC_TYPE + 3, static_cast<uint32_t>(700 + Next())), CString("game"));
+    }
+    void Fill(CRZ5Date& Date) { Date = CRZ5Date(1500 + Next(), 2, 13); }
+    void Fill(COwnedBlob& Blob)
+    {
+        std::string const Bytes = "payload " + std::to_string(Next()) + "\x01\xA7\xFF";
+        auto pBlob = std::make_unique<CBlob>();
+        pBlob->Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
+        Blob = COwnedBlob(std::move(pBlob));
+    }
+    void Fill(CArray<int>& Values) { Values = { Next(), -Next(), 0 }; }
+    void Fill(CArray<CFixedPoint>& Values)
+    {
+        // Fixed-point lists travel as floats: halves and quarters survive exactly.
+        Values = { Raw(1500), Raw(-250 * (Next() % 4 + 1)) };
+    }
+    void Fill(CArray<CString>& Values)
+    {
+        Values.clear();
+        Values.push_back(CString(("Alpha " + std::to_string(Next())).c_str()));
+        Values.push_back(CString("Beta"));
+    }
+    void Fill(SBookmarkBlock& Bookmark)
+    {
+        Fill(Bookmark.m_NameKey);
+        Fill(Bookmark.m_DescriptionKey);
+        Fill(Bookmark.m_Date);
+        CCountryTag Tag;
+        Fill(Tag);
+        Bookmark.m_Countries.Append(Tag);
+        Fill(Tag);
+        Bookmark.m_Countries.Append(Tag);
+    }
+    void Fill(SScopeBlock& Scope)
+    {
+        Fill(Scope.m_Country);
+        Fill(Scope.m_nProvince);
+        Fill(Scope.m_nSeed);
+    }
+    void Fill(SLeaderBlock& Leader)
+    {
+        Fill(Leader.m_Name);
+        Leader.m_nType = SLeaderBlock::CONQUISTADOR;
+        Leader.m_nManeuver = 1 + Next() % 6;
+        Leader.m_nFire = 1 + Next() % 6;
+        Leader.m_nShock = 1 + Next() % 6;
+        Leader.m_nSiege = 1 + Next() % 6;
+        Fill(Leader.m_Activation);
+        Fill(Leader.m_Identity);
+    }
+    void Fill(CStandardChatMessage& Message)
+    {
+        CString Text;
+        CString User;
+        Fill(Text);
+        Fill(User);
+        Message = CStandardChatMessage(Text, User);
+    }
+    void Fill(CGameInfo& Game)
+    {
+        CString Name;
+        CString Creator;
+        CString Password;
+        Fill(Name);
+        Fill(Creator);
+        Fill(Password);
+        Game = CGameInfo(2, 0x0100007Fu, static_cast<uint16_t>(1600 + Next()), Name, Creator, false, Password,
+                         CMetaserverDate(2007, 11, 3, 9, Next() % 60));
+        Game.SetStatus(CGameInfo::GAMESTATUS_SAVED_LOBBY);
+        Game.SetId(Next());
+        Game.AddPlayer(Creator);
+        Game.AddPlayer("Second player");
+        COwnedBlob Blob;
+        Fill(Blob);
+        Game.SetGame(std::make_unique<CBlob>(*Blob.Get()));
+    }
+    void Fill(CMetaserverUserInfo& User)
+    {
+        CString Name;
+        Fill(Name);
+        User = CMetaserverUserInfo(static_cast<uint32_t>(Next()), Name, 2, true, 1);
+        User.SetLadderInfo(Next(), Next(), Next(), Next(), Next(), Next(), Next());
+    }
+    void Fill(CChannel& Channel)
+    {
+        CString Name;
+        CString Password;
+        Fill(Name);
+        Fill(Password);
+        Channel = CChannel(Name, 0, true);
+        Channel.SetPassword(Password);
+    }
+    template<class T>
+    void Fill(SKeyedElements<CArray<T>> const& Elements)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            T Element;
+            Fill(Element);
+            Elements.m_Values.push_back(Element);
+        }
+    }
+
+    // The visitor of a command's member list.
+    template<class T>
+    void operator()(int /*nKey*/, T&& Value)
+    {
+        Fill(Value);
+    }
+    template<class T>
+    void Optional(int /*nKey*/, bool /*bWrite*/, T&& Value)
+    {
+        Fill(Value);
+    }
+    template<class T>
+    void Repeated(int /*nKey*/, CList<T>& Values)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            T Value{};
+            Fill(Value);
+            Values.Append(Value);
+        }
+    }
+
+private:
+    int32_t m_nCount = 0;
+};
+
+template<class T>
+concept CHasMemberList = requires(T& Command, CFiller& Filler) { T::VisitMembers(Command, Filler); };
+
+// The keys of the statements directly inside the first block of a text,
+// found token by token so that no reading rule decides what is a key.
+inline std::vector<std::string> KeysOfCommand(std::string const& Text)
+{
+    support::CMemoryReader Reader(Text);
+    std::vector<CToken> Tokens;
+    while (Reader->ReadToken() != 0)
+    {
+        Tokens.push_back(Reader->GetLast());
+    }
+    std::vector<std::string> Keys;
+    int32_t nDepth = 0;
+    for (std::size_t i = 0; i < Tokens.size(); ++i)
+    {
+        if (Tokens[i].Match(TOKEN_OPEN_BRACE))
+        {
+            ++nDepth;
+        }
+        else if (Tokens[i].Match(TOKEN_CLOSE_BRACE))
+        {
+            --nDepth;
+        }
+        else if (nDepth == 1 && i + 1 < Tokens.size() && Tokens[i + 1].Match(TOKEN_EQUALS))
+        {
+            Keys.push_back(Tokens[i].GetText());
+        }
+    }
+    return Keys;
+}
+} // namespace commandfiller
