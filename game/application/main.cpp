@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -36,8 +37,10 @@
 #include "port/shell/gamewindow.h"
 #include "port/shell/mixersound.h"
 #include "port/shell/sdlbackend.h"
+#include "port/shell/settingsdialog.h"
 #include "port/shell/shellapplication.h"
 #include "port/shell/updatepackage.h"
+#include "port/shell/userdefaults.h"
 
 namespace
 {
@@ -56,6 +59,22 @@ constexpr int32_t HEADLESS_FRAMES = 60;
 constexpr int32_t SCREEN_BITS = 32;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
+
+// The languages of the launch dialog, by its items.
+char const* const DIALOG_LANGUAGES[] = { "l_english", "l_french", "l_german", "l_spanish", "l_italian", "l_hungarian" };
+
+// The dialog's item of the settings' language; -1 when it offers none for it.
+int32_t DialogItemOf(CString const& Language)
+{
+    for (size_t i = 0; i < std::size(DIALOG_LANGUAGES); ++i)
+    {
+        if (Language == DIALOG_LANGUAGES[i])
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
 
 // The first run's idler: keeps the devices fresh as every idler does, rings
 // the interface's click once, and asks the program to end after its frames
@@ -161,6 +180,8 @@ void ShutDown()
 struct SOptions
 {
     bool m_bHeadless = false;
+    // Shows the launch dialog whatever the user defaults say.
+    bool m_bSettings = false;
     // -1: the default for the machine.
     int32_t m_nFrames = -1;
 };
@@ -172,6 +193,10 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         if (std::strcmp(argv[i], "--headless") == 0)
         {
             Options.m_bHeadless = true;
+        }
+        else if (std::strcmp(argv[i], "--settings") == 0)
+        {
+            Options.m_bSettings = true;
         }
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
         {
@@ -232,7 +257,10 @@ Mvask::CSDLBackend* ChooseMachine(bool bHeadless)
 class CGame
 {
 public:
-    CGame(Mvask::CSDLBackend* pScreen, int32_t nFrameLimit) : m_pScreen(pScreen), m_nFrameLimit(nFrameLimit) {}
+    CGame(Mvask::CSDLBackend* pScreen, int32_t nFrameLimit, bool bAskSettings)
+        : m_pScreen(pScreen), m_nFrameLimit(nFrameLimit), m_bAskSettings(bAskSettings)
+    {
+    }
 
     bool SystemInits()
     {
@@ -246,7 +274,17 @@ public:
     {
         try
         {
+            if (!OfferSettingsDialog())
+            {
+                // Cancelled: the program ends without starting the game.
+                nExitCode = 0;
+                return false;
+            }
             m_Settings.LoadSettings(false);
+            if (gUsedMod[0] != '\0')
+            {
+                Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Mod chosen: " << gUsedMod << std::endl;
+            }
             program::LoadLocalisation(m_Settings.GetGUISettings().GetLanguage());
             if (m_pScreen != nullptr)
             {
@@ -317,6 +355,55 @@ public:
     int32_t GetExitCode() const { return m_nExitCode; }
 
 private:
+    // The launch dialog, when the user defaults ask for it, Alt (for Option)
+    // is held or the command line asks; only with a screen. False when it was
+    // cancelled. A changed window mode or language is saved to the settings.
+    bool OfferSettingsDialog()
+    {
+        bool const bWanted = QORNCheckShowSettingsDialog();
+        if (m_pScreen == nullptr || !(bWanted || m_bAskSettings || Mvask::IsOptionKeyHeld()))
+        {
+            return true;
+        }
+        m_Settings.LoadSettings(true);
+        CGraphicsSettings& Graphics = m_Settings.AccessGraphicsSettings();
+        CGUISettings& Interface = m_Settings.AccessGUISettings();
+        bool const bShownWindowed = !Graphics.IsFullscreen();
+        int32_t const nShownItem = DialogItemOf(Interface.GetLanguage());
+        bool bWindowed = bShownWindowed;
+        int32_t nItem = nShownItem;
+        if (!QORNShowSettingsDialog(bWindowed, nItem))
+        {
+            return false;
+        }
+        bool bChanged = false;
+        if (bWindowed != bShownWindowed)
+        {
+            Graphics.SetFullscreen(!bWindowed);
+            bChanged = true;
+        }
+        // A language the dialog does not offer stays as it is.
+        int32_t const nItems = static_cast<int32_t>(std::size(DIALOG_LANGUAGES));
+        if (nShownItem >= 0 && nItem >= 0 && nItem < nItems && nItem != nShownItem)
+        {
+            Interface.SetLanguage(CString(DIALOG_LANGUAGES[nItem]));
+            bChanged = true;
+        }
+        if (bChanged)
+        {
+            try
+            {
+                m_Settings.SaveSettings();
+            }
+            catch (CFileException const& Exception)
+            {
+                // The choice holds for this run.
+                Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
+            }
+        }
+        return true;
+    }
+
     // Stands in for the graphics device's first reset: the window opens in
     // the size and mode of the settings.
     void OpenScreen()
@@ -356,6 +443,7 @@ private:
 
     Mvask::CSDLBackend* m_pScreen;
     int32_t m_nFrameLimit;
+    bool m_bAskSettings;
     CSystem* m_pSystem = nullptr;
     CSystemSettings m_Settings;
     std::unique_ptr<CApplication> m_pApplication;
@@ -371,7 +459,7 @@ int main(int argc, char** argv)
     SOptions Options;
     if (!ReadOptions(argc, argv, Options))
     {
-        std::fprintf(stderr, "Usage: %s [--headless] [--frames N]\n", argc > 0 ? argv[0] : "rz5");
+        std::fprintf(stderr, "Usage: %s [--headless] [--frames N] [--settings]\n", argc > 0 ? argv[0] : "rz5");
         return 2;
     }
     Mvask::CSDLBackend* const pScreen = ChooseMachine(Options.m_bHeadless);
@@ -379,7 +467,7 @@ int main(int argc, char** argv)
 
     int32_t nResult = 0;
     {
-        CGame Game(pScreen, nFrameLimit);
+        CGame Game(pScreen, nFrameLimit, Options.m_bSettings);
         Mvask::SGameHooks Hooks;
         Hooks.m_SystemInits = [&Game]() { return Game.SystemInits(); };
         Hooks.m_BeforeStart = []() { TryUpdateUnpackedFiles(UPDATE_CHECK_NAME, &ShowUpdateProblem); };

@@ -33,6 +33,9 @@ int LanguageOf(CString const& Language)
         { "l_french", STextFormatCondition::FRENCH },
         { "l_german", STextFormatCondition::GERMAN },
         { "l_swedish", STextFormatCondition::SWEDISH },
+        { "l_spanish", STextFormatCondition::SPANISH },
+        { "l_italian", STextFormatCondition::ITALIAN },
+        { "l_hungarian", STextFormatCondition::HUNGARIAN },
     };
     for (SLanguage const& Entry : Languages)
     {
