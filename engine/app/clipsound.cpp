@@ -359,62 +359,55 @@ void CClipSound::Update(float fTime)
     }
 }
 
-void CClipSound::FadeStep(int32_t nStep)
+template<class TVisit>
+void CClipSound::ForEachListedClip(CList<int>& List, TVisit const& Visit)
 {
-    // Stop removes the handle from the list being walked: locked, the removal
-    // waits for the end of the walk.
-    m_FadeList.Lock();
-    for (auto Entry = m_FadeList.GetHead(); Entry.IsValid(); ++Entry)
+    // A visit may remove a handle from the list being walked (Stop does):
+    // locked, the removal waits for the end of the walk.
+    List.Lock();
+    for (auto Entry = List.GetHead(); Entry.IsValid(); ++Entry)
     {
         if (Entry.IsRemoved())
         {
             continue;
         }
         int const nId = *Entry;
-        CSoundClip* const pClip = FindClip(nId);
-        if (pClip == nullptr)
+        if (CSoundClip* const pClip = FindClip(nId))
         {
-            continue;
+            Visit(nId, *pClip);
         }
-        int64_t const nVolume = static_cast<int64_t>(pClip->GetVolume()) - nStep;
+    }
+    List.Unlock();
+}
+
+void CClipSound::FadeStep(int32_t nStep)
+{
+    ForEachListedClip(m_FadeList, [this, nStep](int nId, CSoundClip& Clip) {
+        int64_t const nVolume = static_cast<int64_t>(Clip.GetVolume()) - nStep;
         if (nVolume > 0)
         {
-            pClip->SetVolume(static_cast<int32_t>(nVolume));
-            pClip->Task();
+            Clip.SetVolume(static_cast<int32_t>(nVolume));
+            Clip.Task();
         }
         else
         {
             Stop(nId);
         }
-    }
-    m_FadeList.Unlock();
+    });
 }
 
 void CClipSound::RestartFinishedLoops()
 {
-    m_LoopList.Lock();
-    for (auto Entry = m_LoopList.GetHead(); Entry.IsValid(); ++Entry)
-    {
-        if (Entry.IsRemoved())
+    ForEachListedClip(m_LoopList, [this](int nId, CSoundClip& Clip) {
+        Clip.Task();
+        if (Clip.IsDone())
         {
-            continue;
-        }
-        int const nId = *Entry;
-        CSoundClip* const pClip = FindClip(nId);
-        if (pClip == nullptr)
-        {
-            continue;
-        }
-        pClip->Task();
-        if (pClip->IsDone())
-        {
-            pClip->GoToBeginning();
-            pClip->Start();
-            pClip->Task();
+            Clip.GoToBeginning();
+            Clip.Start();
+            Clip.Task();
             m_bPlaying[static_cast<size_t>(nId)] = true;
         }
-    }
-    m_LoopList.Unlock();
+    });
 }
 
 bool CClipSound::LoadSong(CString const& File)

@@ -88,6 +88,9 @@ private:
     // The clip of a loaded slot, or null.
     CSoundClip* FindClip(int nId) const;
     static void RemoveEvery(CList<int>& List, int nId);
+    // Calls Visit(id, clip) for every handle of the list whose clip exists.
+    template<class TVisit>
+    void ForEachListedClip(CList<int>& List, TVisit const& Visit);
     void FadeStep(int32_t nStep);
     void RestartFinishedLoops();
 
