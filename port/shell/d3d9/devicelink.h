@@ -1,0 +1,33 @@
+// What the device's drawing parts (transforms, lighting, texture stages, vertex handlers) ask of the device.
+#pragma once
+
+#include <cstdint>
+
+namespace Mvask
+{
+class dxTransforms;
+class dxLighting;
+class dxTextureStages;
+
+// The device gives its parts this view of itself, so that each part can be
+// built and tested without a whole device.
+class dxDeviceLink
+{
+public:
+    virtual ~dxDeviceLink() = default;
+
+    // Width and height of render target 0.
+    virtual void GetRenderTargetSize(uint32_t& nWidth, uint32_t& nHeight) = 0;
+    virtual dxTransforms& GetTransforms() = 0;
+    virtual dxLighting& GetLighting() = 0;
+    // Whether the render target's context may use the extension.
+    virtual bool CheckExtension(char const* pName) = 0;
+};
+
+// Counts one call on the drawing path; every 1000th counted call collects
+// and logs the pending GL errors under the tag.
+void CountGLCall(char const* pTag);
+
+// The kit's general failure code.
+constexpr int32_t kKitFailure = -2020;
+} // namespace Mvask
