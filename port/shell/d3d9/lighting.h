@@ -1,7 +1,7 @@
 // The device's lights, material and lighting render states on OpenGL's fixed-function lighting.
 #pragma once
 
-#include "port/d3d/d3dlight.h"
+#include "port/shell/d3d9/d3d9types.h"
 
 #include <cstdint>
 
