@@ -24,10 +24,6 @@ public:
     virtual bool CheckExtension(char const* pName) = 0;
 };
 
-// Counts one call on the drawing path; every 1000th counted call collects
-// and logs the pending GL errors under the tag.
-void CountGLCall(char const* pTag);
-
 // The kit's general failure code.
 constexpr int32_t kKitFailure = -2020;
 } // namespace Mvask

@@ -3,6 +3,7 @@
 
 #include "port/shell/d3d9/devicelink.h"
 #include "port/shell/d3d9/gldispatch.h"
+#include "port/shell/d3d9/glcontexts.h"
 
 namespace Mvask
 {
