@@ -17,6 +17,10 @@ class CKitGLContext
 public:
     // Neither is owned.
     CKitGLContext(SDL_Window* pWindow, void* pNative) : m_pWindow(pWindow), m_pNative(pNative) {}
+    // Owners of a window and context (the information contexts) free them.
+    virtual ~CKitGLContext() = default;
+    CKitGLContext(CKitGLContext const&) = delete;
+    CKitGLContext& operator=(CKitGLContext const&) = delete;
 
     SDL_Window* GetWindow() const { return m_pWindow; }
     void* GetNative() const { return m_pNative; }
