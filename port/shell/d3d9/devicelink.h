@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct D3DVERTEXELEMENT9;
+
 namespace Mvask
 {
 class dxTransforms;
@@ -22,6 +24,9 @@ public:
     virtual dxLighting& GetLighting() = 0;
     // Whether the render target's context may use the extension.
     virtual bool CheckExtension(char const* pName) = 0;
+    // The elements of the vertex declaration being drawn, ended by the
+    // marker; null without one.
+    virtual D3DVERTEXELEMENT9 const* GetDeclarationElements() { return nullptr; }
 };
 
 // The kit's general failure code.
