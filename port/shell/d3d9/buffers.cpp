@@ -58,7 +58,7 @@ void PrepareListsHandler9(uint8_t const* pData, uint32_t nStride, dxDeviceLink& 
     GLenum unit = 0;
     for (; pElement->Stream != 0xFF; ++pElement)
     {
-        uint8_t const* const pComponent = pData + pElement->Offset;
+        uint8_t const* const pComponent = OffsetPointer(pData, pElement->Offset);
         switch (pElement->Usage)
         {
         case D3DDECLUSAGE_POSITION:

@@ -29,6 +29,13 @@ public:
     virtual D3DVERTEXELEMENT9 const* GetDeclarationElements() { return nullptr; }
 };
 
+// A vertex or index address: inside a bound buffer object the base is null
+// and the result an offset, so the sum is made on integers.
+inline uint8_t const* OffsetPointer(uint8_t const* pBase, uintptr_t nBytes)
+{
+    return reinterpret_cast<uint8_t const*>(reinterpret_cast<uintptr_t>(pBase) + nBytes);
+}
+
 // The kit's general failure code.
 constexpr int32_t kKitFailure = -2020;
 } // namespace Mvask

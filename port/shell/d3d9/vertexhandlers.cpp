@@ -128,7 +128,7 @@ void PointTextureArray(int nUnit, int nOffset, uint8_t const* pData, uint32_t nS
         return;
     }
     gGL.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gGL.TexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(nStride), pData + nOffset);
+    gGL.TexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(nStride), OffsetPointer(pData, nOffset));
 }
 
 void PrepareArrays(SVertexLayout const& Layout, uint8_t const* pData, uint32_t nStride, dxDeviceLink& Device)
@@ -144,13 +144,13 @@ void PrepareArrays(SVertexLayout const& Layout, uint8_t const* pData, uint32_t n
     if (Layout.nNormal != kAbsent)
     {
         gGL.EnableClientState(GL_NORMAL_ARRAY);
-        gGL.NormalPointer(GL_FLOAT, glStride, pData + Layout.nNormal);
+        gGL.NormalPointer(GL_FLOAT, glStride, OffsetPointer(pData, Layout.nNormal));
     }
     if (Layout.nColour != kAbsent)
     {
         // GL_BGRA as the size takes the D3DCOLOR's bytes in red, green, blue, alpha order.
         gGL.EnableClientState(GL_COLOR_ARRAY);
-        gGL.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, glStride, pData + Layout.nColour);
+        gGL.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, glStride, OffsetPointer(pData, Layout.nColour));
     }
     if (Layout.nTexture0 != kAbsent)
     {
@@ -264,6 +264,53 @@ VertexHandlerEntry const* getEntryForFVF(uint32_t nFVF)
         }
     }
     return &gWireframe;
+}
+
+namespace
+{
+SVertexLayout const* const kRowLayouts[18] = {&kLayout112, &kLayout142, &kLayout102, &kLayout212, &kLayout44,
+                                              &kLayout152, &kLayout52,  &kLayout2,   &kLayout12,  &kLayout1c2,
+                                              &kLayout352, &kLayout144, &kLayout244, &kLayout104, &kLayout42,
+                                              &kLayout252, &kLayout202, &kLayout1c4};
+
+SVertexLayout const* LayoutOf(VertexHandlerEntry const* pEntry)
+{
+    if (pEntry >= gHandlers && pEntry < gHandlers + 18)
+    {
+        return kRowLayouts[pEntry - gHandlers];
+    }
+    return nullptr;
+}
+} // namespace
+
+uint32_t StrideUsed(VertexHandlerEntry const* pEntry, uint32_t nStride)
+{
+    if (SVertexLayout const* const pLayout = LayoutOf(pEntry))
+    {
+        if (pEntry->prepareLists != nullptr)
+        {
+            return StrideOf(*pLayout, nStride);
+        }
+        return nStride == 0 ? pLayout->nStride : nStride;
+    }
+    if (pEntry == &gWireframe)
+    {
+        return nStride == 0 ? gWireframe.defaultStride : nStride;
+    }
+    return nStride;
+}
+
+uint32_t VertexBytesRead(VertexHandlerEntry const* pEntry, uint32_t nStride)
+{
+    if (SVertexLayout const* const pLayout = LayoutOf(pEntry))
+    {
+        return pLayout->nStride;
+    }
+    if (pEntry == &gWireframe)
+    {
+        return 12;
+    }
+    return nStride;
 }
 
 void setupFromDevice(dxDeviceLink&)

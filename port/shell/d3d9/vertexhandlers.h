@@ -43,5 +43,9 @@ VertexHandlerEntry const* getEntryForFVF(uint32_t nFVF);
 void setupFromDevice(dxDeviceLink& Device);
 // Starts the wireframe's green cycle again (the first draw is at 0.5).
 void ResetWireframePhase();
+// The stride the entry's chosen path steps by for a stream stride, and the
+// bytes it reads of each vertex (the stride itself for declarations).
+uint32_t StrideUsed(VertexHandlerEntry const* pEntry, uint32_t nStride);
+uint32_t VertexBytesRead(VertexHandlerEntry const* pEntry, uint32_t nStride);
 } // namespace dxVertexHandler
 } // namespace Mvask

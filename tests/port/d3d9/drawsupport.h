@@ -4,6 +4,7 @@
 #include "port/shell/d3d9/devicelink.h"
 #include "port/shell/d3d9/glcard.h"
 #include "port/shell/d3d9/lighting.h"
+#include "port/shell/d3d9/texturestages.h"
 #include "port/shell/d3d9/transforms.h"
 #include "port/shell/kitlog.h"
 
@@ -52,6 +53,22 @@ public:
 
     std::vector<std::vector<float>> m_Colours;
     std::vector<std::pair<GLenum, float>> m_LightValues;
+};
+
+// A texture that only counts its references and keeps the sampler state it was given.
+class CCountedTexture final : public dxStageTexture
+{
+public:
+    GLenum GetGLTarget() const override { return GL_TEXTURE_2D; }
+    GLuint GetGLName() const override { return 77; }
+    void CheckContext() override {}
+    void Update(DXGLTextureState const& State, uint32_t, bool) override { m_LastState = State; }
+    void UpdateGLTextureMatrix(float const*) override {}
+    uint32_t AddRef() override { return ++m_nReferences; }
+    uint32_t Release() override { return --m_nReferences; }
+
+    uint32_t m_nReferences = 1;
+    DXGLTextureState m_LastState{};
 };
 
 // The kit log's lines while it lives.

@@ -20,22 +20,6 @@ constexpr uint32_t kOpAdd = 7;
 constexpr uint32_t kArgDiffuse = 0;
 constexpr uint32_t kArgTexture = 2;
 
-// A texture that only counts its references.
-class CCountedTexture final : public dxStageTexture
-{
-public:
-    GLenum GetGLTarget() const override { return GL_TEXTURE_2D; }
-    GLuint GetGLName() const override { return 77; }
-    void CheckContext() override {}
-    void Update(DXGLTextureState const& State, uint32_t, bool) override { m_LastState = State; }
-    void UpdateGLTextureMatrix(float const*) override {}
-    uint32_t AddRef() override { return ++m_nReferences; }
-    uint32_t Release() override { return --m_nReferences; }
-
-    uint32_t m_nReferences = 1;
-    DXGLTextureState m_LastState{};
-};
-
 struct SStagesFixture : public ::testing::Test
 {
     CScriptedGLCard card;
