@@ -151,6 +151,13 @@ D3DVERTEXELEMENT9 const* dxDeviceDrawing::GetDeclarationElements()
     return static_cast<IDirect3DVertexDeclarationImp*>(m_pDeclaration)->GetElements().data();
 }
 
+HRESULT dxDeviceDrawing::SetDepthStencilSurface(bool bHasSurface)
+{
+    SetRenderState(kZEnable, bHasSurface ? 1 : 0);
+    SetRenderState(kZWriteEnable, bHasSurface ? 1 : 0);
+    return 0;
+}
+
 HRESULT dxDeviceDrawing::SetViewport(D3DVIEWPORT9 const* pViewport)
 {
     if (pViewport == nullptr)

@@ -42,6 +42,9 @@ public:
     // The card settings of the target's context (the process-wide ones when null).
     void SetCardSettings(CardSettings* pSettings) { m_pCardSettings = pSettings; }
 
+    // No depth buffer is bound: a surface switches depth testing and writing
+    // on, none switches them off.
+    HRESULT SetDepthStencilSurface(bool bHasSurface);
     HRESULT SetViewport(D3DVIEWPORT9 const* pViewport);
     HRESULT GetViewport(D3DVIEWPORT9* pViewport) const;
     HRESULT SetScissorRect(RECT const* pRect);

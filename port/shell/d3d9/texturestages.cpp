@@ -190,6 +190,7 @@ public:
     }
     void Update(DXGLTextureState const&, uint32_t, bool) override {}
     void UpdateGLTextureMatrix(float const*) override {}
+    void Forget() { m_nName = 0; }
     // Never released: it lives as long as the process.
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
@@ -204,6 +205,11 @@ CFillInTexture gFillInTex;
 dxStageTexture* GetFillInTexture()
 {
     return &gFillInTex;
+}
+
+void ForgetFillInTexture()
+{
+    gFillInTex.Forget();
 }
 
 dxTextureStages::dxTextureStages()

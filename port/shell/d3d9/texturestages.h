@@ -147,4 +147,6 @@ private:
 
 // The texture bound to stages that compute without one of their own.
 dxStageTexture* GetFillInTexture();
+// Makes the fill-in texture again on its next use (a new GL context, tests).
+void ForgetFillInTexture();
 } // namespace Mvask

@@ -271,3 +271,18 @@ TEST_F(SDrawingFixture, SetFVFClearsTheDeclaration)
     declaration->Release();
 }
 } // namespace Mvask
+
+namespace Mvask
+{
+TEST_F(SDrawingFixture, DepthStencilSurfaceSwitchesDepthTestAndWrites)
+{
+    CGLRecording recording(&card);
+    drawing.SetDepthStencilSurface(false);
+    std::vector<std::string> const off = {"glDisable(GL_DEPTH_TEST)", "glDepthMask(GL_FALSE)"};
+    EXPECT_EQ(recording.Lines(), off);
+    recording.Clear();
+    drawing.SetDepthStencilSurface(true);
+    std::vector<std::string> const on = {"glEnable(GL_DEPTH_TEST)", "glDepthMask(GL_TRUE)"};
+    EXPECT_EQ(recording.Lines(), on);
+}
+} // namespace Mvask
