@@ -98,6 +98,25 @@ void PrepareListsHandler9(uint8_t const* pData, uint32_t nStride, dxDeviceLink& 
     }
 }
 
+// The bytes the handler reads for an element, 0 for the elements it skips.
+uint32_t BytesDrawn(D3DVERTEXELEMENT9 const& Element)
+{
+    switch (Element.Usage)
+    {
+    case D3DDECLUSAGE_POSITION:
+    case D3DDECLUSAGE_POSITIONT:
+        return Element.Type == D3DDECLTYPE_FLOAT3 ? 12u : (Element.Type == D3DDECLTYPE_FLOAT4 ? 16u : 0u);
+    case D3DDECLUSAGE_NORMAL:
+        return Element.Type == D3DDECLTYPE_FLOAT3 ? 12u : 0u;
+    case D3DDECLUSAGE_TEXCOORD:
+        return Element.Type == D3DDECLTYPE_FLOAT2 ? 8u : 0u;
+    case D3DDECLUSAGE_COLOR:
+        return Element.Type == D3DDECLTYPE_D3DCOLOR ? 4u : 0u;
+    default:
+        return 0;
+    }
+}
+
 VertexHandlerEntry const gDefault9Handler = {{0xFFFFFFFEu, 0xFFFFFFFFu}, 0, nullptr, &PrepareListsHandler9,
                                              nullptr, 0};
 } // namespace
@@ -418,6 +437,13 @@ IDirect3DVertexDeclarationImp::IDirect3DVertexDeclarationImp(std::vector<D3DVERT
                                                              IDirect3DDevice9* pDevice)
     : m_Elements(std::move(Elements)), m_pDevice(pDevice), m_pHandler(&gDefault9Handler)
 {
+    for (D3DVERTEXELEMENT9 const& element : m_Elements)
+    {
+        if (element.Stream != 0xFF && BytesDrawn(element) != 0)
+        {
+            m_nVertexBytesRead = std::max<uint32_t>(m_nVertexBytesRead, element.Offset + BytesDrawn(element));
+        }
+    }
 }
 
 HRESULT IDirect3DVertexDeclarationImp::Create(D3DVERTEXELEMENT9 const* pElements, IDirect3DDevice9* pDevice,

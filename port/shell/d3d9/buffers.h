@@ -161,6 +161,8 @@ public:
 
     std::vector<D3DVERTEXELEMENT9> const& GetElements() const { return m_Elements; }
     VertexHandlerEntry const* GetHandler() const { return m_pHandler; }
+    // How far into each vertex the handler reads: the end of the furthest element it draws.
+    uint32_t GetVertexBytesRead() const { return m_nVertexBytesRead; }
 
 private:
     IDirect3DVertexDeclarationImp(std::vector<D3DVERTEXELEMENT9> Elements, IDirect3DDevice9* pDevice);
@@ -169,6 +171,7 @@ private:
     std::vector<D3DVERTEXELEMENT9> m_Elements;
     IDirect3DDevice9* m_pDevice;
     VertexHandlerEntry const* m_pHandler;
+    uint32_t m_nVertexBytesRead = 0;
 };
 
 namespace dxPrimitives

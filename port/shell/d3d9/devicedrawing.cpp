@@ -498,8 +498,10 @@ HRESULT dxDeviceDrawing::DrawIndexedChecked(uint32_t nType, int32_t nBaseVertexI
     uint8_t const* const pIndexMemory = pIndices->GetMemory() + static_cast<size_t>(nStartIndex) * indexSize;
     uint32_t const stride = dxVertexHandler::StrideUsed(pHandler, stream.nStride);
     int64_t const lastVertex = static_cast<int64_t>(nBaseVertexIndex) + LargestIndex(pIndexMemory, indexCount, is32Bit);
-    int64_t const end = static_cast<int64_t>(stream.nOffset) + lastVertex * stride +
-                        dxVertexHandler::VertexBytesRead(pHandler, stride);
+    uint32_t const bytesRead = m_pDeclaration != nullptr
+                                   ? static_cast<IDirect3DVertexDeclarationImp*>(m_pDeclaration)->GetVertexBytesRead()
+                                   : dxVertexHandler::VertexBytesRead(pHandler, stride);
+    int64_t const end = static_cast<int64_t>(stream.nOffset) + lastVertex * stride + bytesRead;
     if (nBaseVertexIndex < 0 || end > static_cast<int64_t>(pVertices->GetSize()))
     {
         return kKitFailure;

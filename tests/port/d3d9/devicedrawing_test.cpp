@@ -286,3 +286,28 @@ TEST_F(SDrawingFixture, DepthStencilSurfaceSwitchesDepthTestAndWrites)
     EXPECT_EQ(recording.Lines(), on);
 }
 } // namespace Mvask
+
+namespace Mvask
+{
+TEST_F(SDrawingFixture, DeclarationDrawsStopAtTheFurthestElement)
+{
+    // Position, then a colour at byte 20 of a 16-byte stride: the last vertex
+    // would be read past the buffer.
+    D3DVERTEXELEMENT9 const elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 20, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                          D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(IDirect3DVertexDeclarationImp::Create(elements, nullptr, &declaration), 0);
+    EXPECT_EQ(static_cast<IDirect3DVertexDeclarationImp*>(declaration)->GetVertexBytesRead(), 24u);
+    IDirect3DVertexBufferImp* const buffer = MakeVertices(0x42, 4); // 4 vertices of 16 bytes
+    drawing.SetStreamSource(0, buffer, 0, 16);
+    drawing.SetVertexDeclaration(declaration);
+    CGLRecording recording(&card);
+    EXPECT_EQ(drawing.DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1), -2020);
+    EXPECT_EQ(drawing.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), 0);
+    EXPECT_EQ(recording.Count("glDrawRangeElements"), 1);
+    drawing.SetVertexDeclaration(nullptr);
+    declaration->Release();
+    buffer->Release();
+}
+} // namespace Mvask
