@@ -1,5 +1,7 @@
-// The D3DX matrix type and its inverse and translation functions, in single precision.
+// The D3DX matrix type and the matrix functions, in single precision.
 #include "port/d3d/d3dxmath.h"
+
+#include <cmath>
 
 namespace
 {
@@ -122,5 +124,186 @@ D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
     out->m[3][0] = x;
     out->m[3][1] = y;
     out->m[3][2] = z;
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out)
+{
+    SetDiagonal(*out, 1.0f);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, D3DXMATRIX const* left, D3DXMATRIX const* right)
+{
+    // Copies first, since the output may be either operand.
+    D3DXMATRIX const a = *left;
+    D3DXMATRIX const b = *right;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            out->m[row][column] = a.m[row][0] * b.m[0][column] + a.m[row][1] * b.m[1][column] +
+                                  a.m[row][2] * b.m[2][column] + a.m[row][3] * b.m[3][column];
+        }
+    }
+    return out;
+}
+
+D3DXMATRIX operator*(D3DXMATRIX const& left, D3DXMATRIX const& right)
+{
+    D3DXMATRIX product;
+    D3DXMatrixMultiply(&product, &left, &right);
+    return product;
+}
+
+D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, D3DXMATRIX const* in)
+{
+    D3DXMATRIX const source = *in;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            out->m[row][column] = source.m[column][row];
+        }
+    }
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float x, float y, float z)
+{
+    SetDiagonal(*out, 1.0f);
+    out->_11 = x;
+    out->_22 = y;
+    out->_33 = z;
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle)
+{
+    float const cosine = std::cos(angle);
+    float const sine = std::sin(angle);
+    SetDiagonal(*out, 1.0f);
+    out->_22 = cosine;
+    out->_23 = sine;
+    out->_32 = -sine;
+    out->_33 = cosine;
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle)
+{
+    float const cosine = std::cos(angle);
+    float const sine = std::sin(angle);
+    SetDiagonal(*out, 1.0f);
+    out->_11 = cosine;
+    out->_13 = -sine;
+    out->_31 = sine;
+    out->_33 = cosine;
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle)
+{
+    float const cosine = std::cos(angle);
+    float const sine = std::sin(angle);
+    SetDiagonal(*out, 1.0f);
+    out->_11 = cosine;
+    out->_12 = sine;
+    out->_21 = -sine;
+    out->_22 = cosine;
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll)
+{
+    D3DXMATRIX aroundZ;
+    D3DXMATRIX aroundX;
+    D3DXMATRIX aroundY;
+    D3DXMatrixRotationZ(&aroundZ, roll);
+    D3DXMatrixRotationX(&aroundX, pitch);
+    D3DXMatrixRotationY(&aroundY, yaw);
+    *out = aroundZ * aroundX * aroundY;
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, D3DXVECTOR3 const* eye, D3DXVECTOR3 const* at,
+                               D3DXVECTOR3 const* up)
+{
+    D3DXVECTOR3 const forward = *at - *eye;
+    D3DXVECTOR3 zAxis;
+    D3DXVec3Normalize(&zAxis, &forward);
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, up, &zAxis);
+    D3DXVECTOR3 xAxis;
+    D3DXVec3Normalize(&xAxis, &side);
+    D3DXVECTOR3 yAxis;
+    D3DXVec3Cross(&yAxis, &zAxis, &xAxis);
+
+    SetDiagonal(*out, 1.0f);
+    out->_11 = xAxis.x;
+    out->_21 = xAxis.y;
+    out->_31 = xAxis.z;
+    out->_12 = yAxis.x;
+    out->_22 = yAxis.y;
+    out->_32 = yAxis.z;
+    out->_13 = zAxis.x;
+    out->_23 = zAxis.y;
+    out->_33 = zAxis.z;
+    out->_41 = -D3DXVec3Dot(&xAxis, eye);
+    out->_42 = -D3DXVec3Dot(&yAxis, eye);
+    out->_43 = -D3DXVec3Dot(&zAxis, eye);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* out, float left, float right, float bottom,
+                                             float top, float zNear, float zFar)
+{
+    SetDiagonal(*out, 0.0f);
+    out->_11 = 2.0f * zNear / (right - left);
+    out->_22 = 2.0f * zNear / (top - bottom);
+    out->_31 = (left + right) / (left - right);
+    out->_32 = (top + bottom) / (bottom - top);
+    out->_33 = zFar / (zFar - zNear);
+    out->_34 = 1.0f;
+    out->_43 = zNear * zFar / (zNear - zFar);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zNear, float zFar)
+{
+    float const h = zNear * std::tan(fovY / 2.0f);
+    return D3DXMatrixPerspectiveOffCenterLH(out, -h * aspect, h * aspect, -h, h, zNear, zFar);
+}
+
+D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float width, float height, float zNear, float zFar)
+{
+    SetDiagonal(*out, 1.0f);
+    out->_11 = 2.0f / width;
+    out->_22 = 2.0f / height;
+    out->_33 = 1.0f / (zFar - zNear);
+    out->_43 = zNear / (zNear - zFar);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixOrthoRH(D3DXMATRIX* out, float width, float height, float zNear, float zFar)
+{
+    SetDiagonal(*out, 1.0f);
+    out->_11 = 2.0f / width;
+    out->_22 = 2.0f / height;
+    out->_33 = 1.0f / (zNear - zFar);
+    out->_43 = zNear / (zNear - zFar);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float left, float right, float bottom, float top,
+                                       float zNear, float zFar)
+{
+    SetDiagonal(*out, 1.0f);
+    out->_11 = 2.0f / (right - left);
+    out->_22 = 2.0f / (top - bottom);
+    out->_33 = 1.0f / (zFar - zNear);
+    out->_41 = (left + right) / (left - right);
+    out->_42 = (top + bottom) / (bottom - top);
+    out->_43 = zNear / (zNear - zFar);
     return out;
 }
