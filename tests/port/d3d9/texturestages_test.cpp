@@ -14,11 +14,9 @@ constexpr uint32_t kColorArg1 = 2;
 constexpr uint32_t kColorArg2 = 3;
 constexpr uint32_t kAlphaOp = 4;
 constexpr uint32_t kOpDisable = 1;
-constexpr uint32_t kOpSelectArg1 = 2;
 constexpr uint32_t kOpModulate = 4;
 constexpr uint32_t kOpAdd = 7;
 constexpr uint32_t kArgDiffuse = 0;
-constexpr uint32_t kArgTexture = 2;
 
 struct SStagesFixture : public ::testing::Test
 {
