@@ -50,6 +50,23 @@ uint32_t LargestIndex(uint8_t const* pIndices, uint32_t nCount, bool b32Bit)
     }
     return largest;
 }
+
+// The vertices a draw of nCount primitives of a type reads; false, logged,
+// for a type the emulation does not draw.
+bool CountPrimitiveVertices(uint32_t nType, uint32_t nCount, uint32_t& nVertexCount)
+{
+    GLenum mode = 0;
+    try
+    {
+        dxPrimitives::DXPrim2GLPrim(nType, mode, nCount, nVertexCount);
+        return true;
+    }
+    catch (osExcept const& Exception)
+    {
+        log.error(Exception);
+        return false;
+    }
+}
 } // namespace
 
 dxDeviceDrawing::dxDeviceDrawing(IDirect3DDevice9* pDevice)
@@ -608,15 +625,9 @@ HRESULT dxDeviceDrawing::PrepareUnityBuffer(uint32_t nCount)
 
 HRESULT dxDeviceDrawing::DrawPrimitive(uint32_t nType, uint32_t nStartVertex, uint32_t nPrimitiveCount)
 {
-    GLenum mode = 0;
     uint32_t vertexCount = 0;
-    try
+    if (!CountPrimitiveVertices(nType, nPrimitiveCount, vertexCount))
     {
-        dxPrimitives::DXPrim2GLPrim(nType, mode, nPrimitiveCount, vertexCount);
-    }
-    catch (osExcept const& Exception)
-    {
-        log.error(Exception);
         return kKitFailure;
     }
     if (HRESULT const result = PrepareUnityBuffer(nStartVertex + vertexCount); result != 0)
@@ -632,15 +643,9 @@ HRESULT dxDeviceDrawing::DrawPrimitive(uint32_t nType, uint32_t nStartVertex, ui
 
 HRESULT dxDeviceDrawing::DrawPrimitiveUP(uint32_t nType, uint32_t nPrimitiveCount, void const* pData, uint32_t nStride)
 {
-    GLenum mode = 0;
     uint32_t vertexCount = 0;
-    try
+    if (!CountPrimitiveVertices(nType, nPrimitiveCount, vertexCount))
     {
-        dxPrimitives::DXPrim2GLPrim(nType, mode, nPrimitiveCount, vertexCount);
-    }
-    catch (osExcept const& Exception)
-    {
-        log.error(Exception);
         return kKitFailure;
     }
     if (HRESULT const result = PrepareUnityBuffer(vertexCount); result != 0)
