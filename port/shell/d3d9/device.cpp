@@ -638,3 +638,30 @@ void IDirect3DDeviceImp::FlushOpenGL()
     }
 }
 } // namespace Mvask
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
+                          D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture)
+{
+    if (pDevice == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    return pDevice->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture, nullptr);
+}
+
+UINT D3DXGetFVFVertexSize(DWORD FVF)
+{
+    return Mvask::dxPrimitives::BytesPerVertex(FVF);
+}
+
+char const* DXGetErrorString9A(HRESULT)
+{
+    return "DXGetErrorString9A() is stubbed out right now.";
+}
+
+char const* DXGetErrorDescription9A(HRESULT)
+{
+    std::fflush(stderr);
+    return "";
+}
+

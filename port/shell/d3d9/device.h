@@ -331,3 +331,13 @@ private:
     CDisplayServices const* m_pDisplays;
 };
 } // namespace Mvask
+
+// Calls the device's CreateTexture with the same arguments and no shared handle.
+HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
+                          D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture);
+// The bytes of one vertex of the flexible vertex format.
+UINT D3DXGetFVFVertexSize(DWORD FVF);
+// The same text whatever the result.
+char const* DXGetErrorString9A(HRESULT hr);
+// Flushes the standard error stream; an empty text.
+char const* DXGetErrorDescription9A(HRESULT hr);

@@ -363,5 +363,63 @@ TEST_F(Device, DrawingCallsReachTheDrawingSide)
     pVertices->Release();
     EXPECT_EQ(m_pDevice->SetRenderTarget(1, nullptr), -2020);
 }
+TEST_F(Device, CapsComeFromTheDirect3DObject)
+{
+    ASSERT_EQ(Create(Parameters(640, 480)), 0);
+    D3DCAPS9 FromObject{};
+    ASSERT_EQ(m_Direct3D.GetDeviceCaps(0, D3DDEVTYPE_HAL, &FromObject), 0);
+    D3DCAPS9 FromDevice{};
+    ASSERT_EQ(m_pDevice->GetDeviceCaps(&FromDevice), 0);
+    EXPECT_EQ(FromDevice.PixelShaderVersion, 0xFFFF0200u);
+    EXPECT_EQ(std::memcmp(&FromObject, &FromDevice, sizeof FromDevice), 0);
+}
+
+TEST_F(Device, CursorsNeedFourBytePixels)
+{
+    ASSERT_EQ(Create(Parameters(32, 32, D3DFMT_A1R5G5B5)), 0);
+    coretest::CLogLines Log;
+    EXPECT_EQ(m_pDevice->SetCursorProperties(0, 0, nullptr), -2020);
+    EXPECT_EQ(Log.Count("data inconsistency"), 1);
+    IDirect3DSurface9* pBack = nullptr;
+    m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack);
+    EXPECT_EQ(m_pDevice->SetCursorProperties(0, 0, pBack), -2020);
+    EXPECT_EQ(Log.Count("only support 4 byte ARGB right now"), 1);
+    pBack->Release();
+}
+
+TEST_F(Device, TwoDimensionalDrawingPausesVertexProgramsAndPutsThemBack)
+{
+    ASSERT_EQ(Create(Parameters(640, 480)), 0);
+    char const Text[] = "!!ARBvp1.0 MOV result.position, vertex.position; END";
+    IDirect3DVertexShader9* pShader = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(reinterpret_cast<DWORD const*>(Text), &pShader), 0);
+    m_pDevice->SetVertexShader(pShader);
+    m_pDevice->StartTemporaryNoVertexPrograms();
+    EXPECT_FALSE(m_Card.IsSwitchedOn(GL_VERTEX_PROGRAM_ARB));
+    m_pDevice->CleanTemporaryNoVertexPrograms();
+    EXPECT_TRUE(m_Card.IsSwitchedOn(GL_VERTEX_PROGRAM_ARB));
+
+    // An effect in control keeps its own programs.
+    int nEffect = 0;
+    m_pDevice->SetEffectInControl(&nEffect);
+    m_Recording.Clear();
+    m_pDevice->StartTemporaryNoVertexPrograms();
+    m_pDevice->CleanTemporaryNoVertexPrograms();
+    EXPECT_EQ(m_Recording.Count("glDisable"), 0) << m_Recording.Text();
+    m_pDevice->SetEffectInControl(nullptr);
+    m_pDevice->SetVertexShader(nullptr);
+    pShader->Release();
+}
+
+TEST(DeviceHelpers, FreeFunctions)
+{
+    EXPECT_EQ(D3DXGetFVFVertexSize(0x252), 44u);
+    EXPECT_EQ(D3DXGetFVFVertexSize(0x10112), 36u);
+    EXPECT_STREQ(DXGetErrorString9A(D3DERR_INVALIDCALL), "DXGetErrorString9A() is stubbed out right now.");
+    EXPECT_STREQ(DXGetErrorDescription9A(0), "");
+    IDirect3DTexture9* pTexture = nullptr;
+    EXPECT_EQ(D3DXCreateTexture(nullptr, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTexture),
+              D3DERR_INVALIDCALL);
+}
 } // namespace
 } // namespace Mvask
