@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "port/shell/d3d9/cardsettings.h"
+#include "port/shell/d3d9/device.h"
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/kitlog.h"
 #include "port/shell/preferences.h"
@@ -181,7 +182,7 @@ IDirect3DImp::~IDirect3DImp() = default;
 HRESULT IDirect3DImp::getRendererName(int32_t nDisplay, char* pBuffer, int32_t nLength)
 {
     TempContext Context;
-    HRESULT const nResult = Context.Make(*m_pServices, nDisplay, m_pDevice != nullptr);
+    HRESULT const nResult = Context.Make(*m_pServices, nDisplay, gMainDevice != nullptr);
     if (nResult == 0 && nLength > 0)
     {
         char const* const pName = reinterpret_cast<char const*>(gGL.GetString(GL_RENDERER));
@@ -289,7 +290,7 @@ HRESULT IDirect3DImp::CheckCubeTextures(UINT Adapter)
     {
         TempContext Context;
         HRESULT const nMade = Context.Make(*m_pServices, IsAdapter(Adapter) ? static_cast<int32_t>(Adapter) : 0,
-                                           m_pDevice != nullptr);
+                                           gMainDevice != nullptr);
         if (nMade != 0)
         {
             return nMade;
@@ -388,16 +389,36 @@ HRESULT IDirect3DImp::GetDeviceCaps(UINT Adapter, D3DDEVTYPE, D3DCAPS9* pCaps)
     return 0;
 }
 
-HRESULT IDirect3DImp::CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*,
+HRESULT IDirect3DImp::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
+                                   D3DPRESENT_PARAMETERS* pPresentationParameters,
                                    IDirect3DDevice9** ppReturnedDeviceInterface)
 {
-    // The device is made by the device's own unit once it exists; until
-    // then no device can be handed out.
-    if (ppReturnedDeviceInterface != nullptr)
+    if (ppReturnedDeviceInterface == nullptr)
     {
-        *ppReturnedDeviceInterface = nullptr;
+        return D3DERR_INVALIDCALL;
     }
-    return kFailure;
+    *ppReturnedDeviceInterface = nullptr;
+    if (!IsAdapter(Adapter) || pPresentationParameters == nullptr)
+    {
+        return kFailure;
+    }
+    if (m_pDeviceWindow == nullptr)
+    {
+        m_pOwnDeviceWindow = CreateGameDeviceWindow();
+        m_pDeviceWindow = m_pOwnDeviceWindow.get();
+    }
+    auto* const pDevice = new IDirect3DDeviceImp(m_pDeviceWindow, m_pServices);
+    D3DCAPS9 Caps{};
+    GetDeviceCaps(Adapter, DeviceType, &Caps);
+    pDevice->SetCreation(hFocusWindow, BehaviorFlags, static_cast<int32_t>(Adapter), Caps);
+    // A first reset that makes no window or context leaves nothing to draw with.
+    if (pDevice->Reset(pPresentationParameters) != 0)
+    {
+        pDevice->Release();
+        return kFailure;
+    }
+    *ppReturnedDeviceInterface = pDevice;
+    return 0;
 }
 } // namespace Mvask
 

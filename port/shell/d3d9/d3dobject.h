@@ -11,6 +11,7 @@
 namespace Mvask
 {
 class CKitGLContext;
+class CDeviceWindow;
 
 // What the Direct3D object asks of the machine: SDL's displays and GL
 // contexts, or a scripted stand-in in tests.
@@ -82,6 +83,9 @@ public:
                          D3DPRESENT_PARAMETERS* pPresentationParameters,
                          IDirect3DDevice9** ppReturnedDeviceInterface) override;
 
+    // The window the device opens on Reset; not owned. Null takes the game window.
+    void SetDeviceWindow(CDeviceWindow* pWindow) { m_pDeviceWindow = pWindow; }
+
     // Copies the renderer name of the display, always terminated; the information context's result.
     HRESULT getRendererName(int32_t nDisplay, char* pBuffer, int32_t nLength);
 
@@ -95,6 +99,7 @@ private:
     int32_t m_nCachedModeAdapter = -1;
     D3DFORMAT m_eCachedModeFormat = D3DFMT_UNKNOWN;
     std::vector<SDisplayMode> m_CachedModes;
-    IDirect3DDevice9* m_pDevice = nullptr;
+    std::unique_ptr<CDeviceWindow> m_pOwnDeviceWindow;
+    CDeviceWindow* m_pDeviceWindow = nullptr;
 };
 } // namespace Mvask

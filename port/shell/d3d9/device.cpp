@@ -1,0 +1,667 @@
+// The emulated device: creation, reset, the frame calls, the resource factories and the ARB programs.
+#include "port/shell/d3d9/device.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "port/shell/d3d9/buffers.h"
+#include "port/shell/d3d9/cardsettings.h"
+#include "port/shell/d3d9/d3dobject.h"
+#include "port/shell/d3d9/d3dquery.h"
+#include "port/shell/d3d9/glcontexts.h"
+#include "port/shell/d3d9/gldispatch.h"
+#include "port/shell/gamewindow.h"
+#include "port/shell/kitlog.h"
+
+namespace Mvask
+{
+namespace
+{
+Logging log("code", "device.cpp", Logging::LEVEL_ERROR);
+
+// The game window's context as the kit sees it.
+class CGameDeviceWindow final : public CDeviceWindow
+{
+public:
+    CGameDeviceWindow() = default;
+    CGameDeviceWindow(CGameDeviceWindow const&) = delete;
+    CGameDeviceWindow& operator=(CGameDeviceWindow const&) = delete;
+    ~CGameDeviceWindow() override
+    {
+        // The kit's records must not outlive the context they name.
+        if (m_pContext && GetCurrentContext() == m_pContext.get())
+        {
+            SetCurrentContext(nullptr);
+        }
+        if (m_pContext && GetSharedContext() == m_pContext.get())
+        {
+            gSharedContext = nullptr;
+        }
+    }
+    bool Open(int32_t nDisplay, float fWidth, float fHeight, int32_t nColorBits, bool bFullscreen, int32_t nRate,
+              bool bSync, int32_t nAntiAlias, bool bStretched) override
+    {
+        BasicHWNDImpOBJC* const pWindow = BasicHWNDImpOBJC::getGameWindowWrapper();
+        if (pWindow == nullptr || !pWindow->openOnAdapter(nDisplay, fWidth, fHeight, nColorBits, bFullscreen, nRate,
+                                                          bSync, nAntiAlias, bStretched))
+        {
+            return false;
+        }
+        if (pWindow->getContext() == nullptr)
+        {
+            return false;
+        }
+        if (!m_pContext || m_pContext->GetWindow() != pWindow->getWindow() ||
+            m_pContext->GetNative() != pWindow->getContext())
+        {
+            m_pContext = std::make_unique<CKitGLContext>(pWindow->getWindow(), pWindow->getContext());
+        }
+        SetSharedContext(m_pContext.get());
+        return true;
+    }
+    CKitGLContext* GetContext() override { return m_pContext.get(); }
+    void Present() override
+    {
+        if (BasicHWNDImpOBJC* const pWindow = BasicHWNDImpOBJC::getGameWindowWrapper())
+        {
+            pWindow->present();
+        }
+    }
+
+private:
+    std::unique_ptr<CKitGLContext> m_pContext;
+};
+
+void TakeOut(void* pOut)
+{
+    if (pOut != nullptr)
+    {
+        *static_cast<void**>(pOut) = nullptr;
+    }
+}
+} // namespace
+
+std::unique_ptr<CDeviceWindow> CreateGameDeviceWindow()
+{
+    return std::make_unique<CGameDeviceWindow>();
+}
+
+bool gUseStretchedVideoModes = false;
+bool gl_HasFragment = false;
+IDirect3DDeviceImp* gMainDevice = nullptr;
+namespace
+{
+void* CGEffectInControl = nullptr;
+}
+
+HRESULT IDirect3DBackSurface::GetDevice(IDirect3DDevice9** ppDevice)
+{
+    if (ppDevice == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppDevice = m_pDevice;
+    return 0;
+}
+
+HRESULT IDirect3DBackSurface::GetDesc(D3DSURFACE_DESC* pDesc)
+{
+    if (pDesc == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *pDesc = D3DSURFACE_DESC{};
+    pDesc->Format = m_eFormat;
+    pDesc->Type = D3DRTYPE_SURFACE;
+    pDesc->Usage = 1;
+    pDesc->Width = m_nWidth;
+    pDesc->Height = m_nHeight;
+    return 0;
+}
+
+void IDirect3DBackSurface::SetSize(uint32_t nWidth, uint32_t nHeight, D3DFORMAT eFormat)
+{
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_eFormat = eFormat;
+}
+
+std::string ProgramErrorText(char const* pText)
+{
+    GLint nPosition = -1;
+    gGL.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &nPosition);
+    std::string Text = "at " + std::to_string(nPosition);
+    size_t const nLength = std::strlen(pText);
+    if (nPosition >= 0 && static_cast<size_t>(nPosition) < nLength)
+    {
+        Text += ": ";
+        Text.append(pText + nPosition, std::min<size_t>(40, nLength - static_cast<size_t>(nPosition)));
+    }
+    return Text;
+}
+
+DXVertexShaderImp::~DXVertexShaderImp()
+{
+    if (gMainDevice != nullptr && gMainDevice->GetBackSurface() != nullptr)
+    {
+        gMainDevice->GetBackSurface()->ForgetShader(this);
+    }
+}
+
+HRESULT DXVertexShaderImp::loadProgramFromString(char const* pText)
+{
+    if (pText == nullptr)
+    {
+        log.error("program load failed: no program");
+        return kKitFailure;
+    }
+    m_Text = pText;
+    CountGLCall("pre-glProgramStringARB");
+    bool const bWasEnabled = gGL.IsEnabled(GL_VERTEX_PROGRAM_ARB) != GL_FALSE;
+    gGL.Enable(GL_VERTEX_PROGRAM_ARB);
+    gGL.GenProgramsARB(1, &m_nProgram);
+    gGL.BindProgramARB(GL_VERTEX_PROGRAM_ARB, m_nProgram);
+    gGL.ProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(m_Text.size()),
+                         m_Text.data());
+    // The collector hides a first GL_INVALID_OPERATION, which is how GL
+    // refuses a program: the error position tells instead.
+    GLint nPosition = -1;
+    gGL.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &nPosition);
+    GLenum const nError = MVASK_GL_ERRORS("glProgramStringARB");
+    if (!bWasEnabled)
+    {
+        gGL.Disable(GL_VERTEX_PROGRAM_ARB);
+    }
+    if (nPosition >= 0 || nError != 0)
+    {
+        log.error("program load failed: program compile fail (%u) %s", nError != 0 ? nError : GL_INVALID_OPERATION,
+                  ProgramErrorText(m_Text.c_str()).c_str());
+        m_nProgram = 0;
+        return kKitFailure;
+    }
+    m_bDisabled = m_Text.find(" DISABLED ") != std::string::npos;
+    return 0;
+}
+
+IDirect3DDeviceImp::IDirect3DDeviceImp(CDeviceWindow* pWindow, CDisplayServices const* pDisplays)
+    : m_Drawing(this), m_pWindow(pWindow), m_pDisplays(pDisplays)
+{
+    if (gMainDevice == nullptr)
+    {
+        gMainDevice = this;
+    }
+    m_Drawing.m_pMakeContextCurrent = &MakeContextCurrent;
+    m_Drawing.m_pMakeContextCurrentUser = this;
+}
+
+IDirect3DDeviceImp::~IDirect3DDeviceImp()
+{
+    if (m_pRenderTarget != nullptr)
+    {
+        m_pRenderTarget->Release();
+    }
+    if (m_pBackBuffer != nullptr)
+    {
+        m_pBackBuffer->Release();
+    }
+    if (gMainDevice == this)
+    {
+        gMainDevice = nullptr;
+    }
+    ForgetFillInTexture();
+}
+
+void IDirect3DDeviceImp::MakeContextCurrent(void* pDevice)
+{
+    CKitGLContext* const pContext = static_cast<IDirect3DDeviceImp*>(pDevice)->m_pContext;
+    if (pContext != nullptr && GetCurrentContext() != pContext)
+    {
+        SetCurrentContext(pContext);
+    }
+}
+
+void IDirect3DDeviceImp::SetCreation(HWND hFocusWindow, DWORD nBehaviorFlags, int32_t nDisplay, D3DCAPS9 const& Caps)
+{
+    m_hWindow = hFocusWindow;
+    m_nBehaviorFlags = nBehaviorFlags;
+    m_nDisplay = nDisplay;
+    m_Caps = Caps;
+}
+
+HRESULT IDirect3DDeviceImp::GetDeviceCaps(D3DCAPS9* pCaps)
+{
+    if (pCaps == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *pCaps = m_Caps;
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMode)
+{
+    if (iSwapChain != 0 || pMode == nullptr || m_pDisplays == nullptr)
+    {
+        return kKitFailure;
+    }
+    SDisplayMode const Mode = m_pDisplays->GetCurrentMode(0);
+    pMode->Width = static_cast<UINT>(Mode.m_nWidth);
+    pMode->Height = static_cast<UINT>(Mode.m_nHeight);
+    pMode->RefreshRate = static_cast<UINT>(Mode.m_nRefreshRate);
+    // Pixels of four bytes (depth 24 or 32) are X8R8G8B8 as for the adapters.
+    pMode->Format = Mode.m_nBitsPerPixel == 8    ? D3DFMT_A8
+                    : Mode.m_nBitsPerPixel >= 24 ? D3DFMT_X8R8G8B8
+                                                 : D3DFMT_R5G6B5;
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT, UINT, IDirect3DSurface9* pCursorBitmap)
+{
+    if (pCursorBitmap == nullptr)
+    {
+        log.error("SetCursorProperties: data inconsistency");
+        return kKitFailure;
+    }
+    D3DSURFACE_DESC Desc{};
+    if (pCursorBitmap->GetDesc(&Desc) != 0 || Desc.Format == D3DFMT_A1R5G5B5 || Desc.Format == D3DFMT_A4R4G4B4)
+    {
+        log.error("SetCursorProperties: only support 4 byte ARGB right now");
+        return kKitFailure;
+    }
+    // Surfaces with pixel memory do not exist yet: no cursor can be read.
+    log.error("SetCursorProperties: failed getting surface data");
+    return kKitFailure;
+}
+
+BOOL IDirect3DDeviceImp::ShowCursor(BOOL)
+{
+    // The game view's cursor switch lives with the window layer.
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9** ppSwapChain)
+{
+    TakeOut(ppSwapChain);
+    return kKitFailure;
+}
+
+HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* pParameters)
+{
+    if (pParameters == nullptr || m_pWindow == nullptr)
+    {
+        return kKitFailure;
+    }
+    D3DPRESENT_PARAMETERS const& P = *pParameters;
+    constexpr uint32_t nDownScale = 1;
+    bool const bOpened =
+        m_pWindow->Open(m_nDisplay, static_cast<float>(P.BackBufferWidth / nDownScale),
+                        static_cast<float>(P.BackBufferHeight / nDownScale), P.BackBufferFormat == D3DFMT_R5G6B5 ? 16 : 32,
+                        P.Windowed == 0, static_cast<int32_t>(P.FullScreen_RefreshRateInHz),
+                        P.PresentationInterval == D3DPRESENT_INTERVAL_ONE, P.MultiSampleType != 0 ? 4 : 0,
+                        gUseStretchedVideoModes);
+    CKitGLContext* const pContext = m_pWindow->GetContext();
+    if (!bOpened || pContext == nullptr)
+    {
+        log.error("Device::Reset: no window or context for %ux%u", P.BackBufferWidth, P.BackBufferHeight);
+        return kKitFailure;
+    }
+    SetCurrentContext(pContext);
+    gGL.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gGL.ClearDepth(1.0);
+    if (m_pBackBuffer == nullptr)
+    {
+        m_pBackBuffer = new IDirect3DBackSurface(this);
+    }
+    m_pContext = pContext;
+    m_pBackBuffer->SetContext(pContext);
+    m_pBackBuffer->SetSize(P.BackBufferWidth, P.BackBufferHeight, P.BackBufferFormat);
+    CardSettings::me().askTheSystem(pContext);
+    SetRenderTarget(0, m_pBackBuffer);
+    MVASK_GL_ERRORS("Device::Reset");
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::Present(RECT const*, RECT const*, HWND, RGNDATA const*)
+{
+    if (m_pWindow != nullptr)
+    {
+        m_pWindow->Present();
+    }
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBackBuffer)
+{
+    if (ppBackBuffer == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppBackBuffer = m_pBackBuffer;
+    if (m_pBackBuffer == nullptr)
+    {
+        return kKitFailure;
+    }
+    m_pBackBuffer->AddRef();
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9** ppTexture,
+                                          HANDLE*)
+{
+    TakeOut(ppTexture);
+    log.error("CreateTexture: textures are not available");
+    return kKitFailure;
+}
+
+HRESULT IDirect3DDeviceImp::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE*)
+{
+    if (ppVertexBuffer == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    try
+    {
+        *ppVertexBuffer = new IDirect3DVertexBufferImp(this, Length, Usage, FVF, Pool);
+        return 0;
+    }
+    catch (std::exception const& Exception)
+    {
+        std::fputs("exception in CreateVertexBuffer(), buffer not created. Game is likely to crash\n", stderr);
+        *ppVertexBuffer = nullptr;
+        log.error(Exception);
+        return kKitFailure;
+    }
+}
+
+HRESULT IDirect3DDeviceImp::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE*)
+{
+    if (ppIndexBuffer == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    try
+    {
+        *ppIndexBuffer = new IDirect3DIndexBufferImp(this, Length, Usage, Format, Pool);
+        return 0;
+    }
+    catch (std::exception const& Exception)
+    {
+        std::fputs("exception in CreateIndexBuffer() - game is likely to crash!\n", stderr);
+        *ppIndexBuffer = nullptr;
+        log.error(Exception);
+        return kKitFailure;
+    }
+}
+
+HRESULT IDirect3DDeviceImp::CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                                      IDirect3DSurface9** ppSurface, HANDLE*)
+{
+    TakeOut(ppSurface);
+    return kKitFailure;
+}
+
+HRESULT IDirect3DDeviceImp::CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9** ppSurface,
+                                                        HANDLE*)
+{
+    TakeOut(ppSurface);
+    return kKitFailure;
+}
+
+HRESULT IDirect3DDeviceImp::GetFrontBufferData(UINT, IDirect3DSurface9* pDestSurface)
+{
+    // Only surfaces with pixel memory can take the picture, and none of the
+    // kit's surfaces has any here: never read pixels into missing memory.
+    if (pDestSurface == nullptr)
+    {
+        return kKitFailure;
+    }
+    log.error("GetFrontBufferData: the surface has no pixel memory");
+    return kKitFailure;
+}
+
+HRESULT IDirect3DDeviceImp::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
+{
+    if (RenderTargetIndex != 0 || pRenderTarget == nullptr)
+    {
+        return kKitFailure;
+    }
+    if (pRenderTarget == m_pRenderTarget)
+    {
+        return 0;
+    }
+    if (pRenderTarget != m_pBackBuffer)
+    {
+        // Surfaces of textures are not available: only the window is a target.
+        return kKitFailure;
+    }
+    pRenderTarget->AddRef();
+    if (m_pRenderTarget != nullptr)
+    {
+        m_pRenderTarget->Release();
+    }
+    m_pRenderTarget = pRenderTarget;
+    m_pContext = m_pBackBuffer->GetContext();
+    MakeContextCurrent(this);
+    m_Drawing.SetCardSettings(nullptr);
+    m_Drawing.OnRenderTargetChanged(m_pBackBuffer->GetWidth(), m_pBackBuffer->GetHeight(), false);
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget)
+{
+    if (ppRenderTarget == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppRenderTarget = RenderTargetIndex == 0 ? m_pRenderTarget : nullptr;
+    if (*ppRenderTarget == nullptr)
+    {
+        return kKitFailure;
+    }
+    m_pRenderTarget->AddRef();
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
+{
+    return m_Drawing.SetDepthStencilSurface(pNewZStencil != nullptr);
+}
+
+HRESULT IDirect3DDeviceImp::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
+{
+    TakeOut(ppZStencilSurface);
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::BeginScene()
+{
+    MVASK_GL_ERRORS("BeginScene");
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
+{
+    if (pTexture == nullptr)
+    {
+        return m_Drawing.SetTexture(Stage, nullptr);
+    }
+    dxStageTexture* const pStageTexture = dynamic_cast<dxStageTexture*>(pTexture);
+    if (pStageTexture == nullptr)
+    {
+        return kKitFailure;
+    }
+    return m_Drawing.SetTexture(Stage, pStageTexture);
+}
+
+HRESULT IDirect3DDeviceImp::CreateVertexDeclaration(D3DVERTEXELEMENT9 const* pVertexElements,
+                                                    IDirect3DVertexDeclaration9** ppDecl)
+{
+    return IDirect3DVertexDeclarationImp::Create(pVertexElements, this, ppDecl);
+}
+
+HRESULT IDirect3DDeviceImp::CreateVertexShader(DWORD const* pFunction, IDirect3DVertexShader9** ppShader)
+{
+    TakeOut(ppShader);
+    auto* const pShader = new DXVertexShaderImp();
+    if (pShader->loadProgramFromString(reinterpret_cast<char const*>(pFunction)) != 0)
+    {
+        pShader->Release();
+        return kKitFailure;
+    }
+    if (ppShader == nullptr)
+    {
+        pShader->Release();
+        return 0;
+    }
+    *ppShader = pShader;
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::SetVertexShader(IDirect3DVertexShader9* pShader)
+{
+    auto* const pImp = static_cast<DXVertexShaderImp*>(pShader);
+    if (pImp == nullptr)
+    {
+        m_pVertexShader = nullptr;
+        gGL.Disable(GL_VERTEX_PROGRAM_ARB);
+        return 0;
+    }
+    GLuint const nProgram = pImp->GetProgram() + (m_pBackBuffer != nullptr ? m_pBackBuffer->GetProgramOffset() : 0);
+    if (m_pBackBuffer != nullptr && !m_pBackBuffer->KnowsShader(pImp))
+    {
+        gGL.Enable(GL_VERTEX_PROGRAM_ARB);
+        gGL.BindProgramARB(GL_VERTEX_PROGRAM_ARB, nProgram);
+        gGL.ProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                             static_cast<GLsizei>(pImp->GetText().size()), pImp->GetText().data());
+        m_pBackBuffer->SetShaderKnown(pImp);
+    }
+    if (pImp->IsDisabled())
+    {
+        gGL.Disable(GL_VERTEX_PROGRAM_ARB);
+    }
+    else
+    {
+        gGL.Enable(GL_VERTEX_PROGRAM_ARB);
+        gGL.BindProgramARB(GL_VERTEX_PROGRAM_ARB, nProgram);
+    }
+    m_pVertexShader = pImp;
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::CreatePixelShader(DWORD const* pFunction, IDirect3DPixelShader9** ppShader)
+{
+    TakeOut(ppShader);
+    if (pFunction == nullptr || !CardSettings::me().checkExtension("GL_ARB_fragment_program"))
+    {
+        return kKitFailure;
+    }
+    char const* const pText = reinterpret_cast<char const*>(pFunction);
+    gl_HasFragment = true;
+    GLuint nProgram = 0;
+    gGL.GenProgramsARB(1, &nProgram);
+    gGL.BindProgramARB(GL_FRAGMENT_PROGRAM_ARB, nProgram);
+    gGL.ProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(pText)),
+                         pText);
+    GLint nPosition = -1;
+    gGL.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &nPosition);
+    GLenum const nError = MVASK_GL_ERRORS("create GL_FRAGMENT_PROGRAM_ARB");
+    if (nPosition >= 0 || nError != 0)
+    {
+        log.error("fragment program refused %s", ProgramErrorText(pText).c_str());
+        gGL.DeleteProgramsARB(1, &nProgram);
+        return kKitFailure;
+    }
+    if (ppShader != nullptr)
+    {
+        *ppShader = new IDirect3DPixelShaderImp(nProgram);
+    }
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::SetPixelShader(IDirect3DPixelShader9* pShader)
+{
+    m_nPixelShader = pShader != nullptr ? static_cast<IDirect3DPixelShaderImp*>(pShader)->GetProgram() : 0;
+    if (m_nPixelShader != 0)
+    {
+        gGL.Enable(GL_FRAGMENT_PROGRAM_ARB);
+        gGL.BindProgramARB(GL_FRAGMENT_PROGRAM_ARB, m_nPixelShader);
+    }
+    else if (gl_HasFragment)
+    {
+        gGL.Disable(GL_FRAGMENT_PROGRAM_ARB);
+    }
+    return 0;
+}
+
+HRESULT IDirect3DDeviceImp::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery)
+{
+    if (Type != D3DQUERYTYPE_RESOURCEMANAGER)
+    {
+        std::fputs("Warning: IDirect3DDeviceImp::CreateQuery() does not support requested query type. "
+                   "Propgram it in.\n",
+                   stderr);
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (ppQuery != nullptr)
+    {
+        *ppQuery = new IDirect3DQuery9Imp(Type, this);
+    }
+    return 0;
+}
+
+void IDirect3DDeviceImp::StartTemporaryNoVertexPrograms()
+{
+    CGEffectInControl = m_Drawing.GetTextureStages().GetEffectInControl();
+    if (CGEffectInControl == nullptr)
+    {
+        gGL.Disable(GL_VERTEX_PROGRAM_ARB);
+    }
+}
+
+void IDirect3DDeviceImp::CleanTemporaryNoVertexPrograms()
+{
+    if (CGEffectInControl == nullptr)
+    {
+        SetVertexShader(m_pVertexShader);
+    }
+}
+
+void IDirect3DDeviceImp::FlushOpenGL()
+{
+    if (CKitGLContext* const pContext = GetCurrentContext())
+    {
+        pContext->flushBuffer();
+    }
+}
+} // namespace Mvask
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
+                          D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture)
+{
+    if (pDevice == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    return pDevice->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture, nullptr);
+}
+
+UINT D3DXGetFVFVertexSize(DWORD FVF)
+{
+    return Mvask::dxPrimitives::BytesPerVertex(FVF);
+}
+
+char const* DXGetErrorString9A(HRESULT)
+{
+    return "DXGetErrorString9A() is stubbed out right now.";
+}
+
+char const* DXGetErrorDescription9A(HRESULT)
+{
+    std::fflush(stderr);
+    return "";
+}
+

@@ -1,0 +1,86 @@
+// The device on the system's OpenGL (under a virtual screen): the game window opens, frames show, ARB programs compile or are refused.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "coresupport.h"
+#include "port/shell/d3d9/d3dobject.h"
+#include "port/shell/d3d9/device.h"
+#include "port/shell/d3d9/glcontexts.h"
+#include "port/shell/d3d9/gldispatch.h"
+#include "port/shell/gamewindow.h"
+
+namespace Mvask
+{
+namespace
+{
+// A hidden window with a context that stays for the process: unloading the
+// driver when the game window closes would leave its memory unnamed for
+// the leak check.
+bool KeepDriverLoaded()
+{
+    static SDL_Window* const pWindow = [] {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_Window* const pMade = SDL_CreateWindow("keep", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (pMade != nullptr && SDL_GL_CreateContext(pMade) == nullptr)
+        {
+            return static_cast<SDL_Window*>(nullptr);
+        }
+        return pMade;
+    }();
+    return pWindow != nullptr;
+}
+
+TEST(DeviceOnOpenGL, OpensTheGameWindowAndCompilesOrRefusesPrograms)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !KeepDriverLoaded())
+    {
+        GTEST_SKIP() << "no display for an OpenGL context";
+    }
+    coretest::UsePreferences("");
+    {
+        BasicHWNDImpOBJC Window(64, 64, "device", 0);
+        IDirect3D9* const pDirect3D = Direct3DCreate9(32);
+        D3DPRESENT_PARAMETERS P{};
+        P.BackBufferWidth = 64;
+        P.BackBufferHeight = 48;
+        P.BackBufferFormat = D3DFMT_X8R8G8B8;
+        P.Windowed = 1;
+        IDirect3DDevice9* pDevice = nullptr;
+        ASSERT_EQ(pDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &pDevice), 0);
+        ASSERT_NE(pDevice, nullptr);
+        ASSERT_NE(GetCurrentContext(), nullptr);
+        EXPECT_EQ(Window.getContext(), GetCurrentContext()->GetNative());
+
+        // A cleared frame reads back in the clear colour.
+        EXPECT_EQ(pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0), 0);
+        uint8_t rgba[4] = {};
+        gGL.ReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_NEAR(rgba[0], 0x33, 3);
+        EXPECT_NEAR(rgba[1], 0x66, 3);
+        EXPECT_NEAR(rgba[2], 0x99, 3);
+        EXPECT_EQ(pDevice->Present(nullptr, nullptr, nullptr, nullptr), 0);
+
+        char const Good[] = "!!ARBvp1.0\nMOV result.position, vertex.position;\nEND\n";
+        IDirect3DVertexShader9* pShader = nullptr;
+        EXPECT_EQ(pDevice->CreateVertexShader(reinterpret_cast<DWORD const*>(Good), &pShader), 0);
+        ASSERT_NE(pShader, nullptr);
+        EXPECT_NE(static_cast<DXVertexShaderImp*>(pShader)->GetProgram(), 0u);
+        pShader->Release();
+
+        // The driver refuses with GL_INVALID_OPERATION, which the error
+        // collector does not report: the error position must catch it.
+        char const Bad[] = "!!ARBvp1.0\nMOV result.position, nowhere;\nEND\n";
+        IDirect3DVertexShader9* pBadShader = nullptr;
+        EXPECT_EQ(pDevice->CreateVertexShader(reinterpret_cast<DWORD const*>(Bad), &pBadShader), -2020);
+        EXPECT_EQ(pBadShader, nullptr);
+
+        pDevice->Release();
+        pDirect3D->Release();
+        Window.close();
+    }
+    SetCurrentContext(nullptr);
+    Prefs::Reset();
+}
+} // namespace
+} // namespace Mvask
