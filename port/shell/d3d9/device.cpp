@@ -178,6 +178,8 @@ HRESULT DXVertexShaderImp::loadProgramFromString(char const* pText)
     {
         log.error("program load failed: program compile fail (%u) %s", nError != 0 ? nError : GL_INVALID_OPERATION,
                   ProgramErrorText(m_Text.c_str()).c_str());
+        // The refused program's name goes back to GL, as a refused fragment program's does.
+        gGL.DeleteProgramsARB(1, &m_nProgram);
         m_nProgram = 0;
         return kKitFailure;
     }

@@ -314,9 +314,12 @@ TEST_F(Device, RefusedProgramsLeaveNothingAndTellWhere)
     char const Text[] = "!!ARBvp1.0 MOV result.position, nonsense; END";
     IDirect3DVertexShader9* pShader = reinterpret_cast<IDirect3DVertexShader9*>(&m_Card);
     m_Card.m_nFailProgramAt = 32;
+    m_Recording.Clear();
     EXPECT_EQ(m_pDevice->CreateVertexShader(reinterpret_cast<DWORD const*>(Text), &pShader), -2020);
     EXPECT_EQ(pShader, nullptr);
     EXPECT_EQ(Log.Count("at 32: nonsense; END"), 1) << (Log.Lines().empty() ? "" : Log.Lines().back());
+    EXPECT_EQ(m_Recording.Count("glGenProgramsARB"), 1);
+    EXPECT_EQ(m_Recording.Count("glDeleteProgramsARB"), 1);
     EXPECT_EQ(m_pDevice->CreateVertexShader(nullptr, &pShader), -2020);
     EXPECT_EQ(pShader, nullptr);
 
