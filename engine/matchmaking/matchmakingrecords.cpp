@@ -8,7 +8,6 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 #include "engine/session/commandmembers.h"
 
@@ -328,7 +327,7 @@ void CMetaserverUserInfo::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_nRank);
         break;
     default:
-        SkipValue(Reader);
+        Reader.SkipToken();
         break;
     }
 }
@@ -363,7 +362,7 @@ void CChannel::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_Password);
         break;
     default:
-        SkipValue(Reader);
+        Reader.SkipToken();
         break;
     }
 }

@@ -7,7 +7,6 @@
 #include "engine/data/blob.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 #include "engine/session/commandmembers.h"
 #include "engine/system/log.h"
@@ -77,7 +76,7 @@ void CCommand::ReadMember(CReader& Reader, int nKey)
         break;
     default:
         // An unknown key is passed over, a block value included.
-        SkipValue(Reader);
+        Reader.SkipToken();
         break;
     }
 }

@@ -2,7 +2,6 @@
 #include "engine/session/commandmembers.h"
 
 #include "engine/data/token.h"
-#include "engine/data/valueskip.h"
 
 namespace
 {
@@ -34,7 +33,7 @@ bool ExpectSingleValue(CReader& Reader)
     // Taken as the text "{", a block would leave its statements to the command;
     // it is passed over by its braces, since a bare list holds no statements.
     Reader.ReportMalformed();
-    SkipValue(Reader);
+    Reader.SkipToken();
     return false;
 }
 

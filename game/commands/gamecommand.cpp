@@ -6,7 +6,6 @@
 #include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
@@ -134,7 +133,7 @@ void SScopeBlock::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_nSeed);
         break;
     default:
-        SkipValue(Reader);
+        Reader.SkipToken();
         break;
     }
 }
@@ -192,7 +191,7 @@ void SLeaderBlock::ReadMember(CReader& Reader, int nKey)
         return;
     }
     case KEYWORD_RANK:
-        SkipValue(Reader);
+        Reader.SkipToken();
         return;
     case KEYWORD_SIEGE:
         ReadMemberValue(Reader, m_nSiege);

@@ -3,7 +3,6 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/token.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
@@ -101,7 +100,7 @@ void CCountry::ReadMember(CReader& reader, int key)
 {
     if (IsKeyOfAbsentMember(key))
     {
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     }
     CFixedPoint* pFixed = nullptr;
@@ -143,7 +142,7 @@ void CCountry::ReadMember(CReader& reader, int key)
         if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
         {
             reader.ReportMalformed();
-            SkipValue(reader);
+            reader.SkipToken();
             return;
         }
         int value = 0;
@@ -174,7 +173,7 @@ void CCountry::ReadMember(CReader& reader, int key)
     case KEYWORD_DISTRIBUTION:
         // One share per budget setting; there are no settings in this build,
         // so every value is surplus.
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     case KEYWORD_TOLERANCE:
         ReadFixedList(reader, m_Tolerance);
@@ -184,14 +183,14 @@ void CCountry::ReadMember(CReader& reader, int key)
         {
             m_bLucky = true;
         }
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     case KEYWORD_CONVERT:
         if (reader.GetValue().Match(KEYWORD_YES))
         {
             m_bForceConverted = true;
         }
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     case KEYWORD_MANPOWER: pFixed = &m_Manpower; break;
     case KEYWORD_TREASURY: pFixed = &m_Treasury; break;
@@ -215,7 +214,7 @@ void CCountry::ReadMember(CReader& reader, int key)
     {
         // A block where a number belongs: its statements are not the country's.
         reader.ReportMalformed();
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     }
     reader.Read(*pFixed);
@@ -268,7 +267,7 @@ void CCountry::ReadOtherKey(CReader& reader)
         CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(key.GetText());
         if (tag.GetID() != 0 && !tag.IsTag(UNKNOWN_TAG))
         {
-            SkipValue(reader);
+            reader.SkipToken();
             return;
         }
     }
@@ -276,7 +275,7 @@ void CCountry::ReadOtherKey(CReader& reader)
                                            << reader.GetFileName() << " # " << reader.GetLineNumber();
     // The value is passed over whole, so that a block's statements are not
     // taken for the country's.
-    SkipValue(reader);
+    reader.SkipToken();
 }
 
 void CCountry::InitPostRead()

@@ -7,7 +7,6 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/token.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
@@ -49,7 +48,7 @@ public:
         case KEYWORD_COLOR3: slot = 2; break;
         default:
             reader.ReportMalformed();
-            SkipValue(reader);
+            reader.SkipToken();
             return;
         }
         int32_t const errorsBefore = reader.GetErrorList().GetCount();
@@ -267,13 +266,13 @@ void CCountryDataBase::ReadCountryStatement(CReader& reader)
     if (text.GetSize() != CCountryTag::TAG_LENGTH || key.Match(TOKEN_OPEN_BRACE) || key.Match(TOKEN_CLOSE_BRACE))
     {
         // Keys of other lengths are passed over silently, their blocks whole.
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     }
     if (GetTag(text.GetCharPtr()).IsValid())
     {
         Log(__FILE__, __LINE__, GameError.GetKey()) << "Duplicate Country Tag - " << text;
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     }
     CCountryTag const tag(text.GetCharPtr(), m_nCount);

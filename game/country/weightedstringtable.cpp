@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 
 namespace
 {
@@ -38,7 +37,7 @@ void CWeightedStringTable::ReadMember(CReader& reader, int /*key*/)
     entry.m_nWeight = magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
     entry.m_bNegative = value < 0;
     // A block in place of the weight is passed over whole.
-    SkipValue(reader);
+    reader.SkipToken();
     AddEntry(entry);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 
 std::unique_ptr<CDefines> CDefines::_pInstance;
 
@@ -161,7 +160,7 @@ void CDefines::ReadMember(CReader& reader, int key)
     case KEYWORD_MILITARY: pValues = &m_Military; break;
     case KEYWORD_DIPLOMACY: pValues = &m_Diplomacy; break;
     default:
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     }
     reader.ReadUniformIntoArray(*pValues);

@@ -3,7 +3,6 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/token.h"
 #include "engine/data/writer.h"
 
@@ -105,7 +104,7 @@ void CFlags::ReadMember(CReader& reader, int /*key*/)
     bool const bSet = reader.GetValue().Match(KEYWORD_YES);
     CString const name = reader.GetKey().GetString();
     // A block in place of the value is passed over whole.
-    SkipValue(reader);
+    reader.SkipToken();
     NewFlag(name, bSet);
 }
 

@@ -6,7 +6,6 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/data/token.h"
-#include "engine/data/valueskip.h"
 #include "engine/data/writer.h"
 
 namespace
@@ -55,7 +54,7 @@ void SGraphStatisticsItem::ReadMember(CReader& reader, int key)
     default:
         // Recorded, and the value passed over whole.
         reader.ReportMalformed();
-        SkipValue(reader);
+        reader.SkipToken();
         break;
     }
 }
@@ -136,7 +135,7 @@ void CGraphStatistics::ReadMember(CReader& reader, int key)
 {
     if (key != KEYWORD_LEDGER_DATA)
     {
-        SkipValue(reader);
+        reader.SkipToken();
         return;
     }
     if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))

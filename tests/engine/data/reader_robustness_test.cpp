@@ -277,13 +277,6 @@ CSample RandomSample(CFuzzRandom& Random, int nDepth)
     return Sample;
 }
 
-// A sample a skip passes over cleanly: any sample, value lists of odd
-// length included, since skipping counts braces.
-CSample SkippableSample(CFuzzRandom& Random, int nDepth)
-{
-    return RandomSample(Random, nDepth);
-}
-
 std::string WriteSample(CSample const& Sample, bool bBinary)
 {
     formatfixture::COutput Output(bBinary);
@@ -416,7 +409,7 @@ void WriteRandomStatement(CWriter& Writer, CFuzzRandom& Random, SStatementModel&
         }
         else
         {
-            CSample const Nested = SkippableSample(Random, 2);
+            CSample const Nested = RandomSample(Random, 2);
             Writer.Write(nKey, Nested);
         }
         Model.m_bClean = false;
@@ -644,7 +637,7 @@ TEST_P(ReaderRobustness, FactoryCollectionsOfRandomKeysOwnOrFreeEveryObject)
                 ++nObjects;
                 break;
             case 1:
-                Output->Write(KEYWORD_MONTH, SkippableSample(Random, 1));
+                Output->Write(KEYWORD_MONTH, RandomSample(Random, 1));
                 bClean = false;
                 break;
             default:

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/data/parser.h"
-#include "engine/data/valueskip.h"
 #include "support/memoryio.h"
 
 namespace
@@ -14,7 +13,7 @@ std::string KeyAfterSkipping(std::string const& text)
 {
     support::CMemoryReader reader(text);
     reader->ReadSimpleStatement();
-    SkipValue(*reader);
+    reader->SkipToken();
     if (reader->IsAtFileEnd())
     {
         return "<end>";
@@ -24,7 +23,7 @@ std::string KeyAfterSkipping(std::string const& text)
 }
 } // namespace
 
-TEST(SkipValue, PassesOverEveryKindOfValue)
+TEST(ReaderSkip, PassesOverEveryKindOfValue)
 {
     struct SCase
     {
@@ -49,7 +48,7 @@ TEST(SkipValue, PassesOverEveryKindOfValue)
     }
 }
 
-TEST(SkipValue, DeepNestingTakesNoStack)
+TEST(ReaderSkip, DeepNestingTakesNoStack)
 {
     std::string text = "a = ";
     for (int i = 0; i < 200000; ++i)
