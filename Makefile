@@ -4,8 +4,10 @@ BUILD := build
 TEST_BUILD := build-test
 BENCH_BUILD := build-bench
 CLANG_BUILD := build-clang
-# Tests that open a window get a virtual screen of their own.
-XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
+# Tests that open a window get a virtual screen of their own. It must not
+# reset when its last client leaves: a test connecting during the reset would
+# find no screen and SDL would quietly pick its offscreen driver.
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 # The system's graphics libraries keep some memory for the life of the
 # process; the sanitizer's leak check is told which.
 LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
