@@ -187,6 +187,19 @@ TEST(CursorDecode, EveryCutOfAFileIsRefused)
     }
 }
 
+TEST(CursorDecode, AnOddSizedChunkBeforeTheFramesIsPassedWithItsPadByte)
+{
+    SAnimationSpec Spec = ThreeFrames();
+    // A three-byte title: the file carries one pad byte after it.
+    support::PutCursorTag(Spec.m_Before, "INAM");
+    support::PutCursorNumber(Spec.m_Before, 3, 4);
+    Spec.m_Before.insert(Spec.m_Before.end(), {'a', 'b', 'c', 0});
+    SCursorFile Cursor;
+    ASSERT_TRUE(DecodeCursorFile(AnimatedCursor(Spec), Cursor));
+    ASSERT_EQ(Cursor.Frames.size(), 3u);
+    ExpectPattern(Cursor.Frames[1], Tinted(10));
+}
+
 TEST(CursorDecode, AnAnimatedCursorWithRates10_20_30CyclesInOneSecond)
 {
     SAnimationSpec Spec = ThreeFrames();

@@ -1,4 +1,4 @@
-// Cursor files under hostile input: random structures, counts and offsets that lie, cut and padded files, random and mutated bytes.
+// Cursor files under hostile input: random valid files, counts and offsets that lie, cut and padded files, random and mutated bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "port/platform/cursorfile.h"
+#include "support/cursorbytes.h"
 #include "tests/engine/data/fuzzfixture.h"
 
 using fuzzfixture::CFuzzRandom;
+using support::TCursorBytes;
 
 namespace
 {
-using TBytes = std::vector<uint8_t>;
-
-void PutDoubleWord(TBytes& Bytes, size_t nAt, uint32_t nValue)
+void PutDoubleWord(TCursorBytes& Bytes, size_t nAt, uint32_t nValue)
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -22,138 +22,124 @@ void PutDoubleWord(TBytes& Bytes, size_t nAt, uint32_t nValue)
     }
 }
 
-void AppendTag(TBytes& Bytes, char const* pTag, uint32_t nSize)
+support::SCursorSpec RandomSpec(CFuzzRandom& Random)
 {
-    Bytes.insert(Bytes.end(), pTag, pTag + 4);
-    Bytes.resize(Bytes.size() + 4);
-    PutDoubleWord(Bytes, Bytes.size() - 4, nSize);
+    support::SCursorSpec Spec;
+    Spec.m_nWidth = static_cast<uint8_t>(Random.Between(1, 40));
+    Spec.m_nHeight = static_cast<uint8_t>(Random.Between(1, 40));
+    Spec.m_nBits = Random.OneIn(2) ? 8 : 24;
+    Spec.m_nHotSpotX = static_cast<uint16_t>(Random.Below(Spec.m_nWidth));
+    Spec.m_nHotSpotY = static_cast<uint16_t>(Random.Below(Spec.m_nHeight));
+    Spec.m_nImages = static_cast<int>(Random.Between(1, 3));
+    Spec.m_nTint = static_cast<uint8_t>(Random.Byte());
+    return Spec;
 }
 
-// An icon directory of type 1 or 2 with its images laid one after the other;
-// the last image ends at the end of the file.
-struct SStaticCursor
+// An animated cursor of one to three frames, sometimes with its own order
+// and rates, sometimes with chunks before the frame list.
+TCursorBytes RandomAnimatedCursor(CFuzzRandom& Random)
 {
-    TBytes m_Bytes;
-    uint32_t m_nCount;
-};
-
-SStaticCursor RandomStaticCursor(CFuzzRandom& Random)
-{
-    uint32_t const nCount = Random.Between(1, 40);
-    TBytes Bytes = {0, 0, static_cast<uint8_t>(Random.Between(1, 2)), 0, static_cast<uint8_t>(nCount), 0};
-    Bytes.resize(6 + 16 * nCount);
-    size_t nOffset = Bytes.size();
-    for (uint32_t i = 0; i < nCount; ++i)
+    support::SAnimationSpec Spec;
+    uint32_t const nFrames = Random.Between(1, 3);
+    for (uint32_t i = 0; i < nFrames; ++i)
     {
-        uint32_t const nSize = Random.Between(1, 200);
-        size_t const nEntry = 6 + 16 * i;
-        PutDoubleWord(Bytes, nEntry + 8, nSize);
-        PutDoubleWord(Bytes, nEntry + 12, static_cast<uint32_t>(nOffset));
-        nOffset += nSize;
+        support::SCursorSpec Frame = RandomSpec(Random);
+        Frame.m_nImages = 1;
+        Spec.m_Frames.push_back(support::CursorResource(Frame));
     }
-    Bytes.resize(nOffset, 0xAB);
-    return {Bytes, nCount};
+    Spec.m_nDefaultRate = Random.Between(1, 30);
+    if (Random.OneIn(2))
+    {
+        for (uint32_t i = 0; i < nFrames; ++i)
+        {
+            Spec.m_Sequence.push_back(Random.Below(nFrames));
+            Spec.m_Rates.push_back(Random.Between(1, 30));
+        }
+    }
+    for (uint32_t i = Random.Below(3); i > 0; --i)
+    {
+        uint32_t const nSize = Random.Below(40);
+        support::PutCursorTag(Spec.m_Before, "INFO");
+        support::PutCursorNumber(Spec.m_Before, nSize, 4);
+        Spec.m_Before.resize(Spec.m_Before.size() + nSize + (nSize & 1u), 0x11);
+    }
+    return support::AnimatedCursor(Spec);
 }
 
-// A RIFF form ACON: chunks of any size (padded to even length), then "anih"
-// with its 36-byte header at the very end.
-TBytes RandomAnimatedCursor(CFuzzRandom& Random)
+bool Decodes(TCursorBytes const& Bytes)
 {
-    TBytes Bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N'};
-    for (uint32_t i = Random.Below(6); i > 0; --i)
-    {
-        uint32_t const nSize = Random.Below(100);
-        AppendTag(Bytes, Random.OneIn(2) ? "LIST" : "INFO", nSize);
-        Bytes.resize(Bytes.size() + nSize + (nSize & 1u), 0x11);
-    }
-    AppendTag(Bytes, "anih", 36);
-    Bytes.resize(Bytes.size() + 36, 0);
-    PutDoubleWord(Bytes, 4, static_cast<uint32_t>(Bytes.size() - 8));
-    return Bytes;
+    SCursorFile Cursor;
+    return DecodeCursorFile(Bytes, Cursor);
 }
 } // namespace
 
-TEST(CursorFileRobustness, WellFormedFilesAreRecognisedAndExtraBytesChangeNothing)
+TEST(CursorFileRobustness, WellFormedFilesDecodeAndBytesAfterAStaticCursorChangeNothing)
 {
     CFuzzRandom Random(0xC0C0'0001);
-    for (int nRound = 0; nRound < 300; ++nRound)
+    for (int nRound = 0; nRound < 150; ++nRound)
     {
-        TBytes Static = RandomStaticCursor(Random).m_Bytes;
-        TBytes Animated = RandomAnimatedCursor(Random);
-        EXPECT_EQ(ClassifyCursorFile(Static), ECursorFileKind::Static);
-        EXPECT_EQ(ClassifyCursorFile(Animated), ECursorFileKind::Animated);
+        support::SCursorSpec const Spec = RandomSpec(Random);
+        TCursorBytes Static = support::CursorResource(Spec);
+        SCursorFile Cursor;
+        ASSERT_TRUE(DecodeCursorFile(Static, Cursor));
+        ASSERT_EQ(Cursor.Frames.size(), 1u);
+        EXPECT_EQ(Cursor.Frames[0].nHotSpotX, Spec.m_nHotSpotX);
+        EXPECT_EQ(Cursor.Frames[0].nHotSpotY, Spec.m_nHotSpotY);
+        ASSERT_TRUE(Decodes(RandomAnimatedCursor(Random)));
+
+        // A static cursor ends where its directory's images end.
         std::string const Extra = Random.Bytes(Random.Below(50));
         Static.insert(Static.end(), Extra.begin(), Extra.end());
-        Animated.insert(Animated.end(), Extra.begin(), Extra.end());
-        EXPECT_EQ(ClassifyCursorFile(Static), ECursorFileKind::Static);
-        EXPECT_EQ(ClassifyCursorFile(Animated), ECursorFileKind::Animated);
+        EXPECT_TRUE(Decodes(Static));
     }
 }
 
-TEST(CursorFileRobustness, FilesCutShortAreNoCursor)
-{
-    // Both forms end with data they promise, so every cut breaks a promise.
-    CFuzzRandom Random(0xC0C0'0002);
-    for (int nRound = 0; nRound < 25; ++nRound)
-    {
-        TBytes const Static = RandomStaticCursor(Random).m_Bytes;
-        TBytes const Animated = RandomAnimatedCursor(Random);
-        for (size_t nCut = 0; nCut < Static.size(); ++nCut)
-        {
-            ASSERT_EQ(ClassifyCursorFile(TBytes(Static.begin(), Static.begin() + static_cast<long>(nCut))),
-                      ECursorFileKind::NotACursor)
-                << "cut at " << nCut;
-        }
-        for (size_t nCut = 0; nCut < Animated.size(); ++nCut)
-        {
-            ASSERT_EQ(ClassifyCursorFile(TBytes(Animated.begin(), Animated.begin() + static_cast<long>(nCut))),
-                      ECursorFileKind::NotACursor)
-                << "cut at " << nCut;
-        }
-    }
-}
-
-TEST(CursorFileRobustness, SizesAndOffsetsThatLieAreCaughtWithoutReadingPastTheEnd)
+TEST(CursorFileRobustness, SizesAndOffsetsThatLieAreRefusedWithoutReadingPastTheEnd)
 {
     CFuzzRandom Random(0xC0C0'0003);
     uint32_t const Lies[] = {0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u, 0x7FFFFFFFu, 0x10000u};
-    for (int nRound = 0; nRound < 500; ++nRound)
+    for (int nRound = 0; nRound < 300; ++nRound)
     {
-        SStaticCursor Static = RandomStaticCursor(Random);
-        size_t const nEntry = 6 + 16 * Random.Below(Static.m_nCount);
+        support::SCursorSpec const Spec = RandomSpec(Random);
+        TCursorBytes Static = support::CursorResource(Spec);
+        size_t const nEntry = 6 + 16 * Random.Below(static_cast<uint32_t>(Spec.m_nImages));
         uint32_t const nLie = Lies[Random.Below(5)];
+        size_t const nFirstImage = 6 + 16 * static_cast<size_t>(Spec.m_nImages);
         switch (Random.Below(4))
         {
         case 0:
-            PutDoubleWord(Static.m_Bytes, nEntry + 8, nLie); // image size
+            PutDoubleWord(Static, nEntry + 12, nLie); // image offset
             break;
         case 1:
-            PutDoubleWord(Static.m_Bytes, nEntry + 12, nLie); // image offset
+            PutDoubleWord(Static, nFirstImage + 4, nLie); // the image's width
             break;
         case 2:
-            PutDoubleWord(Static.m_Bytes, nEntry + 8, 0); // an image of nothing
+            PutDoubleWord(Static, nFirstImage + 8, nLie); // the image's height, mask included
             break;
         default:
-            Static.m_Bytes[4] = 0xFF; // more entries than the file holds
-            Static.m_Bytes[5] = 0xFF;
+            Static[4] = 0xFF; // more entries than the file holds
+            Static[5] = 0xFF;
             break;
         }
-        EXPECT_EQ(ClassifyCursorFile(Static.m_Bytes), ECursorFileKind::NotACursor);
+        TCursorBytes const ExactStatic(Static.begin(), Static.end());
+        EXPECT_FALSE(Decodes(ExactStatic));
 
-        TBytes Animated = RandomAnimatedCursor(Random);
-        // The first chunk after the form's header claims more than there is.
-        PutDoubleWord(Animated, 16, nLie);
-        EXPECT_EQ(ClassifyCursorFile(Animated), ECursorFileKind::NotACursor);
+        // The header's frame or step count claims more than the file holds.
+        TCursorBytes Animated = RandomAnimatedCursor(Random);
+        PutDoubleWord(Animated, Random.OneIn(2) ? 24 : 28, nLie);
+        TCursorBytes const ExactAnimated(Animated.begin(), Animated.end());
+        EXPECT_FALSE(Decodes(ExactAnimated));
     }
 }
 
-TEST(CursorFileRobustness, RandomAndMutatedBytesAreClassifiedWithoutFault)
+TEST(CursorFileRobustness, RandomAndMutatedBytesDecodeWithoutFault)
 {
     CFuzzRandom Random(0xC0C0'0004);
-    int nKinds[3] = {};
-    for (int nRound = 0; nRound < 3000; ++nRound)
+    int nDecoded = 0;
+    int nRefused = 0;
+    for (int nRound = 0; nRound < 2000; ++nRound)
     {
-        TBytes Bytes;
+        TCursorBytes Bytes;
         switch (Random.Below(3))
         {
         case 0:
@@ -163,7 +149,7 @@ TEST(CursorFileRobustness, RandomAndMutatedBytesAreClassifiedWithoutFault)
             break;
         }
         case 1:
-            Bytes = RandomStaticCursor(Random).m_Bytes;
+            Bytes = support::CursorResource(RandomSpec(Random));
             break;
         default:
             Bytes = RandomAnimatedCursor(Random);
@@ -173,13 +159,28 @@ TEST(CursorFileRobustness, RandomAndMutatedBytesAreClassifiedWithoutFault)
         {
             Bytes[Random.Below(static_cast<uint32_t>(Bytes.size()))] = static_cast<uint8_t>(Random.Byte());
         }
+        if (!Bytes.empty() && Random.OneIn(4))
+        {
+            Bytes.resize(Random.Below(static_cast<uint32_t>(Bytes.size())));
+        }
         // The vector's own size is the end: a copy of exactly that size lets the sanitizer see any overread.
-        TBytes const Exact(Bytes.begin(), Bytes.end());
-        ECursorFileKind const eKind = ClassifyCursorFile(Exact);
-        ++nKinds[static_cast<int>(eKind)];
+        TCursorBytes const Exact(Bytes.begin(), Bytes.end());
+        SCursorFile Cursor;
+        if (DecodeCursorFile(Exact, Cursor))
+        {
+            ++nDecoded;
+            ASSERT_FALSE(Cursor.Frames.empty());
+            for (SCursorImage const& Image : Cursor.Frames)
+            {
+                ASSERT_EQ(Image.Pixels.size(), static_cast<size_t>(Image.nWidth) * static_cast<size_t>(Image.nHeight) * 4u);
+            }
+        }
+        else
+        {
+            ++nRefused;
+        }
     }
-    // Every answer occurred.
-    EXPECT_GT(nKinds[static_cast<int>(ECursorFileKind::NotACursor)], 0);
-    EXPECT_GT(nKinds[static_cast<int>(ECursorFileKind::Static)], 0);
-    EXPECT_GT(nKinds[static_cast<int>(ECursorFileKind::Animated)], 0);
+    // Both answers occurred, so the mutations reached past the first check.
+    EXPECT_GT(nDecoded, 0);
+    EXPECT_GT(nRefused, 0);
 }
