@@ -458,12 +458,12 @@ QORNXFileTemplate::Measure QORNXFileTemplate::MeasureMembers(uint8_t const* pDat
             {
                 return MEASURE_FAILED;
             }
+            std::vector<size_t> InnerOffsets;
+            std::vector<size_t> InnerSizes;
             for (uint64_t i = 0; i < nCount; ++i)
             {
                 size_t const nAt = nOffset + nMemberSize;
                 size_t const nRest = nAt < nSize ? nSize - nAt : 0;
-                std::vector<size_t> InnerOffsets;
-                std::vector<size_t> InnerSizes;
                 Measure const eInner = pTemplate->MeasureMembers(nRest > 0 ? pData + nAt : pData, nRest,
                                                                  InnerOffsets, InnerSizes, nDepth + 1);
                 if (eInner == MEASURE_FAILED)

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace Mvask
 {
@@ -255,6 +257,23 @@ TEST_F(MeshLoad, ASharedMaterialGivesItsTextureOnce)
     EXPECT_EQ(Loaded.Material(1)->pTextureFilename, nullptr);
 }
 
+TEST_F(MeshLoad, MaterialListsWithStrangersAndExtras)
+{
+    SLoaded& Loaded = LoadText("material_list_with_extras.x",
+                               "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+                               " MeshNormals { 1; 0;0;1;; 1; 3;0,0,0;; }\n"
+                               " MeshMaterialList { 1; 1; 0;;\n"
+                               "  Frame stranger { }\n"
+                               "  Material { 0.25;0.5;0.75;1.0;; 2.0; 0;0;0;; 0;0;0;; }\n"
+                               "  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }\n"
+                               " }\n}\n");
+    ASSERT_EQ(Loaded.nResult, 0) << Loaded.Errors;
+    EXPECT_NE(Loaded.Errors.find("Unrecognized material list child: 'Frame'"), std::string::npos);
+    EXPECT_NE(Loaded.Errors.find("Warning: Too many materials in material list!!!"), std::string::npos);
+    ASSERT_EQ(Loaded.nMaterials, 1u);
+    EXPECT_EQ(Loaded.Material(0)->MatD3D.Diffuse.b, 0.75f);
+}
+
 TEST_F(MeshLoad, ExtensionsDecide)
 {
     std::string const Upper = (std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / "xfiles" / "QUAD.X").string();
@@ -351,6 +370,30 @@ TEST_F(MeshLoad, ModelsTheDataCannotDescribeAreRefused)
     EXPECT_NE(m_Loaded[5].Errors.find("Too few materials in material list!!!"), std::string::npos);
     EXPECT_NE(m_Loaded[7].Errors.find("Child of Material is not a texture!!! Add some code here"), std::string::npos);
     EXPECT_NE(m_Loaded[8].Errors.find("No meshes in file"), std::string::npos);
+}
+
+TEST_F(MeshLoad, CutModelsLoadOrAreRefused)
+{
+    std::ifstream File(xtest::ModelPath("materials_out_of_order.x"), std::ios::binary);
+    std::string const Text((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    int32_t nLoaded = 0;
+    for (size_t n = 16; n < Text.size(); n += 5)
+    {
+        SLoaded& Loaded = Load(xtest::WriteTestFile("cut_model.x", Text.substr(0, n)));
+        EXPECT_TRUE(Loaded.nResult == 0 || Loaded.nResult == -2020) << n;
+        nLoaded += Loaded.nResult == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(nLoaded, 0) << "no cut of the model is whole";
+    // Byte changes inside the numbers and names of the model.
+    uint32_t nState = 7;
+    for (int32_t nRound = 0; nRound < 150; ++nRound)
+    {
+        std::string Changed = Text;
+        nState = nState * 1664525u + 1013904223u;
+        Changed[20 + (nState >> 8) % (Changed.size() - 20)] = "0123456789;,{}-9"[(nState >> 4) % 16];
+        SLoaded& Loaded = Load(xtest::WriteTestFile("changed_model.x", Changed));
+        EXPECT_TRUE(Loaded.nResult == 0 || Loaded.nResult == -2020);
+    }
 }
 
 TEST_F(MeshLoad, LargeModelsTakeWideIndices)
