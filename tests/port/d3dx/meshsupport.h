@@ -1,0 +1,104 @@
+// Test support for meshes: a device over a recording without GL, and the draw calls that reached GL.
+#pragma once
+
+#include "port/d3d9/coresupport.h"
+#include "port/shell/d3d9/d3dobject.h"
+#include "port/shell/d3d9/device.h"
+#include "port/shell/d3d9/glcard.h"
+#include "port/shell/d3d9/glcontexts.h"
+#include "port/shell/d3d9/gldispatch.h"
+#include "port/shell/d3dx/mesh.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace meshtest
+{
+class CAdapters : public Mvask::CAdapterServices
+{
+public:
+    Mvask::SDisplayMode GetCurrentMode(int32_t) const override { return {1280, 1024, 24, 60}; }
+    std::vector<Mvask::SDisplayMode> ListModes(int32_t) const override { return {{640, 480, 32, 60}}; }
+    int32_t GetDisplayCount() const override { return 1; }
+    std::unique_ptr<Mvask::CKitGLContext> MakeInfoContext(int32_t, bool) override
+    {
+        return std::make_unique<Mvask::CKitGLContext>(nullptr, nullptr);
+    }
+};
+
+class CWindow : public Mvask::CDeviceWindow
+{
+public:
+    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
+    Mvask::CKitGLContext* GetContext() override { return &m_Context; }
+    void Present() override {}
+    Mvask::CKitGLContext m_Context{nullptr, nullptr};
+};
+
+// The index count and the byte offset into the index buffer object of every draw, in order.
+struct SDraw
+{
+    long long nOffset;
+    int32_t nCount;
+    bool operator==(SDraw const& Other) const { return nOffset == Other.nOffset && nCount == Other.nCount; }
+};
+
+inline std::vector<SDraw> Draws(Mvask::CGLRecording const& Recording)
+{
+    std::vector<SDraw> Result;
+    for (std::string const& Line : Recording.Lines())
+    {
+        int nStart = 0;
+        int nEnd = 0;
+        int nCount = 0;
+        long long nOffset = 0;
+        char Type[32] = {};
+        if (std::sscanf(Line.c_str(), "glDrawRangeElements(GL_TRIANGLES, %d, %d, %d, %31[A-Z_], %lli)", &nStart, &nEnd,
+                        &nCount, Type, &nOffset) == 5)
+        {
+            Result.push_back({nOffset, nCount});
+        }
+        else if (Line.rfind("glDraw", 0) == 0)
+        {
+            Result.push_back({-1, -1});
+        }
+    }
+    return Result;
+}
+
+// A device made through the Direct3D object over a recording without GL.
+class CMeshDevice : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        coretest::UsePreferences("");
+        m_Direct3D.SetDeviceWindow(&m_Window);
+        D3DPRESENT_PARAMETERS P{};
+        P.BackBufferWidth = 640;
+        P.BackBufferHeight = 480;
+        P.BackBufferFormat = D3DFMT_X8R8G8B8;
+        P.Windowed = 1;
+        IDirect3DDevice9* pDevice = nullptr;
+        ASSERT_EQ(m_Direct3D.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &pDevice), 0);
+        m_pDevice = pDevice;
+    }
+    void TearDown() override
+    {
+        if (m_pDevice != nullptr)
+        {
+            m_pDevice->Release();
+        }
+        Mvask::SetCurrentContext(nullptr);
+        Mvask::Prefs::Reset();
+    }
+
+    meshtest::CAdapters m_Adapters;
+    Mvask::CScriptedGLCard m_Card;
+    Mvask::CGLRecording m_Recording{&m_Card};
+    meshtest::CWindow m_Window;
+    Mvask::IDirect3DImp m_Direct3D{&m_Adapters};
+    IDirect3DDevice9* m_pDevice = nullptr;
+};
+} // namespace meshtest
