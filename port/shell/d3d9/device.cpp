@@ -93,7 +93,7 @@ bool gl_HasFragment = false;
 IDirect3DDeviceImp* gMainDevice = nullptr;
 namespace
 {
-void* CGEffectInControl = nullptr;
+dxEffectControl* CGEffectInControl = nullptr;
 }
 
 HRESULT IDirect3DBackSurface::GetDevice(IDirect3DDevice9** ppDevice)
@@ -617,8 +617,12 @@ HRESULT IDirect3DDeviceImp::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQ
 
 void IDirect3DDeviceImp::StartTemporaryNoVertexPrograms()
 {
-    CGEffectInControl = m_Drawing.GetTextureStages().GetEffectInControl();
-    if (CGEffectInControl == nullptr)
+    CGEffectInControl = GetEffectInControl();
+    if (CGEffectInControl != nullptr)
+    {
+        CGEffectInControl->Pause();
+    }
+    else
     {
         gGL.Disable(GL_VERTEX_PROGRAM_ARB);
     }
@@ -626,7 +630,11 @@ void IDirect3DDeviceImp::StartTemporaryNoVertexPrograms()
 
 void IDirect3DDeviceImp::CleanTemporaryNoVertexPrograms()
 {
-    if (CGEffectInControl == nullptr)
+    if (CGEffectInControl != nullptr)
+    {
+        CGEffectInControl->Resume();
+    }
+    else
     {
         SetVertexShader(m_pVertexShader);
     }
