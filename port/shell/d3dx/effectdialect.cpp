@@ -2,6 +2,7 @@
 #include "port/shell/d3dx/effectdialect.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -490,7 +491,9 @@ private:
             {
                 throw CSyntaxError(m_Tokens[i].m_nLine, "an array needs a size");
             }
-            Parameter.m_nElements = std::stoi(m_Tokens[i + 1].m_Text);
+            std::string const& Size = m_Tokens[i + 1].m_Text;
+            bool const bDigits = Size.size() <= 4 && Size.find_first_not_of("0123456789") == std::string::npos;
+            Parameter.m_nElements = bDigits ? std::atoi(Size.c_str()) : 0;
             if (Parameter.m_nElements <= 0 || Parameter.m_nElements > 4096)
             {
                 throw CSyntaxError(m_Tokens[i].m_nLine, "an array size from 1 to 4096 expected");

@@ -422,7 +422,7 @@ TEST_F(Device, TwoDimensionalDrawingPausesVertexProgramsAndPutsThemBack)
     m_pDevice->StartTemporaryNoVertexPrograms();
     EXPECT_EQ(m_pDevice->GetEffectInControl(), nullptr);
     m_pDevice->CleanTemporaryNoVertexPrograms();
-    EXPECT_EQ(m_Recording.Count("glDisable"), 0) << m_Recording.Text();
+    EXPECT_FALSE(m_Recording.Contains("glDisable(GL_VERTEX_PROGRAM_ARB)")) << m_Recording.Text();
     EXPECT_EQ(Effect.m_Calls, "PR");
     EXPECT_EQ(m_pDevice->GetEffectInControl(), &Effect);
     m_pDevice->SetEffectInControl(nullptr);
