@@ -1,8 +1,8 @@
-// The D3DX buffer: a block of memory with its size.
+// The block of memory that D3DX functions hand out.
 #include "port/shell/d3d9/d3dxbuffer.h"
 
 #include <cstdlib>
-#include <new>
+#include <cstring>
 #include <stdexcept>
 
 namespace Mvask
@@ -10,13 +10,16 @@ namespace Mvask
 ID3DXBufferImp::~ID3DXBufferImp()
 {
     std::free(m_pBufferPointer);
+    m_pBufferPointer = nullptr;
+    m_nBufferSize = 0;
 }
 
 void ID3DXBufferImp::SetContent(void* pContent, DWORD nSize)
 {
-    if (m_pBufferPointer != nullptr && pContent != m_pBufferPointer)
+    if (m_pBufferPointer != nullptr && m_pBufferPointer != pContent)
     {
-        throw std::logic_error("ID3DXBufferImp::SetContent: the buffer already holds other memory");
+        // Thrown by value so that an ordinary handler catches it.
+        throw std::logic_error("Setting content to a buffer that is already filled");
     }
     m_pBufferPointer = pContent;
     m_nBufferSize = nSize;
@@ -30,18 +33,14 @@ HRESULT D3DXCreateBuffer(DWORD NumBytes, ID3DXBuffer** ppBuffer)
         return D3DERR_INVALIDCALL;
     }
     *ppBuffer = nullptr;
-    void* const pMemory = std::calloc(NumBytes == 0 ? 1 : NumBytes, 1);
-    if (pMemory == nullptr)
+    // One byte at least, so that an empty buffer still has a content pointer.
+    void* pContent = std::calloc(NumBytes == 0 ? 1 : NumBytes, 1);
+    if (pContent == nullptr)
     {
         return E_OUTOFMEMORY;
     }
-    auto* const pBuffer = new (std::nothrow) Mvask::ID3DXBufferImp();
-    if (pBuffer == nullptr)
-    {
-        std::free(pMemory);
-        return E_OUTOFMEMORY;
-    }
-    pBuffer->SetContent(pMemory, NumBytes);
+    auto* pBuffer = new Mvask::ID3DXBufferImp;
+    pBuffer->SetContent(pContent, NumBytes);
     *ppBuffer = pBuffer;
     return 0;
 }
