@@ -296,6 +296,32 @@ void CScriptedGLCard::TexImage2D(GLenum target, GLint level, GLint internalforma
     m_TextureLevels[{nTexture, level}] = {width, height, internalformat};
 }
 
+void CScriptedGLCard::TexParameteri(GLenum, GLenum pname, GLint param)
+{
+    auto const Bound = m_Integers.find(GL_TEXTURE_BINDING_2D);
+    GLuint const nTexture = Bound != m_Integers.end() ? static_cast<GLuint>(Bound->second[0]) : 0;
+    m_TextureParameters[{nTexture, pname}] = param;
+}
+
+void CScriptedGLCard::GetTexParameteriv(GLenum, GLenum pname, GLint* params)
+{
+    auto const Bound = m_Integers.find(GL_TEXTURE_BINDING_2D);
+    GLuint const nTexture = Bound != m_Integers.end() ? static_cast<GLuint>(Bound->second[0]) : 0;
+    auto const Found = m_TextureParameters.find({nTexture, pname});
+    params[0] = Found != m_TextureParameters.end() ? Found->second : 0;
+}
+
+void CScriptedGLCard::GetTexImage(GLenum, GLint level, GLenum, GLenum, void* pixels)
+{
+    auto const Bound = m_Integers.find(GL_TEXTURE_BINDING_2D);
+    GLuint const nTexture = Bound != m_Integers.end() ? static_cast<GLuint>(Bound->second[0]) : 0;
+    auto const Found = m_TextureLevels.find({nTexture, level});
+    if (Found != m_TextureLevels.end())
+    {
+        std::memset(pixels, 0, static_cast<size_t>(Found->second[0]) * static_cast<size_t>(Found->second[1]) * 4);
+    }
+}
+
 void CScriptedGLCard::GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params)
 {
     if (IsProxyTarget(target))

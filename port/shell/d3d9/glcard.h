@@ -76,6 +76,10 @@ public:
     void TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
                     GLenum format, GLenum type, void const* pixels) override;
     void GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) override;
+    void TexParameteri(GLenum target, GLenum pname, GLint param) override;
+    void GetTexParameteriv(GLenum target, GLenum pname, GLint* params) override;
+    // Writes zero bytes for the level's size, four a pixel.
+    void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels) override;
     void GenBuffers(GLsizei n, GLuint* buffers) override;
     void DeleteBuffers(GLsizei n, GLuint const* buffers) override;
     void BindBuffer(GLenum target, GLuint buffer) override;
@@ -120,6 +124,8 @@ private:
     std::set<GLuint> m_Textures;
     // (texture, level) -> { width, height, internal format }.
     std::map<std::pair<GLuint, GLint>, std::vector<GLint>> m_TextureLevels;
+    // (texture, parameter) -> value.
+    std::map<std::pair<GLuint, GLenum>, GLint> m_TextureParameters;
     GLint m_nPackAlignment = 4;
     struct SShader
     {
