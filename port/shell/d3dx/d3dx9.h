@@ -230,3 +230,70 @@ protected:
 };
 
 HRESULT D3DXCreateLine(IDirect3DDevice9* pDevice, ID3DXLine** ppLine);
+
+struct D3DXFONT_DESCA
+{
+    INT Height;
+    UINT Width;
+    UINT Weight;
+    UINT MipLevels;
+    BOOL Italic;
+    BYTE CharSet;
+    BYTE OutputPrecision;
+    BYTE Quality;
+    BYTE PitchAndFamily;
+    char FaceName[32];
+};
+
+struct ID3DXFont : public IUnknown
+{
+    virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
+    virtual HRESULT GetDescA(D3DXFONT_DESCA* pDesc) = 0;
+    virtual HRESULT GetDescW(D3DXFONT_DESCW* pDesc) = 0;
+    virtual BOOL GetTextMetricsA(TEXTMETRICA* pTextMetrics) = 0;
+    virtual BOOL GetTextMetricsW(TEXTMETRICW* pTextMetrics) = 0;
+    virtual HDC GetDC() = 0;
+    virtual HRESULT GetGlyphData(UINT Glyph, IDirect3DTexture9** ppTexture, RECT* pBlackBox, POINT* pCellInc) = 0;
+    virtual HRESULT PreloadCharacters(UINT First, UINT Last) = 0;
+    virtual HRESULT PreloadGlyphs(UINT First, UINT Last) = 0;
+    virtual HRESULT PreloadTextA(LPCSTR pString, INT Count) = 0;
+    virtual HRESULT PreloadTextW(LPCWSTR pString, INT Count) = 0;
+    virtual INT DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format,
+                          D3DCOLOR Color) = 0;
+    virtual INT DrawTextW(ID3DXSprite* pSprite, LPCWSTR pString, INT Count, RECT* pRect, DWORD Format,
+                          D3DCOLOR Color) = 0;
+    virtual HRESULT OnLostDevice() = 0;
+    virtual HRESULT OnResetDevice() = 0;
+
+protected:
+    ~ID3DXFont() = default;
+};
+
+HRESULT D3DXCreateFontA(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels, BOOL Italic,
+                        DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
+                        LPCSTR pFaceName, ID3DXFont** ppFont);
+HRESULT D3DXCreateFontIndirectA(IDirect3DDevice9* pDevice, D3DXFONT_DESCA const* pDesc, ID3DXFont** ppFont);
+
+constexpr DWORD D3DXSPRITE_OBJECTSPACE = 0x4;
+constexpr DWORD D3DXSPRITE_ALPHABLEND = 0x10;
+
+struct ID3DXSprite : public IUnknown
+{
+    virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
+    virtual HRESULT GetTransform(D3DXMATRIX* pTransform) = 0;
+    virtual HRESULT SetTransform(D3DXMATRIX const* pTransform) = 0;
+    virtual HRESULT SetWorldViewRH(D3DXMATRIX const* pWorld, D3DXMATRIX const* pView) = 0;
+    virtual HRESULT SetWorldViewLH(D3DXMATRIX const* pWorld, D3DXMATRIX const* pView) = 0;
+    virtual HRESULT Begin(DWORD Flags) = 0;
+    virtual HRESULT Draw(IDirect3DTexture9* pTexture, RECT const* pSrcRect, D3DXVECTOR3 const* pCenter,
+                         D3DXVECTOR3 const* pPosition, D3DCOLOR Color) = 0;
+    virtual HRESULT Flush() = 0;
+    virtual HRESULT End() = 0;
+    virtual HRESULT OnLostDevice() = 0;
+    virtual HRESULT OnResetDevice() = 0;
+
+protected:
+    ~ID3DXSprite() = default;
+};
+
+HRESULT D3DXCreateSprite(IDirect3DDevice9* pDevice, ID3DXSprite** ppSprite);
