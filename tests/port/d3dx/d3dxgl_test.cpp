@@ -13,6 +13,7 @@
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/d3d9/texturestages.h"
 #include "port/shell/d3dx/effect.h"
+#include "port/shell/d3dx/font.h"
 #include "port/shell/d3dx/line.h"
 #include "port/shell/gamewindow.h"
 #include "support/scratchfolder.h"
@@ -250,5 +251,20 @@ TEST_F(OnOpenGL, AWidePolyline)
     ASSERT_EQ(pLine->End(), 0);
     ExpectGolden(ReadBackPicture(kSize, kSize), "line_wide_polyline");
     pLine->Release();
+}
+
+TEST_F(OnOpenGL, ALineOfText)
+{
+    ID3DXFont* pFont = nullptr;
+    ASSERT_EQ(D3DXCreateFontA(m_pDevice, -12, 0, 0, 1, 0, 0, 0, 0, 0, "Arial", &pFont), 0);
+    RECT Rect{2, 4, 62, 60};
+    EXPECT_EQ(pFont->DrawTextA(nullptr, "Ab \xE9g", -1, &Rect, kDT_WORDBREAK, 0xFFFFD040u), 56);
+    SPicture const Opaque = ReadBackPicture(kSize, kSize);
+    ExpectGolden(Opaque, "font_line_of_text");
+    // The colour's alpha changes nothing.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    EXPECT_EQ(pFont->DrawTextA(nullptr, "Ab \xE9g", -1, &Rect, kDT_WORDBREAK, 0x00FFD040u), 56);
+    EXPECT_TRUE(ReadBackPicture(kSize, kSize).m_Rgb == Opaque.m_Rgb);
+    pFont->Release();
 }
 } // namespace Mvask
