@@ -76,6 +76,8 @@ void CardSettings::askTheSystem(CKitGLContext* pContext)
         return;
     }
     m_Answers.clear();
+    // Another renderer lists other extensions.
+    m_Extensions.reset();
     CKitGLContext* const pPrevious = GetCurrentContext();
     SetCurrentContext(pContext);
     std::string Word = RendererWord(reinterpret_cast<char const*>(gGL.GetString(GL_VERSION)));

@@ -10,6 +10,9 @@
 #include "port/shell/d3d9/cardsettings.h"
 #include "port/shell/d3d9/d3dobject.h"
 #include "port/shell/d3d9/d3dquery.h"
+#include "port/shell/d3d9/dynamictextures.h"
+#include "port/shell/d3d9/standardtexture.h"
+#include "port/shell/d3d9/surface.h"
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/d3d9/gldispatch.h"
 #include "port/shell/gamewindow.h"
@@ -93,7 +96,7 @@ bool gl_HasFragment = false;
 IDirect3DDeviceImp* gMainDevice = nullptr;
 namespace
 {
-void* CGEffectInControl = nullptr;
+dxEffectControl* CGEffectInControl = nullptr;
 }
 
 HRESULT IDirect3DBackSurface::GetDevice(IDirect3DDevice9** ppDevice)
@@ -349,12 +352,50 @@ HRESULT IDirect3DDeviceImp::GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirec
     return 0;
 }
 
-HRESULT IDirect3DDeviceImp::CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9** ppTexture,
-                                          HANDLE*)
+HRESULT IDirect3DDeviceImp::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
+                                          D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE*)
 {
     TakeOut(ppTexture);
-    log.error("CreateTexture: textures are not available");
-    return kKitFailure;
+    if (ppTexture == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    ID3DXTextureImp::SetupData Data;
+    Data.Width = Width;
+    Data.Height = Height;
+    Data.MipLevels = static_cast<int32_t>(Levels);
+    Data.Usage = Usage;
+    Data.Format = Format;
+    Data.Pool = Pool;
+    ID3DXTextureImp* pTexture = nullptr;
+    try
+    {
+        if (Usage == D3DUSAGE_RENDERTARGET)
+        {
+            auto* const pRender = new ID3DXRenderTextureImp();
+            pTexture = pRender;
+            pRender->SetupNewRenderTo(this, Data);
+        }
+        else
+        {
+            auto* const pUpdated = new ID3DXUpdatedTextureImp();
+            pTexture = pUpdated;
+            pUpdated->SetupNewEmpty(this, Data, false);
+        }
+    }
+    catch (std::exception const& Exception)
+    {
+        log.error("CreateTexture: %ux%u format %u usage %u not made", Width, Height, static_cast<uint32_t>(Format),
+                  static_cast<uint32_t>(Usage));
+        log.error(Exception);
+        if (pTexture != nullptr)
+        {
+            pTexture->Release();
+        }
+        return kKitFailure;
+    }
+    *ppTexture = pTexture;
+    return 0;
 }
 
 HRESULT IDirect3DDeviceImp::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
@@ -399,18 +440,42 @@ HRESULT IDirect3DDeviceImp::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMA
     }
 }
 
-HRESULT IDirect3DDeviceImp::CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+HRESULT IDirect3DDeviceImp::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                                      D3DMULTISAMPLE_TYPE MultiSample, DWORD, BOOL,
                                                       IDirect3DSurface9** ppSurface, HANDLE*)
 {
-    TakeOut(ppSurface);
-    return kKitFailure;
+    if (ppSurface == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    // No storage: the window's context has its own depth buffer.
+    auto* const pSurface = new IDirect3DSurfaceImp(IDirect3DSurfaceImp::kOther);
+    D3DSURFACE_DESC Desc{};
+    Desc.Width = Width;
+    Desc.Height = Height;
+    Desc.Format = Format;
+    Desc.MultiSampleType = MultiSample;
+    pSurface->SetDesc(Desc);
+    *ppSurface = pSurface;
+    return 0;
 }
 
-HRESULT IDirect3DDeviceImp::CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9** ppSurface,
-                                                        HANDLE*)
+HRESULT IDirect3DDeviceImp::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
+                                                        IDirect3DSurface9** ppSurface, HANDLE*)
 {
-    TakeOut(ppSurface);
-    return kKitFailure;
+    if (ppSurface == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    auto* const pSurface = new IDirect3DSurfaceImp(IDirect3DSurfaceImp::kOffscreenPlain);
+    D3DSURFACE_DESC Desc{};
+    Desc.Format = Format;
+    Desc.Type = D3DRTYPE_SURFACE;
+    Desc.Pool = Pool;
+    pSurface->SetDesc(Desc);
+    pSurface->SetSize(Width, Height);
+    *ppSurface = pSurface;
+    return 0;
 }
 
 HRESULT IDirect3DDeviceImp::GetFrontBufferData(UINT, IDirect3DSurface9* pDestSurface)
@@ -435,10 +500,36 @@ HRESULT IDirect3DDeviceImp::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSu
     {
         return 0;
     }
-    if (pRenderTarget != m_pBackBuffer)
+    // The window, or the level of a render-target texture.
+    ID3DXRenderTextureImp* pRenderTexture = nullptr;
+    CKitGLContext* pContext = nullptr;
+    CardSettings* pSettings = nullptr;
+    uint32_t nWidth = 0;
+    uint32_t nHeight = 0;
+    if (pRenderTarget == m_pBackBuffer)
     {
-        // Surfaces of textures are not available: only the window is a target.
-        return kKitFailure;
+        pContext = m_pBackBuffer->GetContext();
+        nWidth = m_pBackBuffer->GetWidth();
+        nHeight = m_pBackBuffer->GetHeight();
+    }
+    else
+    {
+        auto* const pSurface = dynamic_cast<IDirect3DSurfaceImp*>(pRenderTarget);
+        pRenderTexture = pSurface != nullptr ? dynamic_cast<ID3DXRenderTextureImp*>(pSurface->GetTexture()) : nullptr;
+        if (pRenderTexture == nullptr)
+        {
+            // Only the window and render-target textures can be drawn into.
+            return kKitFailure;
+        }
+        pContext = pSurface->GetContext();
+        pSettings = pSurface->settings();
+        nWidth = pSurface->Desc().Width;
+        nHeight = pSurface->Desc().Height;
+    }
+    if (m_pRenderTarget != nullptr)
+    {
+        MVASK_GL_ERRORS("pre-SetRenderTarget");
+        SetVertexShader(nullptr);
     }
     pRenderTarget->AddRef();
     if (m_pRenderTarget != nullptr)
@@ -446,10 +537,23 @@ HRESULT IDirect3DDeviceImp::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSu
         m_pRenderTarget->Release();
     }
     m_pRenderTarget = pRenderTarget;
-    m_pContext = m_pBackBuffer->GetContext();
+    if (pContext != nullptr)
+    {
+        m_pContext = pContext;
+    }
     MakeContextCurrent(this);
-    m_Drawing.SetCardSettings(nullptr);
-    m_Drawing.OnRenderTargetChanged(m_pBackBuffer->GetWidth(), m_pBackBuffer->GetHeight(), false);
+    if (pRenderTexture != nullptr)
+    {
+        pRenderTexture->PrepareForRenderTo();
+    }
+    else if (gFramebufferObjectsSupported != 0)
+    {
+        gGL.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    }
+    m_Drawing.SetCardSettings(pSettings);
+    m_Drawing.OnRenderTargetChanged(nWidth, nHeight, pRenderTexture != nullptr);
+    SetVertexShader(nullptr);
+    MVASK_GL_ERRORS("SetRenderTarget");
     return 0;
 }
 
@@ -617,8 +721,12 @@ HRESULT IDirect3DDeviceImp::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQ
 
 void IDirect3DDeviceImp::StartTemporaryNoVertexPrograms()
 {
-    CGEffectInControl = m_Drawing.GetTextureStages().GetEffectInControl();
-    if (CGEffectInControl == nullptr)
+    CGEffectInControl = GetEffectInControl();
+    if (CGEffectInControl != nullptr)
+    {
+        CGEffectInControl->Pause();
+    }
+    else
     {
         gGL.Disable(GL_VERTEX_PROGRAM_ARB);
     }
@@ -626,7 +734,11 @@ void IDirect3DDeviceImp::StartTemporaryNoVertexPrograms()
 
 void IDirect3DDeviceImp::CleanTemporaryNoVertexPrograms()
 {
-    if (CGEffectInControl == nullptr)
+    if (CGEffectInControl != nullptr)
+    {
+        CGEffectInControl->Resume();
+    }
+    else
     {
         SetVertexShader(m_pVertexShader);
     }

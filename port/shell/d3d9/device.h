@@ -6,6 +6,7 @@
 #include <set>
 
 #include "port/shell/d3d9/devicedrawing.h"
+#include "port/shell/d3d9/effectcontrol.h"
 #include "port/shell/d3d9/iunknownimp.h"
 
 namespace Mvask
@@ -309,7 +310,11 @@ public:
     dxDeviceDrawing& GetDrawing() { return m_Drawing; }
     CKitGLContext* GetContext() const { return m_pContext; }
     IDirect3DBackSurface* GetBackSurface() const { return m_pBackBuffer; }
-    void SetEffectInControl(void* pEffect) { m_Drawing.GetTextureStages().SetEffectInControl(pEffect); }
+    void SetEffectInControl(dxEffectControl* pEffect) { m_Drawing.GetTextureStages().SetEffectInControl(pEffect); }
+    dxEffectControl* GetEffectInControl()
+    {
+        return static_cast<dxEffectControl*>(m_Drawing.GetTextureStages().GetEffectInControl());
+    }
     void StartTemporaryNoVertexPrograms();
     void CleanTemporaryNoVertexPrograms();
     void FlushOpenGL();

@@ -296,6 +296,32 @@ void CScriptedGLCard::TexImage2D(GLenum target, GLint level, GLint internalforma
     m_TextureLevels[{nTexture, level}] = {width, height, internalformat};
 }
 
+void CScriptedGLCard::TexParameteri(GLenum, GLenum pname, GLint param)
+{
+    auto const Bound = m_Integers.find(GL_TEXTURE_BINDING_2D);
+    GLuint const nTexture = Bound != m_Integers.end() ? static_cast<GLuint>(Bound->second[0]) : 0;
+    m_TextureParameters[{nTexture, pname}] = param;
+}
+
+void CScriptedGLCard::GetTexParameteriv(GLenum, GLenum pname, GLint* params)
+{
+    auto const Bound = m_Integers.find(GL_TEXTURE_BINDING_2D);
+    GLuint const nTexture = Bound != m_Integers.end() ? static_cast<GLuint>(Bound->second[0]) : 0;
+    auto const Found = m_TextureParameters.find({nTexture, pname});
+    params[0] = Found != m_TextureParameters.end() ? Found->second : 0;
+}
+
+void CScriptedGLCard::GetTexImage(GLenum, GLint level, GLenum, GLenum, void* pixels)
+{
+    auto const Bound = m_Integers.find(GL_TEXTURE_BINDING_2D);
+    GLuint const nTexture = Bound != m_Integers.end() ? static_cast<GLuint>(Bound->second[0]) : 0;
+    auto const Found = m_TextureLevels.find({nTexture, level});
+    if (Found != m_TextureLevels.end())
+    {
+        std::memset(pixels, 0, static_cast<size_t>(Found->second[0]) * static_cast<size_t>(Found->second[1]) * 4);
+    }
+}
+
 void CScriptedGLCard::GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params)
 {
     if (IsProxyTarget(target))
@@ -447,5 +473,152 @@ GLenum CScriptedGLCard::CheckFramebufferStatusEXT(GLenum)
 void CScriptedGLCard::GenRenderbuffersEXT(GLsizei n, GLuint* renderbuffers)
 {
     GenNames(n, renderbuffers);
+}
+} // namespace Mvask
+
+namespace Mvask
+{
+namespace
+{
+void CopyLog(std::string const& Log, GLsizei nSize, GLsizei* pLength, GLchar* pText)
+{
+    if (nSize <= 0 || pText == nullptr)
+    {
+        return;
+    }
+    size_t const nCount = std::min(Log.size(), static_cast<size_t>(nSize - 1));
+    std::memcpy(pText, Log.data(), nCount);
+    pText[nCount] = '\0';
+    if (pLength != nullptr)
+    {
+        *pLength = static_cast<GLsizei>(nCount);
+    }
+}
+} // namespace
+
+GLuint CScriptedGLCard::CreateShader(GLenum)
+{
+    GLuint nName = 0;
+    GenNames(1, &nName);
+    m_Shaders[nName] = SShader();
+    return nName;
+}
+
+void CScriptedGLCard::ShaderSource(GLuint shader, GLsizei count, GLchar const* const* string, GLint const* length)
+{
+    std::string Text;
+    for (GLsizei i = 0; i < count; ++i)
+    {
+        Text += length != nullptr && length[i] >= 0 ? std::string(string[i], static_cast<size_t>(length[i]))
+                                                     : std::string(string[i]);
+    }
+    m_Shaders[shader].m_Text = std::move(Text);
+}
+
+void CScriptedGLCard::CompileShader(GLuint shader)
+{
+    SShader& Shader = m_Shaders[shader];
+    Shader.m_bCompiled = m_FailCompileWith.empty() || Shader.m_Text.find(m_FailCompileWith) == std::string::npos;
+    Shader.m_Log = Shader.m_bCompiled ? std::string() : "0:1(1): error: " + m_FailCompileWith;
+}
+
+void CScriptedGLCard::GetShaderiv(GLuint shader, GLenum pname, GLint* params)
+{
+    SShader const& Shader = m_Shaders[shader];
+    if (pname == GL_COMPILE_STATUS)
+    {
+        *params = Shader.m_bCompiled ? GL_TRUE : GL_FALSE;
+    }
+    else if (pname == GL_INFO_LOG_LENGTH)
+    {
+        *params = Shader.m_Log.empty() ? 0 : static_cast<GLint>(Shader.m_Log.size() + 1);
+    }
+}
+
+void CScriptedGLCard::GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog)
+{
+    CopyLog(m_Shaders[shader].m_Log, bufSize, length, infoLog);
+}
+
+GLuint CScriptedGLCard::CreateProgram()
+{
+    GLuint nName = 0;
+    GenNames(1, &nName);
+    m_Linked[nName] = SLinked();
+    return nName;
+}
+
+void CScriptedGLCard::AttachShader(GLuint program, GLuint shader)
+{
+    m_Linked[program].m_Shaders.push_back(shader);
+}
+
+void CScriptedGLCard::LinkProgram(GLuint program)
+{
+    SLinked& Program = m_Linked[program];
+    Program.m_bLinked = true;
+    for (GLuint nShader : Program.m_Shaders)
+    {
+        SShader const& Shader = m_Shaders[nShader];
+        Program.m_bLinked = Program.m_bLinked && Shader.m_bCompiled &&
+                            (m_FailLinkWith.empty() || Shader.m_Text.find(m_FailLinkWith) == std::string::npos);
+    }
+}
+
+void CScriptedGLCard::GetProgramiv(GLuint program, GLenum pname, GLint* params)
+{
+    SLinked const& Program = m_Linked[program];
+    if (pname == GL_LINK_STATUS)
+    {
+        *params = Program.m_bLinked ? GL_TRUE : GL_FALSE;
+    }
+    else if (pname == GL_INFO_LOG_LENGTH)
+    {
+        *params = Program.m_bLinked ? 0 : 32;
+    }
+}
+
+void CScriptedGLCard::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog)
+{
+    CopyLog(m_Linked[program].m_bLinked ? std::string() : "error: linking failed", bufSize, length, infoLog);
+}
+
+GLint CScriptedGLCard::GetUniformLocation(GLuint program, GLchar const* name)
+{
+    SLinked& Program = m_Linked[program];
+    if (!Program.m_bLinked || m_InactiveUniforms.count(name) != 0)
+    {
+        return -1;
+    }
+    auto const Found = Program.m_Uniforms.find(name);
+    if (Found != Program.m_Uniforms.end())
+    {
+        return Found->second;
+    }
+    GLint const nLocation = m_nNextLocation++;
+    Program.m_Uniforms[name] = nLocation;
+    return nLocation;
+}
+
+std::string const& CScriptedGLCard::GetShaderText(GLuint nShader) const
+{
+    static std::string const kNone;
+    auto const Found = m_Shaders.find(nShader);
+    return Found == m_Shaders.end() ? kNone : Found->second.m_Text;
+}
+
+std::string CScriptedGLCard::UniformAt(GLint nLocation) const
+{
+    for (auto const& [nProgram, Program] : m_Linked)
+    {
+        for (auto const& [Name, nAt] : Program.m_Uniforms)
+        {
+            if (nAt == nLocation)
+            {
+                return Name;
+            }
+        }
+    }
+    return std::string();
 }
 } // namespace Mvask

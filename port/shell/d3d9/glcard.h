@@ -36,6 +36,12 @@ public:
     GLint m_nFailProgramAt = -1;
     // What ReadPixels writes into each byte.
     uint8_t m_nPixelByte = 0;
+    // A GLSL shader whose text holds this fails to compile with it as its log.
+    std::string m_FailCompileWith;
+    // A program holding a shader whose text holds this fails to link.
+    std::string m_FailLinkWith;
+    // Uniform names the linked programs do not have (location -1).
+    std::set<std::string> m_InactiveUniforms;
 
     // Queues an error for GetError.
     void PushError(GLenum nError) { m_Errors.push_back(nError); }
@@ -70,6 +76,10 @@ public:
     void TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
                     GLenum format, GLenum type, void const* pixels) override;
     void GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) override;
+    void TexParameteri(GLenum target, GLenum pname, GLint param) override;
+    void GetTexParameteriv(GLenum target, GLenum pname, GLint* params) override;
+    // Writes zero bytes for the level's size, four a pixel.
+    void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels) override;
     void GenBuffers(GLsizei n, GLuint* buffers) override;
     void DeleteBuffers(GLsizei n, GLuint const* buffers) override;
     void BindBuffer(GLenum target, GLuint buffer) override;
@@ -81,6 +91,21 @@ public:
     void BindProgramARB(GLenum target, GLuint program) override;
     void ProgramStringARB(GLenum target, GLenum format, GLsizei len, void const* string) override;
     void GetProgramivARB(GLenum target, GLenum pname, GLint* params) override;
+    GLuint CreateShader(GLenum type) override;
+    void ShaderSource(GLuint shader, GLsizei count, GLchar const* const* string, GLint const* length) override;
+    void CompileShader(GLuint shader) override;
+    void GetShaderiv(GLuint shader, GLenum pname, GLint* params) override;
+    void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog) override;
+    GLuint CreateProgram() override;
+    void AttachShader(GLuint program, GLuint shader) override;
+    void LinkProgram(GLuint program) override;
+    void GetProgramiv(GLuint program, GLenum pname, GLint* params) override;
+    void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog) override;
+    GLint GetUniformLocation(GLuint program, GLchar const* name) override;
+    // The text last given to a GLSL shader.
+    std::string const& GetShaderText(GLuint nShader) const;
+    // The program's uniform at the location, or empty.
+    std::string UniformAt(GLint nLocation) const;
     void GenFramebuffersEXT(GLsizei n, GLuint* framebuffers) override;
     void BindFramebufferEXT(GLenum target, GLuint framebuffer) override;
     GLenum CheckFramebufferStatusEXT(GLenum target) override;
@@ -99,6 +124,23 @@ private:
     std::set<GLuint> m_Textures;
     // (texture, level) -> { width, height, internal format }.
     std::map<std::pair<GLuint, GLint>, std::vector<GLint>> m_TextureLevels;
+    // (texture, parameter) -> value.
+    std::map<std::pair<GLuint, GLenum>, GLint> m_TextureParameters;
     GLint m_nPackAlignment = 4;
+    struct SShader
+    {
+        std::string m_Text;
+        bool m_bCompiled = false;
+        std::string m_Log;
+    };
+    struct SLinked
+    {
+        std::vector<GLuint> m_Shaders;
+        bool m_bLinked = false;
+        std::map<std::string, GLint> m_Uniforms;
+    };
+    std::map<GLuint, SShader> m_Shaders;
+    std::map<GLuint, SLinked> m_Linked;
+    GLint m_nNextLocation = 0;
 };
 } // namespace Mvask

@@ -202,6 +202,26 @@ private:
             AppendList(m_Line, static_cast<GLuint const*>(pValue),
                        static_cast<int32_t>(std::clamp<int64_t>(m_nLastInt, 0, 64)), "%u");
             break;
+        case 's':
+            m_Line += '"';
+            m_Line += static_cast<char const*>(pValue);
+            m_Line += '"';
+            break;
+        case 'I':
+            AppendList(m_Line, static_cast<GLint const*>(pValue),
+                       static_cast<int32_t>(std::clamp<int64_t>(m_nLastInt, 0, 64)), "%d");
+            break;
+        case 'W':
+        case 'X':
+        case 'Y':
+        case 'Z':
+        case 'M':
+        {
+            int64_t const nPer = cFormat == 'M' ? 16 : cFormat - 'W' + 1;
+            AppendList(m_Line, static_cast<GLfloat const*>(pValue),
+                       static_cast<int32_t>(std::clamp<int64_t>(m_nLastInt * nPer, 0, 256)), "%g");
+            break;
+        }
         default:
         {
             // Offsets into a bound buffer object are small numbers; memory

@@ -402,13 +402,29 @@ TEST_F(Device, TwoDimensionalDrawingPausesVertexProgramsAndPutsThemBack)
     m_pDevice->CleanTemporaryNoVertexPrograms();
     EXPECT_TRUE(m_Card.IsSwitchedOn(GL_VERTEX_PROGRAM_ARB));
 
-    // An effect in control keeps its own programs.
-    int nEffect = 0;
-    m_pDevice->SetEffectInControl(&nEffect);
+    // An effect in control keeps its own programs: it is paused and resumed.
+    struct CEffect final : public dxEffectControl
+    {
+        void Pause() override
+        {
+            m_Calls += "P";
+            gMainDevice->SetEffectInControl(nullptr);
+        }
+        void Resume() override
+        {
+            m_Calls += "R";
+            gMainDevice->SetEffectInControl(this);
+        }
+        std::string m_Calls;
+    } Effect;
+    m_pDevice->SetEffectInControl(&Effect);
     m_Recording.Clear();
     m_pDevice->StartTemporaryNoVertexPrograms();
+    EXPECT_EQ(m_pDevice->GetEffectInControl(), nullptr);
     m_pDevice->CleanTemporaryNoVertexPrograms();
-    EXPECT_EQ(m_Recording.Count("glDisable"), 0) << m_Recording.Text();
+    EXPECT_FALSE(m_Recording.Contains("glDisable(GL_VERTEX_PROGRAM_ARB)")) << m_Recording.Text();
+    EXPECT_EQ(Effect.m_Calls, "PR");
+    EXPECT_EQ(m_pDevice->GetEffectInControl(), &Effect);
     m_pDevice->SetEffectInControl(nullptr);
     m_pDevice->SetVertexShader(nullptr);
     pShader->Release();

@@ -1,0 +1,97 @@
+// Shared pieces of the D3DX tests: a device over a scripted card and window, and the error stream's text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/d3d9/coresupport.h"
+#include "port/shell/d3d9/d3dobject.h"
+#include "port/shell/d3d9/device.h"
+#include "port/shell/d3d9/glcard.h"
+#include "port/shell/d3d9/glcontexts.h"
+
+namespace Mvask
+{
+class CTestAdapters : public CAdapterServices
+{
+public:
+    SDisplayMode GetCurrentMode(int32_t) const override { return {1280, 1024, 24, 60}; }
+    std::vector<SDisplayMode> ListModes(int32_t) const override { return {{640, 480, 32, 60}}; }
+    int32_t GetDisplayCount() const override { return 1; }
+    std::unique_ptr<CKitGLContext> MakeInfoContext(int32_t, bool) override
+    {
+        return std::make_unique<CKitGLContext>(nullptr, nullptr);
+    }
+};
+
+class CTestWindow : public CDeviceWindow
+{
+public:
+    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
+    CKitGLContext* GetContext() override { return &m_Context; }
+    void Present() override {}
+
+    CKitGLContext m_Context{nullptr, nullptr};
+};
+
+// A device of the given size whose GL calls are recorded and answered by the card.
+class RecordedDevice : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        coretest::UsePreferences("");
+        m_Direct3D.SetDeviceWindow(&m_Window);
+        D3DPRESENT_PARAMETERS P{};
+        P.BackBufferWidth = 640;
+        P.BackBufferHeight = 480;
+        P.BackBufferFormat = D3DFMT_X8R8G8B8;
+        P.Windowed = 1;
+        IDirect3DDevice9* pDevice = nullptr;
+        ASSERT_EQ(m_Direct3D.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &pDevice), 0);
+        m_pDevice = static_cast<IDirect3DDeviceImp*>(pDevice);
+        m_Recording.Clear();
+    }
+    void TearDown() override
+    {
+        if (m_pDevice != nullptr)
+        {
+            m_pDevice->Release();
+        }
+        SetCurrentContext(nullptr);
+        Prefs::Reset();
+    }
+
+    CTestAdapters m_Adapters;
+    CScriptedGLCard m_Card;
+    CGLRecording m_Recording{&m_Card};
+    CTestWindow m_Window;
+    IDirect3DImp m_Direct3D{&m_Adapters};
+    IDirect3DDeviceImp* m_pDevice = nullptr;
+};
+
+// The error stream's text while it lives.
+class CErrorStream
+{
+public:
+    CErrorStream() { testing::internal::CaptureStderr(); }
+    ~CErrorStream()
+    {
+        if (!m_bTaken)
+        {
+            testing::internal::GetCapturedStderr();
+        }
+    }
+    std::string Take()
+    {
+        m_bTaken = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool m_bTaken = false;
+};
+} // namespace Mvask
