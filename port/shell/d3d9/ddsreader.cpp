@@ -145,10 +145,14 @@ void DecodeDXT1Block(uint8_t const* pBlock, uint32_t* pPixels)
     uint32_t const c0 = uint32_t{pBlock[0]} | (uint32_t{pBlock[1]} << 8);
     uint32_t const c1 = uint32_t{pBlock[2]} | (uint32_t{pBlock[3]} << 8);
     uint32_t r[4], g[4], b[4], a[4];
+    // The high bits repeat into the low ones, as cards decode: 0x1F is 255, not 248.
     auto Expand = [](uint32_t c, uint32_t& R, uint32_t& G, uint32_t& B) {
-        R = ((c >> 11) & 0x1F) << 3;
-        G = ((c >> 5) & 0x3F) << 2;
-        B = (c & 0x1F) << 3;
+        uint32_t const r5 = (c >> 11) & 0x1F;
+        uint32_t const g6 = (c >> 5) & 0x3F;
+        uint32_t const b5 = c & 0x1F;
+        R = (r5 << 3) | (r5 >> 2);
+        G = (g6 << 2) | (g6 >> 4);
+        B = (b5 << 3) | (b5 >> 2);
     };
     Expand(c0, r[0], g[0], b[0]);
     Expand(c1, r[1], g[1], b[1]);

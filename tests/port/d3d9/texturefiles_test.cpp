@@ -249,17 +249,22 @@ TEST(DXT1Decoding, FourColourAndThreeColourBlocks)
     uint8_t const FourColours[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x00, 0x00, 0x00};
     uint32_t Pixels[16];
     Mvask::DecodeDXT1Block(FourColours, Pixels);
-    EXPECT_EQ(Pixels[0], 0xFFF80000u);               // index 0
-    EXPECT_EQ(Pixels[1], 0xFF0000F8u);               // index 1
-    EXPECT_EQ(Pixels[2], 0xFFA50052u);               // index 2: (2 c0 + c1) / 3
-    EXPECT_EQ(Pixels[3], 0xFF5200A5u);               // index 3: (c0 + 2 c1) / 3
-    EXPECT_EQ(Pixels[4], 0xFFF80000u);
+    // Five bits of 1 are 255, as cards expand them.
+    EXPECT_EQ(Pixels[0], 0xFFFF0000u); // index 0
+    EXPECT_EQ(Pixels[1], 0xFF0000FFu); // index 1
+    EXPECT_EQ(Pixels[2], 0xFFAA0055u); // index 2: (2 c0 + c1) / 3
+    EXPECT_EQ(Pixels[3], 0xFF5500AAu); // index 3: (c0 + 2 c1) / 3
+    EXPECT_EQ(Pixels[4], 0xFFFF0000u);
+    // Green has six bits: 0x20 expands to 0x82.
+    uint8_t const Green[8] = {0x00, 0x04, 0x00, 0x00, 0, 0, 0, 0};
+    Mvask::DecodeDXT1Block(Green, Pixels);
+    EXPECT_EQ(Pixels[0], 0xFF008200u);
     // Swapped: three colours and transparency.
     uint8_t const ThreeColours[8] = {0x1F, 0x00, 0x00, 0xF8, 0x0E, 0, 0, 0};
     Mvask::DecodeDXT1Block(ThreeColours, Pixels);
-    EXPECT_EQ(Pixels[0], 0xFF7C007Cu); // index 2: (c0 + c1) / 2
+    EXPECT_EQ(Pixels[0], 0xFF7F007Fu); // index 2: (c0 + c1) / 2
     EXPECT_EQ(Pixels[1], 0x0000FFFFu); // index 3
-    EXPECT_EQ(Pixels[2], 0xFF0000F8u);
+    EXPECT_EQ(Pixels[2], 0xFF0000FFu);
 }
 
 TEST_F(TextureFiles, BottomUpTGAFillsTheTopLeftOfPowerOfTwoMemory)
