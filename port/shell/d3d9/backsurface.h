@@ -61,6 +61,7 @@ public:
 
 private:
     IDirect3DDevice9* m_pDevice;
-    D3DPRESENT_PARAMETERS m_Parameters;
+    // Kept as given; nothing reads it back.
+    [[maybe_unused]] D3DPRESENT_PARAMETERS m_Parameters;
 };
 } // namespace Mvask
