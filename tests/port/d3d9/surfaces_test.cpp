@@ -473,5 +473,35 @@ TEST_F(TextureTest, CursorImagesTurnBlueGreenRedAlphaIntoRedGreenBlueAlpha)
     pSmall->Release();
     pCursor->Release();
 }
+TEST_F(TextureTest, AWholeTextureViewportSceneShowsAtTheNextDrawAfterAPendingLock)
+{
+    IDirect3DTexture9* pTarget = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTarget, nullptr), 0);
+    auto* const pDynamic = static_cast<ID3DXUpdatedTextureImp*>(pTarget);
+    // A write waits for the next draw in the other buffer.
+    D3DLOCKED_RECT Locked{};
+    ASSERT_EQ(pTarget->LockRect(0, &Locked, nullptr, 0), 0);
+    ASSERT_EQ(pTarget->UnlockRect(0), 0);
+    int32_t const nWrite = pDynamic->GetWriteSlot();
+    ASSERT_NE(nWrite, pDynamic->GetRenderSlot());
+    IDirect3DSurface9* pLevel = nullptr;
+    ASSERT_EQ(pTarget->GetSurfaceLevel(0, &pLevel), 0);
+    ID3DXRenderToSurface* pRender = nullptr;
+    ASSERT_EQ(D3DXCreateRenderToSurface(m_pDevice, 64, 64, D3DFMT_A8R8G8B8, 0, D3DFMT_UNKNOWN, &pRender), 0);
+    D3DVIEWPORT9 const Whole{0, 0, 64, 64, 0.0f, 1.0f};
+    m_Card.m_nPixelByte = 0x33;
+    ASSERT_EQ(pRender->BeginScene(pLevel, &Whole), 0);
+    ASSERT_EQ(pRender->EndScene(0), 0);
+    // The scene and the write both reach the picture shown.
+    m_Recording.Clear();
+    m_pDevice->SetTexture(0, pTarget);
+    EXPECT_EQ(pDynamic->GetRenderSlot(), nWrite);
+    EXPECT_EQ(m_Recording.Count("glTexSubImage2D"), 1) << m_Recording.Text();
+    EXPECT_EQ(pDynamic->RenderBuffer()->Level(0, 0).data[0], 0x33);
+    m_pDevice->SetTexture(0, nullptr);
+    pRender->Release();
+    pLevel->Release();
+    pTarget->Release();
+}
 } // namespace
 } // namespace texturetest

@@ -440,5 +440,32 @@ TEST_F(TextureFiles, HostileFilesAreRefused)
     ASSERT_NE(pGood, nullptr);
     pGood->Release();
 }
+// A cube map of 32-bit pixels: six faces of one level.
+Bytes CubeFile(uint32_t nSide)
+{
+    Bytes File = DDSHeader(nSide, nSide, D3DFMT_A8R8G8B8, 1);
+    // Caps: complex; caps 2: cube map with every face.
+    File[4 + 104] |= 0x08;
+    File[4 + 109] = 0xFE;
+    File.resize(File.size() + 6 * nSide * nSide * 4, 0x44);
+    return File;
+}
+
+TEST_F(TextureFiles, CubeMapsLoadSixFacesAndOddOnesFailWhereNothingEnlargesThem)
+{
+    ID3DXStandardTextureImp* pTexture = Load(CubeFile(4));
+    ASSERT_NE(pTexture, nullptr) << m_nResult;
+    EXPECT_EQ(pTexture->GetGLTarget(), static_cast<GLenum>(GL_TEXTURE_CUBE_MAP));
+    EXPECT_EQ(CountStarting("glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0"), 1) << m_Recording.Text();
+    EXPECT_EQ(CountStarting("glTexImage2D(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0"), 1);
+    pTexture->Release();
+
+    TearDown();
+    MakeDevice("GL_ARB_texture_non_power_of_two = -1");
+    coretest::CLogLines Log;
+    EXPECT_EQ(Load(CubeFile(3)), nullptr);
+    EXPECT_EQ(m_nResult, -2020);
+    EXPECT_EQ(coretest::CLogLines::Count("Cube maps are not enlarged"), 1);
+}
 } // namespace
 } // namespace texturetest
