@@ -19,6 +19,9 @@ Logging log("code", "imagereaders.cpp", Logging::LEVEL_ERROR);
 constexpr size_t kTGAHeaderBytes = 18;
 // Larger images are refused before any memory is asked for.
 constexpr uint32_t kMaxImageSide = 16384;
+constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
+
+void CheckImageSize(uint32_t nWidth, uint32_t nHeight);
 
 uint16_t U16(uint8_t const* p)
 {
@@ -113,6 +116,7 @@ SImportedImage ImportTGA(uint8_t const* pData, size_t nSize)
     {
         Refuse("TGA image without pixels", 0);
     }
+    CheckImageSize(H.width, H.height);
     uint32_t const nKind = H.imageType & 7u;
     bool const bRunLength = H.imageType >= 8 && H.imageType <= 11;
     if ((H.imageType != 1 && H.imageType != 2 && H.imageType != 3 && H.imageType != 9 && H.imageType != 10 &&
@@ -195,6 +199,7 @@ SImportedImage ImportBMP(uint8_t const* pData, size_t nSize)
         Refuse("BMP file not read", 0);
     }
     int32_t const nBits = Bitmap.GetBitsPerPixel();
+    CheckImageSize(static_cast<uint32_t>(Bitmap.GetWidth()), static_cast<uint32_t>(Bitmap.GetHeight()));
     SImportedImage Image;
     Image.width = static_cast<uint32_t>(Bitmap.GetWidth());
     Image.height = static_cast<uint32_t>(Bitmap.GetHeight());
@@ -251,6 +256,15 @@ bool HintsTGA(uint8_t const* pData, size_t nSize)
     static uint8_t const Types[] = {1, 2, 3, 9, 10, 11, 32, 33};
     return std::find(std::begin(Types), std::end(Types), pData[2]) != std::end(Types) &&
            static_cast<int16_t>(U16(pData + 12)) > 0 && static_cast<int16_t>(U16(pData + 14)) > 0;
+}
+
+// Sides and pixels are bounded before anything is allocated for them.
+void CheckImageSize(uint32_t nWidth, uint32_t nHeight)
+{
+    if (nWidth > kMaxImageSide || nHeight > kMaxImageSide || uint64_t{nWidth} * nHeight > kMaxImagePixels)
+    {
+        Refuse("image size out of range", static_cast<int32_t>(std::max(nWidth, nHeight)));
+    }
 }
 
 uint16_t To1555(uint32_t c)
@@ -328,10 +342,11 @@ bool ID3DXStandardTextureImp::ReadTextureFromTGA(uint8_t const* pData, size_t nS
     {
         return false;
     }
-    if (H.width == 0 || H.height == 0 || H.width > kMaxImageSide || H.height > kMaxImageSide)
+    if (H.width == 0 || H.height == 0)
     {
-        Refuse("TGA image size out of range", static_cast<int32_t>(std::max(H.width, H.height)));
+        Refuse("TGA image without pixels", 0);
     }
+    CheckImageSize(H.width, H.height);
     uint32_t const nPixelBytes = H.depth / 8;
     std::vector<uint8_t> const Bytes =
         TGAPixels(pData, nSize, kTGAHeaderBytes + H.idLength, H, nPixelBytes, H.imageType == 10);
@@ -375,10 +390,6 @@ void ID3DXStandardTextureImp::ReadWithImageImporter(uint8_t const* pData, size_t
     else
     {
         Refuse("image format not recognised", nSize >= 1 ? pData[0] : 0);
-    }
-    if (Image.width > kMaxImageSide || Image.height > kMaxImageSide)
-    {
-        Refuse("image size out of range", static_cast<int32_t>(std::max(Image.width, Image.height)));
     }
     levelDesc.Width = Image.width;
     levelDesc.Height = Image.height;

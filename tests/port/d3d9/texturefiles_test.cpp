@@ -411,6 +411,8 @@ TEST_F(TextureFiles, HostileFilesAreRefused)
     ShortTGA.resize(ShortTGA.size() + 100);
     Bytes WideTGA = TGA(2, 0xFFFF, 0xFFFF, 32, 0);
     WideTGA.resize(WideTGA.size() + 64);
+    Bytes WideGrey = TGA(3, 0xFFFF, 0x7FFF, 8, 0);
+    WideGrey.resize(WideGrey.size() + 64);
     Bytes Garbage(300);
     for (size_t i = 0; i < Garbage.size(); ++i)
     {
@@ -427,6 +429,7 @@ TEST_F(TextureFiles, HostileFilesAreRefused)
                        {"header size", &BadHeaderSize}, {"zero side", &ZeroSide},
                        {"run past image", &RunPastImage}, {"run past file", &RunPastFile},
                        {"short TGA", &ShortTGA}, {"wide TGA", &WideTGA},
+                       {"wide grey TGA", &WideGrey},
                        {"garbage", &Garbage}, {"bad BMP", &BadBMP}};
     for (auto const& Case : Cases)
     {
