@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <vector>
 #include <string>
 
 #include "port/shell/d3d9/buffers.h"
@@ -97,38 +99,6 @@ IDirect3DDeviceImp* gMainDevice = nullptr;
 namespace
 {
 dxEffectControl* CGEffectInControl = nullptr;
-}
-
-HRESULT IDirect3DBackSurface::GetDevice(IDirect3DDevice9** ppDevice)
-{
-    if (ppDevice == nullptr)
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    *ppDevice = m_pDevice;
-    return 0;
-}
-
-HRESULT IDirect3DBackSurface::GetDesc(D3DSURFACE_DESC* pDesc)
-{
-    if (pDesc == nullptr)
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    *pDesc = D3DSURFACE_DESC{};
-    pDesc->Format = m_eFormat;
-    pDesc->Type = D3DRTYPE_SURFACE;
-    pDesc->Usage = 1;
-    pDesc->Width = m_nWidth;
-    pDesc->Height = m_nHeight;
-    return 0;
-}
-
-void IDirect3DBackSurface::SetSize(uint32_t nWidth, uint32_t nHeight, D3DFORMAT eFormat)
-{
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
-    m_eFormat = eFormat;
 }
 
 std::string ProgramErrorText(char const* pText)
@@ -262,7 +232,7 @@ HRESULT IDirect3DDeviceImp::GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMod
     return 0;
 }
 
-HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT, UINT, IDirect3DSurface9* pCursorBitmap)
+HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT XHotSpot, UINT YHotSpot, IDirect3DSurface9* pCursorBitmap)
 {
     if (pCursorBitmap == nullptr)
     {
@@ -275,9 +245,39 @@ HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT, UINT, IDirect3DSurface9* p
         log.error("SetCursorProperties: only support 4 byte ARGB right now");
         return kKitFailure;
     }
-    // Surfaces with pixel memory do not exist yet: no cursor can be read.
-    log.error("SetCursorProperties: failed getting surface data");
-    return kKitFailure;
+    D3DLOCKED_RECT Locked{};
+    if (Desc.Width == 0 || Desc.Height == 0 || pCursorBitmap->LockRect(&Locked, nullptr, 0) != 0)
+    {
+        log.error("SetCursorProperties: failed getting surface data");
+        return kKitFailure;
+    }
+    // B, G, R, A in memory become R, G, B, A rows packed at width x 4 bytes.
+    std::vector<uint8_t> Image(static_cast<size_t>(Desc.Width) * Desc.Height * 4);
+    for (uint32_t y = 0; y < Desc.Height; ++y)
+    {
+        uint8_t const* pIn = static_cast<uint8_t const*>(Locked.pBits) + static_cast<size_t>(y) * Locked.Pitch;
+        uint8_t* pOut = Image.data() + static_cast<size_t>(y) * Desc.Width * 4;
+        for (uint32_t x = 0; x < Desc.Width; ++x, pIn += 4, pOut += 4)
+        {
+            pOut[0] = pIn[2];
+            pOut[1] = pIn[1];
+            pOut[2] = pIn[0];
+            pOut[3] = pIn[3];
+        }
+    }
+    pCursorBitmap->UnlockRect();
+    m_CursorImage = std::move(Image);
+    m_nCursorWidth = Desc.Width;
+    m_nCursorHeight = Desc.Height;
+    // Cursors keep their size; the window layer shows them.
+    if (m_pCursorSink != nullptr && !m_pCursorSink(m_CursorImage.data(), static_cast<int32_t>(Desc.Width),
+                                                   static_cast<int32_t>(Desc.Height), static_cast<int32_t>(XHotSpot),
+                                                   static_cast<int32_t>(YHotSpot)))
+    {
+        log.error("SetCursorProperties: couldn't make a cursor");
+        return kKitFailure;
+    }
+    return 0;
 }
 
 BOOL IDirect3DDeviceImp::ShowCursor(BOOL)
@@ -286,10 +286,16 @@ BOOL IDirect3DDeviceImp::ShowCursor(BOOL)
     return 0;
 }
 
-HRESULT IDirect3DDeviceImp::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9** ppSwapChain)
+HRESULT IDirect3DDeviceImp::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* pParameters,
+                                                      IDirect3DSwapChain9** ppSwapChain)
 {
-    TakeOut(ppSwapChain);
-    return kKitFailure;
+    if (ppSwapChain == nullptr || pParameters == nullptr)
+    {
+        TakeOut(ppSwapChain);
+        return D3DERR_INVALIDCALL;
+    }
+    *ppSwapChain = new IDirect3DSwapChainImp(this, *pParameters);
+    return 0;
 }
 
 HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* pParameters)
@@ -480,14 +486,56 @@ HRESULT IDirect3DDeviceImp::CreateOffscreenPlainSurface(UINT Width, UINT Height,
 
 HRESULT IDirect3DDeviceImp::GetFrontBufferData(UINT, IDirect3DSurface9* pDestSurface)
 {
-    // Only surfaces with pixel memory can take the picture, and none of the
-    // kit's surfaces has any here: never read pixels into missing memory.
-    if (pDestSurface == nullptr)
+    auto* const pSurface = dynamic_cast<IDirect3DSurfaceImp*>(pDestSurface);
+    if (pSurface == nullptr || pSurface->GetKind() == IDirect3DSurfaceImp::kOther)
     {
         return kKitFailure;
     }
-    log.error("GetFrontBufferData: the surface has no pixel memory");
-    return kKitFailure;
+    auto* pTexture = dynamic_cast<ID3DXStandardTextureImp*>(pSurface->GetTexture());
+    try
+    {
+        if (pTexture == nullptr)
+        {
+            if (pSurface->GetTexture() != nullptr)
+            {
+                // Another kind of texture owns it: no memory to read into here.
+                return kKitFailure;
+            }
+            // The surface gets a backing texture over pixel memory of its own size.
+            D3DLOCKED_RECT Locked{};
+            if (pSurface->LockRect(&Locked, nullptr, D3DLOCK_READONLY) != 0)
+            {
+                return kKitFailure;
+            }
+            pSurface->UnlockRect();
+            pTexture = new ID3DXStandardTextureImp();
+            pTexture->SetupWithSurface(this, pSurface, ID3DXTextureImp::SetupData{});
+            // The surface keeps the texture for its life.
+            pSurface->AdoptTexture(pTexture);
+        }
+    }
+    catch (std::exception const& Exception)
+    {
+        log.error("GetFrontBufferData: no backing texture");
+        log.error(Exception);
+        return kKitFailure;
+    }
+    ID3DXStandardTextureImp::MipRecord const& Level = pTexture->Level(0, 0);
+    if (Level.data == nullptr)
+    {
+        // Never read pixels into missing memory.
+        log.error("GetFrontBufferData: the surface has no pixel memory");
+        return kKitFailure;
+    }
+    gGL.Flush();
+    gGL.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(Level.pitch / std::max(1u, pSurface->GetBytesPerPixel())));
+    gGL.ReadPixels(0, 0, static_cast<GLsizei>(Level.width), static_cast<GLsizei>(Level.height),
+                   pTexture->GetGLFormat(), pTexture->GetGLType(), Level.data);
+    gGL.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    MVASK_GL_ERRORS("glReadPixels");
+    pTexture->mirrorRawDataVertically();
+    pTexture->flagModified();
+    return 0;
 }
 
 HRESULT IDirect3DDeviceImp::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
@@ -579,7 +627,16 @@ HRESULT IDirect3DDeviceImp::SetDepthStencilSurface(IDirect3DSurface9* pNewZStenc
 
 HRESULT IDirect3DDeviceImp::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
 {
-    TakeOut(ppZStencilSurface);
+    // Depth belongs to the target's context: the target stands for its depth buffer.
+    if (ppZStencilSurface == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppZStencilSurface = m_pRenderTarget;
+    if (m_pRenderTarget != nullptr)
+    {
+        m_pRenderTarget->AddRef();
+    }
     return 0;
 }
 

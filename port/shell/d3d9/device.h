@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
+#include "port/shell/d3d9/backsurface.h"
 #include "port/shell/d3d9/devicedrawing.h"
 #include "port/shell/d3d9/effectcontrol.h"
 #include "port/shell/d3d9/iunknownimp.h"
@@ -33,50 +35,6 @@ std::unique_ptr<CDeviceWindow> CreateGameDeviceWindow();
 
 extern bool gUseStretchedVideoModes;
 extern bool gl_HasFragment;
-
-// The window's picture as a surface: its size, format and context.
-class IDirect3DBackSurface final : public IDirect3DSurface9, public IUnknownImp
-{
-public:
-    explicit IDirect3DBackSurface(IDirect3DDevice9* pDevice) : m_pDevice(pDevice) {}
-
-    MVASK_IUNKNOWN_METHODS
-    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
-    HRESULT SetPrivateData(REFGUID, void const*, DWORD, DWORD) override { return 0; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return 0; }
-    HRESULT FreePrivateData(REFGUID) override { return 0; }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
-    HRESULT GetContainer(REFIID, void**) override { return kKitFailure; }
-    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
-    // Reading and writing the window's pixels is not offered.
-    HRESULT LockRect(D3DLOCKED_RECT*, RECT const*, DWORD) override { return kKitFailure; }
-    HRESULT UnlockRect() override { return kKitFailure; }
-    HRESULT GetDC(HDC*) override { return kKitFailure; }
-    HRESULT ReleaseDC(HDC) override { return kKitFailure; }
-
-    void SetContext(CKitGLContext* pContext) { m_pContext = pContext; }
-    CKitGLContext* GetContext() const { return m_pContext; }
-    void SetSize(uint32_t nWidth, uint32_t nHeight, D3DFORMAT eFormat);
-    uint32_t GetWidth() const { return m_nWidth; }
-    uint32_t GetHeight() const { return m_nHeight; }
-    // Vertex programs of this surface's context are numbered from here.
-    GLuint GetProgramOffset() const { return 0; }
-    // Whether the shader's text was loaded into this surface's context.
-    bool KnowsShader(void const* pShader) const { return m_KnownShaders.count(pShader) != 0; }
-    void SetShaderKnown(void const* pShader) { m_KnownShaders.insert(pShader); }
-    void ForgetShader(void const* pShader) { m_KnownShaders.erase(pShader); }
-
-private:
-    IDirect3DDevice9* m_pDevice;
-    CKitGLContext* m_pContext = nullptr;
-    uint32_t m_nWidth = 0;
-    uint32_t m_nHeight = 0;
-    D3DFORMAT m_eFormat = D3DFMT_UNKNOWN;
-    std::set<void const*> m_KnownShaders;
-};
 
 // An ARB vertex program: its text, its program number (0 after a failed
 // compile) and whether the text marks it " DISABLED ".
@@ -319,6 +277,12 @@ public:
     void CleanTemporaryNoVertexPrograms();
     void FlushOpenGL();
 
+    // Receives each cursor image set through SetCursorProperties: R, G, B, A
+    // rows of width x 4 bytes and the hot spot; false when no cursor was made.
+    using CursorSink = bool (*)(uint8_t const* pRGBA, int32_t nWidth, int32_t nHeight, int32_t nHotX, int32_t nHotY);
+    void SetCursorSink(CursorSink pSink) { m_pCursorSink = pSink; }
+    std::vector<uint8_t> const& GetCursorImage() const { return m_CursorImage; }
+
 private:
     static void MakeContextCurrent(void* pDevice);
 
@@ -334,6 +298,10 @@ private:
     IDirect3DBackSurface* m_pBackBuffer = nullptr;
     CDeviceWindow* m_pWindow;
     CDisplayServices const* m_pDisplays;
+    CursorSink m_pCursorSink = nullptr;
+    std::vector<uint8_t> m_CursorImage;
+    uint32_t m_nCursorWidth = 0;
+    uint32_t m_nCursorHeight = 0;
 };
 } // namespace Mvask
 

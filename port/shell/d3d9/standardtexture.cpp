@@ -459,13 +459,35 @@ bool ID3DXStandardTextureImp::GetTextureDataARGB(void* pDestination, bool& bOk)
     {
         return false;
     }
-    MipRecord const& Level0 = levels[0];
+    MipRecord const& Level0Memory = levels[0];
+    // Images in enlarged memory give their own size only.
+    MipRecord Level0 = Level0Memory;
+    Level0.width = std::min(Level0Memory.width, levelDesc.Width);
+    Level0.height = std::min(Level0Memory.height, levelDesc.Height);
     auto* pOut = static_cast<uint8_t*>(pDestination);
     char const* pName = nullptr;
     switch (levelDesc.Format)
     {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
+        if (Level0Memory.pitch < Level0Memory.width * 4)
+        {
+            // Imported images of 16 bits or fewer keep 1-5-5-5 pixels.
+            for (uint32_t y = 0; y < Level0.height; ++y)
+            {
+                uint8_t const* pRow = Level0.data + static_cast<size_t>(y) * Level0.pitch;
+                for (uint32_t x = 0; x < Level0.width; ++x, pOut += 4)
+                {
+                    uint32_t const c = uint32_t{pRow[2 * x]} | (uint32_t{pRow[2 * x + 1]} << 8);
+                    pOut[0] = static_cast<uint8_t>((c & 0x1F) << 3);
+                    pOut[1] = static_cast<uint8_t>(((c >> 5) & 0x1F) << 3);
+                    pOut[2] = static_cast<uint8_t>(((c >> 10) & 0x1F) << 3);
+                    pOut[3] = (c & 0x8000) != 0 ? 255 : 0;
+                }
+            }
+            bOk = true;
+            return true;
+        }
         for (uint32_t y = 0; y < Level0.height; ++y)
         {
             std::memcpy(pOut + static_cast<size_t>(y) * Level0.width * 4, Level0.data + static_cast<size_t>(y) * Level0.pitch,
@@ -476,7 +498,7 @@ bool ID3DXStandardTextureImp::GetTextureDataARGB(void* pDestination, bool& bOk)
     case D3DFMT_R8G8B8:
     {
         // Files give 3 bytes a pixel, empty textures 4.
-        uint32_t const nPixel = Level0.pitch / std::max(Level0.width, 1u);
+        uint32_t const nPixel = Level0.pitch / std::max(Level0Memory.width, 1u);
         for (uint32_t y = 0; y < Level0.height; ++y)
         {
             uint8_t const* pRow = Level0.data + static_cast<size_t>(y) * Level0.pitch;

@@ -49,6 +49,19 @@ public:
     bool GetTextureDataDXT(void* pDestination, bool& bOk) override;
     void SurfaceWritten() override;
 
+    // The image of a file in memory: DDS, TGA, or the image importer for BMP
+    // and the TGA kinds the TGA reader declines. Throws when none takes it.
+    void SetupFromMemory(IDirect3DDeviceImp* pDevice, uint8_t const* pData, size_t nSize, SetupData const& Data);
+    // Each answers whether it took the image; damaged files throw.
+    bool ReadTextureFromDDSCompressed(uint8_t const* pData, size_t nSize, SetupData const& Data);
+    bool ReadTextureFromDDS(uint8_t const* pData, size_t nSize, SetupData const& Data);
+    bool ReadTextureFromTGA(uint8_t const* pData, size_t nSize, SetupData const& Data);
+    void ReadWithImageImporter(uint8_t const* pData, size_t nSize, SetupData const& Data);
+    // Write the texture's level 0; 0 or -2020.
+    static HRESULT SaveTextureToBMP(char const* pPath, ID3DXTextureImp* pTexture, PALETTEENTRY const* pPalette);
+    static HRESULT SaveTextureToTGA(char const* pPath, ID3DXTextureImp* pTexture, PALETTEENTRY const* pPalette);
+    static HRESULT SaveTextureToDDS(char const* pPath, ID3DXTextureImp* pTexture, PALETTEENTRY const* pPalette);
+
     // Sends one face's chain; the highest level that reached GL, or -1.
     int32_t uploadMipsToGL(MipRecord* pRecords, GLenum nTarget, bool bCreate);
     void UploadRescaledToPowerOfTwo(MipRecord const& Record, bool bCreate);
@@ -78,6 +91,8 @@ public:
     bool wantCompressed = false;
 
 protected:
+    // Lays out an image of 4-byte pixels in power-of-two memory, zeroed.
+    void AllocPowerOfTwoImage(uint32_t nBytesPerPixel, uint32_t nWidth, uint32_t nHeight);
     int32_t FaceCount() const { return target == GL_TEXTURE_CUBE_MAP ? kMaxFaces : 1; }
 
     bool modified = false;

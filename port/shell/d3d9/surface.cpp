@@ -31,6 +31,12 @@ IDirect3DSurfaceImp::IDirect3DSurfaceImp(EKind eKind) : kind(eKind)
 
 IDirect3DSurfaceImp::~IDirect3DSurfaceImp()
 {
+    if (adoptedTexture != nullptr)
+    {
+        texture = nullptr;
+        adoptedTexture->Release();
+        adoptedTexture = nullptr;
+    }
     if (ownsBits)
     {
         std::free(bits);
@@ -46,6 +52,16 @@ HRESULT IDirect3DSurfaceImp::GetDesc(D3DSURFACE_DESC* pDesc)
     }
     *pDesc = desc;
     return 0;
+}
+
+void IDirect3DSurfaceImp::AdoptTexture(ID3DXTextureImp* pTexture)
+{
+    if (adoptedTexture != nullptr && adoptedTexture != pTexture)
+    {
+        adoptedTexture->Release();
+    }
+    adoptedTexture = pTexture;
+    texture = pTexture;
 }
 
 uint32_t IDirect3DSurfaceImp::BppForFormat(D3DFORMAT eFormat)

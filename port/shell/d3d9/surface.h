@@ -63,6 +63,8 @@ public:
 
     // The owning texture (no reference held), or null.
     void SetTexture(ID3DXTextureImp* pTexture) { texture = pTexture; }
+    // Makes the texture the owner and keeps it (one reference) for the surface's life.
+    void AdoptTexture(ID3DXTextureImp* pTexture);
     ID3DXTextureImp* GetTexture() const { return texture; }
 
     // The context this surface renders with; its card settings are read anew.
@@ -92,6 +94,7 @@ protected:
     std::vector<bool> programKnown;
     int32_t vertexProgramBase;
     ID3DXTextureImp* texture = nullptr;
+    ID3DXTextureImp* adoptedTexture = nullptr;
 };
 } // namespace Mvask
 

@@ -134,6 +134,16 @@ void dxTransforms::SetPixelCoordsTL()
     double const height = nHeight;
     gGL.MatrixMode(GL_PROJECTION);
     gGL.LoadIdentity();
+    if (!gRZ5UglyHack && m_bFlipForTextureTarget)
+    {
+        // In a texture GL's first row is the image's top row: no flip, or a
+        // sprite drawn into a texture would show upside down.
+        gGL.Ortho(0.0, width, 0.0, height, -10.0, 10.0);
+        gGL.MatrixMode(GL_MODELVIEW);
+        gGL.LoadIdentity();
+        CountGLCall("SetPixelCoordsTL");
+        return;
+    }
     if (!gRZ5UglyHack)
     {
         gGL.Ortho(0.0, width, 0.0, height, -10.0, 10.0);

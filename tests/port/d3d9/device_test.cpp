@@ -264,8 +264,9 @@ TEST_F(Device, FactoriesMakeBuffersDeclarationsAndQueries)
 TEST_F(Device, FrontBufferWithoutPixelMemoryIsRefused)
 {
     ASSERT_EQ(Create(Parameters(640, 480)), 0);
+    // A depth-stencil surface has no storage to read into.
     IDirect3DSurface9* pBack = nullptr;
-    m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack);
+    m_pDevice->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0, &pBack, nullptr);
     m_Recording.Clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(m_pDevice->GetFrontBufferData(0, pBack), -2020);

@@ -193,5 +193,18 @@ TEST_F(CardSettingsTest, WithoutACurrentContextTheAnswerIsNoAndAskedAgain)
     EXPECT_TRUE(Settings.checkExtension("GL_ARB_vertex_program"));
     EXPECT_EQ(m_Recording.Count("glGetString"), 0) << "answers are remembered";
 }
+TEST_F(CardSettingsTest, AskingAnotherRendererForgetsTheFirstOnesExtensions)
+{
+    coretest::UsePreferences("");
+    m_Card.m_Extensions = "GL_ARB_texture_mirrored_repeat";
+    CardSettings Settings;
+    Settings.askTheSystem(&m_Context);
+    SetCurrentContext(&m_Context);
+    EXPECT_TRUE(Settings.checkExtension("GL_ARB_texture_mirrored_repeat"));
+    m_Card.m_Extensions = "GL_ARB_vertex_program";
+    Settings.askTheSystem(&m_Context);
+    EXPECT_FALSE(Settings.checkExtension("GL_ARB_texture_mirrored_repeat"));
+    EXPECT_TRUE(Settings.checkExtension("GL_ARB_vertex_program"));
+}
 } // namespace
 } // namespace Mvask

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "port/shell/d3d9/backsurface.h"
 #include "port/shell/d3d9/dynamictextures.h"
+#include "port/shell/d3d9/rendertosurface.h"
 #include "port/shell/d3d9/standardtexture.h"
 #include "port/shell/d3d9/surface.h"
 #include "texturesupport.h"
@@ -324,6 +326,182 @@ TEST_F(TextureTest, ADrawWithATextureBindsItsImage)
     EXPECT_TRUE(m_Recording.Contains("glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST)"));
     m_pDevice->SetTexture(0, nullptr);
     pTexture->Release();
+}
+TEST_F(TextureTest, RenderToSurfaceRefusesSurfacesNothingCanTakeThePictureOf)
+{
+    ID3DXRenderToSurface* pRender = nullptr;
+    ASSERT_EQ(D3DXCreateRenderToSurface(m_pDevice, 64, 64, D3DFMT_A8R8G8B8, 0, D3DFMT_UNKNOWN, &pRender), 0);
+    EXPECT_EQ(pRender->BeginScene(nullptr, nullptr), -2020);
+    IDirect3DSurface9* pPlain = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &pPlain, nullptr), 0);
+    EXPECT_EQ(pRender->BeginScene(pPlain, nullptr), -2020);
+    // A texture read from memory is neither a render target nor dynamic.
+    ID3DXStandardTextureImp& Standard = *new ID3DXStandardTextureImp();
+    ID3DXTextureImp::SetupData Data;
+    Data.Width = 8;
+    Data.Height = 8;
+    Data.Format = D3DFMT_A8R8G8B8;
+    Standard.SetupNewEmpty(m_pDevice, Data, true);
+    IDirect3DSurface9* pLevel = nullptr;
+    ASSERT_EQ(Standard.GetSurfaceLevel(0, &pLevel), 0);
+    EXPECT_EQ(pRender->BeginScene(pLevel, nullptr), -2020);
+    EXPECT_TRUE(static_cast<ID3DXRenderToSurfaceImp*>(pRender)->IsEnded());
+    pLevel->Release();
+    Standard.Release();
+    pPlain->Release();
+    pRender->Release();
+}
+
+TEST_F(TextureTest, RenderToADynamicTextureCopiesAtMostItsSize)
+{
+    IDirect3DTexture9* pTarget = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(64, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTarget, nullptr), 0);
+    IDirect3DSurface9* pLevel = nullptr;
+    ASSERT_EQ(pTarget->GetSurfaceLevel(0, &pLevel), 0);
+    ID3DXRenderToSurface* pRender = nullptr;
+    // Made larger than the texture it draws for.
+    ASSERT_EQ(D3DXCreateRenderToSurface(m_pDevice, 256, 256, D3DFMT_A8R8G8B8, 0, D3DFMT_UNKNOWN, &pRender), 0);
+    IDirect3DSurface9* pWindow = nullptr;
+    m_pDevice->GetRenderTarget(0, &pWindow);
+    ASSERT_EQ(pRender->BeginScene(pLevel, nullptr), 0);
+    IDirect3DSurface9* pDrawing = nullptr;
+    m_pDevice->GetRenderTarget(0, &pDrawing);
+    EXPECT_NE(pDrawing, pWindow);
+    EXPECT_TRUE(dynamic_cast<IDirect3DSurfaceImp*>(pDrawing)->GetTexture()->IsRenderTexture());
+    pDrawing->Release();
+    m_Recording.Clear();
+    ASSERT_EQ(pRender->EndScene(0), 0);
+    EXPECT_EQ(CountStarting("glReadPixels(0, 0, 64, 32, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV"), 1) << m_Recording.Text();
+    IDirect3DSurface9* pAfter = nullptr;
+    m_pDevice->GetRenderTarget(0, &pAfter);
+    EXPECT_EQ(pAfter, pWindow);
+    pAfter->Release();
+    // The picture reaches GL at the next draw with the texture.
+    m_Recording.Clear();
+    m_pDevice->SetTexture(0, pTarget);
+    EXPECT_EQ(m_Recording.Count("glTexSubImage2D"), 1) << m_Recording.Text();
+    m_pDevice->SetTexture(0, nullptr);
+    pWindow->Release();
+    pRender->Release();
+    pLevel->Release();
+    pTarget->Release();
+}
+
+TEST_F(TextureTest, BackBufferUnlocksDrawOneQuadEachOverOneDisplayTexture)
+{
+    IDirect3DSurface9* pBack = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), 0);
+    auto* const pSurface = static_cast<IDirect3DBackSurface*>(pBack);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        D3DLOCKED_RECT Locked{};
+        ASSERT_EQ(pBack->LockRect(&Locked, nullptr, 0), 0);
+        EXPECT_EQ(Locked.Pitch, 640 * 4);
+        static_cast<uint32_t*>(Locked.pBits)[0] = 0xFFFF0000u;
+        ASSERT_EQ(pBack->UnlockRect(), 0);
+    }
+    ID3DXStandardTextureImp* const pDisplay = pSurface->GetDisplayTexture();
+    ASSERT_NE(pDisplay, nullptr);
+    EXPECT_EQ(pDisplay->Level(0, 0).data, pSurface->GetBits());
+    EXPECT_EQ(m_Recording.Count("glBegin"), 2) << m_Recording.Text();
+    EXPECT_TRUE(m_Recording.Contains("glVertex3f(639, 479, 0.5)"));
+    EXPECT_TRUE(m_Recording.Contains("glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 640, 480, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, ptr)") ||
+                CountStarting("glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 640, 480") >= 1)
+        << m_Recording.Text();
+    pBack->Release();
+}
+
+TEST_F(TextureTest, SwapChainsForwardToTheDevice)
+{
+    D3DPRESENT_PARAMETERS P{};
+    IDirect3DSwapChain9* pChain = nullptr;
+    ASSERT_EQ(m_pDevice->CreateAdditionalSwapChain(&P, &pChain), 0);
+    IDirect3DSurface9* pSurface = reinterpret_cast<IDirect3DSurface9*>(this);
+    EXPECT_EQ(pChain->GetBackBuffer(1, D3DBACKBUFFER_TYPE_MONO, &pSurface), -2020);
+    ASSERT_EQ(pChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &pSurface), 0);
+    IDirect3DSurface9* pTarget = nullptr;
+    m_pDevice->GetRenderTarget(0, &pTarget);
+    EXPECT_EQ(pSurface, pTarget);
+    EXPECT_EQ(pChain->Present(nullptr, nullptr, nullptr, nullptr, 0), 0);
+    pSurface->Release();
+    pTarget->Release();
+    pChain->Release();
+}
+
+TEST_F(TextureTest, FrontBufferPixelsLandTopRowFirst)
+{
+    IDirect3DSurface9* pSurface = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &pSurface, nullptr), 0);
+    // The card fills what it reads with one byte; the read-back sizes and rows are what matter.
+    m_Card.m_nPixelByte = 0x5A;
+    ASSERT_EQ(m_pDevice->GetFrontBufferData(0, pSurface), 0);
+    EXPECT_EQ(CountStarting("glReadPixels(0, 0, 4, 2, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV"), 1) << m_Recording.Text();
+    D3DLOCKED_RECT Locked{};
+    ASSERT_EQ(pSurface->LockRect(&Locked, nullptr, D3DLOCK_READONLY), 0);
+    EXPECT_EQ(static_cast<uint8_t const*>(Locked.pBits)[0], 0x5A);
+    pSurface->UnlockRect();
+    IDirect3DSurface9* pDepth = nullptr;
+    ASSERT_EQ(m_pDevice->CreateDepthStencilSurface(4, 4, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0, &pDepth, nullptr), 0);
+    EXPECT_EQ(m_pDevice->GetFrontBufferData(0, pDepth), -2020);
+    pDepth->Release();
+    pSurface->Release();
+}
+
+TEST_F(TextureTest, CursorImagesTurnBlueGreenRedAlphaIntoRedGreenBlueAlpha)
+{
+    IDirect3DSurface9* pCursor = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(2, 1, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &pCursor, nullptr), 0);
+    D3DLOCKED_RECT Locked{};
+    ASSERT_EQ(pCursor->LockRect(&Locked, nullptr, 0), 0);
+    static_cast<uint32_t*>(Locked.pBits)[0] = 0x80112233u;
+    static_cast<uint32_t*>(Locked.pBits)[1] = 0xFF445566u;
+    pCursor->UnlockRect();
+    static int32_t nHotX = -1;
+    m_pDevice->SetCursorSink([](uint8_t const*, int32_t, int32_t, int32_t nX, int32_t) {
+        nHotX = nX;
+        return true;
+    });
+    ASSERT_EQ(m_pDevice->SetCursorProperties(1, 0, pCursor), 0);
+    EXPECT_EQ(nHotX, 1);
+    std::vector<uint8_t> const Expected = {0x11, 0x22, 0x33, 0x80, 0x44, 0x55, 0x66, 0xFF};
+    EXPECT_EQ(m_pDevice->GetCursorImage(), Expected);
+    m_pDevice->SetCursorSink(nullptr);
+
+    IDirect3DSurface9* pSmall = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(2, 1, D3DFMT_A1R5G5B5, D3DPOOL_SCRATCH, &pSmall, nullptr), 0);
+    EXPECT_EQ(m_pDevice->SetCursorProperties(0, 0, pSmall), -2020);
+    pSmall->Release();
+    pCursor->Release();
+}
+TEST_F(TextureTest, AWholeTextureViewportSceneShowsAtTheNextDrawAfterAPendingLock)
+{
+    IDirect3DTexture9* pTarget = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTarget, nullptr), 0);
+    auto* const pDynamic = static_cast<ID3DXUpdatedTextureImp*>(pTarget);
+    // A write waits for the next draw in the other buffer.
+    D3DLOCKED_RECT Locked{};
+    ASSERT_EQ(pTarget->LockRect(0, &Locked, nullptr, 0), 0);
+    ASSERT_EQ(pTarget->UnlockRect(0), 0);
+    int32_t const nWrite = pDynamic->GetWriteSlot();
+    ASSERT_NE(nWrite, pDynamic->GetRenderSlot());
+    IDirect3DSurface9* pLevel = nullptr;
+    ASSERT_EQ(pTarget->GetSurfaceLevel(0, &pLevel), 0);
+    ID3DXRenderToSurface* pRender = nullptr;
+    ASSERT_EQ(D3DXCreateRenderToSurface(m_pDevice, 64, 64, D3DFMT_A8R8G8B8, 0, D3DFMT_UNKNOWN, &pRender), 0);
+    D3DVIEWPORT9 const Whole{0, 0, 64, 64, 0.0f, 1.0f};
+    m_Card.m_nPixelByte = 0x33;
+    ASSERT_EQ(pRender->BeginScene(pLevel, &Whole), 0);
+    ASSERT_EQ(pRender->EndScene(0), 0);
+    // The scene and the write both reach the picture shown.
+    m_Recording.Clear();
+    m_pDevice->SetTexture(0, pTarget);
+    EXPECT_EQ(pDynamic->GetRenderSlot(), nWrite);
+    EXPECT_EQ(m_Recording.Count("glTexSubImage2D"), 1) << m_Recording.Text();
+    EXPECT_EQ(pDynamic->RenderBuffer()->Level(0, 0).data[0], 0x33);
+    m_pDevice->SetTexture(0, nullptr);
+    pRender->Release();
+    pLevel->Release();
+    pTarget->Release();
 }
 } // namespace
 } // namespace texturetest
