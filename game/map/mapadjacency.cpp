@@ -14,7 +14,8 @@ void CMap::CalculateAdjacencies()
     int32_t const Steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     std::vector<uint8_t> Seen(static_cast<size_t>(m_nMaxProvinces), 0);
     std::vector<int32_t> SeenList;
-    for (int32_t i = 0; i < m_nMaxProvinces; ++i)
+    // Province 0 holds the pixels of unknown colours and borders nobody.
+    for (int32_t i = 1; i < m_nMaxProvinces; ++i)
     {
         CProvinceTemplate& Template = *m_Templates[static_cast<size_t>(i)];
         for (int32_t f : SeenList)

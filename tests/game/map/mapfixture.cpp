@@ -34,8 +34,9 @@ void SaveBitmap(CBitmap const& Bitmap, std::string const& Path)
 std::string WriteMiniMap(SMiniMap const& Map, std::string const& Name)
 {
     std::string const Folder = Scratch(Name);
-    int32_t const h = static_cast<int32_t>(Map.m_Rows.size());
-    int32_t const w = static_cast<int32_t>(Map.m_Rows[0].size());
+    int32_t const k = Map.m_nScale;
+    int32_t const h = static_cast<int32_t>(Map.m_Rows.size()) * k;
+    int32_t const w = static_cast<int32_t>(Map.m_Rows[0].size()) * k;
     CBitmap Provinces(w, h, 24);
     CBitmap Terrain(w, h, 8);
     CBitmap Heights(w, h, 8);
@@ -44,7 +45,7 @@ std::string WriteMiniMap(SMiniMap const& Map, std::string const& Name)
     {
         for (int32_t x = 0; x < w; ++x)
         {
-            int32_t const id = MiniId(Map.m_Rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+            int32_t const id = MiniId(Map.m_Rows[static_cast<size_t>(y / k)][static_cast<size_t>(x / k)]);
             uint8_t const c = static_cast<uint8_t>(id < 0 ? 0 : id * 7);
             uint8_t* p = Provinces.GetMemPointer(x, y);
             p[0] = c;

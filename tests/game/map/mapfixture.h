@@ -69,6 +69,8 @@ struct SMiniMap
     std::string m_Continents;
     std::string m_ExtraDefinition;
     std::vector<uint8_t> m_Rivers; // empty: all 255
+    // Each character becomes a square of this many pixels.
+    int32_t m_nScale = 1;
 };
 
 std::string WriteMiniMap(SMiniMap const& Map, std::string const& Name);
