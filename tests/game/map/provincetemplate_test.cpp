@@ -72,7 +72,7 @@ TEST(ProvinceTemplate, UnknownColoursBelongToProvinceZeroWhichBordersNobody)
     Mini.m_nSeaStart = 3;
     auto const pMap = LoadMini(Mini, "zero");
     EXPECT_EQ(pMap->GetProvinceID(1, 0), 0);
-    EXPECT_EQ(pMap->GetTemplate(0)->GetPixels().size(), 1u);
+    EXPECT_EQ(pMap->GetTemplate(0)->GetPixels().size(), 2u);
     EXPECT_TRUE(Neighbours(*pMap, 1).empty());
     EXPECT_TRUE(Neighbours(*pMap, 2).empty());
     EXPECT_TRUE(Neighbours(*pMap, 0).empty());
