@@ -65,7 +65,7 @@ bool WriteCacheFile(CString const& Folder, CString const& Path, std::vector<uint
     std::error_code Error;
     std::filesystem::create_directories(Folder.GetCharPtr(), Error);
     // Written beside and renamed, so that a reader never meets half a file.
-    std::string const Temporary = std::string(Path.GetCharPtr()) + ".new";
+    std::string const Temporary = std::string(Path.GetCharPtr()) + "." + std::to_string(::getpid()) + ".new";
     FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
     if (pFile == nullptr)
     {
