@@ -198,3 +198,35 @@ TEST(SeaPath, IntegerSquareRoot)
         EXPECT_EQ(CPathFind::IntegerSquareRoot(Value[0]), Value[1]) << Value[0];
     }
 }
+
+TEST(ProvinceTemplate, PositionsAreWrittenRoundedAndReadBack)
+{
+    SMiniMap Mini;
+    Mini.m_Rows = {"1122", "1122", "3344", "3344"};
+    Mini.m_nMaxProvinces = 5;
+    Mini.m_nSeaStart = 3;
+    Mini.m_nScale = 8;
+    Mini.m_Positions = "1 = { city = { x = 12.34 y = 12.35 } port = { x = 4 y = 15 } }\n2 = { text_rotation = 0.5 }\n";
+    std::string const Folder = mapfixture::WriteMiniMap(Mini, "positions");
+    CMap Map;
+    Map.Load(CString(Folder.c_str()), CString((Folder + "/cache").c_str()));
+    EXPECT_EQ(Map.GetTemplate(2)->GetTextRotation(), 0.5f);
+    EXPECT_EQ(Map.GetTemplate(2)->GetTextScale(), 1.0f);
+    ASSERT_TRUE(Map.WritePositions(CString((Folder + "/written.txt").c_str())));
+    // Rounded to one decimal, in memory too.
+    EXPECT_EQ(Map.GetTemplate(1)->GetCity(), CMapPoint(12.3f, 12.4f));
+    std::string const Written = mapfixture::ReadBytes(Folder + "/written.txt");
+    EXPECT_NE(Written.find("city = { x = 12.300 y = 12.400 }"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("port = { x = 4.000 y = 15.000 }"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("text_rotation = 0.500"), std::string::npos) << Written;
+    // Provinces at their defaults write nothing.
+    EXPECT_EQ(Written.find("\n3 = {"), std::string::npos) << Written;
+    // Read back, the written file gives the same ports and positions.
+    mapfixture::WriteBytes(Folder + "/positions.txt", Written);
+    CMap Again;
+    Again.Load(CString(Folder.c_str()), CString((Folder + "/cache2").c_str()));
+    EXPECT_EQ(Again.GetTemplate(1)->GetCity(), CMapPoint(12.3f, 12.4f));
+    EXPECT_EQ(Again.GetTemplate(1)->GetSeaZoneForPort(), 3);
+    EXPECT_EQ(Again.GetTemplate(2)->GetTextRotation(), 0.5f);
+    EXPECT_EQ(Again.HashInto(0), Map.HashInto(0));
+}
