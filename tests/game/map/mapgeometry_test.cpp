@@ -15,8 +15,10 @@ class MapGeometry : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Map = mapfixture::CopySample("geometry-map");
-        m_Cache = mapfixture::Scratch("geometry-cache");
+        // Each test its own folders: tests may run at the same time.
+        std::string const Name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Map = mapfixture::CopySample(Name + "-map");
+        m_Cache = mapfixture::Scratch(Name + "-cache");
         for (auto const& Entry : std::filesystem::directory_iterator(m_Map))
         {
             mapfixture::Touch(Entry.path().string(), -100);

@@ -1,6 +1,8 @@
 // The sample world's map as the game loads it: provinces, borders, ports, naval indices, climate and distances.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -23,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_pMap = new CMap();
-        s_pMap->Load(CString(mapfixture::SampleFolder().c_str()), CString(mapfixture::Scratch("sample-cache").c_str()));
+        s_pMap->Load(CString(mapfixture::SampleFolder().c_str()), CString(mapfixture::Scratch("sample-cache-" + std::to_string(getpid())).c_str()));
     }
     static void TearDownTestSuite()
     {
