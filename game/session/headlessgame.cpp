@@ -1,6 +1,8 @@
 // CHeadlessGame: set-up, the frame loop and the data it reads.
 #include "game/session/headlessgame.h"
 
+#include <cstdio>
+
 #include "engine/core/random.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
@@ -9,8 +11,10 @@
 #include "engine/system/version.h"
 #include "game/commands/timecommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/map/map.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "port/platform/files.h"
 
 namespace
 {
@@ -18,6 +22,8 @@ char const DEFINES_FILE[] = "common\\defines.txt";
 char const COUNTRIES_FILE[] = "common\\countries.txt";
 char const COUNTRY_COLOURS_FILE[] = "common\\country_colors.txt";
 char const READER_NAME[] = "UNNAMED_SESSION";
+char const MAP_FOLDER[] = "map";
+char const MAP_DEFINITION[] = "map\\default.map";
 
 // A frame that executes no day means the loop is not the master or is
 // waiting; a whole run never needs more frames than this per day.
@@ -64,8 +70,29 @@ bool CHeadlessGame::LoadWorldData(CString& problem)
     return true;
 }
 
+bool CHeadlessGame::LoadMap(CString& problem)
+{
+    FILE* const pDefinition = fopen_fixed(MAP_DEFINITION, "rb");
+    if (pDefinition == nullptr)
+    {
+        return true;
+    }
+    std::fclose(pDefinition);
+    try
+    {
+        CMap::CreateFromFile(CString(MAP_FOLDER));
+    }
+    catch (CException const& exception)
+    {
+        problem = exception.GetDescription();
+        return false;
+    }
+    return true;
+}
+
 void CHeadlessGame::UnloadWorldData()
 {
+    CMap::UninitialiseInstance();
     CCountryDataBase::UninitialiseInstance();
     CDefines::UninitialiseInstance();
 }

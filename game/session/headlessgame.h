@@ -38,7 +38,11 @@ public:
     // colours) of the current data folder. False, with the reason, when one
     // cannot be read.
     static bool LoadWorldData(CString& problem);
-    // Forgets the databases LoadWorldData read.
+    // Loads the map of the data folder's "map" folder when it has one (its
+    // caches in a writable folder of the user's); false with the reason when
+    // the map is damaged.
+    static bool LoadMap(CString& problem);
+    // Forgets the databases LoadWorldData read, and the map.
     static void UnloadWorldData();
 
     // The game state starts on the date; the session and the idler are made here.

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     program::LoadLocalisation(CString(LANGUAGE));
     int result = 0;
     CString dataProblem;
-    if (!CHeadlessGame::LoadWorldData(dataProblem))
+    if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
     }

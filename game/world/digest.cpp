@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/data/writer.h"
+#include "game/map/map.h"
 #include "game/world/gamestate.h"
 
 uint64_t HashBytes(void const* pData, uint32_t nSize, uint64_t nHash)
@@ -79,7 +80,9 @@ uint64_t ComputeDigest(CGameState const& GameState)
     auto* const pFile = new CDigestFile();
     CWriter Writer(pFile);
     Writer.WriteTopLevelList(GameState);
-    return pFile->GetDigest();
+    // The map is part of the world: its borders, ports, climate and distances.
+    CMap const* const pMap = CMap::AccessInstance();
+    return pMap->IsLoaded() ? pMap->HashInto(pFile->GetDigest()) : pFile->GetDigest();
 }
 
 CString FormatDigest(uint64_t nDigest)

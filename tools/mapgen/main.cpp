@@ -1,0 +1,47 @@
+// rz5-mapgen: paints the sample world's bitmaps and writes its map files; with --synthetic, a large world for measurements.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "tools/mapgen/worldplan.h"
+
+int main(int argc, char** argv)
+{
+    std::string Folder;
+    bool bSynthetic = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--synthetic") == 0)
+        {
+            bSynthetic = true;
+        }
+        else if (Folder.empty() && argv[i][0] != '-')
+        {
+            Folder = argv[i];
+        }
+        else
+        {
+            Folder.clear();
+            break;
+        }
+    }
+    if (Folder.empty())
+    {
+        std::fprintf(stderr, "usage: rz5-mapgen [--synthetic] FOLDER\n");
+        return 2;
+    }
+    std::error_code Error;
+    std::filesystem::create_directories(Folder, Error);
+    Folder = std::filesystem::absolute(Folder, Error).string();
+    if (Error)
+    {
+        std::fprintf(stderr, "rz5-mapgen: cannot make the folder %s\n", Folder.c_str());
+        return 1;
+    }
+    // The synthetic world: 75 x 40 cells on 4096 x 2048 pixels, 3,000 provinces.
+    mapgen::SPlan const Plan = bSynthetic ? mapgen::MakeSyntheticWorld(4096, 2048, 75, 40) : mapgen::MakeSampleWorld();
+    return mapgen::WritePlan(Plan, Folder) ? 0 : 1;
+}
