@@ -1,0 +1,139 @@
+// The loading order of the rule databases: each row reads its file and logs its set-up line.
+#include "game/rules/ruledatabases.h"
+
+#include <chrono>
+#include <memory>
+
+#include "engine/data/parser.h"
+#include "engine/system/exception.h"
+#include "engine/system/log.h"
+#include "game/country/countrydatabase.h"
+#include "game/military/subunitdatabase.h"
+#include "game/rules/commonfolder.h"
+#include "game/rules/modifier.h"
+#include "game/rules/staticmodifier.h"
+#include "game/rules/technology.h"
+#include "game/world/gamelog.h"
+
+namespace
+{
+char const TECHNOLOGY_FILE[] = "technology.txt";
+char const STATIC_MODIFIERS_FILE[] = "static_modifiers.txt";
+char const COUNTRIES_FILE[] = "countries.txt";
+char const COUNTRY_COLOURS_FILE[] = "country_colors.txt";
+char const TRIGGERED_MODIFIERS_FILE[] = "triggered_modifiers.txt";
+
+void LogSetup(char const* line)
+{
+    Log(__FILE__, __LINE__, GameSetup.GetKey()) << line << std::endl;
+}
+
+// Row 1: the technology tables (each adding its two modifier kinds) and groups.
+void LoadTechnologyTables()
+{
+    std::unique_ptr<CReader> pReader = OpenCommonFile(CString(TECHNOLOGY_FILE));
+    CTechnologyDataBase::AccessInstance()->InitFromFile(pReader.get());
+    LogSetup("TechnologyDatabase Phase #1 Initialized");
+}
+
+// Row 2
+void LoadStaticModifiers()
+{
+    std::unique_ptr<CReader> pReader = OpenCommonFile(CString(STATIC_MODIFIERS_FILE));
+    CStaticModifierDataBase::AccessInstance()->InitFromFile(pReader.get());
+    LogSetup("Static Modifiers Initialized");
+}
+
+// Row 10: the levels, once the buildings and governments they allow are known.
+void LoadTechnologyLevels()
+{
+    CTechnologyDataBase::AccessInstance()->ReadTables();
+    LogSetup("TechnologyDatabase Phase #2 Initialized");
+}
+
+// Row 11
+void LoadCountries()
+{
+    SCommonFolders const& folders = GetCommonFolders();
+    CCountryDataBase::SFolders countryFolders;
+    countryFolders.m_GameCommon = folders.m_GameCommon;
+    countryFolders.m_ModCommon = folders.m_ModCommon;
+    countryFolders.m_eModAction = static_cast<CCountryDataBase::EModAction>(folders.m_eModAction);
+    CCountryDataBase::SetFolders(countryFolders);
+    CCountryDataBase* const pCountries = CCountryDataBase::AccessInstance();
+    {
+        std::unique_ptr<CReader> pReader = OpenCommonFile(CString(COUNTRIES_FILE));
+        pCountries->InitFromFile(pReader.get(), nullptr);
+    }
+    {
+        std::unique_ptr<CReader> pReader = OpenCommonFile(CString(COUNTRY_COLOURS_FILE));
+        pCountries->ReadColors(pReader.get());
+    }
+    LogSetup("CountryDatabase Initialized");
+}
+
+// Row 12
+void LoadTriggeredModifiers()
+{
+    std::unique_ptr<CReader> pReader = OpenCommonFile(CString(TRIGGERED_MODIFIERS_FILE));
+    CTriggeredModifierDataBase::AccessInstance()->InitFromFile(pReader.get());
+    LogSetup("Triggered Modifiers Initialized");
+}
+
+void LoadInOrder()
+{
+    CModifier::InitDefinitions();
+    LoadTechnologyTables();
+    LoadStaticModifiers();
+    // Row 3: policies (R2)
+    // Row 4: cultures (R2)
+    // Row 5: religions (R2)
+    // Row 6: buildings (R2)
+    // Row 7: trade goods (R2)
+    // Row 8: governments (R2)
+    // Row 9: ideas (R2)
+    LoadTechnologyLevels();
+    LoadCountries();
+    LoadTriggeredModifiers();
+    // Row 13, the message types, belongs to the program.
+    // Row 14: advisor types (R2)
+    // Row 16: spy actions (R2), after the map
+}
+} // namespace
+
+namespace rules
+{
+void LoadDatabases()
+{
+    auto const start = std::chrono::steady_clock::now();
+    try
+    {
+        LoadInOrder();
+    }
+    catch (CFileException const& exception)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "File exception:\n" << exception.GetInfo().GetCharPtr();
+        throw;
+    }
+    catch (...)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Unknown error while loading files!\n";
+        throw;
+    }
+    std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
+    Log(__FILE__, __LINE__, GameTiming.GetKey()) << "Loading Databases <" << seconds.count() << ">" << std::endl;
+}
+
+void UnloadDatabases()
+{
+    // Spy actions, advisor types, natives (R2)
+    CTechnologyDataBase::UninitialiseInstance();
+    // Cultures, religions, buildings, trade goods, governments, ideas (R2)
+    CCountryDataBase::UninitialiseInstance();
+    // Policies (R2)
+    CStaticModifierDataBase::UninitialiseInstance();
+    CTriggeredModifierDataBase::UninitialiseInstance();
+    CSubUnitDataBase::UninitialiseInstance();
+    CModifier::DeinitDefinitions();
+}
+} // namespace rules
