@@ -9,6 +9,7 @@
 #include "engine/system/version.h"
 #include "game/commands/timecommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/rules/ruledatabases.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 
@@ -16,8 +17,6 @@ namespace
 {
 char const DEFINES_FILE[] = "common\\defines.txt";
 char const COUNTRIES_FILE[] = "common\\countries.txt";
-char const COUNTRY_COLOURS_FILE[] = "common\\country_colors.txt";
-char const READER_NAME[] = "UNNAMED_SESSION";
 
 // A frame that executes no day means the loop is not the master or is
 // waiting; a whole run never needs more frames than this per day.
@@ -41,16 +40,8 @@ bool CHeadlessGame::LoadWorldData(CString& problem)
     try
     {
         CDefines::AccessInstance()->Init(CString(DEFINES_FILE));
-        CCountryDataBase* const pDatabase = CCountryDataBase::AccessInstance();
-        {
-            CReader reader(new CTextLexer(CString(COUNTRIES_FILE)), CString(READER_NAME));
-            pDatabase->InitFromFile(&reader, nullptr);
-        }
-        {
-            CReader reader(new CTextLexer(CString(COUNTRY_COLOURS_FILE)), CString(READER_NAME));
-            pDatabase->ReadColors(&reader);
-        }
-        if (pDatabase->GetCount() <= 1)
+        rules::LoadDatabases();
+        if (CCountryDataBase::AccessInstance()->GetCount() <= 1)
         {
             problem = CString(COUNTRIES_FILE) + CString(" names no country");
             return false;
@@ -66,7 +57,7 @@ bool CHeadlessGame::LoadWorldData(CString& problem)
 
 void CHeadlessGame::UnloadWorldData()
 {
-    CCountryDataBase::UninitialiseInstance();
+    rules::UnloadDatabases();
     CDefines::UninitialiseInstance();
 }
 

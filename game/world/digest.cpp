@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/data/writer.h"
+#include "game/rules/rulesdigest.h"
 #include "game/world/gamestate.h"
 
 uint64_t HashBytes(void const* pData, uint32_t nSize, uint64_t nHash)
@@ -79,7 +80,8 @@ uint64_t ComputeDigest(CGameState const& GameState)
     auto* const pFile = new CDigestFile();
     CWriter Writer(pFile);
     Writer.WriteTopLevelList(GameState);
-    return pFile->GetDigest();
+    // The rules the state was played by count as much as the state.
+    return rules::HashDatabases(pFile->GetDigest());
 }
 
 CString FormatDigest(uint64_t nDigest)
