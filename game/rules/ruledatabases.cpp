@@ -9,7 +9,9 @@
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/military/subunitdatabase.h"
+#include "game/rules/building.h"
 #include "game/rules/commonfolder.h"
+#include "game/rules/government.h"
 #include "game/rules/modifier.h"
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
@@ -22,6 +24,48 @@ char const STATIC_MODIFIERS_FILE[] = "static_modifiers.txt";
 char const COUNTRIES_FILE[] = "countries.txt";
 char const COUNTRY_COLOURS_FILE[] = "country_colors.txt";
 char const TRIGGERED_MODIFIERS_FILE[] = "triggered_modifiers.txt";
+
+// The buildings and governments a technology level may allow, as loaded.
+class CLoadedPermissionNames : public TTechnologyPermissionNames
+{
+public:
+    int32_t GetNumberOfBuildings() const override
+    {
+        CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+        return pBuildings != nullptr ? pBuildings->GetNumberOfBuildings() : 0;
+    }
+    int32_t GetNumberOfGovernments() const override
+    {
+        CGovernmentDataBase const* const pGovernments = CGovernmentDataBase::GetInstance();
+        return pGovernments != nullptr ? pGovernments->GetNumberOfGovernments() : 0;
+    }
+    int32_t FindBuilding(CString const& name) const override
+    {
+        CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+        CBuilding const* const pBuilding = pBuildings != nullptr ? pBuildings->GetBuilding(name) : nullptr;
+        return pBuilding != nullptr ? pBuilding->GetIndex() : -1;
+    }
+    int32_t FindGovernment(CString const& name) const override
+    {
+        CGovernmentDataBase const* const pGovernments = CGovernmentDataBase::GetInstance();
+        CGovernment const* const pGovernment = pGovernments != nullptr ? pGovernments->GetGovernment(name) : nullptr;
+        return pGovernment != nullptr ? pGovernment->GetIndex() : -1;
+    }
+    CString GetBuildingName(int32_t index) const override
+    {
+        CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+        CBuilding const* const pBuilding = pBuildings != nullptr ? pBuildings->GetBuilding(index) : nullptr;
+        return pBuilding != nullptr ? pBuilding->GetName() : CString();
+    }
+    CString GetGovernmentName(int32_t index) const override
+    {
+        CGovernmentDataBase const* const pGovernments = CGovernmentDataBase::GetInstance();
+        CGovernment const* const pGovernment = pGovernments != nullptr ? pGovernments->GetGovernment(index) : nullptr;
+        return pGovernment != nullptr ? pGovernment->GetName() : CString();
+    }
+};
+
+CLoadedPermissionNames const LOADED_PERMISSION_NAMES;
 
 void LogSetup(char const* line)
 {
@@ -47,6 +91,7 @@ void LoadStaticModifiers()
 // Row 10: the levels, once the buildings and governments they allow are known.
 void LoadTechnologyLevels()
 {
+    CTechnologyDataBase::AccessInstance()->SetPermissionNames(&LOADED_PERMISSION_NAMES);
     CTechnologyDataBase::AccessInstance()->ReadTables();
     LogSetup("TechnologyDatabase Phase #2 Initialized");
 }
