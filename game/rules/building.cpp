@@ -111,6 +111,11 @@ bool CBuilding::IsFort() const
     return GetValue(MODIFIER_FORT_LEVEL).GetUnderlyingValue() > FORT_THRESHOLD_THOUSANDTHS;
 }
 
+void CBuilding::CalculateAIQuality(CProvince const& capital)
+{
+    m_fAIQuality = GetQualityFor(capital).Get();
+}
+
 bool CBuilding::IsBonus(CTradeGoods const* pGoods) const
 {
     return pGoods != nullptr && m_BonusGoods.Find(pGoods).IsValid();

@@ -11,6 +11,7 @@
 #include "game/rules/modifier.h"
 #include "game/rules/ruledatabase.h"
 
+class CProvince;
 class CReader;
 class CTradeGoods;
 
@@ -52,6 +53,8 @@ public:
 
     float GetAIQuality() const { return m_fAIQuality; }
     void SetAIQuality(float quality) { m_fAIQuality = quality; }
+    // The worth of the building's modifier for the province (the local player's capital), kept as a float.
+    void CalculateAIQuality(CProvince const& capital);
 
     int32_t GetTotalCountInWorld() const { return m_nWorldCount; }
     void ClearTotalCountInWorld() { m_nWorldCount = 0; }

@@ -5,6 +5,7 @@
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
+#include "game/country/country.h"
 #include "game/rules/policy.h"
 #include "game/world/gamelog.h"
 
@@ -165,6 +166,18 @@ CModifier CGovernment::GetLimitApplied(int32_t position) const
     }
     penalty.SetValue(MODIFIER_GLOBAL_REVOLT_RISK, CFixedPoint(steps));
     return penalty;
+}
+
+CModifier CGovernment::GetLimitApplied(CCountry const& country) const
+{
+    int32_t const index = m_pLimitingPolicy->GetIndex();
+    CArray<CPolicy*> const& sliders = country.GetPolicies();
+    if (!m_pLimitingPolicy->IsValid() || index < 0 || index >= static_cast<int32_t>(sliders.size()) ||
+        sliders[static_cast<size_t>(index)] == nullptr)
+    {
+        return GetLimitApplied(m_nLimitingPosition);
+    }
+    return GetLimitApplied(sliders[static_cast<size_t>(index)]->GetPosition());
 }
 
 void CGovernment::PostReadConvertLists()

@@ -10,6 +10,7 @@
 #include "game/rules/modifier.h"
 #include "game/rules/ruledatabase.h"
 
+class CCountry;
 class CPolicyDefinition;
 class CReader;
 
@@ -56,6 +57,9 @@ public:
     // limiting policy: one entry of global revolt risk, one point per step
     // beyond the limit, 0 within it or when no policy is limited.
     CModifier GetLimitApplied(int32_t position) const;
+    // The same for the country's own slider on the limiting policy; a country
+    // without that slider is taken to stand within the limit.
+    CModifier GetLimitApplied(CCountry const& country) const;
     CPolicyDefinition const* GetLimitingPolicy() const { return m_pLimitingPolicy; }
     int32_t GetLimitingPosition() const { return m_nLimitingPosition; }
     bool IsMaxPolicy() const { return m_bMaxPolicy; }

@@ -5,6 +5,7 @@
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
+#include "game/rules/modifierworth.h"
 #include "game/world/gamelog.h"
 
 namespace
@@ -98,6 +99,26 @@ void CReligion::ResetModifiers()
 {
     rules::ResetToCurrentKinds(m_ProvinceModifier);
     rules::ResetToCurrentKinds(m_CountryModifier);
+}
+
+CFixedPoint CReligion::GetQualityFor(SModifierCountryFacts const& country, SReligionWorthFacts const& facts) const
+{
+    CFixedPoint const base(fixed().SetUnderlyingValue(50));
+    CFixedPoint share;
+    if (facts.m_nOwnedProvinces > 0)
+    {
+        share = CFixedPoint(facts.m_nFollowingProvinces) / CFixedPoint(facts.m_nOwnedProvinces);
+    }
+    CFixedPoint quality = m_CountryModifier.GetQualityFor(country) * (base + share);
+    if (m_bPapacy)
+    {
+        quality += CFixedPoint(10) * CFixedPoint(facts.m_nControlledCardinals);
+    }
+    if (facts.m_bCapitalFollows)
+    {
+        quality *= CFixedPoint(2);
+    }
+    return quality;
 }
 
 void CReligion::PostReadConvertList()

@@ -18,6 +18,17 @@
 
 class CReader;
 class CReligion;
+struct SModifierCountryFacts;
+
+// What the worth of a religion for a country needs beyond the country's modifier facts.
+struct SReligionWorthFacts
+{
+    // The country's provinces that follow the religion, and all it owns.
+    int32_t m_nFollowingProvinces = 0;
+    int32_t m_nOwnedProvinces = 0;
+    int32_t m_nControlledCardinals = 0;
+    bool m_bCapitalFollows = false;
+};
 
 class CReligionGroup
 {
@@ -96,6 +107,12 @@ public:
     // Turns the names read from allowed_conversion into religions of the
     // database: unknown names and the religion itself are dropped.
     void PostReadConvertList();
+    // The computer opponents' worth of the religion for a country: the country
+    // modifier's worth, scaled by 0.05 plus the share of the country's
+    // provinces that follow it (no share for a country without provinces),
+    // 10 more per controlled cardinal for a papal religion, doubled when the
+    // capital follows it.
+    CFixedPoint GetQualityFor(SModifierCountryFacts const& country, SReligionWorthFacts const& facts) const;
     // Both modifiers empty, over the current kind list.
     void ResetModifiers();
 

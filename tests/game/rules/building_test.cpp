@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "game/map/provincetemplate.h"
+#include "game/province/province.h"
 #include "game/rules/building.h"
 #include "game/rules/tradegoods.h"
 #include "engine/text/textdatabase.h"
@@ -132,4 +134,17 @@ TEST_F(buildings, ManufactoryDescriptions)
             << entry.m_pBuilding;
     }
     CTextDatabase::SetInstance(nullptr);
+}
+
+TEST_F(buildings, TheWorthForComputerOpponentsIsKeptPerBuilding)
+{
+    CBuildingDataBase& database = rulestest::Load<CBuildingDataBase>(BUILDINGS);
+    CProvinceTemplate provinceTemplate(3, 0u, true);
+    CProvince const capital(3, &provinceTemplate);
+    for (CBuilding* pBuilding : database.GetBuildings())
+    {
+        pBuilding->CalculateAIQuality(capital);
+        EXPECT_EQ(pBuilding->GetQualityFor(capital).Get(), pBuilding->GetAIQuality()) << pBuilding->GetKey().GetString();
+    }
+    EXPECT_NE(0.0f, database.GetBuilding(CString("temple"))->GetAIQuality()) << "a building with values has a worth";
 }

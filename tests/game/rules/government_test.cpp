@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/country/country.h"
 #include "game/rules/government.h"
 #include "game/rules/policy.h"
 #include "rulesfixture.h"
@@ -142,4 +143,16 @@ TEST_F(governments, TheNullGovernment)
     EXPECT_TRUE(database.GetGovernment(1)->IsValid());
     EXPECT_EQ(nullptr, database.GetGovernment(CString("Monarchy")));
     EXPECT_EQ(nullptr, database.GetGovernment(5));
+}
+
+TEST_F(governments, ACountryWithoutTheSliderStandsWithinTheLimit)
+{
+    CGovernmentDataBase& database = rulestest::Load<CGovernmentDataBase>(FORMS);
+    CCountry const country(CCountryTag("SRN", 2));
+    ASSERT_TRUE(country.GetPolicies().empty());
+    for (char const* pName : {"republic", "theocracy", "monarchy"})
+    {
+        CModifier const penalty = database.GetGovernment(CString(pName))->GetLimitApplied(country);
+        EXPECT_EQ(CFixedPoint(0), penalty.GetValue(MODIFIER_GLOBAL_REVOLT_RISK)) << pName;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/rules/modifierworth.h"
 #include "game/rules/religion.h"
 #include "rulesfixture.h"
 
@@ -157,4 +158,38 @@ TEST_F(religions, OneSetupLinePerGroup)
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("Religion Group #0 tag = none name =  ===>noreligion ", lines[0]);
     EXPECT_EQ("Religion Group #2 tag = old_ways name = old_ways ===>root sky stone ", lines[2]);
+}
+
+TEST_F(religions, TheWorthOfAReligionForACountry)
+{
+    CReligionDataBase& database = rulestest::Load<CReligionDataBase>(
+        "faiths = { rite = { papacy = yes country = { missionaries = 0.25 } } ember = { country = { missionaries = 0.25 } } }");
+    CReligion const& rite = *database.GetReligion(CString("rite"));
+    CReligion const& ember = *database.GetReligion(CString("ember"));
+    SModifierCountryFacts country;
+    country.m_nOwnedProvinces = 6;
+    country.m_nStateReligionProvinces = 3;
+    CFixedPoint const worth = rite.GetGlobalModifier().GetQualityFor(country);
+    ASSERT_NE(CFixedPoint(0), worth) << "the example needs a modifier with a worth";
+    struct SCase
+    {
+        CReligion const* m_pReligion;
+        SReligionWorthFacts m_Facts;
+        CFixedPoint m_Expected;
+    };
+    CFixedPoint const half(0.55);
+    SCase const cases[] = {
+        {&ember, {3, 6, 2, false}, worth * half},
+        {&ember, {3, 6, 2, true}, worth * half * CFixedPoint(2)},
+        {&rite, {3, 6, 2, false}, worth * half + CFixedPoint(20)},
+        {&rite, {3, 6, 2, true}, (worth * half + CFixedPoint(20)) * CFixedPoint(2)},
+        {&ember, {0, 0, 0, false}, worth * CFixedPoint(0.05)},
+        {&ember, {6, 6, 0, false}, worth * CFixedPoint(1.05)},
+    };
+    for (SCase const& entry : cases)
+    {
+        EXPECT_EQ(entry.m_Expected, entry.m_pReligion->GetQualityFor(country, entry.m_Facts))
+            << entry.m_pReligion->GetKey().GetString() << " " << entry.m_Facts.m_nFollowingProvinces << "/"
+            << entry.m_Facts.m_nOwnedProvinces << " capital " << entry.m_Facts.m_bCapitalFollows;
+    }
 }
