@@ -43,6 +43,20 @@ SubUnitType TypeOfKeyword(int keyword)
     default: return SUBUNIT_INFANTRY;
     }
 }
+
+int KeywordOfType(SubUnitType type)
+{
+    switch (type)
+    {
+    case SUBUNIT_CAVALRY: return KEYWORD_CAVALRY;
+    case SUBUNIT_ARTILLERY: return KEYWORD_ARTILLERY;
+    case SUBUNIT_BIG_SHIP: return KEYWORD_BIG_SHIP;
+    case SUBUNIT_LIGHT_SHIP: return KEYWORD_LIGHT_SHIP;
+    case SUBUNIT_GALLEY: return KEYWORD_GALLEY;
+    case SUBUNIT_TRANSPORT: return KEYWORD_TRANSPORT;
+    default: return KEYWORD_INFANTRY;
+    }
+}
 } // namespace
 
 CSubUnitDefinition::CSubUnitDefinition(CString const& name, int32_t index)
@@ -126,7 +140,7 @@ void CSubUnitDefinition::ReadMember(CReader& reader, int key)
 
 void CSubUnitDefinition::WriteMembers(CWriter& writer) const
 {
-    writer.Write(KEYWORD_TYPE, CString(GetTypeKeyword(m_eType)));
+    writer.WriteTokenValue(KEYWORD_TYPE, KeywordOfType(m_eType));
     writer.Write(KEYWORD_TECHNOLOGY_GROUP, GetTechnologyGroup()->GetKey());
     writer.Write(KEYWORD_MANEUVER, static_cast<int>(m_nManeuver));
     writer.Write(KEYWORD_OFFENSIVE_MORALE, static_cast<int>(m_nOffensiveMorale));

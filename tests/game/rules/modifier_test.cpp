@@ -6,6 +6,7 @@
 
 #include "engine/data/lexer.h"
 #include "game/rules/modifier.h"
+#include "game/rules/modifierworth.h"
 #include "game/world/gamelog.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
@@ -296,5 +297,100 @@ TEST_F(ModifierTest, DescriptionOfATotalListsTheContributingParts)
     EXPECT_EQ(std::string(first.GetDescriptionFor(MODIFIER_TAX_INCOME, CFixedPoint(1)).GetCharPtr()),
               ": \xA7G+2.00\xA7W");
     EXPECT_TRUE(first.GetDescriptionFor(MODIFIER_LAND_MORALE, CFixedPoint(1)).IsEmpty());
+}
+} // namespace
+
+// The worth of a modifier for computer opponents.
+namespace
+{
+class modifier_worth : public ModifierTest
+{
+};
+
+TEST_F(modifier_worth, AnEmptyModifierIsWorthTheStrategicValueInAProvinceAndNothingToACountry)
+{
+    CModifier const empty;
+    SModifierProvinceFacts province;
+    province.m_StrategicValue = CFixedPoint(7);
+    EXPECT_EQ(empty.GetQualityFor(province), CFixedPoint(7));
+    EXPECT_EQ(empty.GetQualityFor(SModifierCountryFacts()), CFixedPoint());
+    EXPECT_EQ(empty.GetQualityEven(SModifierCountryFacts()), CFixedPoint());
+}
+
+struct SWorthCase
+{
+    char const* m_pBlock;
+    int32_t m_nProvince;
+    int32_t m_nCountry;
+    int32_t m_nEven;
+};
+
+TEST_F(modifier_worth, EachKindIsWeighedByItsOwnRule)
+{
+    SModifierProvinceFacts province;
+    province.m_StrategicValue = CFixedPoint(2);
+    province.m_BaseTax = CFixedPoint(5);
+    province.m_OwnerInflation = Raw(100);
+    province.m_OwnerTradeEfficiency = Raw(500);
+    SModifierCountryFacts country;
+    country.m_Stability = CFixedPoint(1);
+    country.m_Inflation = Raw(250);
+    country.m_Badboy = CFixedPoint(10);
+    country.m_BadboyLimit = CFixedPoint(20);
+    country.m_nPorts = 1;
+    country.m_nCities = 10;
+    country.m_nOwnedProvinces = 10;
+    country.m_nStateReligionProvinces = 8;
+    country.m_LandPower = CFixedPoint(2);
+    country.m_NavalPower = CFixedPoint(3);
+    country.m_TradePower = Raw(500);
+    SWorthCase const cases[] = {
+        // province: 3 v + strategic value; country: v; relevance 1
+        { "tax_income = 2", 8000, 2000, 1000 },
+        // 20 v base tax; 25 v production power (0); production power
+        { "local_tax_modifier = 0.1", 12000, 0, 0 },
+        // -5 v; 0.5 whatever v; 0.75 with provinces of another religion
+        { "local_revolt_risk = 1", -3000, 500, 750 },
+        // v inflation 100; v (1 + 4 inflation); 0
+        { "inflation_reduction = 0.01", 2100, 20, 0 },
+        // v badboy < 0: v (-2000 badboy / limit); relevance badboy / limit
+        { "badboy = -0.5", 2000, 500000, 500 },
+        // v >= 0: v / -2 and -1
+        { "badboy = 1", 2001, -500, -1000 },
+        // army tradition: 200 v; 300 v land power; land power
+        { "army_tradition = 0.01", 4000, 6000, 2000 },
+        // navy tradition: 200 v where the owner has ports enough; 300 v naval power for a country with few ports
+        { "navy_tradition = 0.01", 4000, 9000, 3000 },
+        // trade income: v trade efficiency; v; 1
+        { "trade_income = 2", 3000, 2000, 1000 },
+        // a technology kind: v for a province, -20 v as a percent kind, 0.66
+        { "technology_cost = -0.1", 1900, 2000, 660 },
+    };
+    for (SWorthCase const& c : cases)
+    {
+        SCOPED_TRACE(c.m_pBlock);
+        CModifier const modifier = ReadModifier(c.m_pBlock);
+        EXPECT_EQ(modifier.GetQualityFor(province), Raw(c.m_nProvince));
+        EXPECT_EQ(modifier.GetQualityFor(country), Raw(c.m_nCountry));
+        EXPECT_EQ(modifier.GetQualityEven(country), Raw(c.m_nEven));
+    }
+}
+
+TEST_F(modifier_worth, ABadboyLimitOfZeroDividesNothing)
+{
+    SModifierCountryFacts country;
+    country.m_Badboy = CFixedPoint(10);
+    CModifier const modifier = ReadModifier("badboy = -1");
+    EXPECT_EQ(modifier.GetQualityFor(country), CFixedPoint());
+    EXPECT_EQ(modifier.GetQualityEven(country), CFixedPoint());
+}
+
+TEST_F(modifier_worth, RelevanceIsTheMeanOverTheKindsTouched)
+{
+    SModifierCountryFacts country;
+    country.m_LandPower = CFixedPoint(2);
+    CModifier const modifier = ReadModifier("tax_income = 5 land_morale = 0.1 spies = 1");
+    // (1 + 2 + 0.5) / 3
+    EXPECT_EQ(modifier.GetQualityEven(country), Raw(1166));
 }
 } // namespace
