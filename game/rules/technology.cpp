@@ -46,6 +46,18 @@ bool IsPlainUnitName(CString const& name)
 {
     return IsNameInsideCommonFolder(name) && name.Find('/') < 0 && name.Find('\\') < 0;
 }
+// Sets the flag of a record's index; an index the flags were not sized for is logged and skipped.
+void AllowIndex(CArray<uint8_t>& flags, int32_t index, CString const& name, CReader const& reader)
+{
+    if (index >= static_cast<int32_t>(flags.size()))
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "'" << name.GetCharPtr() << "' has the index " << index
+                                                    << " beyond the " << flags.size() << " known in file "
+                                                    << reader.GetFileName().GetCharPtr() << std::endl;
+        return;
+    }
+    flags[static_cast<size_t>(index)] = 1;
+}
 } // namespace
 
 TTechnologyPermissionNames::~TTechnologyPermissionNames() = default;
@@ -197,18 +209,18 @@ void CTechnology::ReadPermission(CReader& reader, int /*key*/)
         int32_t const building = m_pNames->FindBuilding(name);
         if (building >= 0)
         {
-            if (IsYes(reader) && building < GetNumberOfBuildingFlags())
+            if (IsYes(reader))
             {
-                m_AllowedBuildings[static_cast<size_t>(building)] = 1;
+                AllowIndex(m_AllowedBuildings, building, name, reader);
             }
             return;
         }
         int32_t const government = m_pNames->FindGovernment(name);
         if (government >= 0)
         {
-            if (IsYes(reader) && government < GetNumberOfGovernmentFlags())
+            if (IsYes(reader))
             {
-                m_AllowedGovernments[static_cast<size_t>(government)] = 1;
+                AllowIndex(m_AllowedGovernments, government, name, reader);
             }
             return;
         }

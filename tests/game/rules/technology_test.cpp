@@ -9,6 +9,8 @@
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/system/exception.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
 #include "game/country/country.h"
 #include "game/military/subunit.h"
 #include "game/military/subunitdatabase.h"
@@ -445,5 +447,55 @@ TEST_F(technology_descriptions, LinesForPermissionsImprovementsUnitsAndBuildings
     EXPECT_EQ(text, expected);
     // The level the country has already reached adds no improvement.
     EXPECT_EQ(table.GetTech(0)->GetEffectDesc(status).GetString(), "");
+}
+} // namespace
+
+namespace
+{
+// A building database that grew after the level's flags were sized.
+class CGrowingNames : public CTwoBuildingsOneGovernment
+{
+public:
+    int32_t FindBuilding(CString const& name) const override { return name == CString("late") ? 7 : -1; }
+};
+
+TEST_F(technology_tables, AnIndexBeyondTheFlagsIsLoggedAndSkipped)
+{
+    CGrowingNames const names;
+    CTechnologyDataBase::AccessInstance()->SetPermissionNames(&names);
+    support::CLogRecorder log;
+    CTechnologyTable const& table = LoadArmy("technology = { late = yes }");
+    EXPECT_FALSE(table.GetTech(0)->IsBuildingAvailable(7));
+    EXPECT_EQ(log.Count(GameError.GetKey(), "'late' has the index 7 beyond the 3 known"), 1);
+    CTechnologyDataBase::AccessInstance()->SetPermissionNames(nullptr);
+}
+} // namespace
+
+namespace
+{
+std::string Row(std::string const& key, std::string const& text)
+{
+    std::string row = key + ";";
+    for (int i = 0; i < 13; ++i)
+    {
+        row += text + ";";
+    }
+    return row + "\n";
+}
+
+TEST_F(technology_descriptions, ImprovementsAreShownAsSignedWholePercentages)
+{
+    Write("localisation/technology.csv", "#CODE;ENGLISH;\n" + Row("TRADE_EFF", "Trade $VALUE$|") +
+                                             Row("LAND_MORALE_INCREASED", "Morale $VALUE$|") +
+                                             Row("ENABLES", "Unit $WHICH$|") + Row("spear", "Spearmen"));
+    ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+    Write("common/units/spear.txt", "type = infantry\n");
+    CTechnologyTable const& table =
+        LoadArmy("technology = { trade_efficiency = 0.15 land_morale = 2 }\n"
+                 "technology = { trade_efficiency = 0.2 land_morale = 2.5 enable = spear }\n");
+    CTechnologyStatus status(nullptr);
+    status.ApplyTechnology(*table.GetTech(0));
+    EXPECT_EQ(table.GetTech(1)->GetEffectDesc(status).GetString(), "Trade +5%|Morale +50%|Unit Spearmen|");
+    CTextDatabase::SetInstance(nullptr);
 }
 } // namespace
