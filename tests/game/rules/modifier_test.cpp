@@ -7,6 +7,7 @@
 #include "engine/data/lexer.h"
 #include "game/rules/modifier.h"
 #include "game/rules/modifierworth.h"
+#include "game/province/province.h"
 #include "game/world/gamelog.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
@@ -297,6 +298,26 @@ TEST_F(ModifierTest, DescriptionOfATotalListsTheContributingParts)
     EXPECT_EQ(std::string(first.GetDescriptionFor(MODIFIER_TAX_INCOME, CFixedPoint(1)).GetCharPtr()),
               ": \xA7G+2.00\xA7W");
     EXPECT_TRUE(first.GetDescriptionFor(MODIFIER_LAND_MORALE, CFixedPoint(1)).IsEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ModifierTest, ProvinceContributionsAreHeadedWithTheProvinceName)
+{
+    CProvince const province(12, nullptr);
+    CModifier const part = ReadModifier("local_revolt_risk = 1");
+    CProvinceModifier provinceTotal(&province);
+    provinceTotal += part;
+    EXPECT_TRUE(provinceTotal.IsProvinceModifier());
+    CModifier const own = ReadModifier("local_revolt_risk = 2");
+    CModifier countryTotal;
+    countryTotal += own;
+    countryTotal += provinceTotal;
+    EXPECT_EQ(std::string(countryTotal.GetDescriptionFor(MODIFIER_LOCAL_REVOLT_RISK, CFixedPoint(1)).GetCharPtr()),
+              ": \xA7R+2.00\xA7W\nPROV12: : \xA7R+1.00\xA7W");
+    // A province that contributes nothing is not named.
+    EXPECT_TRUE(countryTotal.GetDescriptionFor(MODIFIER_TAX_INCOME, CFixedPoint(1)).IsEmpty());
 }
 } // namespace
 
