@@ -7,6 +7,7 @@
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/rules/ruledatabase.h"
 #include "game/world/gamelog.h"
 
 std::unique_ptr<CStaticModifierDataBase> CStaticModifierDataBase::_pInstance;
@@ -94,7 +95,12 @@ void ReadNamedModifiers(CReader& reader, TNames& names, TOwned& owned, TArray& m
             reader.SkipToken();
             continue;
         }
-        auto pModifier = std::make_unique<T>(CString(reader.GetKey().GetText()));
+        CString const name(reader.GetKey().GetText());
+        if (names.Find(name) != nullptr)
+        {
+            rules::LogDuplicateName(reader, name);
+        }
+        auto pModifier = std::make_unique<T>(name);
         T* const pAdded = pModifier.get();
         owned.push_back(std::move(pModifier));
         names.Add(pAdded);

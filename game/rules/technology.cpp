@@ -11,6 +11,7 @@
 #include "game/military/subunit.h"
 #include "game/military/subunitdatabase.h"
 #include "game/rules/commonfolder.h"
+#include "game/rules/ruledatabase.h"
 #include "game/world/gamelog.h"
 
 std::unique_ptr<CTechnologyDataBase> CTechnologyDataBase::_pInstance;
@@ -355,6 +356,10 @@ void CTechnologyDataBase::ReadTableList(CReader& reader)
     {
         reader.ReadSimpleStatement();
         CString const name(reader.GetKey().GetText());
+        if (m_TableNames.Find(name) != nullptr)
+        {
+            rules::LogDuplicateName(reader, name);
+        }
         auto pTable = std::make_unique<CTechnologyTable>(name, static_cast<int32_t>(m_Tables.size()));
         CTechnologyTable* const pAdded = pTable.get();
         m_OwnedTables.push_back(std::move(pTable));
@@ -403,6 +408,10 @@ void CTechnologyDataBase::ReadGroupList(CReader& reader)
     {
         reader.ReadSimpleStatement();
         CString const name(reader.GetKey().GetText());
+        if (m_GroupNames.Find(name) != nullptr)
+        {
+            rules::LogDuplicateName(reader, name);
+        }
         CFixedPoint modifier;
         if (IsBlock(reader))
         {

@@ -115,7 +115,9 @@ TEST_F(static_modifiers, DifficultyModifiersByLevelAndPlayer)
 
 TEST_F(static_modifiers, TwoBlocksOfOneNameStayAndTheLaterIsFound)
 {
+    support::CLogRecorder log;
     CStaticModifierDataBase& database = LoadStatic("luck = { tax_income = 1 } luck = { tax_income = 2 } Luck = { }");
+    EXPECT_EQ(log.Count(GameError.GetKey(), "Duplicate name 'luck'"), 1);
     ASSERT_EQ(database.GetModifiers().size(), 3u);
     EXPECT_EQ(database.GetStaticModifier(CString("luck")), database.GetModifiers()[1]);
     EXPECT_EQ(database.GetStaticModifier(CString("Luck")), database.GetModifiers()[2]);

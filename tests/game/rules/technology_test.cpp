@@ -154,8 +154,16 @@ TEST_F(technology_tables, SetupLinesAndUnknownTopObjects)
     support::CLogRecorder log;
     LoadFromText("tables = { t_a = { } }\nextras = { a = b }\ngroups = { g1 = 1.0 }");
     EXPECT_EQ(log.Count(GameError.GetKey(), "Unknown top object <extras> in technology database."), 1);
-    EXPECT_EQ(log.Count(GameSetup.GetKey(), "Technology Table #0 tag = t_a name = "), 1);
+    EXPECT_EQ(log.Count(GameError.GetKey(), "Duplicate name"), 0);
     EXPECT_EQ(CTechnologyDataBase::AccessInstance()->GetNumberOfGroups(), 2);
+    support::CLogRecorder duplicates;
+    CTechnologyDataBase& database = LoadFromText("tables = { t = { } t = { } } groups = { g = 1 g = 0.5 }");
+    EXPECT_EQ(duplicates.Count(GameError.GetKey(), "Duplicate name 't'"), 1);
+    EXPECT_EQ(duplicates.Count(GameError.GetKey(), "Duplicate name 'g'"), 1);
+    ASSERT_EQ(database.GetNumberOfTechnologies(), 2);
+    EXPECT_EQ(database.GetTable(CString("t")), database.GetTable(1));
+    EXPECT_EQ(database.GetGroup(CString("g"))->GetModifier().GetUnderlyingValue(), 500);
+    EXPECT_EQ(log.Count(GameSetup.GetKey(), "Technology Table #0 tag = t_a name = "), 1);
 }
 
 TEST_F(technology_tables, LevelsReadTheirValuesAndLogMismatchedIds)
