@@ -9,12 +9,20 @@
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/military/subunitdatabase.h"
+#include "game/rules/advisortype.h"
 #include "game/rules/building.h"
 #include "game/rules/commonfolder.h"
+#include "game/rules/culture.h"
 #include "game/rules/government.h"
+#include "game/rules/idea.h"
 #include "game/rules/modifier.h"
+#include "game/rules/nativetype.h"
+#include "game/rules/policy.h"
+#include "game/rules/religion.h"
+#include "game/rules/spyaction.h"
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
+#include "game/rules/tradegoods.h"
 #include "game/world/gamelog.h"
 
 namespace
@@ -24,6 +32,15 @@ char const STATIC_MODIFIERS_FILE[] = "static_modifiers.txt";
 char const COUNTRIES_FILE[] = "countries.txt";
 char const COUNTRY_COLOURS_FILE[] = "country_colors.txt";
 char const TRIGGERED_MODIFIERS_FILE[] = "triggered_modifiers.txt";
+char const POLICIES_FILE[] = "policies.txt";
+char const CULTURES_FILE[] = "cultures.txt";
+char const RELIGIONS_FILE[] = "religion.txt";
+char const BUILDINGS_FILE[] = "buildings.txt";
+char const TRADE_GOODS_FILE[] = "tradegoods.txt";
+char const GOVERNMENTS_FILE[] = "governments.txt";
+char const IDEAS_FILE[] = "ideas.txt";
+char const ADVISOR_TYPES_FILE[] = "advisortypes.txt";
+char const SPY_ACTIONS_FILE[] = "spies.txt";
 
 // The buildings and governments a technology level may allow, as loaded.
 class CLoadedPermissionNames : public TTechnologyPermissionNames
@@ -88,6 +105,15 @@ void LoadStaticModifiers()
     LogSetup("Static Modifiers Initialized");
 }
 
+// Rows 3 to 9, 14 and 16: one rule file into its database, then the row's set-up line.
+template<class TDataBase>
+void LoadRuleFile(char const* file, char const* line)
+{
+    std::unique_ptr<CReader> pReader = OpenCommonFile(CString(file));
+    TDataBase::AccessInstance()->InitFromFile(pReader.get());
+    LogSetup(line);
+}
+
 // Row 10: the levels, once the buildings and governments they allow are known.
 void LoadTechnologyLevels()
 {
@@ -130,19 +156,22 @@ void LoadInOrder()
     CModifier::InitDefinitions();
     LoadTechnologyTables();
     LoadStaticModifiers();
-    // Row 3: policies (R2)
-    // Row 4: cultures (R2)
-    // Row 5: religions (R2)
-    // Row 6: buildings (R2)
-    // Row 7: trade goods (R2)
-    // Row 8: governments (R2)
-    // Row 9: ideas (R2)
+    LoadRuleFile<CPolicyDataBase>(POLICIES_FILE, "PolicyDatabase Initialized");
+    LoadRuleFile<CCultureDataBase>(CULTURES_FILE, "CultureDatabase Initialized");
+    LoadRuleFile<CReligionDataBase>(RELIGIONS_FILE, "ReligionDatabase Initialized");
+    LoadRuleFile<CBuildingDataBase>(BUILDINGS_FILE, "BuildingDatabase Initialized");
+    // The buildings learn their bonus goods from the trade goods.
+    LoadRuleFile<CTradeGoodsDataBase>(TRADE_GOODS_FILE, "TradeGoodsDatabase Initialized");
+    // Governments name the policies that limit them.
+    LoadRuleFile<CGovernmentDataBase>(GOVERNMENTS_FILE, "GovernmentDatabase Initialized");
+    LoadRuleFile<CIdeaDataBase>(IDEAS_FILE, "IdeaDatabase Initialized");
     LoadTechnologyLevels();
     LoadCountries();
     LoadTriggeredModifiers();
     // Row 13, the message types, belongs to the program.
-    // Row 14: advisor types (R2)
-    // Row 16: spy actions (R2), after the map
+    LoadRuleFile<CAdvisorTypeDataBase>(ADVISOR_TYPES_FILE, "AdvisorTypeDatabase Initialized");
+    // Row 15, the map, belongs to the program; the spy actions follow it.
+    LoadRuleFile<CSpyActionDataBase>(SPY_ACTIONS_FILE, "SpyActionDatabase Initialized");
 }
 } // namespace
 
@@ -171,13 +200,20 @@ void LoadDatabases()
 
 void UnloadDatabases()
 {
-    // Spy actions, advisor types, natives (R2)
+    CNativeTypeDataBase::UninitialiseInstance();
     CTechnologyDataBase::UninitialiseInstance();
-    // Cultures, religions, buildings, trade goods, governments, ideas (R2)
+    CCultureDataBase::UninitialiseInstance();
+    CReligionDataBase::UninitialiseInstance();
+    CBuildingDataBase::UninitialiseInstance();
+    CTradeGoodsDataBase::UninitialiseInstance();
+    CGovernmentDataBase::UninitialiseInstance();
+    CIdeaDataBase::UninitialiseInstance();
     CCountryDataBase::UninitialiseInstance();
-    // Policies (R2)
+    CPolicyDataBase::UninitialiseInstance();
     CStaticModifierDataBase::UninitialiseInstance();
     CTriggeredModifierDataBase::UninitialiseInstance();
+    CAdvisorTypeDataBase::UninitialiseInstance();
+    CSpyActionDataBase::UninitialiseInstance();
     CSubUnitDataBase::UninitialiseInstance();
     CModifier::DeinitDefinitions();
 }
