@@ -8,6 +8,7 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunit.h"
+#include "game/military/subunitdatabase.h"
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
 
@@ -42,6 +43,8 @@ void CNativeType::ReadMember(CReader& reader, int key)
     case KEYWORD_UNIT:
         m_UnitName = reader.GetValue().GetString();
         reader.SkipToken();
+        // A name the unit types lack leaves the null unit type.
+        SetUnit(CSubUnitDataBase::AccessInstance()->GetSubUnit(m_UnitName));
         return;
     case KEYWORD_GRAPHICS:
         m_GraphicsName = reader.GetValue().GetString();

@@ -28,7 +28,7 @@ public:
     // The null unit type when none is set.
     CSubUnitDefinition const* GetUnit() const { return m_pUnit; }
     void SetUnit(CSubUnitDefinition const* pUnit);
-    // The unit type's name as read; empty when the file gave none.
+    // The unit type's name as read (the unit types are loaded before); empty when the file gave none.
     CString const& GetUnitName() const { return m_UnitName; }
     // The graphical culture type's name as read; empty when the file gave none,
     // which the figures take as the default look.

@@ -7,6 +7,8 @@
 
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/subunit.h"
+#include "game/military/subunitdatabase.h"
 #include "game/province/province.h"
 #include "game/rules/nativetype.h"
 #include "rulesfixture.h"
@@ -32,6 +34,7 @@ protected:
     void TearDown() override
     {
         CMap::UninitialiseInstance();
+        CSubUnitDataBase::UninitialiseInstance();
         rules_test::TearDown();
     }
 
@@ -43,6 +46,9 @@ protected:
 
 TEST_F(native_types, TypesGiveTheirProvincesTheirNatives)
 {
+    CSubUnitDataBase::UninitialiseInstance();
+    CSubUnitDefinition const* const pFoot =
+        CSubUnitDataBase::AccessInstance()->AddSubUnit(std::make_unique<CSubUnitDefinition>(CString("wl_foot_1"), 1));
     CNativeTypeDataBase& database = rulestest::Load<CNativeTypeDataBase>(
         "clans = { provinces = { 1 2 } unit = wl_foot_1 graphics = isquenic } folk = { provinces = { 2 5 } }");
     CNativeType const* const pClans = database.GetNativeType(CString("clans"));
@@ -54,6 +60,7 @@ TEST_F(native_types, TypesGiveTheirProvincesTheirNatives)
     EXPECT_EQ(pFolk, TypeOf(5));
     EXPECT_EQ(CNullNativeType::GetNullNativeType(), TypeOf(3));
     EXPECT_EQ("wl_foot_1", pClans->GetUnitName().GetString());
+    EXPECT_EQ(pFoot, pClans->GetUnit());
     EXPECT_EQ("isquenic", pClans->GetGraphicsType().GetString());
     EXPECT_TRUE(pFolk->GetGraphicsType().IsEmpty());
     EXPECT_FALSE(pFolk->GetUnit()->IsValid()) << "no unit: the null unit type";
@@ -82,9 +89,10 @@ TEST_F(native_types, AnEmptyFileLeavesEveryProvinceWithoutNatives)
 TEST_F(native_types, ProvincesOffTheMapAreLoggedAndSkipped)
 {
     CNativeTypeDataBase& database =
-        rulestest::Load<CNativeTypeDataBase>("far = { provinces = { -1 8 4 2147483647 99999999999 } }");
+        rulestest::Load<CNativeTypeDataBase>("far = { provinces = { -1 8 4 2147483647 99999999999 } unit = nothing }");
     CNativeType const* const pFar = database.GetNativeType(CString("far"));
     EXPECT_EQ(pFar, TypeOf(4));
     EXPECT_GE(m_Log.Count(GameError.GetKey(), "which is not on the map"), 3);
     EXPECT_EQ(CNullNativeType::GetNullNativeType(), TypeOf(7));
+    EXPECT_FALSE(pFar->GetUnit()->IsValid()) << "an unknown unit type leaves the null one";
 }

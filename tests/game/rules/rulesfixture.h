@@ -8,6 +8,7 @@
 
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
+#include "game/military/subunitdatabase.h"
 #include "game/rules/advisortype.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
@@ -86,6 +87,7 @@ protected:
         CCultureDataBase::UninitialiseInstance();
         CNativeTypeDataBase::UninitialiseInstance();
         CSpyActionDataBase::UninitialiseInstance();
+        CSubUnitDataBase::UninitialiseInstance();
         CModifier::DeinitDefinitions();
     }
 
