@@ -11,6 +11,17 @@
 
 class CReader;
 
+// What a spy's chances against a province depend on besides the action.
+struct SSpyTargetFacts
+{
+    bool m_bOwnersCapital = false;
+    bool m_bHasPort = false;
+    // global_spy_defence and spy_efficiency of the province's controller, local_spy_defence of the province.
+    CFixedPoint m_ControllerSpyDefence;
+    CFixedPoint m_ControllerSpyEfficiency;
+    CFixedPoint m_LocalSpyDefence;
+};
+
 class CSpyAction : public CPersistent
 {
 public:
@@ -33,6 +44,14 @@ public:
     // The cost before the sender's modifiers.
     int32_t GetBaseCost() const { return m_nCost; }
     int32_t GetBadboy() const { return m_nBadboy; }
+
+    // The cost for a sender whose spies_cost modifier is given: cost × (1 + spies_cost), truncated.
+    int32_t GetCost(CFixedPoint senderSpiesCost) const;
+    // Percent, 1 to 99: 100 × (1 − 0.1 × difficulty − the defences); 0 when
+    // the action needs a capital or a port the province is not or has not.
+    int32_t GetSuccessChance(SSpyTargetFacts const& target) const;
+    // Percent, 1 to 99: 100 × (0.5 + the controller's spy efficiency − the sender's).
+    int32_t GetDiscoverChance(SSpyTargetFacts const& target, CFixedPoint senderSpyEfficiency) const;
     // Whether the file gave the action each of its script blocks.
     bool HasEffect() const { return m_bHasEffect; }
     bool HasTrigger() const { return m_bHasTrigger; }

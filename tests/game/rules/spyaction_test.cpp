@@ -62,3 +62,44 @@ TEST_F(spy_actions, LookupsByNameAndIndex)
     EXPECT_EQ(nullptr, database.GetSpyAction(CString("Slander")));
     EXPECT_EQ(1, m_Log.Count(GameError.GetKey(), "Duplicate name 'slander'"));
 }
+
+TEST_F(spy_actions, CostsAndChances)
+{
+    CSpyActionDataBase& database = rulestest::Load<CSpyActionDataBase>(
+        "plain = { cost = 40 difficulty = 2 } capital_only = { capital = yes } port_only = { port = yes } "
+        "impossible = { difficulty = 99999999 } trivial = { difficulty = -99999999 cost = 2147483647 }");
+    CSpyAction const& plain = *database.GetSpyAction(CString("plain"));
+    EXPECT_EQ(40, plain.GetCost(CFixedPoint(0)));
+    EXPECT_EQ(50, plain.GetCost(CFixedPoint(0.25)));
+    EXPECT_EQ(30, plain.GetCost(CFixedPoint(-0.25)));
+    EXPECT_EQ(INT32_MAX, database.GetSpyAction(CString("trivial"))->GetCost(CFixedPoint(1)));
+
+    SSpyTargetFacts open;
+    SSpyTargetFacts guarded;
+    guarded.m_ControllerSpyDefence = CFixedPoint(0.25);
+    guarded.m_LocalSpyDefence = CFixedPoint(0.1);
+    guarded.m_ControllerSpyEfficiency = CFixedPoint(0.2);
+    SSpyTargetFacts capitalPort;
+    capitalPort.m_bOwnersCapital = true;
+    capitalPort.m_bHasPort = true;
+    struct SCase
+    {
+        char const* m_pAction;
+        SSpyTargetFacts const* m_pTarget;
+        int32_t m_nSuccess;
+    };
+    SCase const cases[] = {
+        {"plain", &open, 80},        {"plain", &guarded, 45},       {"capital_only", &open, 0},
+        {"capital_only", &capitalPort, 99}, {"port_only", &open, 0},  {"port_only", &capitalPort, 99},
+        {"impossible", &open, 1},    {"trivial", &guarded, 99},
+    };
+    for (SCase const& entry : cases)
+    {
+        EXPECT_EQ(entry.m_nSuccess, database.GetSpyAction(CString(entry.m_pAction))->GetSuccessChance(*entry.m_pTarget))
+            << entry.m_pAction;
+    }
+    EXPECT_EQ(50, plain.GetDiscoverChance(open, CFixedPoint(0)));
+    EXPECT_EQ(60, plain.GetDiscoverChance(guarded, CFixedPoint(0.1)));
+    EXPECT_EQ(1, plain.GetDiscoverChance(open, CFixedPoint(0.6)));
+    EXPECT_EQ(99, plain.GetDiscoverChance(guarded, CFixedPoint(-2147483.0)));
+}
