@@ -100,10 +100,4 @@ void LogDuplicateName(CReader const& reader, CString const& name)
     Log(__FILE__, __LINE__, GameError.GetKey()) << "Duplicate name '" << name << "' in file " << reader.GetFileName()
                                                 << ": the later one is used";
 }
-
-void LogZeroDivisor(CString const& key, CString const& record, CString const& fallback)
-{
-    Log(__FILE__, __LINE__, GameError.GetKey())
-        << "'" << key << "' of " << record << " is 0, which is divided by; " << fallback << " is used instead";
-}
 } // namespace rules

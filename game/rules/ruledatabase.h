@@ -48,10 +48,6 @@ CArray<CString> ReadNameList(CReader& reader);
 
 // Logs a name given to two records of one file: the later one is found by name from now on.
 void LogDuplicateName(CReader const& reader, CString const& name);
-
-// A fixed-point value read from data that something is divided by: 0 is
-// replaced by the fallback, with a log line naming the key and the record.
-void LogZeroDivisor(CString const& key, CString const& record, CString const& fallback);
 } // namespace rules
 
 // The name table's key of a record: the name under which it was read.
