@@ -4,9 +4,18 @@
 #include "engine/core/text.h"
 #include "game/military/subunit.h"
 #include "game/military/subunitdatabase.h"
+#include "game/rules/advisortype.h"
+#include "game/rules/building.h"
+#include "game/rules/culture.h"
+#include "game/rules/government.h"
+#include "game/rules/idea.h"
 #include "game/rules/modifier.h"
+#include "game/rules/policy.h"
+#include "game/rules/religion.h"
+#include "game/rules/spyaction.h"
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
+#include "game/rules/tradegoods.h"
 #include "game/world/digest.h"
 
 namespace
@@ -149,6 +158,132 @@ void FoldNamedModifiers(CFold& fold)
         FoldModifier(fold, *pModifier);
     }
 }
+// The rule databases of the common folder, each only when loaded.
+void FoldPoliciesAndGovernments(CFold& fold)
+{
+    if (CPolicyDataBase const* pPolicies = CPolicyDataBase::GetInstance())
+    {
+        fold << pPolicies->GetNumberOfPolicies();
+        for (CPolicyDefinition const* pPolicy : pPolicies->GetPolicies())
+        {
+            fold << pPolicy->GetKey();
+            FoldModifier(fold, pPolicy->GetLeftModifier());
+            FoldModifier(fold, pPolicy->GetStepModifier());
+            FoldModifier(fold, pPolicy->GetRightModifier());
+        }
+    }
+    if (CGovernmentDataBase const* pGovernments = CGovernmentDataBase::GetInstance())
+    {
+        fold << pGovernments->GetNumberOfGovernments();
+        for (CGovernment const* pGovernment : pGovernments->GetGovernments())
+        {
+            fold << pGovernment->GetKey() << pGovernment->GetAdministrativeEfficiency()
+                 << pGovernment->GetLimitingPolicy()->GetIndex() << pGovernment->GetLimitingPolicy()->IsValid()
+                 << pGovernment->IsMaxPolicy() << pGovernment->GetLimitingPosition() << pGovernment->IsReligious()
+                 << pGovernment->IsRepublicanName() << pGovernment->AllowRoyalMarriage();
+            for (CGovernment const* pTarget : pGovernments->GetGovernments())
+            {
+                fold << pGovernment->GetConversionCostModifier(pTarget);
+            }
+            FoldModifier(fold, *pGovernment);
+        }
+    }
+}
+
+void FoldPeoplesAndFaiths(CFold& fold)
+{
+    if (CCultureDataBase const* pCultures = CCultureDataBase::GetInstance())
+    {
+        fold << static_cast<int32_t>(pCultures->GetGroups().size());
+        for (CCultureGroup const* pGroup : pCultures->GetGroups())
+        {
+            fold << pGroup->GetTag() << pGroup->GetCultures().GetCount();
+            for (CCulture const* pCulture : pGroup->GetCultures())
+            {
+                fold << pCulture->GetTag();
+            }
+        }
+    }
+    if (CReligionDataBase const* pReligions = CReligionDataBase::GetInstance())
+    {
+        fold << pReligions->GetNumberOfReligions();
+        for (CReligion const* pReligion : pReligions->GetReligions())
+        {
+            fold << pReligion->GetKey() << pReligion->GetGroup()->GetKey() << pReligion->CanPlayWithPapacy()
+                 << pReligion->CanBeAnnexed() << static_cast<int32_t>(pReligion->GetHistoricalDate().GetYear())
+                 << static_cast<int32_t>(pReligion->GetMapColor().GetD3dColor())
+                 << pReligion->GetConversionList().GetCount();
+            for (CReligion const* pTarget : pReligion->GetConversionList())
+            {
+                fold << pTarget->GetIndex();
+            }
+            FoldModifier(fold, pReligion->GetLocalModifier());
+            FoldModifier(fold, pReligion->GetGlobalModifier());
+        }
+    }
+    if (CIdeaDataBase const* pIdeas = CIdeaDataBase::GetInstance())
+    {
+        fold << pIdeas->GetNumberOfIdeas();
+        for (CIdeaGroup const* pGroup : pIdeas->GetGroups())
+        {
+            fold << pGroup->GetKey();
+            for (CIdea const* pIdea : pGroup->GetIdeas())
+            {
+                fold << pIdea->GetKey() << pIdea->GetIndex() << pIdea->MayExplore()
+                     << pIdea->MayAttackReligiousEnemies();
+                FoldModifier(fold, *pIdea);
+            }
+        }
+    }
+}
+
+void FoldEconomy(CFold& fold)
+{
+    if (CBuildingDataBase const* pBuildings = CBuildingDataBase::GetInstance())
+    {
+        fold << pBuildings->GetNumberOfBuildings();
+        for (CBuilding const* pBuilding : pBuildings->GetBuildings())
+        {
+            fold << pBuilding->GetKey() << pBuilding->GetBaseCost() << pBuilding->GetBaseTimeInMonths()
+                 << pBuilding->IsOnlyInCapital() << pBuilding->IsOnlyInPort() << pBuilding->IsManufactory()
+                 << pBuilding->Confirm() << pBuilding->GetPreRequisites().GetCount()
+                 << pBuilding->GetBlockers().GetCount() << pBuilding->GetBonusGoods().GetCount();
+            FoldModifier(fold, *pBuilding);
+        }
+    }
+    if (CTradeGoodsDataBase const* pGoods = CTradeGoodsDataBase::GetInstance())
+    {
+        fold << pGoods->GetNumberOfTradeGoods();
+        for (CTradeGoods const* pOne : pGoods->GetAllTradeGoods())
+        {
+            fold << pOne->GetKey() << pOne->GetBasePrice() << pOne->GetMinimumDemand() << pOne->GetMaximumDemand()
+                 << pOne->GetWarDemand() << pOne->IsGoldType() << pOne->IsPlantation() << pOne->HasPlantationDemand()
+                 << static_cast<int32_t>(pOne->GetBuildings().size());
+            for (auto const& pWeighted : pOne->GetBuildings())
+            {
+                fold << pWeighted->GetBuilding()->GetIndex() << pWeighted->GetValue();
+            }
+        }
+    }
+    if (CAdvisorTypeDataBase const* pAdvisors = CAdvisorTypeDataBase::GetInstance())
+    {
+        fold << pAdvisors->GetNumberOfEntries();
+        for (CAdvisorType const* pType : pAdvisors->GetAdvisorTypes())
+        {
+            fold << pType->GetKey();
+            FoldModifier(fold, *pType);
+        }
+    }
+    if (CSpyActionDataBase const* pSpies = CSpyActionDataBase::GetInstance())
+    {
+        fold << static_cast<int32_t>(pSpies->GetSpyActions().size());
+        for (CSpyAction const* pAction : pSpies->GetSpyActions())
+        {
+            fold << pAction->GetKey() << pAction->GetBaseCost() << pAction->GetDifficulty() << pAction->GetBadboy()
+                 << pAction->GetPrestigeCost() << pAction->IsOnlyInCapital() << pAction->IsOnlyInPort();
+        }
+    }
+}
 } // namespace
 
 namespace rules
@@ -160,8 +295,9 @@ uint64_t HashDatabases(uint64_t hash)
     FoldTechnology(fold);
     FoldUnitTypes(fold);
     FoldNamedModifiers(fold);
-    // The databases of policies, cultures, religions, buildings, trade goods, governments,
-    // ideas, advisor types and spy actions fold in here (R2).
+    FoldPoliciesAndGovernments(fold);
+    FoldPeoplesAndFaiths(fold);
+    FoldEconomy(fold);
     return fold.GetHash();
 }
 } // namespace rules

@@ -12,6 +12,9 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
+#include "game/rules/rulesdigest.h"
+#include "game/rules/staticmodifier.h"
+#include "game/rules/technology.h"
 #include "port/platform/files.h"
 #include "rulesfixture.h"
 
@@ -37,6 +40,9 @@ protected:
     void TearDown() override
     {
         CMap::UninitialiseInstance();
+        CTechnologyDataBase::UninitialiseInstance();
+        CStaticModifierDataBase::UninitialiseInstance();
+        CTriggeredModifierDataBase::UninitialiseInstance();
         rules_test::TearDown();
         CTextDatabase::SetInstance(nullptr);
     }
@@ -167,4 +173,38 @@ TEST_F(sample_rules, EverySpyActionHasItsScriptBlocks)
         EXPECT_GT(pAction->GetBaseCost(), 0) << pAction->GetKey().GetString();
     }
     EXPECT_TRUE(CSpyActionDataBase::GetInstance()->GetSpyAction(CString("burn_shipyard"))->IsOnlyInPort());
+}
+
+TEST_F(sample_rules, TheDigestCoversTheRuleFiles)
+{
+    uint64_t const loaded = rules::HashDatabases(0);
+    EXPECT_EQ(loaded, rules::HashDatabases(0));
+    struct SChange
+    {
+        char const* m_pWhat;
+        void (*m_pLoad)();
+    };
+    SChange const changes[] = {
+        {"a policy value",
+         [] {
+             // The governments point into the policies: they are read again after them.
+             rulestest::Load<CPolicyDataBase>("crown_estates = { left_specific = { global_revolt_risk = -0.5 } }");
+             CGovernmentDataBase::UninitialiseInstance();
+             CReader reader(new CTextLexer(CString("common\\governments.txt")), CString("UNNAMED_SESSION"));
+             CGovernmentDataBase::AccessInstance()->InitFromFile(&reader);
+         }},
+        {"a government", [] { rulestest::Load<CGovernmentDataBase>("crown_monarchy = { adm_efficiency = 8 }"); }},
+        {"a culture", [] { rulestest::Load<CCultureDataBase>("vestric = { serranese }"); }},
+        {"a religion flag", [] { rulestest::Load<CReligionDataBase>("christian = { catholic = { } }"); }},
+        {"a spy action cost", [] { rulestest::Load<CSpyActionDataBase>("sow_unrest = { cost = 41 }"); }},
+        {"an advisor type", [] { rulestest::Load<CAdvisorTypeDataBase>("coin_warden = { inflation_reduction = 0.03 }"); }},
+    };
+    for (SChange const& change : changes)
+    {
+        TearDown();
+        SetUp();
+        ASSERT_EQ(loaded, rules::HashDatabases(0));
+        change.m_pLoad();
+        EXPECT_NE(loaded, rules::HashDatabases(0)) << change.m_pWhat;
+    }
 }
