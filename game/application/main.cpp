@@ -27,6 +27,7 @@
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/application/startup.h"
+#include "game/rules/ruledatabases.h"
 #include "engine/text/textformatcondition.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
@@ -171,6 +172,7 @@ void FingerprintData(CVersion& Version)
 
 void ShutDown()
 {
+    rules::UnloadDatabases();
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
     program::StopServices();
@@ -295,6 +297,8 @@ public:
             ReadSoundDefinitions();
             m_pApplication = std::make_unique<CApplication>(m_pSystem, m_Settings, APPLICATION_NAME, VERSION_NAME);
             FingerprintData(m_pApplication->AccessVersion());
+            // The rule databases, read as rz5-sim reads them; a file that cannot be read ends the start.
+            rules::LoadDatabases();
             m_pApplication->Init();
             OpenScreen();
             auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit);

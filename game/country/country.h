@@ -134,6 +134,7 @@ public:
     CList<CCulture const*> const& GetAcceptedCultures() const { return m_AcceptedCultures; }
     CReligion* GetReligion() const { return m_pReligion; }
     CTechnologyGroup const* GetTechnologyGroup() const { return m_pTechnologyGroup; }
+    void SetTechnologyGroup(CTechnologyGroup const* pGroup) { m_pTechnologyGroup = pGroup; }
     CTechnologyStatus* GetTechnologyStatus() const { return m_pTechnologyStatus; }
     CGovernment const* GetGovernment() const { return m_pGovernment; }
     CMonarch* GetCurrentMonarch() const { return m_pCurrentMonarch; }

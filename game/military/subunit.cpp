@@ -2,13 +2,156 @@
 #include "game/military/subunit.h"
 
 #include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "engine/system/log.h"
+#include "engine/text/internationalizedtext.h"
 #include "game/province/province.h"
+#include "game/rules/technology.h"
+#include "game/world/gamelog.h"
+
+namespace
+{
+struct SSubUnitTypeNames
+{
+    char const* m_pKeyword;
+    char const* m_pDisplayKey;
+};
+
+SSubUnitTypeNames const SUBUNIT_TYPE_NAMES[NO_OF_SUBUNIT_TYPES] = {
+    { "infantry", "INFANTRY" },     { "cavalry", "CAVALRY" }, { "artillery", "ARTILLERY" },
+    { "big_ship", "BIG_SHIP" },     { "light_ship", "LIGHT_SHIP" }, { "galley", "GALLEY" },
+    { "transport", "TRANSPORT" },
+};
+char const DESCRIPTION_SUFFIX[] = "DESCR";
+
+CString LocalisedText(CString const& key)
+{
+    return CCreateText(__FILE__, __LINE__)(key).GetString();
+}
+
+SubUnitType TypeOfKeyword(int keyword)
+{
+    switch (keyword)
+    {
+    case KEYWORD_CAVALRY: return SUBUNIT_CAVALRY;
+    case KEYWORD_ARTILLERY: return SUBUNIT_ARTILLERY;
+    case KEYWORD_BIG_SHIP: return SUBUNIT_BIG_SHIP;
+    case KEYWORD_LIGHT_SHIP: return SUBUNIT_LIGHT_SHIP;
+    case KEYWORD_GALLEY: return SUBUNIT_GALLEY;
+    case KEYWORD_TRANSPORT: return SUBUNIT_TRANSPORT;
+    default: return SUBUNIT_INFANTRY;
+    }
+}
+
+int KeywordOfType(SubUnitType type)
+{
+    switch (type)
+    {
+    case SUBUNIT_CAVALRY: return KEYWORD_CAVALRY;
+    case SUBUNIT_ARTILLERY: return KEYWORD_ARTILLERY;
+    case SUBUNIT_BIG_SHIP: return KEYWORD_BIG_SHIP;
+    case SUBUNIT_LIGHT_SHIP: return KEYWORD_LIGHT_SHIP;
+    case SUBUNIT_GALLEY: return KEYWORD_GALLEY;
+    case SUBUNIT_TRANSPORT: return KEYWORD_TRANSPORT;
+    default: return KEYWORD_INFANTRY;
+    }
+}
+} // namespace
 
 CSubUnitDefinition::CSubUnitDefinition(CString const& name, int32_t index)
     : m_Name(name)
     , m_nIndex(index)
 {
+}
+
+char const* CSubUnitDefinition::GetTypeKeyword(SubUnitType type)
+{
+    return SUBUNIT_TYPE_NAMES[type >= 0 && type < NO_OF_SUBUNIT_TYPES ? type : SUBUNIT_INFANTRY].m_pKeyword;
+}
+
+char const* CSubUnitDefinition::GetTypeDisplayKey(SubUnitType type)
+{
+    return SUBUNIT_TYPE_NAMES[type >= 0 && type < NO_OF_SUBUNIT_TYPES ? type : SUBUNIT_INFANTRY].m_pDisplayKey;
+}
+
+CString CSubUnitDefinition::GetName() const
+{
+    return LocalisedText(m_Name);
+}
+
+CString CSubUnitDefinition::GetTypeName() const
+{
+    return LocalisedText(CString(GetTypeDisplayKey(m_eType)));
+}
+
+CString CSubUnitDefinition::GetDescription() const
+{
+    return LocalisedText(m_Name + DESCRIPTION_SUFFIX);
+}
+
+CTechnologyGroup const* CSubUnitDefinition::GetTechnologyGroup() const
+{
+    return m_pTechnologyGroup != nullptr ? m_pTechnologyGroup : CNullTechnologyGroup::GetNullTechnologyGroup();
+}
+
+void CSubUnitDefinition::ReadAttribute(CReader& reader, int32_t& attribute, bool capped)
+{
+    int value = 0;
+    reader.Read(value);
+    attribute = capped && value > MAX_ATTRIBUTE ? MAX_ATTRIBUTE : static_cast<int32_t>(value);
+}
+
+void CSubUnitDefinition::ReadMember(CReader& reader, int key)
+{
+    switch (key)
+    {
+    case KEYWORD_TYPE: m_eType = TypeOfKeyword(reader.GetValue().GetType()); return;
+    case KEYWORD_TECHNOLOGY_GROUP:
+    {
+        CString const name(reader.GetValue().GetText());
+        CTechnologyGroup const* const pGroup = CTechnologyDataBase::AccessInstance()->GetGroup(name);
+        if (pGroup == nullptr)
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "unknown technology_group '" << name.GetCharPtr()
+                                                        << "' in file " << reader.GetFileName().GetCharPtr()
+                                                        << std::endl;
+            return;
+        }
+        m_pTechnologyGroup = pGroup;
+        return;
+    }
+    case KEYWORD_MANEUVER: ReadAttribute(reader, m_nManeuver, false); return;
+    case KEYWORD_OFFENSIVE_MORALE: ReadAttribute(reader, m_nOffensiveMorale, true); return;
+    case KEYWORD_DEFENSIVE_MORALE: ReadAttribute(reader, m_nDefensiveMorale, true); return;
+    case KEYWORD_OFFENSIVE_FIRE: ReadAttribute(reader, m_nOffensiveFire, true); return;
+    case KEYWORD_DEFENSIVE_FIRE: ReadAttribute(reader, m_nDefensiveFire, true); return;
+    case KEYWORD_OFFENSIVE_SHOCK: ReadAttribute(reader, m_nOffensiveShock, true); return;
+    case KEYWORD_DEFENSIVE_SHOCK: ReadAttribute(reader, m_nDefensiveShock, true); return;
+    case KEYWORD_HULL_SIZE: ReadAttribute(reader, m_nHullSize, false); return;
+    case KEYWORD_BASE_CANNONS: ReadAttribute(reader, m_nBaseCannons, false); return;
+    case KEYWORD_SAIL_SPEED: ReadAttribute(reader, m_nSailSpeed, false); return;
+    default:
+        // Unit files may carry keys of other tools; they are passed over.
+        reader.SkipToken();
+        return;
+    }
+}
+
+void CSubUnitDefinition::WriteMembers(CWriter& writer) const
+{
+    writer.WriteTokenValue(KEYWORD_TYPE, KeywordOfType(m_eType));
+    writer.Write(KEYWORD_TECHNOLOGY_GROUP, GetTechnologyGroup()->GetKey());
+    writer.Write(KEYWORD_MANEUVER, static_cast<int>(m_nManeuver));
+    writer.Write(KEYWORD_OFFENSIVE_MORALE, static_cast<int>(m_nOffensiveMorale));
+    writer.Write(KEYWORD_DEFENSIVE_MORALE, static_cast<int>(m_nDefensiveMorale));
+    writer.Write(KEYWORD_OFFENSIVE_FIRE, static_cast<int>(m_nOffensiveFire));
+    writer.Write(KEYWORD_DEFENSIVE_FIRE, static_cast<int>(m_nDefensiveFire));
+    writer.Write(KEYWORD_OFFENSIVE_SHOCK, static_cast<int>(m_nOffensiveShock));
+    writer.Write(KEYWORD_DEFENSIVE_SHOCK, static_cast<int>(m_nDefensiveShock));
+    writer.Write(KEYWORD_HULL_SIZE, static_cast<int>(m_nHullSize));
+    writer.Write(KEYWORD_BASE_CANNONS, static_cast<int>(m_nBaseCannons));
+    writer.Write(KEYWORD_SAIL_SPEED, static_cast<int>(m_nSailSpeed));
 }
 
 CNullSubUnitDefinition::CNullSubUnitDefinition()
@@ -45,7 +188,7 @@ void CSubUnit::WriteMembers(CWriter& writer) const
 {
     CReferenceObject::WriteMembers(writer);
     writer.Write(KEYWORD_NAME, m_Name);
-    writer.Write(KEYWORD_TYPE, m_pDefinition->GetName());
+    writer.Write(KEYWORD_TYPE, m_pDefinition->GetKey());
     if (m_pHome != nullptr)
     {
         writer.Write(KEYWORD_HOME, static_cast<int>(m_pHome->GetID()));

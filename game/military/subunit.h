@@ -31,21 +31,51 @@ enum SubUnitType : int32_t
 class CSubUnitDefinition : public CPersistent
 {
 public:
+    // Attribute values from a unit file at or above this are stored as the one below it.
+    static constexpr int32_t MAX_ATTRIBUTE = 11;
+
     CSubUnitDefinition(CString const& name, int32_t index);
 
-    virtual CString GetName() const { return m_Name; }
+    // The key: the unit file's name without extension.
+    CString const& GetKey() const { return m_Name; }
+    // The localised texts of the key, of the category and of the key followed by "DESCR".
+    virtual CString GetName() const;
+    virtual CString GetTypeName() const;
+    virtual CString GetDescription() const;
     virtual bool IsValid() const { return true; }
+
+    // The statements of a unit file.
+    void ReadMember(CReader& reader, int key) override;
+    void WriteMembers(CWriter& writer) const override;
 
     SubUnitType GetType() const { return m_eType; }
     void SetType(SubUnitType type) { m_eType = type; }
+    // The null technology group until the unit file names one.
+    CTechnologyGroup const* GetTechnologyGroup() const;
+    int32_t GetManeuver() const { return m_nManeuver; }
+    int32_t GetOffensiveMorale() const { return m_nOffensiveMorale; }
+    int32_t GetDefensiveMorale() const { return m_nDefensiveMorale; }
+    int32_t GetOffensiveFire() const { return m_nOffensiveFire; }
+    int32_t GetDefensiveFire() const { return m_nDefensiveFire; }
+    int32_t GetOffensiveShock() const { return m_nOffensiveShock; }
+    int32_t GetDefensiveShock() const { return m_nDefensiveShock; }
+    int32_t GetHullSize() const { return m_nHullSize; }
+    int32_t GetBaseCannons() const { return m_nBaseCannons; }
+    int32_t GetSailSpeed() const { return m_nSailSpeed; }
     bool IsRegiment() const { return m_eType < SUBUNIT_BIG_SHIP; }
     bool IsShip() const { return m_eType > SUBUNIT_ARTILLERY; }
     int32_t GetIndex() const { return m_nIndex; }
 
+    // The statement keyword and display key of a category; infantry's outside 0 to 6.
+    static char const* GetTypeKeyword(SubUnitType type);
+    static char const* GetTypeDisplayKey(SubUnitType type);
+
 private:
+    void ReadAttribute(CReader& reader, int32_t& attribute, bool capped);
+
     CString m_Name;
     SubUnitType m_eType = SUBUNIT_INFANTRY;
-    CTechnologyGroup const* m_pTechnologyGroup = nullptr;
+    CTechnologyGroup const* m_pTechnologyGroup = nullptr; // not owned; null stands for the null group
     int32_t m_nManeuver = 0;
     int32_t m_nOffensiveMorale = 0;
     int32_t m_nDefensiveMorale = 0;

@@ -12,6 +12,7 @@
 #include "game/commands/timecommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
+#include "game/rules/ruledatabases.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -20,8 +21,6 @@ namespace
 {
 char const DEFINES_FILE[] = "common\\defines.txt";
 char const COUNTRIES_FILE[] = "common\\countries.txt";
-char const COUNTRY_COLOURS_FILE[] = "common\\country_colors.txt";
-char const READER_NAME[] = "UNNAMED_SESSION";
 char const MAP_FOLDER[] = "map";
 char const MAP_DEFINITION[] = "map\\default.map";
 
@@ -47,16 +46,8 @@ bool CHeadlessGame::LoadWorldData(CString& problem)
     try
     {
         CDefines::AccessInstance()->Init(CString(DEFINES_FILE));
-        CCountryDataBase* const pDatabase = CCountryDataBase::AccessInstance();
-        {
-            CReader reader(new CTextLexer(CString(COUNTRIES_FILE)), CString(READER_NAME));
-            pDatabase->InitFromFile(&reader, nullptr);
-        }
-        {
-            CReader reader(new CTextLexer(CString(COUNTRY_COLOURS_FILE)), CString(READER_NAME));
-            pDatabase->ReadColors(&reader);
-        }
-        if (pDatabase->GetCount() <= 1)
+        rules::LoadDatabases();
+        if (CCountryDataBase::AccessInstance()->GetCount() <= 1)
         {
             problem = CString(COUNTRIES_FILE) + CString(" names no country");
             return false;
@@ -92,8 +83,8 @@ bool CHeadlessGame::LoadMap(CString& problem)
 
 void CHeadlessGame::UnloadWorldData()
 {
+    rules::UnloadDatabases();
     CMap::UninitialiseInstance();
-    CCountryDataBase::UninitialiseInstance();
     CDefines::UninitialiseInstance();
 }
 

@@ -34,9 +34,9 @@ class CHeadlessGame
 public:
     static char const* const SESSION_NAME;
 
-    // Reads the defines and the country database (countries, their files and
-    // colours) of the current data folder. False, with the reason, when one
-    // cannot be read.
+    // Reads the defines and every rule database of the current data folder
+    // (rules::LoadDatabases, countries included). False, with the reason, when
+    // one cannot be read.
     static bool LoadWorldData(CString& problem);
     // Loads the map of the data folder's "map" folder when it has one (its
     // caches in a writable folder of the user's); false with the reason when

@@ -5,6 +5,7 @@
 
 #include "engine/data/writer.h"
 #include "game/map/map.h"
+#include "game/rules/rulesdigest.h"
 #include "game/world/gamestate.h"
 
 uint64_t HashBytes(void const* pData, uint32_t nSize, uint64_t nHash)
@@ -80,9 +81,11 @@ uint64_t ComputeDigest(CGameState const& GameState)
     auto* const pFile = new CDigestFile();
     CWriter Writer(pFile);
     Writer.WriteTopLevelList(GameState);
-    // The map is part of the world: its borders, ports, climate and distances.
+    // The rules the state was played by count as much as the state, and the
+    // map is part of the world: its borders, ports, climate and distances.
+    uint64_t const nDigest = rules::HashDatabases(pFile->GetDigest());
     CMap const* const pMap = CMap::AccessInstance();
-    return pMap->IsLoaded() ? pMap->HashInto(pFile->GetDigest()) : pFile->GetDigest();
+    return pMap->IsLoaded() ? pMap->HashInto(nDigest) : nDigest;
 }
 
 CString FormatDigest(uint64_t nDigest)

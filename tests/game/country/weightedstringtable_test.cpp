@@ -94,3 +94,14 @@ TEST(WeightedStringTable, HostileWeightsStayInRange)
     EXPECT_NE(nullptr, table.GetEntry(2147483647, true));
     EXPECT_NE(nullptr, table.GetEntry(-2147483647 - 1, true));
 }
+
+TEST(WeightedStringTable, AnyKeyIsANameKeywordsAndNumbersIncluded)
+{
+    CWeightedStringTable const table = Read("color = 3 Yes = 2 1453 = 4 \"Aubrel #1\" = 1\n");
+    ASSERT_EQ(4, table.GetSize());
+    EXPECT_EQ("color", table.GetEntries()[0].m_Text.GetString());
+    EXPECT_EQ("Yes", table.GetEntries()[1].m_Text.GetString());
+    EXPECT_EQ("1453", table.GetEntries()[2].m_Text.GetString());
+    EXPECT_EQ("Aubrel #1", table.GetEntries()[3].m_Text.GetString());
+    EXPECT_EQ(10, table.GetTotalWeight());
+}

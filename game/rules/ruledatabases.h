@@ -1,0 +1,14 @@
+// Loading and freeing every rule database of the common folder, in the order the game fixes.
+#pragma once
+
+namespace rules
+{
+// Defines the built-in modifier kinds, then reads the rule files of the common
+// folder (the game's or the mod's, see commonfolder.h) in the binding order,
+// logging a set-up line after each. A file that cannot be opened raises its
+// CFileException after "File exception:" is logged; any other exception is
+// logged as an unknown error and raised again.
+void LoadDatabases();
+// Frees the databases in the game's order, then the modifier kinds.
+void UnloadDatabases();
+} // namespace rules
