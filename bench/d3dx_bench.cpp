@@ -11,31 +11,11 @@
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/d3dx/effect.h"
 #include "port/shell/d3dx/font.h"
+#include "support/standindevice.h"
 
 namespace
 {
 using namespace Mvask;
-
-class CBenchAdapters : public CAdapterServices
-{
-public:
-    SDisplayMode GetCurrentMode(int32_t) const override { return {1280, 1024, 24, 60}; }
-    std::vector<SDisplayMode> ListModes(int32_t) const override { return {{1024, 768, 32, 60}}; }
-    int32_t GetDisplayCount() const override { return 1; }
-    std::unique_ptr<CKitGLContext> MakeInfoContext(int32_t, bool) override
-    {
-        return std::make_unique<CKitGLContext>(nullptr, nullptr);
-    }
-};
-
-class CBenchWindow : public CDeviceWindow
-{
-public:
-    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
-    CKitGLContext* GetContext() override { return &m_Context; }
-    void Present() override {}
-    CKitGLContext m_Context{nullptr, nullptr};
-};
 
 // A device over a scripted card whose calls are counted, not kept.
 struct SRecordedDevice
@@ -62,10 +42,10 @@ struct SRecordedDevice
         SetCurrentContext(nullptr);
     }
 
-    CBenchAdapters Adapters;
+    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{1024, 768, 32, 60}}};
     CScriptedGLCard Card;
     CGLRecording Recording{&Card};
-    CBenchWindow Window;
+    support::CStandInWindow Window;
     IDirect3DImp Direct3D{&Adapters};
     IDirect3DDeviceImp* pDevice = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/d3d9/gldispatch.h"
 #include "port/shell/d3dx/mesh.h"
+#include "support/standindevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,27 +20,6 @@
 namespace
 {
 using namespace Mvask;
-
-class CBenchAdapters : public CAdapterServices
-{
-public:
-    SDisplayMode GetCurrentMode(int32_t) const override { return {1280, 1024, 24, 60}; }
-    std::vector<SDisplayMode> ListModes(int32_t) const override { return {{640, 480, 32, 60}}; }
-    int32_t GetDisplayCount() const override { return 1; }
-    std::unique_ptr<CKitGLContext> MakeInfoContext(int32_t, bool) override
-    {
-        return std::make_unique<CKitGLContext>(nullptr, nullptr);
-    }
-};
-
-class CBenchWindow : public CDeviceWindow
-{
-public:
-    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
-    CKitGLContext* GetContext() override { return &m_Context; }
-    void Present() override {}
-    CKitGLContext m_Context{nullptr, nullptr};
-};
 
 // A device over a recording without GL that keeps no lines.
 class CBenchDevice
@@ -64,10 +44,10 @@ public:
         }
         SetCurrentContext(nullptr);
     }
-    CBenchAdapters m_Adapters;
+    support::CFixedAdapter m_Adapters{{1280, 1024, 24, 60}, {{640, 480, 32, 60}}};
     CScriptedGLCard m_Card;
     CGLRecording m_Recording{&m_Card};
-    CBenchWindow m_Window;
+    support::CStandInWindow m_Window;
     IDirect3DImp m_Direct3D{&m_Adapters};
     IDirect3DDevice9* m_pDevice = nullptr;
 };

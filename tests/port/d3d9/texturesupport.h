@@ -14,31 +14,11 @@
 #include "port/shell/d3d9/glcard.h"
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/d3d9/texturebase.h"
+#include "support/standindevice.h"
 
 namespace texturetest
 {
 using namespace Mvask;
-
-class COneAdapter : public CAdapterServices
-{
-public:
-    SDisplayMode GetCurrentMode(int32_t) const override { return {1024, 768, 32, 60}; }
-    std::vector<SDisplayMode> ListModes(int32_t) const override { return {{1024, 768, 32, 60}}; }
-    int32_t GetDisplayCount() const override { return 1; }
-    std::unique_ptr<CKitGLContext> MakeInfoContext(int32_t, bool) override
-    {
-        return std::make_unique<CKitGLContext>(nullptr, nullptr);
-    }
-};
-
-class CStandInWindow : public CDeviceWindow
-{
-public:
-    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
-    CKitGLContext* GetContext() override { return &m_Context; }
-    void Present() override {}
-    CKitGLContext m_Context{nullptr, nullptr};
-};
 
 // A 640 x 480 device on a recorded Mesa card. The preference text is the
 // card's section ("GL_ARB_texture_non_power_of_two = -1" forbids it).
@@ -51,6 +31,8 @@ protected:
         coretest::UsePreferences(CardSection.empty() ? std::string()
                                                      : "\"CardSettings#mesa\" = {\n" + CardSection + "\n}\n");
         ID3DXTextureImp::ResetSystemChecks();
+        // A cube-map probe of an earlier test in this process decides nothing here.
+        gCubeTextureSupportChecked = false;
         m_Direct3D.SetDeviceWindow(&m_Window);
         D3DPRESENT_PARAMETERS P{};
         P.BackBufferWidth = 640;
@@ -88,8 +70,8 @@ protected:
 
     CScriptedGLCard m_Card;
     CGLRecording m_Recording{&m_Card};
-    COneAdapter m_Adapters;
-    CStandInWindow m_Window;
+    support::CFixedAdapter m_Adapters{{1024, 768, 32, 60}, {{1024, 768, 32, 60}}};
+    support::CStandInWindow m_Window;
     IDirect3DImp m_Direct3D{&m_Adapters};
     IDirect3DDeviceImp* m_pDevice = nullptr;
 };

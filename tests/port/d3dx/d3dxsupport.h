@@ -12,30 +12,10 @@
 #include "port/shell/d3d9/device.h"
 #include "port/shell/d3d9/glcard.h"
 #include "port/shell/d3d9/glcontexts.h"
+#include "support/standindevice.h"
 
 namespace Mvask
 {
-class CTestAdapters : public CAdapterServices
-{
-public:
-    SDisplayMode GetCurrentMode(int32_t) const override { return {1280, 1024, 24, 60}; }
-    std::vector<SDisplayMode> ListModes(int32_t) const override { return {{640, 480, 32, 60}}; }
-    int32_t GetDisplayCount() const override { return 1; }
-    std::unique_ptr<CKitGLContext> MakeInfoContext(int32_t, bool) override
-    {
-        return std::make_unique<CKitGLContext>(nullptr, nullptr);
-    }
-};
-
-class CTestWindow : public CDeviceWindow
-{
-public:
-    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
-    CKitGLContext* GetContext() override { return &m_Context; }
-    void Present() override {}
-
-    CKitGLContext m_Context{nullptr, nullptr};
-};
 
 // A device of the given size whose GL calls are recorded and answered by the card.
 class RecordedDevice : public testing::Test
@@ -65,10 +45,10 @@ protected:
         Prefs::Reset();
     }
 
-    CTestAdapters m_Adapters;
+    support::CFixedAdapter m_Adapters{{1280, 1024, 24, 60}, {{640, 480, 32, 60}}};
     CScriptedGLCard m_Card;
     CGLRecording m_Recording{&m_Card};
-    CTestWindow m_Window;
+    support::CStandInWindow m_Window;
     IDirect3DImp m_Direct3D{&m_Adapters};
     IDirect3DDeviceImp* m_pDevice = nullptr;
 };

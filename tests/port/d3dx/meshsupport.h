@@ -8,6 +8,7 @@
 #include "port/shell/d3d9/glcontexts.h"
 #include "port/shell/d3d9/gldispatch.h"
 #include "port/shell/d3dx/mesh.h"
+#include "support/standindevice.h"
 
 #include <cstdio>
 #include <string>
@@ -15,26 +16,6 @@
 
 namespace meshtest
 {
-class CAdapters : public Mvask::CAdapterServices
-{
-public:
-    Mvask::SDisplayMode GetCurrentMode(int32_t) const override { return {1280, 1024, 24, 60}; }
-    std::vector<Mvask::SDisplayMode> ListModes(int32_t) const override { return {{640, 480, 32, 60}}; }
-    int32_t GetDisplayCount() const override { return 1; }
-    std::unique_ptr<Mvask::CKitGLContext> MakeInfoContext(int32_t, bool) override
-    {
-        return std::make_unique<Mvask::CKitGLContext>(nullptr, nullptr);
-    }
-};
-
-class CWindow : public Mvask::CDeviceWindow
-{
-public:
-    bool Open(int32_t, float, float, int32_t, bool, int32_t, bool, int32_t, bool) override { return true; }
-    Mvask::CKitGLContext* GetContext() override { return &m_Context; }
-    void Present() override {}
-    Mvask::CKitGLContext m_Context{nullptr, nullptr};
-};
 
 // The index count and the byte offset into the index buffer object of every draw, in order.
 struct SDraw
@@ -94,10 +75,10 @@ protected:
         Mvask::Prefs::Reset();
     }
 
-    meshtest::CAdapters m_Adapters;
+    support::CFixedAdapter m_Adapters{{1280, 1024, 24, 60}, {{640, 480, 32, 60}}};
     Mvask::CScriptedGLCard m_Card;
     Mvask::CGLRecording m_Recording{&m_Card};
-    meshtest::CWindow m_Window;
+    support::CStandInWindow m_Window;
     Mvask::IDirect3DImp m_Direct3D{&m_Adapters};
     IDirect3DDevice9* m_pDevice = nullptr;
 };
