@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "game/map/cachefile.h"
 #include "game/map/map.h"
 #include "game/map/terrain.h"
 #include "port/platform/files.h"
@@ -324,19 +325,11 @@ void CRZ5MapCache::CalculateData()
 
 bool CRZ5MapCache::ReadFile()
 {
-    FILE* const pFile = std::fopen(m_FileName.GetCharPtr(), "rb");
-    if (pFile == nullptr)
+    std::vector<uint8_t> Bytes;
+    if (!ReadCacheFile(m_FileName, Bytes))
     {
         return false;
     }
-    std::vector<uint8_t> Bytes;
-    uint8_t Buffer[65536];
-    size_t nRead = 0;
-    while ((nRead = std::fread(Buffer, 1, sizeof Buffer, pFile)) > 0)
-    {
-        Bytes.insert(Bytes.end(), Buffer, Buffer + nRead);
-    }
-    std::fclose(pFile);
     // Every count must be the one the map asks for and lie inside the file.
     size_t const nVertices = static_cast<size_t>(m_nGridWidth) * static_cast<size_t>(m_nGridHeight);
     size_t nAt = 0;
@@ -412,22 +405,7 @@ bool CRZ5MapCache::WriteFile() const
         PutInt(Bytes, Pixel.y);
     }
     Bytes.insert(Bytes.end(), m_Corners.begin(), m_Corners.end());
-    std::error_code Error;
-    std::filesystem::create_directories(m_Map.GetCacheFolder().GetCharPtr(), Error);
-    std::string const Temporary = std::string(m_FileName.GetCharPtr()) + "." + std::to_string(::getpid()) + ".new";
-    FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
-    if (pFile == nullptr)
-    {
-        return false;
-    }
-    bool bOk = std::fwrite(Bytes.data(), 1, Bytes.size(), pFile) == Bytes.size();
-    bOk = std::fclose(pFile) == 0 && bOk;
-    bOk = bOk && std::rename(Temporary.c_str(), m_FileName.GetCharPtr()) == 0;
-    if (!bOk)
-    {
-        std::remove(Temporary.c_str());
-    }
-    return bOk;
+    return WriteCacheFile(m_Map.GetCacheFolder(), m_FileName, Bytes);
 }
 
 void CRZ5MapCache::FreeData()
