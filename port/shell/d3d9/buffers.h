@@ -55,13 +55,7 @@ public:
 
     MVASK_IUNKNOWN_METHODS
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
-    HRESULT SetPrivateData(REFGUID, void const*, DWORD, DWORD) override { return 0; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return 0; }
-    HRESULT FreePrivateData(REFGUID) override { return 0; }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return static_cast<D3DRESOURCETYPE>(0); }
+    MVASK_RESOURCE_STUBS
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
@@ -109,13 +103,7 @@ public:
 
     MVASK_IUNKNOWN_METHODS
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
-    HRESULT SetPrivateData(REFGUID, void const*, DWORD, DWORD) override { return 0; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return 0; }
-    HRESULT FreePrivateData(REFGUID) override { return 0; }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return static_cast<D3DRESOURCETYPE>(0); }
+    MVASK_RESOURCE_STUBS
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;

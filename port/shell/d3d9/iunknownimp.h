@@ -41,3 +41,14 @@ private:
     HRESULT QueryInterface(REFIID Id, void** ppObject) override { return IUnknownImp::QueryInterface(Id, ppObject); } \
     ULONG AddRef() override { return IUnknownImp::AddRef(); }                                                \
     ULONG Release() override { return IUnknownImp::Release(); }
+
+// The resource methods the emulation keeps no state for: private data,
+// priorities and preloading answer as if nothing were there.
+#define MVASK_RESOURCE_STUBS                                                         \
+    HRESULT SetPrivateData(REFGUID, void const*, DWORD, DWORD) override { return 0; } \
+    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return 0; }            \
+    HRESULT FreePrivateData(REFGUID) override { return 0; }                          \
+    DWORD SetPriority(DWORD) override { return 0; }                                  \
+    DWORD GetPriority() override { return 0; }                                       \
+    void PreLoad() override {}                                                       \
+    D3DRESOURCETYPE GetType() override { return static_cast<D3DRESOURCETYPE>(0); }

@@ -30,13 +30,7 @@ public:
 
     MVASK_IUNKNOWN_METHODS
     HRESULT GetDevice(IDirect3DDevice9**) override { return 0; }
-    HRESULT SetPrivateData(REFGUID, void const*, DWORD, DWORD) override { return 0; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return 0; }
-    HRESULT FreePrivateData(REFGUID) override { return 0; }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return static_cast<D3DRESOURCETYPE>(0); }
+    MVASK_RESOURCE_STUBS
     HRESULT GetContainer(REFIID, void**) override { return 0; }
     HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
     // The memory at the rectangle's top left; D3DERR_INVALIDCALL for a

@@ -112,13 +112,7 @@ public:
     ULONG AddRef() override { return IUnknownImp::AddRef(); }
     ULONG Release() override { return IUnknownImp::Release(); }
     HRESULT GetDevice(IDirect3DDevice9**) override { return 0; }
-    HRESULT SetPrivateData(REFGUID, void const*, DWORD, DWORD) override { return 0; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return 0; }
-    HRESULT FreePrivateData(REFGUID) override { return 0; }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return static_cast<D3DRESOURCETYPE>(0); }
+    MVASK_RESOURCE_STUBS
     DWORD SetLOD(DWORD) override { return 0; }
     DWORD GetLOD() override { return 0; }
     // One for every texture, also when the image has levels.
