@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "coresupport.h"
+#include "support/gldriver.h"
 #include "port/shell/d3d9/d3dobject.h"
 #include "port/shell/d3d9/device.h"
 #include "port/shell/d3d9/glcontexts.h"
@@ -14,26 +15,9 @@ namespace Mvask
 {
 namespace
 {
-// A hidden window with a context that stays for the process: unloading the
-// driver when the game window closes would leave its memory unnamed for
-// the leak check.
-bool KeepDriverLoaded()
-{
-    static SDL_Window* const pWindow = [] {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_Window* const pMade = SDL_CreateWindow("keep", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (pMade != nullptr && SDL_GL_CreateContext(pMade) == nullptr)
-        {
-            return static_cast<SDL_Window*>(nullptr);
-        }
-        return pMade;
-    }();
-    return pWindow != nullptr;
-}
-
 TEST(DeviceOnOpenGL, OpensTheGameWindowAndCompilesOrRefusesPrograms)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !KeepDriverLoaded())
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
     {
         GTEST_SKIP() << "no display for an OpenGL context";
     }

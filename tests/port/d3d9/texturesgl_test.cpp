@@ -10,6 +10,7 @@
 #include "coresupport.h"
 #include "engine/data/discfile.h"
 #include "engine/image/bitmap.h"
+#include "support/gldriver.h"
 #include "port/shell/d3d9/d3dobject.h"
 #include "port/shell/d3d9/device.h"
 #include "port/shell/d3d9/glcontexts.h"
@@ -25,20 +26,6 @@ namespace
 {
 constexpr int32_t kSide = 64;
 constexpr int32_t kTolerance = 3;
-
-bool KeepDriverLoaded()
-{
-    static SDL_Window* const pWindow = [] {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_Window* const pMade = SDL_CreateWindow("keep", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (pMade != nullptr && SDL_GL_CreateContext(pMade) == nullptr)
-        {
-            return static_cast<SDL_Window*>(nullptr);
-        }
-        return pMade;
-    }();
-    return pWindow != nullptr;
-}
 
 struct SColourVertex
 {
@@ -88,7 +75,7 @@ class TexturesOnOpenGL : public testing::Test
 protected:
     void SetUp() override
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !KeepDriverLoaded())
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
         {
             GTEST_SKIP() << "no display for an OpenGL context";
         }

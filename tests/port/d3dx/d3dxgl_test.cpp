@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "goldensupport.h"
+#include "support/gldriver.h"
 #include "port/d3d9/coresupport.h"
 #include "port/shell/d3d9/d3dobject.h"
 #include "port/shell/d3d9/device.h"
@@ -23,22 +24,6 @@ namespace Mvask
 namespace
 {
 constexpr int32_t kSize = 64;
-
-// A hidden window whose context stays for the process, so that the driver
-// is not unloaded between tests.
-bool KeepDriverLoaded()
-{
-    static SDL_Window* const pWindow = [] {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_Window* const pMade = SDL_CreateWindow("keep", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (pMade != nullptr && SDL_GL_CreateContext(pMade) == nullptr)
-        {
-            return static_cast<SDL_Window*>(nullptr);
-        }
-        return pMade;
-    }();
-    return pWindow != nullptr;
-}
 
 // A small texture of its own GL name, drawn without filtering.
 class CPixelTexture final : public IDirect3DBaseTexture9, public dxStageTexture
@@ -87,7 +72,7 @@ class OnOpenGL : public testing::Test
 protected:
     void SetUp() override
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !KeepDriverLoaded())
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
         {
             GTEST_SKIP() << "no display for an OpenGL context";
         }
