@@ -30,14 +30,9 @@ class MapCache : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string const Name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Map = mapfixture::CopySample(Name + "-map");
-        m_Cache = mapfixture::Scratch(Name + "-cache");
-        // The data files are older than any cache made now.
-        for (auto const& Entry : std::filesystem::directory_iterator(m_Map))
-        {
-            mapfixture::Touch(Entry.path().string(), -100);
-        }
+        mapfixture::SSampleCopy const Copy = mapfixture::CopyAgedSampleForThisTest();
+        m_Map = Copy.m_Map;
+        m_Cache = Copy.m_Cache;
         m_First = Load(m_Map, m_Cache);
     }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/text.h"
 
 namespace mapfixture
@@ -58,6 +60,26 @@ inline void Touch(std::string const& Path, int nSeconds)
 // are provinces 1.. 35 (their colour: the id times 7 in each channel), '.'
 // a black pixel. Land below nSeaStart. Every pixel has terrain 0 ("plains")
 // for land and 15 ("ocean") for sea. Files not given get empty defaults.
+// A copy of the sample map and an empty cache folder, both named for the
+// running test (tests may run at the same time), with the map's files made
+// older than any cache written from now on.
+struct SSampleCopy
+{
+    std::string m_Map;
+    std::string m_Cache;
+};
+
+inline SSampleCopy CopyAgedSampleForThisTest()
+{
+    std::string const Name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    SSampleCopy Copy{CopySample(Name + "-map"), Scratch(Name + "-cache")};
+    for (auto const& Entry : std::filesystem::directory_iterator(Copy.m_Map))
+    {
+        Touch(Entry.path().string(), -100);
+    }
+    return Copy;
+}
+
 struct SMiniMap
 {
     std::vector<std::string> m_Rows;

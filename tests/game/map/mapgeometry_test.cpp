@@ -15,14 +15,9 @@ class MapGeometry : public testing::Test
 protected:
     void SetUp() override
     {
-        // Each test its own folders: tests may run at the same time.
-        std::string const Name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Map = mapfixture::CopySample(Name + "-map");
-        m_Cache = mapfixture::Scratch(Name + "-cache");
-        for (auto const& Entry : std::filesystem::directory_iterator(m_Map))
-        {
-            mapfixture::Touch(Entry.path().string(), -100);
-        }
+        mapfixture::SSampleCopy const Copy = mapfixture::CopyAgedSampleForThisTest();
+        m_Map = Copy.m_Map;
+        m_Cache = Copy.m_Cache;
         m_Loaded.Load(CString(m_Map.c_str()), CString(m_Cache.c_str()));
     }
     std::string m_Map;
