@@ -23,15 +23,7 @@ struct SRecordedDevice
     SRecordedDevice()
     {
         Recording.SetKeepLines(false);
-        Direct3D.SetDeviceWindow(&Window);
-        D3DPRESENT_PARAMETERS P{};
-        P.BackBufferWidth = 1024;
-        P.BackBufferHeight = 768;
-        P.BackBufferFormat = D3DFMT_X8R8G8B8;
-        P.Windowed = 1;
-        IDirect3DDevice9* pMade = nullptr;
-        Direct3D.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &pMade);
-        pDevice = static_cast<IDirect3DDeviceImp*>(pMade);
+        pDevice = static_cast<IDirect3DDeviceImp*>(support::CreateWindowedDevice(Direct3D, Window, 1024, 768));
     }
     ~SRecordedDevice()
     {

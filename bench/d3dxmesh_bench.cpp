@@ -28,13 +28,7 @@ public:
     CBenchDevice()
     {
         m_Recording.SetKeepLines(false);
-        m_Direct3D.SetDeviceWindow(&m_Window);
-        D3DPRESENT_PARAMETERS P{};
-        P.BackBufferWidth = 640;
-        P.BackBufferHeight = 480;
-        P.BackBufferFormat = D3DFMT_X8R8G8B8;
-        P.Windowed = 1;
-        m_Direct3D.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &m_pDevice);
+        m_pDevice = support::CreateWindowedDevice(m_Direct3D, m_Window, 640, 480);
     }
     ~CBenchDevice()
     {

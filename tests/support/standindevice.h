@@ -38,4 +38,19 @@ public:
     void Present() override {}
     Mvask::CKitGLContext m_Context{nullptr, nullptr};
 };
+
+// A windowed X8R8G8B8 device of the given size made through the Direct3D
+// object in the window; null when the object refuses.
+inline IDirect3DDevice9* CreateWindowedDevice(Mvask::IDirect3DImp& Direct3D, Mvask::CDeviceWindow& Window,
+                                              uint32_t nWidth, uint32_t nHeight)
+{
+    Direct3D.SetDeviceWindow(&Window);
+    D3DPRESENT_PARAMETERS P{};
+    P.BackBufferWidth = nWidth;
+    P.BackBufferHeight = nHeight;
+    P.BackBufferFormat = D3DFMT_X8R8G8B8;
+    P.Windowed = 1;
+    IDirect3DDevice9* pDevice = nullptr;
+    return Direct3D.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &pDevice) == 0 ? pDevice : nullptr;
+}
 } // namespace support

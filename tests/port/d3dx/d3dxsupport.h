@@ -24,15 +24,8 @@ protected:
     void SetUp() override
     {
         coretest::UsePreferences("");
-        m_Direct3D.SetDeviceWindow(&m_Window);
-        D3DPRESENT_PARAMETERS P{};
-        P.BackBufferWidth = 640;
-        P.BackBufferHeight = 480;
-        P.BackBufferFormat = D3DFMT_X8R8G8B8;
-        P.Windowed = 1;
-        IDirect3DDevice9* pDevice = nullptr;
-        ASSERT_EQ(m_Direct3D.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &P, &pDevice), 0);
-        m_pDevice = static_cast<IDirect3DDeviceImp*>(pDevice);
+        m_pDevice = static_cast<IDirect3DDeviceImp*>(support::CreateWindowedDevice(m_Direct3D, m_Window, 640, 480));
+        ASSERT_NE(m_pDevice, nullptr);
         m_Recording.Clear();
     }
     void TearDown() override
