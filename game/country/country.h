@@ -197,6 +197,7 @@ public:
     CFixedPoint GetStability() const { return m_Stability; }
     CFixedPoint GetCurrentStabilityInvestment() const { return m_StabilityInvestment; }
     CFixedPoint GetPrestige() const { return m_Prestige; }
+    void AddPrestige(CFixedPoint delta) { m_Prestige += delta; }
     CFixedPoint GetBadboy() const { return m_Badboy; }
     CFixedPoint GetWarExhaustion() const { return m_WarExhaustion; }
     CFixedPoint GetManpower() const { return m_Manpower; }
