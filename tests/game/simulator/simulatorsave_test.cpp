@@ -120,16 +120,17 @@ TEST_F(simulator_save, ARunSavedAndContinuedEndsAsOneRunDoes)
     EXPECT_NE(Ending(first), ending);
 }
 
+// Ten years of play, saved, loaded and saved again.
 TEST_F(simulator_save, ASavedRunLoadsAndSavesToTheSameFileInBothForms)
 {
-    ASSERT_EQ(0, Run("--days 40 --save run.sav --digest-every 40").m_nExitStatus);
+    ASSERT_EQ(0, Run("--days 3650 --save run.sav").m_nExitStatus);
     SRun const binary = Run("--load run.sav --days 0 --save again.sav");
     ASSERT_EQ(0, binary.m_nExitStatus) << binary.m_Errors;
     EXPECT_FALSE(Bytes("run.sav").empty());
     EXPECT_EQ(Bytes("run.sav"), Bytes("again.sav"));
     ASSERT_EQ(0, Run("--load run.sav --days 0 --save-text run.txt").m_nExitStatus);
     ASSERT_EQ(0, Run("--load run.txt --days 0 --save-text again.txt").m_nExitStatus);
-    EXPECT_EQ(0U, Bytes("run.txt").find("date=\"1453.7.9\""));
+    EXPECT_EQ(0U, Bytes("run.txt").find("date=\"1463.5.30\""));
     EXPECT_EQ(Bytes("run.txt"), Bytes("again.txt"));
     // The text form carries the same game as the binary one.
     ASSERT_EQ(0, Run("--load again.txt --days 0 --save from_text.sav").m_nExitStatus);
