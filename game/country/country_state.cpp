@@ -233,12 +233,14 @@ int32_t CCountry::GetPolicyPosition(CString const& name) const
 
 void CCountry::SetCurrentMonarch(CMonarch* pMonarch, bool record)
 {
-    if (record && pMonarch != m_pCurrentMonarch)
-    {
-        Record(KEYWORD_MONARCH, CString());
-    }
+    bool const changed = record && pMonarch != m_pCurrentMonarch;
     m_pCurrentMonarch = pMonarch;
     m_MonarchDate = Today();
+    if (changed)
+    {
+        // The history's record takes the new ruler from the country.
+        Record(KEYWORD_MONARCH, CString());
+    }
 }
 
 bool CCountry::SetCapital(int32_t province, bool record)

@@ -18,6 +18,9 @@
 #include "game/map/map.h"
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
+#include "game/rules/building.h"
+#include "game/rules/idea.h"
+#include "engine/data/keywordids.h"
 #include "game/rules/commonfolder.h"
 #include "game/world/gamelog.h"
 #include "port/platform/files.h"
@@ -154,23 +157,69 @@ bool IsHistoryEmpty(CPersistent const& history)
     return !static_cast<CHistoryEntry const&>(history).HasChildren();
 }
 
+// The text of a change's key: a keyword, else the building, idea or policy of that keyword id.
+CString KeyText(int key)
+{
+    if (CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance())
+    {
+        for (CBuilding const* pBuilding : pBuildings->GetBuildings())
+        {
+            if (pBuilding != nullptr && pBuilding->GetKeywordId() == key)
+            {
+                return pBuilding->GetKey();
+            }
+        }
+    }
+    if (CIdeaDataBase const* const pIdeas = CIdeaDataBase::GetInstance())
+    {
+        for (CIdeaGroup const* pGroup : pIdeas->GetGroups())
+        {
+            for (CIdea const* pIdea : pGroup->GetIdeas())
+            {
+                if (pIdea != nullptr && pIdea->GetKeywordId() == key)
+                {
+                    return pIdea->GetKey();
+                }
+            }
+        }
+    }
+    if (key == KEYWORD_ACCEPTED_CULTURE)
+    {
+        // Gaining an accepted culture is written as its own history key.
+        key = KEYWORD_ADD_ACCEPTED_CULTURE;
+    }
+    char const* const text = KeywordText(key);
+    return CString(text != nullptr ? text : "");
+}
+
 void RecordProvince(CProvince& province, int key, CString const& value, CRZ5Date const& date)
 {
     if (province.GetHistory() == nullptr)
     {
         return;
     }
-    char const* const keyText = KeywordText(key);
-    ReadRecordedChange(*province.GetHistory(), CString(keyText != nullptr ? keyText : ""), value, date);
+    ReadRecordedChange(*province.GetHistory(), KeyText(key), value, date);
 }
 
 void RecordCountry(CCountry& country, int key, CString const& value, CRZ5Date const& date)
 {
-    if (country.GetHistory() == nullptr)
+    auto* const pRoot = static_cast<CCountryHistory*>(country.GetHistory());
+    if (pRoot == nullptr)
     {
         return;
     }
-    // An idea's or a policy's change comes with its name in the value: "name=value".
+    if (key == KEYWORD_MONARCH)
+    {
+        // The new ruler himself: a record that cannot be told as text.
+        auto* const pBlock = new CCountryHistoryEntry(&country);
+        auto* const pChange = new CMonarchChange(&country);
+        pChange->AssignMember(country.GetCurrentMonarch());
+        pBlock->AddHistory(pChange);
+        pRoot->SetJustOurDate(date);
+        pRoot->AddHistory(pBlock);
+        return;
+    }
+    // An idea's or a policy's change may come with its name in the value: "name=value".
     if (key == 0)
     {
         std::string const text(value.GetCharPtr());
@@ -179,12 +228,10 @@ void RecordCountry(CCountry& country, int key, CString const& value, CRZ5Date co
         {
             return;
         }
-        ReadRecordedChange(*country.GetHistory(), CString(text.substr(0, equals).c_str()),
-                           CString(text.substr(equals + 1).c_str()), date);
+        ReadRecordedChange(*pRoot, CString(text.substr(0, equals).c_str()), CString(text.substr(equals + 1).c_str()), date);
         return;
     }
-    char const* const keyText = KeywordText(key);
-    ReadRecordedChange(*country.GetHistory(), CString(keyText != nullptr ? keyText : ""), value, date);
+    ReadRecordedChange(*pRoot, KeyText(key), value, date);
 }
 
 SProvinceHistoryHooks const ProvinceHooks = {CreateProvinceHistory, ClearHistory, IsHistoryEmpty, RecordProvince};

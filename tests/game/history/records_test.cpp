@@ -2,6 +2,7 @@
 // and hostile input to the history readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -298,4 +299,55 @@ TEST_F(history_records, hostile_input_never_breaks_the_readers)
     EXPECT_GE(Country("SKV").GetCapital(), 0);
     EXPECT_LT(Country("SKV").GetCapital(), historytest::NO_OF_PROVINCES);
     Country("SKV").SetCurrentMonarch(nullptr, false);
+}
+
+TEST_F(history_records, setters_asked_to_record_add_dated_records_to_the_game_history)
+{
+    CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(CString("1460.2.3")));
+    CProvince& province = Province(12);
+    province.SetBaseTax(CFixedPoint(5.5), true);
+    province.AddBuilding(CBuildingDataBase::GetInstance()->GetBuilding(CString("fort1")), true);
+    province.Conquer(Country("CRV").GetCountryTag(), CRZ5Date(), false);
+    province.Conquer(Country("SRN").GetCountryTag(), CRZ5Date(CString("1460.2.3")), true);
+    CCountry& country = Country("SRN");
+    country.AddIdea(CIdeaDataBase::GetInstance()->GetIdea("wayfinders_charter"), true);
+    country.SetPolicyPosition(CString("guild_market"), 3, true);
+    country.AddAcceptedCulture(CCultureDataBase::GetInstance()->GetCulture(CString("qeshi")), true);
+    CMonarch* const pRuler = CMonarch::CreateMonarch();
+    pRuler->GetName() = "Recorded";
+    country.SetCurrentMonarch(pRuler, true);
+    country.SetCapital(18, true);
+
+    auto tokens = [](CHistoryEntry const* pRoot)
+    {
+        std::vector<int> result;
+        for (CHistoryEntry const* pBlock : pRoot->GetChildren())
+        {
+            EXPECT_EQ(pBlock->GetDate(), CRZ5Date(CString("1460.2.3")));
+            for (CHistoryEntry const* pRecord : pBlock->GetChildren())
+            {
+                result.push_back(pRecord->GetToken());
+            }
+        }
+        return result;
+    };
+    std::vector<int> const provinceTokens = tokens(dynamic_cast<CHistoryEntry const*>(province.GetHistory()));
+    for (int token : {KEYWORD_BASE_TAX, KEYWORD_BUILDING, KEYWORD_OWNER})
+    {
+        EXPECT_NE(std::find(provinceTokens.begin(), provinceTokens.end(), token), provinceTokens.end())
+            << token << " in " << Written(*dynamic_cast<CProvinceHistory const*>(province.GetHistory()));
+    }
+    std::vector<int> const countryTokens = tokens(dynamic_cast<CHistoryEntry const*>(country.GetHistory()));
+    for (int token : {KEYWORD_IDEA, KEYWORD_POLICY, KEYWORD_ADD_ACCEPTED_CULTURE, KEYWORD_MONARCH, KEYWORD_CAPITAL})
+    {
+        EXPECT_NE(std::find(countryTokens.begin(), countryTokens.end(), token), countryTokens.end()) << token;
+    }
+    // The recorded history writes the ruler and reads back cleanly.
+    std::string const text = Written(*dynamic_cast<CCountryHistory const*>(country.GetHistory()));
+    EXPECT_NE(text.find("Recorded"), std::string::npos) << text;
+    support::CMemoryReader reader(text);
+    CCountryHistory copy(&country);
+    copy.Read(*reader);
+    EXPECT_TRUE(reader->IsOk()) << text;
+    country.SetCurrentMonarch(nullptr, false);
 }
