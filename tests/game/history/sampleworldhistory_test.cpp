@@ -16,6 +16,7 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "historyfixture.h"
+#include "support/memoryio.h"
 
 namespace
 {
@@ -331,4 +332,30 @@ TEST_F(sample_history, a_new_game_holds_the_history_up_to_its_start)
     EXPECT_EQ(database.GetProvinceHistory(19)->GetNumberOfChildren(), held);
     database.Execute(START, CRZ5Date(CString("1460.1.1")));
     EXPECT_STREQ(game.GetProvince(19)->GetOwner().GetTag(), "SRN");
+}
+
+TEST_F(sample_history, a_new_games_history_survives_the_province_and_country_blocks)
+{
+    CHistoryDataBase& database = *CHistoryDataBase::AccessInstance();
+    database.ExecuteToStart(START);
+    database.MoveIntoGameState(START);
+    for (bool bBinary : {false, true})
+    {
+        for (int32_t id : {12, 19, 35, 63, 69, 80})
+        {
+            CProvince& province = Province(id);
+            support::COutput first(bBinary);
+            first->Write(province);
+            std::string const once = first.Bytes();
+            province.Clear();
+            support::CMemoryReader reader(once, bBinary);
+            reader->ReadToken();
+            province.Read(*reader);
+            EXPECT_TRUE(reader->IsOk()) << id << reader->GetErrors().GetCharPtr();
+            support::COutput second(bBinary);
+            second->Write(province);
+            EXPECT_EQ(second.Bytes(), once) << id;
+            EXPECT_GT(dynamic_cast<CHistoryEntry const*>(province.GetHistory())->GetNumberOfChildren(), 0) << id;
+        }
+    }
 }
