@@ -3,6 +3,14 @@
 
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/countryhistoryhooks.h"
+#include "game/rules/culture.h"
+#include "game/rules/government.h"
+#include "game/rules/idea.h"
+#include "game/rules/policy.h"
+#include "game/rules/religion.h"
+#include "game/rules/technology.h"
+#include "game/rules/technologystatus.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -79,10 +87,18 @@ CCountry::CCountry(CCountryTag const& tag)
 {
     m_SubunitTypePreferred.resize(NO_OF_SUBUNIT_TYPES);
     ResetPreferredSubUnits();
+    InitRuleTables();
     Clear();
 }
 
-CCountry::~CCountry() = default;
+CCountry::~CCountry()
+{
+    for (CPolicy* pPolicy : m_Policies)
+    {
+        delete pPolicy;
+    }
+    delete m_pTechnologyStatus;
+}
 
 void CCountry::ResetPreferredSubUnits()
 {
@@ -181,6 +197,11 @@ void CCountry::Clear()
     m_OwnerAreas.RemoveAll();
     m_ActiveLeaders.RemoveAll();
     m_Court.RemoveAll();
+    m_Ledger.Clear();
+    if (m_pHistory != nullptr && GetHistoryHooks() != nullptr && GetHistoryHooks()->m_pClear != nullptr)
+    {
+        GetHistoryHooks()->m_pClear(*m_pHistory);
+    }
 
     // 7.
     m_LastBankruptDate = CRZ5Date();
@@ -190,18 +211,29 @@ void CCountry::Clear()
     // 9.
     ResetPreferredSubUnits();
 
+    // 9. (continued)
+    if (m_pTechnologyStatus != nullptr)
+    {
+        m_pTechnologyStatus->ResetLevels();
+        m_pTechnologyStatus->ClearEffects();
+    }
+    for (CPolicy* pPolicy : m_Policies)
+    {
+        pPolicy->SetPosition(0);
+    }
+
     // 10. and 11.
-    m_pPrimaryCulture = nullptr;
-    m_pReligion = nullptr;
+    m_pPrimaryCulture = CNullCulture::GetNullCulture();
+    m_pReligion = CNullReligion::GetNullReligion();
     m_pCurrentMonarch = nullptr;
-    m_pGovernment = nullptr;
-    m_pTechnologyGroup = nullptr;
+    m_pGovernment = CNullGovernment::GetNullGovernment();
+    m_pTechnologyGroup = CNullTechnologyGroup::GetNullTechnologyGroup();
     m_AcceptedCultures.RemoveAll();
     m_OwnedProvinces.RemoveAll();
     m_ControlledProvinces.RemoveAll();
     m_CoreProvinces.RemoveAll();
     m_PreviousMonarchs.RemoveAll();
-    SetAll(m_Ideas, static_cast<CIdea const*>(nullptr));
+    SetAll(m_Ideas, static_cast<CIdea const*>(CNullIdea::GetNullIdea()));
     SetAll(m_Tolerance, CFixedPoint());
     m_CurrentColonists.RemoveAll();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/array.h"
 #include "engine/core/colour.h"
@@ -11,6 +12,7 @@
 #include "engine/data/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/country/countrytypes.h"
+#include "game/country/ledger.h"
 #include "game/country/weightedstringtable.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
@@ -44,6 +46,7 @@ class CTechnologyStatus;
 class CTimedModifier;
 class CTriggeredModifier;
 class CWriter;
+struct SCountryHistoryHooks;
 
 // A list of countries by tag.
 using CCountryList = CList<CCountryTag>;
@@ -129,16 +132,43 @@ public:
     CArray<CString> const& GetShipNames() const { return m_ShipNames; }
     CWeightedStringTable const& GetMonarchNames() const { return m_MonarchNames; }
 
-    // Rule objects (null until their databases exist)
+    // The history subsystem's hooks (null: no history kept).
+    static void SetHistoryHooks(SCountryHistoryHooks const* pHooks);
+    static SCountryHistoryHooks const* GetHistoryHooks();
+    // The dated history, null while no history subsystem is installed.
+    CPersistent* GetHistory() const { return m_pHistory.get(); }
+
+    // Rule objects (null until their databases exist). Each setter may record
+    // a history entry dated today; a null argument stands for the null object.
     CCulture const* GetPrimaryCulture() const { return m_pPrimaryCulture; }
+    void SetPrimaryCulture(CCulture const* pCulture, bool record);
     CList<CCulture const*> const& GetAcceptedCultures() const { return m_AcceptedCultures; }
+    void AddAcceptedCulture(CCulture const* pCulture, bool record);
+    void RemoveAcceptedCulture(CCulture const* pCulture, bool record);
     CReligion* GetReligion() const { return m_pReligion; }
+    void SetReligion(CReligion* pReligion, bool record);
     CTechnologyGroup const* GetTechnologyGroup() const { return m_pTechnologyGroup; }
-    void SetTechnologyGroup(CTechnologyGroup const* pGroup) { m_pTechnologyGroup = pGroup; }
+    void SetTechnologyGroup(CTechnologyGroup const* pGroup, bool record = false);
+    void SetGovernment(CGovernment const* pGovernment, bool record);
+    // Puts the idea in its slot; an idea without a slot is refused.
+    bool AddIdea(CIdea const* pIdea, bool record);
+    void RemoveIdea(CIdea const* pIdea, bool record);
+    bool HasIdea(CIdea const* pIdea) const;
+    // The policy of that definition's name to the position (clamped to -5..5);
+    // false when no policy has the name.
+    bool SetPolicyPosition(CString const& name, int32_t position, bool record);
+    // The position of the named policy, 0 when none has the name.
+    int32_t GetPolicyPosition(CString const& name) const;
+    // The monarch is not owned; null stands for none.
+    void SetCurrentMonarch(CMonarch* pMonarch, bool record);
+    // A province id the game state does not hold is refused (false); 0 means none.
+    bool SetCapital(int32_t province, bool record);
     CTechnologyStatus* GetTechnologyStatus() const { return m_pTechnologyStatus; }
     CGovernment const* GetGovernment() const { return m_pGovernment; }
     CMonarch* GetCurrentMonarch() const { return m_pCurrentMonarch; }
     CList<CMonarch*> const& GetPreviousMonarchs() const { return m_PreviousMonarchs; }
+    void AddPreviousMonarch(CMonarch* pMonarch) { m_PreviousMonarchs.Append(pMonarch); }
+    void RemoveLastPreviousMonarch() { m_PreviousMonarchs.RemoveTail(); }
     CArray<CIdea const*> const& GetIdeas() const { return m_Ideas; }
     CArray<CIdea const*> const& GetHistoricalIdeas() const { return m_HistoricalIdeas; }
     CList<CSubUnitDefinition const*> const& GetHistoricalSubUnits() const { return m_HistoricalSubUnits; }
@@ -188,6 +218,16 @@ public:
     CArray<CFixedPoint> const& GetPerCountryValues() const { return m_PerCountryValues; }
 
     // Economy and standing
+    CLedger& GetLedger() { return m_Ledger; }
+    CLedger const& GetLedger() const { return m_Ledger; }
+    // Books income: taxes, trade, production, tribute, duties and fees into
+    // the month's income, every other kind straight into the treasury.
+    void AddIncome(IncomeType type, CFixedPoint amount);
+    // Books an expense and pays it from the treasury; a computer-run country
+    // pays at most what it has (the book records the amount asked).
+    void AddExpense(ExpenseType type, CFixedPoint amount);
+    // Changes the treasury without booking (it may become negative).
+    void ChangeTreasury(CFixedPoint delta);
     CFixedPoint GetTreasury() const { return m_Treasury; }
     CFixedPoint GetCurrentIncome() const { return m_CurrentIncome; }
     CFixedPoint GetEstimatedMonthlyIncome() const { return m_EstimatedMonthlyIncome; }
@@ -197,6 +237,7 @@ public:
     CFixedPoint GetStability() const { return m_Stability; }
     CFixedPoint GetCurrentStabilityInvestment() const { return m_StabilityInvestment; }
     CFixedPoint GetPrestige() const { return m_Prestige; }
+    void AddPrestige(CFixedPoint delta) { m_Prestige += delta; }
     CFixedPoint GetBadboy() const { return m_Badboy; }
     CFixedPoint GetWarExhaustion() const { return m_WarExhaustion; }
     CFixedPoint GetManpower() const { return m_Manpower; }
@@ -244,7 +285,14 @@ private:
     void ReadDate(CReader& reader, CRZ5Date& date);
     void ReadFixedList(CReader& reader, CArray<CFixedPoint>& values);
     void ReadOtherKey(CReader& reader);
+    void ReadTechnology(CReader& reader);
+    void WriteTechnology(CWriter& writer) const;
     void ResetPreferredSubUnits();
+    void Record(int key, CString const& value);
+    void InitRuleTables();
+
+    std::unique_ptr<CPersistent> m_pHistory;
+    CLedger m_Ledger;
 
     CList<CColonyConstruction*> m_CurrentColonists; // not owned
     CFlags m_Flags;

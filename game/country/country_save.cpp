@@ -7,6 +7,16 @@
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/countryhistoryhooks.h"
+#include "game/country/fixedlist.h"
+#include "game/rules/culture.h"
+#include "game/rules/government.h"
+#include "game/rules/idea.h"
+#include "game/rules/policy.h"
+#include "game/rules/religion.h"
+#include "game/rules/technology.h"
+#include "game/rules/technologystatus.h"
+#include "game/world/gamestate.h"
 
 namespace
 {
@@ -18,14 +28,6 @@ bool IsKeyOfAbsentMember(int key)
 {
     switch (key)
     {
-    case KEYWORD_HISTORY:
-    case KEYWORD_PRIMARY_CULTURE:
-    case KEYWORD_ACCEPTED_CULTURE:
-    case KEYWORD_RELIGION:
-    case KEYWORD_TECHNOLOGY_GROUP:
-    case KEYWORD_TECHNOLOGY:
-    case KEYWORD_GOVERNMENT:
-    case KEYWORD_LEDGER:
     case KEYWORD_LOAN:
     case KEYWORD_MODIFIER:
     case KEYWORD_ARMY:
@@ -64,8 +66,30 @@ void WriteDate(CWriter& writer, int key, CRZ5Date const& date)
 
 void CCountry::WriteMembers(CWriter& writer) const
 {
+    SCountryHistoryHooks const* const pHooks = GetHistoryHooks();
+    if (m_pHistory != nullptr && pHooks != nullptr && pHooks->m_pIsEmpty != nullptr && !pHooks->m_pIsEmpty(*m_pHistory))
+    {
+        writer.Write(KEYWORD_HISTORY, *m_pHistory);
+    }
     writer.Write(KEYWORD_FLAGS, m_Flags);
     writer.Write(KEYWORD_CAPITAL, static_cast<int>(m_nCapital));
+    if (m_pPrimaryCulture != nullptr && m_pPrimaryCulture != CNullCulture::GetNullCulture())
+    {
+        writer.Write(KEYWORD_PRIMARY_CULTURE, m_pPrimaryCulture->GetTag());
+    }
+    for (CCulture const* pCulture : m_AcceptedCultures)
+    {
+        writer.Write(KEYWORD_ACCEPTED_CULTURE, pCulture->GetTag());
+    }
+    if (m_pReligion != nullptr && m_pReligion != CNullReligion::GetNullReligion())
+    {
+        writer.Write(KEYWORD_RELIGION, m_pReligion->GetKey());
+    }
+    if (m_pTechnologyGroup != nullptr && m_pTechnologyGroup != CNullTechnologyGroup::GetNullTechnologyGroup())
+    {
+        writer.Write(KEYWORD_TECHNOLOGY_GROUP, m_pTechnologyGroup->GetKey());
+    }
+    WriteTechnology(writer);
     if (m_bLucky)
     {
         writer.WriteTokenValue(KEYWORD_LUCK, KEYWORD_YES);
@@ -88,11 +112,32 @@ void CCountry::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_NAVAL_MAINTENANCE, m_NavalMaintenanceSlider);
     writer.Write(KEYWORD_ARMY_TRADITION, m_ArmyTradition);
     writer.Write(KEYWORD_NAVY_TRADITION, m_NavyTradition);
-    writer.WriteUniformWithSpace(KEYWORD_TOLERANCE, m_Tolerance);
+    WriteFixedList(writer, KEYWORD_TOLERANCE, m_Tolerance);
+    writer.Write(KEYWORD_LEDGER, m_Ledger);
     writer.Write(KEYWORD_CANCELLED_LOANS, static_cast<int>(m_nCancelledLoans));
     writer.Write(KEYWORD_LOAN_SIZE, static_cast<int>(m_nLoanSize));
     writer.Write(KEYWORD_BADBOY, m_Badboy);
+    for (CIdea const* pIdea : m_Ideas)
+    {
+        if (pIdea != nullptr && pIdea != CNullIdea::GetNullIdea())
+        {
+            writer.Write(pIdea->GetKey(), KEYWORD_YES);
+        }
+    }
+    if (m_pGovernment != nullptr && m_pGovernment != CNullGovernment::GetNullGovernment())
+    {
+        writer.Write(KEYWORD_GOVERNMENT, m_pGovernment->GetKey());
+    }
     WriteDate(writer, KEYWORD_LAST_POLICY_CHANGE, m_LastPolicyChange);
+    for (CPolicy const* pPolicy : m_Policies)
+    {
+        // The policy's name as the key, its position as a number.
+        writer.WriteIndent();
+        writer.Write(CToken(pPolicy->GetPolicyDefinition()->GetKey()));
+        writer.WriteTokenType(TOKEN_EQUALS);
+        writer.Write(CToken(static_cast<int>(pPolicy->GetPosition())));
+        writer.WriteTokenType(TOKEN_LINE_END);
+    }
     writer.Write(KEYWORD_MANPOWER, m_Manpower);
 }
 
@@ -106,6 +151,77 @@ void CCountry::ReadMember(CReader& reader, int key)
     CFixedPoint* pFixed = nullptr;
     switch (key)
     {
+    case KEYWORD_HISTORY:
+        if (!reader.GetValue().Match(TOKEN_OPEN_BRACE) || m_pHistory == nullptr)
+        {
+            reader.SkipToken();
+            return;
+        }
+        m_pHistory->Read(reader);
+        return;
+    case KEYWORD_LEDGER:
+        if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            return;
+        }
+        m_Ledger.Read(reader);
+        return;
+    case KEYWORD_TECHNOLOGY:
+        ReadTechnology(reader);
+        return;
+    case KEYWORD_PRIMARY_CULTURE:
+    case KEYWORD_ACCEPTED_CULTURE:
+    case KEYWORD_RELIGION:
+    case KEYWORD_TECHNOLOGY_GROUP:
+    case KEYWORD_GOVERNMENT:
+    {
+        if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            reader.SkipToken();
+            return;
+        }
+        // Names the databases do not hold leave the member as it was.
+        CString const name = reader.GetValue().GetString();
+        if (key == KEYWORD_PRIMARY_CULTURE || key == KEYWORD_ACCEPTED_CULTURE)
+        {
+            CCultureDataBase const* const pDatabase = CCultureDataBase::GetInstance();
+            CCulture const* const pCulture = pDatabase != nullptr ? pDatabase->GetCulture(name) : nullptr;
+            if (pCulture != nullptr && key == KEYWORD_PRIMARY_CULTURE)
+            {
+                SetPrimaryCulture(pCulture, false);
+            }
+            else if (pCulture != nullptr)
+            {
+                AddAcceptedCulture(pCulture, false);
+            }
+        }
+        else if (key == KEYWORD_RELIGION)
+        {
+            CReligionDataBase const* const pDatabase = CReligionDataBase::GetInstance();
+            if (CReligion* const pReligion = pDatabase != nullptr ? pDatabase->GetReligion(name) : nullptr)
+            {
+                SetReligion(pReligion, false);
+            }
+        }
+        else if (key == KEYWORD_TECHNOLOGY_GROUP)
+        {
+            if (CTechnologyGroup const* const pGroup = CTechnologyDataBase::AccessInstance()->GetGroup(name))
+            {
+                SetTechnologyGroup(pGroup, false);
+            }
+        }
+        else
+        {
+            CGovernmentDataBase const* const pDatabase = CGovernmentDataBase::GetInstance();
+            if (CGovernment const* const pGovernment = pDatabase != nullptr ? pDatabase->GetGovernment(name) : nullptr)
+            {
+                SetGovernment(pGovernment, false);
+            }
+        }
+        return;
+    }
     case KEYWORD_COLOR:
         ReadColor(reader);
         return;
@@ -149,7 +265,11 @@ void CCountry::ReadMember(CReader& reader, int key)
         reader.Read(value);
         if (key == KEYWORD_CAPITAL)
         {
-            m_nCapital = value;
+            // Only a province of the game (or 0, none) becomes the capital.
+            if (!SetCapital(value, false))
+            {
+                reader.ReportMalformed();
+            }
         }
         else if (key == KEYWORD_CANCELLED_LOANS)
         {
@@ -252,7 +372,7 @@ void CCountry::ReadDate(CReader& reader, CRZ5Date& date)
 
 void CCountry::ReadFixedList(CReader& reader, CArray<CFixedPoint>& values)
 {
-    reader.ReadUniformIntoArray(values);
+    ReadFixedListInto(reader, values);
 }
 
 void CCountry::ReadOtherKey(CReader& reader)
@@ -262,6 +382,29 @@ void CCountry::ReadOtherKey(CReader& reader)
     // exists in this build. Then a country's tag: its diplomacy entry, whose
     // record does not exist yet either.
     CString const text = key.GetString();
+    if (CPolicyDataBase const* pPolicies = CPolicyDataBase::GetInstance();
+        pPolicies != nullptr && pPolicies->GetPolicy(text) != nullptr)
+    {
+        if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            reader.SkipToken();
+            return;
+        }
+        int position = 0;
+        reader.Read(position);
+        SetPolicyPosition(text, position, false);
+        return;
+    }
+    if (CIdeaDataBase const* pIdeas = CIdeaDataBase::GetInstance(); pIdeas != nullptr)
+    {
+        if (CIdea const* const pIdea = pIdeas->GetIdea(text))
+        {
+            AddIdea(pIdea, false);
+            reader.SkipToken();
+            return;
+        }
+    }
     if (text.GetSize() == CCountryTag::TAG_LENGTH)
     {
         CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(key.GetText());
@@ -278,6 +421,43 @@ void CCountry::ReadOtherKey(CReader& reader)
     reader.SkipToken();
 }
 
+void CCountry::WriteTechnology(CWriter& writer) const
+{
+    // One pair per technology table in database order: the level, then the
+    // research towards the next level.
+    CArray<CFixedPoint> values;
+    for (CTechnologyTable const* pTable : CTechnologyDataBase::AccessInstance()->GetTables())
+    {
+        values.push_back(CFixedPoint(static_cast<int>(m_pTechnologyStatus->GetLevel(*pTable))));
+        values.push_back(m_pTechnologyStatus->GetProgress(*pTable));
+    }
+    WriteFixedList(writer, KEYWORD_TECHNOLOGY, values);
+}
+
+void CCountry::ReadTechnology(CReader& reader)
+{
+    CArray<CFixedPoint> values;
+    ::ReadFixedList(reader, values);
+    CArray<CTechnologyTable*> const& tables = CTechnologyDataBase::AccessInstance()->GetTables();
+    for (size_t index = 0; index < tables.size() && 2 * index + 1 < values.size(); ++index)
+    {
+        CFixedPoint const level = values[2 * index];
+        // A level is a whole number within the table.
+        if (level.GetUnderlyingValue() % CFixedPoint::GetResolution() != 0 || level < CFixedPoint() ||
+            level.GetTruncated() > tables[index]->GetNumberOfLevels())
+        {
+            reader.ReportMalformed();
+            continue;
+        }
+        m_pTechnologyStatus->SetLevel(*tables[index], level.GetTruncated());
+        m_pTechnologyStatus->SetProgress(*tables[index], values[2 * index + 1]);
+    }
+}
+
 void CCountry::InitPostRead()
 {
+    if (m_pTechnologyStatus != nullptr)
+    {
+        m_pTechnologyStatus->ApplyAllTechnologies();
+    }
 }

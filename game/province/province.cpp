@@ -1,20 +1,95 @@
 // CProvince: construction, clearing, owner and natives, units, discovery and the save form.
 #include "game/province/province.h"
 
+#include <cstring>
+
 #include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
+#include "engine/data/token.h"
 #include "engine/data/writer.h"
+#include "engine/system/log.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/provincehistoryhooks.h"
+#include "game/rules/building.h"
+#include "game/rules/culture.h"
+#include "game/rules/religion.h"
+#include "game/rules/technology.h"
+#include "game/rules/tradegoods.h"
+#include "game/world/gamelog.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunit.h"
 #include "game/rules/nativetype.h"
 #include "game/world/empire.h"
 #include "game/world/gamestate.h"
 
+namespace
+{
+SProvinceHistoryHooks const* _pHistoryHooks = nullptr;
+
+CCulture const* NullCulture()
+{
+    return CNullCulture::GetNullCulture();
+}
+CReligion const* NullReligion()
+{
+    return CNullReligion::GetNullReligion();
+}
+CTradeGoods const* NullTradeGoods()
+{
+    return CNullTradeGoods::GetNullTradeGoods();
+}
+CBuilding const* NullBuilding()
+{
+    return CNullBuilding::GetNullBuilding();
+}
+
+CRZ5Date Today()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
+}
+
+int32_t NumberOfCountries()
+{
+    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
+    return pDatabase != nullptr ? pDatabase->GetCount() : 0;
+}
+} // namespace
+
 CProvince::CProvince(int32_t id, CProvinceTemplate* pTemplate)
     : m_nID(id)
     , m_pTemplate(pTemplate)
 {
+    if (_pHistoryHooks != nullptr && _pHistoryHooks->m_pCreate != nullptr)
+    {
+        m_pHistory = _pHistoryHooks->m_pCreate(*this);
+    }
+    SizeTables();
     Clear();
+}
+
+void CProvince::SetHistoryHooks(SProvinceHistoryHooks const* pHooks)
+{
+    _pHistoryHooks = pHooks;
+}
+
+SProvinceHistoryHooks const* CProvince::GetHistoryHooks()
+{
+    return _pHistoryHooks;
+}
+
+void CProvince::SizeTables()
+{
+    CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+    m_Buildings.assign(static_cast<size_t>(pBuildings != nullptr ? pBuildings->GetNumberOfBuildings() : 0),
+                       NullBuilding());
+    CTechnologyDataBase* const pTechnology = CTechnologyDataBase::AccessInstance();
+    m_DiscoveryDatesByGroup.assign(static_cast<size_t>(pTechnology != nullptr ? pTechnology->GetNumberOfGroups() : 0),
+                                   EndOfTime);
+    CReligionDataBase const* const pReligions = CReligionDataBase::GetInstance();
+    m_DiscoveryDatesByReligion.assign(
+        static_cast<size_t>(pReligions != nullptr ? pReligions->GetNumberOfReligions() : 0), EndOfTime);
 }
 
 CProvince::~CProvince() = default;
@@ -36,7 +111,12 @@ void CProvince::Clear()
     m_nDeploymentCounters[0] = 0;
     m_nDeploymentCounters[1] = 0;
     m_pFront = nullptr;
+    m_Flags.Clear();
     m_pOwnerArea = nullptr;
+    if (m_pHistory != nullptr && _pHistoryHooks != nullptr && _pHistoryHooks->m_pClear != nullptr)
+    {
+        _pHistoryHooks->m_pClear(*m_pHistory);
+    }
     m_Battle.reset();
     m_Siege.reset();
     m_BaseTax = CFixedPoint();
@@ -45,9 +125,17 @@ void CProvince::Clear()
     m_Garrison = CFixedPoint();
     m_Owner = CCountryTag();
     m_Controller = CCountryTag();
-    m_pCulture = nullptr;
-    m_pReligion = nullptr;
-    m_pTradeGoods = nullptr;
+    if (m_pCulture == nullptr)
+    {
+        m_pCulture = NullCulture();
+    }
+    if (m_pReligion == nullptr)
+    {
+        m_pReligion = NullReligion();
+    }
+    SetCulture(NullCulture(), false);
+    SetReligion(NullReligion(), false);
+    SetTradeGoods(NullTradeGoods(), false);
     m_CapitalName = CString();
     m_bEmpireMember = false;
     m_pCenterOfTrade = nullptr;
@@ -56,6 +144,10 @@ void CProvince::Clear()
     m_NativeSize = CFixedPoint();
     m_nNativeFerocity = 0;
     m_nNativeHostileness = 0;
+    for (CBuilding const*& pBuilding : m_Buildings)
+    {
+        pBuilding = NullBuilding();
+    }
     m_Cores.RemoveAll();
     m_Units.RemoveAll();
     m_VisibleUnits.RemoveAll();
@@ -83,61 +175,30 @@ void CProvince::MonthlyUpdate()
     // Revolt risk decay, city growth and colonies arrive with the province rules.
 }
 
-void CProvince::SetOwner(CCountryTag const& tag)
+void CProvince::AddToEmpire(bool record)
 {
-    m_Owner = tag;
-    if (!m_Controller.IsValid())
+    if (record)
     {
-        m_Controller = tag;
+        Record(KEYWORD_HRE, CString("yes"), Today());
     }
-}
-
-void CProvince::SetController(CCountryTag const& tag)
-{
-    m_Controller = tag;
-}
-
-bool CProvince::IsCore(CCountryTag const& tag) const
-{
-    return m_Cores.Find(tag).IsValid();
-}
-
-void CProvince::AddToEmpire(bool /*record*/)
-{
     m_bEmpireMember = true;
     CCurrentGameState::AccessInstance()->AccessEmpire().AddMemberProvince(this);
 }
 
-void CProvince::RemoveFromEmpire(bool /*record*/)
+void CProvince::RemoveFromEmpire(bool record)
 {
+    if (record)
+    {
+        Record(KEYWORD_HRE, CString("no"), Today());
+    }
     m_bEmpireMember = false;
     CCurrentGameState::AccessInstance()->AccessEmpire().RemoveMemberProvince(this);
-}
-
-void CProvince::SetBaseTax(CFixedPoint value, bool /*record*/)
-{
-    m_BaseTax = value < CFixedPoint() ? CFixedPoint() : value;
 }
 
 CFixedPoint CProvince::GetProductionSize() const
 {
     // Production comes with the city size and trade goods rules.
     return CFixedPoint();
-}
-
-void CProvince::SetNativeSize(CFixedPoint value, bool /*record*/)
-{
-    m_NativeSize = value < CFixedPoint() ? CFixedPoint() : value;
-}
-
-void CProvince::SetNativeFerocity(int32_t value, bool /*record*/)
-{
-    m_nNativeFerocity = value < 0 ? 0 : value;
-}
-
-void CProvince::SetNativeHostileness(int32_t value, bool /*record*/)
-{
-    m_nNativeHostileness = value < 0 ? 0 : value;
 }
 
 CSubUnitDefinition const* CProvince::GetNativeUnit() const
@@ -174,7 +235,7 @@ bool CProvince::IsDiscovered(CCountryTag const& tag) const
 void CProvince::Discover(CCountryTag const& tag)
 {
     int32_t const index = tag.GetID();
-    if (index < 0)
+    if (index < 0 || (index >= NumberOfCountries() && index != 0))
     {
         return;
     }
@@ -194,65 +255,3 @@ void CProvince::UnDiscover(CCountryTag const& tag)
     }
 }
 
-void CProvince::WriteMembers(CWriter& writer) const
-{
-    if (m_Owner.IsValid())
-    {
-        writer.Write(KEYWORD_OWNER, m_Owner.GetTagString());
-    }
-    if (m_Controller.IsValid())
-    {
-        writer.Write(KEYWORD_CONTROLLER, m_Controller.GetTagString());
-    }
-    for (CCountryTag const& core : m_Cores)
-    {
-        writer.Write(KEYWORD_CORE, core.GetTagString());
-    }
-    if (!m_CapitalName.IsEmpty())
-    {
-        writer.Write(KEYWORD_CAPITAL, m_CapitalName);
-    }
-    struct SValue
-    {
-        int m_nKey;
-        CFixedPoint m_Value;
-    };
-    SValue const values[] = {
-        { KEYWORD_CITYSIZE, m_CitySize }, { KEYWORD_GARRISON, m_Garrison }, { KEYWORD_BASE_TAX, m_BaseTax },
-        { KEYWORD_MANPOWER, m_Manpower }, { KEYWORD_REVOLT_RISK, m_BaseRevoltRisk },
-    };
-    for (SValue const& value : values)
-    {
-        if (value.m_Value > CFixedPoint())
-        {
-            writer.Write(value.m_nKey, value.m_Value);
-        }
-    }
-    if (m_bEmpireMember)
-    {
-        writer.WriteTokenValue(KEYWORD_HRE, KEYWORD_YES);
-    }
-    CArray<CString> discoverers;
-    for (size_t index = 0; index < m_DiscoveredBy.size(); ++index)
-    {
-        if (m_DiscoveredBy[index] != 0)
-        {
-            discoverers.push_back(CCountryDataBase::AccessInstance()->IDToTag(static_cast<int32_t>(index)).GetTagString());
-        }
-    }
-    writer.WriteUniform(KEYWORD_DISCOVERED_BY, discoverers);
-    if (m_NativeSize > CFixedPoint() || !m_Battle.expired())
-    {
-        writer.Write(KEYWORD_NATIVE_SIZE, m_NativeSize);
-        writer.Write(KEYWORD_NATIVE_HOSTILENESS, static_cast<int>(m_nNativeHostileness));
-        writer.Write(KEYWORD_NATIVE_FEROCITY, static_cast<int>(m_nNativeFerocity));
-    }
-    if (m_bLooted)
-    {
-        writer.Write(KEYWORD_LOOTED, m_LootedDate);
-    }
-    if (m_nWinterLevel > 0)
-    {
-        writer.Write(KEYWORD_WINTER, static_cast<int>(m_nWinterLevel));
-    }
-}

@@ -12,9 +12,11 @@
 #include "game/country/countrytag.h"
 #include "game/military/unit.h"
 #include "game/world/date.h"
+#include "game/world/flags.h"
 
 class CAIAgent;
 class CAIFront;
+class CBuilding;
 class CCenterOfTrade;
 class CCombat;
 class CContinent;
@@ -26,6 +28,8 @@ class CRZ5Idler;
 class CSubUnitDefinition;
 class CTradeGoods;
 class CWriter;
+class CReader;
+struct SProvinceHistoryHooks;
 
 // Provinces belong to the map for the whole run; the game state lists them
 // by id. The province lists its units but does not own them.
@@ -49,24 +53,70 @@ public:
     void DailyUpdate();
     void MonthlyUpdate();
 
+    // The history subsystem's hooks (null: no history kept).
+    static void SetHistoryHooks(SProvinceHistoryHooks const* pHooks);
+    static SProvinceHistoryHooks const* GetHistoryHooks();
+    // The dated history, null while no history subsystem is installed.
+    CPersistent* GetHistory() const { return m_pHistory.get(); }
+    CFlags& GetFlags() { return m_Flags; }
+
+    // Ownership. Owner tags of rebels, natives and pirates are ignored;
+    // setting either owner or controller on a province with neither sets both.
     CCountryTag const& GetOwner() const { return m_Owner; }
     CCountryTag const& GetController() const { return m_Controller; }
-    // Owner and controller without the country lists and history of the full
-    // rules; a province without a controller gets the owner as controller.
-    void SetOwner(CCountryTag const& tag);
-    void SetController(CCountryTag const& tag);
+    void SetOwner(CCountryTag const& tag, CRZ5Date const& date = CRZ5Date(), bool record = false,
+                  bool keepCountryLists = false);
+    void SetController(CCountryTag const& tag, CRZ5Date const& date = CRZ5Date(), bool record = false);
+    // Controller and owner both pass to the tag.
+    void Conquer(CCountryTag const& tag, CRZ5Date const& date, bool record);
     CList<CCountryTag> const& GetCores() const { return m_Cores; }
     bool IsCore(CCountryTag const& tag) const;
+    // Both log and change nothing when the core exists (add) or not (remove).
+    void AddAsCore(CCountryTag const& tag, bool record);
+    void RemoveAsCore(CCountryTag const& tag, bool record);
 
     bool IsInEmpire() const { return m_bEmpireMember; }
     // Sets the empire flag and tells the empire.
     void AddToEmpire(bool record);
     void RemoveFromEmpire(bool record);
 
+    // People and goods; the null objects stand for none.
+    CCulture const* GetCulture() const { return m_pCulture; }
+    CReligion const* GetReligion() const { return m_pReligion; }
+    CTradeGoods const* GetTradeGoods() const { return m_pTradeGoods; }
+    void SetCulture(CCulture const* pCulture, bool record);
+    // Moves one province of the religions' counts from the old to the new.
+    void SetReligion(CReligion const* pReligion, bool record);
+    void SetTradeGoods(CTradeGoods const* pGoods, bool record);
+    // The town's name, or the province name when none is set.
+    CString GetCapitalName() const;
+    void SetCapitalName(CString const& name, bool record);
+
+    // Buildings, one slot per building type.
+    bool HasBuilding(CBuilding const* pBuilding) const;
+    void AddBuilding(CBuilding const* pBuilding, bool record);
+    void RemoveBuilding(CBuilding const* pBuilding, bool record);
+    CArray<CBuilding const*> const& GetBuildings() const { return m_Buildings; }
+
     CFixedPoint GetBaseTax() const { return m_BaseTax; }
     void SetBaseTax(CFixedPoint value, bool record);
+    CFixedPoint GetManpower() const { return m_Manpower; }
+    void SetManpower(CFixedPoint value, bool record);
+    CFixedPoint GetCitySize() const { return m_CitySize; }
+    void SetCitySize(CFixedPoint value, bool record);
+    CFixedPoint GetGarrison() const { return m_Garrison; }
+    void SetGarrison(CFixedPoint value) { m_Garrison = value; }
+    CFixedPoint GetBaseRevoltRisk() const { return m_BaseRevoltRisk; }
+    void SetBaseRevoltRisk(CFixedPoint value, bool record);
+    bool HasSettlement() const;
     // The production size that feeds the world's produced goods.
     CFixedPoint GetProductionSize() const;
+    int32_t GetWinterLevel() const { return m_nWinterLevel; }
+    bool IsWinter() const { return m_nWinterLevel != 0; }
+    CRZ5Date const& GetLootedDate() const { return m_LootedDate; }
+    bool IsLooted() const { return m_bLooted; }
+    // Marks the province looted today.
+    void SetLooted(CRZ5Date const& date);
 
     CFixedPoint GetNativeSize() const { return m_NativeSize; }
     // At least 0.
@@ -88,16 +138,32 @@ public:
 
     // Whether the country (by index) has discovered the province.
     bool IsDiscovered(CCountryTag const& tag) const;
+    // A tag outside the country database is ignored.
     void Discover(CCountryTag const& tag);
     void UnDiscover(CCountryTag const& tag);
+    // The first discovery by a technology group or religion (by index);
+    // the end of time when none or out of range.
+    CRZ5Date GetDiscoveryDateByGroup(int32_t group) const;
+    CRZ5Date GetDiscoveryDateByReligion(int32_t religion) const;
+    void SetDiscoveryDateByGroup(int32_t group, CRZ5Date const& date);
+    void SetDiscoveryDateByReligion(int32_t religion, CRZ5Date const& date);
 
-    // The province block of a save game, as far as its state exists.
+    // The province block of a save game and the keys of the province history files.
     void WriteMembers(CWriter& writer) const override;
+    void ReadMember(CReader& reader, int key) override;
 
 private:
+    void Record(int key, CString const& value, CRZ5Date const& date);
+    void SizeTables();
+    void ReadDateList(CReader& reader, CArray<CRZ5Date>& dates);
+    void ReadDiscoverers(CReader& reader);
+    bool ReadOtherKey(CReader& reader);
+
+    CFlags m_Flags;
     CRZ5Idler* m_pGraphicsOwner = nullptr; // not owned
     int32_t m_nID;
     CProvinceTemplate* m_pTemplate; // not owned
+    std::unique_ptr<CPersistent> m_pHistory;
     CCenterOfTrade* m_pCenterOfTrade = nullptr; // not owned
     CRZ5Date m_LootedDate;
     bool m_bLooted = false;
@@ -107,6 +173,7 @@ private:
     std::weak_ptr<CCombat> m_Battle;
     std::weak_ptr<CCombat> m_Siege;
     CString m_CapitalName;
+    CArray<CBuilding const*> m_Buildings; // one slot per building type, not owned
     CFixedPoint m_Manpower;
     CFixedPoint m_BaseTax;
     CFixedPoint m_CitySize;

@@ -8,6 +8,8 @@
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
+#include "game/history/historydatabase.h"
+#include "game/map/map.h"
 #include "game/military/subunitdatabase.h"
 #include "game/rules/advisortype.h"
 #include "game/rules/building.h"
@@ -172,6 +174,12 @@ void LoadInOrder()
     LoadRuleFile<CAdvisorTypeDataBase>(ADVISOR_TYPES_FILE, "AdvisorTypeDatabase Initialized");
     // Row 15, the map, belongs to the program; the spy actions follow it.
     LoadRuleFile<CSpyActionDataBase>(SPY_ACTIONS_FILE, "SpyActionDatabase Initialized");
+    // The history comes last: it reads every province of the map and every
+    // country. Without the map's provinces yet, the program loads it after the map.
+    if (CMap::AccessInstance()->GetMaxNumberOfProvinces() > 0)
+    {
+        history::LoadHistory();
+    }
 }
 } // namespace
 

@@ -88,29 +88,65 @@ void CHeadlessGame::UnloadWorldData()
     CDefines::UninitialiseInstance();
 }
 
-CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
-    : m_nStartDay(start.GetJulianDay())
+CHeadlessGame::CHeadlessGame()
+    : m_nStartDay(0)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->Initialise();
     pGameState->ClearHumans();
-    pGameState->SetDate(start);
     m_pSession = std::make_unique<CSession>(CString(SESSION_NAME), CString(), SESSION_BASIC_LOCAL, 0, 0, 0, 0,
                                             CVersion(CString()), false);
     m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
     pGameState->SetGraphicsOwner(m_pIdler.get());
+}
+
+CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
+    : CHeadlessGame()
+{
+    m_nStartDay = start.GetJulianDay();
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->SetDate(start);
+    StartPlay();
+    // A new game's first frame runs one monthly update.
+    pGameState->MonthlyUpdate();
+    PostFastestSpeed();
+    m_pSession->Update();
+}
+
+std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CString& problem)
+{
+    std::unique_ptr<CHeadlessGame> pGame(new CHeadlessGame());
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    if (!pGameState->Load(path, problem))
+    {
+        return nullptr;
+    }
+    pGameState->SetGraphicsOwner(pGame->m_pIdler.get());
+    pGame->m_nStartDay = pGameState->GetDate().GetJulianDay();
+    // A loaded game runs no extra monthly update: the saved one already did.
+    pGame->StartPlay();
+    pGame->PostFastestSpeed();
+    pGame->m_pSession->Update();
+    return pGame;
+}
+
+void CHeadlessGame::StartPlay()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->StartAI();
     pGameState->SetGameStarted(true);
     // Every machine starts from the same generator state and records it.
     CRandom::SynchronisedSeed();
     pGameState->ClearSynchChecks();
-    // A new game's first frame runs one monthly update.
-    pGameState->MonthlyUpdate();
+}
+
+void CHeadlessGame::PostFastestSpeed()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     for (int32_t speed = pGameState->GetGamespeed(); speed < CGameState::MAX_GAME_SPEED; ++speed)
     {
         m_pSession->Post(new CIncreaseGameSpeedCommand(), false);
     }
-    m_pSession->Update();
 }
 
 CHeadlessGame::~CHeadlessGame()

@@ -47,6 +47,9 @@ public:
 
     // The game state starts on the date; the session and the idler are made here.
     explicit CHeadlessGame(CRZ5Date const& start);
+    // A game that continues the save game at the path; null, with the reason,
+    // when the save is refused.
+    static std::unique_ptr<CHeadlessGame> LoadSave(CString const& path, CString& problem);
     CHeadlessGame(CHeadlessGame const&) = delete;
     CHeadlessGame& operator=(CHeadlessGame const&) = delete;
     // Leaves the game state cleared, without idler or computer opponents.
@@ -66,6 +69,13 @@ public:
     CSession& AccessSession() { return *m_pSession; }
 
 private:
+    // The session and the idler over the game state as it stands.
+    CHeadlessGame();
+    // The computer opponents and the generator's record.
+    void StartPlay();
+    // Asks the session for the fastest speed.
+    void PostFastestSpeed();
+
     std::unique_ptr<CSession> m_pSession;
     std::unique_ptr<CHeadlessIdler> m_pIdler;
     int64_t m_nStartDay;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -66,9 +67,43 @@ void PrintDigest(char const* label)
     std::printf("%s%s\n", label, FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
 }
 
-void Run(SSimulatorOptions const& options)
+// A path named on the command line, made absolute before the data folder
+// becomes the working folder.
+bool MakeAbsolute(std::string& path, std::string& problem)
 {
-    CHeadlessGame game(options.m_Start);
+    if (path.empty())
+    {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::path const absolute = std::filesystem::absolute(path, error);
+    if (error)
+    {
+        problem = "the file \"" + path + "\" cannot be named from here";
+        return false;
+    }
+    path = absolute.string();
+    return true;
+}
+
+int Run(SSimulatorOptions const& options)
+{
+    std::unique_ptr<CHeadlessGame> pGame;
+    if (options.m_LoadFile.empty())
+    {
+        pGame = std::make_unique<CHeadlessGame>(options.m_Start);
+    }
+    else
+    {
+        CString problem;
+        pGame = CHeadlessGame::LoadSave(CString(options.m_LoadFile.c_str()), problem);
+        if (!pGame)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+    }
+    CHeadlessGame& game = *pGame;
     auto const onDay = [&options](int32_t days) {
         if (options.m_nDigestEvery > 0 && days % options.m_nDigestEvery == 0)
         {
@@ -86,6 +121,16 @@ void Run(SSimulatorOptions const& options)
     PrintDigest("digest ");
     double const seconds = elapsed.count() > 0.0 ? elapsed.count() : 1e-9;
     std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
+    if (!options.m_SaveFile.empty())
+    {
+        CString problem;
+        if (!CCurrentGameState::AccessInstance()->Save(CString(options.m_SaveFile.c_str()), !options.m_bSaveText, problem))
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+    }
+    return 0;
 }
 } // namespace
 
@@ -97,7 +142,8 @@ int main(int argc, char** argv)
     {
         return Refuse(problem);
     }
-    if (!EnterDataFolder(options.m_DataFolder, problem))
+    if (!MakeAbsolute(options.m_LoadFile, problem) || !MakeAbsolute(options.m_SaveFile, problem) ||
+        !EnterDataFolder(options.m_DataFolder, problem))
     {
         return Refuse(problem);
     }
@@ -113,7 +159,7 @@ int main(int argc, char** argv)
     {
         try
         {
-            Run(options);
+            result = Run(options);
         }
         catch (CException const& exception)
         {

@@ -45,13 +45,15 @@ bool ReadDate(char const* text, CRZ5Date& date)
 
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem)
 {
+    bool startGiven = false;
     for (int index = 1; index < argc; ++index)
     {
         std::string const option = argv[index];
-        bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every";
+        bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every" ||
+                           option == "--load" || option == "--save" || option == "--save-text";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE, --digest-every N)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE, --digest-every N, --load FILE, --save FILE, --save-text FILE)";
             return false;
         }
         if (index + 1 >= argc)
@@ -60,6 +62,7 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
             return false;
         }
         char const* const value = argv[++index];
+        startGiven = startGiven || option == "--start";
         if (option == "--data")
         {
             if (*value == '\0')
@@ -77,6 +80,19 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
+        else if (option == "--load" || option == "--save" || option == "--save-text")
+        {
+            if (*value == '\0')
+            {
+                problem = option + " needs a file";
+                return false;
+            }
+            (option == "--load" ? options.m_LoadFile : options.m_SaveFile) = value;
+            if (option != "--load")
+            {
+                options.m_bSaveText = option == "--save-text";
+            }
+        }
         else if (option == "--digest-every")
         {
             if (!ReadCount(value, 1, options.m_nDigestEvery))
@@ -90,6 +106,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
             problem = std::string("--start needs a date such as 1453.5.30, not \"") + value + "\"";
             return false;
         }
+    }
+    if (startGiven && !options.m_LoadFile.empty())
+    {
+        problem = "--start and --load exclude each other: a save game starts on its own date";
+        return false;
     }
     return true;
 }

@@ -15,8 +15,17 @@ struct SSimulatorOptions
     CRZ5Date m_Start = CRZ5Date(1453, 4, 29);
     // 0: no digests on the way.
     int32_t m_nDigestEvery = 0;
+    // Empty: a new game. Otherwise the save game to continue (relative to the
+    // folder the program started in); its date replaces the start.
+    std::string m_LoadFile;
+    // Empty: nothing written. Otherwise the save game written after the last
+    // day, in the binary form.
+    std::string m_SaveFile;
+    // Written in the text form when set (--save-text FILE).
+    bool m_bSaveText = false;
 };
 
-// Reads "--data DIR", "--days N", "--start DATE" and "--digest-every N".
+// Reads "--data DIR", "--days N", "--start DATE", "--digest-every N",
+// "--load FILE", "--save FILE" and "--save-text FILE"; --start and --load exclude each other.
 // False, with one line saying what is wrong, for anything else.
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem);

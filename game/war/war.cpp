@@ -2,7 +2,9 @@
 #include "game/war/war.h"
 
 #include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "game/country/countrydatabase.h"
 #include "game/world/gamestate.h"
 
 CWar::CWar() = default;
@@ -70,4 +72,58 @@ void CWar::WriteMembers(CWriter& writer) const
         writer.Write(KEYWORD_SUCCESSION, m_SuccessionTarget.GetTagString());
     }
     writer.Write(KEYWORD_ACTION, m_LastAction);
+}
+
+namespace
+{
+// The tag of the value, when it names a country of the database; records the
+// value as malformed otherwise.
+bool ReadCountryTag(CReader& reader, CCountryTag& tag)
+{
+    CString text;
+    reader.Read(text);
+    CCountryTag const found = CCountryDataBase::AccessInstance()->GetTag(text.GetCharPtr());
+    if (text.GetSize() != 3 || !found.IsValid() || !found.IsTag(text.GetCharPtr()))
+    {
+        reader.ReportMalformed();
+        return false;
+    }
+    tag = found;
+    return true;
+}
+} // namespace
+
+void CWar::ReadMember(CReader& reader, int key)
+{
+    CCountryTag tag;
+    switch (key)
+    {
+    case KEYWORD_NAME:
+        reader.Read(m_Name);
+        break;
+    case KEYWORD_ATTACKER:
+        if (ReadCountryTag(reader, tag))
+        {
+            Join(m_Attackers, tag, false);
+        }
+        break;
+    case KEYWORD_DEFENDER:
+        if (ReadCountryTag(reader, tag))
+        {
+            Join(m_Defenders, tag, false);
+        }
+        break;
+    case KEYWORD_SUCCESSION:
+        if (ReadCountryTag(reader, tag))
+        {
+            m_SuccessionTarget = tag;
+        }
+        break;
+    case KEYWORD_ACTION:
+        reader.Read(m_LastAction);
+        break;
+    default:
+        CPersistent::ReadMember(reader, key);
+        break;
+    }
 }

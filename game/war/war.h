@@ -11,6 +11,7 @@
 #include "game/world/date.h"
 
 class CBattleResult;
+class CReader;
 class CWriter;
 
 class CWar : public CPersistent
@@ -46,6 +47,9 @@ public:
 
     // name, attackers, defenders, succession (when set), action.
     void WriteMembers(CWriter& writer) const override;
+    // The same statements back; a side names only countries of the database,
+    // each once, and an unknown tag is recorded as malformed and left out.
+    void ReadMember(CReader& reader, int key) override;
 
 private:
     static void Join(CList<CCountryTag>& side, CCountryTag const& tag, bool mayTakeLead);

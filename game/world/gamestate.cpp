@@ -13,6 +13,10 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
 #include "game/province/province.h"
+#include "game/rules/culture.h"
+#include "game/rules/government.h"
+#include "game/rules/religion.h"
+#include "game/rules/technology.h"
 #include "game/war/war.h"
 #include "game/world/gamelog.h"
 #include "game/world/rz5idler.h"
@@ -509,10 +513,17 @@ void CGameState::VerifyIntegrity()
                 char const* m_pText;
             };
             SRule const rules[] = {
-                { pCountry->GetPrimaryCulture() == nullptr, " has no primary culture specified." },
-                { pCountry->GetGovernment() == nullptr, " has no government type specified." },
-                { pCountry->GetTechnologyGroup() == nullptr, " has no technology group specified." },
-                { pCountry->GetReligion() == nullptr, " has no religion specified." },
+                { pCountry->GetPrimaryCulture() == nullptr ||
+                      pCountry->GetPrimaryCulture() == CNullCulture::GetNullCulture(),
+                  " has no primary culture specified." },
+                { pCountry->GetGovernment() == nullptr ||
+                      pCountry->GetGovernment() == CNullGovernment::GetNullGovernment(),
+                  " has no government type specified." },
+                { pCountry->GetTechnologyGroup() == nullptr ||
+                      pCountry->GetTechnologyGroup() == CNullTechnologyGroup::GetNullTechnologyGroup(),
+                  " has no technology group specified." },
+                { pCountry->GetReligion() == nullptr || pCountry->GetReligion() == CNullReligion::GetNullReligion(),
+                  " has no religion specified." },
             };
             for (SRule const& rule : rules)
             {

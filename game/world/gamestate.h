@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/array.h"
 #include "engine/core/list.h"
@@ -150,6 +151,9 @@ public:
 
     // The save game's top level, as far as the parts it holds exist.
     void WriteMembers(CWriter& writer) const override;
+    // One top-level statement of a save game. Province numbers, tags and
+    // identities are range-checked; what names nothing is recorded as malformed.
+    void ReadMember(CReader& reader, int key) override;
 
 protected:
     // Whether this machine's session (through the idler) is the session master.
@@ -187,6 +191,8 @@ protected:
     CGraphStatistics m_NationSizeStatistics;
     CGraphStatistics m_InflationStatistics;
     bool m_bOutOfSyncShown;
+    // While a save is read: whether the statement read last is the one a save ends with.
+    bool m_bLastStatementRead = false;
 
 private:
     void ReportOutOfSync(int32_t seed, int32_t count);
@@ -232,9 +238,22 @@ public:
     bool HasGameStarted() const { return m_bGameStarted; }
     void SetGameStarted(bool started) { m_bGameStarted = started; }
     bool IsSaveGame() const { return m_bLoadedFromSave; }
+    // Writes the save game to a temporary file in the path's folder and renames
+    // it into place: a failure leaves the file that was there untouched. False
+    // with the reason when it cannot be written.
+    bool Save(CString const& path, bool binary, CString& problem) const;
+    // Replaces the game with the save game at the path (text or binary form).
+    // A file that cannot be read whole and without error is refused with the
+    // reason, and the game stays as it was.
+    bool Load(CString const& path, CString& problem);
+    // The same over the bytes of a save game; the name is used in messages.
+    bool LoadFromBytes(std::string const& bytes, CString const& name, CString& problem);
     void RemoveSaveGameStatus() { m_bLoadedFromSave = false; }
 
 private:
+    // Clears the game and reads the save's bytes into it; false when the reader
+    // recorded any error or the input ended early.
+    bool ReadSaveBytes(std::string const& bytes, CString& errors);
     bool m_bLoadedFromSave;
     bool m_bTutorial;
     int32_t m_nTutorialChapter;

@@ -1,8 +1,25 @@
-// CGameState's save form: the top level of a save game, as far as the parts it holds exist.
+// CGameState's save form: the top level of a save game, as far as the parts it holds exist, and its files.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "engine/data/blob.h"
+#include "engine/data/discfile.h"
+#include "engine/data/id.h"
 #include "engine/data/keywordids.h"
+#include "engine/data/lexer.h"
+#include "engine/data/memoryfile.h"
+#include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "engine/system/exception.h"
+#include "engine/system/system.h"
+#include "engine/core/random.h"
+#include "game/country/countrydatabase.h"
 #include "game/country/country.h"
 #include "game/province/province.h"
 #include "game/war/war.h"
@@ -33,6 +50,9 @@ void CGameState::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_DATE, m_Date.GetRz5String());
     writer.Write(KEYWORD_PLAYER, m_PlayerTag.GetTagString());
     writer.Write(KEYWORD_REBEL, static_cast<int>(CRevoltManager::AccessInstance().GetRebelIDIndex()));
+    // The synchronised generator: a loaded game draws on where the saved one stopped.
+    writer.Write(KEYWORD_SEED, static_cast<int>(CSystem::_nSeed));
+    writer.Write(KEYWORD_COUNT, static_cast<int>(CSystem::_nRandomCount));
     WriteIdentityCounters(writer);
     if (m_Empire.GetEmperor().IsValid())
     {
@@ -66,4 +86,330 @@ void CGameState::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_INCOME_STATISTICS, m_IncomeStatistics);
     writer.Write(KEYWORD_NATION_SIZE_STATISTICS, m_NationSizeStatistics);
     writer.Write(KEYWORD_INFLATION_STATISTICS, m_InflationStatistics);
+}
+
+namespace
+{
+char const SESSION_NAME[] = "UNNAMED_SESSION";
+char const TEXT_SAVE_START[] = "date";
+
+// A save in the text form starts with its date statement; anything else is
+// read as the binary form.
+bool IsTextSave(std::string const& bytes)
+{
+    return bytes.compare(0, std::strlen(TEXT_SAVE_START), TEXT_SAVE_START) == 0;
+}
+
+// The number a key consists of, when it is nothing but decimal digits (at most nine).
+bool ReadProvinceNumber(char const* text, int32_t& number)
+{
+    size_t const length = std::strlen(text);
+    if (length == 0 || length > 9)
+    {
+        return false;
+    }
+    number = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+        {
+            return false;
+        }
+        number = number * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+std::string BytesOf(CBlob const& blob)
+{
+    return std::string(blob.GetData(), blob.GetSize());
+}
+
+// The first recorded error, for a one-line message.
+CString FirstLine(CString const& errors)
+{
+    std::string const text = errors.GetCharPtr();
+    size_t const end = text.find('\n');
+    return CString(text.substr(0, end).c_str());
+}
+} // namespace
+
+void CGameState::ReadMember(CReader& reader, int key)
+{
+    // Every save ends with the inflation statistics; a file whose last
+    // statement is another was cut between two statements.
+    m_bLastStatementRead = key == KEYWORD_INFLATION_STATISTICS;
+    switch (key)
+    {
+    case KEYWORD_DATE:
+    {
+        CString text;
+        reader.Read(text);
+        CRZ5Date date(EndOfTime);
+        date.SetFromString(text);
+        if (date == EndOfTime || date.GetYear() < 1 || date.GetYear() > 9999)
+        {
+            reader.ReportMalformed();
+            break;
+        }
+        m_Date = date;
+        break;
+    }
+    case KEYWORD_PLAYER:
+    {
+        // Who plays which country is the session's to decide, not the file's.
+        CString ignored;
+        reader.Read(ignored);
+        break;
+    }
+    case KEYWORD_REBEL:
+    {
+        unsigned int index = 0;
+        reader.Read(index);
+        CRevoltManager::AccessInstance().SetRebelIDIndex(index);
+        break;
+    }
+    case KEYWORD_SEED:
+    {
+        int seed = 0;
+        reader.Read(seed);
+        CSystem::_nSeed = seed;
+        break;
+    }
+    case KEYWORD_COUNT:
+    {
+        int count = 0;
+        reader.Read(count);
+        if (count < 0)
+        {
+            reader.ReportMalformed();
+            break;
+        }
+        CSystem::_nRandomCount = count;
+        break;
+    }
+    case KEYWORD_ID:
+    {
+        CID identity;
+        reader.Read(identity);
+        if (identity.GetType() == CID::LAST_STATIC_TYPE + CReferenceObject::GetLocalMachineID())
+        {
+            CReferenceObject::TotalInit(identity);
+        }
+        break;
+    }
+    case KEYWORD_EMPEROR:
+    {
+        CString text;
+        reader.Read(text);
+        CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(text.GetCharPtr());
+        if (!tag.IsValid())
+        {
+            reader.ReportMalformed();
+            break;
+        }
+        m_Empire.SetEmperor(tag, false);
+        break;
+    }
+    case KEYWORD_PAPACY:
+        reader.Read(m_Papacy);
+        break;
+    case KEYWORD_TRADE:
+        reader.Read(m_Trade);
+        break;
+    case KEYWORD_ACTIVE_ADVISORS:
+        reader.Read(m_AdvisorManagement);
+        break;
+    case KEYWORD_DIPLOMACY:
+        reader.Read(m_Diplomacy);
+        break;
+    case KEYWORD_COMBAT:
+        reader.Read(m_CombatManager);
+        break;
+    case KEYWORD_ACTIVE_WAR:
+    case KEYWORD_PREVIOUS_WAR:
+    {
+        if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            break;
+        }
+        auto* const pWar = new CWar();
+        reader.Read(*pWar);
+        (key == KEYWORD_ACTIVE_WAR ? m_CurrentWars : m_PreviousWars).Append(pWar);
+        break;
+    }
+    case KEYWORD_INCOME_STATISTICS:
+        reader.Read(m_IncomeStatistics);
+        break;
+    case KEYWORD_NATION_SIZE_STATISTICS:
+        reader.Read(m_NationSizeStatistics);
+        break;
+    case KEYWORD_INFLATION_STATISTICS:
+        reader.Read(m_InflationStatistics);
+        break;
+    default:
+    {
+        char const* const text = reader.GetKey().GetText();
+        bool const isBlock = reader.GetValue().Match(TOKEN_OPEN_BRACE);
+        int32_t number = 0;
+        if (ReadProvinceNumber(text, number))
+        {
+            if (!isBlock || number <= 0 || number >= static_cast<int32_t>(m_Provinces.size()) ||
+                m_Provinces[static_cast<size_t>(number)] == nullptr)
+            {
+                reader.ReportUnexpected();
+                break;
+            }
+            reader.Read(*m_Provinces[static_cast<size_t>(number)]);
+            break;
+        }
+        CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(text);
+        if (isBlock && std::strlen(text) == 3 && tag.IsValid() && tag.IsTag(text) && IsCountryIndex(tag.GetID()) &&
+            m_Countries[static_cast<size_t>(tag.GetID())] != nullptr)
+        {
+            reader.Read(*m_Countries[static_cast<size_t>(tag.GetID())]);
+            break;
+        }
+        // Religions' defenders of the faith come with the religions' state.
+        CPersistent::ReadMember(reader, key);
+        break;
+    }
+    }
+}
+
+bool CCurrentGameState::Save(CString const& path, bool binary, CString& problem) const
+{
+    std::string const target = path.GetCharPtr();
+    std::string const temporary = target + ".tmp";
+    try
+    {
+        {
+            CWriter writer(CString(temporary.c_str()), false, binary, 0);
+            writer.WriteTopLevelList(*this);
+        }
+        // The writer flushed and closed the file; check that all of it reached the disc.
+        std::ifstream check(temporary, std::ios::binary);
+        if (!check)
+        {
+            throw CFileException(__LINE__, CString(__FILE__), CString(("Could not write file: " + temporary).c_str()));
+        }
+    }
+    catch (CException const& exception)
+    {
+        std::remove(temporary.c_str());
+        problem = CString("Failed to write save file ") + path + CString(": ") + exception.GetInfo();
+        return false;
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        std::string const reason = std::strerror(errno);
+        std::remove(temporary.c_str());
+        problem = CString("Failed to write save file ") + path + CString(": ") + CString(reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CCurrentGameState::Load(CString const& path, CString& problem)
+{
+    std::ifstream input(path.GetCharPtr(), std::ios::binary);
+    if (!input)
+    {
+        problem = CString("Failed to load save file ") + path + CString(": the file cannot be opened");
+        return false;
+    }
+    std::string const bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (input.bad())
+    {
+        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read");
+        return false;
+    }
+    return LoadFromBytes(bytes, path, problem);
+}
+
+bool CCurrentGameState::LoadFromBytes(std::string const& bytes, CString const& name, CString& problem)
+{
+    // The game as it is, in the binary form, to return to when the file fails.
+    CBlob snapshot;
+    {
+        CWriter writer(new CMemoryFile(&snapshot, true, FILETYPE_BINARY));
+        writer.WriteTopLevelList(*this);
+    }
+    int32_t const seed = CSystem::_nSeed;
+    int32_t const count = CSystem::_nRandomCount;
+    int32_t const speed = m_nGameSpeed;
+    float const accumulator = m_fTickAccumulator;
+    bool const loadedFromSave = m_bLoadedFromSave;
+    bool const hadOpponents = !m_ComputerOpponents.empty();
+
+    CString errors;
+    if (ReadSaveBytes(bytes, errors))
+    {
+        m_bLoadedFromSave = true;
+        CRandom::SynchronisedSeed();
+        ClearSynchChecks();
+        return true;
+    }
+    problem = CString("Failed to load save file ") + name + CString(": ") + FirstLine(errors);
+    CString restoreErrors;
+    ReadSaveBytes(BytesOf(snapshot), restoreErrors);
+    CSystem::_nSeed = seed;
+    CSystem::_nRandomCount = count;
+    CRandom::SynchronisedSeed();
+    m_nGameSpeed = speed;
+    m_fTickAccumulator = accumulator;
+    m_bLoadedFromSave = loadedFromSave;
+    if (hadOpponents)
+    {
+        StartAI();
+    }
+    return false;
+}
+
+bool CCurrentGameState::ReadSaveBytes(std::string const& bytes, CString& errors)
+{
+    CRZ5Idler* const pIdler = m_pIdler;
+    Clear();
+    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
+    m_Date = CRZ5Date(EndOfTime);
+    SetGraphicsOwner(pIdler);
+    try
+    {
+        CBlob blob;
+        blob.Append(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        bool const text = IsTextSave(bytes);
+        auto* const pFile = new CMemoryFile(&blob, false, text ? FILETYPE_TEXT : FILETYPE_BINARY);
+        CLexer* const pLexer = text ? static_cast<CLexer*>(new CTextLexer(pFile)) : new CBinLexer(pFile);
+        CReader reader(pLexer, CString(SESSION_NAME));
+        m_bLastStatementRead = false;
+        reader.Read(*this);
+        if (!reader.IsOk())
+        {
+            errors = reader.GetErrors();
+            return false;
+        }
+        if (reader.IsTruncated() || !m_bLastStatementRead)
+        {
+            errors = CString("the file ends early");
+            return false;
+        }
+        if (!reader.IsAtFileEnd())
+        {
+            errors = CString("the file goes on after a closing brace near line ") +
+                     CString(static_cast<int>(reader.GetLineNumber()));
+            return false;
+        }
+        if (m_Date == CRZ5Date(EndOfTime))
+        {
+            errors = CString("the file names no date");
+            return false;
+        }
+    }
+    catch (CException const& exception)
+    {
+        errors = CString("File exception: ") + exception.GetInfo();
+        return false;
+    }
+    return true;
 }

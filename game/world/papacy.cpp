@@ -2,7 +2,9 @@
 #include "game/world/papacy.h"
 
 #include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "game/country/countrydatabase.h"
 #include "game/province/province.h"
 
 void CCardinal::SetNewController(CCountryTag const& tag)
@@ -78,4 +80,22 @@ void CPapacy::WriteMembers(CWriter& writer) const
     {
         writer.Write(KEYWORD_CARDINAL, *pCardinal);
     }
+}
+
+void CPapacy::ReadMember(CReader& reader, int key)
+{
+    if (key != KEYWORD_CONTROLLER)
+    {
+        CPersistent::ReadMember(reader, key);
+        return;
+    }
+    CString text;
+    reader.Read(text);
+    CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(text.GetCharPtr());
+    if (!tag.IsTag(text.GetCharPtr()))
+    {
+        reader.ReportMalformed();
+        return;
+    }
+    m_CuriaController = tag;
 }

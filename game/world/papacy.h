@@ -10,6 +10,7 @@
 #include "game/country/countrytag.h"
 
 class CProvince;
+class CReader;
 class CWriter;
 
 // A cardinal, registered with identity type 42.
@@ -63,6 +64,9 @@ public:
 
     // controller, then one cardinal block per cardinal.
     void WriteMembers(CWriter& writer) const override;
+    // The curia's controller, a country of the database or "---"; cardinals
+    // are not read back yet (a game has none before the college is seated).
+    void ReadMember(CReader& reader, int key) override;
 
 private:
     CList<CCardinal*> m_Cardinals; // owned

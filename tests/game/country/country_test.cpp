@@ -1,10 +1,14 @@
 // The country object: a new country, its country file, its save block in both forms, clearing and its small operations.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/province.h"
+#include "game/world/gamestate.h"
 #include "game/world/gamelog.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
@@ -30,6 +34,29 @@ CFixedPoint Thousandths(int32_t raw)
     value.SetUnderlyingValue(raw);
     return value;
 }
+
+// A game state holding provinces 0 to count - 1 while it lives: capitals are
+// checked against them.
+class CScopedProvinces
+{
+public:
+    explicit CScopedProvinces(int32_t count)
+    {
+        CArray<CProvince*> provinces;
+        for (int32_t id = 0; id < count; ++id)
+        {
+            m_Provinces.push_back(std::make_unique<CProvince>(id, nullptr));
+            provinces.push_back(m_Provinces.back().get());
+        }
+        CCurrentGameState::AccessInstance()->AssignProvincesFromMap(provinces);
+    }
+    ~CScopedProvinces() { CCurrentGameState::AccessInstance()->AssignProvincesFromMap(CArray<CProvince*>()); }
+    CScopedProvinces(CScopedProvinces const&) = delete;
+    CScopedProvinces& operator=(CScopedProvinces const&) = delete;
+
+private:
+    std::vector<std::unique_ptr<CProvince>> m_Provinces;
+};
 
 char const SAVE_BLOCK[] = "flags = { crusade = yes }\n"
                           "capital = 26\n"
@@ -124,6 +151,7 @@ TEST(Country, AnUnknownKeyIsLoggedWithItsPlaceAndPassedOver)
 
 TEST(Country, SaveBlockReadsBackInBothForms)
 {
+    CScopedProvinces const provinces(30);
     CCountry country(CCountryTag("SRN", 2));
     ReadInto(country, SAVE_BLOCK);
     EXPECT_EQ(26, country.GetCapital());
@@ -151,6 +179,7 @@ TEST(Country, SaveBlockReadsBackInBothForms)
 
 TEST(Country, TheSaveBlockIsTheSameForTheSameState)
 {
+    CScopedProvinces const provinces(30);
     CCountry first(CCountryTag("SRN", 2));
     CCountry second(CCountryTag("SRN", 2));
     ReadInto(first, SAVE_BLOCK);

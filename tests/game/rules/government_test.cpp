@@ -148,8 +148,12 @@ TEST_F(governments, TheNullGovernment)
 TEST_F(governments, ACountryWithoutTheSliderStandsWithinTheLimit)
 {
     CGovernmentDataBase& database = rulestest::Load<CGovernmentDataBase>(FORMS);
+    // A new country holds every policy of the database at the centre.
     CCountry const country(CCountryTag("SRN", 2));
-    ASSERT_TRUE(country.GetPolicies().empty());
+    for (CPolicy const* pPolicy : country.GetPolicies())
+    {
+        ASSERT_EQ(0, pPolicy->GetPosition());
+    }
     for (char const* pName : {"republic", "theocracy", "monarchy"})
     {
         CModifier const penalty = database.GetGovernment(CString(pName))->GetLimitApplied(country);

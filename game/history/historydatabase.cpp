@@ -1,0 +1,536 @@
+#include "game/history/historydatabase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+
+#include "engine/data/blob.h"
+#include "engine/data/lexer.h"
+#include "engine/data/memoryfile.h"
+#include "engine/data/parser.h"
+#include "engine/data/tokens.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countryhistoryhooks.h"
+#include "game/country/monarch.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
+#include "game/map/map.h"
+#include "game/province/province.h"
+#include "game/province/provincehistoryhooks.h"
+#include "game/rules/building.h"
+#include "game/rules/idea.h"
+#include "engine/data/keywordids.h"
+#include "game/rules/commonfolder.h"
+#include "game/world/gamelog.h"
+#include "port/platform/files.h"
+
+namespace
+{
+char const SESSION_NAME[] = "UNNAMED_SESSION";
+
+CString ToLower(CString const& text)
+{
+    std::string lower(text.GetCharPtr());
+    for (char& c : lower)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return CString(lower.c_str());
+}
+
+struct SListedFile
+{
+    CString m_LowerName;
+    CString m_Path;
+};
+
+// Every entry of the folder whose name holds ".txt", in ascending order of the lower-cased names.
+std::vector<SListedFile> ListFolder(CString const& folder)
+{
+    std::vector<SListedFile> files;
+    DIR* const pDirectory = opendir_fixed(folder.GetCharPtr());
+    if (pDirectory == nullptr)
+    {
+        return files;
+    }
+    while (dirent const* const pEntry = readdir(pDirectory))
+    {
+        CString const name(pEntry->d_name);
+        if (std::string(pEntry->d_name).find(".txt") == std::string::npos)
+        {
+            continue;
+        }
+        files.push_back({ToLower(name), folder + name});
+    }
+    closedir(pDirectory);
+    std::sort(files.begin(), files.end(),
+              [](SListedFile const& a, SListedFile const& b) { return a.m_LowerName < b.m_LowerName; });
+    return files;
+}
+
+// The leading integer of a file name: blanks skipped, an optional sign, the
+// digits; no digits give 0, and a number too long for a province is -1.
+int32_t LeadingNumber(char const* text)
+{
+    while (*text == ' ' || *text == '\t')
+    {
+        ++text;
+    }
+    bool bNegative = false;
+    if (*text == '-' || *text == '+')
+    {
+        bNegative = *text == '-';
+        ++text;
+    }
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        value = value * 10 + (*text - '0');
+        if (value > CMap::MAX_PROVINCE_IDS)
+        {
+            return -1;
+        }
+    }
+    return bNegative ? static_cast<int32_t>(-value) : static_cast<int32_t>(value);
+}
+
+void ReadInto(CPersistent& root, CString const& path)
+{
+    CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+    root.Read(reader);
+}
+
+// The text of a keyword id.
+char const* KeywordText(int key)
+{
+    if (key == 11)
+    {
+        return tokDescriptor[0].GetText();
+    }
+    int const index = key - 20;
+    if (index <= 0 || index >= NO_OF_KEYWORDS)
+    {
+        return nullptr;
+    }
+    return tokDescriptor[index].GetText();
+}
+
+// One change recorded during play, made by reading its statement.
+void ReadRecordedChange(CPersistent& root, CString const& keyText, CString const& value, CRZ5Date const& date)
+{
+    if (keyText.IsEmpty())
+    {
+        return;
+    }
+    std::string text = date.GetRz5String().GetCharPtr();
+    text += " = { ";
+    text += keyText.GetCharPtr();
+    text += " = \"";
+    text += value.GetCharPtr();
+    text += "\" }\n";
+    CBlob blob;
+    blob.Append(CString(text.c_str()));
+    CReader reader(new CTextLexer(new CMemoryFile(&blob, false, FILETYPE_TEXT)), CString(SESSION_NAME));
+    root.Read(reader);
+}
+
+std::unique_ptr<CPersistent> CreateProvinceHistory(CProvince& province)
+{
+    return std::make_unique<CProvinceHistory>(&province);
+}
+
+std::unique_ptr<CPersistent> CreateCountryHistory(CCountry& country)
+{
+    return std::make_unique<CCountryHistory>(&country);
+}
+
+void ClearHistory(CPersistent& history)
+{
+    auto& root = static_cast<CHistoryEntry&>(history);
+    root.DestroyChildren();
+    root.SetJustOurDate(CRZ5Date());
+}
+
+bool IsHistoryEmpty(CPersistent const& history)
+{
+    return !static_cast<CHistoryEntry const&>(history).HasChildren();
+}
+
+// The text of a change's key: a keyword, else the building, idea or policy of that keyword id.
+CString KeyText(int key)
+{
+    if (CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance())
+    {
+        for (CBuilding const* pBuilding : pBuildings->GetBuildings())
+        {
+            if (pBuilding != nullptr && pBuilding->GetKeywordId() == key)
+            {
+                return pBuilding->GetKey();
+            }
+        }
+    }
+    if (CIdeaDataBase const* const pIdeas = CIdeaDataBase::GetInstance())
+    {
+        for (CIdeaGroup const* pGroup : pIdeas->GetGroups())
+        {
+            for (CIdea const* pIdea : pGroup->GetIdeas())
+            {
+                if (pIdea != nullptr && pIdea->GetKeywordId() == key)
+                {
+                    return pIdea->GetKey();
+                }
+            }
+        }
+    }
+    if (key == KEYWORD_ACCEPTED_CULTURE)
+    {
+        // Gaining an accepted culture is written as its own history key.
+        key = KEYWORD_ADD_ACCEPTED_CULTURE;
+    }
+    char const* const text = KeywordText(key);
+    return CString(text != nullptr ? text : "");
+}
+
+void RecordProvince(CProvince& province, int key, CString const& value, CRZ5Date const& date)
+{
+    if (province.GetHistory() == nullptr)
+    {
+        return;
+    }
+    ReadRecordedChange(*province.GetHistory(), KeyText(key), value, date);
+}
+
+void RecordCountry(CCountry& country, int key, CString const& value, CRZ5Date const& date)
+{
+    auto* const pRoot = static_cast<CCountryHistory*>(country.GetHistory());
+    if (pRoot == nullptr)
+    {
+        return;
+    }
+    if (key == KEYWORD_MONARCH)
+    {
+        // The new ruler himself: a record that cannot be told as text.
+        auto* const pBlock = new CCountryHistoryEntry(&country);
+        auto* const pChange = new CMonarchChange(&country);
+        pChange->AssignMember(country.GetCurrentMonarch());
+        pBlock->AddHistory(pChange);
+        pRoot->SetJustOurDate(date);
+        pRoot->AddHistory(pBlock);
+        return;
+    }
+    // An idea's or a policy's change may come with its name in the value: "name=value".
+    if (key == 0)
+    {
+        std::string const text(value.GetCharPtr());
+        size_t const equals = text.find('=');
+        if (equals == std::string::npos)
+        {
+            return;
+        }
+        ReadRecordedChange(*pRoot, CString(text.substr(0, equals).c_str()), CString(text.substr(equals + 1).c_str()), date);
+        return;
+    }
+    ReadRecordedChange(*pRoot, KeyText(key), value, date);
+}
+
+SProvinceHistoryHooks const ProvinceHooks = {CreateProvinceHistory, ClearHistory, IsHistoryEmpty, RecordProvince};
+SCountryHistoryHooks const CountryHooks = {CreateCountryHistory, ClearHistory, IsHistoryEmpty, RecordCountry};
+} // namespace
+
+std::unique_ptr<CHistoryDataBase> CHistoryDataBase::_pInstance;
+CHistoryDataBase::SFolders CHistoryDataBase::_Folders;
+
+CHistoryDataBase::CHistoryDataBase() = default;
+
+CHistoryDataBase::~CHistoryDataBase()
+{
+    DestroyDatabase();
+}
+
+CHistoryDataBase* CHistoryDataBase::AccessInstance()
+{
+    if (_pInstance == nullptr)
+    {
+        _pInstance = std::make_unique<CHistoryDataBase>();
+    }
+    return _pInstance.get();
+}
+
+CHistoryDataBase* CHistoryDataBase::GetInstance()
+{
+    return _pInstance.get();
+}
+
+void CHistoryDataBase::UninitialiseInstance()
+{
+    _pInstance.reset();
+}
+
+void CHistoryDataBase::SetFolders(SFolders const& folders)
+{
+    _Folders = folders;
+}
+
+CHistoryDataBase::SFolders const& CHistoryDataBase::GetFolders()
+{
+    return _Folders;
+}
+
+CProvinceHistory* CHistoryDataBase::GetProvinceHistory(int32_t province) const
+{
+    if (province < 0 || static_cast<size_t>(province) >= m_Provinces.size())
+    {
+        return nullptr;
+    }
+    return m_Provinces[static_cast<size_t>(province)].get();
+}
+
+CCountryHistory* CHistoryDataBase::GetCountryHistory(int32_t country) const
+{
+    if (country < 0 || static_cast<size_t>(country) >= m_Countries.size())
+    {
+        return nullptr;
+    }
+    return m_Countries[static_cast<size_t>(country)].get();
+}
+
+std::vector<CString> CHistoryDataBase::ListFiles(CString const& subfolder)
+{
+    std::vector<SListedFile> modFiles;
+    std::vector<SListedFile> baseFiles;
+    if (_Folders.m_nModAction != 0 && !_Folders.m_Mod.IsEmpty())
+    {
+        modFiles = ListFolder(_Folders.m_Mod + subfolder);
+    }
+    if (_Folders.m_nModAction != 1)
+    {
+        for (SListedFile const& file : ListFolder(_Folders.m_Game + subfolder))
+        {
+            bool const bReplaced = std::any_of(modFiles.begin(), modFiles.end(), [&](SListedFile const& mod)
+                                               { return mod.m_LowerName == file.m_LowerName; });
+            if (!bReplaced)
+            {
+                baseFiles.push_back(file);
+            }
+        }
+    }
+    std::vector<CString> paths;
+    for (SListedFile const& file : baseFiles)
+    {
+        paths.push_back(file.m_Path);
+    }
+    for (SListedFile const& file : modFiles)
+    {
+        paths.push_back(file.m_Path);
+    }
+    return paths;
+}
+
+void CHistoryDataBase::LoadDatabase()
+{
+    CMonarch::SetHistoricalMonarchIndex(1);
+    LoadProvinces();
+    LoadCountries();
+    LoadAdvisors();
+}
+
+void CHistoryDataBase::LoadProvinces()
+{
+    CMap const* const pMap = CMap::AccessInstance();
+    int32_t const count = pMap->GetMaxNumberOfProvinces();
+    m_Provinces.clear();
+    for (int32_t id = 0; id < count; ++id)
+    {
+        m_Provinces.push_back(std::make_unique<CProvinceHistory>(pMap->GetProvince(id)));
+    }
+    for (CString const& path : ListFiles(CString("/Provinces/")))
+    {
+        std::string const full(path.GetCharPtr());
+        std::string const name = full.substr(full.find_last_of('/') + 1);
+        int32_t const number = LeadingNumber(name.c_str());
+        if (number < 1 || number >= count || pMap->GetProvince(number) == nullptr)
+        {
+            continue;
+        }
+        CProvinceHistory& root = *m_Provinces[static_cast<size_t>(number)];
+        ReadInto(root, path);
+        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "History loaded for #" << number << " filename = " << path
+                                                    << " entires = " << root.GetNumberOfChildren();
+    }
+}
+
+void CHistoryDataBase::LoadCountries()
+{
+    CCountryDataBase* const pCountries = CCountryDataBase::AccessInstance();
+    int32_t const count = pCountries->GetCount();
+    m_Countries.clear();
+    for (int32_t id = 0; id < count; ++id)
+    {
+        CCountryTag const tag = id < static_cast<int32_t>(pCountries->GetCountries().size())
+                                    ? pCountries->GetCountries()[static_cast<size_t>(id)]->GetCountryTag()
+                                    : CCountryTag();
+        m_Countries.push_back(std::make_unique<CCountryHistory>(pCountries->GetCountry(tag)));
+    }
+    for (CString const& path : ListFiles(CString("/Countries/")))
+    {
+        std::string const full(path.GetCharPtr());
+        std::string name = full.substr(full.find_last_of('/') + 1);
+        for (char& c : name)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        CCountryTag const tag = pCountries->GetTag(name.substr(0, 3).c_str());
+        if (tag.GetID() <= 0 || tag.GetID() >= count || tag.IsTag("XXX"))
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "Unknown history file in country database - " << path;
+            continue;
+        }
+        CCountryHistory& root = *m_Countries[static_cast<size_t>(tag.GetID())];
+        ReadInto(root, path);
+        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "History loaded for #" << tag.GetTag()
+                                                    << " filename = " << path
+                                                    << " entires = " << root.GetNumberOfChildren();
+    }
+    for (int32_t id = 1; id < count; ++id)
+    {
+        if (!m_Countries[static_cast<size_t>(id)]->HasChildren())
+        {
+            CCountry const* const pCountry = m_Countries[static_cast<size_t>(id)]->GetCountry();
+            CCountryTag const tag = pCountry != nullptr ? pCountry->GetCountryTag() : CCountryTag();
+            Log(__FILE__, __LINE__, GameError.GetKey())
+                << tag.GetTag() << " - " << tag.GetName() << " is missing a history file.";
+        }
+    }
+}
+
+void CHistoryDataBase::LoadAdvisors()
+{
+    // Advisors are read with their own objects; until those exist the files are
+    // listed and their statements checked, so that a damaged file is reported.
+    for (CString const& path : ListFiles(CString("/Advisors/")))
+    {
+        CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+        int32_t count = 0;
+        while (!reader.IsAtFileEnd())
+        {
+            reader.ReadSimpleStatement();
+            if (CString(reader.GetKey().GetText()) != "advisor")
+            {
+                Log(__FILE__, __LINE__, GameError.GetKey())
+                    << "Corrupt Advisor Table Entry - " << reader.GetKey().GetText() << " in " << path;
+            }
+            else
+            {
+                ++count;
+            }
+            reader.SkipToken();
+        }
+        Log(__FILE__, __LINE__, GameSetup.GetKey())
+            << "History loaded " << count << " advisors from '" << path << "' #" << count;
+    }
+}
+
+void CHistoryDataBase::Execute(CRZ5Date const& from, CRZ5Date const& to)
+{
+    if (from == to)
+    {
+        return;
+    }
+    Log(__FILE__, __LINE__, GameRelease.GetKey())
+        << "Executing History from " << from.GetRz5String() << " to  " << to.GetRz5String();
+    for (auto const& pRoot : m_Provinces)
+    {
+        pRoot->Execute(from, to);
+    }
+    for (auto const& pRoot : m_Countries)
+    {
+        pRoot->Execute(from, to);
+    }
+}
+
+void CHistoryDataBase::ExecuteToStart(CRZ5Date const& date)
+{
+    Execute(InitTime, StartOfTime);
+    Execute(StartOfTime, date);
+}
+
+void CHistoryDataBase::MoveIntoGameState(CRZ5Date const& date)
+{
+    for (auto const& pRoot : m_Provinces)
+    {
+        CProvince* const pProvince = pRoot->GetProvince();
+        auto* const pTarget = pProvince != nullptr ? static_cast<CHistoryEntry*>(pProvince->GetHistory()) : nullptr;
+        if (pTarget == nullptr)
+        {
+            continue;
+        }
+        for (CHistoryEntry* pChild : pRoot->GetChildren())
+        {
+            if (pChild->GetDate() <= date)
+            {
+                pTarget->SetJustOurDate(pChild->GetDate());
+                pTarget->AddBorrowedHistory(pChild);
+            }
+        }
+    }
+    for (auto const& pRoot : m_Countries)
+    {
+        CCountry* const pCountry = pRoot->GetCountry();
+        auto* const pTarget = pCountry != nullptr ? static_cast<CHistoryEntry*>(pCountry->GetHistory()) : nullptr;
+        if (pTarget == nullptr)
+        {
+            continue;
+        }
+        for (CHistoryEntry* pChild : pRoot->GetChildren())
+        {
+            if (pChild->GetDate() <= date)
+            {
+                pTarget->SetDate(pChild->GetDate());
+                pTarget->AddBorrowedHistory(pChild);
+            }
+        }
+    }
+}
+
+void CHistoryDataBase::DestroyDatabase()
+{
+    m_Provinces.clear();
+    m_Countries.clear();
+}
+
+namespace history
+{
+CHistoryDataBase::SFolders FoldersBesideCommon()
+{
+    auto beside = [](CString const& common)
+    {
+        std::string path(common.GetCharPtr());
+        size_t const slash = path.find_last_of("/\\");
+        path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        return CString((path + "history").c_str());
+    };
+    SCommonFolders const& common = GetCommonFolders();
+    CHistoryDataBase::SFolders folders;
+    folders.m_Game = beside(common.m_GameCommon);
+    if (!common.m_ModCommon.IsEmpty())
+    {
+        folders.m_Mod = beside(common.m_ModCommon);
+    }
+    folders.m_nModAction = static_cast<int32_t>(common.m_eModAction);
+    return folders;
+}
+
+void LoadHistory()
+{
+    CHistoryDataBase::SetFolders(FoldersBesideCommon());
+    CHistoryDataBase::AccessInstance()->LoadDatabase();
+    Log(__FILE__, __LINE__, GameSetup.GetKey()) << "HistoryDatabase Initialized";
+}
+
+void InstallHooks()
+{
+    CProvince::SetHistoryHooks(&ProvinceHooks);
+    CCountry::SetHistoryHooks(&CountryHooks);
+}
+} // namespace history

@@ -1,0 +1,78 @@
+// CHistoryDataBase: every province's and country's time line read from the history folder, executed between dates and handed to a new game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/text.h"
+#include "game/world/date.h"
+
+class CCountryHistory;
+class CProvinceHistory;
+
+class CHistoryDataBase
+{
+public:
+    // The history folders: the game's own, the mod's, and what the mod does with them.
+    struct SFolders
+    {
+        CString m_Game = "history";
+        CString m_Mod;
+        // 0: the game's folder only; 1: the mod's folder only; 2: both, mod files replacing same-named ones.
+        int32_t m_nModAction = 0;
+    };
+
+    CHistoryDataBase();
+    ~CHistoryDataBase();
+    CHistoryDataBase(CHistoryDataBase const&) = delete;
+    CHistoryDataBase& operator=(CHistoryDataBase const&) = delete;
+
+    static CHistoryDataBase* AccessInstance();
+    static CHistoryDataBase* GetInstance();
+    static void UninitialiseInstance();
+    static void SetFolders(SFolders const& folders);
+    static SFolders const& GetFolders();
+
+    // Reads the province, country and advisor folders into new roots, one per
+    // province of the map and one per country of the country database.
+    void LoadDatabase();
+    // Moves the whole world's history from one date to another.
+    void Execute(CRZ5Date const& from, CRZ5Date const& to);
+    // The start-up executions: everything undated, then up to the date.
+    void ExecuteToStart(CRZ5Date const& date);
+    // Hands every entry not later than the date to the game state's roots; they stay owned here.
+    void MoveIntoGameState(CRZ5Date const& date);
+    void DestroyDatabase();
+
+    std::vector<std::unique_ptr<CProvinceHistory>> const& GetProvinceHistories() const { return m_Provinces; }
+    std::vector<std::unique_ptr<CCountryHistory>> const& GetCountryHistories() const { return m_Countries; }
+    // Null for an index out of range.
+    CProvinceHistory* GetProvinceHistory(int32_t province) const;
+    CCountryHistory* GetCountryHistory(int32_t country) const;
+
+    // The ".txt" files of one kind's subfolder, in reading order (base list, then mod list).
+    static std::vector<CString> ListFiles(CString const& subfolder);
+
+private:
+    void LoadProvinces();
+    void LoadCountries();
+    void LoadAdvisors();
+
+    std::vector<std::unique_ptr<CProvinceHistory>> m_Provinces;
+    std::vector<std::unique_ptr<CCountryHistory>> m_Countries;
+
+    static std::unique_ptr<CHistoryDataBase> _pInstance;
+    static SFolders _Folders;
+};
+
+namespace history
+{
+// The history folders beside the rule files' common folders (the game's and the mod's).
+CHistoryDataBase::SFolders FoldersBesideCommon();
+// Loads the history database from the folders beside the common folders, once
+// the map's provinces and the country database exist; logs its set-up line.
+void LoadHistory();
+// Gives provinces and countries their own history roots and lets their setters record changes.
+void InstallHooks();
+} // namespace history

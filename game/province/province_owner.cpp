@@ -1,0 +1,351 @@
+// CProvince: owner, controller, conquest, cores and the setters that may record history.
+#include "engine/data/keywordids.h"
+#include "engine/system/log.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/province/province.h"
+#include "game/province/provincehistoryhooks.h"
+#include "game/rules/building.h"
+#include "game/rules/culture.h"
+#include "game/rules/religion.h"
+#include "game/rules/tradegoods.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
+    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
+    {
+        return nullptr;
+    }
+    return pDatabase->GetCountry(tag);
+}
+
+CRZ5Date Today()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
+}
+
+CString FixedText(CFixedPoint value)
+{
+    return CString(value, 3);
+}
+
+// The prestige the owner loses when the controller of its capital changes.
+CFixedPoint const CAPITAL_LOSS_PRESTIGE = CFixedPoint(fixed().SetUnderlyingValue(-200));
+} // namespace
+
+void CProvince::Record(int key, CString const& value, CRZ5Date const& date)
+{
+    SProvinceHistoryHooks const* const pHooks = GetHistoryHooks();
+    if (pHooks != nullptr && pHooks->m_pRecord != nullptr)
+    {
+        pHooks->m_pRecord(*this, key, value, date);
+    }
+}
+
+void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool record, bool keepCountryLists)
+{
+    if (!tag.IsReal())
+    {
+        return;
+    }
+    CCountryTag const old = m_Owner;
+    if (record && tag != old)
+    {
+        Record(KEYWORD_OWNER, tag.GetTagString(), date);
+    }
+    if (!keepCountryLists)
+    {
+        if (CCountry* const pOld = CountryOf(old))
+        {
+            pOld->RemoveOwnedProvince(m_nID);
+        }
+    }
+    m_Owner = tag;
+    if (!keepCountryLists)
+    {
+        if (CCountry* const pNew = CountryOf(tag))
+        {
+            pNew->AddOwnedProvince(m_nID);
+        }
+    }
+    if (!m_Controller.IsValid() && tag.IsValid())
+    {
+        SetController(tag, date, false);
+    }
+}
+
+void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool record)
+{
+    CCountryTag const old = m_Controller;
+    if (record && tag != old)
+    {
+        Record(KEYWORD_CONTROLLER, tag.GetTagString(), date);
+    }
+    if (CCountry* const pOld = CountryOf(old))
+    {
+        pOld->RemoveControlledProvince(m_nID);
+    }
+    m_Controller = tag;
+    if (CCountry* const pNew = CountryOf(tag))
+    {
+        pNew->AddControlledProvince(m_nID);
+    }
+    if (!m_Owner.IsValid() && tag.IsValid())
+    {
+        SetOwner(tag, date, false, false);
+    }
+    if (record && old == m_Owner && tag != old && old.IsValid())
+    {
+        CCountry* const pOwner = CountryOf(m_Owner);
+        if (pOwner != nullptr && pOwner->GetCapital() == m_nID)
+        {
+            pOwner->AddPrestige(CAPITAL_LOSS_PRESTIGE);
+        }
+    }
+}
+
+void CProvince::Conquer(CCountryTag const& tag, CRZ5Date const& date, bool record)
+{
+    SetController(tag, date, record);
+    SetOwner(tag, date, record, false);
+}
+
+bool CProvince::IsCore(CCountryTag const& tag) const
+{
+    for (CCountryTag const& core : m_Cores)
+    {
+        if (core.GetID() == tag.GetID())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CProvince::AddAsCore(CCountryTag const& tag, bool record)
+{
+    if (IsCore(tag))
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Failed to set prov " << static_cast<int>(m_nID)
+                                                    << " as core for " << tag.GetTagString()
+                                                    << ", it is allready core!";
+        return;
+    }
+    if (record)
+    {
+        Record(KEYWORD_ADD_CORE, tag.GetTagString(), Today());
+    }
+    m_Cores.Append(tag);
+    if (CCountry* const pCountry = CountryOf(tag))
+    {
+        pCountry->AddCoreProvince(m_nID);
+    }
+}
+
+void CProvince::RemoveAsCore(CCountryTag const& tag, bool record)
+{
+    if (!IsCore(tag))
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Failed to remove prov " << static_cast<int>(m_nID)
+                                                    << " as core for " << tag.GetTagString() << ", it hasnt got it!";
+        return;
+    }
+    if (record)
+    {
+        Record(KEYWORD_REMOVE_CORE, tag.GetTagString(), Today());
+    }
+    m_Cores.Remove(tag);
+    if (CCountry* const pCountry = CountryOf(tag))
+    {
+        pCountry->RemoveCoreProvince(m_nID);
+    }
+}
+
+void CProvince::SetCulture(CCulture const* pCulture, bool record)
+{
+    if (pCulture == nullptr)
+    {
+        pCulture = CNullCulture::GetNullCulture();
+    }
+    if (record)
+    {
+        Record(KEYWORD_CULTURE, pCulture->GetTag(), Today());
+    }
+    m_pCulture = pCulture;
+}
+
+void CProvince::SetReligion(CReligion const* pReligion, bool record)
+{
+    CReligion* const pNull = CNullReligion::GetNullReligion();
+    if (pReligion == nullptr)
+    {
+        pReligion = pNull;
+    }
+    if (record)
+    {
+        Record(KEYWORD_RELIGION, pReligion->GetKey(), Today());
+    }
+    if (pReligion != m_pReligion)
+    {
+        if (pReligion != pNull)
+        {
+            CReligion* const pNew = const_cast<CReligion*>(pReligion);
+            pNew->SetAmount(pNew->GetAmount() + 1);
+        }
+        if (m_pReligion != nullptr && m_pReligion != pNull)
+        {
+            CReligion* const pOld = const_cast<CReligion*>(m_pReligion);
+            pOld->SetAmount(pOld->GetAmount() - 1);
+        }
+    }
+    m_pReligion = pReligion;
+}
+
+void CProvince::SetTradeGoods(CTradeGoods const* pGoods, bool record)
+{
+    if (pGoods == nullptr)
+    {
+        pGoods = CNullTradeGoods::GetNullTradeGoods();
+    }
+    if (record)
+    {
+        Record(KEYWORD_TRADE_GOODS, pGoods->GetKey(), Today());
+    }
+    m_pTradeGoods = pGoods;
+}
+
+CString CProvince::GetCapitalName() const
+{
+    return m_CapitalName.IsEmpty() ? GetName() : m_CapitalName;
+}
+
+void CProvince::SetCapitalName(CString const& name, bool record)
+{
+    if (record)
+    {
+        Record(KEYWORD_CAPITAL, name, Today());
+    }
+    m_CapitalName = name;
+}
+
+bool CProvince::HasBuilding(CBuilding const* pBuilding) const
+{
+    if (pBuilding == nullptr || pBuilding->GetIndex() < 0 ||
+        static_cast<size_t>(pBuilding->GetIndex()) >= m_Buildings.size())
+    {
+        return false;
+    }
+    CBuilding const* const pSlot = m_Buildings[static_cast<size_t>(pBuilding->GetIndex())];
+    return pSlot != nullptr && pSlot != CNullBuilding::GetNullBuilding();
+}
+
+void CProvince::AddBuilding(CBuilding const* pBuilding, bool record)
+{
+    if (pBuilding == nullptr || pBuilding == CNullBuilding::GetNullBuilding() || pBuilding->GetIndex() < 0 ||
+        static_cast<size_t>(pBuilding->GetIndex()) >= m_Buildings.size())
+    {
+        return;
+    }
+    if (record)
+    {
+        Record(pBuilding->GetKeywordId(), CString("yes"), Today());
+    }
+    m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = pBuilding;
+}
+
+void CProvince::RemoveBuilding(CBuilding const* pBuilding, bool record)
+{
+    if (pBuilding == nullptr || pBuilding->GetIndex() < 0 ||
+        static_cast<size_t>(pBuilding->GetIndex()) >= m_Buildings.size())
+    {
+        return;
+    }
+    if (record)
+    {
+        Record(pBuilding->GetKeywordId(), CString("no"), Today());
+    }
+    m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = CNullBuilding::GetNullBuilding();
+}
+
+void CProvince::SetBaseTax(CFixedPoint value, bool record)
+{
+    if (record)
+    {
+        Record(KEYWORD_BASE_TAX, FixedText(value), Today());
+    }
+    m_BaseTax = value;
+}
+
+void CProvince::SetManpower(CFixedPoint value, bool record)
+{
+    if (record)
+    {
+        Record(KEYWORD_MANPOWER, FixedText(value), Today());
+    }
+    m_Manpower = value;
+}
+
+void CProvince::SetCitySize(CFixedPoint value, bool record)
+{
+    if (record)
+    {
+        Record(KEYWORD_CITYSIZE, FixedText(value), Today());
+    }
+    m_CitySize = value;
+}
+
+void CProvince::SetBaseRevoltRisk(CFixedPoint value, bool record)
+{
+    if (record)
+    {
+        Record(KEYWORD_REVOLT_RISK, FixedText(value), Today());
+    }
+    m_BaseRevoltRisk = value;
+}
+
+bool CProvince::HasSettlement() const
+{
+    return m_CitySize >= CFixedPoint(fixed().SetUnderlyingValue(999));
+}
+
+void CProvince::SetLooted(CRZ5Date const& date)
+{
+    m_LootedDate = date;
+    m_bLooted = true;
+}
+
+void CProvince::SetNativeSize(CFixedPoint value, bool record)
+{
+    CFixedPoint const clamped = value < CFixedPoint() ? CFixedPoint() : value;
+    if (record)
+    {
+        Record(KEYWORD_NATIVE_SIZE, FixedText(clamped), Today());
+    }
+    m_NativeSize = clamped;
+}
+
+void CProvince::SetNativeFerocity(int32_t value, bool record)
+{
+    int32_t const clamped = value < 0 ? 0 : value;
+    if (record)
+    {
+        Record(KEYWORD_NATIVE_FEROCITY, CString(static_cast<int>(clamped)), Today());
+    }
+    m_nNativeFerocity = clamped;
+}
+
+void CProvince::SetNativeHostileness(int32_t value, bool record)
+{
+    int32_t const clamped = value < 0 ? 0 : value;
+    if (record)
+    {
+        Record(KEYWORD_NATIVE_HOSTILENESS, CString(static_cast<int>(clamped)), Today());
+    }
+    m_nNativeHostileness = clamped;
+}

@@ -1,0 +1,160 @@
+// rz5-sim with save games: a run saved and continued ends as one run does, a saved run loads and saves to the same file, and damaged saves are refused.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
+std::string const DATA_FOLDER = SOURCE_DIR + "/data";
+
+std::string Quote(std::string const& text)
+{
+    std::string quoted = "'";
+    for (char const c : text)
+    {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct SRun
+{
+    int m_nExitStatus = -1;
+    std::vector<std::string> m_Output;
+    std::string m_Errors;
+};
+
+class simulator_save : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("simulator_save_" + std::to_string(getpid()));
+        fs::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(m_Folder, error);
+    }
+
+    // Runs the simulator on the sample world from the test's folder.
+    SRun Run(std::string const& arguments)
+    {
+        fs::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
+        std::string const command = "cd " + Quote(m_Folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " --data " +
+                                    Quote(DATA_FOLDER) + " " + arguments + " 2>" + Quote(errors.string());
+        SRun run;
+        FILE* const pPipe = popen(command.c_str(), "r");
+        if (pPipe == nullptr)
+        {
+            return run;
+        }
+        std::string output;
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof(buffer), pPipe)) > 0)
+        {
+            output.append(buffer, read);
+        }
+        int const status = pclose(pPipe);
+        run.m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+        {
+            run.m_Output.push_back(line);
+        }
+        std::ifstream errorFile(errors);
+        run.m_Errors.assign(std::istreambuf_iterator<char>(errorFile), std::istreambuf_iterator<char>());
+        return run;
+    }
+
+    std::string Bytes(char const* name) const
+    {
+        std::ifstream input(m_Folder / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    }
+
+    // The date, the generator and the digest: the closing lines but the speed.
+    static std::vector<std::string> Ending(SRun const& run)
+    {
+        EXPECT_EQ(0, run.m_nExitStatus) << run.m_Errors;
+        EXPECT_GE(run.m_Output.size(), 4U);
+        if (run.m_Output.size() < 4U)
+        {
+            return {};
+        }
+        return std::vector<std::string>(run.m_Output.end() - 4, run.m_Output.end() - 1);
+    }
+
+    fs::path m_Folder;
+    int m_nRuns = 0;
+};
+} // namespace
+
+TEST_F(simulator_save, ARunSavedAndContinuedEndsAsOneRunDoes)
+{
+    SRun const first = Run("--days 25 --save half.sav");
+    SRun const second = Run("--load half.sav --days 25");
+    SRun const whole = Run("--days 50");
+    std::vector<std::string> const ending = Ending(whole);
+    ASSERT_EQ(3U, ending.size());
+    EXPECT_EQ("date 1453.7.19", ending[0]);
+    EXPECT_EQ(ending, Ending(second));
+    // Saving changes nothing of the run that saved.
+    EXPECT_EQ(Ending(first), Ending(Run("--days 25")));
+    EXPECT_NE(Ending(first), ending);
+}
+
+// Ten years of play, saved, loaded and saved again.
+TEST_F(simulator_save, ASavedRunLoadsAndSavesToTheSameFileInBothForms)
+{
+    ASSERT_EQ(0, Run("--days 3650 --save run.sav").m_nExitStatus);
+    SRun const binary = Run("--load run.sav --days 0 --save again.sav");
+    ASSERT_EQ(0, binary.m_nExitStatus) << binary.m_Errors;
+    EXPECT_FALSE(Bytes("run.sav").empty());
+    EXPECT_EQ(Bytes("run.sav"), Bytes("again.sav"));
+    ASSERT_EQ(0, Run("--load run.sav --days 0 --save-text run.txt").m_nExitStatus);
+    ASSERT_EQ(0, Run("--load run.txt --days 0 --save-text again.txt").m_nExitStatus);
+    EXPECT_EQ(0U, Bytes("run.txt").find("date=\"1463.5.30\""));
+    EXPECT_EQ(Bytes("run.txt"), Bytes("again.txt"));
+    // The text form carries the same game as the binary one.
+    ASSERT_EQ(0, Run("--load again.txt --days 0 --save from_text.sav").m_nExitStatus);
+    EXPECT_EQ(Bytes("run.sav"), Bytes("from_text.sav"));
+    // No temporary file stays behind.
+    EXPECT_FALSE(fs::exists(m_Folder / "run.sav.tmp"));
+    EXPECT_FALSE(fs::exists(m_Folder / "again.txt.tmp"));
+}
+
+TEST_F(simulator_save, DamagedOrMissingSavesAreRefusedWithOneLine)
+{
+    ASSERT_EQ(0, Run("--days 5 --save good.sav").m_nExitStatus);
+    std::string const good = Bytes("good.sav");
+    std::ofstream(m_Folder / "cut.sav", std::ios::binary) << good.substr(0, good.size() / 2);
+    std::ofstream(m_Folder / "garbage.sav", std::ios::binary) << "{{{ = \"\n}}} garbage";
+    for (char const* name : {"cut.sav", "garbage.sav", "missing.sav"})
+    {
+        SRun const run = Run(std::string("--load ") + name + " --days 3 --save out.sav");
+        EXPECT_EQ(1, run.m_nExitStatus) << name;
+        EXPECT_TRUE(run.m_Output.empty()) << name;
+        EXPECT_EQ(1, std::count(run.m_Errors.begin(), run.m_Errors.end(), '\n')) << name << ": " << run.m_Errors;
+        EXPECT_EQ(0U, run.m_Errors.find("rz5-sim: Failed to load save file ")) << run.m_Errors;
+        EXPECT_FALSE(fs::exists(m_Folder / "out.sav")) << name;
+    }
+    SRun const both = Run("--load good.sav --start 1460.1.1");
+    EXPECT_EQ(2, both.m_nExitStatus);
+}
