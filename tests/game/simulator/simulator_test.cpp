@@ -13,26 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "simulatorrun.h"
+
 namespace
 {
 namespace fs = std::filesystem;
 
-struct SRun
-{
-    int m_nExitStatus = -1;
-    std::vector<std::string> m_Output;
-    std::string m_Errors;
-};
-
-std::string Quote(std::string const& text)
-{
-    std::string quoted = "'";
-    for (char const c : text)
-    {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using simulatorrun::Quote;
+using simulatorrun::SRun;
 
 // Runs the simulator in the folder with the arguments; its output lines and
 // its error output are kept.
@@ -43,35 +31,7 @@ SRun RunSimulator(fs::path const& folder, std::string const& arguments)
     static int runs = 0;
     fs::path const errors = fs::path(RZ5_TEST_OUTPUT_DIR) /
                             ("simulator_errors_" + std::to_string(getpid()) + "_" + std::to_string(++runs) + ".txt");
-    std::string const command = "cd " + Quote(folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " " + arguments +
-                                " 2>" + Quote(errors.string());
-    SRun run;
-    FILE* const pPipe = popen(command.c_str(), "r");
-    if (pPipe == nullptr)
-    {
-        return run;
-    }
-    std::string output;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pPipe)) > 0)
-    {
-        output.append(buffer, read);
-    }
-    int const status = pclose(pPipe);
-    run.m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        run.m_Output.push_back(line);
-    }
-    std::ifstream errorFile(errors);
-    std::ostringstream errorText;
-    errorText << errorFile.rdbuf();
-    run.m_Errors = errorText.str();
-    errorFile.close();
-    fs::remove(errors);
-    return run;
+    return simulatorrun::RunSimulator(folder, arguments, errors);
 }
 
 // The four closing lines: date, seed and draws, digest, speed.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "simulatorrun.h"
+
 #include <sys/wait.h>
 
 namespace
@@ -21,22 +23,8 @@ namespace fs = std::filesystem;
 std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
 std::string const DATA_FOLDER = SOURCE_DIR + "/data";
 
-std::string Quote(std::string const& text)
-{
-    std::string quoted = "'";
-    for (char const c : text)
-    {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct SRun
-{
-    int m_nExitStatus = -1;
-    std::vector<std::string> m_Output;
-    std::string m_Errors;
-};
+using simulatorrun::Quote;
+using simulatorrun::SRun;
 
 class simulator_save : public ::testing::Test
 {
@@ -56,31 +44,7 @@ protected:
     SRun Run(std::string const& arguments)
     {
         fs::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
-        std::string const command = "cd " + Quote(m_Folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " --data " +
-                                    Quote(DATA_FOLDER) + " " + arguments + " 2>" + Quote(errors.string());
-        SRun run;
-        FILE* const pPipe = popen(command.c_str(), "r");
-        if (pPipe == nullptr)
-        {
-            return run;
-        }
-        std::string output;
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof(buffer), pPipe)) > 0)
-        {
-            output.append(buffer, read);
-        }
-        int const status = pclose(pPipe);
-        run.m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);)
-        {
-            run.m_Output.push_back(line);
-        }
-        std::ifstream errorFile(errors);
-        run.m_Errors.assign(std::istreambuf_iterator<char>(errorFile), std::istreambuf_iterator<char>());
-        return run;
+        return simulatorrun::RunSimulator(m_Folder, "--data " + Quote(DATA_FOLDER) + " " + arguments, errors);
     }
 
     std::string Bytes(char const* name) const

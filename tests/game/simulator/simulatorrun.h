@@ -1,0 +1,69 @@
+// Test support: running rz5-sim as a program in a folder and keeping its exit status, output lines and error output.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace simulatorrun
+{
+struct SRun
+{
+    int m_nExitStatus = -1;
+    std::vector<std::string> m_Output;
+    std::string m_Errors;
+};
+
+// The text in single quotes for the shell.
+inline std::string Quote(std::string const& text)
+{
+    std::string quoted = "'";
+    for (char const c : text)
+    {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// Runs the simulator in the folder with the arguments; the error output goes
+// through the given file, which is removed afterwards.
+inline SRun RunSimulator(std::filesystem::path const& folder, std::string const& arguments,
+                         std::filesystem::path const& errors)
+{
+    std::string const command = "cd " + Quote(folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " " + arguments +
+                                " 2>" + Quote(errors.string());
+    SRun run;
+    FILE* const pPipe = popen(command.c_str(), "r");
+    if (pPipe == nullptr)
+    {
+        return run;
+    }
+    std::string output;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pPipe)) > 0)
+    {
+        output.append(buffer, read);
+    }
+    int const status = pclose(pPipe);
+    run.m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        run.m_Output.push_back(line);
+    }
+    {
+        std::ifstream errorFile(errors);
+        run.m_Errors.assign(std::istreambuf_iterator<char>(errorFile), std::istreambuf_iterator<char>());
+    }
+    std::error_code error;
+    std::filesystem::remove(errors, error);
+    return run;
+}
+} // namespace simulatorrun
