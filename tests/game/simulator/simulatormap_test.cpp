@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+
+#include "simulatorrun.h"
 
 namespace
 {
@@ -18,25 +18,24 @@ struct SMapRun
     std::string m_Output;
 };
 
-// Runs the simulator on the data folder with its caches in the cache folder.
+// Runs the simulator on the data folder with its caches in the cache folder;
+// the output is its standard output followed by its error output.
 SMapRun RunSimulatorOn(fs::path const& Data, fs::path const& Cache, std::string const& Days)
 {
-    std::string const Command = "RZ5_CACHE_DIR='" + Cache.string() + "' '" + RZ5_SIMULATOR + "' --data '" + Data.string() +
-                                "' --days " + Days + " 2>&1";
+    static int nRuns = 0;
+    fs::create_directories(RZ5_TEST_OUTPUT_DIR);
+    fs::path const Errors = fs::path(RZ5_TEST_OUTPUT_DIR) /
+                            ("map_errors_" + std::to_string(getpid()) + "_" + std::to_string(++nRuns) + ".txt");
+    simulatorrun::SRun const Run =
+        simulatorrun::RunSimulator(Data, "--data " + simulatorrun::Quote(Data.string()) + " --days " + Days, Errors,
+                                   "RZ5_CACHE_DIR=" + simulatorrun::Quote(Cache.string()) + " ");
     SMapRun Result;
-    FILE* const pPipe = popen(Command.c_str(), "r");
-    if (pPipe == nullptr)
+    Result.m_nStatus = Run.m_nExitStatus;
+    for (std::string const& Line : Run.m_Output)
     {
-        return Result;
+        Result.m_Output += Line + "\n";
     }
-    char Buffer[4096];
-    size_t nRead = 0;
-    while ((nRead = std::fread(Buffer, 1, sizeof Buffer, pPipe)) > 0)
-    {
-        Result.m_Output.append(Buffer, nRead);
-    }
-    int const nStatus = pclose(pPipe);
-    Result.m_nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    Result.m_Output += Run.m_Errors;
     return Result;
 }
 

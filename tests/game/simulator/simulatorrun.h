@@ -32,12 +32,13 @@ inline std::string Quote(std::string const& text)
 }
 
 // Runs the simulator in the folder with the arguments; the error output goes
-// through the given file, which is removed afterwards.
+// through the given file, which is removed afterwards. The environment
+// ("NAME=value ", quoted) comes before the program on the command line.
 inline SRun RunSimulator(std::filesystem::path const& folder, std::string const& arguments,
-                         std::filesystem::path const& errors)
+                         std::filesystem::path const& errors, std::string const& environment = std::string())
 {
-    std::string const command = "cd " + Quote(folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " " + arguments +
-                                " 2>" + Quote(errors.string());
+    std::string const command = "cd " + Quote(folder.string()) + " && " + environment + Quote(RZ5_SIMULATOR) + " " +
+                                arguments + " 2>" + Quote(errors.string());
     SRun run;
     FILE* const pPipe = popen(command.c_str(), "r");
     if (pPipe == nullptr)
