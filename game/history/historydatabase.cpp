@@ -1,6 +1,5 @@
 #include "game/history/historydatabase.h"
 
-#include <algorithm>
 #include <cctype>
 #include <dirent.h>
 
@@ -130,7 +129,8 @@ void ReadRecordedChange(CPersistent& root, CString const& keyText, CString const
     text += value.GetCharPtr();
     text += "\" }\n";
     CBlob blob;
-    blob.Append(CString(text.c_str()));
+    // The statement's bytes without a closing zero, which would read as one more statement.
+    blob.Append(text.data(), static_cast<uint32_t>(text.size()));
     CReader reader(new CTextLexer(new CMemoryFile(&blob, false, FILETYPE_TEXT)), CString(SESSION_NAME));
     root.Read(reader);
 }

@@ -304,6 +304,7 @@ TEST_F(history_records, hostile_input_never_breaks_the_readers)
 TEST_F(history_records, setters_asked_to_record_add_dated_records_to_the_game_history)
 {
     CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(CString("1460.2.3")));
+    support::CLogRecorder log;
     CProvince& province = Province(12);
     province.SetBaseTax(CFixedPoint(5.5), true);
     province.AddBuilding(CBuildingDataBase::GetInstance()->GetBuilding(CString("fort1")), true);
@@ -342,9 +343,14 @@ TEST_F(history_records, setters_asked_to_record_add_dated_records_to_the_game_hi
     {
         EXPECT_NE(std::find(countryTokens.begin(), countryTokens.end(), token), countryTokens.end()) << token;
     }
-    // The recorded history writes the ruler and reads back cleanly.
+    // Every value recorded reads as its record: numbers included.
+    EXPECT_EQ(std::vector<std::string>(), Problems(log));
+    // The recorded history writes the ruler and the capital, and reads back cleanly.
     std::string const text = Written(*dynamic_cast<CCountryHistory const*>(country.GetHistory()));
     EXPECT_NE(text.find("Recorded"), std::string::npos) << text;
+    EXPECT_NE(text.find("capital=18"), std::string::npos) << text;
+    EXPECT_NE(Written(*dynamic_cast<CProvinceHistory const*>(province.GetHistory())).find("base_tax=5.500"),
+              std::string::npos);
     support::CMemoryReader reader(text);
     CCountryHistory copy(&country);
     copy.Read(*reader);
