@@ -445,6 +445,27 @@ bool CDiplomacyStatus::IsLesserInVassal() const
            m_pDependency->GetFirst() == m_Target;
 }
 
+bool CDiplomacyStatus::PaySubsidies() const
+{
+    return m_pSubsidies != nullptr && m_pSubsidies->GetSecond() == m_Target;
+}
+
+bool CDiplomacyStatus::RecievesSubsidies() const
+{
+    return m_pSubsidies != nullptr && m_pSubsidies->GetFirst() == m_Target;
+}
+
+bool CDiplomacyStatus::HasFriendlyAgreement() const
+{
+    return m_pRoyalMarriage != nullptr || m_pTradeAgreement != nullptr || m_pAlliance != nullptr ||
+           m_pDependency != nullptr || m_bMilitaryAccess || m_pGuarantee != nullptr || m_pSubsidies != nullptr;
+}
+
+bool CDiplomacyStatus::HasHostileAgreement() const
+{
+    return m_pWar != nullptr || HasCasusBelli() || m_bEmbargoing;
+}
+
 bool CDiplomacyStatus::HasTruce(CRZ5Date const& today) const
 {
     if (m_pWar != nullptr)

@@ -220,6 +220,9 @@ public:
     bool HasSubsidies() const { return m_pSubsidies != nullptr; }
     CSubsidies* GetSubsidies() const { return m_pSubsidies; }
     void SetSubsidies(CSubsidies* pSubsidies) { m_pSubsidies = pSubsidies; }
+    // The owner pays the target / the target pays the owner.
+    bool PaySubsidies() const;
+    bool RecievesSubsidies() const;
     bool HasWar() const { return m_pWar != nullptr; }
     CWar* GetWar() const { return m_pWar; }
     void SetWar(CWar* pWar);
@@ -238,6 +241,10 @@ public:
     void SetFightingWarTogether(bool bTogether) { m_bFightingWarTogether = bTogether; }
     void SendDiplomat(CRZ5Date const& arrival) { m_LastSendDiplomat = arrival; }
     CRZ5Date const& GetGetlastEnroute() const { return m_LastSendDiplomat; }
+    // A treaty of friendship of either side, access, or subsidies.
+    bool HasFriendlyAgreement() const;
+    // War, a claim of the owner's, or the owner's embargo.
+    bool HasHostileAgreement() const;
     // Not at war, and today lies in the five years from the last war on.
     bool HasTruce(CRZ5Date const& today) const;
     // Returns the changed flag and clears it.

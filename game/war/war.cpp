@@ -112,12 +112,19 @@ CWar::~CWar()
     m_pHistory.reset();
 }
 
-void CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
+bool CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
                 char const* illegal)
 {
     if (side.Find(tag).IsValid())
     {
-        return;
+        return false;
+    }
+    if (enemies.Find(tag).IsValid())
+    {
+        // A country on both sides would be at war with itself.
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << illegal << tag.GetTag() << " is already on the other side of " << m_Name;
+        return false;
     }
     if (IsSuccessionWar())
     {
@@ -160,6 +167,7 @@ void CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryT
             UpdateWarStatus(enemy);
         }
     }
+    return true;
 }
 
 void CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal)
@@ -191,12 +199,7 @@ void CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountry
 
 void CWar::AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeLead)
 {
-    if (m_Attackers.Find(tag).IsValid())
-    {
-        return;
-    }
-    Join(m_Attackers, m_Defenders, tag, mayTakeLead, "Illegal AddAttacker:  ");
-    if (recordHistory)
+    if (Join(m_Attackers, m_Defenders, tag, mayTakeLead, "Illegal AddAttacker:  ") && recordHistory)
     {
         auto* const pChange = new CSideChange(this, KEYWORD_ADD_ATTACKER);
         pChange->AssignMember(tag);
@@ -206,12 +209,7 @@ void CWar::AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeL
 
 void CWar::AddDefender(CCountryTag const& tag, bool recordHistory, bool mayTakeLead)
 {
-    if (m_Defenders.Find(tag).IsValid())
-    {
-        return;
-    }
-    Join(m_Defenders, m_Attackers, tag, mayTakeLead, "Illegal AddDefender:  ");
-    if (recordHistory)
+    if (Join(m_Defenders, m_Attackers, tag, mayTakeLead, "Illegal AddDefender:  ") && recordHistory)
     {
         auto* const pChange = new CSideChange(this, KEYWORD_ADD_DEFENDER);
         pChange->AssignMember(tag);

@@ -78,7 +78,8 @@ public:
     void InitPostRead() override;
 
 private:
-    void Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
+    // False when the country was on a side already.
+    bool Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
               char const* illegal);
     void Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal);
     void ListBattlesUpTo(CRZ5Date const& date);

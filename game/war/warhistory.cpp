@@ -290,9 +290,11 @@ void CWarHistoryEntry::ReadMember(CReader& reader, int key)
                 reader.ReportMalformed();
                 return;
             }
+            // Such a change would do nothing; kept, it would make every
+            // save of the war unreadable.
             Log(__FILE__, __LINE__, GameError.GetKey()) << "Unknown countrytag for " << text << SideKeyText(key)
                                                         << m_pWar->GetName();
-            tag = CCountryTag();
+            return;
         }
         auto* const pSide = new CSideChange(m_pWar, key);
         pSide->AssignMember(tag);
