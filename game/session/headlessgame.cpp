@@ -11,6 +11,8 @@
 #include "engine/system/version.h"
 #include "game/commands/timecommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/monarch.h"
+#include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/rules/ruledatabases.h"
 #include "game/world/defines.h"
@@ -43,6 +45,8 @@ CCountryTag CHeadlessIdler::GetPlayer()
 
 bool CHeadlessGame::LoadWorldData(CString& problem)
 {
+    // Provinces and countries made from here on keep their history.
+    history::InstallHooks();
     try
     {
         CDefines::AccessInstance()->Init(CString(DEFINES_FILE));
@@ -72,6 +76,11 @@ bool CHeadlessGame::LoadMap(CString& problem)
     try
     {
         CMap::CreateFromFile(CString(MAP_FOLDER));
+        // The history names the map's provinces: it is read once they exist.
+        if (CHistoryDataBase::GetInstance() == nullptr)
+        {
+            history::LoadHistory();
+        }
     }
     catch (CException const& exception)
     {
@@ -83,7 +92,9 @@ bool CHeadlessGame::LoadMap(CString& problem)
 
 void CHeadlessGame::UnloadWorldData()
 {
+    CHistoryDataBase::UninitialiseInstance();
     rules::UnloadDatabases();
+    CMonarch::DeleteHistoricalMonarchs();
     CMap::UninitialiseInstance();
     CDefines::UninitialiseInstance();
 }
@@ -106,6 +117,12 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
     m_nStartDay = start.GetJulianDay();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->SetDate(start);
+    // The world as its history has it on the start date.
+    if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
+    {
+        pHistory->ExecuteToStart(start);
+        pHistory->MoveIntoGameState(start);
+    }
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();

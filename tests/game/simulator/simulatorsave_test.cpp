@@ -122,3 +122,71 @@ TEST_F(simulator_save, DamagedOrMissingSavesAreRefusedWithOneLine)
     SRun const both = Run("--load good.sav --start 1460.1.1");
     EXPECT_EQ(2, both.m_nExitStatus);
 }
+
+namespace
+{
+// The statements of one top-level block of a text save ("19={" to its "}"),
+// one per line with the indentation taken off.
+std::vector<std::string> Block(std::string const& save, std::string const& opening)
+{
+    std::vector<std::string> statements;
+    size_t start = save.find("\n" + opening + "\n");
+    if (start == std::string::npos)
+    {
+        return statements;
+    }
+    std::istringstream lines(save.substr(start + opening.size() + 2));
+    int depth = 1;
+    for (std::string line; depth > 0 && std::getline(lines, line);)
+    {
+        line.erase(0, line.find_first_not_of(" \t"));
+        depth += static_cast<int>(std::count(line.begin(), line.end(), '{')) -
+                 static_cast<int>(std::count(line.begin(), line.end(), '}'));
+        if (depth > 0)
+        {
+            statements.push_back(line);
+        }
+    }
+    return statements;
+}
+
+bool Holds(std::vector<std::string> const& statements, std::string const& statement)
+{
+    return std::find(statements.begin(), statements.end(), statement) != statements.end();
+}
+} // namespace
+
+// Castrelle passes from Brevaux to Corvenne in 1447, Sarnwacht occupies it
+// in 1452 and takes it in 1455: a new game sees what its start date sees.
+TEST_F(simulator_save, ANewGameStartsFromItsHistoryOnItsStartDate)
+{
+    struct SCase
+    {
+        char const* m_Start;
+        char const* m_Owner;
+        char const* m_Controller;
+        std::vector<char const*> m_Cores;
+    };
+    SCase const cases[] = {
+        { "1453.5.30", "owner=\"CRV\"", "controller=\"SRN\"", { "core=\"BRV\"", "core=\"CRV\"" } },
+        { "1456.1.1", "owner=\"SRN\"", "controller=\"SRN\"", { "core=\"BRV\"", "core=\"CRV\"", "core=\"SRN\"" } },
+    };
+    for (SCase const& test : cases)
+    {
+        SCOPED_TRACE(test.m_Start);
+        SRun const run = Run(std::string("--start ") + test.m_Start + " --days 1 --save-text new.txt");
+        ASSERT_EQ(0, run.m_nExitStatus) << run.m_Errors;
+        std::string const save = Bytes("new.txt");
+        std::vector<std::string> const castrelle = Block(save, "19={");
+        ASSERT_FALSE(castrelle.empty());
+        EXPECT_TRUE(Holds(castrelle, test.m_Owner));
+        EXPECT_TRUE(Holds(castrelle, test.m_Controller));
+        for (char const* core : test.m_Cores)
+        {
+            EXPECT_TRUE(Holds(castrelle, core)) << core;
+        }
+        EXPECT_TRUE(Holds(castrelle, "culture=\"brevish\""));
+        EXPECT_TRUE(Holds(castrelle, "base_tax=4.000"));
+        EXPECT_TRUE(Holds(castrelle, "fort2=yes"));
+    }
+}
