@@ -526,3 +526,49 @@ TEST_F(diplomacy_and_wars, hostile_history_files_never_break_the_readers)
         EXPECT_TRUE(Diplomacy().GetActiveRelations().IsEmpty()) << input.substr(0, 40);
     }
 }
+
+TEST_F(diplomacy_and_wars, a_saved_diplomatic_history_reads_back_every_kind)
+{
+    // Dated groups and undated changes of all five kinds, with an ending.
+    std::string const text = "history = {\n"
+                             "1440.9.9 = { vassal = { first = \"CRV\" second = \"VLS\" start_date = \"1440.9.9\" } "
+                             "alliance = { first = \"SRN\" second = \"VLS\" cancel = yes } }\n"
+                             "royal_marriage = { first = \"SRN\" second = \"SKV\" start_date = \"1449.2.2\" }\n"
+                             "1450.1.1 = { union = { first = \"SKV\" second = \"HLV\" start_date = \"1450.1.1\" } "
+                             "casus_belli = { first = \"QSH\" second = \"KLV\" start_date = \"1450.1.1\" } }\n"
+                             "guarantee = { first = \"SRN\" second = \"VLS\" }\n"
+                             "}\n";
+    support::CMemoryReader reader(text);
+    CDiplomacy diplomacy;
+    while (!reader->IsAtFileEnd())
+    {
+        reader->ReadSimpleStatement();
+        diplomacy.ReadMember(*reader, reader->GetKey().GetType());
+    }
+    EXPECT_TRUE(reader->IsOk());
+    CDiplomaticHistory const& history = diplomacy.GetHistory();
+    ASSERT_EQ(history.GetNumberOfChildren(), 3);
+    // The undated marriage takes the date read last and stands after its group.
+    EXPECT_EQ(history.GetChildren()[0]->GetNumberOfChildren(), 2);
+    EXPECT_EQ(history.GetChildren()[1]->GetToken(), KEYWORD_ROYAL_MARRIAGE);
+    auto const* pEnding = dynamic_cast<CDiplomaticChange const*>(history.GetChildren()[0]->GetChildren()[1]);
+    ASSERT_NE(pEnding, nullptr);
+    EXPECT_TRUE(pEnding->IsCancel());
+    EXPECT_EQ(pEnding->GetToken(), KEYWORD_ALLIANCE);
+    EXPECT_EQ(history.GetChildren()[2]->GetChildren()[1]->GetToken(), KEYWORD_CASUS_BELLI);
+    // The history writes itself back the same way in both forms.
+    for (bool const binary : {false, true})
+    {
+        support::COutput output(binary);
+        output->Write(KEYWORD_HISTORY, history);
+        support::CMemoryReader again(output.Bytes(), binary);
+        CDiplomacy copy;
+        again->ReadSimpleStatement();
+        copy.ReadMember(*again, again->GetKey().GetType());
+        EXPECT_TRUE(again->IsOk());
+        support::COutput rewritten(binary);
+        rewritten->Write(KEYWORD_HISTORY, copy.GetHistory());
+        EXPECT_EQ(rewritten.Bytes(), output.Bytes());
+    }
+    EXPECT_TRUE(diplomacy.GetActiveRelations().IsEmpty());
+}
