@@ -1,8 +1,9 @@
-// Save games of the sample world after ten years of play: writing and reading them, in the binary and the text form.
+// Save games of the sample world after ten years of play and of the large synthetic world after one: writing and reading them, in the binary and the text form.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,14 +21,44 @@
 namespace
 {
 constexpr int32_t TEN_YEARS = 3650;
+constexpr int32_t ONE_YEAR = 365;
 
-// The sample world with its map, a game played for ten years, and a folder for its saves.
+// The map generator's large world (two hundred countries on three thousand
+// provinces), written once per run of the benchmarks; empty when it failed.
+std::string LargeWorld()
+{
+    // Removed again when the benchmarks end.
+    struct SFolder
+    {
+        SFolder()
+            : m_Path((std::filesystem::temp_directory_path() / ("rz5_save_bench_large_" + std::to_string(getpid())))
+                         .string())
+        {
+            std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
+                                        "/data\" \"" + m_Path + "\" > /dev/null";
+            m_bWritten = std::system(command.c_str()) == 0;
+        }
+        SFolder(SFolder const&) = delete;
+        SFolder& operator=(SFolder const&) = delete;
+        ~SFolder()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(m_Path, error);
+        }
+        std::string m_Path;
+        bool m_bWritten = false;
+    };
+    static SFolder const folder;
+    return folder.m_bWritten ? folder.m_Path : std::string();
+}
+
+// A world with its map, a game played for some days, and a folder for its saves.
 class CPlayedGame
 {
 public:
-    CPlayedGame()
+    explicit CPlayedGame(std::string const& data = RZ5_SOURCE_DIR "/data", int32_t days = TEN_YEARS)
     {
-        m_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
+        m_bReady = !data.empty() && SetDataFolder(data.c_str());
         CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
@@ -36,7 +67,7 @@ public:
         if (m_bReady)
         {
             m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-            m_pGame->RunDays(TEN_YEARS);
+            m_pGame->RunDays(days);
         }
         m_Folder = std::filesystem::temp_directory_path() / ("rz5_save_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(m_Folder);
@@ -64,12 +95,11 @@ private:
     std::filesystem::path m_Folder;
 };
 
-void BM_SaveWrite(benchmark::State& state)
+void SaveWrite(benchmark::State& state, CPlayedGame const& game)
 {
-    CPlayedGame const game;
     if (!game.IsReady())
     {
-        state.SkipWithError("the sample world could not be read");
+        state.SkipWithError("the world could not be read");
         return;
     }
     bool const binary = state.range(0) != 0;
@@ -85,14 +115,12 @@ void BM_SaveWrite(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path.GetCharPtr()));
 }
-BENCHMARK(BM_SaveWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-void BM_SaveRead(benchmark::State& state)
+void SaveRead(benchmark::State& state, CPlayedGame const& game)
 {
-    CPlayedGame const game;
     if (!game.IsReady())
     {
-        state.SkipWithError("the sample world could not be read");
+        state.SkipWithError("the world could not be read");
         return;
     }
     bool const binary = state.range(0) != 0;
@@ -111,6 +139,30 @@ void BM_SaveRead(benchmark::State& state)
             return;
         }
     }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path.GetCharPtr()));
 }
-BENCHMARK(BM_SaveRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWrite(benchmark::State& state)
+{
+    SaveWrite(state, CPlayedGame());
+}
+BENCHMARK(BM_SaveWrite)->Arg(1)->Arg(0)->ArgName("binary")->Unit(benchmark::kMillisecond);
+
+void BM_SaveRead(benchmark::State& state)
+{
+    SaveRead(state, CPlayedGame());
+}
+BENCHMARK(BM_SaveRead)->Arg(1)->Arg(0)->ArgName("binary")->Unit(benchmark::kMillisecond);
+
+void BM_SaveWriteLarge(benchmark::State& state)
+{
+    SaveWrite(state, CPlayedGame(LargeWorld(), ONE_YEAR));
+}
+BENCHMARK(BM_SaveWriteLarge)->Arg(1)->Arg(0)->ArgName("binary")->Unit(benchmark::kMillisecond);
+
+void BM_SaveReadLarge(benchmark::State& state)
+{
+    SaveRead(state, CPlayedGame(LargeWorld(), ONE_YEAR));
+}
+BENCHMARK(BM_SaveReadLarge)->Arg(1)->Arg(0)->ArgName("binary")->Unit(benchmark::kMillisecond);
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
+#include "game/diplomacy/relation.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
@@ -98,6 +99,10 @@ CCountry::~CCountry()
         delete pPolicy;
     }
     delete m_pTechnologyStatus;
+    for (CDiplomacyStatus* pStatus : m_Diplomacy)
+    {
+        delete pStatus;
+    }
 }
 
 void CCountry::ResetPreferredSubUnits()
@@ -198,6 +203,13 @@ void CCountry::Clear()
     m_ActiveLeaders.RemoveAll();
     m_Court.RemoveAll();
     m_Ledger.Clear();
+    for (CDiplomacyStatus* pStatus : m_Diplomacy)
+    {
+        if (pStatus != nullptr)
+        {
+            pStatus->Clear();
+        }
+    }
     if (m_pHistory != nullptr && GetHistoryHooks() != nullptr && GetHistoryHooks()->m_pClear != nullptr)
     {
         GetHistoryHooks()->m_pClear(*m_pHistory);

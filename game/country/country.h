@@ -201,6 +201,11 @@ public:
 
     // Diplomacy
     CArray<CDiplomacyStatus*> const& GetDiplomacy() const { return m_Diplomacy; }
+    // The status towards the country of the tag, made on first use; null for
+    // a tag that is no country of the database.
+    CDiplomacyStatus* GetRelation(CCountryTag const& tag) const;
+    // The status when it has been made; null otherwise.
+    CDiplomacyStatus const* FindRelation(CCountryTag const& tag) const;
     CList<CDiplomaticAction*>& GetIncommingActions() { return m_IncommingActions; }
     CList<CDiplomaticAction*> const& GetIncommingActions() const { return m_IncommingActions; }
     CCountryList const& GetAllies() const { return m_Allies; }
@@ -356,7 +361,7 @@ private:
     CArray<CEnvoy*> m_Envoys;                       // owned, one per EnvoyType
     int32_t m_nCapital;
     CList<CAdvisor*> m_Court;                       // not owned
-    CArray<CDiplomacyStatus*> m_Diplomacy;          // owned, one per country index
+    mutable CArray<CDiplomacyStatus*> m_Diplomacy;  // owned, one per country index, made on first use
     CCountryTag m_PreferredForEmperor;
     CRZ5Idler* m_pGraphicsOwner;                    // not owned
     CGraphicalCultureType* m_pGraphicalCulture;     // not owned

@@ -9,6 +9,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/fixedlist.h"
+#include "game/diplomacy/relation.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
@@ -139,6 +140,15 @@ void CCountry::WriteMembers(CWriter& writer) const
         writer.WriteTokenType(TOKEN_LINE_END);
     }
     writer.Write(KEYWORD_MANPOWER, m_Manpower);
+    // Only statuses whose save form holds something: a status that is
+    // absent reads back as a cleared one.
+    for (CDiplomacyStatus const* pStatus : m_Diplomacy)
+    {
+        if (pStatus != nullptr && !pStatus->IsSaveEmpty())
+        {
+            writer.Write(pStatus->GetTarget().GetTagString(), pStatus);
+        }
+    }
 }
 
 void CCountry::ReadMember(CReader& reader, int key)
@@ -408,9 +418,16 @@ void CCountry::ReadOtherKey(CReader& reader)
     if (text.GetSize() == CCountryTag::TAG_LENGTH)
     {
         CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(key.GetText());
-        if (tag.GetID() != 0 && !tag.IsTag(UNKNOWN_TAG))
+        if (tag.GetID() != 0 && !tag.IsTag(UNKNOWN_TAG) && tag.IsTag(key.GetText()))
         {
-            reader.SkipToken();
+            CDiplomacyStatus* const pStatus = GetRelation(tag);
+            if (pStatus == nullptr || !reader.GetValue().Match(TOKEN_OPEN_BRACE))
+            {
+                reader.ReportMalformed();
+                reader.SkipToken();
+                return;
+            }
+            pStatus->Read(reader);
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/monarch.h"
+#include "game/diplomacy/diplomacy.h"
 #include "game/history/countryhistory.h"
 #include "game/history/provincehistory.h"
 #include "game/map/map.h"
@@ -19,6 +20,9 @@
 #include "game/province/provincehistoryhooks.h"
 #include "game/rules/building.h"
 #include "game/rules/idea.h"
+#include "game/war/war.h"
+#include "game/war/warhistory.h"
+#include "game/world/gamestate.h"
 #include "engine/data/keywordids.h"
 #include "game/rules/commonfolder.h"
 #include "game/world/gamelog.h"
@@ -241,7 +245,9 @@ SCountryHistoryHooks const CountryHooks = {CreateCountryHistory, ClearHistory, I
 std::unique_ptr<CHistoryDataBase> CHistoryDataBase::_pInstance;
 CHistoryDataBase::SFolders CHistoryDataBase::_Folders;
 
-CHistoryDataBase::CHistoryDataBase() = default;
+CHistoryDataBase::CHistoryDataBase() : m_pDiplomacy(std::make_unique<CDiplomaticHistory>())
+{
+}
 
 CHistoryDataBase::~CHistoryDataBase()
 {
@@ -333,6 +339,8 @@ void CHistoryDataBase::LoadDatabase()
     LoadProvinces();
     LoadCountries();
     LoadAdvisors();
+    LoadDiplomacy();
+    LoadWars();
 }
 
 void CHistoryDataBase::LoadProvinces()
@@ -431,6 +439,32 @@ void CHistoryDataBase::LoadAdvisors()
     }
 }
 
+void CHistoryDataBase::LoadDiplomacy()
+{
+    m_pDiplomacy = std::make_unique<CDiplomaticHistory>();
+    for (CString const& path : ListFiles(CString("/Diplomacy/")))
+    {
+        CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+        m_pDiplomacy->InitFromFile(reader);
+        Log(__FILE__, __LINE__, GameSetup.GetKey())
+            << "History loaded diplomacy from '" << path << "' entries = " << m_pDiplomacy->GetNumberOfChildren();
+    }
+}
+
+void CHistoryDataBase::LoadWars()
+{
+    m_Wars.clear();
+    for (CString const& path : ListFiles(CString("/Wars/")))
+    {
+        auto pWar = std::make_unique<CWar>();
+        CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+        pWar->ReadHistoryFile(reader);
+        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "History loaded for war filename = " << path
+                                                    << " entires = " << pWar->GetHistory().GetNumberOfChildren();
+        m_Wars.push_back(std::move(pWar));
+    }
+}
+
 void CHistoryDataBase::Execute(CRZ5Date const& from, CRZ5Date const& to)
 {
     if (from == to)
@@ -446,6 +480,14 @@ void CHistoryDataBase::Execute(CRZ5Date const& from, CRZ5Date const& to)
     for (auto const& pRoot : m_Countries)
     {
         pRoot->Execute(from, to);
+    }
+    if (m_pDiplomacy != nullptr)
+    {
+        m_pDiplomacy->Execute(from, to);
+    }
+    for (auto const& pWar : m_Wars)
+    {
+        pWar->GetHistory().Execute(from, to);
     }
 }
 
@@ -491,12 +533,69 @@ void CHistoryDataBase::MoveIntoGameState(CRZ5Date const& date)
             }
         }
     }
+    MoveDiplomacyIntoGameState(date);
+    MoveWarsIntoGameState(date);
+}
+
+void CHistoryDataBase::MoveDiplomacyIntoGameState(CRZ5Date const& date)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr || m_pDiplomacy == nullptr)
+    {
+        return;
+    }
+    CDiplomacy& diplomacy = pGameState->AccessDiplomacy();
+    for (CHistoryEntry* pChild : m_pDiplomacy->GetChildren())
+    {
+        if (pChild->GetDate() <= date)
+        {
+            diplomacy.GetHistory().SetJustOurDate(pChild->GetDate());
+            diplomacy.GetHistory().AddBorrowedHistory(pChild);
+        }
+    }
+    // The game keeps its relations when this database is emptied.
+    diplomacy.AdoptActive();
+}
+
+void CHistoryDataBase::MoveWarsIntoGameState(CRZ5Date const& date)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    std::vector<std::unique_ptr<CWar>> kept;
+    for (std::unique_ptr<CWar>& pWar : m_Wars)
+    {
+        bool const bActive = pWar->IsActive();
+        CRZ5Date const start = pWar->GetStartDate();
+        if (!bActive && (start.GetYear() <= 1 || start > date))
+        {
+            kept.push_back(std::move(pWar));
+            continue;
+        }
+        pWar->PurgeFuture();
+        if (bActive)
+        {
+            // A new game's wars have just seen action: without it each would
+            // end in a white peace on the first day.
+            pWar->SetLastAction(date);
+            pGameState->GetCurrentWars().Append(pWar.release());
+        }
+        else
+        {
+            pGameState->GetPreviousWars().Append(pWar.release());
+        }
+    }
+    m_Wars.swap(kept);
 }
 
 void CHistoryDataBase::DestroyDatabase()
 {
     m_Provinces.clear();
     m_Countries.clear();
+    m_pDiplomacy = std::make_unique<CDiplomaticHistory>();
+    m_Wars.clear();
 }
 
 namespace history

@@ -9,7 +9,9 @@
 #include "game/world/date.h"
 
 class CCountryHistory;
+class CDiplomaticHistory;
 class CProvinceHistory;
+class CWar;
 
 class CHistoryDataBase
 {
@@ -35,13 +37,18 @@ public:
     static SFolders const& GetFolders();
 
     // Reads the province, country and advisor folders into new roots, one per
-    // province of the map and one per country of the country database.
+    // province of the map and one per country of the country database; the
+    // diplomacy folder into one history, and each file of the wars folder into a war.
     void LoadDatabase();
     // Moves the whole world's history from one date to another.
     void Execute(CRZ5Date const& from, CRZ5Date const& to);
     // The start-up executions: everything undated, then up to the date.
     void ExecuteToStart(CRZ5Date const& date);
-    // Hands every entry not later than the date to the game state's roots; they stay owned here.
+    // Hands every entry not later than the date to the game state's roots; they
+    // stay owned here. The relations that hold become the game's own copies;
+    // wars under way by the date become current wars, those over by then
+    // previous wars: both leave the database, their later history dropped,
+    // and a current war's last action is the date.
     void MoveIntoGameState(CRZ5Date const& date);
     void DestroyDatabase();
 
@@ -50,6 +57,9 @@ public:
     // Null for an index out of range.
     CProvinceHistory* GetProvinceHistory(int32_t province) const;
     CCountryHistory* GetCountryHistory(int32_t country) const;
+    CDiplomaticHistory& GetDiplomaticHistory() const { return *m_pDiplomacy; }
+    // The wars read from the wars folder and not yet handed to a game.
+    std::vector<std::unique_ptr<CWar>> const& GetWars() const { return m_Wars; }
 
     // The ".txt" files of one kind's subfolder, in reading order (base list, then mod list).
     static std::vector<CString> ListFiles(CString const& subfolder);
@@ -58,9 +68,15 @@ private:
     void LoadProvinces();
     void LoadCountries();
     void LoadAdvisors();
+    void LoadDiplomacy();
+    void LoadWars();
+    void MoveDiplomacyIntoGameState(CRZ5Date const& date);
+    void MoveWarsIntoGameState(CRZ5Date const& date);
 
     std::vector<std::unique_ptr<CProvinceHistory>> m_Provinces;
     std::vector<std::unique_ptr<CCountryHistory>> m_Countries;
+    std::unique_ptr<CDiplomaticHistory> m_pDiplomacy;
+    std::vector<std::unique_ptr<CWar>> m_Wars;
 
     static std::unique_ptr<CHistoryDataBase> _pInstance;
     static SFolders _Folders;

@@ -24,6 +24,29 @@ void CHistoryEntry::DestroyChildren()
     }
 }
 
+void CHistoryEntry::DestroyChildrenAfter(CRZ5Date const& date)
+{
+    std::vector<CHistoryEntry*> kept;
+    std::vector<CHistoryEntry*> dropped;
+    for (CHistoryEntry* pChild : m_Children)
+    {
+        (pChild->GetDate() > date ? dropped : kept).push_back(pChild);
+    }
+    m_Children.swap(kept);
+    for (CHistoryEntry* pChild : dropped)
+    {
+        auto const borrowed = std::find(m_Borrowed.begin(), m_Borrowed.end(), pChild);
+        if (borrowed != m_Borrowed.end())
+        {
+            m_Borrowed.erase(borrowed);
+        }
+        else
+        {
+            delete pChild;
+        }
+    }
+}
+
 void CHistoryEntry::AddBorrowedHistory(CHistoryEntry* pChild)
 {
     if (pChild == nullptr || std::find(m_Children.begin(), m_Children.end(), pChild) != m_Children.end())

@@ -47,6 +47,8 @@ public:
     void Clear();
     // Destroys every child this entry owns and drops the borrowed ones.
     void DestroyChildren();
+    // Takes out every child dated after the date and destroys those it owns.
+    void DestroyChildrenAfter(CRZ5Date const& date);
     // Adds an entry another root owns (the database's, handed to the game state):
     // it is placed like any child but never destroyed here.
     void AddBorrowedHistory(CHistoryEntry* pChild);

@@ -21,9 +21,12 @@
 #include "engine/core/random.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/country.h"
+#include "game/country/monarch.h"
 #include "game/province/province.h"
 #include "game/war/war.h"
 #include "game/world/gamestate.h"
+#include "game/world/historicalindices.h"
+#include "game/world/papacy.h"
 #include "game/world/revoltmanager.h"
 
 namespace
@@ -49,7 +52,12 @@ void CGameState::WriteMembers(CWriter& writer) const
 {
     writer.Write(KEYWORD_DATE, m_Date.GetRz5String());
     writer.Write(KEYWORD_PLAYER, m_PlayerTag.GetTagString());
+    writer.Write(KEYWORD_MONARCH, static_cast<int>(CMonarch::GetHistoricalMonarchIndex()));
+    writer.Write(KEYWORD_CARDINAL, static_cast<int>(CCardinal::GetHistoricalCardinalIndex()));
+    writer.Write(KEYWORD_LEADER, static_cast<int>(historicalindices::GetLeaderIndex()));
+    writer.Write(KEYWORD_ADVISOR, static_cast<int>(historicalindices::GetAdvisorIndex()));
     writer.Write(KEYWORD_REBEL, static_cast<int>(CRevoltManager::AccessInstance().GetRebelIDIndex()));
+    writer.Write(KEYWORD_UNIT, static_cast<int>(historicalindices::GetStartUnitIndex()));
     // The synchronised generator: a loaded game draws on where the saved one stopped.
     writer.Write(KEYWORD_SEED, static_cast<int>(CSystem::_nSeed));
     writer.Write(KEYWORD_COUNT, static_cast<int>(CSystem::_nRandomCount));
@@ -160,6 +168,36 @@ void CGameState::ReadMember(CReader& reader, int key)
         // Who plays which country is the session's to decide, not the file's.
         CString ignored;
         reader.Read(ignored);
+        break;
+    }
+    case KEYWORD_MONARCH:
+    case KEYWORD_CARDINAL:
+    case KEYWORD_LEADER:
+    case KEYWORD_ADVISOR:
+    case KEYWORD_UNIT:
+    {
+        // A running number starts at 1; anything below, or a block, is damage.
+        if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            reader.SkipToken();
+            break;
+        }
+        int index = 0;
+        reader.Read(index);
+        if (index < 1)
+        {
+            reader.ReportMalformed();
+            break;
+        }
+        switch (key)
+        {
+        case KEYWORD_MONARCH: CMonarch::SetHistoricalMonarchIndex(index); break;
+        case KEYWORD_CARDINAL: CCardinal::SetHistoricalCardinalIndex(index); break;
+        case KEYWORD_LEADER: historicalindices::SetLeaderIndex(index); break;
+        case KEYWORD_ADVISOR: historicalindices::SetAdvisorIndex(index); break;
+        default: historicalindices::SetStartUnitIndex(index); break;
+        }
         break;
     }
     case KEYWORD_REBEL:

@@ -32,10 +32,22 @@ public:
     void SetController(CCountryTag const& tag) { m_Controller = tag; }
     int32_t GetChanges() const { return m_nChanges; }
 
+    // The running number of historical cardinal identities, from 1.
+    static int32_t GetHistoricalCardinalIndex() { return _nHistoricalCardinalIndex; }
+    static void SetHistoricalCardinalIndex(int32_t index) { _nHistoricalCardinalIndex = index; }
+    // The next historical identity (type 42); the running number grows by one.
+    void SetHistoricalID();
+
     // name, location, badboy (the changes, when not 0), controller, id.
     void WriteMembers(CWriter& writer) const override;
+    // The same keys back: a controller of the country database, a province of
+    // the map, a change count not below 0 and a cardinal's identity; anything
+    // else is malformed.
+    void ReadMember(CReader& reader, int key) override;
 
 private:
+    static int32_t _nHistoricalCardinalIndex;
+
     CString m_Name;
     CProvince* m_pHome = nullptr; // not owned
     CCountryTag m_Controller;
@@ -64,8 +76,8 @@ public:
 
     // controller, then one cardinal block per cardinal.
     void WriteMembers(CWriter& writer) const override;
-    // The curia's controller, a country of the database or "---"; cardinals
-    // are not read back yet (a game has none before the college is seated).
+    // The curia's controller, a country of the database or "---", and the
+    // cardinals, each appended.
     void ReadMember(CReader& reader, int key) override;
 
 private:

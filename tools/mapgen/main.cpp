@@ -1,4 +1,4 @@
-// rz5-mapgen: paints the sample world's bitmaps and writes its map files; with --synthetic, a large world for measurements.
+// rz5-mapgen: paints the sample world's bitmaps and writes its map files; with --synthetic, a large world for measurements, and with --world as well, a whole data folder with its countries and history.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +11,17 @@
 int main(int argc, char** argv)
 {
     std::string Folder;
+    std::string SampleData;
     bool bSynthetic = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--synthetic") == 0)
         {
             bSynthetic = true;
+        }
+        else if (std::strcmp(argv[i], "--world") == 0 && i + 1 < argc && SampleData.empty())
+        {
+            SampleData = argv[++i];
         }
         else if (Folder.empty() && argv[i][0] != '-')
         {
@@ -28,9 +33,9 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (Folder.empty())
+    if (Folder.empty() || (!SampleData.empty() && !bSynthetic))
     {
-        std::fprintf(stderr, "usage: rz5-mapgen [--synthetic] FOLDER\n");
+        std::fprintf(stderr, "usage: rz5-mapgen [--synthetic [--world SAMPLE_DATA]] FOLDER\n");
         return 2;
     }
     std::error_code Error;
@@ -43,5 +48,12 @@ int main(int argc, char** argv)
     }
     // The synthetic world: 75 x 40 cells on 4096 x 2048 pixels, 3,000 provinces.
     mapgen::SPlan const Plan = bSynthetic ? mapgen::MakeSyntheticWorld(4096, 2048, 75, 40) : mapgen::MakeSampleWorld();
-    return mapgen::WritePlan(Plan, Folder) ? 0 : 1;
+    if (SampleData.empty())
+    {
+        return mapgen::WritePlan(Plan, Folder) ? 0 : 1;
+    }
+    // A whole data folder: the rules beside the map folder.
+    std::filesystem::create_directories(Folder + "/map", Error);
+    bool const bOk = mapgen::WriteSyntheticCountries(Plan, SampleData, Folder) && mapgen::WritePlan(Plan, Folder + "/map");
+    return bOk ? 0 : 1;
 }

@@ -57,6 +57,12 @@ SPlan MakeSampleWorld();
 // A large world for measurements only: about nProvinces provinces on a grid.
 SPlan MakeSyntheticWorld(int32_t nWidth, int32_t nHeight, int32_t nColumns, int32_t nRows);
 
+// Writes a whole data folder for the plan: the sample world's rules and
+// localisation copied from its data folder, about two hundred countries
+// sharing the land, and their history (rulers, a few relations, a war). The
+// map itself goes into the folder's "map" folder with WritePlan.
+bool WriteSyntheticCountries(SPlan const& Plan, std::string const& SampleData, std::string const& Folder);
+
 // Writes every map file into the folder (which must exist); false with a line on the error output when one cannot be written.
 bool WritePlan(SPlan const& Plan, std::string const& Folder);
 } // namespace mapgen

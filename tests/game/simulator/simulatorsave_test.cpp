@@ -190,3 +190,41 @@ TEST_F(simulator_save, ANewGameStartsFromItsHistoryOnItsStartDate)
         EXPECT_TRUE(Holds(castrelle, "fort2=yes"));
     }
 }
+
+// The relations and the war of the history: in 1453 the Brevaine War is under
+// way and the old alliance of Serrane and Vellise is over; by 1456 the peace
+// of 1455 has ended the war.
+TEST_F(simulator_save, ANewGameHoldsTheRelationsAndWarsOfItsHistory)
+{
+    SRun const run = Run("--start 1453.5.30 --days 1 --save-text new.txt");
+    ASSERT_EQ(0, run.m_nExitStatus) << run.m_Errors;
+    std::string const save = Bytes("new.txt");
+    std::vector<std::string> const diplomacy = Block(save, "diplomacy={");
+    EXPECT_EQ(12, std::count_if(diplomacy.begin(), diplomacy.end(),
+                                [](std::string const& line) { return line.rfind("first=", 0) == 0; }));
+    for (char const* kind : {"union={", "vassal={", "royal_marriage={", "alliance={", "casus_belli={"})
+    {
+        EXPECT_TRUE(Holds(diplomacy, kind)) << kind;
+    }
+    EXPECT_FALSE(Holds(diplomacy, "start_date=\"1430.1.1\""));
+    std::vector<std::string> const war = Block(save, "active_war={");
+    EXPECT_TRUE(Holds(war, "name=\"The Brevaine War\""));
+    for (char const* side : {"attacker=\"SRN\"", "attacker=\"SKV\"", "defender=\"CRV\"", "defender=\"VLS\""})
+    {
+        EXPECT_TRUE(Holds(war, side)) << side;
+    }
+    EXPECT_FALSE(Holds(war, "rem_attacker=\"SRN\""));
+    EXPECT_TRUE(Holds(Block(save, "previous_war={"), "name=\"The Salt Quarrel\""));
+
+    SRun const later = Run("--start 1456.1.1 --days 1 --save-text later.txt");
+    ASSERT_EQ(0, later.m_nExitStatus) << later.m_Errors;
+    std::string const laterSave = Bytes("later.txt");
+    EXPECT_TRUE(Block(laterSave, "active_war={").empty());
+    size_t previous = 0;
+    for (size_t at = laterSave.find("\nprevious_war={\n"); at != std::string::npos;
+         at = laterSave.find("\nprevious_war={\n", at + 1))
+    {
+        ++previous;
+    }
+    EXPECT_EQ(2U, previous);
+}
