@@ -4,6 +4,7 @@
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
+#include "game/country/envoy.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
@@ -87,17 +88,28 @@ CCountry::CCountry(CCountryTag const& tag)
 {
     m_SubunitTypePreferred.resize(NO_OF_SUBUNIT_TYPES);
     ResetPreferredSubUnits();
+    for (int32_t type = 0; type < NO_OF_ENVOY_TYPES; ++type)
+    {
+        EnvoyType const kind = static_cast<EnvoyType>(type);
+        m_Envoys.push_back(new CEnvoy(kind, CEnvoy::GetTokenOf(kind)));
+    }
     InitRuleTables();
     Clear();
 }
 
 CCountry::~CCountry()
 {
+    DeleteEconomy();
     for (CPolicy* pPolicy : m_Policies)
     {
         delete pPolicy;
     }
     delete m_pTechnologyStatus;
+    DeleteTemporaryModifiers();
+    for (CEnvoy* pEnvoy : m_Envoys)
+    {
+        delete pEnvoy;
+    }
 }
 
 void CCountry::ResetPreferredSubUnits()
@@ -125,6 +137,8 @@ void CCountry::Clear()
     m_pAI = nullptr;
     m_Flags.Clear();
     m_nLoanSize = DEFAULT_LOAN_SIZE;
+    ClearLoans();
+    ResetDistribution();
     m_bForceConverted = false;
 
     // 3.
@@ -144,6 +158,8 @@ void CCountry::Clear()
     m_NavyTradition = CFixedPoint();
     m_ArmyTradition = CFixedPoint();
     m_bLucky = false;
+    DeleteTemporaryModifiers();
+    m_TriggeredModifiers.RemoveAll();
 
     // 4.
     m_Allies.RemoveAll();
@@ -196,6 +212,10 @@ void CCountry::Clear()
     // 6.
     m_OwnerAreas.RemoveAll();
     m_ActiveLeaders.RemoveAll();
+    for (CEnvoy* pEnvoy : m_Envoys)
+    {
+        pEnvoy->SetAmount(CFixedPoint());
+    }
     m_Court.RemoveAll();
     m_Ledger.Clear();
     if (m_pHistory != nullptr && GetHistoryHooks() != nullptr && GetHistoryHooks()->m_pClear != nullptr)
@@ -267,23 +287,7 @@ CString CCountry::GetName() const
     return m_Tag.GetName();
 }
 
-void CCountry::DailyUpdate()
-{
-}
-
-void CCountry::MonthlyUpdate()
-{
-}
-
-void CCountry::YearlyUpdate()
-{
-}
-
 void CCountry::RefreshKnowledge()
-{
-}
-
-void CCountry::UpdateCultures(bool /*check*/)
 {
 }
 
