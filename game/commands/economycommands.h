@@ -33,6 +33,14 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CID const& GetLoanIdentity() const { return m_LoanIdentity; }
+    void Set(CCountryTag const& country, CID const& loanIdentity)
+    {
+        m_Country = country;
+        m_LoanIdentity = loanIdentity;
+    }
+    // A country of the game that may take a bank loan, under an identity no object holds yet.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -53,6 +61,10 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
 
+    void SetCountry(CCountryTag const& country) { m_Country = country; }
+    bool IsValid() const override;
+    void Execute() override;
+
 private:
     CCountryTag m_Country;
 };
@@ -70,6 +82,11 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+
+    void SetCountry(CCountryTag const& country) { m_Country = country; }
+    // A country of the game that may raise war taxes now.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -112,6 +129,15 @@ public:
     CCountryTag const& GetCountry() const { return m_Country; }
     CRef<CLoan> const& GetLoan() const { return m_Loan; }
 
+    void Set(CCountryTag const& country, CRef<CLoan> const& loan)
+    {
+        m_Country = country;
+        m_Loan = loan;
+    }
+    // The loan must be one the country holds.
+    bool IsValid() const override;
+    void Execute() override;
+
 private:
     CCountryTag m_Country;
     CRef<CLoan> m_Loan;
@@ -133,6 +159,15 @@ public:
     CCountryTag const& GetCountry() const { return m_Country; }
     CRef<CLoan> const& GetLoan() const { return m_Loan; }
 
+    void Set(CCountryTag const& country, CRef<CLoan> const& loan)
+    {
+        m_Country = country;
+        m_Loan = loan;
+    }
+    // The loan must be one the country holds.
+    bool IsValid() const override;
+    void Execute() override;
+
 private:
     CCountryTag m_Country;
     CRef<CLoan> m_Loan;
@@ -153,6 +188,15 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CRef<CLoan> const& GetLoan() const { return m_Loan; }
+
+    void Set(CCountryTag const& country, CRef<CLoan> const& loan)
+    {
+        m_Country = country;
+        m_Loan = loan;
+    }
+    // The loan must be one the country holds.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -176,6 +220,16 @@ public:
     CCountryTag const& GetCountry() const { return m_Country; }
     CFixedPoint const& GetLandMaintenance() const { return m_LandMaintenance; }
     CFixedPoint const& GetNavalMaintenance() const { return m_NavalMaintenance; }
+
+    void Set(CCountryTag const& country, CFixedPoint land, CFixedPoint naval)
+    {
+        m_Country = country;
+        m_LandMaintenance = land;
+        m_NavalMaintenance = naval;
+    }
+    // Both sliders within 0..1.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;

@@ -34,6 +34,8 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     SLeaderBlock const& GetLeader() const { return m_Leader; }
+    void SetCountry(CCountryTag const& tag) { m_Country = tag; }
+    void SetLeaderType(int32_t type) { m_Leader.m_nType = type; }
 
 private:
     CCountryTag m_Country;

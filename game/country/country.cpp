@@ -4,6 +4,7 @@
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
+#include "game/country/envoy.h"
 #include "game/diplomacy/relation.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
@@ -88,12 +89,18 @@ CCountry::CCountry(CCountryTag const& tag)
 {
     m_SubunitTypePreferred.resize(NO_OF_SUBUNIT_TYPES);
     ResetPreferredSubUnits();
+    for (int32_t type = 0; type < NO_OF_ENVOY_TYPES; ++type)
+    {
+        EnvoyType const kind = static_cast<EnvoyType>(type);
+        m_Envoys.push_back(new CEnvoy(kind, CEnvoy::GetTokenOf(kind)));
+    }
     InitRuleTables();
     Clear();
 }
 
 CCountry::~CCountry()
 {
+    DeleteEconomy();
     for (CPolicy* pPolicy : m_Policies)
     {
         delete pPolicy;
@@ -102,6 +109,11 @@ CCountry::~CCountry()
     for (CDiplomacyStatus* pStatus : m_Diplomacy)
     {
         delete pStatus;
+    }
+    DeleteTemporaryModifiers();
+    for (CEnvoy* pEnvoy : m_Envoys)
+    {
+        delete pEnvoy;
     }
 }
 
@@ -130,6 +142,8 @@ void CCountry::Clear()
     m_pAI = nullptr;
     m_Flags.Clear();
     m_nLoanSize = DEFAULT_LOAN_SIZE;
+    ClearLoans();
+    ResetDistribution();
     m_bForceConverted = false;
 
     // 3.
@@ -149,6 +163,8 @@ void CCountry::Clear()
     m_NavyTradition = CFixedPoint();
     m_ArmyTradition = CFixedPoint();
     m_bLucky = false;
+    DeleteTemporaryModifiers();
+    m_TriggeredModifiers.RemoveAll();
 
     // 4.
     m_Allies.RemoveAll();
@@ -201,6 +217,10 @@ void CCountry::Clear()
     // 6.
     m_OwnerAreas.RemoveAll();
     m_ActiveLeaders.RemoveAll();
+    for (CEnvoy* pEnvoy : m_Envoys)
+    {
+        pEnvoy->SetAmount(CFixedPoint());
+    }
     m_Court.RemoveAll();
     m_Ledger.Clear();
     for (CDiplomacyStatus* pStatus : m_Diplomacy)
@@ -279,23 +299,7 @@ CString CCountry::GetName() const
     return m_Tag.GetName();
 }
 
-void CCountry::DailyUpdate()
-{
-}
-
-void CCountry::MonthlyUpdate()
-{
-}
-
-void CCountry::YearlyUpdate()
-{
-}
-
 void CCountry::RefreshKnowledge()
-{
-}
-
-void CCountry::UpdateCultures(bool /*check*/)
 {
 }
 

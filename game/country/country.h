@@ -29,10 +29,13 @@ class CDistributionSetting;
 class CEnvoy;
 class CGovernment;
 class CGraphicalCultureType;
+class CID;
+class CHistoryEntry;
 class CIdea;
 class CLeader;
 class CLoan;
 class CMessage;
+class CModifier;
 class CMonarch;
 class COwnerArea;
 class CPolicy;
@@ -41,12 +44,20 @@ class CReader;
 class CReligion;
 class CRZ5AI;
 class CRZ5Idler;
+class CStaticModifier;
 class CTechnologyGroup;
 class CTechnologyStatus;
 class CTimedModifier;
 class CTriggeredModifier;
 class CWriter;
 struct SCountryHistoryHooks;
+struct SCountryModifiers;
+
+// Deletes the country's modifier sources (defined where they are complete).
+struct SCountryModifiersDeleter
+{
+    void operator()(SCountryModifiers* pModifiers) const;
+};
 
 // A list of countries by tag.
 using CCountryList = CList<CCountryTag>;
@@ -131,6 +142,9 @@ public:
     CArray<CString> const& GetLeaderNames() const { return m_LeaderNames; }
     CArray<CString> const& GetShipNames() const { return m_ShipNames; }
     CWeightedStringTable const& GetMonarchNames() const { return m_MonarchNames; }
+    // Set-up and test access to the name tables.
+    CWeightedStringTable& AccessMonarchNames() { return m_MonarchNames; }
+    CArray<CString>& AccessLeaderNames() { return m_LeaderNames; }
 
     // The history subsystem's hooks (null: no history kept).
     static void SetHistoryHooks(SCountryHistoryHooks const* pHooks);
@@ -167,7 +181,8 @@ public:
     CGovernment const* GetGovernment() const { return m_pGovernment; }
     CMonarch* GetCurrentMonarch() const { return m_pCurrentMonarch; }
     CList<CMonarch*> const& GetPreviousMonarchs() const { return m_PreviousMonarchs; }
-    void AddPreviousMonarch(CMonarch* pMonarch) { m_PreviousMonarchs.Append(pMonarch); }
+    // Appends the ruler unless he is already among the previous rulers.
+    void AddPreviousMonarch(CMonarch* pMonarch);
     void RemoveLastPreviousMonarch() { m_PreviousMonarchs.RemoveTail(); }
     CArray<CIdea const*> const& GetIdeas() const { return m_Ideas; }
     CArray<CIdea const*> const& GetHistoricalIdeas() const { return m_HistoricalIdeas; }
@@ -183,6 +198,27 @@ public:
     CList<int32_t>& GetCoreProvinces() { return m_CoreProvinces; }
     CList<int32_t> const& GetCoreProvinces() const { return m_CoreProvinces; }
     CList<COwnerArea*> const& GetOwnerAreaList() const { return m_OwnerAreas; }
+    // The owner and allied areas keep these lists themselves: each Add lists
+    // the area once, each Remove takes it out when listed.
+    void AddOwnerArea(COwnerArea* pArea)
+    {
+        if (!m_OwnerAreas.Find(pArea).IsValid())
+        {
+            m_OwnerAreas.Append(pArea);
+        }
+    }
+    void RemoveOwnerArea(COwnerArea* pArea) { m_OwnerAreas.Remove(pArea); }
+    void ClearOwnerAreas() { m_OwnerAreas.RemoveAll(); }
+    CList<CAlliedArea*> const& GetAlliedAreaList() const { return m_AlliedAreas; }
+    void AddAlliedArea(CAlliedArea* pArea)
+    {
+        if (!m_AlliedAreas.Find(pArea).IsValid())
+        {
+            m_AlliedAreas.Append(pArea);
+        }
+    }
+    void RemoveAlliedArea(CAlliedArea* pArea) { m_AlliedAreas.Remove(pArea); }
+    void ClearAlliedAreas() { m_AlliedAreas.RemoveAll(); }
     int32_t GetCapital() const { return m_nCapital; }
     // Each Add appends the id when the list does not hold it yet; each Remove
     // takes out its first occurrence.
@@ -242,7 +278,8 @@ public:
     CFixedPoint GetStability() const { return m_Stability; }
     CFixedPoint GetCurrentStabilityInvestment() const { return m_StabilityInvestment; }
     CFixedPoint GetPrestige() const { return m_Prestige; }
-    void AddPrestige(CFixedPoint delta) { m_Prestige += delta; }
+    // Adds and clamps to -1..+1.
+    void AddPrestige(CFixedPoint delta);
     CFixedPoint GetBadboy() const { return m_Badboy; }
     CFixedPoint GetWarExhaustion() const { return m_WarExhaustion; }
     CFixedPoint GetManpower() const { return m_Manpower; }
@@ -279,12 +316,254 @@ public:
     int32_t GetNumOfCardinals() const { return m_nNumOfCardinals; }
     int32_t GetTotalWarWorth() const { return m_nTotalWarWorth; }
 
+    // Rulers: succession, regency and their names.
+    // The death test of the ruler; true when an ordinary successor must be made.
+    bool CheckMonarchDeath();
+    void CreateNewMonarch();
+    void CreateRegent();
+    // Retires the current ruler into the previous rulers.
+    void RemoveOldMonarch();
+    // The previous rulers in order, then the current one.
+    CArray<CMonarch*> GetAllMonarchs() const;
+    // The date of the history change below the entry that installed the ruler;
+    // the empty date when there is none.
+    static CRZ5Date FindInauguration(CMonarch const* pMonarch, CHistoryEntry const* pEntry);
+    // A name with its regnal number; may mark the ruler female. Empty when the
+    // name table gives nothing.
+    CString GetNewMonarchName(CMonarch* pMonarch);
+    // A given name and a family name; empty when the table has no usable name.
+    CString GetNewRepublicName(bool allowFemale);
+    void BreakOldRoyalMarriages();
+    bool CanConvertRuler() const;
+    void SetMonarchDate(CRZ5Date const& date) { m_MonarchDate = date; }
+
+    // Capital and the lists messages show.
+    // Keeps the capital an owned province: the best core by base tax when lost.
+    void ValidateCapital();
+    int32_t GetCurrentAmountOfIdeas() const;
+    // The policy at the index in database order; null outside.
+    CPolicy* GetPolicy(int32_t index) const;
+    // Moves a policy slider (clamped to -5..5); with record, a move that
+    // changed the position is recorded and the modifier and manpower follow.
+    void ChangePolicy(int32_t index, int32_t position, bool record);
+    // Today is not before the next policy change date.
+    bool CanChangePolicy() const;
+    // Names joined with ", " and the localised "AND"; repeated provinces once.
+    static CString GetProvinceList(CList<int32_t> const& provinces);
+    static CString GetProvinceList(CList<CProvince*> const& provinces);
+    // Country names, each in the marked list followed by "*".
+    static CString GetCountryList(CList<CCountryTag> const& tags, CList<CCountryTag> const& marked);
+    static CString GetCountryWithFlagsList(CList<CCountryTag> const& tags);
+
+    // Cores, cultures, stability and prestige.
+    // Gains and loses cores by the years of ownership; with check set, logs
+    // each disagreement of the history with the rules and corrects it.
+    bool UpdateCores(bool check);
+    CFixedPoint GetCultureFraction(CCulture const* pCulture) const;
+    CFixedPoint GetNationCultureFraction(CCulture const* pCulture) const;
+    bool IsAcceptedCulture(CCulture const* pCulture) const;
+    // Moves stability by the amount, clamped to -3..+3; recalculates the modifier.
+    void IncreaseStability(CFixedPoint amount);
+    void DecreaseStability(CFixedPoint amount);
+    // Buys at most one point of stability per call.
+    void InvestInStability(CFixedPoint amount);
+    CFixedPoint GetStabilityCost() const;
+    void SetStability(CFixedPoint stability) { m_Stability = stability; }
+    void SetPrestige(CFixedPoint prestige) { m_Prestige = prestige; }
+    // The tolerance of the religion; 0 for one outside the table.
+    CFixedPoint GetTolerance(CReligion const* pReligion) const;
+    void SetForceConverted() { m_bForceConverted = true; }
+
+    // The country modifier: the sum of every source that applies.
+    void CalculateModifier();
+    CModifier const& GetGlobalModifier() const;
+    // Copies of the scaled static modifiers, for tooltips.
+    CStaticModifier GetStabilityModifier() const;
+    CStaticModifier GetPosStabilityModifier() const;
+    CStaticModifier GetNegStabilityModifier() const;
+    CStaticModifier GetPrestigeModifier() const;
+    void MaintainTriggeredModifiers();
+    void AddTemporaryModifier(CString const& name, int32_t days);
+    bool HasModifier(CStaticModifier const* pModifier) const;
+    CList<CTimedModifier*> const& GetTemporaryModifiers() const { return m_TemporaryModifiers; }
+    CList<CTriggeredModifier*> const& GetActiveTriggeredModifiers() const { return m_TriggeredModifiers; }
+    void AddAdvisor(CAdvisor* pAdvisor);
+    void RemoveAdvisor(CAdvisor* pAdvisor);
+    bool CanAddAdvisor() const { return m_Court.GetCount() < 3; }
+
+    // Economy: taxes, production, inflation, loans, budget and maintenance.
+    // Books and pays an expense as AddExpense does; answers what left the treasury.
+    CFixedPoint PayExpense(ExpenseType type, CFixedPoint amount);
+    // Run by the computer, by the game's table of controllers (alike on every machine).
+    bool IsComputerRun() const;
+    // Sums over the controlled provinces the country owns: the yearly tax
+    // income, the direct taxes and the potential base tax.
+    CFixedPoint GetTaxIncome() const;
+    CFixedPoint GetDirectTaxes() const;
+    CFixedPoint GetPotentialBaseTax() const;
+    // Books the month's production and manufactory income of every controlled province.
+    void ProcessProductionIncome();
+    // Technology plus modifier, at least 0.01.
+    CFixedPoint GetTradeEfficiency() const;
+    CFixedPoint GetProductionEfficiency() const;
+    // The share of the home ports under blockade.
+    void CalcBlockadedPercent();
+    CFixedPoint GetOverseasIncomePercent() const;
+    // The estimated monthly income becomes the month's income, at least 0.001.
+    void UpdateEstimatedMonthlyIncome();
+    // Inflation: kept at least 0; the three yearly rates.
+    void AddInflation(CFixedPoint amount);
+    CFixedPoint GetInflationFromBudget() const;
+    CFixedPoint GetInflationFromGold() const;
+    CFixedPoint GetInflationReduction() const;
+    // Loans (owned by the country).
+    CList<CLoan*> const& GetLoans() const { return m_Loans; }
+    // Takes ownership and appends.
+    void AddLoan(CLoan* pLoan);
+    // Null when the country holds no loan under the identity.
+    CLoan* FindLoan(CID const& id) const;
+    void SetLoanSize(int32_t size) { m_nLoanSize = size < 1 ? 1 : size; }
+    void AddCancelledLoans() { ++m_nCancelledLoans; }
+    int32_t GetCurrentNumberOfBankLoans() const;
+    int32_t GetMaximumBankLoans() const;
+    bool CanTakeBankLoan() const;
+    int32_t GetBankLoanInterest() const;
+    // Deletes every loan whose lender is the tag's country.
+    void CancelAllLoansFrom(CCountryTag const& tag);
+    // Post the commands; the change happens when they execute.
+    void TakeBankLoan();
+    void PayLoan(CLoan* pLoan);
+    void ExtendLoan(CLoan* pLoan);
+    void CancelLoan(CLoan* pLoan);
+    void TakeWartaxes();
+    // What the loan commands do on every machine; false when nothing was done.
+    CLoan* ExecuteTakeBankLoan(CID const& id);
+    bool ExecutePayLoan(CLoan* pLoan);
+    bool ExecuteExtendLoan(CLoan* pLoan);
+    bool ExecuteCancelLoan(CLoan* pLoan);
+    // The month's interest of every loan: the borrower pays, a lender country receives.
+    void BookLoanInterest();
+    // The daily settlement of loans that have fallen due.
+    void SettleDueLoans();
+    bool IsDuringBankruptcy() const;
+    void GoBankrupt();
+    bool HasWartaxes() const;
+    bool CanTakeWartaxes() const;
+    void EnableWartaxes();
+    // Budget sliders: the treasury, stability, then one per technology table.
+    // Maxed sliders give their share to the treasury (first step), then the
+    // shares are kept within 0..1 and their running sum within 1.
+    void ClampBudgetSliders();
+    void GiveUpMaxedShares();
+    // Hands the income to every slider; the sum of what they give back.
+    CFixedPoint ApplyBudget(CFixedPoint income);
+    CFixedPoint GetDistributionForTreasury() const;
+    // Shares in slider order; surplus values are dropped, missing ones leave the share.
+    void SetDistribution(CArray<CFixedPoint> const& shares);
+    // Maintenance of armies and fleets.
+    CFixedPoint GetLandMaintenanceCore() const;
+    CFixedPoint GetNavalMaintenanceCore() const;
+    CFixedPoint GetLandMaintenanceExtraFactor() const;
+    CFixedPoint GetNavalMaintenanceExtraFactor() const;
+    CFixedPoint GetLandMaintenance(CFixedPoint slider) const;
+    CFixedPoint GetNavalMaintenance(CFixedPoint slider) const;
+    void SetMaintenanceSlidersFromCommand(CFixedPoint land, CFixedPoint naval);
+    // The full description of the "land_maintenance" (or "naval_maintenance") static
+    // modifier scaled by the slider: the maintenance modifier at that position.
+    CString GetPredictedLandMaintenanceDesc(CFixedPoint slider) const;
+    CString GetPredictedNavalMaintenanceDesc(CFixedPoint slider) const;
+    // The full description of the "inflation" static modifier scaled by the inflation.
+    CString GetInflationDescription() const;
+    // The preferred unit of each type after a technology level was reached.
+    void UpdatePreferredAfterResearch();
+
+    // Military leaders, strength and unit names.
+    // Envoy pools, each within 0..5.
+    CFixedPoint GetAmountOfEnvoys(EnvoyType type) const;
+    // One envoy used: a pool below 1 goes to 0.
+    void UseEnvoy(EnvoyType type);
+    void AddEnvoy(EnvoyType type, CFixedPoint amount);
+    // The month's filling: the modifier's yearly rate of each kind / 12.
+    void FillEnvoys();
+    // Leaders: the active list holds them, it does not own them.
+    // Posts the recruitment command of the type to the session of the country's idler.
+    void Recruit(LeaderType type);
+    bool CanRecruit(LeaderType type) const;
+    // Sets the activation date and appends (twice when added twice); records
+    // the change in the history when asked.
+    void AddLeader(CLeader* pLeader, CRZ5Date const& date, bool record);
+    void RemoveLeader(CLeader* pLeader);
+    // The active leaders of the type, counted now.
+    int32_t GetAmountOf(LeaderType type) const;
+    // Retires the leaders dead before the date and those in service for more
+    // than 25 years, except the ruler's own leader.
+    void CutOffOldLeaders(CRZ5Date const& date);
+    // The daily deaths of age of the active leaders (draws from the synchronised generator).
+    void CheckLeaderDeaths();
+    // Force limits, manpower, traditions and morale.
+    CFixedPoint GetBaseForceLimit() const;
+    CFixedPoint GetLandForceLimit() const;
+    CFixedPoint GetNavalForceLimit() const;
+    CString GetLandForceLimitDescr() const;
+    CString GetNavalForceLimitDescr() const;
+    // Negative manpower is stored as 0.
+    void SetManpower(CFixedPoint manpower);
+    void AddManpower(CFixedPoint amount);
+    void CalcMaxManpower();
+    CFixedPoint GetMonthlyManpower() const;
+    // Traditions are kept within 0..1.
+    void SetArmyTradition(CFixedPoint tradition);
+    void SetNavyTradition(CFixedPoint tradition);
+    void AddArmyTradition(CFixedPoint amount);
+    void AddNavyTradition(CFixedPoint amount);
+    CFixedPoint GetLandMorale() const;
+    CFixedPoint GetNavalMorale() const;
+    CString GetLandMoraleDescr() const;
+    CString GetNavalMoraleDescr() const;
+    // Building units.
+    CFixedPoint GetBuildCost(SubUnitType type, bool mercenary) const;
+    int32_t GetBuildTime(SubUnitType type, CProvince const* pProvince) const;
+    CString GetBuildTimeCostString(CSubUnitDefinition const* pDefinition, CProvince const* pProvince,
+                                   bool mercenary) const;
+    // Regiments of the old land type (not mercenaries) and constructions switch to the new one.
+    void SetSubunitTypePreferred(SubUnitType type, CSubUnitDefinition const* pDefinition);
+    bool AllowedToBuildShips() const;
+    bool CanBuild(CProvince const* pProvince, CSubUnitDefinition const* pDefinition) const;
+    int32_t GetNumOfMercenarySubUnits() const { return m_nNumOfMercenarySubUnits; }
+    void SetNumOfMercenarySubUnits(int32_t count) { m_nNumOfMercenarySubUnits = count; }
+    // Unit checks and totals.
+    bool CanDisbandUnit(CUnit const* pUnit) const;
+    bool CanMergeUnits(CList<CUnit*> const& units) const;
+    bool CanReinforce(CList<CUnit*> const& units) const;
+    bool CanTransferSubunit(CSubUnit const* pSubUnit, CUnit const* pTarget) const;
+    CFixedPoint GetTotalMen() const;
+    CFixedPoint GetTotalShips() const;
+    // Strength figures.
+    CFixedPoint GetMilitaryPower() const;
+    int32_t CalcMilitaryRatingValue() const;
+    // 1 (worst) to 6 (best).
+    int32_t GetMilitaryRating() const;
+    // 0 to 100.
+    int32_t CalcCapacityForWar() const;
+    // Unit names, unique within the country's units of the kind.
+    CString GenerateUnitName(bool navy) const;
+    CString GenerateName(CSubUnitDefinition const* pDefinition, CProvince const* pProvince, bool mercenary) const;
+    bool IsUnitNameUsed(CString const& name) const;
+    bool IsRegimentNameUsed(CString const& name) const;
+    bool IsShipNameUsed(CString const& name) const;
+    // The starting armies of a set-up without recorded units; 0.4 per regiment made.
+    CFixedPoint CreateHistoricalArmy();
+    // The running number of the identities (type 43) of units made here.
+    static int32_t _nStartUnitIndex;
+
     // The save block (the keys of the members that exist) and the country file.
     void WriteMembers(CWriter& writer) const override;
     void ReadMember(CReader& reader, int key) override;
     void InitPostRead() override;
 
 private:
+    // The active leaders, the ruler and the previous rulers by identity.
+    void WritePeople(CWriter& writer) const;
     void ReadColor(CReader& reader);
     void ReadNames(CReader& reader, CArray<CString>& names);
     void ReadDate(CReader& reader, CRZ5Date& date);
@@ -293,10 +572,21 @@ private:
     void ReadTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;
     void ResetPreferredSubUnits();
+    // The stored leader counts follow the active list.
+    void RecountLeaders();
     void Record(int key, CString const& value);
     void InitRuleTables();
+    // The budget sliders, made once the technology tables are known; their shares reset by Clear.
+    void CreateDistribution();
+    void ResetDistribution();
+    void ClearLoans();
+    void DeleteEconomy();
 
     std::unique_ptr<CPersistent> m_pHistory;
+    // The global modifier and the scaled copies behind it; made on first use.
+    mutable std::unique_ptr<SCountryModifiers, SCountryModifiersDeleter> m_pModifiers;
+    SCountryModifiers& AccessModifiers() const;
+    void DeleteTemporaryModifiers();
     CLedger m_Ledger;
 
     CList<CColonyConstruction*> m_CurrentColonists; // not owned

@@ -1,6 +1,7 @@
 // The country's persistent form: the save block it writes and the keys of the save block and the country file it reads.
 #include "game/country/country.h"
 
+#include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/data/token.h"
@@ -8,7 +9,12 @@
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
+#include "game/country/distribution.h"
+#include "game/country/envoy.h"
 #include "game/country/fixedlist.h"
+#include "game/country/leader.h"
+#include "game/country/loan.h"
+#include "game/country/monarch.h"
 #include "game/diplomacy/relation.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
@@ -29,19 +35,10 @@ bool IsKeyOfAbsentMember(int key)
 {
     switch (key)
     {
-    case KEYWORD_LOAN:
     case KEYWORD_MODIFIER:
     case KEYWORD_ARMY:
     case KEYWORD_NAVY:
-    case KEYWORD_LEADER:
     case KEYWORD_ADVISOR:
-    case KEYWORD_MONARCH:
-    case KEYWORD_PREVIOUS_MONARCH:
-    case KEYWORD_COLONISTS:
-    case KEYWORD_MERCHANTS:
-    case KEYWORD_MISSIONARIES:
-    case KEYWORD_SPIES:
-    case KEYWORD_DIPLOMATS:
     case KEYWORD_INFANTRY:
     case KEYWORD_CAVALRY:
     case KEYWORD_ARTILLERY:
@@ -113,10 +110,22 @@ void CCountry::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_NAVAL_MAINTENANCE, m_NavalMaintenanceSlider);
     writer.Write(KEYWORD_ARMY_TRADITION, m_ArmyTradition);
     writer.Write(KEYWORD_NAVY_TRADITION, m_NavyTradition);
+    {
+        CArray<CFixedPoint> shares;
+        for (CDistributionSetting const* pSetting : m_Distribution)
+        {
+            shares.push_back(pSetting->GetShare());
+        }
+        WriteFixedList(writer, KEYWORD_DISTRIBUTION, shares);
+    }
     WriteFixedList(writer, KEYWORD_TOLERANCE, m_Tolerance);
     writer.Write(KEYWORD_LEDGER, m_Ledger);
     writer.Write(KEYWORD_CANCELLED_LOANS, static_cast<int>(m_nCancelledLoans));
     writer.Write(KEYWORD_LOAN_SIZE, static_cast<int>(m_nLoanSize));
+    for (CLoan const* pLoan : m_Loans)
+    {
+        writer.Write(KEYWORD_LOAN, *pLoan);
+    }
     writer.Write(KEYWORD_BADBOY, m_Badboy);
     for (CIdea const* pIdea : m_Ideas)
     {
@@ -128,6 +137,10 @@ void CCountry::WriteMembers(CWriter& writer) const
     if (m_pGovernment != nullptr && m_pGovernment != CNullGovernment::GetNullGovernment())
     {
         writer.Write(KEYWORD_GOVERNMENT, m_pGovernment->GetKey());
+    }
+    for (CEnvoy const* pEnvoy : m_Envoys)
+    {
+        writer.Write(pEnvoy->GetToken(), pEnvoy->GetAmount());
     }
     WriteDate(writer, KEYWORD_LAST_POLICY_CHANGE, m_LastPolicyChange);
     for (CPolicy const* pPolicy : m_Policies)
@@ -149,7 +162,44 @@ void CCountry::WriteMembers(CWriter& writer) const
             writer.Write(pStatus->GetTarget().GetTagString(), pStatus);
         }
     }
+    WritePeople(writer);
 }
+
+// The people are written before the countries (in the history blocks); the
+// country names them by identity.
+void CCountry::WritePeople(CWriter& writer) const
+{
+    for (CLeader* pLeader : m_ActiveLeaders)
+    {
+        CID identity = pLeader->GetID();
+        writer.Write(KEYWORD_LEADER, identity);
+    }
+    if (m_pCurrentMonarch != nullptr && m_pCurrentMonarch->IsValid())
+    {
+        CID identity = m_pCurrentMonarch->GetID();
+        writer.Write(KEYWORD_MONARCH, identity);
+    }
+    for (CMonarch* pMonarch : m_PreviousMonarchs)
+    {
+        if (pMonarch != nullptr && pMonarch->IsValid())
+        {
+            CID identity = pMonarch->GetID();
+            writer.Write(KEYWORD_PREVIOUS_MONARCH, identity);
+        }
+    }
+}
+
+namespace
+{
+// An identity that names no object of the type adds nothing.
+template <typename T>
+T* ReadPerson(CReader& reader)
+{
+    CID identity;
+    reader.Read(identity);
+    return dynamic_cast<T*>(CReferenceObject::GetObjectFromID(identity, CString()));
+}
+} // namespace
 
 void CCountry::ReadMember(CReader& reader, int key)
 {
@@ -300,11 +350,65 @@ void CCountry::ReadMember(CReader& reader, int key)
     case KEYWORD_LAST_POLICY_CHANGE:
         ReadDate(reader, m_LastPolicyChange);
         return;
-    case KEYWORD_DISTRIBUTION:
-        // One share per budget setting; there are no settings in this build,
-        // so every value is surplus.
-        reader.SkipToken();
+    case KEYWORD_MONARCH:
+        if (CMonarch* const pMonarch = ReadPerson<CMonarch>(reader))
+        {
+            SetCurrentMonarch(pMonarch, false);
+        }
         return;
+    case KEYWORD_PREVIOUS_MONARCH:
+        if (CMonarch* const pMonarch = ReadPerson<CMonarch>(reader))
+        {
+            m_PreviousMonarchs.Append(pMonarch);
+        }
+        return;
+    case KEYWORD_LEADER:
+        if (CLeader* const pLeader = ReadPerson<CLeader>(reader))
+        {
+            m_ActiveLeaders.Append(pLeader);
+        }
+        return;
+    case KEYWORD_COLONISTS:
+    case KEYWORD_MERCHANTS:
+    case KEYWORD_MISSIONARIES:
+    case KEYWORD_SPIES:
+    case KEYWORD_DIPLOMATS:
+    {
+        CFixedPoint amount;
+        reader.Read(amount);
+        for (CEnvoy* pEnvoy : m_Envoys)
+        {
+            if (pEnvoy->GetToken() == key)
+            {
+                pEnvoy->SetAmount(amount);
+            }
+        }
+        return;
+    }
+    case KEYWORD_DISTRIBUTION:
+    {
+        // One share per budget setting: surplus values are dropped, missing ones leave the share.
+        CArray<CFixedPoint> shares(static_cast<unsigned int>(m_Distribution.size()));
+        for (size_t index = 0; index < m_Distribution.size(); ++index)
+        {
+            shares[index] = m_Distribution[index]->GetShare();
+        }
+        ReadFixedListInto(reader, shares);
+        SetDistribution(shares);
+        return;
+    }
+    case KEYWORD_LOAN:
+    {
+        if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            return;
+        }
+        auto* const pLoan = new CLoan();
+        pLoan->Read(reader);
+        m_Loans.Append(pLoan);
+        return;
+    }
     case KEYWORD_TOLERANCE:
         ReadFixedList(reader, m_Tolerance);
         return;

@@ -74,6 +74,7 @@ void CCountry::InitRuleTables()
         }
     }
     m_pTechnologyStatus = new CTechnologyStatus(this);
+    CreateDistribution();
     CIdeaDataBase const* const pIdeas = CIdeaDataBase::GetInstance();
     m_Ideas.assign(static_cast<size_t>(pIdeas != nullptr ? pIdeas->GetIndexLimit() : 0), CNullIdea::GetNullIdea());
     CReligionDataBase const* const pReligions = CReligionDataBase::GetInstance();
@@ -235,7 +236,8 @@ void CCountry::SetCurrentMonarch(CMonarch* pMonarch, bool record)
 {
     bool const changed = record && pMonarch != m_pCurrentMonarch;
     m_pCurrentMonarch = pMonarch;
-    m_MonarchDate = Today();
+    // The death test finds the day of the reign's start in the history.
+    m_MonarchDate = CRZ5Date();
     if (changed)
     {
         // The history's record takes the new ruler from the country.
@@ -274,12 +276,7 @@ void CCountry::AddIncome(IncomeType type, CFixedPoint amount)
 
 void CCountry::AddExpense(ExpenseType type, CFixedPoint amount)
 {
-    m_Ledger.AddExpense(type, amount);
-    if (IsAI() && amount > m_Treasury)
-    {
-        amount = m_Treasury;
-    }
-    ChangeTreasury(-amount);
+    PayExpense(type, amount);
 }
 
 void CCountry::ChangeTreasury(CFixedPoint delta)

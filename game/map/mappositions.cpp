@@ -7,6 +7,7 @@
 #include "game/map/map.h"
 #include "game/map/maptext.h"
 #include "game/map/provincetemplate.h"
+#include "game/province/province.h"
 #include "game/world/gamelog.h"
 #include "port/platform/files.h"
 
@@ -220,6 +221,11 @@ void CMap::ApplyPosition(CProvinceTemplate& Template, SMapStatement const& State
         if (pSea != nullptr)
         {
             Template.SetSeaZoneForPort(pSea->GetID());
+            // The province's port opens on the first sea zone settled for it.
+            if (CProvince* const pProvince = GetProvince(Template.GetID()))
+            {
+                pProvince->SetPortFor(pSea->GetID());
+            }
             // A second port key moves the port but keeps its row of the distance table.
             if (Template.GetNavalIndex() < 0)
             {

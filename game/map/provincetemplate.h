@@ -53,6 +53,14 @@ public:
     void SetWinter(int32_t nWinter) { m_nWinter = nWinter; }
     bool IsTropical() const { return m_bTropical; }
     void SetTropical(bool bTropical) { m_bTropical = bTropical; }
+    // What the map draws for the local player: unknown land, fog, and a
+    // controller's flag to redraw. View state of this machine only.
+    bool IsTerraIncognita() const { return m_bTerraIncognita; }
+    void SetTerraIncognita(bool b) { m_bTerraIncognita = b; }
+    bool IsFogged() const { return m_bFogged; }
+    void SetFogged(bool b) { m_bFogged = b; }
+    bool NeedsFlagRefresh() const { return m_bFlagRefresh; }
+    void SetFlagRefresh(bool b) { m_bFlagRefresh = b; }
 
     // Positions (map pixels).
     CPixel const& GetCentre() const { return m_Centre; }
@@ -143,6 +151,9 @@ private:
     int32_t m_nPortSeaZone = 0;
     int32_t m_nWinter = 0;
     bool m_bTropical = false;
+    bool m_bTerraIncognita = false;
+    bool m_bFogged = false;
+    bool m_bFlagRefresh = false;
     CTerrain const* m_pPortTerrain = nullptr; // not owned
     int32_t m_nNavalIndex = -1;
     CString m_Name;

@@ -3,6 +3,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/writer.h"
+#include "game/country/leader.h"
 #include "game/province/province.h"
 
 namespace
@@ -31,11 +32,21 @@ CUnit::~CUnit()
     {
         m_pLocation->RemoveUnit(this);
     }
+    if (m_pLeader != nullptr && m_pLeader->GetUnit() == this)
+    {
+        // The leader outlives the unit: he no longer commands it.
+        m_pLeader->SetUnit(nullptr);
+    }
     for (CSubUnit* pSubUnit : GetSubUnits())
     {
         delete pSubUnit;
     }
     RemoveAll();
+}
+
+void CUnit::SetLeader(CLeader* pLeader)
+{
+    m_pLeader = pLeader != nullptr && pLeader->IsValid() ? pLeader : nullptr;
 }
 
 void CUnit::SetCountry(CCountryTag const& owner)

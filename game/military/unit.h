@@ -69,6 +69,9 @@ public:
 
     bool HasLeader() const { return m_pLeader != nullptr; }
     CLeader* AccessLeader() const { return m_pLeader; }
+    // The leader in command; null or the null leader leave the unit without one.
+    // The leader's side of the link is his (CLeader::SetUnit).
+    void SetLeader(CLeader* pLeader);
 
     std::shared_ptr<CCombat> GetCombat() const { return m_Combat.lock(); }
     std::shared_ptr<CCombat> GetSiege() const { return m_Siege.lock(); }

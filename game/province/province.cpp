@@ -10,6 +10,7 @@
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/ownerarea.h"
 #include "game/province/provincehistoryhooks.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
@@ -48,12 +49,6 @@ CRZ5Date Today()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
-int32_t NumberOfCountries()
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    return pDatabase != nullptr ? pDatabase->GetCount() : 0;
 }
 } // namespace
 
@@ -112,6 +107,11 @@ void CProvince::Clear()
     m_nDeploymentCounters[1] = 0;
     m_pFront = nullptr;
     m_Flags.Clear();
+    // A reset world takes the owner areas down with it; none may keep a province that forgot it.
+    if (m_pOwnerArea != nullptr && COwnerArea::IsBuilt())
+    {
+        COwnerArea::CleanupAllOwnerAreas();
+    }
     m_pOwnerArea = nullptr;
     if (m_pHistory != nullptr && _pHistoryHooks != nullptr && _pHistoryHooks->m_pClear != nullptr)
     {
@@ -151,6 +151,11 @@ void CProvince::Clear()
     m_Cores.RemoveAll();
     m_Units.RemoveAll();
     m_VisibleUnits.RemoveAll();
+    m_MovingAvatars.RemoveAll();
+    if (m_pPort != nullptr)
+    {
+        m_pPort->RemoveAll();
+    }
     m_LootedDate = CRZ5Date();
     m_bLooted = false;
     for (CRZ5Date& date : m_DiscoveryDatesByGroup)
@@ -163,16 +168,11 @@ void CProvince::Clear()
     }
     m_DiscoveredBy.clear();
     m_bFogged = false;
-}
-
-void CProvince::DailyUpdate()
-{
-    // Looting, sieges and winter arrive with the province rules.
-}
-
-void CProvince::MonthlyUpdate()
-{
-    // Revolt risk decay, city growth and colonies arrive with the province rules.
+    if (m_pTemplate != nullptr)
+    {
+        m_pTemplate->SetTerraIncognita(false);
+        m_pTemplate->SetFogged(false);
+    }
 }
 
 void CProvince::AddToEmpire(bool record)
@@ -195,12 +195,6 @@ void CProvince::RemoveFromEmpire(bool record)
     CCurrentGameState::AccessInstance()->AccessEmpire().RemoveMemberProvince(this);
 }
 
-CFixedPoint CProvince::GetProductionSize() const
-{
-    // Production comes with the city size and trade goods rules.
-    return CFixedPoint();
-}
-
 CSubUnitDefinition const* CProvince::GetNativeUnit() const
 {
     if (m_pTemplate == nullptr)
@@ -209,49 +203,3 @@ CSubUnitDefinition const* CProvince::GetNativeUnit() const
     }
     return m_pTemplate->GetNativeType()->GetUnit();
 }
-
-void CProvince::AddUnit(CUnit* pUnit)
-{
-    if (!m_Units.Find(pUnit).IsValid())
-    {
-        m_Units.Append(pUnit);
-        m_VisibleUnits.Append(pUnit);
-    }
-}
-
-void CProvince::RemoveUnit(CUnit* pUnit)
-{
-    m_Units.Remove(pUnit);
-    m_VisibleUnits.Remove(pUnit);
-}
-
-bool CProvince::IsDiscovered(CCountryTag const& tag) const
-{
-    int32_t const index = tag.GetID();
-    return index >= 0 && static_cast<size_t>(index) < m_DiscoveredBy.size() &&
-           m_DiscoveredBy[static_cast<size_t>(index)] != 0;
-}
-
-void CProvince::Discover(CCountryTag const& tag)
-{
-    int32_t const index = tag.GetID();
-    if (index < 0 || (index >= NumberOfCountries() && index != 0))
-    {
-        return;
-    }
-    if (static_cast<size_t>(index) >= m_DiscoveredBy.size())
-    {
-        m_DiscoveredBy.resize(static_cast<size_t>(index) + 1, 0);
-    }
-    m_DiscoveredBy[static_cast<size_t>(index)] = 1;
-}
-
-void CProvince::UnDiscover(CCountryTag const& tag)
-{
-    int32_t const index = tag.GetID();
-    if (index >= 0 && static_cast<size_t>(index) < m_DiscoveredBy.size())
-    {
-        m_DiscoveredBy[static_cast<size_t>(index)] = 0;
-    }
-}
-

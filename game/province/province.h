@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/array.h"
 #include "engine/core/fixedpoint.h"
@@ -11,6 +13,8 @@
 #include "engine/data/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/military/unit.h"
+#include "game/province/port.h"
+#include "game/rules/modifier.h"
 #include "game/world/date.h"
 #include "game/world/flags.h"
 
@@ -22,9 +26,15 @@ class CCombat;
 class CContinent;
 class CCulture;
 class COwnerArea;
+class CPort;
 class CProvinceTemplate;
+class CRZ5MovingSmallAvatar;
+class CTechnologyGroup;
+struct CToolTip;
 class CReligion;
 class CRZ5Idler;
+class CStaticModifier;
+class CTimedModifier;
 class CSubUnitDefinition;
 class CTradeGoods;
 class CWriter;
@@ -103,9 +113,15 @@ public:
     CFixedPoint GetManpower() const { return m_Manpower; }
     void SetManpower(CFixedPoint value, bool record);
     CFixedPoint GetCitySize() const { return m_CitySize; }
-    void SetCitySize(CFixedPoint value, bool record);
+    // Keep city holds a city at 1000 at least; the size stays within 0 to 999999.
+    void SetCitySize(CFixedPoint value, bool record, bool keepCity = false);
     CFixedPoint GetGarrison() const { return m_Garrison; }
-    void SetGarrison(CFixedPoint value) { m_Garrison = value; }
+    // Clamped to 0 .. fort level x the garrison per fort level.
+    void SetGarrison(CFixedPoint value);
+    // A full garrison for the fort level.
+    void InitGarrison();
+    // For the controller: while the garrison fraction is not above one half.
+    bool NeedWaitForGarrison(CCountryTag const& tag) const;
     CFixedPoint GetBaseRevoltRisk() const { return m_BaseRevoltRisk; }
     void SetBaseRevoltRisk(CFixedPoint value, bool record);
     bool HasSettlement() const;
@@ -117,6 +133,8 @@ public:
     bool IsLooted() const { return m_bLooted; }
     // Marks the province looted today.
     void SetLooted(CRZ5Date const& date);
+    // Looted while the looted date lies less than 180 days back.
+    void UpdateLooted();
 
     CFixedPoint GetNativeSize() const { return m_NativeSize; }
     // At least 0.
@@ -133,20 +151,142 @@ public:
     void RemoveUnit(CUnit* pUnit);
     std::shared_ptr<CCombat> GetCombat() const { return m_Battle.lock(); }
     std::shared_ptr<CCombat> GetSiege() const { return m_Siege.lock(); }
-    void SetCombat(std::shared_ptr<CCombat> const& pCombat) { m_Battle = pCombat; }
-    void SetSiege(std::shared_ptr<CCombat> const& pSiege) { m_Siege = pSiege; }
+    // Ignored while a battle is still alive here.
+    void SetCombat(std::shared_ptr<CCombat> const& pCombat);
+    void ResetCombat();
+    bool HasCombat() const { return !m_Battle.expired(); }
+    bool HasSiege() const { return !m_Siege.expired(); }
+    // Attaching and detaching a siege may move the province to the besieger's owner area.
+    void SetSiege(std::shared_ptr<CCombat> const& pSiege);
+    void ResetSiege();
+    // The click on a battle or a siege (view state of this machine only).
+    void SelectCombat(CCountryTag const& tag, bool attackerSide);
+    void SelectSiege(CCountryTag const& tag, bool besieger);
+    // Whether enemy ships in the port's sea zone blockade the province.
+    void UpdateBlockade();
+    static void UpdateAllBlockade(CCountryTag const& tag);
+    // A sea zone re-tests its neighbours' blockades.
+    void UpdateAdjacentBlockades();
+    bool HasShipsInPort() const;
+    // The besieger while a siege with attackers is in progress, else the controller.
+    CCountryTag GetAreaController() const;
+
+    // The units in drawing and cycling order.
+    CUnitList const& GetVisibleUnits() const { return m_VisibleUnits; }
+    void ToggleInStack(CUnit* pUnit);
+    void ToggleFriendlyInStack(CUnit* pUnit);
+    void AddMovingAvatar(CRZ5MovingSmallAvatar* pAvatar);
+    void RemoveMovingAvatar(CRZ5MovingSmallAvatar* pAvatar);
+    CList<CRZ5MovingSmallAvatar*> const& GetMovingAvatars() const { return m_MovingAvatars; }
+    // The land types offered for recruitment here, at most this many.
+    static constexpr int32_t nMaxUnits = 4;
+    bool IsUnitBuildable(CSubUnitDefinition const* pType) const;
+    CList<CSubUnitDefinition const*> GetBuildableUnits() const;
+    CList<CSubUnitDefinition const*> GetBuildableShips() const;
+
+    // The port: fleets in a land province lie in it.
+    void SetPortFor(int32_t seaZone);
+    // A valid owner and a port.
+    bool HasPort() const;
+    CPort* GetPort() const { return m_pPort.get(); }
+    // Target province and crossed sea zone of each sea crossing, in adjacency order.
+    CList<std::pair<int32_t, int32_t>> const& GetStraits();
+
+    // The map tooltip of this province for the local player.
+    CToolTip GetTooltip(CProvince* pProvince) const;
 
     // Whether the country (by index) has discovered the province.
     bool IsDiscovered(CCountryTag const& tag) const;
-    // A tag outside the country database is ignored.
+    // A tag outside the country database is ignored. This form only sets the
+    // discovered bit (loading and history replay).
     void Discover(CCountryTag const& tag);
+    // The country discovers the province: earliest dates kept, optionally
+    // recorded and announced; the owner's capital is revealed with it.
+    void Discover(CCountryTag const& tag, CRZ5Date const& date, bool record, bool notify);
     void UnDiscover(CCountryTag const& tag);
+    // What the local map shows: every province is known while the terra incognita switch is off.
+    bool IsDiscoveredOnMap(CCountryTag const& tag) const;
+    // Knowledge spreads over 50 years in a technology group and 100 in a religion.
+    void SpreadDiscoveries(bool silent);
+    void UpdateTerraIncognita();
+    void FOW(bool fogged);
+    bool HasFOW() const;
+    CRZ5Date GetDiscoverDate(CTechnologyGroup const* pGroup) const;
+    void ChangeDiscoverDate(CTechnologyGroup const* pGroup, CRZ5Date const& date, bool force);
+    void ChangeDiscoverDate(CReligion const* pReligion, CRZ5Date const& date, bool force);
+    // The map renderer's global switches (settings of this machine).
+    static void SetTerraIncognitaSwitch(bool on);
+    static bool GetTerraIncognitaSwitch();
+    static void SetFogOfWarSwitch(bool on);
+    static bool GetFogOfWarSwitch();
     // The first discovery by a technology group or religion (by index);
     // the end of time when none or out of range.
     CRZ5Date GetDiscoveryDateByGroup(int32_t group) const;
     CRZ5Date GetDiscoveryDateByReligion(int32_t religion) const;
     void SetDiscoveryDateByGroup(int32_t group, CRZ5Date const& date);
     void SetDiscoveryDateByReligion(int32_t religion, CRZ5Date const& date);
+
+    // Province life: the monthly winter, the province modifier and the settlement classes.
+    void DetermineWinter();
+    void IncreaseWinter();
+    void SetWinterLevel(int32_t level) { m_nWinterLevel = level; }
+    void CalculateModifier();
+    CProvinceModifier const& GetModifier() const { return m_Modifier; }
+    CStaticModifier const* GetCurrentWinter() const { return m_pCurrentWinter; }
+    // Adds a modifier held until the end date (owned by the province) and rebuilds.
+    void AddTimedModifier(CStaticModifier const* pModifier, CRZ5Date const& endDate);
+    std::vector<std::shared_ptr<CTimedModifier>> const& GetTimedModifiers() const { return m_TimedModifiers; }
+    void AddCitySize(CFixedPoint delta);
+    void AtCityGrowth();
+    bool IsColony() const;
+    bool IsCity() const;
+    int32_t GetColonyLevel() const;
+    bool IsBlockaded() const { return m_bBlockaded; }
+    void SetBlockaded(bool blockaded) { m_bBlockaded = blockaded; }
+    CCenterOfTrade* GetCenterOfTrade() const { return m_pCenterOfTrade; }
+    void SetCenterOfTrade(CCenterOfTrade* pCenter) { m_pCenterOfTrade = pCenter; }
+    // The seat of the province's centre of trade.
+    bool IsCenterOfTradeSeat() const;
+    // The owner area differs from the one of the owner's capital.
+    bool IsOverseas() const;
+    bool IsOwnersCapital() const;
+    COwnerArea* GetOwnerArea() const { return m_pOwnerArea; }
+    void SetOwnerArea(COwnerArea* pArea) { m_pOwnerArea = pArea; }
+
+    // Yearly economic values, computed on demand.
+    CFixedPoint GetCurrentTaxIncome() const;
+    CFixedPoint GetTradeValue() const;
+    CFixedPoint GetProductionIncome() const;
+    CFixedPoint GetManufactoryIncome() const;
+    CFixedPoint GetHarborFees() const;
+    CFixedPoint GetExportDuties() const;
+    CFixedPoint GetTradeImportance() const;
+    CFixedPoint GetManpowerBaseFactor() const;
+    CFixedPoint GetCurrentManpowerIncome() const;
+
+    // Unrest and supply.
+    CFixedPoint GetPureRevoltRisk() const;
+    CFixedPoint GetRevoltRisk() const;
+    int32_t GetNationalism() const;
+    CFixedPoint GetSupplyLimit(CCountryTag const& country) const;
+    CFixedPoint GetAppliedAttrition(CCountryTag const& country) const;
+    int32_t GetMaxAttrition() const;
+    CFixedPoint GetGarrisonFraction() const;
+    // The province modifier's fort level, truncated.
+    int32_t GetFortLevel() const;
+
+    // Values for war and peace.
+    int32_t GetWarValue() const;
+    CFixedPoint GetOccupationValue(int32_t totalWarValue) const;
+    CFixedPoint GetPeaceCost(CCountryTag const& country) const;
+    int32_t GetStrategicValue() const;
+
+    // The overview's explanation texts.
+    CString GetCurrentTaxIncomeDescription() const;
+    CString GetProductionIncomeDescription() const;
+    CString GetRevoltRiskDescription() const;
+    CString GetSupplyLimitDescription(CCountryTag const& country) const;
+    CString GetMaxAttritionDescription() const;
 
     // The province block of a save game and the keys of the province history files.
     void WriteMembers(CWriter& writer) const override;
@@ -156,6 +296,12 @@ private:
     void Record(int key, CString const& value, CRZ5Date const& date);
     void SizeTables();
     void ReadDateList(CReader& reader, CArray<CRZ5Date>& dates);
+    // The steps of the monthly update and of the modifier rebuild.
+    void RegrowGarrison();
+    void GrowCity();
+    void PayBlockaders();
+    void AddModifierSources();
+    void AddScaled(int32_t slot, CStaticModifier const* pModifier, CFixedPoint factor);
     void ReadDiscoverers(CReader& reader);
     bool ReadOtherKey(CReader& reader);
 
@@ -170,6 +316,9 @@ private:
     COwnerArea* m_pOwnerArea = nullptr; // not owned
     CUnitList m_Units;
     CUnitList m_VisibleUnits;
+    CList<CRZ5MovingSmallAvatar*> m_MovingAvatars; // not owned
+    std::unique_ptr<CPort> m_pPort;
+    CList<std::pair<int32_t, int32_t>> m_Straits;
     std::weak_ptr<CCombat> m_Battle;
     std::weak_ptr<CCombat> m_Siege;
     CString m_CapitalName;
@@ -199,6 +348,12 @@ private:
     bool m_bFogged = false;
     CAIAgent* m_pAssignedAgent = nullptr; // not owned
     CFixedPoint m_ReserveValue;
+    CProvinceModifier m_Modifier{ this };
+    // Working copies of the scaled static modifiers: tolerance, revolt risk, tax, manpower,
+    // colony level or city population, native aggressiveness, nationalism.
+    std::shared_ptr<CStaticModifier> m_pScaled[7];
+    CStaticModifier const* m_pCurrentWinter = nullptr; // not owned
+    std::vector<std::shared_ptr<CTimedModifier>> m_TimedModifiers;
     int32_t m_nDeploymentCounters[2] = { 0, 0 };
     CAIFront* m_pFront = nullptr; // not owned
 };

@@ -3,6 +3,7 @@
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
 #include "game/rules/building.h"
@@ -82,6 +83,7 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
 
 void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool record)
 {
+    CCountryTag const oldAreaController = GetAreaController();
     CCountryTag const old = m_Controller;
     if (record && tag != old)
     {
@@ -108,12 +110,19 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
             pOwner->AddPrestige(CAPITAL_LOSS_PRESTIGE);
         }
     }
+    UpdateBlockade();
+    COwnerArea::NotifyControllerChanged(this, GetAreaController(), oldAreaController);
+    if (record && COwnerArea::IsBuilt())
+    {
+        CAlliedArea::RebuildAlliedAreas();
+    }
 }
 
 void CProvince::Conquer(CCountryTag const& tag, CRZ5Date const& date, bool record)
 {
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
+    CalculateModifier();
 }
 
 bool CProvince::IsCore(CCountryTag const& tag) const
@@ -257,6 +266,10 @@ void CProvince::AddBuilding(CBuilding const* pBuilding, bool record)
         Record(pBuilding->GetKeywordId(), CString("yes"), Today());
     }
     m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = pBuilding;
+    if (record)
+    {
+        CalculateModifier();
+    }
 }
 
 void CProvince::RemoveBuilding(CBuilding const* pBuilding, bool record)
@@ -271,47 +284,53 @@ void CProvince::RemoveBuilding(CBuilding const* pBuilding, bool record)
         Record(pBuilding->GetKeywordId(), CString("no"), Today());
     }
     m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = CNullBuilding::GetNullBuilding();
+    if (record)
+    {
+        CalculateModifier();
+    }
 }
 
 void CProvince::SetBaseTax(CFixedPoint value, bool record)
 {
+    m_BaseTax = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_BASE_TAX, FixedText(value), Today());
+        Record(KEYWORD_BASE_TAX, FixedText(m_BaseTax), Today());
     }
-    m_BaseTax = value;
 }
 
 void CProvince::SetManpower(CFixedPoint value, bool record)
 {
+    m_Manpower = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_MANPOWER, FixedText(value), Today());
+        Record(KEYWORD_MANPOWER, FixedText(m_Manpower), Today());
     }
-    m_Manpower = value;
 }
 
-void CProvince::SetCitySize(CFixedPoint value, bool record)
+void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
 {
+    CFixedPoint const floor = keepCity && IsCity() ? CFixedPoint(1000) : CFixedPoint();
+    CFixedPoint const ceiling = CFixedPoint(999999);
+    CFixedPoint size = value < floor ? floor : value;
+    if (size > ceiling)
+    {
+        size = ceiling;
+    }
+    m_CitySize = size;
     if (record)
     {
-        Record(KEYWORD_CITYSIZE, FixedText(value), Today());
+        Record(KEYWORD_CITYSIZE, FixedText(m_CitySize), Today());
     }
-    m_CitySize = value;
 }
 
 void CProvince::SetBaseRevoltRisk(CFixedPoint value, bool record)
 {
+    m_BaseRevoltRisk = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_REVOLT_RISK, FixedText(value), Today());
+        Record(KEYWORD_REVOLT_RISK, FixedText(m_BaseRevoltRisk), Today());
     }
-    m_BaseRevoltRisk = value;
-}
-
-bool CProvince::HasSettlement() const
-{
-    return m_CitySize >= CFixedPoint(fixed().SetUnderlyingValue(999));
 }
 
 void CProvince::SetLooted(CRZ5Date const& date)

@@ -11,6 +11,7 @@
 #include "engine/system/version.h"
 #include "game/commands/timecommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/leader.h"
 #include "game/country/monarch.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
@@ -95,6 +96,7 @@ void CHeadlessGame::UnloadWorldData()
     CHistoryDataBase::UninitialiseInstance();
     rules::UnloadDatabases();
     CMonarch::DeleteHistoricalMonarchs();
+    CLeader::DeleteHistoricalLeaders();
     CMap::UninitialiseInstance();
     CDefines::UninitialiseInstance();
 }
@@ -123,6 +125,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
         pHistory->ExecuteToStart(start);
         pHistory->MoveIntoGameState(start);
     }
+    pGameState->PrepareNewGame();
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();

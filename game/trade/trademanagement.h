@@ -22,6 +22,11 @@ public:
     virtual bool IsValid() const { return true; }
     CProvince* GetLocation() const { return m_pLocation; }
     void SetLocation(CProvince* pLocation) { m_pLocation = pLocation; }
+    // The merchants all countries keep in the centre.
+    int32_t GetTotalLevel() const { return m_nTotalLevel; }
+    CFixedPoint GetTotalValue() const { return m_TotalValue; }
+    void SetTotalValue(CFixedPoint value) { m_TotalValue = value; }
+    void SetTotalLevel(int32_t level) { m_nTotalLevel = level; }
 
     // location, stagnation, value, level.
     void WriteMembers(CWriter& writer) const override;

@@ -75,6 +75,8 @@ public:
     CArray<CProvince*> const& GetProvinces() const { return m_Provinces; }
     CArray<CCountry*> const& GetCountries() const { return m_Countries; }
     bool IsControllerAI(CCountryTag const& tag) const;
+    // True on the machine that runs the session.
+    bool IsMasterMachine() const { return IsSessionMaster(); }
     ControllerType GetControllerType(CCountryTag const& tag) const;
     // Type 1 also makes the tag the player's.
     void SetController(CCountryTag const& tag, ControllerType type);
@@ -129,6 +131,15 @@ public:
     // Logs every inconsistency of the world after set-up; changes nothing but
     // the existing countries' cultures.
     void VerifyIntegrity();
+    // What no save holds, made again from what does: the province and then
+    // the country modifiers, the owner areas and the allied areas. After a
+    // new game's set-up and after every load, so a loaded game goes on as
+    // the saved one would have.
+    void RebuildDerivedState();
+    // A new game's world once its history is in place: cores and accepted
+    // cultures checked, the derived state, discoveries spread to neighbours
+    // and garrisons at their full strength.
+    void PrepareNewGame();
 
     // The time driver
 

@@ -443,6 +443,7 @@ bool CCurrentGameState::ReadSaveBytes(std::string const& bytes, CString& errors)
             errors = CString("the file names no date");
             return false;
         }
+        RebuildDerivedState();
     }
     catch (CException const& exception)
     {

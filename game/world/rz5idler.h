@@ -12,6 +12,7 @@
 class CKeyBoard;
 class CMouse;
 class CProvince;
+class CSelectable;
 class CSession;
 class CUpdateable;
 
@@ -64,6 +65,18 @@ public:
     // the idlers with a screen make the dialog and add it as an updateable.
     virtual void ShowInfoDialog(CString const& type, CString const& title, CString const& description);
 
+    // The map's view state of this machine (never game state). Map modes: 0
+    // terrain, 1 political, 2 religion, 3 empire, 4 trade, 5 diplomacy.
+    virtual int32_t GetMapMode() const { return 0; }
+    // The bookmark and country selection before a game starts.
+    virtual bool IsFrontend() const { return false; }
+    virtual void DeselectAll() {}
+    virtual void Select(CSelectable* /*pSelectable*/) {}
+    virtual bool IsSelected(CSelectable const* /*pSelectable*/) const { return false; }
+    // Provinces the local player learnt by spreading knowledge, reported in one message.
+    void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
+    CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }
+
 protected:
     CMouse* m_pMouse = nullptr;
     CKeyBoard* m_pKeyBoard = nullptr;
@@ -72,5 +85,6 @@ private:
     bool m_bMultiplayer = false;
     uint32_t m_nNeedsUpdate = 0;
     std::deque<int> m_Provinces;
+    CList<CProvince*> m_SpreadDiscoveries; // not owned
     CList<CUpdateable*> m_Updateables; // owned
 };

@@ -164,8 +164,12 @@ SOrder const ORDERS[] = {
     { "sendgame", 306, "CSendGame", true, true, "C game" },
 };
 
-// The time commands' rules are built with the time driver.
-std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK, KEYWORD_INCREASE_GAME_SPEED, KEYWORD_DECREASE_GAME_SPEED };
+// The time commands' rules are built with the time driver, the loan, bankruptcy, war-tax and maintenance
+// commands' with the country's economy.
+std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREASE_GAME_SPEED, KEYWORD_DECREASE_GAME_SPEED,
+                                        KEYWORD_TAKE_BANK_LOAN,   KEYWORD_PAY_LOAN,            KEYWORD_EXTEND_LOAN,
+                                        KEYWORD_CANCEL_LOAN,      KEYWORD_GO_BANKRUPT,         KEYWORD_TAKE_WARTAXES,
+                                        KEYWORD_CHANGE_MAINTENANCE };
 // A copy of a building command starts afresh: tick stamp, identity and flags of a new command.
 int const FRESH_CLONE = KEYWORD_CONSTRUCTBUILDING;
 // The matchmaking messages whose own members include a second identity,

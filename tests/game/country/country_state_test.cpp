@@ -73,19 +73,18 @@ TEST(Ledger, IncomeGoesToTheMonthOrTheTreasuryByKind)
     EXPECT_EQ(CFixedPoint(50), country.GetLedger().GetExpense(EXPENSE_GIFT));
 }
 
-TEST(Ledger, AComputerRunCountryPaysAtMostItsTreasury)
+TEST(Ledger, TheComputerOpponentObjectAloneDoesNotCapAnExpense)
 {
+    // Only the session master holds computer opponents: whether a country pays
+    // at most its treasury is the game's table of controllers, alike on every
+    // machine (a country outside the table is not computer-run).
     CCountry country(CCountryTag("SRN", 2));
-    // Only the presence of a computer opponent counts; it is never called here.
     alignas(8) static char s_Opponent[8];
     country.SetAI(reinterpret_cast<CRZ5AI*>(s_Opponent));
     country.ChangeTreasury(CFixedPoint(30));
     country.AddExpense(EXPENSE_GIFT, CFixedPoint(50));
-    EXPECT_EQ(CFixedPoint(), country.GetTreasury());
+    EXPECT_EQ(CFixedPoint(-20), country.GetTreasury());
     EXPECT_EQ(CFixedPoint(50), country.GetLedger().GetExpense(EXPENSE_GIFT));
-    country.ChangeTreasury(CFixedPoint(-12));
-    country.AddExpense(EXPENSE_BRIBES, CFixedPoint(3));
-    EXPECT_EQ(CFixedPoint(), country.GetTreasury());
     country.SetAI(nullptr);
 }
 

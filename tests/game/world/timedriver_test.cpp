@@ -9,6 +9,8 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/ai/rz5ai.h"
 #include "game/commands/timecommands.h"
+#include "game/country/country.h"
+#include "game/country/monarch.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
@@ -429,16 +431,25 @@ TEST_F(province_with_natives, AQueuedUnitIsDeletedAtTheEndOfTheNextDayAndAGoneOn
 
 TEST_F(province_with_natives, TheMonthsDrawsAreRecordedForTheNextDayNotThisOne)
 {
-    // The monthly update draws once for the province's natives.
+    // Every day draws the owner's death roll for its ruler; the monthly update
+    // draws once more, for the province's natives.
+    CMonarch ruler;
+    CCountry* const pOwner = m_pGame->GetCountry(Tag("SRN"));
+    pOwner->SetCurrentMonarch(&ruler, false);
+    pOwner->SetMonarchDate(CRZ5Date(1450, 0, 0));
     m_pGame->SetDate(CRZ5Date(1453, 4, 30));
     m_pGame->HandleDailyTick(0, 0);
-    EXPECT_EQ(1, CSystem::_nRandomCount);
+    int32_t const firstOfMonth = CSystem::_nRandomCount;
     EXPECT_EQ(0, m_pGame->GetRecordedDrawCount());
     // The master carries what it recorded; every machine recorded the same.
     support::CLogRecorder log;
     m_pGame->HandleDailyTick(m_pGame->GetRecordedSeed(), m_pGame->GetRecordedDrawCount());
     EXPECT_EQ(0, log.Count(GameError.GetKey(), "Games out of synch"));
-    EXPECT_EQ(1, m_pGame->GetRecordedDrawCount());
+    EXPECT_EQ(firstOfMonth, m_pGame->GetRecordedDrawCount());
+    int32_t const ordinaryDay = CSystem::_nRandomCount - firstOfMonth;
+    EXPECT_GE(ordinaryDay, 1);
+    EXPECT_EQ(ordinaryDay + 1, firstOfMonth);
+    pOwner->SetCurrentMonarch(nullptr, false);
 }
 
 TEST_F(province_with_natives, AUnitMissingFromItsOwnersListIsLoggedAndStillDeleted)

@@ -1,0 +1,98 @@
+// A country's life on the sample world: rebuilding every country's modifier, and the ruler's death test
+// with its draws, as the monthly and daily updates run them.
+#include <benchmark/benchmark.h>
+
+#include "engine/data/id.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
+#include "game/commands/orders.h"
+#include "game/country/country.h"
+#include "game/rules/modifier.h"
+#include "game/session/headlessgame.h"
+#include "game/world/gamestate.h"
+#include "port/platform/files.h"
+
+namespace
+{
+// The sample world's databases for the length of one benchmark.
+class CCountryWorld
+{
+public:
+    CCountryWorld()
+    {
+        m_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
+        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
+        CReferenceObject::TotalInit(0, 1);
+        InitOrders();
+        CString problem;
+        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem);
+    }
+    CCountryWorld(CCountryWorld const&) = delete;
+    CCountryWorld& operator=(CCountryWorld const&) = delete;
+    ~CCountryWorld()
+    {
+        CCurrentGameState::UninitialiseInstance();
+        CHeadlessGame::UnloadWorldData();
+        DeInitOrders();
+        CReferenceObject::TotalCleanup();
+        CTextDatabase::SetInstance(nullptr);
+    }
+
+    bool IsReady() const { return m_bReady; }
+
+private:
+    bool m_bReady = false;
+};
+
+// Every country's modifier rebuilt once per iteration.
+void BM_CountryModifiers(benchmark::State& state)
+{
+    CCountryWorld const world;
+    if (!world.IsReady())
+    {
+        state.SkipWithError("the sample world could not be read");
+        return;
+    }
+    CHeadlessGame game(CRZ5Date(1453, 4, 29));
+    game.RunDays(40);
+    CArray<CCountry*> const& countries = CCurrentGameState::AccessInstance()->GetCountries();
+    for (auto _ : state)
+    {
+        for (CCountry* pCountry : countries)
+        {
+            pCountry->CalculateModifier();
+        }
+    }
+    benchmark::DoNotOptimize(countries[1]->GetGlobalModifier().GetValue(MODIFIER_DIPLOMATS));
+    state.counters["countries/s"] = benchmark::Counter(static_cast<double>(state.iterations() * countries.size()),
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CountryModifiers);
+
+// Every existing country's death test once per iteration (rulers who die are not replaced here).
+void BM_MonarchDeathTests(benchmark::State& state)
+{
+    CCountryWorld const world;
+    if (!world.IsReady())
+    {
+        state.SkipWithError("the sample world could not be read");
+        return;
+    }
+    CHeadlessGame game(CRZ5Date(1453, 4, 29));
+    game.RunDays(40);
+    CArray<CCountry*> const& countries = CCurrentGameState::AccessInstance()->GetCountries();
+    int32_t deaths = 0;
+    for (auto _ : state)
+    {
+        for (CCountry* pCountry : countries)
+        {
+            if (pCountry->Exists())
+            {
+                deaths += pCountry->CheckMonarchDeath() ? 1 : 0;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(deaths);
+}
+BENCHMARK(BM_MonarchDeathTests);
+} // namespace

@@ -1,0 +1,519 @@
+// Inflation, loans, bankruptcy and war taxes of a country, and the rules of the commands that take, pay, extend and cancel loans, go bankrupt and raise war taxes.
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "engine/session/session.h"
+#include "game/commands/economycommands.h"
+#include "game/country/country.h"
+#include "game/country/distribution.h"
+#include "game/country/loan.h"
+#include "game/military/subunit.h"
+#include "game/military/unit.h"
+#include "game/rules/modifier.h"
+#include "game/rules/technologystatus.h"
+#include "game/world/defines.h"
+#include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
+
+namespace
+{
+// The country modifier kind that moves the bank's interest rate.
+constexpr ModifierType INTEREST = 14;
+// The term of a bank loan in months.
+constexpr int32_t BANK_LOAN_MONTHS = 60;
+// The bank's interest before the modifier, in percent.
+constexpr int32_t BANK_LOAN_BASE_INTEREST = 10;
+
+CRZ5Date Today()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
+}
+
+CFixedPoint Define(CDefines::EconomyDefines index)
+{
+    return CDefines::AccessInstance()->GetValue(index);
+}
+
+// The country of a tag that names one of the game's countries; null otherwise.
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+
+// The lender country of a loan from another country; null for a bank loan.
+CCountry* LenderOf(CLoan const& loan)
+{
+    return loan.IsBankLoan() ? nullptr : CountryOf(loan.GetLender());
+}
+
+void Post(CRZ5Idler* pIdler, std::unique_ptr<CCommand> pCommand)
+{
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    if (pSession != nullptr)
+    {
+        pSession->Post(pCommand.release(), false);
+    }
+}
+
+bool IsSessionMaster(CRZ5Idler* pIdler)
+{
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    return pSession != nullptr && pSession->IsMaster();
+}
+
+template<class TCommand>
+std::unique_ptr<TCommand> LoanCommand(CCountryTag const& tag, CLoan* pLoan)
+{
+    auto pCommand = std::make_unique<TCommand>();
+    pCommand->Set(tag, CRef<CLoan>(pLoan));
+    return pCommand;
+}
+} // namespace
+
+// Inflation
+
+void CCountry::AddInflation(CFixedPoint amount)
+{
+    m_Inflation += amount;
+    if (m_Inflation < CFixedPoint())
+    {
+        m_Inflation = CFixedPoint();
+    }
+}
+
+CFixedPoint CCountry::GetInflationFromBudget() const
+{
+    return GetDistributionForTreasury();
+}
+
+CFixedPoint CCountry::GetInflationFromGold() const
+{
+    CFixedPoint const gold = m_Ledger.GetIncome(INCOME_GOLD);
+    CFixedPoint const total = gold + m_Ledger.GetIncome(INCOME_TAX) + m_Ledger.GetIncome(INCOME_PRODUCTION) +
+                              m_Ledger.GetIncome(INCOME_TRADE);
+    if (total <= CFixedPoint())
+    {
+        return CFixedPoint();
+    }
+    CFixedPoint const share = gold / total - Define(CDefines::GOLD_SHARE_THRESHOLD);
+    return share > CFixedPoint() ? Define(CDefines::GOLD_INFLATION_FACTOR) * share : CFixedPoint();
+}
+
+CFixedPoint CCountry::GetInflationReduction() const
+{
+    CModifier const& modifier = GetGlobalModifier();
+    CFixedPoint reduction = modifier.GetValue(MODIFIER_INFLATION_REDUCTION);
+    int32_t const provinces = m_ControlledProvinces.GetCount();
+    if (provinces > 0)
+    {
+        reduction += modifier.GetValue(MODIFIER_INFLATION_REDUCTION_LOCAL) / CFixedPoint(static_cast<int>(provinces));
+    }
+    return reduction;
+}
+
+// Loans
+
+void CCountry::AddLoan(CLoan* pLoan)
+{
+    if (pLoan != nullptr)
+    {
+        m_Loans.Append(pLoan);
+    }
+}
+
+CLoan* CCountry::FindLoan(CID const& id) const
+{
+    if (id.IsNull())
+    {
+        return nullptr;
+    }
+    for (CLoan* pLoan : m_Loans)
+    {
+        if (pLoan->GetID() == id)
+        {
+            return pLoan;
+        }
+    }
+    return nullptr;
+}
+
+int32_t CCountry::GetCurrentNumberOfBankLoans() const
+{
+    int32_t count = 0;
+    for (CLoan const* pLoan : m_Loans)
+    {
+        if (pLoan->IsBankLoan())
+        {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int32_t CCountry::GetMaximumBankLoans() const
+{
+    CFixedPoint const size(static_cast<int>(m_nLoanSize));
+    CFixedPoint const cost = size * CFixedPoint(0.1f) / CFixedPoint(12) + CFixedPoint(static_cast<int>(m_nLoanSize / 60));
+    // The fixed-point quotient, in 64 bits: a small loan size and a large
+    // income would overflow the fixed-point range.
+    int64_t quotient = static_cast<int64_t>(m_EstimatedMonthlyIncome.GetUnderlyingValue()) /
+                       static_cast<int64_t>(cost.GetUnderlyingValue());
+    if (quotient < 0)
+    {
+        quotient = 0;
+    }
+    int64_t const most = std::numeric_limits<int32_t>::max() - 1;
+    return static_cast<int32_t>(quotient < most ? quotient : most) + 1;
+}
+
+bool CCountry::CanTakeBankLoan() const
+{
+    return GetCurrentNumberOfBankLoans() < GetMaximumBankLoans();
+}
+
+int32_t CCountry::GetBankLoanInterest() const
+{
+    CFixedPoint rate = CFixedPoint(BANK_LOAN_BASE_INTEREST) + CFixedPoint(100) * GetGlobalModifier().GetValue(INTEREST);
+    CFixedPoint const minimum = Define(CDefines::BANK_LOAN_MIN_INTEREST);
+    if (rate < minimum)
+    {
+        rate = minimum;
+    }
+    return rate.GetTruncated();
+}
+
+void CCountry::CancelAllLoansFrom(CCountryTag const& tag)
+{
+    CList<CLoan*> kept;
+    for (CLoan* pLoan : m_Loans)
+    {
+        if (pLoan->GetLender().GetID() == tag.GetID())
+        {
+            delete pLoan;
+        }
+        else
+        {
+            kept.Append(pLoan);
+        }
+    }
+    m_Loans = kept;
+}
+
+void CCountry::TakeBankLoan()
+{
+    auto pCommand = std::make_unique<CTakeBankLoanCommand>();
+    pCommand->Set(m_Tag, CReferenceObject::GetUniqueID());
+    Post(m_pGraphicsOwner, std::move(pCommand));
+}
+
+void CCountry::PayLoan(CLoan* pLoan)
+{
+    Post(m_pGraphicsOwner, LoanCommand<CPayLoanCommand>(m_Tag, pLoan));
+}
+
+void CCountry::ExtendLoan(CLoan* pLoan)
+{
+    Post(m_pGraphicsOwner, LoanCommand<CExtendLoanCommand>(m_Tag, pLoan));
+}
+
+void CCountry::CancelLoan(CLoan* pLoan)
+{
+    Post(m_pGraphicsOwner, LoanCommand<CCancelLoanCommand>(m_Tag, pLoan));
+}
+
+void CCountry::TakeWartaxes()
+{
+    auto pCommand = std::make_unique<CTakeWartaxesCommand>();
+    pCommand->SetCountry(m_Tag);
+    Post(m_pGraphicsOwner, std::move(pCommand));
+}
+
+CLoan* CCountry::ExecuteTakeBankLoan(CID const& id)
+{
+    auto* const pLoan = new CLoan(CCountryTag(), id, GetBankLoanInterest(), m_nLoanSize, BANK_LOAN_MONTHS, true);
+    m_Loans.Append(pLoan);
+    AddIncome(INCOME_LOAN, CFixedPoint(static_cast<int>(pLoan->GetAmount())));
+    return pLoan;
+}
+
+bool CCountry::ExecutePayLoan(CLoan* pLoan)
+{
+    if (pLoan == nullptr || !m_Loans.Remove(pLoan))
+    {
+        return false;
+    }
+    // The lender receives what was paid, not what was owed.
+    CFixedPoint const paid = PayExpense(EXPENSE_LOAN, CFixedPoint(static_cast<int>(pLoan->GetAmount())));
+    if (CCountry* const pLender = LenderOf(*pLoan))
+    {
+        pLender->AddIncome(INCOME_LOAN, paid);
+    }
+    delete pLoan;
+    return true;
+}
+
+bool CCountry::ExecuteExtendLoan(CLoan* pLoan)
+{
+    if (pLoan == nullptr || !m_Loans.Find(pLoan).IsValid())
+    {
+        return false;
+    }
+    CRZ5Date expiry = Today();
+    expiry.AddMonths(BANK_LOAN_MONTHS);
+    pLoan->SetExpiryDate(expiry);
+    pLoan->SetSettling(false);
+    return true;
+}
+
+bool CCountry::ExecuteCancelLoan(CLoan* pLoan)
+{
+    if (pLoan == nullptr || !m_Loans.Remove(pLoan))
+    {
+        return false;
+    }
+    AddCancelledLoans();
+    delete pLoan;
+    return true;
+}
+
+void CCountry::BookLoanInterest()
+{
+    for (CLoan const* pLoan : m_Loans)
+    {
+        CFixedPoint const paid = PayExpense(EXPENSE_INTEREST, pLoan->GetMonthlyInterest());
+        if (CCountry* const pLender = LenderOf(*pLoan))
+        {
+            pLender->AddIncome(INCOME_LOAN, paid);
+        }
+    }
+}
+
+void CCountry::SettleDueLoans()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || m_Loans.IsEmpty())
+    {
+        return;
+    }
+    CRZ5Date const today = pGame->GetDate();
+    bool const localPlayer = m_pGraphicsOwner != nullptr && m_pGraphicsOwner->GetPlayer() == m_Tag;
+    if (localPlayer || !IsComputerRun())
+    {
+        // The local player answers through the repayment dialog of the screen;
+        // another human's country is settled on that human's machine.
+        return;
+    }
+    bool const master = IsSessionMaster(m_pGraphicsOwner);
+    CList<CLoan*> due;
+    for (CLoan* pLoan : m_Loans)
+    {
+        if (pLoan->IsDue(today) && !pLoan->IsSettling())
+        {
+            due.Append(pLoan);
+        }
+    }
+    for (CLoan* pLoan : due)
+    {
+        if (pLoan->IsBankLoan())
+        {
+            m_Loans.Remove(pLoan);
+            delete pLoan;
+            continue;
+        }
+        // Relations between countries are not kept in this build: no lender
+        // counts as a friend, so a loan is paid only from a full treasury.
+        CFixedPoint const amount(static_cast<int>(pLoan->GetAmount()));
+        bool const pay = m_Treasury >= amount * 2;
+        pLoan->SetSettling(true);
+        if (master)
+        {
+            if (pay)
+            {
+                PayLoan(pLoan);
+            }
+            else
+            {
+                CancelLoan(pLoan);
+            }
+        }
+    }
+}
+
+// Bankruptcy and war taxes
+
+bool CCountry::IsDuringBankruptcy() const
+{
+    CRZ5Date end = m_LastBankruptDate;
+    end.AddYears(Define(CDefines::BANKRUPTCY_YEARS).GetTruncated());
+    return Today() <= end;
+}
+
+void CCountry::GoBankrupt()
+{
+    m_LastBankruptDate = Today();
+    DecreaseStability(CFixedPoint(3));
+    if (m_pTechnologyStatus != nullptr)
+    {
+        m_pTechnologyStatus->ResetResearch(CFixedPoint(0.5f));
+    }
+    AddPrestige(CFixedPoint(-1.5f));
+    m_Inflation += CFixedPoint(5);
+    m_Inflation += CFixedPoint(static_cast<int>(m_Loans.GetCount()));
+    for (CLoan* pLoan : m_Loans)
+    {
+        delete pLoan;
+    }
+    m_Loans.RemoveAll();
+    CalculateModifier();
+    while (!m_Court.IsEmpty())
+    {
+        RemoveAdvisor(*m_Court.GetHead());
+    }
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    for (CUnit* pUnit : m_Units)
+    {
+        if (pUnit->InCombat())
+        {
+            continue;
+        }
+        bool lostMercenary = false;
+        CList<CSubUnit*> mercenaries;
+        for (CSubUnit* pSubUnit : pUnit->GetSubUnits())
+        {
+            if (pSubUnit->IsMercenary())
+            {
+                mercenaries.Append(pSubUnit);
+            }
+        }
+        for (CSubUnit* pSubUnit : mercenaries)
+        {
+            pUnit->RemoveSubUnit(pSubUnit);
+            delete pSubUnit;
+            lostMercenary = true;
+        }
+        if (lostMercenary && pUnit->GetSubUnits().IsEmpty() && pGame != nullptr)
+        {
+            pGame->DeleteUnitNextUpdate(pUnit);
+        }
+    }
+    m_Treasury = CFixedPoint();
+    CalcMaxManpower();
+}
+
+bool CCountry::HasWartaxes() const
+{
+    CRZ5Date end = m_WarTaxDate;
+    end.AddMonths(Define(CDefines::WAR_TAX_MONTHS).GetTruncated());
+    return Today() <= end;
+}
+
+bool CCountry::CanTakeWartaxes() const
+{
+    return m_bAtWar && !HasWartaxes();
+}
+
+void CCountry::EnableWartaxes()
+{
+    m_WarTaxDate = Today();
+    m_WarExhaustion += CFixedPoint(1);
+}
+
+// The commands
+
+bool CTakeBankLoanCommand::IsValid() const
+{
+    CCountry const* const pCountry = CountryOf(GetCountry());
+    return pCountry != nullptr && !GetLoanIdentity().IsNull() && !IsRegistered(GetLoanIdentity()) &&
+           pCountry->CanTakeBankLoan();
+}
+
+void CTakeBankLoanCommand::Execute()
+{
+    CountryOf(GetCountry())->ExecuteTakeBankLoan(GetLoanIdentity());
+}
+
+bool CGoBankruptCommand::IsValid() const
+{
+    return CountryOf(GetCountry()) != nullptr;
+}
+
+void CGoBankruptCommand::Execute()
+{
+    CountryOf(GetCountry())->GoBankrupt();
+}
+
+bool CTakeWartaxesCommand::IsValid() const
+{
+    CCountry const* const pCountry = CountryOf(GetCountry());
+    return pCountry != nullptr && pCountry->CanTakeWartaxes();
+}
+
+void CTakeWartaxesCommand::Execute()
+{
+    CountryOf(GetCountry())->EnableWartaxes();
+}
+
+namespace
+{
+CLoan* HeldLoan(CCountryTag const& tag, CRef<CLoan> const& loan)
+{
+    CCountry const* const pCountry = CountryOf(tag);
+    return pCountry != nullptr ? pCountry->FindLoan(loan.GetID()) : nullptr;
+}
+} // namespace
+
+bool CPayLoanCommand::IsValid() const
+{
+    return HeldLoan(GetCountry(), GetLoan()) != nullptr;
+}
+
+void CPayLoanCommand::Execute()
+{
+    CountryOf(GetCountry())->ExecutePayLoan(HeldLoan(GetCountry(), GetLoan()));
+}
+
+bool CExtendLoanCommand::IsValid() const
+{
+    return HeldLoan(GetCountry(), GetLoan()) != nullptr;
+}
+
+void CExtendLoanCommand::Execute()
+{
+    CountryOf(GetCountry())->ExecuteExtendLoan(HeldLoan(GetCountry(), GetLoan()));
+}
+
+bool CCancelLoanCommand::IsValid() const
+{
+    return HeldLoan(GetCountry(), GetLoan()) != nullptr;
+}
+
+void CCancelLoanCommand::Execute()
+{
+    CountryOf(GetCountry())->ExecuteCancelLoan(HeldLoan(GetCountry(), GetLoan()));
+}
+
+void CCountry::ClearLoans()
+{
+    for (CLoan* pLoan : m_Loans)
+    {
+        delete pLoan;
+    }
+    m_Loans.RemoveAll();
+}
+
+void CCountry::DeleteEconomy()
+{
+    ClearLoans();
+    for (CDistributionSetting* pSetting : m_Distribution)
+    {
+        delete pSetting;
+    }
+    m_Distribution.clear();
+}

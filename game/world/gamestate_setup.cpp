@@ -1,0 +1,52 @@
+// CGameState's set-up of a world: the state a save does not hold, and the first steps of a new game.
+#include "game/country/country.h"
+#include "game/province/ownerarea.h"
+#include "game/province/province.h"
+#include "game/rules/technologystatus.h"
+#include "game/world/gamestate.h"
+
+void CGameState::RebuildDerivedState()
+{
+    // The effects of every level reached, the first level's included: a
+    // cleared country without technology history would otherwise have none
+    // until it is saved and loaded.
+    for (CCountry* pCountry : m_Countries)
+    {
+        if (CTechnologyStatus* const pTechnology = pCountry->GetTechnologyStatus())
+        {
+            pTechnology->ApplyAllTechnologies();
+        }
+    }
+    // A country's modifier adds those of the provinces it controls.
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->CalculateModifier();
+    }
+    // Every country, those without land included: their production and
+    // trade efficiencies read the modifier.
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->CalculateModifier();
+    }
+    COwnerArea::InitAllOwnerAreas();
+    CAlliedArea::RebuildAlliedAreas();
+}
+
+void CGameState::PrepareNewGame()
+{
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->UpdateCores(true);
+        pCountry->UpdateCultures(true);
+    }
+    RebuildDerivedState();
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->SpreadDiscoveries(true);
+    }
+    // The garrisons read the fortifications of the province modifiers.
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->InitGarrison();
+    }
+}

@@ -1,0 +1,180 @@
+// Twenty years of province life in rz5-sim: cities grow, winters come and go within each province's climate, and
+// two runs end in the same state.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "simulatorrun.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
+std::string const DATA_FOLDER = SOURCE_DIR + "/data";
+// 1453.5.30 to 1474.2.4: twenty years and a winter.
+char const TWENTY_YEARS[] = "7550";
+
+using simulatorrun::Quote;
+using simulatorrun::SRun;
+
+struct SProvinceState
+{
+    double m_fCitySize = 0.0;
+    int m_nWinter = 0;
+    std::string m_Owner;
+};
+
+// The province blocks of a saved game: the top-level "<id>={" blocks and their own (not nested) values.
+std::map<int, SProvinceState> Provinces(fs::path const& save)
+{
+    std::ifstream input(save);
+    std::regex const block(R"(^(\d+)=\{\s*$)");
+    std::regex const value(R"(^    (citysize|winter|owner)=\"?([^"]*)\"?\s*$)");
+    std::map<int, SProvinceState> provinces;
+    int current = -1;
+    for (std::string line; std::getline(input, line);)
+    {
+        std::smatch match;
+        if (std::regex_match(line, match, block))
+        {
+            current = std::stoi(match[1].str());
+            provinces[current];
+        }
+        else if (line == "}")
+        {
+            current = -1;
+        }
+        else if (current >= 0 && std::regex_match(line, match, value))
+        {
+            SProvinceState& state = provinces[current];
+            if (match[1] == "citysize")
+            {
+                state.m_fCitySize = std::stod(match[2].str());
+            }
+            else if (match[1] == "winter")
+            {
+                state.m_nWinter = std::stoi(match[2].str());
+            }
+            else
+            {
+                state.m_Owner = match[2].str();
+            }
+        }
+    }
+    return provinces;
+}
+
+// The climate of every province the climate file names: 3 severe, 2 normal, 1 mild.
+std::map<int, int> Climates()
+{
+    std::ifstream input(DATA_FOLDER + "/map/climate.txt");
+    std::map<int, int> climates;
+    std::map<std::string, int> const levels = { { "severe_winter", 3 }, { "normal_winter", 2 }, { "mild_winter", 1 } };
+    for (std::string line; std::getline(input, line);)
+    {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        auto const level = levels.find(name);
+        if (level == levels.end())
+        {
+            continue;
+        }
+        for (std::string word; words >> word;)
+        {
+            if (word != "=" && word != "{" && word != "}")
+            {
+                climates[std::stoi(word)] = level->second;
+            }
+        }
+    }
+    return climates;
+}
+
+class province_life_run : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("province_life_" + std::to_string(getpid()));
+        fs::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(m_Folder, error);
+    }
+    SRun Run(std::string const& arguments)
+    {
+        fs::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
+        return simulatorrun::RunSimulator(m_Folder, "--data " + Quote(DATA_FOLDER) + " " + arguments, errors);
+    }
+
+    fs::path m_Folder;
+    int m_nRuns = 0;
+};
+} // namespace
+
+TEST_F(province_life_run, TwentyYearsGrowCitiesBringWintersAndRunAlike)
+{
+    SRun const start = Run("--days 0 --save-text start.txt");
+    SRun const first = Run(std::string("--days ") + TWENTY_YEARS + " --save-text first.txt");
+    SRun const second = Run(std::string("--days ") + TWENTY_YEARS + " --save-text second.txt");
+    ASSERT_EQ(0, start.m_nExitStatus) << start.m_Errors;
+    ASSERT_EQ(0, first.m_nExitStatus) << first.m_Errors;
+    ASSERT_EQ(0, second.m_nExitStatus) << second.m_Errors;
+    ASSERT_GE(first.m_Output.size(), 4U);
+    ASSERT_EQ(first.m_Output.size(), second.m_Output.size());
+    // Date, generator and digest agree; only the speed may differ.
+    for (size_t line = first.m_Output.size() - 4; line + 1 < first.m_Output.size(); ++line)
+    {
+        EXPECT_EQ(first.m_Output[line], second.m_Output[line]);
+    }
+    EXPECT_EQ("date 1474.2.4", first.m_Output[first.m_Output.size() - 4]);
+
+    std::map<int, SProvinceState> const before = Provinces(m_Folder / "start.txt");
+    std::map<int, SProvinceState> const after = Provinces(m_Folder / "first.txt");
+    ASSERT_FALSE(before.empty());
+    int grown = 0;
+    for (auto const& [id, state] : before)
+    {
+        auto const later = after.find(id);
+        ASSERT_NE(after.end(), later) << id;
+        if (state.m_fCitySize >= 1000.0 && later->second.m_Owner == state.m_Owner)
+        {
+            // Every owned city grows each month and never passes the largest size.
+            EXPECT_GT(later->second.m_fCitySize, state.m_fCitySize) << "province " << id;
+            EXPECT_LE(later->second.m_fCitySize, 999999.0) << "province " << id;
+            ++grown;
+        }
+        if (state.m_fCitySize >= 1000.0)
+        {
+            EXPECT_GE(later->second.m_fCitySize, 1000.0) << "a city stays a city, province " << id;
+        }
+    }
+    EXPECT_GT(grown, 0);
+
+    std::map<int, int> const climates = Climates();
+    int wintry = 0;
+    for (auto const& [id, state] : after)
+    {
+        auto const climate = climates.find(id);
+        int const limit = climate == climates.end() ? 0 : climate->second;
+        EXPECT_LE(state.m_nWinter, limit) << "province " << id;
+        wintry += state.m_nWinter != 0 ? 1 : 0;
+    }
+    EXPECT_GT(wintry, 0) << "February finds some provinces in winter";
+    // Late in May every winter has thawed.
+    for (auto const& [id, state] : before)
+    {
+        EXPECT_EQ(0, state.m_nWinter) << "province " << id;
+    }
+}
