@@ -2,47 +2,15 @@
 // with its draws, as the monthly and daily updates run them.
 #include <benchmark/benchmark.h>
 
-#include "engine/data/id.h"
-#include "engine/text/textdatabase.h"
-#include "engine/text/textformatcondition.h"
-#include "game/commands/orders.h"
 #include "game/country/country.h"
 #include "game/rules/modifier.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
-#include "port/platform/files.h"
+#include "sampleworld.h"
 
 namespace
 {
-// The sample world's databases for the length of one benchmark.
-class CCountryWorld
-{
-public:
-    CCountryWorld()
-    {
-        m_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem);
-    }
-    CCountryWorld(CCountryWorld const&) = delete;
-    CCountryWorld& operator=(CCountryWorld const&) = delete;
-    ~CCountryWorld()
-    {
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
-    bool IsReady() const { return m_bReady; }
-
-private:
-    bool m_bReady = false;
-};
+using CCountryWorld = benchworld::CSampleWorld;
 
 // Every country's modifier rebuilt once per iteration.
 void BM_CountryModifiers(benchmark::State& state)

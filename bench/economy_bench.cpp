@@ -4,52 +4,21 @@
 
 #include <memory>
 
-#include "engine/data/id.h"
-#include "engine/text/textdatabase.h"
-#include "engine/text/textformatcondition.h"
-#include "game/commands/orders.h"
 #include "game/country/country.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
-#include "port/platform/files.h"
+#include "sampleworld.h"
 
 namespace
 {
-// The sample world's databases and a game a year in, for the length of one benchmark.
-class CEconomyWorld
+// The sample world after 365 days of a game.
+class CEconomyWorld : public benchworld::CSampleWorld
 {
 public:
     CEconomyWorld()
+        : CSampleWorld(365)
     {
-        m_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem);
-        if (m_bReady)
-        {
-            m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-            m_pGame->RunDays(365);
-        }
     }
-    CEconomyWorld(CEconomyWorld const&) = delete;
-    CEconomyWorld& operator=(CEconomyWorld const&) = delete;
-    ~CEconomyWorld()
-    {
-        m_pGame.reset();
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
-    bool IsReady() const { return m_bReady; }
-
-private:
-    bool m_bReady = false;
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 
 template<class TFigure>

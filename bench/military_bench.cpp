@@ -2,54 +2,23 @@
 // all others), the capacity for war, and the naming of a new army among many.
 #include <benchmark/benchmark.h>
 
-#include "engine/data/id.h"
-#include "engine/text/textdatabase.h"
-#include "engine/text/textformatcondition.h"
-#include "game/commands/orders.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/military/unit.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
-#include "port/platform/files.h"
+#include "sampleworld.h"
 
 namespace
 {
-// The sample world's databases and map and a game ten days in, for the length of one benchmark.
-class CMilitaryWorld
+// The sample world after 10 days of a game.
+class CMilitaryWorld : public benchworld::CSampleWorld
 {
 public:
     CMilitaryWorld()
+        : CSampleWorld(10)
     {
-        m_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem) && CHeadlessGame::LoadMap(problem);
-        if (m_bReady)
-        {
-            m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-            m_pGame->RunDays(10);
-        }
     }
-    CMilitaryWorld(CMilitaryWorld const&) = delete;
-    CMilitaryWorld& operator=(CMilitaryWorld const&) = delete;
-    ~CMilitaryWorld()
-    {
-        m_pGame.reset();
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
-    bool IsReady() const { return m_bReady; }
-
-private:
-    bool m_bReady = false;
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 
 // Every country's rating once per iteration: quadratic in the number of countries.

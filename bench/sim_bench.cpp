@@ -3,47 +3,14 @@
 
 #include <cstdint>
 
-#include "engine/data/id.h"
-#include "engine/text/textdatabase.h"
-#include "engine/text/textformatcondition.h"
-#include "game/commands/orders.h"
 #include "game/session/headlessgame.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
-#include "port/platform/files.h"
+#include "sampleworld.h"
 
 namespace
 {
-// The sample world's databases and the program services a run needs, for the
-// length of one benchmark.
-class CSampleWorld
-{
-public:
-    CSampleWorld()
-    {
-        m_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem);
-    }
-    CSampleWorld(CSampleWorld const&) = delete;
-    CSampleWorld& operator=(CSampleWorld const&) = delete;
-    ~CSampleWorld()
-    {
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
-    bool IsReady() const { return m_bReady; }
-
-private:
-    bool m_bReady = false;
-};
+using benchworld::CSampleWorld;
 
 // One game of a year per batch of iterations; each iteration is one day.
 void BM_SimulatorDays(benchmark::State& state)

@@ -41,6 +41,24 @@ private:
     static bool _bLog;
 };
 
+// Marks a stretch that only the session master runs as forbidden ground for
+// the synchronised generator, and puts back what the mark was.
+class CForbiddenZone
+{
+public:
+    CForbiddenZone()
+        : m_bWasForbidden(CRandom::IsForbidden())
+    {
+        CRandom::SetForBidden(true);
+    }
+    CForbiddenZone(CForbiddenZone const&) = delete;
+    CForbiddenZone& operator=(CForbiddenZone const&) = delete;
+    ~CForbiddenZone() { CRandom::SetForBidden(m_bWasForbidden); }
+
+private:
+    bool m_bWasForbidden;
+};
+
 // A generator of its own, for effects and views whose outcome need not agree
 // between machines; it counts nothing.
 class CSimpleRandom

@@ -68,23 +68,6 @@ CFixedPoint Clamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
     return value > high ? high : value;
 }
 
-// Sets the forbidden-zone flag of the synchronised generator for a stretch
-// only the session master runs, and puts back what it was.
-class CForbiddenZone
-{
-public:
-    CForbiddenZone()
-        : m_bWasForbidden(CRandom::IsForbidden())
-    {
-        CRandom::SetForBidden(true);
-    }
-    CForbiddenZone(CForbiddenZone const&) = delete;
-    CForbiddenZone& operator=(CForbiddenZone const&) = delete;
-    ~CForbiddenZone() { CRandom::SetForBidden(m_bWasForbidden); }
-
-private:
-    bool m_bWasForbidden;
-};
 } // namespace
 
 void CCountry::DailyUpdate()

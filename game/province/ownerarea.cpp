@@ -8,32 +8,13 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/world/gamestate.h"
 
 namespace
 {
 // Whether the partition exists; changes are followed only while it does.
 bool _bBuilt = false;
-
-CProvince* ProvinceByID(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDatabase->GetCountry(tag);
-}
 
 // The countries in index order, from 0.
 std::vector<CCountry*> Countries()
@@ -65,7 +46,7 @@ std::vector<CProvince*> Neighbours(CProvince const* pProvince)
     }
     for (SAdjacency const& adjacency : pTemplate->GetAdjacencies())
     {
-        if (CProvince* const pNeighbour = ProvinceByID(adjacency.m_nTo))
+        if (CProvince* const pNeighbour = provincecountry::RealProvince(adjacency.m_nTo))
         {
             neighbours.push_back(pNeighbour);
         }
@@ -80,7 +61,7 @@ bool SameCountry(CCountryTag const& a, CCountryTag const& b)
 
 bool AtWar(CCountryTag const& a, CCountryTag const& b)
 {
-    CCountry const* const pCountry = CountryOf(a);
+    CCountry const* const pCountry = provincecountry::Find(a);
     if (pCountry == nullptr || !b.IsValid())
     {
         return false;
@@ -99,7 +80,7 @@ bool AtWar(CCountryTag const& a, CCountryTag const& b)
 bool HaveAccess(CCountryTag const& tag, CProvince const& province)
 {
     CCountryTag const owner = province.GetOwner();
-    CCountry const* const pOwner = CountryOf(owner);
+    CCountry const* const pOwner = provincecountry::Find(owner);
     if (pOwner == nullptr || SameCountry(owner, tag))
     {
         return false;
@@ -129,7 +110,7 @@ CProvince* FirstProvince(COwnerArea const& area)
 // The area holding the country's capital.
 COwnerArea* HomeArea(CCountry const& country)
 {
-    CProvince* const pCapital = ProvinceByID(country.GetCapital());
+    CProvince* const pCapital = provincecountry::RealProvince(country.GetCapital());
     return pCapital != nullptr ? pCapital->GetOwnerArea() : nullptr;
 }
 
@@ -428,7 +409,7 @@ void COwnerArea::TrySplit(CProvince* pProvince, CCountryTag const& tag)
         }
     }
     // Every other part becomes an area of its own.
-    CCountry* const pCountry = CountryOf(tag);
+    CCountry* const pCountry = provincecountry::Find(tag);
     for (;;)
     {
         CProvince* pStart = nullptr;
@@ -532,7 +513,7 @@ void COwnerArea::InitAllOwnerAreas()
     {
         for (int32_t const id : pCountry->GetControlledProvinces())
         {
-            CProvince* const pProvince = ProvinceByID(id);
+            CProvince* const pProvince = provincecountry::RealProvince(id);
             if (pProvince != nullptr && pProvince->GetOwnerArea() == nullptr &&
                 SameCountry(pProvince->GetAreaController(), pCountry->GetCountryTag()))
             {
@@ -549,7 +530,7 @@ void COwnerArea::InitAllOwnerAreas()
         CProvince* const pProvince = pGame->GetProvince(static_cast<int32_t>(id));
         if (pProvince != nullptr && pProvince->GetOwnerArea() == nullptr && pProvince->GetAreaController().IsValid())
         {
-            if (CCountry* const pCountry = CountryOf(pProvince->GetAreaController()))
+            if (CCountry* const pCountry = provincecountry::Find(pProvince->GetAreaController()))
             {
                 COwnerArea* const pArea = new COwnerArea();
                 pArea->BuildArea(pProvince);
@@ -640,7 +621,7 @@ void COwnerArea::NotifyControllerChanged(CProvince* pProvince, CCountryTag const
     {
         return;
     }
-    CCountry* const pNewCountry = CountryOf(newController);
+    CCountry* const pNewCountry = provincecountry::Find(newController);
     COwnerArea* pTarget = nullptr;
     for (CProvince* pNeighbour : neighbours)
     {
@@ -817,7 +798,7 @@ void CAlliedArea::RebuildAlliedAreas()
 void CAlliedArea::BuildAlliedArea(COwnerArea* pArea)
 {
     pArea->SetAlliedArea(this);
-    if (CCountry* const pCountry = CountryOf(pArea->GetOwner()))
+    if (CCountry* const pCountry = provincecountry::Find(pArea->GetOwner()))
     {
         pCountry->AddAlliedArea(this);
     }
@@ -828,7 +809,7 @@ void CAlliedArea::Reset()
 {
     for (COwnerArea* pArea : *this)
     {
-        if (CCountry* const pCountry = CountryOf(pArea->GetOwner()))
+        if (CCountry* const pCountry = provincecountry::Find(pArea->GetOwner()))
         {
             pCountry->RemoveAlliedArea(this);
         }
@@ -890,7 +871,7 @@ CCountryTag CAlliedArea::CalcAreaLeader(CCountryTag const& tag) const
 {
     CCountryTag best = tag;
     int32_t nBestScore = 0;
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = provincecountry::Find(tag);
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     for (COwnerArea const* pArea : *this)
     {
@@ -900,7 +881,7 @@ CCountryTag CAlliedArea::CalcAreaLeader(CCountryTag const& tag) const
             continue;
         }
         int32_t score = pArea->GetNumberOfProvinces();
-        CCountry const* const pOwner = CountryOf(owner);
+        CCountry const* const pOwner = provincecountry::Find(owner);
         if (pOwner != nullptr && HomeArea(*pOwner) == pArea)
         {
             score += 5;

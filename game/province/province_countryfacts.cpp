@@ -85,6 +85,11 @@ bool IsEnemy(CCountryTag const& country, CCountryTag const& other)
     return !country.IsReal() || !other.IsReal();
 }
 
+CProvince* RealProvince(int32_t id)
+{
+    return id > 0 ? Province(id) : nullptr;
+}
+
 CProvince* Province(int32_t id)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();

@@ -41,6 +41,8 @@ bool HasMilitaryAccess(CCountryTag const& from, CCountryTag const& to);
 bool IsEnemy(CCountryTag const& country, CCountryTag const& other);
 // The province the game state holds under the id; null outside the list.
 CProvince* Province(int32_t id);
+// The same without province 0, which stands for no province.
+CProvince* RealProvince(int32_t id);
 } // namespace provincecountry
 
 // Look-ups in a province's dated history.

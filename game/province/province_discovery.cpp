@@ -4,6 +4,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
 #include "game/world/gamestate.h"
@@ -43,25 +44,6 @@ bool IsLocalPlayer(CCountryTag const& tag)
     return player.IsValid() && player.GetID() == tag.GetID();
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDatabase->GetCountry(tag);
-}
-
-CProvince* ProvinceByID(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
 } // namespace
 
 void CProvince::SetTerraIncognitaSwitch(bool on)
@@ -123,7 +105,7 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
         m_pTemplate->SetTerraIncognita(false);
     }
     Discover(tag);
-    if (CCountry const* const pCountry = CountryOf(tag))
+    if (CCountry const* const pCountry = provincecountry::Find(tag))
     {
         ChangeDiscoverDate(pCountry->GetTechnologyGroup(), date, false);
         ChangeDiscoverDate(pCountry->GetReligion(), date, false);
@@ -139,9 +121,9 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
     // The "DISCOVER" message goes through the message handler of the screen
     // (notify); the headless game has none.
     (void)notify;
-    if (CCountry const* const pOwner = CountryOf(m_Owner))
+    if (CCountry const* const pOwner = provincecountry::Find(m_Owner))
     {
-        CProvince* const pCapital = ProvinceByID(pOwner->GetCapital());
+        CProvince* const pCapital = provincecountry::RealProvince(pOwner->GetCapital());
         if (pCapital != nullptr && pCapital != this && !pCapital->IsDiscovered(tag))
         {
             pCapital->Discover(tag, date, record, notify);

@@ -5,32 +5,13 @@
 #include "game/military/combat.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
 
 namespace
 {
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDatabase->GetCountry(tag);
-}
-
-CProvince* ProvinceByID(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 CRZ5Idler* Idler()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -49,7 +30,7 @@ bool MayBlockade(CUnit const& unit, CProvince const& province)
     {
         return false;
     }
-    CCountry const* const pOwner = CountryOf(province.GetOwner());
+    CCountry const* const pOwner = provincecountry::Find(province.GetOwner());
     return pOwner != nullptr && pOwner->IsEnemy(unit.GetCountry());
 }
 
@@ -213,7 +194,7 @@ void CProvince::UpdateBlockade()
         return;
     }
     int32_t nShips = 0;
-    if (CProvince* const pSea = ProvinceByID(m_pPort->GetSeaZone()))
+    if (CProvince* const pSea = provincecountry::RealProvince(m_pPort->GetSeaZone()))
     {
         for (CUnit const* pUnit : pSea->GetUnits())
         {
@@ -224,7 +205,7 @@ void CProvince::UpdateBlockade()
         }
     }
     m_bBlockaded = nShips >= 1;
-    if (CCountry* const pOwner = CountryOf(m_Owner))
+    if (CCountry* const pOwner = provincecountry::Find(m_Owner))
     {
         pOwner->CalcBlockadedPercent();
     }
@@ -232,14 +213,14 @@ void CProvince::UpdateBlockade()
 
 void CProvince::UpdateAllBlockade(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = provincecountry::Find(tag);
     if (pCountry == nullptr)
     {
         return;
     }
     for (int32_t const id : pCountry->GetControlledProvinces())
     {
-        if (CProvince* const pProvince = ProvinceByID(id))
+        if (CProvince* const pProvince = provincecountry::RealProvince(id))
         {
             pProvince->UpdateBlockade();
         }
@@ -254,7 +235,7 @@ void CProvince::UpdateAdjacentBlockades()
     }
     for (SAdjacency const& adjacency : m_pTemplate->GetAdjacencies())
     {
-        if (CProvince* const pNeighbour = ProvinceByID(adjacency.m_nTo))
+        if (CProvince* const pNeighbour = provincecountry::RealProvince(adjacency.m_nTo))
         {
             pNeighbour->UpdateBlockade();
         }
@@ -390,7 +371,7 @@ bool CProvince::IsUnitBuildable(CSubUnitDefinition const* pType) const
     }
     for (CCountryTag const& core : m_Cores)
     {
-        CCountry const* const pCountry = CountryOf(core);
+        CCountry const* const pCountry = provincecountry::Find(core);
         if (pCountry == nullptr)
         {
             continue;
@@ -403,7 +384,7 @@ bool CProvince::IsUnitBuildable(CSubUnitDefinition const* pType) const
             }
         }
     }
-    if (CCountry const* const pOwner = CountryOf(m_Owner))
+    if (CCountry const* const pOwner = provincecountry::Find(m_Owner))
     {
         for (SubUnitType const kind : {SUBUNIT_BIG_SHIP, SUBUNIT_LIGHT_SHIP, SUBUNIT_GALLEY, SUBUNIT_TRANSPORT})
         {
@@ -423,7 +404,7 @@ CList<CSubUnitDefinition const*> CProvince::GetBuildableUnits() const
     CList<CSubUnitDefinition const*> taken[3];
     for (CCountryTag const& core : m_Cores)
     {
-        CCountry const* const pCountry = CountryOf(core);
+        CCountry const* const pCountry = provincecountry::Find(core);
         if (pCountry == nullptr)
         {
             continue;
@@ -470,7 +451,7 @@ CList<CSubUnitDefinition const*> CProvince::GetBuildableUnits() const
 CList<CSubUnitDefinition const*> CProvince::GetBuildableShips() const
 {
     CList<CSubUnitDefinition const*> ships;
-    CCountry const* const pOwner = CountryOf(m_Owner);
+    CCountry const* const pOwner = provincecountry::Find(m_Owner);
     if (pOwner == nullptr || !HasPort())
     {
         return ships;

@@ -6,6 +6,7 @@
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
+#include "game/province/province_countryfacts.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
 #include "game/rules/religion.h"
@@ -15,16 +16,6 @@
 
 namespace
 {
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDatabase->GetCountry(tag);
-}
-
 CRZ5Date Today()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -62,7 +53,7 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
     }
     if (!keepCountryLists)
     {
-        if (CCountry* const pOld = CountryOf(old))
+        if (CCountry* const pOld = provincecountry::Find(old))
         {
             pOld->RemoveOwnedProvince(m_nID);
         }
@@ -70,7 +61,7 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
     m_Owner = tag;
     if (!keepCountryLists)
     {
-        if (CCountry* const pNew = CountryOf(tag))
+        if (CCountry* const pNew = provincecountry::Find(tag))
         {
             pNew->AddOwnedProvince(m_nID);
         }
@@ -89,12 +80,12 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
     {
         Record(KEYWORD_CONTROLLER, tag.GetTagString(), date);
     }
-    if (CCountry* const pOld = CountryOf(old))
+    if (CCountry* const pOld = provincecountry::Find(old))
     {
         pOld->RemoveControlledProvince(m_nID);
     }
     m_Controller = tag;
-    if (CCountry* const pNew = CountryOf(tag))
+    if (CCountry* const pNew = provincecountry::Find(tag))
     {
         pNew->AddControlledProvince(m_nID);
     }
@@ -104,7 +95,7 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
     }
     if (record && old == m_Owner && tag != old && old.IsValid())
     {
-        CCountry* const pOwner = CountryOf(m_Owner);
+        CCountry* const pOwner = provincecountry::Find(m_Owner);
         if (pOwner != nullptr && pOwner->GetCapital() == m_nID)
         {
             pOwner->AddPrestige(CAPITAL_LOSS_PRESTIGE);
@@ -151,7 +142,7 @@ void CProvince::AddAsCore(CCountryTag const& tag, bool record)
         Record(KEYWORD_ADD_CORE, tag.GetTagString(), Today());
     }
     m_Cores.Append(tag);
-    if (CCountry* const pCountry = CountryOf(tag))
+    if (CCountry* const pCountry = provincecountry::Find(tag))
     {
         pCountry->AddCoreProvince(m_nID);
     }
@@ -170,7 +161,7 @@ void CProvince::RemoveAsCore(CCountryTag const& tag, bool record)
         Record(KEYWORD_REMOVE_CORE, tag.GetTagString(), Today());
     }
     m_Cores.Remove(tag);
-    if (CCountry* const pCountry = CountryOf(tag))
+    if (CCountry* const pCountry = provincecountry::Find(tag))
     {
         pCountry->RemoveCoreProvince(m_nID);
     }

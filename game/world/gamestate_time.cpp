@@ -44,24 +44,6 @@ CString Localise(char const* key)
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
 
-// Sets the forbidden-zone flag for a stretch that only the session master
-// runs, and puts back what it was.
-class CForbiddenZone
-{
-public:
-    CForbiddenZone()
-        : m_bWasForbidden(CRandom::IsForbidden())
-    {
-        CRandom::SetForBidden(true);
-    }
-    CForbiddenZone(CForbiddenZone const&) = delete;
-    CForbiddenZone& operator=(CForbiddenZone const&) = delete;
-    ~CForbiddenZone() { CRandom::SetForBidden(m_bWasForbidden); }
-
-private:
-    bool m_bWasForbidden;
-};
-
 bool InTutorial(CGameState const& gameState)
 {
     auto const* const pCurrent = dynamic_cast<CCurrentGameState const*>(&gameState);

@@ -16,12 +16,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
-std::string const DATA_FOLDER = SOURCE_DIR + "/data";
 // 1453.5.30 to 1503.6.11.
 char const FIFTY_YEARS[] = "18262";
 
-using simulatorrun::Quote;
 using simulatorrun::SRun;
 
 // The value of a Roman numeral of I, V, X and L; 0 for any other text.
@@ -77,27 +74,8 @@ std::vector<SRuler> Rulers(fs::path const& save)
     return rulers;
 }
 
-class country_life_run : public ::testing::Test
+class country_life_run : public simulatorrun::CSampleWorldRunTest
 {
-protected:
-    void SetUp() override
-    {
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("country_life_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-    }
-    SRun Run(std::string const& arguments)
-    {
-        fs::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
-        return simulatorrun::RunSimulator(m_Folder, "--data " + Quote(DATA_FOLDER) + " " + arguments, errors);
-    }
-
-    fs::path m_Folder;
-    int m_nRuns = 0;
 };
 } // namespace
 

@@ -22,7 +22,6 @@ std::string const DATA_FOLDER = SOURCE_DIR + "/data";
 // 1453.5.30 to 1474.2.4: twenty years and a winter.
 char const TWENTY_YEARS[] = "7550";
 
-using simulatorrun::Quote;
 using simulatorrun::SRun;
 
 struct SProvinceState
@@ -99,27 +98,8 @@ std::map<int, int> Climates()
     return climates;
 }
 
-class province_life_run : public ::testing::Test
+class province_life_run : public simulatorrun::CSampleWorldRunTest
 {
-protected:
-    void SetUp() override
-    {
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("province_life_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-    }
-    SRun Run(std::string const& arguments)
-    {
-        fs::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
-        return simulatorrun::RunSimulator(m_Folder, "--data " + Quote(DATA_FOLDER) + " " + arguments, errors);
-    }
-
-    fs::path m_Folder;
-    int m_nRuns = 0;
 };
 } // namespace
 

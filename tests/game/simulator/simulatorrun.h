@@ -1,7 +1,10 @@
 // Test support: running rz5-sim as a program in a folder and keeping its exit status, output lines and error output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -67,4 +70,39 @@ inline SRun RunSimulator(std::filesystem::path const& folder, std::string const&
     std::filesystem::remove(errors, error);
     return run;
 }
+
+// A test that runs the simulator on the sample world from a folder of its
+// own, named for the test suite and removed afterwards.
+class CSampleWorldRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string const suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (suite + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    // Runs the simulator on the sample world with the arguments.
+    SRun Run(std::string const& arguments)
+    {
+        std::filesystem::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
+        return RunSimulator(m_Folder, "--data " + Quote(std::string(RZ5_SOURCE_DIR) + "/data") + " " + arguments, errors);
+    }
+
+    // The bytes of a file the runs wrote into the folder.
+    std::string Bytes(char const* name) const
+    {
+        std::ifstream input(m_Folder / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path m_Folder;
+    int m_nRuns = 0;
+};
 } // namespace simulatorrun

@@ -20,39 +20,12 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
-std::string const DATA_FOLDER = SOURCE_DIR + "/data";
 
-using simulatorrun::Quote;
 using simulatorrun::SRun;
 
-class simulator_save : public ::testing::Test
+class simulator_save : public simulatorrun::CSampleWorldRunTest
 {
 protected:
-    void SetUp() override
-    {
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("simulator_save_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-    }
-
-    // Runs the simulator on the sample world from the test's folder.
-    SRun Run(std::string const& arguments)
-    {
-        fs::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
-        return simulatorrun::RunSimulator(m_Folder, "--data " + Quote(DATA_FOLDER) + " " + arguments, errors);
-    }
-
-    std::string Bytes(char const* name) const
-    {
-        std::ifstream input(m_Folder / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    }
-
     // The date, the generator and the digest: the closing lines but the speed.
     static std::vector<std::string> Ending(SRun const& run)
     {
@@ -64,9 +37,6 @@ protected:
         }
         return std::vector<std::string>(run.m_Output.end() - 4, run.m_Output.end() - 1);
     }
-
-    fs::path m_Folder;
-    int m_nRuns = 0;
 };
 } // namespace
 
