@@ -16,12 +16,6 @@ CString Localised(CString const& key)
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CFixedPoint const STABILITY_MAXIMUM(3);
 } // namespace
 
@@ -140,7 +134,7 @@ int32_t CDistributeTechnology::GetLevel() const
 CRZ5Date CDistributeTechnology::GetDefaultETA() const
 {
     CTechnologyStatus const* const pStatus = GetCountry()->GetTechnologyStatus();
-    CRZ5Date date = Today();
+    CRZ5Date date = CCurrentGameState::Today();
     if (pStatus == nullptr)
     {
         return date;
@@ -319,7 +313,7 @@ CString EtaText(CFixedPoint remaining, CFixedPoint monthly)
         remaining = CFixedPoint(1);
     }
     CFixedPoint const months = CFixedPoint(1) + remaining / monthly;
-    CRZ5Date date = Today();
+    CRZ5Date date = CCurrentGameState::Today();
     date.AddMonths(months.GetTruncated());
     return date.GetString(CString(ETA_PATTERN));
 }

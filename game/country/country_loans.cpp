@@ -25,12 +25,6 @@ constexpr int32_t BANK_LOAN_MONTHS = 60;
 // The bank's interest before the modifier, in percent.
 constexpr int32_t BANK_LOAN_BASE_INTEREST = 10;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CFixedPoint Define(CDefines::EconomyDefines index)
 {
     return CDefines::AccessInstance()->GetValue(index);
@@ -265,7 +259,7 @@ bool CCountry::ExecuteExtendLoan(CLoan* pLoan)
     {
         return false;
     }
-    CRZ5Date expiry = Today();
+    CRZ5Date expiry = CCurrentGameState::Today();
     expiry.AddMonths(BANK_LOAN_MONTHS);
     pLoan->SetExpiryDate(expiry);
     pLoan->SetSettling(false);
@@ -352,12 +346,12 @@ bool CCountry::IsDuringBankruptcy() const
 {
     CRZ5Date end = m_LastBankruptDate;
     end.AddYears(Define(CDefines::BANKRUPTCY_YEARS).GetTruncated());
-    return Today() <= end;
+    return CCurrentGameState::Today() <= end;
 }
 
 void CCountry::GoBankrupt()
 {
-    m_LastBankruptDate = Today();
+    m_LastBankruptDate = CCurrentGameState::Today();
     DecreaseStability(CFixedPoint(3));
     if (m_pTechnologyStatus != nullptr)
     {
@@ -411,7 +405,7 @@ bool CCountry::HasWartaxes() const
 {
     CRZ5Date end = m_WarTaxDate;
     end.AddMonths(Define(CDefines::WAR_TAX_MONTHS).GetTruncated());
-    return Today() <= end;
+    return CCurrentGameState::Today() <= end;
 }
 
 bool CCountry::CanTakeWartaxes() const
@@ -421,7 +415,7 @@ bool CCountry::CanTakeWartaxes() const
 
 void CCountry::EnableWartaxes()
 {
-    m_WarTaxDate = Today();
+    m_WarTaxDate = CCurrentGameState::Today();
     m_WarExhaustion += CFixedPoint(1);
 }
 

@@ -34,12 +34,6 @@ CCurrentGameState* Game()
     return CCurrentGameState::GetInstance();
 }
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = Game();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 // The province under the id, null for an id the game state does not hold.
 CProvince* ProvinceAt(int32_t id)
 {
@@ -238,7 +232,7 @@ void CCountry::CutOffOldLeaders(CRZ5Date const& date)
 
 void CCountry::CheckLeaderDeaths()
 {
-    int32_t const year = Today().GetYear();
+    int32_t const year = CCurrentGameState::Today().GetYear();
     CLeader const* const pRulersLeader = m_pCurrentMonarch != nullptr ? m_pCurrentMonarch->GetLeader() : nullptr;
     // The walk goes over a copy: the dead leave the list on the way.
     CList<CLeader*> const leaders = m_ActiveLeaders;

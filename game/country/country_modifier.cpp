@@ -39,12 +39,6 @@ namespace
 {
 constexpr int32_t MAX_COURT = 3;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CStaticModifier const* Fixed(EFixedStaticModifier which)
 {
     CStaticModifierDataBase* const pDatabase = CStaticModifierDataBase::AccessInstance();
@@ -223,7 +217,7 @@ void CCountry::CalculateModifier()
     AddScaled(modifiers, STATIC_CANCELLED_LOAN, CFixedPoint(m_nCancelledLoans));
 
     // 17.
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     CList<CTimedModifier*> const temporary(m_TemporaryModifiers);
     for (CTimedModifier* pTimed : temporary)
     {
@@ -328,7 +322,7 @@ void CCountry::MaintainTriggeredModifiers()
 
 void CCountry::AddTemporaryModifier(CString const& name, int32_t days)
 {
-    CRZ5Date end = Today();
+    CRZ5Date end = CCurrentGameState::Today();
     end.AddDays(days);
     CStaticModifierDataBase* const pDatabase = CStaticModifierDataBase::AccessInstance();
     CStaticModifier const* const pModifier = pDatabase != nullptr ? pDatabase->GetStaticModifier(name) : nullptr;

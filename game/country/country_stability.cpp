@@ -18,12 +18,6 @@ constexpr int32_t MIN_STABILITY = -3;
 constexpr int32_t MAX_STABILITY = 3;
 CFixedPoint const CORE_LOSS_PRESTIGE(-0.25);
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CProvince* FindProvince(int32_t id)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -86,7 +80,7 @@ bool SameReligionGroup(CReligion const* pA, CReligion const* pB)
 
 void CCountry::UpdateCultures(bool check)
 {
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     // 1. Losing: the list is walked over a copy, so a removal is safe.
     CList<CCulture const*> const accepted(m_AcceptedCultures);
     for (CCulture const* pCulture : accepted)
@@ -197,7 +191,7 @@ bool CCountry::UpdateCores(bool check)
     {
         return true;
     }
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     int32_t const gainYears = CountryDefine(CDefines::CORE_GAIN_YEARS).GetTruncated();
     int32_t const lossYears = CountryDefine(CDefines::CORE_LOSS_YEARS).GetTruncated();
 

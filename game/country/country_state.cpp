@@ -17,12 +17,6 @@ namespace
 {
 SCountryHistoryHooks const* _pHistoryHooks = nullptr;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 bool IsMonthsIncome(IncomeType type)
 {
     switch (type)
@@ -56,7 +50,7 @@ void CCountry::Record(int key, CString const& value)
 {
     if (_pHistoryHooks != nullptr && _pHistoryHooks->m_pRecord != nullptr)
     {
-        _pHistoryHooks->m_pRecord(*this, key, value, Today());
+        _pHistoryHooks->m_pRecord(*this, key, value, CCurrentGameState::Today());
     }
 }
 

@@ -42,12 +42,6 @@ CFixedPoint const HELP_TREASURY_LIMIT(100);
 // The game's difficulty while the settings keep none: normal.
 constexpr int32_t NORMAL_DIFFICULTY = 2;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CFixedPoint CountryDefine(CDefines::CountryDefines index)
 {
     CDefines* const pDefines = CDefines::AccessInstance();
@@ -67,13 +61,12 @@ CFixedPoint Clamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
     }
     return value > high ? high : value;
 }
-
 } // namespace
 
 void CCountry::DailyUpdate()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
 
     // 1. to 3.
     ValidateCapital();
@@ -119,7 +112,7 @@ void CCountry::DailyUpdate()
 bool CCountry::CheckMonarchDeath()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     CMonarch* const pMonarch = m_pCurrentMonarch != nullptr ? m_pCurrentMonarch : CNullMonarch::GetNullMonarch();
 
     // 1.

@@ -12,12 +12,6 @@ namespace
 {
 char const BANK_TAG[] = "XXX";
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 bool IsScalar(CReader& reader)
 {
     if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
@@ -42,7 +36,7 @@ CLoan::CLoan(CCountryTag const& lender, CID const& id, int32_t interest, int32_t
     : m_Lender(lender)
     , m_nInterest(interest)
     , m_nAmount(amount)
-    , m_ExpiryDate(Today())
+    , m_ExpiryDate(CCurrentGameState::Today())
     , m_bSettling(false)
 {
     m_ExpiryDate.AddMonths(months);

@@ -44,12 +44,6 @@ CBuilding const* NullBuilding()
 {
     return CNullBuilding::GetNullBuilding();
 }
-
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
 } // namespace
 
 CProvince::CProvince(int32_t id, CProvinceTemplate* pTemplate)
@@ -179,7 +173,7 @@ void CProvince::AddToEmpire(bool record)
 {
     if (record)
     {
-        Record(KEYWORD_HRE, CString("yes"), Today());
+        Record(KEYWORD_HRE, CString("yes"), CCurrentGameState::Today());
     }
     m_bEmpireMember = true;
     CCurrentGameState::AccessInstance()->AccessEmpire().AddMemberProvince(this);
@@ -189,7 +183,7 @@ void CProvince::RemoveFromEmpire(bool record)
 {
     if (record)
     {
-        Record(KEYWORD_HRE, CString("no"), Today());
+        Record(KEYWORD_HRE, CString("no"), CCurrentGameState::Today());
     }
     m_bEmpireMember = false;
     CCurrentGameState::AccessInstance()->AccessEmpire().RemoveMemberProvince(this);

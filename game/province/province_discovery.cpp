@@ -26,12 +26,6 @@ constexpr int RELIGION_SPREAD_YEARS = 100;
 // history's start); the religion learns it in this year instead.
 constexpr int EARLY_SPREAD_YEAR = 1503;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CCountryTag LocalPlayer()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -43,7 +37,6 @@ bool IsLocalPlayer(CCountryTag const& tag)
     CCountryTag const player = LocalPlayer();
     return player.IsValid() && player.GetID() == tag.GetID();
 }
-
 } // namespace
 
 void CProvince::SetTerraIncognitaSwitch(bool on)
@@ -116,7 +109,7 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
     }
     if (record)
     {
-        Record(KEYWORD_DISCOVERED_BY, tag.GetTagString(), Today());
+        Record(KEYWORD_DISCOVERED_BY, tag.GetTagString(), CCurrentGameState::Today());
     }
     // The "DISCOVER" message goes through the message handler of the screen
     // (notify); the headless game has none.
@@ -186,7 +179,7 @@ void CProvince::SpreadDiscoveries(bool silent)
     {
         return;
     }
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     for (int32_t index = 1; index < pDatabase->GetCount(); ++index)
     {
         CCountryTag const tag = pDatabase->IDToTag(index);

@@ -28,12 +28,6 @@ enum EScaledSlot : int32_t
 // Natives joining a city count a hundred people each.
 constexpr int32_t PEOPLE_PER_NATIVE = 100;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CStaticModifier const* Fixed(EFixedStaticModifier which)
 {
     return CStaticModifierDataBase::AccessInstance()->GetFixed(which);
@@ -86,7 +80,7 @@ void CProvince::CalculateModifier()
         if (pBuilding->IsOnlyInCapital() && !IsOwnersCapital())
         {
             // Removed and recorded here without RemoveBuilding, whose rebuild would restart this one.
-            Record(pBuilding->GetKeywordId(), CString("no"), Today());
+            Record(pBuilding->GetKeywordId(), CString("no"), CCurrentGameState::Today());
             m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = CNullBuilding::GetNullBuilding();
             continue;
         }
@@ -241,7 +235,7 @@ void CProvince::AddModifierSources()
     {
         AddScaled(SCALED_NATIONALISM, Fixed(STATIC_NATIONALISM), CFixedPoint(nationalism));
     }
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     for (auto it = m_TimedModifiers.begin(); it != m_TimedModifiers.end();)
     {
         if ((*it)->GetEndDate() < today || (*it)->GetModifier() == nullptr)

@@ -16,12 +16,6 @@
 
 namespace
 {
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CString FixedText(CFixedPoint value)
 {
     return CString(value, 3);
@@ -139,7 +133,7 @@ void CProvince::AddAsCore(CCountryTag const& tag, bool record)
     }
     if (record)
     {
-        Record(KEYWORD_ADD_CORE, tag.GetTagString(), Today());
+        Record(KEYWORD_ADD_CORE, tag.GetTagString(), CCurrentGameState::Today());
     }
     m_Cores.Append(tag);
     if (CCountry* const pCountry = provincecountry::Find(tag))
@@ -158,7 +152,7 @@ void CProvince::RemoveAsCore(CCountryTag const& tag, bool record)
     }
     if (record)
     {
-        Record(KEYWORD_REMOVE_CORE, tag.GetTagString(), Today());
+        Record(KEYWORD_REMOVE_CORE, tag.GetTagString(), CCurrentGameState::Today());
     }
     m_Cores.Remove(tag);
     if (CCountry* const pCountry = provincecountry::Find(tag))
@@ -175,7 +169,7 @@ void CProvince::SetCulture(CCulture const* pCulture, bool record)
     }
     if (record)
     {
-        Record(KEYWORD_CULTURE, pCulture->GetTag(), Today());
+        Record(KEYWORD_CULTURE, pCulture->GetTag(), CCurrentGameState::Today());
     }
     m_pCulture = pCulture;
 }
@@ -189,7 +183,7 @@ void CProvince::SetReligion(CReligion const* pReligion, bool record)
     }
     if (record)
     {
-        Record(KEYWORD_RELIGION, pReligion->GetKey(), Today());
+        Record(KEYWORD_RELIGION, pReligion->GetKey(), CCurrentGameState::Today());
     }
     if (pReligion != m_pReligion)
     {
@@ -215,7 +209,7 @@ void CProvince::SetTradeGoods(CTradeGoods const* pGoods, bool record)
     }
     if (record)
     {
-        Record(KEYWORD_TRADE_GOODS, pGoods->GetKey(), Today());
+        Record(KEYWORD_TRADE_GOODS, pGoods->GetKey(), CCurrentGameState::Today());
     }
     m_pTradeGoods = pGoods;
 }
@@ -229,7 +223,7 @@ void CProvince::SetCapitalName(CString const& name, bool record)
 {
     if (record)
     {
-        Record(KEYWORD_CAPITAL, name, Today());
+        Record(KEYWORD_CAPITAL, name, CCurrentGameState::Today());
     }
     m_CapitalName = name;
 }
@@ -254,7 +248,7 @@ void CProvince::AddBuilding(CBuilding const* pBuilding, bool record)
     }
     if (record)
     {
-        Record(pBuilding->GetKeywordId(), CString("yes"), Today());
+        Record(pBuilding->GetKeywordId(), CString("yes"), CCurrentGameState::Today());
     }
     m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = pBuilding;
     if (record)
@@ -272,7 +266,7 @@ void CProvince::RemoveBuilding(CBuilding const* pBuilding, bool record)
     }
     if (record)
     {
-        Record(pBuilding->GetKeywordId(), CString("no"), Today());
+        Record(pBuilding->GetKeywordId(), CString("no"), CCurrentGameState::Today());
     }
     m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = CNullBuilding::GetNullBuilding();
     if (record)
@@ -286,7 +280,7 @@ void CProvince::SetBaseTax(CFixedPoint value, bool record)
     m_BaseTax = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_BASE_TAX, FixedText(m_BaseTax), Today());
+        Record(KEYWORD_BASE_TAX, FixedText(m_BaseTax), CCurrentGameState::Today());
     }
 }
 
@@ -295,7 +289,7 @@ void CProvince::SetManpower(CFixedPoint value, bool record)
     m_Manpower = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_MANPOWER, FixedText(m_Manpower), Today());
+        Record(KEYWORD_MANPOWER, FixedText(m_Manpower), CCurrentGameState::Today());
     }
 }
 
@@ -311,7 +305,7 @@ void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
     m_CitySize = size;
     if (record)
     {
-        Record(KEYWORD_CITYSIZE, FixedText(m_CitySize), Today());
+        Record(KEYWORD_CITYSIZE, FixedText(m_CitySize), CCurrentGameState::Today());
     }
 }
 
@@ -320,7 +314,7 @@ void CProvince::SetBaseRevoltRisk(CFixedPoint value, bool record)
     m_BaseRevoltRisk = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_REVOLT_RISK, FixedText(m_BaseRevoltRisk), Today());
+        Record(KEYWORD_REVOLT_RISK, FixedText(m_BaseRevoltRisk), CCurrentGameState::Today());
     }
 }
 
@@ -335,7 +329,7 @@ void CProvince::SetNativeSize(CFixedPoint value, bool record)
     CFixedPoint const clamped = value < CFixedPoint() ? CFixedPoint() : value;
     if (record)
     {
-        Record(KEYWORD_NATIVE_SIZE, FixedText(clamped), Today());
+        Record(KEYWORD_NATIVE_SIZE, FixedText(clamped), CCurrentGameState::Today());
     }
     m_NativeSize = clamped;
 }
@@ -345,7 +339,7 @@ void CProvince::SetNativeFerocity(int32_t value, bool record)
     int32_t const clamped = value < 0 ? 0 : value;
     if (record)
     {
-        Record(KEYWORD_NATIVE_FEROCITY, CString(static_cast<int>(clamped)), Today());
+        Record(KEYWORD_NATIVE_FEROCITY, CString(static_cast<int>(clamped)), CCurrentGameState::Today());
     }
     m_nNativeFerocity = clamped;
 }
@@ -355,7 +349,7 @@ void CProvince::SetNativeHostileness(int32_t value, bool record)
     int32_t const clamped = value < 0 ? 0 : value;
     if (record)
     {
-        Record(KEYWORD_NATIVE_HOSTILENESS, CString(static_cast<int>(clamped)), Today());
+        Record(KEYWORD_NATIVE_HOSTILENESS, CString(static_cast<int>(clamped)), CCurrentGameState::Today());
     }
     m_nNativeHostileness = clamped;
 }

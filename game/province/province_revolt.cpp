@@ -14,12 +14,6 @@ namespace
 // Years a conquered province resents its new owner.
 constexpr int32_t NATIONALISM_YEARS = 30;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CProvinceTagChange const* AsOwnerChange(CHistoryEntry* pEntry)
 {
     if (pEntry->GetToken() != KEYWORD_OWNER)
@@ -111,7 +105,7 @@ int32_t CProvince::GetNationalism() const
     {
         return 0;
     }
-    int32_t const years = Today().GetYear() - conquered.GetYear();
+    int32_t const years = CCurrentGameState::Today().GetYear() - conquered.GetYear();
     if (years < NATIONALISM_YEARS && provincehistory::GetAmountOfRecentOwnerChanges(*pHistory) > 1)
     {
         return NATIONALISM_YEARS - years;

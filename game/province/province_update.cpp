@@ -23,12 +23,6 @@ constexpr int32_t REDRAW_WINTER_LEVEL = 16;
 // Every city size is written to the history once in this many years.
 constexpr int32_t CITY_SIZE_RECORD_YEARS = 10;
 
-CRZ5Date Today()
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
-}
-
 CFixedPoint Raw(int32_t thousandths)
 {
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
@@ -47,14 +41,14 @@ void CProvince::DailyUpdate()
     if (m_Owner.IsValid() && m_Owner.GetID() != m_Controller.GetID() &&
         !provincecountry::IsEnemy(m_Owner, m_Controller))
     {
-        SetController(m_Owner, Today(), true);
+        SetController(m_Owner, CCurrentGameState::Today(), true);
     }
     UpdateLooted();
 }
 
 void CProvince::UpdateLooted()
 {
-    CRZ5Date limit = Today();
+    CRZ5Date limit = CCurrentGameState::Today();
     limit.AddDays(-LOOTED_DAYS);
     m_bLooted = m_LootedDate > limit;
 }
@@ -106,7 +100,7 @@ void CProvince::GrowCity()
     {
         SetCitySize(CFixedPoint(1000), false, false);
     }
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     if (today.GetYear() % CITY_SIZE_RECORD_YEARS == 0 && today.GetMonthOfYear() == 0 && today.GetDayOfMonth() == 0)
     {
         SetCitySize(m_CitySize, true, false);
@@ -186,7 +180,7 @@ void CProvince::DetermineWinter()
             ++wintryNeighbours;
         }
     }
-    int32_t const month = Today().GetMonthOfYear();
+    int32_t const month = CCurrentGameState::Today().GetMonthOfYear();
     if (month == 0 || month > 8)
     {
         int32_t chance = climate * climate;

@@ -18,12 +18,6 @@
 
 namespace
 {
-CRZ5Date Today()
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    return pGameState != nullptr ? pGameState->GetDate() : CRZ5Date();
-}
-
 // The owner's status towards the target; null when either is no country of the game.
 CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
 {
@@ -203,7 +197,7 @@ void CWar::AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeL
     {
         auto* const pChange = new CSideChange(this, KEYWORD_ADD_ATTACKER);
         pChange->AssignMember(tag);
-        AddHistory(pChange, Today());
+        AddHistory(pChange, CCurrentGameState::Today());
     }
 }
 
@@ -213,7 +207,7 @@ void CWar::AddDefender(CCountryTag const& tag, bool recordHistory, bool mayTakeL
     {
         auto* const pChange = new CSideChange(this, KEYWORD_ADD_DEFENDER);
         pChange->AssignMember(tag);
-        AddHistory(pChange, Today());
+        AddHistory(pChange, CCurrentGameState::Today());
     }
 }
 
@@ -228,7 +222,7 @@ void CWar::RemoveAttacker(CCountryTag const& tag, bool recordHistory)
         }
         auto* const pChange = new CSideChange(this, KEYWORD_REM_ATTACKER);
         pChange->AssignMember(tag);
-        AddHistory(pChange, Today());
+        AddHistory(pChange, CCurrentGameState::Today());
     }
 }
 
@@ -243,7 +237,7 @@ void CWar::RemoveDefender(CCountryTag const& tag, bool recordHistory)
         }
         auto* const pChange = new CSideChange(this, KEYWORD_REM_DEFENDER);
         pChange->AssignMember(tag);
-        AddHistory(pChange, Today());
+        AddHistory(pChange, CCurrentGameState::Today());
     }
 }
 
@@ -266,7 +260,7 @@ void CWar::AddBattleResult(CBattleResult* pResult, bool recordHistory)
     m_Battles.push_back(pResult);
     auto* const pChange = new CBattleResultChange(this);
     pChange->AssignMember(std::unique_ptr<CBattleResult>(pResult));
-    AddHistory(pChange, Today());
+    AddHistory(pChange, CCurrentGameState::Today());
 }
 
 void CWar::RemoveBattleResult(CBattleResult* pResult)
@@ -307,7 +301,7 @@ void CWar::ListBattlesUpTo(CRZ5Date const& date)
 
 void CWar::PurgeFuture()
 {
-    CRZ5Date const today = Today();
+    CRZ5Date const today = CCurrentGameState::Today();
     m_pHistory->DestroyChildrenAfter(today);
     ListBattlesUpTo(today);
 }

@@ -333,6 +333,11 @@ CCurrentGameState* CCurrentGameState::GetInstance()
     return _pInstance.get();
 }
 
+CRZ5Date CCurrentGameState::Today()
+{
+    return _pInstance != nullptr ? _pInstance->GetDate() : CRZ5Date();
+}
+
 void CCurrentGameState::UninitialiseInstance()
 {
     _pInstance.reset();

@@ -230,6 +230,8 @@ public:
     static CCurrentGameState* AccessInstance();
     // Null before the first AccessInstance.
     static CCurrentGameState* GetInstance();
+    // The running game's date; the default date while there is no game state.
+    static CRZ5Date Today();
     // Destroys the one game state; the next access makes a new one.
     static void UninitialiseInstance();
 
