@@ -564,6 +564,7 @@ public:
 private:
     // The active leaders, the ruler and the previous rulers by identity.
     void WritePeople(CWriter& writer) const;
+    bool IsSuccessionWarTarget() const;
     void ReadColor(CReader& reader);
     void ReadNames(CReader& reader, CArray<CString>& names);
     void ReadDate(CReader& reader, CRZ5Date& date);

@@ -15,6 +15,7 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/defines.h"
+#include "game/war/war.h"
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
 
@@ -65,7 +66,6 @@ CFixedPoint Clamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
 
 void CCountry::DailyUpdate()
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     CRZ5Date const today = CCurrentGameState::Today();
 
     // 1. to 3.
@@ -74,39 +74,44 @@ void CCountry::DailyUpdate()
     CheckLeaderDeaths();
 
     // 4. The ruler.
-    bool const emperor =
-        pGame != nullptr && pGame->AccessEmpire().GetEmperor().GetID() != 0 && pGame->AccessEmpire().GetEmperor() == m_Tag;
-    bool changed = false;
-    if (m_OwnedProvinces.IsEmpty())
-    {
-        changed = emperor;
-    }
-    else
+    if (!m_OwnedProvinces.IsEmpty())
     {
         if (CheckMonarchDeath())
         {
             CreateNewMonarch();
-            changed = true;
         }
         if (m_pCurrentMonarch != nullptr && m_pCurrentMonarch->IsRegent())
         {
-            // A war of succession over this country holds the regency; such
-            // wars come with the wars' succession targets.
-            bool const inSuccessionWar = false;
             CRZ5Date end = m_MonarchDate;
             end.AddYears(REGENCY_MIN_YEARS);
-            if (end.GetYear() > 100 && end < today && !inSuccessionWar &&
+            if (end.GetYear() > 100 && end < today && !IsSuccessionWarTarget() &&
                 CRandom::GetInteger(RANDOM_MONARCH) % REGENCY_END_MODULUS == 0)
             {
                 CreateNewMonarch();
             }
-            changed = true;
         }
     }
     // 5. The election of an emperor follows a change of the emperor's line
     //    once the empire elects; 6. and 7. stale proposals and the units' day
     //    come with diplomatic actions and unit movement.
-    static_cast<void>(changed);
+}
+
+// A war of succession over this country holds its regency.
+bool CCountry::IsSuccessionWarTarget() const
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    for (CWar const* pWar : pGame->GetCurrentWars())
+    {
+        if (pWar->IsSuccessionWar() && pWar->GetSuccessionTarget().GetID() == m_Tag.GetID())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CCountry::CheckMonarchDeath()

@@ -2,6 +2,7 @@
 // regents with their history, and the monthly movement of tradition, prestige, badboy and war exhaustion.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "countrylifefixture.h"
@@ -9,6 +10,7 @@
 #include "game/country/romannumeral.h"
 #include "game/history/historyentry.h"
 #include "game/rules/government.h"
+#include "game/war/war.h"
 
 namespace
 {
@@ -187,4 +189,39 @@ TEST_F(country_life, AYearBooksTheDirectTaxes)
     country.YearlyUpdate();
     EXPECT_EQ(direct, country.GetLedger().GetLastYearsIncome(INCOME_DIRECT_TAX));
     EXPECT_EQ(before + direct, country.GetTreasury());
+}
+
+// Past its three years a regency ends at one chance in five hundred a day,
+// unless a war of succession over the country holds it.
+TEST_F(country_life, AWarOfSuccessionHoldsTheRegency)
+{
+    for (bool const successionWar : {false, true})
+    {
+        SCOPED_TRACE(successionWar ? "with a war of succession" : "without");
+        CCountry& country = Country("SRN");
+        Give(1, "SRN", "serranese", "catholic", 4);
+        CMonarch ruler;
+        country.SetCurrentMonarch(&ruler, false);
+        country.CreateRegent();
+        CMonarch* const pRegent = country.GetCurrentMonarch();
+        CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+        auto pWar = std::make_unique<CWar>();
+        pWar->SetSuccessionTarget(country.GetCountryTag());
+        if (successionWar)
+        {
+            pGame->GetCurrentWars().Append(pWar.get());
+        }
+        CRZ5Date day = pGame->GetDate();
+        bool ended = false;
+        for (int32_t days = 0; days < 10 * 365 && !ended; ++days)
+        {
+            day.AddDays(1);
+            pGame->SetDate(day);
+            country.DailyUpdate();
+            ended = country.GetCurrentMonarch() != pRegent;
+        }
+        EXPECT_EQ(!successionWar, ended);
+        pWar.reset();
+        country.SetCurrentMonarch(nullptr, false);
+    }
 }
