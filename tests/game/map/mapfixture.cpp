@@ -52,7 +52,7 @@ std::string WriteMiniMap(SMiniMap const& Map, std::string const& Name)
             p[1] = c;
             p[2] = c;
             *Terrain.GetMemPointer(x, y) = static_cast<uint8_t>(id >= Map.m_nSeaStart ? 15 : 0);
-            *Heights.GetMemPointer(x, y) = 0;
+            *Heights.GetMemPointer(x, y) = Map.m_nHeight;
             *Rivers.GetMemPointer(x, y) =
                 Map.m_Rivers.empty() ? 255 : Map.m_Rivers[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
         }

@@ -93,6 +93,7 @@ struct SMiniMap
     std::vector<uint8_t> m_Rivers; // empty: all 255
     // Each character becomes a square of this many pixels.
     int32_t m_nScale = 1;
+    uint8_t m_nHeight = 0; // the same height byte under every pixel
 };
 
 std::string WriteMiniMap(SMiniMap const& Map, std::string const& Name);

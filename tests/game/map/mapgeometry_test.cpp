@@ -149,3 +149,28 @@ TEST(MapGeometryFlat, WaterCoversMapsWiderThanTwoThousandPixels)
     EXPECT_TRUE(Cache.IsWater(2150, 0));
     EXPECT_FALSE(Cache.IsWater(2200, 0));
 }
+
+TEST(MapGeometryFlat, TheLastColumnAndRowReadOnlyPixelsOfTheMap)
+{
+    // Every pixel stands at the same height, so every vertex must too: a vertex of the last column or row
+    // that took in a pixel past the right or bottom edge would sink towards 0.
+    mapfixture::SMiniMap Mini;
+    Mini.m_Rows = {"1122", "1122", "3344"};
+    Mini.m_nMaxProvinces = 5;
+    Mini.m_nSeaStart = 3;
+    Mini.m_nScale = 2;
+    Mini.m_nHeight = 120;
+    std::string const Folder = mapfixture::WriteMiniMap(Mini, "level");
+    CMap Map;
+    Map.Load(CString(Folder.c_str()), CString((Folder + "/cache").c_str()));
+    CRZ5MapCache const Cache(Map);
+    float const fLevel = Map.GetTopology(CPixel(0, 0));
+    ASSERT_GT(fLevel, 1.0f);
+    for (int32_t y = 0; y <= 6; ++y)
+    {
+        for (int32_t x = 0; x <= 8; ++x)
+        {
+            EXPECT_FLOAT_EQ(Cache.GetVertexHeight(x, y), fLevel) << x << "," << y;
+        }
+    }
+}
