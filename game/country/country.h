@@ -389,6 +389,12 @@ public:
     CList<CTriggeredModifier*> const& GetActiveTriggeredModifiers() const { return m_TriggeredModifiers; }
     void AddAdvisor(CAdvisor* pAdvisor);
     void RemoveAdvisor(CAdvisor* pAdvisor);
+    // Each advisor at court recalculated and added into the sum.
+    void AddCourtModifiers(CModifier& global);
+    // Monthly: each advisor at court dies or is paid his wage.
+    void PayCourt();
+    // The court's advisors go back to the pools (bankruptcy, annexation).
+    void ReturnCourtToPools();
     bool CanAddAdvisor() const { return m_Court.GetCount() < 3; }
 
     // Economy: taxes, production, inflation, loans, budget and maintenance.

@@ -155,7 +155,8 @@ void CCountry::CalculateModifier()
             global += *pIdea;
         }
     }
-    // 8. The court's advisors add their modifiers once advisors are built.
+    // 8.
+    AddCourtModifiers(global);
 
     // 9.
     if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())

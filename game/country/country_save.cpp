@@ -23,6 +23,7 @@
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
+#include "game/world/advisor.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -38,7 +39,6 @@ bool IsKeyOfAbsentMember(int key)
     case KEYWORD_MODIFIER:
     case KEYWORD_ARMY:
     case KEYWORD_NAVY:
-    case KEYWORD_ADVISOR:
     case KEYWORD_INFANTRY:
     case KEYWORD_CAVALRY:
     case KEYWORD_ARTILLERY:
@@ -186,6 +186,11 @@ void CCountry::WritePeople(CWriter& writer) const
             CID identity = pMonarch->GetID();
             writer.Write(KEYWORD_PREVIOUS_MONARCH, identity);
         }
+    }
+    for (CAdvisor* pAdvisor : m_Court)
+    {
+        CID identity = pAdvisor->GetID();
+        writer.Write(KEYWORD_ADVISOR, identity);
     }
 }
 
@@ -356,6 +361,17 @@ void CCountry::ReadMember(CReader& reader, int key)
             SetCurrentMonarch(pMonarch, false);
         }
         return;
+    case KEYWORD_ADVISOR:
+    {
+        // The court holds each advisor once, and no more than it has slots for.
+        CAdvisor* const pAdvisor = ReadPerson<CAdvisor>(reader);
+        if (pAdvisor != nullptr && pAdvisor->IsValid() && CanAddAdvisor() &&
+            m_Court.Find(pAdvisor) == m_Court.end())
+        {
+            m_Court.Append(pAdvisor);
+        }
+        return;
+    }
     case KEYWORD_PREVIOUS_MONARCH:
         if (CMonarch* const pMonarch = ReadPerson<CMonarch>(reader))
         {

@@ -328,7 +328,8 @@ void CCountry::MonthlyUpdate()
     m_Inflation = Clamp(m_Inflation, CFixedPoint(), CFixedPoint(MAX_INFLATION));
     // 16.
     BookLoanInterest();
-    // 17. The court's wages come with advisors.
+    // 17.
+    PayCourt();
     // 18.
     AddExpense(EXPENSE_ARMY_MAINTENANCE, GetLandMaintenance(m_LandMaintenanceSlider));
     AddExpense(EXPENSE_FLEET_MAINTENANCE, GetNavalMaintenance(m_NavalMaintenanceSlider));

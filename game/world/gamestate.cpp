@@ -18,7 +18,9 @@
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
 #include "game/war/war.h"
+#include "game/world/advisor.h"
 #include "game/world/gamelog.h"
+#include "game/world/mercenarygenerator.h"
 #include "game/world/rz5idler.h"
 
 std::unique_ptr<CCurrentGameState> CCurrentGameState::_pInstance;
@@ -387,6 +389,9 @@ void CCurrentGameState::Clear()
     }
     m_Trade.Clear();
     m_AdvisorManagement.Clear();
+    // The courts and pools are empty: no one names an advisor any more.
+    CAdvisor::DeleteHistoricalAdvisors();
+    CMercenaryGenerator::AccessInstance().Clear();
     m_Diplomacy.Clear();
     m_CombatManager.Clear();
     m_Papacy.Clear();

@@ -24,13 +24,18 @@
 #include "game/country/monarch.h"
 #include "game/province/province.h"
 #include "game/war/war.h"
+#include "game/world/advisor.h"
 #include "game/world/gamestate.h"
 #include "game/world/historicalindices.h"
+#include "game/world/mercenarygenerator.h"
 #include "game/world/papacy.h"
 #include "game/world/revoltmanager.h"
 
 namespace
 {
+// The statement of the mercenary offers.
+char const MERCENARIES_KEY[] = "mercenaries";
+
 // Every dynamic identity type: 4712 + machine id for machine ids 0 to 4710.
 constexpr int NO_OF_IDENTITY_TYPES = 4711;
 
@@ -62,6 +67,11 @@ void CGameState::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_SEED, static_cast<int>(CSystem::_nSeed));
     writer.Write(KEYWORD_COUNT, static_cast<int>(CSystem::_nRandomCount));
     WriteIdentityCounters(writer);
+    // The advisors in the pools and at court, before the countries that name them.
+    for (CAdvisor const* pAdvisor : m_AdvisorManagement.CollectAdvisors(m_Countries))
+    {
+        writer.Write(KEYWORD_ADVISOR, *pAdvisor);
+    }
     if (m_Empire.GetEmperor().IsValid())
     {
         writer.Write(KEYWORD_EMPEROR, m_Empire.GetEmperor().GetTagString());
@@ -81,6 +91,7 @@ void CGameState::WriteMembers(CWriter& writer) const
         writer.Write(pCountry->GetCountryTag().GetTagString(), pCountry);
     }
     writer.Write(KEYWORD_ACTIVE_ADVISORS, m_AdvisorManagement);
+    writer.Write(CString(MERCENARIES_KEY), &CMercenaryGenerator::AccessInstance());
     writer.Write(KEYWORD_DIPLOMACY, m_Diplomacy);
     writer.Write(KEYWORD_COMBAT, m_CombatManager);
     for (CWar const* pWar : m_CurrentWars)
@@ -176,6 +187,11 @@ void CGameState::ReadMember(CReader& reader, int key)
     case KEYWORD_ADVISOR:
     case KEYWORD_UNIT:
     {
+        if (key == KEYWORD_ADVISOR && reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            CAdvisorManagement::ReadAdvisor(reader);
+            break;
+        }
         // A running number starts at 1; anything below, or a block, is damage.
         if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
         {
@@ -307,6 +323,11 @@ void CGameState::ReadMember(CReader& reader, int key)
             m_Countries[static_cast<size_t>(tag.GetID())] != nullptr)
         {
             reader.Read(*m_Countries[static_cast<size_t>(tag.GetID())]);
+            break;
+        }
+        if (isBlock && std::strcmp(text, MERCENARIES_KEY) == 0)
+        {
+            reader.Read(CMercenaryGenerator::AccessInstance());
             break;
         }
         // Religions' defenders of the faith come with the religions' state.

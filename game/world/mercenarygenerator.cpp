@@ -1,5 +1,90 @@
-// CMercenaryGenerator: the process-wide offers of mercenaries.
+// CMercenaryGenerator: the process-wide offers of mercenaries, refilled day by day, and their save form.
 #include "game/world/mercenarygenerator.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
+#include "engine/data/writer.h"
+#include "engine/system/log.h"
+#include "game/country/country.h"
+#include "game/province/province.h"
+#include "game/rules/technology.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+constexpr CRandom::EDebugRandom RANDOM_MERCENARY_OFFER = 22;
+char const UNKNOWN_TAG[] = "XXX";
+// Only provinces with a base tax above this offer mercenaries (thousandths).
+constexpr int32_t LEAST_BASE_TAX_RAW = 1;
+
+int32_t Remainder(int32_t value, int32_t divisor)
+{
+    int32_t rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+CCountry* OwnerOf(CProvince const& province)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const& owner = province.GetOwner();
+    if (pGame == nullptr || owner.GetID() <= 0 || owner.IsTag(UNKNOWN_TAG) ||
+        owner.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(owner);
+}
+
+int32_t GroupOf(CCountry const* pCountry)
+{
+    CTechnologyGroup const* const pGroup = pCountry != nullptr ? pCountry->GetTechnologyGroup() : nullptr;
+    return pGroup != nullptr ? pGroup->GetIndex() : 0;
+}
+
+// One group's queue in the save: "province" = number, in queue order.
+class CSavedOffers : public CPersistent
+{
+public:
+    explicit CSavedOffers(CList<CProvince*>& offers)
+        : m_Offers(offers)
+    {
+    }
+
+    void WriteMembers(CWriter& writer) const override
+    {
+        for (CProvince const* pProvince : m_Offers)
+        {
+            writer.Write(KEYWORD_PROVINCE, static_cast<int>(pProvince->GetID()));
+        }
+    }
+
+    void ReadMember(CReader& reader, int key) override
+    {
+        if (key != KEYWORD_PROVINCE || reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            CPersistent::ReadMember(reader, key);
+            return;
+        }
+        int number = 0;
+        reader.Read(number);
+        CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+        if (pGame == nullptr || number <= 0 || number >= static_cast<int>(pGame->GetProvinces().size()) ||
+            pGame->GetProvince(number) == nullptr || m_Offers.GetCount() >= CMercenaryGenerator::OFFER_LIMIT)
+        {
+            reader.ReportMalformed();
+            return;
+        }
+        m_Offers.Append(pGame->GetProvince(number));
+    }
+
+private:
+    CList<CProvince*>& m_Offers;
+};
+} // namespace
 
 CMercenaryGenerator& CMercenaryGenerator::AccessInstance()
 {
@@ -9,9 +94,175 @@ CMercenaryGenerator& CMercenaryGenerator::AccessInstance()
 
 CMercenaryGenerator::CMercenaryGenerator() = default;
 
+void CMercenaryGenerator::EnsureQueues()
+{
+    int32_t const groups = CTechnologyDataBase::AccessInstance()->GetNumberOfGroups();
+    while (static_cast<int32_t>(m_Offers.size()) < groups)
+    {
+        m_Offers.push_back(CList<CProvince*>());
+    }
+}
+
+int32_t CMercenaryGenerator::IndexOf(CTechnologyGroup const* pGroup)
+{
+    return pGroup != nullptr ? pGroup->GetIndex() : 0;
+}
+
 void CMercenaryGenerator::Update()
 {
-    // Offers are made once technology groups and mercenary regiments are built.
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || pGame->IsTutorial())
+    {
+        m_bChanged = true;
+        return;
+    }
+    EnsureQueues();
+    int32_t const groups = static_cast<int32_t>(m_Offers.size());
+    for (int32_t group = 1; group < groups; ++group)
+    {
+        CList<CProvince*>& offers = m_Offers[static_cast<size_t>(group)];
+        if (offers.GetCount() >= m_nOfferLimit)
+        {
+            continue;
+        }
+        // 1.
+        CProvince* pBest = nullptr;
+        int32_t bestScore = 0;
+        // 2.
+        for (CProvince* pProvince : pGame->GetProvinces())
+        {
+            if (pProvince == nullptr)
+            {
+                continue;
+            }
+            // 2.1.
+            CCountry const* const pOwner = OwnerOf(*pProvince);
+            if (pOwner == nullptr)
+            {
+                continue;
+            }
+            // 2.2.
+            CFixedPoint const baseTax = pProvince->GetBaseTax();
+            if (baseTax.GetUnderlyingValue() <= LEAST_BASE_TAX_RAW || GroupOf(pOwner) != group)
+            {
+                continue;
+            }
+            // 2.3.
+            CSubUnitDefinition const* const pInfantry = pOwner->GetSubunitTypePreferred(SUBUNIT_INFANTRY);
+            if (pInfantry == nullptr || IndexOf(pInfantry->GetTechnologyGroup()) != group)
+            {
+                continue;
+            }
+            // 2.4.
+            CFixedPoint const weight = pProvince->GetManpower() / baseTax * CFixedPoint(100) + CFixedPoint(1);
+            // 2.5.
+            int32_t const draw = CRandom::GetInteger(RANDOM_MERCENARY_OFFER);
+            // 2.6. A negative manpower would leave nothing to divide by: the weight counts as 1.
+            int32_t divisor = weight.GetTruncated();
+            if (divisor < 1)
+            {
+                Log(__FILE__, __LINE__, GameError.GetKey())
+                    << "Mercenary weight of province " << static_cast<int>(pProvince->GetID()) << " below 1; 1 is used";
+                divisor = 1;
+            }
+            int32_t const score = (weight / CFixedPoint(4) + CFixedPoint(Remainder(draw, divisor))).GetTruncated();
+            // 2.7.
+            if (score > bestScore)
+            {
+                pBest = pProvince;
+                bestScore = score;
+            }
+        }
+        // 3.
+        if (pBest != nullptr)
+        {
+            offers.Append(pBest);
+        }
+    }
+    m_bChanged = true;
+}
+
+int32_t CMercenaryGenerator::GetNoAvailableSubunit(CTechnologyGroup const* pGroup) const
+{
+    return GetNoAvailableSubunit(IndexOf(pGroup));
+}
+
+int32_t CMercenaryGenerator::GetNoAvailableSubunit(int32_t group) const
+{
+    if (group < 0 || group >= static_cast<int32_t>(m_Offers.size()))
+    {
+        return 0;
+    }
+    return m_Offers[static_cast<size_t>(group)].GetCount();
+}
+
+CProvince* CMercenaryGenerator::GetProvince(CTechnologyGroup const* pGroup) const
+{
+    return GetProvince(IndexOf(pGroup));
+}
+
+CProvince* CMercenaryGenerator::GetProvince(int32_t group) const
+{
+    if (GetNoAvailableSubunit(group) == 0)
+    {
+        return nullptr;
+    }
+    return *m_Offers[static_cast<size_t>(group)].GetHead();
+}
+
+CSubUnitDefinition const* CMercenaryGenerator::GetBuildableSubUnit(CTechnologyGroup const* pGroup,
+                                                                  SubUnitType type) const
+{
+    CProvince const* const pProvince = GetProvince(pGroup);
+    CCountry const* const pOwner = pProvince != nullptr ? OwnerOf(*pProvince) : nullptr;
+    if (pOwner == nullptr)
+    {
+        return nullptr;
+    }
+    return pOwner->GetSubunitTypePreferred(type);
+}
+
+void CMercenaryGenerator::CreateMerc(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && tag.GetID() > 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        int32_t const group = GroupOf(pGame->GetCountry(tag));
+        if (GetNoAvailableSubunit(group) > 0)
+        {
+            m_Offers[static_cast<size_t>(group)].RemoveHead();
+        }
+    }
+    m_Recruiters.Remove(tag);
+    m_bChanged = true;
+}
+
+void CMercenaryGenerator::AddRecruiter(CCountryTag const& tag)
+{
+    if (!IsRecruiting(tag))
+    {
+        m_Recruiters.Append(tag);
+    }
+    m_bChanged = true;
+}
+
+bool CMercenaryGenerator::IsRecruiting(CCountryTag const& tag) const
+{
+    for (CCountryTag const& recruiter : m_Recruiters)
+    {
+        if (recruiter == tag)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMercenaryGenerator::HasChanged()
+{
+    bool const changed = m_bChanged;
+    m_bChanged = false;
+    return changed;
 }
 
 void CMercenaryGenerator::Clear()
@@ -22,4 +273,52 @@ void CMercenaryGenerator::Clear()
     }
     m_Recruiters.RemoveAll();
     m_bChanged = true;
+}
+
+CList<CProvince*> CMercenaryGenerator::GetOffers(int32_t group) const
+{
+    if (group < 0 || group >= static_cast<int32_t>(m_Offers.size()))
+    {
+        return CList<CProvince*>();
+    }
+    return m_Offers[static_cast<size_t>(group)];
+}
+
+void CMercenaryGenerator::WriteMembers(CWriter& writer) const
+{
+    CTechnologyDataBase* const pTechnology = CTechnologyDataBase::AccessInstance();
+    int32_t const groups = std::min(pTechnology->GetNumberOfGroups(), static_cast<int32_t>(m_Offers.size()));
+    for (int32_t group = 1; group < groups; ++group)
+    {
+        CTechnologyGroup const* const pGroup = pTechnology->GetGroup(group);
+        CList<CProvince*>& offers = const_cast<CList<CProvince*>&>(m_Offers[static_cast<size_t>(group)]);
+        if (pGroup != nullptr && !offers.IsEmpty())
+        {
+            CSavedOffers const saved(offers);
+            writer.Write(pGroup->GetKey(), &saved);
+        }
+    }
+}
+
+void CMercenaryGenerator::ReadMember(CReader& reader, int key)
+{
+    EnsureQueues();
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        CPersistent::ReadMember(reader, key);
+        return;
+    }
+    CTechnologyGroup const* const pGroup =
+        CTechnologyDataBase::AccessInstance()->GetGroup(CString(reader.GetKey().GetText()));
+    int32_t const group = IndexOf(pGroup);
+    if (pGroup == nullptr || group <= 0 || group >= static_cast<int32_t>(m_Offers.size()))
+    {
+        // Offers for a group the rules do not know are not kept.
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "Mercenary offers of unknown technology group '" << reader.GetKey().GetText() << "' skipped";
+        reader.SkipToken();
+        return;
+    }
+    CSavedOffers saved(m_Offers[static_cast<size_t>(group)]);
+    reader.Read(saved);
 }

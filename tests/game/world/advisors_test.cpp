@@ -1,0 +1,439 @@
+// Advisors and their pools on a new game of the sample world: costs, availability, the death test, generation,
+// the monthly supply of the pools, the court's wages and modifier, and the save form with damaged input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/country/ledger.h"
+#include "game/rules/advisortype.h"
+#include "game/world/advisor.h"
+#include "game/world/advisormanagement.h"
+#include "game/world/defines.h"
+#include "game/world/gamelog.h"
+#include "sampleworldgame.h"
+#include "support/logrecorder.h"
+#include "support/scratchfolder.h"
+
+namespace
+{
+using worldgame::CHandRandom;
+
+class advisors : public worldgame::game_with_map
+{
+protected:
+    CAdvisorManagement& Pools() { return m_pGame->AccessAdvisorManagement(); }
+
+    // A province owned by the country.
+    CProvince* OwnedBy(CCountryTag const& tag) const
+    {
+        for (CProvince* pProvince : m_pGame->GetProvinces())
+        {
+            if (pProvince->GetID() != 0 && pProvince->GetOwner() == tag)
+            {
+                return pProvince;
+            }
+        }
+        return nullptr;
+    }
+
+    // An advisor of the type living in the country's first province since the date.
+    CAdvisor* Make(char const* type, int32_t skill, CCountryTag const& home, CRZ5Date const& date)
+    {
+        CAdvisor* const pAdvisor = CAdvisor::CreateAdvisor();
+        CProvince const* const pHome = OwnedBy(home);
+        pAdvisor->Set(CString("Test Advisor"), CAdvisorTypeDataBase::AccessInstance()->GetAdvisorType(CString(type)),
+                      skill, pHome != nullptr ? pHome->GetID() : 0, date);
+        pAdvisor->SetHistoricalID();
+        pAdvisor->CalculateModifier();
+        return pAdvisor;
+    }
+
+    std::string SaveText()
+    {
+        std::filesystem::path const path = support::TestFolder() / "game.txt";
+        CString problem;
+        EXPECT_TRUE(m_pGame->Save(CString(path.string().c_str()), false, problem)) << problem.GetCharPtr();
+        std::ifstream input(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    }
+
+    bool LoadText(std::string const& text, CString& problem)
+    {
+        return m_pGame->LoadFromBytes(text, CString("game.txt"), problem);
+    }
+
+    static CFixedPoint CostPerSkill() { return CDefines::AccessInstance()->GetValue(CDefines::ADVISOR_COST); }
+};
+
+TEST_F(advisors, PurchaseCostIsThirtyMonthsLessOnePerYearDownToTen)
+{
+    CCountry* const pCountry = Country("SRN");
+    ASSERT_EQ(0, pCountry->GetGlobalModifier().GetValue(84).GetUnderlyingValue());
+    CAdvisor* const pAdvisor = Make("coin_warden", 4, pCountry->GetCountryTag(), CRZ5Date(1440, 0, 0));
+    CFixedPoint const monthly = CFixedPoint(4) * CostPerSkill();
+    EXPECT_EQ(monthly, pAdvisor->GetMonthlyCost(pCountry->GetCountryTag()));
+    struct SCase
+    {
+        int32_t m_nYear;
+        int32_t m_nMonths;
+    };
+    // k = year - 1440: before his year, his year, the next, the last of the sliding rule, the switch, long after.
+    SCase const cases[] = {{1438, 32}, {1439, 31}, {1440, 30}, {1441, 29}, {1459, 11}, {1460, 10}, {1461, 10}, {1500, 10}};
+    for (SCase const& item : cases)
+    {
+        EXPECT_EQ(monthly * CFixedPoint(static_cast<int>(item.m_nMonths)),
+                  pAdvisor->GetPurchaseCost(pCountry->GetCountryTag(), CRZ5Date(item.m_nYear, 6, 10)))
+            << item.m_nYear;
+    }
+}
+
+TEST_F(advisors, AvailableToEveryoneFromAYearAfterHisDateAndBeforeOnlyToHisProvincesOwner)
+{
+    CCountryTag const owner = Tag("SRN");
+    CCountryTag const other = Tag("HRN");
+    CAdvisor* const pAdvisor = Make("factor", 2, owner, CRZ5Date(1452, 5, 10));
+    CRZ5Date open(1452, 5, 10);
+    open.AddYears(1);
+    CRZ5Date dayBefore = open;
+    dayBefore.AddDays(-1);
+
+    m_pGame->SetDate(dayBefore);
+    EXPECT_TRUE(pAdvisor->IsExclusive());
+    EXPECT_TRUE(pAdvisor->Availiable(owner));
+    EXPECT_FALSE(pAdvisor->Availiable(other));
+
+    m_pGame->SetDate(open);
+    EXPECT_FALSE(pAdvisor->IsExclusive());
+    EXPECT_TRUE(pAdvisor->Availiable(owner));
+    EXPECT_TRUE(pAdvisor->Availiable(other));
+}
+
+TEST_F(advisors, AHumanCountryNeedsMoreThanThePurchaseCostTheComputerNothing)
+{
+    CCountry* const pCountry = Country("SRN");
+    CCountryTag const tag = pCountry->GetCountryTag();
+    CAdvisor* const pAdvisor = Make("chronicler", 3, tag, CRZ5Date(1440, 0, 0));
+    CFixedPoint const cost = pAdvisor->GetPurchaseCost(tag, CCurrentGameState::Today());
+    ASSERT_GT(cost, CFixedPoint(0));
+
+    pCountry->ChangeTreasury(cost - pCountry->GetTreasury());
+    ASSERT_TRUE(m_pGame->IsControllerAI(tag));
+    EXPECT_TRUE(pAdvisor->CanHire(tag));
+    m_pGame->SetController(tag, CONTROLLER_LOCAL_PLAYER);
+    ASSERT_FALSE(m_pGame->IsControllerAI(tag));
+    EXPECT_FALSE(pAdvisor->CanHire(tag));
+    CFixedPoint more = cost;
+    more.SetUnderlyingValue(cost.GetUnderlyingValue() + 1);
+    pCountry->ChangeTreasury(more - pCountry->GetTreasury());
+    EXPECT_TRUE(pAdvisor->CanHire(tag));
+}
+
+TEST_F(advisors, TheDeathTestDrawsFromItsFirstYearAndKillsWhenTheYearsBeatTheDraw)
+{
+    int32_t const serve = CDefines::AccessInstance()->GetValue(CDefines::ADVISOR_DEATH_YEARS).GetTruncated();
+    CAdvisor* const pAdvisor = Make("drillmaster", 3, Tag("SRN"), CRZ5Date(1400, 0, 0));
+    // Too young: no draw at all.
+    int32_t const before = Draws();
+    EXPECT_FALSE(pAdvisor->ShouldDie(CRZ5Date(1400 + serve - 1, 11, 0)));
+    EXPECT_EQ(before, Draws());
+    // k = 0 draws once and never dies; larger k dies when k > (r mod 356) × 20.
+    for (int32_t k : {0, 1, 20, 21, 400, 7200})
+    {
+        CHandRandom hand = Hand();
+        int32_t const r = hand.Next();
+        bool const dies = k > (r % 356) * 20;
+        int32_t const count = Draws();
+        EXPECT_EQ(dies, pAdvisor->ShouldDie(CRZ5Date(1400 + serve + k, 0, 0))) << k;
+        EXPECT_EQ(count + 1, Draws()) << k;
+        if (k == 0)
+        {
+            EXPECT_FALSE(dies);
+        }
+    }
+}
+
+TEST_F(advisors, AGeneratedAdvisorTakesTypeSkillDateAndPlaceFromTheDrawsInOrder)
+{
+    CAdvisorTypeDataBase const* const pTypes = CAdvisorTypeDataBase::AccessInstance();
+    int32_t const choices = pTypes->GetNumberOfEntries() - 1;
+    ASSERT_GT(choices, 0);
+    CProvince* const pProvince = OwnedBy(Tag("SRN"));
+    ASSERT_NE(nullptr, pProvince);
+    for (int32_t round = 0; round < 40; ++round)
+    {
+        CHandRandom hand = Hand();
+        int32_t const typeIndex = hand.Next() % choices + 1;
+        int32_t skill = 1;
+        for (int32_t threshold : {66, 50, 50, 50, 50})
+        {
+            if (hand.Next() % 100 >= threshold)
+            {
+                break;
+            }
+            ++skill;
+        }
+        CAdvisor* const pAdvisor = CAdvisor::CreateAdvisor();
+        pAdvisor->GeneratedRandom(pProvince);
+        ASSERT_NE(0, pAdvisor->GetType()->GetIndex());
+        EXPECT_EQ(pTypes->GetAdvisorType(typeIndex), pAdvisor->GetType()) << round;
+        EXPECT_EQ(skill, pAdvisor->GetSkill()) << round;
+        EXPECT_EQ(CCurrentGameState::Today(), pAdvisor->GetDate());
+        EXPECT_EQ(pProvince->GetID(), pAdvisor->GetLocation());
+        EXPECT_FALSE(pAdvisor->GetName().IsEmpty());
+    }
+}
+
+TEST_F(advisors, TheModifierIsTheTypesValuesTimesTheSkill)
+{
+    CAdvisorType* const pType = CAdvisorTypeDataBase::AccessInstance()->GetAdvisorType(CString("spymaster"));
+    ASSERT_NE(nullptr, pType);
+    CAdvisor* const pAdvisor = Make("spymaster", 3, Tag("SRN"), CRZ5Date(1450, 0, 0));
+    for (ModifierType kind : {MODIFIER_SPIES, MODIFIER_SPY_EFFICIENCY})
+    {
+        EXPECT_EQ(pType->GetValue(kind) * CFixedPoint(3), pAdvisor->GetModifier().GetValue(kind)) << kind;
+        EXPECT_NE(CFixedPoint(0), pAdvisor->GetModifier().GetValue(kind)) << kind;
+    }
+    EXPECT_TRUE(pAdvisor->GetModifier().GetAdded().IsEmpty());
+    EXPECT_EQ(CString("Test Advisor"), pAdvisor->GetModifier().GetName());
+}
+
+TEST_F(advisors, EveryGroupIsSuppliedWithThreePerCountryAndThreeMore)
+{
+    // The new game ran its first monthly update: every group with land holds its target.
+    CTechnologyDataBase* const pTechnology = CTechnologyDataBase::AccessInstance();
+    ASSERT_EQ(pTechnology->GetNumberOfGroups(), Pools().GetNumberOfPools());
+    int32_t supplied = 0;
+    for (int32_t group = 1; group < pTechnology->GetNumberOfGroups(); ++group)
+    {
+        int32_t countries = 0;
+        int32_t courts = 0;
+        for (size_t index = 1; index < m_pGame->GetCountries().size(); ++index)
+        {
+            CCountry const* const pCountry = m_pGame->GetCountries()[index];
+            if (pCountry->Exists() && GroupOf(pCountry) == group)
+            {
+                ++countries;
+                courts += pCountry->GetCourt().GetCount();
+            }
+        }
+        if (countries == 0)
+        {
+            continue;
+        }
+        ++supplied;
+        CAdvisorPool const* const pPool = Pools().GetAvailable(group);
+        EXPECT_GE(pPool->GetCount() + courts, 3 + 3 * countries) << group;
+        for (CAdvisor const* pAdvisor : *pPool)
+        {
+            CProvince const* const pHome = m_pGame->GetProvince(pAdvisor->GetLocation());
+            EXPECT_EQ(group, GroupOf(m_pGame->GetCountry(pHome->GetOwner())));
+            EXPECT_GE(pAdvisor->GetSkill(), 1);
+            EXPECT_LE(pAdvisor->GetSkill(), 6);
+        }
+    }
+    EXPECT_GT(supplied, 0);
+    // Pool 0 never gets new advisors.
+    EXPECT_TRUE(Pools().GetAvailable(0)->IsEmpty());
+}
+
+TEST_F(advisors, AFullPoolGetsNobodyNewAndAnOverfullOneLosesNobody)
+{
+    int32_t const group = GroupOf(Country("SRN"));
+    CAdvisorPool* const pPool = Pools().GetAvailable(group);
+    // Advisors of today cannot die for years: the update must leave them all.
+    std::vector<CAdvisor*> young;
+    for (int32_t extra = 0; extra < 5; ++extra)
+    {
+        young.push_back(Make("factor", 1, Tag("SRN"), CCurrentGameState::Today()));
+        pPool->Append(young.back());
+    }
+    std::vector<CAdvisor*> before;
+    for (CAdvisor* pAdvisor : *pPool)
+    {
+        before.push_back(pAdvisor);
+    }
+    Pools().MonthlyUpdate();
+    for (CAdvisor* pAdvisor : *pPool)
+    {
+        EXPECT_NE(before.end(), std::find(before.begin(), before.end(), pAdvisor)) << "a new advisor in a full pool";
+    }
+    for (CAdvisor* pAdvisor : young)
+    {
+        EXPECT_NE(pPool->end(), pPool->Find(pAdvisor));
+    }
+}
+
+TEST_F(advisors, ALocationIsDrawnOverProvincesWeightedByBaseTaxAndWithoutOneNothingIsDrawn)
+{
+    int32_t const group = GroupOf(Country("SRN"));
+    CProvince* const pTaxed = OwnedBy(Tag("SRN"));
+    pTaxed->SetBaseTax(CFixedPoint(2.9f), false);
+    std::vector<CProvince*> entries;
+    for (CProvince* pProvince : m_pGame->GetProvinces())
+    {
+        CCountryTag const& owner = pProvince->GetOwner();
+        if (owner.GetID() == 0 || owner.IsTag("XXX") || GroupOf(m_pGame->GetCountry(owner)) != group)
+        {
+            continue;
+        }
+        int32_t const copies = 1 + pProvince->GetBaseTax().GetTruncated();
+        entries.insert(entries.end(), static_cast<size_t>(copies), pProvince);
+    }
+    ASSERT_EQ(3, std::count(entries.begin(), entries.end(), pTaxed));
+    for (int32_t round = 0; round < 20; ++round)
+    {
+        CHandRandom hand = Hand();
+        CProvince* const pExpected = entries[static_cast<size_t>(hand.Next()) % entries.size()];
+        EXPECT_EQ(pExpected, Pools().DetermineLocation(group)) << round;
+    }
+    int32_t const before = Draws();
+    EXPECT_EQ(nullptr, Pools().DetermineLocation(Pools().GetNumberOfPools() + 3));
+    EXPECT_EQ(nullptr, Pools().DetermineLocation(0));
+    EXPECT_EQ(before, Draws());
+}
+
+TEST_F(advisors, MigrationMovesOnlyPoolZeroAdvisorsWhoseOwnerHasAGroup)
+{
+    CAdvisor* const pSettled = Make("almoner", 2, Tag("SRN"), CCurrentGameState::Today());
+    CAdvisor* const pHomeless = Make("almoner", 2, Tag("SRN"), CCurrentGameState::Today());
+    pHomeless->Set(pHomeless->GetName(), pHomeless->GetType(), 2, 0, CCurrentGameState::Today());
+    Pools().GetAvailable(0)->Append(pSettled);
+    Pools().GetAvailable(0)->Append(pHomeless);
+    Pools().MigrateAdvisors();
+    int32_t const group = GroupOf(Country("SRN"));
+    EXPECT_FALSE(Pools().GetAvailable(0)->Find(pSettled) != Pools().GetAvailable(0)->end());
+    EXPECT_TRUE(Pools().GetAvailable(group)->Find(pSettled) != Pools().GetAvailable(group)->end());
+    EXPECT_TRUE(Pools().GetAvailable(0)->Find(pHomeless) != Pools().GetAvailable(0)->end());
+}
+
+TEST_F(advisors, OldAndPastTheirDeathDateLeaveThePools)
+{
+    int32_t const limit = CDefines::AccessInstance()->GetValue(CDefines::ADVISOR_MAX_AGE).GetTruncated();
+    CRZ5Date const today = CCurrentGameState::Today();
+    CAdvisor* const pOld = Make("chronicler", 2, Tag("SRN"), CRZ5Date(today.GetYear() - limit, 0, 0));
+    CAdvisor* const pJustYoungEnough = Make("chronicler", 2, Tag("SRN"), CRZ5Date(today.GetYear() - limit + 1, 0, 0));
+    CAdvisor* const pExpired = Make("chronicler", 2, Tag("SRN"), today);
+    CRZ5Date yesterday = today;
+    yesterday.AddDays(-1);
+    pExpired->SetDeathDate(yesterday);
+    for (CAdvisor* pAdvisor : {pOld, pJustYoungEnough, pExpired})
+    {
+        Pools().AddAdvisor(pAdvisor);
+    }
+    Pools().CutOfOldAdvisors();
+    EXPECT_FALSE(Pools().IsAvailable(pOld));
+    EXPECT_TRUE(Pools().IsAvailable(pJustYoungEnough));
+    EXPECT_FALSE(Pools().IsAvailable(pExpired));
+}
+
+TEST_F(advisors, TheCourtIsPaidMonthlyAndAddsItsModifiers)
+{
+    CCountry* const pCountry = Country("SRN");
+    CCountryTag const tag = pCountry->GetCountryTag();
+    CFixedPoint const before = pCountry->GetGlobalModifier().GetValue(MODIFIER_INFLATION_REDUCTION);
+    CAdvisor* const pAdvisor = Make("coin_warden", 4, tag, CCurrentGameState::Today());
+    pCountry->AddAdvisor(pAdvisor);
+    CAdvisorType const* const pType = CAdvisorTypeDataBase::AccessInstance()->GetAdvisorType(CString("coin_warden"));
+    EXPECT_EQ(before + pType->GetValue(MODIFIER_INFLATION_REDUCTION) * CFixedPoint(4),
+              pCountry->GetGlobalModifier().GetValue(MODIFIER_INFLATION_REDUCTION));
+
+    CFixedPoint const wage = pAdvisor->GetMonthlyCost(tag);
+    EXPECT_EQ(CFixedPoint(4) * CostPerSkill(), wage);
+    CFixedPoint const booked = pCountry->GetLedger().GetThisMonthsExpense(EXPENSE_COURT);
+    pCountry->PayCourt();
+    EXPECT_EQ(booked + wage, pCountry->GetLedger().GetThisMonthsExpense(EXPENSE_COURT));
+
+    pCountry->ReturnCourtToPools();
+    EXPECT_TRUE(pCountry->GetCourt().IsEmpty());
+    EXPECT_TRUE(Pools().IsAvailable(pAdvisor));
+    EXPECT_EQ(before, pCountry->GetGlobalModifier().GetValue(MODIFIER_INFLATION_REDUCTION));
+}
+
+TEST_F(advisors, DeathMessagesOnlyForValidCountriesWhoseCapitalThePlayerKnows)
+{
+    support::CLogRecorder log;
+    CCountry* const pCountry = Country("SRN");
+    CAdvisor* const pAdvisor = Make("factor", 2, pCountry->GetCountryTag(), CCurrentGameState::Today());
+    EXPECT_FALSE(pAdvisor->OnDeath(CCountryTag()));
+    EXPECT_FALSE(CNullAdvisor::GetNullAdvisor()->OnDeath(pCountry->GetCountryTag()));
+    EXPECT_FALSE(CNullAdvisor::GetNullAdvisor()->IsValid());
+    EXPECT_EQ(CString("No Advisor"), CNullAdvisor::GetNullAdvisor()->GetName());
+    // Nobody plays: no player knows the capital.
+    EXPECT_FALSE(pAdvisor->OnDeath(pCountry->GetCountryTag()));
+    m_pGame->SetPlayer(pCountry->GetCountryTag());
+    EXPECT_TRUE(pAdvisor->OnDeath(pCountry->GetCountryTag()));
+    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "ADVISOR_DEATH: ADVISORNAME=Test Advisor"));
+}
+
+TEST_F(advisors, ASavedGameReadsBackItsPoolsAndCourtsByteForByte)
+{
+    CCountry* const pCountry = Country("SRN");
+    CAdvisorPool* const pPool = Pools().GetAvailable(pCountry->GetCountryTag());
+    ASSERT_FALSE(pPool->IsEmpty());
+    CAdvisor* const pHired = *pPool->GetHead();
+    Pools().RemoveAdvisor(pHired);
+    pCountry->AddAdvisor(pHired);
+    CID const hired = pHired->GetID();
+    int32_t const pooled = pPool->GetCount();
+
+    std::string const first = SaveText();
+    CString problem;
+    ASSERT_TRUE(LoadText(first, problem)) << problem.GetCharPtr();
+    EXPECT_EQ(first, SaveText());
+    CCountry const* const pLoaded = Country("SRN");
+    ASSERT_EQ(1, pLoaded->GetCourt().GetCount());
+    EXPECT_EQ(hired, (*pLoaded->GetCourt().GetHead())->GetID());
+    EXPECT_EQ(pooled, Pools().GetAvailable(pCountry->GetCountryTag())->GetCount());
+    EXPECT_EQ(CFixedPoint(0) + (*pLoaded->GetCourt().GetHead())->GetMonthlyCost(pLoaded->GetCountryTag()),
+              CFixedPoint(static_cast<int>((*pLoaded->GetCourt().GetHead())->GetSkill())) * CostPerSkill());
+}
+
+TEST_F(advisors, DamagedAdvisorStatementsAreRefusedOrSkippedNeverCrash)
+{
+    std::string const good = SaveText();
+    size_t const pools = good.find("active_advisors=");
+    ASSERT_NE(std::string::npos, pools);
+    size_t const firstAdvisor = good.find("\nadvisor={");
+    ASSERT_NE(std::string::npos, firstAdvisor);
+    struct SCase
+    {
+        char const* m_pName;
+        std::string m_Text;
+        bool m_bLoads;
+    };
+    std::string unknownGroup = good;
+    unknownGroup.insert(pools + std::string("active_advisors={").size() + 1, "nosuchgroup={ advisor={ id=1 idtype=39 } }\n");
+    std::string noIdentity = good;
+    noIdentity.insert(firstAdvisor + 1, "advisor={ name=\"Nobody\" skill=2 }\n");
+    std::string foreignIdentity = good;
+    foreignIdentity.insert(firstAdvisor + 1, "advisor={ name=\"Stranger\" id={ id=5 idtype=37 } }\n");
+    std::string unknownType = good;
+    unknownType.insert(firstAdvisor + 1, "advisor={ name=\"Odd\" type=\"juggler\" id={ id=60000 idtype=39 } }\n");
+    SCase const cases[] = {
+        {"an unknown group's pool is skipped", unknownGroup, true},
+        {"an advisor block without identity", noIdentity, false},
+        {"an advisor block with another type's identity", foreignIdentity, false},
+        {"an unknown advisor type is logged, the advisor kept", unknownType, true},
+        {"cut in the middle of the pools", good.substr(0, pools + 30), false},
+    };
+    for (SCase const& item : cases)
+    {
+        support::CLogRecorder log;
+        CString problem;
+        EXPECT_EQ(item.m_bLoads, LoadText(item.m_Text, problem)) << item.m_pName << ": " << problem.GetCharPtr();
+        // Refused or not, the game is whole: it saves and runs a month.
+        EXPECT_FALSE(SaveText().empty()) << item.m_pName;
+        Pools().MonthlyUpdate();
+    }
+    CString problem;
+    ASSERT_TRUE(LoadText(unknownType, problem));
+    support::CLogRecorder log;
+    ASSERT_TRUE(LoadText(unknownType, problem));
+    EXPECT_EQ(1, log.Count(GameError.GetKey(), "unknown advisortype 'juggler' in file"));
+}
+} // namespace
