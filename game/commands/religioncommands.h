@@ -94,6 +94,10 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    void SetCountry(CCountryTag const& country) { m_Country = country; }
+    // A country of the game that may claim the title now.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -114,6 +118,14 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CString const& GetReligion() const { return m_Religion; }
+    void Set(CCountryTag const& country, CString const& religion)
+    {
+        m_Country = country;
+        m_Religion = religion;
+    }
+    // A country of the game that may convert now to a religion of the database.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;

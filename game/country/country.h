@@ -562,6 +562,43 @@ public:
     // The running number of the identities (type 43) of units made here.
     static int32_t _nStartUnitIndex;
 
+    // Envoys to provinces: colonists settle unowned land, missionaries convert the country's own cities.
+    // The distance colonisation and diplomacy measure from the capital, overseas through the best ports.
+    CFixedPoint GetEffectiveDistanceFromCapital(CProvince const* pProvince) const;
+    CList<CColonyConstruction*> const& GetCurrentColonists() const { return m_CurrentColonists; }
+    // Each colony once; removing one not listed changes nothing.
+    void AddColonistConstruction(CColonyConstruction* pConstruction);
+    void RemoveColonistConstruction(CColonyConstruction* pConstruction);
+    CFixedPoint GetColonistCost(CProvince const* pProvince) const;
+    int32_t GetColonistTime(CProvince const* pProvince) const;
+    // A fraction within 0.01..0.99.
+    CFixedPoint GetColonistChance(CProvince const* pProvince) const;
+    bool IsPotentialColonistDestination(CProvince const* pProvince) const;
+    bool CanPlaceColonist(CProvince const* pProvince) const;
+    // The localised reason of the first obstacle; empty when nothing stands in the way.
+    CString GetNoColonistReason(CProvince const* pProvince) const;
+    CFixedPoint GetMissionaryCost(CProvince const* pProvince) const;
+    int32_t GetMissionaryTime(CProvince const* pProvince) const;
+    CFixedPoint GetMissionaryChance(CProvince const* pProvince) const;
+    bool IsPotentialMissionaryDestination(CProvince const* pProvince) const;
+    bool CanPlaceMissionary(CProvince const* pProvince) const;
+    CString GetNoMissionaryChance(CProvince const* pProvince) const;
+    // What a unit of the country may do where it stands.
+    bool CanBurnColony(CUnit const* pUnit) const;
+    bool CanSeizeColony(CUnit const* pUnit) const;
+    bool CanAttackNatives(CUnit const* pUnit) const;
+
+    // State religion: conversion and the defender of the faith.
+    bool CanConvertToReligion(CReligion const* pReligion) const;
+    // The localised reason why not; empty when the country may convert.
+    CString CanConvertToReligionDescription(CReligion const* pReligion) const;
+    CFixedPoint GetDefenderOfFaithCost() const;
+    bool CanClaimDefenderOfFaith() const;
+    // What the claim command does on every machine.
+    void ExecuteClaimDefenderOfFaith();
+    // What the conversion command does on every machine.
+    void ExecuteConvert(CReligion* pReligion);
+
     // The save block (the keys of the members that exist) and the country file.
     void WriteMembers(CWriter& writer) const override;
     void ReadMember(CReader& reader, int key) override;

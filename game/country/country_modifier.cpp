@@ -182,6 +182,10 @@ void CCountry::CalculateModifier()
         {
             AddFixed(modifiers, STATIC_EMPEROR);
         }
+        if (m_pReligion != nullptr && m_pReligion->HasDefender() && m_pReligion->GetDefender().GetID() == m_Tag.GetID())
+        {
+            AddFixed(modifiers, STATIC_DEFENDER_OF_FAITH);
+        }
     }
     // 13.
     AddScaled(modifiers, STATIC_CONTROLLED_CARDINALS, CFixedPoint(m_nNumOfCardinals));

@@ -23,6 +23,7 @@ class CAIFront;
 class CBuilding;
 class CCenterOfTrade;
 class CCombat;
+class CConstruction;
 class CContinent;
 class CCulture;
 class COwnerArea;
@@ -241,6 +242,14 @@ public:
     bool IsColony() const;
     bool IsCity() const;
     int32_t GetColonyLevel() const;
+    // Constructions under way here, in the order they began (not owned: their makers keep them).
+    CList<CConstruction*> const& GetConstructions() const { return m_Constructions; }
+    // Each construction is listed once; removing an unlisted one changes nothing.
+    void AddConstruction(CConstruction* pConstruction);
+    void RemoveConstruction(CConstruction* pConstruction);
+    bool HasConstruction() const { return !m_Constructions.IsEmpty(); }
+    bool HasMilitaryConstruction() const;
+    bool HasNonMilitaryConstruction() const;
     bool IsBlockaded() const { return m_bBlockaded; }
     void SetBlockaded(bool blockaded) { m_bBlockaded = blockaded; }
     CCenterOfTrade* GetCenterOfTrade() const { return m_pCenterOfTrade; }
@@ -356,4 +365,5 @@ private:
     std::vector<std::shared_ptr<CTimedModifier>> m_TimedModifiers;
     int32_t m_nDeploymentCounters[2] = { 0, 0 };
     CAIFront* m_pFront = nullptr; // not owned
+    CList<CConstruction*> m_Constructions; // not owned
 };

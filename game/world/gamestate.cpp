@@ -319,6 +319,14 @@ void CGameState::ClearWorld()
         delete pAI;
     }
     m_ComputerOpponents.clear();
+    // The defenders of the faith belong to the game, not to the religions' rules.
+    if (CReligionDataBase* const pReligions = CReligionDataBase::GetInstance())
+    {
+        for (CReligion* pReligion : pReligions->GetReligions())
+        {
+            pReligion->SetDefender(CCountryTag());
+        }
+    }
 }
 
 CCurrentGameState* CCurrentGameState::AccessInstance()

@@ -23,6 +23,7 @@
 #include "game/country/country.h"
 #include "game/country/monarch.h"
 #include "game/province/province.h"
+#include "game/rules/religion.h"
 #include "game/war/war.h"
 #include "game/world/advisor.h"
 #include "game/world/gamestate.h"
@@ -75,6 +76,17 @@ void CGameState::WriteMembers(CWriter& writer) const
     if (m_Empire.GetEmperor().IsValid())
     {
         writer.Write(KEYWORD_EMPEROR, m_Empire.GetEmperor().GetTagString());
+    }
+    // Each religion's defender of the faith under the religion's own keyword.
+    if (CReligionDataBase const* const pReligions = CReligionDataBase::GetInstance())
+    {
+        for (CReligion const* pReligion : pReligions->GetReligions())
+        {
+            if (pReligion != nullptr && pReligion->IsValid() && pReligion->HasDefender())
+            {
+                writer.Write(pReligion->GetKeywordId(), pReligion->GetDefender().GetTagString());
+            }
+        }
     }
     writer.Write(KEYWORD_PAPACY, m_Papacy);
     writer.Write(KEYWORD_TRADE, m_Trade);
@@ -135,6 +147,35 @@ bool ReadProvinceNumber(char const* text, int32_t& number)
             return false;
         }
         number = number * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// A religion's defender of the faith: the key names a religion of the database, the value a valid tag. A
+// religion with an unknown tag keeps no defender; false when the key is no religion.
+bool ReadReligionDefender(CReader& reader, char const* name, bool isBlock)
+{
+    CReligionDataBase const* const pReligions = CReligionDataBase::GetInstance();
+    CReligion* const pReligion = pReligions != nullptr ? pReligions->GetReligion(CString(name)) : nullptr;
+    if (pReligion == nullptr || !pReligion->IsValid())
+    {
+        return false;
+    }
+    if (isBlock)
+    {
+        reader.ReportMalformed();
+        return true;
+    }
+    CString text;
+    reader.Read(text);
+    CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(text.GetCharPtr());
+    if (tag.IsValid())
+    {
+        pReligion->SetDefender(tag);
+    }
+    else
+    {
+        reader.ReportMalformed();
     }
     return true;
 }
@@ -330,7 +371,10 @@ void CGameState::ReadMember(CReader& reader, int key)
             reader.Read(CMercenaryGenerator::AccessInstance());
             break;
         }
-        // Religions' defenders of the faith come with the religions' state.
+        if (ReadReligionDefender(reader, text, isBlock))
+        {
+            break;
+        }
         CPersistent::ReadMember(reader, key);
         break;
     }
