@@ -36,6 +36,15 @@ public:
     CCountryTag const& GetCountry() const { return m_Country; }
     int32_t GetSeat() const { return m_nSeat; }
     CRef<CAdvisor> const& GetAdvisor() const { return m_Advisor; }
+    void Set(CCountryTag const& country, int32_t seat, CID const& advisor)
+    {
+        m_Country = country;
+        m_nSeat = seat;
+        m_Advisor = CRef<CAdvisor>(advisor, CString());
+    }
+    // A country of the game, a court seat, and an advisor it may hire (or an occupied seat to empty).
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;

@@ -395,6 +395,13 @@ public:
     void PayCourt();
     // The court's advisors go back to the pools (bankruptcy, annexation).
     void ReturnCourtToPools();
+    // Hiring (an advisor) into a court seat or dismissing the seat's advisor
+    // (null): the seat is one of the court's, the advisor waits in the
+    // country's pool and may be hired by it, a dismissed seat is occupied.
+    bool CanChangeAdvisor(int32_t seat, CAdvisor const* pAdvisor) const;
+    // The hired advisor leaves the pools and takes the seat; whoever sat
+    // there goes back to the pools. A human-run country pays the purchase cost.
+    void ChangeAdvisor(int32_t seat, CAdvisor* pAdvisor);
     bool CanAddAdvisor() const { return m_Court.GetCount() < 3; }
 
     // Economy: taxes, production, inflation, loans, budget and maintenance.

@@ -1,6 +1,7 @@
 // CCountry's court: the advisors' modifiers, their monthly wages and deaths, and their return to the pools.
 #include "game/country/country.h"
 
+#include "game/commands/countrycommands.h"
 #include "game/country/ledger.h"
 #include "game/world/advisor.h"
 #include "game/world/advisormanagement.h"
@@ -45,5 +46,110 @@ void CCountry::ReturnCourtToPools()
         {
             pGame->AccessAdvisorManagement().AddAdvisor(pAdvisor);
         }
+    }
+}
+
+namespace
+{
+// Seats of a court.
+constexpr int32_t COURT_SEATS = 3;
+
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+} // namespace
+
+bool CCountry::CanChangeAdvisor(int32_t seat, CAdvisor const* pAdvisor) const
+{
+    if (seat < 0 || seat >= COURT_SEATS || !Exists())
+    {
+        return false;
+    }
+    if (pAdvisor == nullptr)
+    {
+        return seat < m_Court.GetCount();
+    }
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !pAdvisor->IsValid() || m_Court.Find(const_cast<CAdvisor*>(pAdvisor)) != m_Court.end())
+    {
+        return false;
+    }
+    CAdvisorPool* const pPool = pGame->AccessAdvisorManagement().GetAvailable(m_Tag);
+    return pPool != nullptr && pPool->Find(const_cast<CAdvisor*>(pAdvisor)) != pPool->end() && pAdvisor->CanHire(m_Tag);
+}
+
+void CCountry::ChangeAdvisor(int32_t seat, CAdvisor* pAdvisor)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !CanChangeAdvisor(seat, pAdvisor))
+    {
+        return;
+    }
+    CAdvisorManagement& pools = pGame->AccessAdvisorManagement();
+    CArray<CAdvisor*> seats;
+    for (CAdvisor* pSeated : m_Court)
+    {
+        seats.push_back(pSeated);
+    }
+    CAdvisor* pLeaving = seat < static_cast<int32_t>(seats.size()) ? seats[static_cast<size_t>(seat)] : nullptr;
+    if (pAdvisor != nullptr)
+    {
+        pAdvisor->CalculateModifier();
+        pools.RemoveAdvisor(pAdvisor);
+        if (pLeaving != nullptr)
+        {
+            seats[static_cast<size_t>(seat)] = pAdvisor;
+        }
+        else
+        {
+            seats.push_back(pAdvisor);
+        }
+    }
+    else
+    {
+        seats.erase(seats.begin() + seat);
+    }
+    m_Court.RemoveAll();
+    for (CAdvisor* pSeated : seats)
+    {
+        m_Court.Append(pSeated);
+    }
+    if (pLeaving != nullptr)
+    {
+        pools.AddAdvisor(pLeaving);
+    }
+    if (pAdvisor != nullptr && !pGame->IsControllerAI(m_Tag))
+    {
+        AddExpense(EXPENSE_ADVISOR_HIRE, pAdvisor->GetPurchaseCost(m_Tag, CCurrentGameState::Today()));
+    }
+    CalculateModifier();
+}
+
+bool CChangeAdvisorCommand::IsValid() const
+{
+    CCountry const* const pCountry = CountryOf(GetCountry());
+    if (pCountry == nullptr)
+    {
+        return false;
+    }
+    CAdvisor const* const pAdvisor = GetAdvisor().GetID().IsNull() ? nullptr : GetAdvisor().GetPtr();
+    if (!GetAdvisor().GetID().IsNull() && pAdvisor == nullptr)
+    {
+        return false;
+    }
+    return pCountry->CanChangeAdvisor(GetSeat(), pAdvisor);
+}
+
+void CChangeAdvisorCommand::Execute()
+{
+    if (CCountry* const pCountry = CountryOf(GetCountry()))
+    {
+        pCountry->ChangeAdvisor(GetSeat(), GetAdvisor().GetID().IsNull() ? nullptr : GetAdvisor().GetPtr());
     }
 }

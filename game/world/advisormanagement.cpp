@@ -10,7 +10,9 @@
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
+#include "engine/data/lexer.h"
 #include "game/country/country.h"
+#include "game/history/historydatabase.h"
 #include "game/province/province.h"
 #include "game/rules/advisortype.h"
 #include "game/rules/technology.h"
@@ -22,6 +24,9 @@
 namespace
 {
 constexpr CRandom::EDebugRandom RANDOM_ADVISOR_LOCATION = 3;
+char const ADVISOR_FOLDER[] = "/Advisors/";
+char const ADVISOR_KEY[] = "advisor";
+char const READER_NAME[] = "UNNAMED_SESSION";
 char const UNKNOWN_TAG[] = "XXX";
 
 CCountry* FindCountry(CCountryTag const& tag)
@@ -417,4 +422,37 @@ void CAdvisorManagement::ReadAdvisor(CReader& reader)
         // Nothing could name him: the pools and courts would not find him.
         reader.ReportMalformed();
     }
+}
+
+int32_t CAdvisorManagement::AddHistoricalAdvisors(CRZ5Date const& start)
+{
+    int32_t added = 0;
+    for (CString const& path : CHistoryDataBase::ListFiles(CString(ADVISOR_FOLDER)))
+    {
+        CReader reader(new CTextLexer(path), CString(READER_NAME));
+        while (!reader.IsAtFileEnd())
+        {
+            reader.ReadSimpleStatement();
+            if (CString(reader.GetKey().GetText()) != ADVISOR_KEY || !reader.GetValue().Match(TOKEN_OPEN_BRACE))
+            {
+                // The history's own reading reports statements of other kinds.
+                reader.SkipToken();
+                continue;
+            }
+            CAdvisor* const pAdvisor = CAdvisor::CreateAdvisor();
+            reader.Read(*pAdvisor);
+            if (pAdvisor->GetID().IsNull() || !pAdvisor->IsCreated())
+            {
+                pAdvisor->SetHistoricalID();
+            }
+            if (reader.IsTruncated() || FindProvince(pAdvisor->GetLocation()) == nullptr || start < pAdvisor->GetDate())
+            {
+                continue;
+            }
+            pAdvisor->CalculateModifier();
+            AddAdvisor(pAdvisor);
+            ++added;
+        }
+    }
+    return added;
 }

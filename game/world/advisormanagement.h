@@ -11,6 +11,8 @@ class CAdvisor;
 class CCountry;
 class CCountryTag;
 class CProvince;
+class CReader;
+class CRZ5Date;
 
 // Does not own its advisors. Saved as one identity per advisor, in pool order.
 class CAdvisorPool : public CPersistent, public CList<CAdvisor*>
@@ -58,6 +60,10 @@ public:
     CProvince* DetermineLocation(int32_t group) const;
     // Empties every pool; the advisors stay.
     void Clear();
+    // A new game's pools: every advisor of the history's advisor files whose
+    // date has come by the start date and who lives in a province joins the
+    // pool of his province's owner's group. Answers how many joined.
+    int32_t AddHistoricalAdvisors(CRZ5Date const& start);
     // The advisors of the pools in pool order, then those at the countries' courts, each once.
     CArray<CAdvisor*> CollectAdvisors(CArray<CCountry*> const& countries) const;
     // A saved advisor's block: made, read and registered under his identity;

@@ -50,6 +50,7 @@ void CGameState::PrepareNewGame()
         pProvince->InitGarrison();
     }
     // The pools keep no advisor too old for the start, and those of lands without a group move on.
+    m_AdvisorManagement.AddHistoricalAdvisors(m_Date);
     m_AdvisorManagement.CutOfOldAdvisors();
     m_AdvisorManagement.MigrateAdvisors();
 }

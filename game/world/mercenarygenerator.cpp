@@ -49,16 +49,16 @@ int32_t GroupOf(CCountry const* pCountry)
 class CSavedOffers : public CPersistent
 {
 public:
-    explicit CSavedOffers(CList<CProvince*>& offers)
+    explicit CSavedOffers(CList<int32_t>& offers)
         : m_Offers(offers)
     {
     }
 
     void WriteMembers(CWriter& writer) const override
     {
-        for (CProvince const* pProvince : m_Offers)
+        for (int32_t number : m_Offers)
         {
-            writer.Write(KEYWORD_PROVINCE, static_cast<int>(pProvince->GetID()));
+            writer.Write(KEYWORD_PROVINCE, static_cast<int>(number));
         }
     }
 
@@ -78,11 +78,11 @@ public:
             reader.ReportMalformed();
             return;
         }
-        m_Offers.Append(pGame->GetProvince(number));
+        m_Offers.Append(static_cast<int32_t>(number));
     }
 
 private:
-    CList<CProvince*>& m_Offers;
+    CList<int32_t>& m_Offers;
 };
 } // namespace
 
@@ -99,8 +99,18 @@ void CMercenaryGenerator::EnsureQueues()
     int32_t const groups = CTechnologyDataBase::AccessInstance()->GetNumberOfGroups();
     while (static_cast<int32_t>(m_Offers.size()) < groups)
     {
-        m_Offers.push_back(CList<CProvince*>());
+        m_Offers.push_back(CList<int32_t>());
     }
+}
+
+CProvince* CMercenaryGenerator::ProvinceOf(int32_t number)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || number <= 0 || number >= static_cast<int32_t>(pGame->GetProvinces().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetProvince(number);
 }
 
 int32_t CMercenaryGenerator::IndexOf(CTechnologyGroup const* pGroup)
@@ -120,7 +130,7 @@ void CMercenaryGenerator::Update()
     int32_t const groups = static_cast<int32_t>(m_Offers.size());
     for (int32_t group = 1; group < groups; ++group)
     {
-        CList<CProvince*>& offers = m_Offers[static_cast<size_t>(group)];
+        CList<int32_t>& offers = m_Offers[static_cast<size_t>(group)];
         if (offers.GetCount() >= m_nOfferLimit)
         {
             continue;
@@ -176,7 +186,7 @@ void CMercenaryGenerator::Update()
         // 3.
         if (pBest != nullptr)
         {
-            offers.Append(pBest);
+            offers.Append(pBest->GetID());
         }
     }
     m_bChanged = true;
@@ -207,7 +217,7 @@ CProvince* CMercenaryGenerator::GetProvince(int32_t group) const
     {
         return nullptr;
     }
-    return *m_Offers[static_cast<size_t>(group)].GetHead();
+    return ProvinceOf(*m_Offers[static_cast<size_t>(group)].GetHead());
 }
 
 CSubUnitDefinition const* CMercenaryGenerator::GetBuildableSubUnit(CTechnologyGroup const* pGroup,
@@ -267,7 +277,7 @@ bool CMercenaryGenerator::HasChanged()
 
 void CMercenaryGenerator::Clear()
 {
-    for (CList<CProvince*>& offers : m_Offers)
+    for (CList<int32_t>& offers : m_Offers)
     {
         offers.RemoveAll();
     }
@@ -277,11 +287,19 @@ void CMercenaryGenerator::Clear()
 
 CList<CProvince*> CMercenaryGenerator::GetOffers(int32_t group) const
 {
+    CList<CProvince*> offers;
     if (group < 0 || group >= static_cast<int32_t>(m_Offers.size()))
     {
-        return CList<CProvince*>();
+        return offers;
     }
-    return m_Offers[static_cast<size_t>(group)];
+    for (int32_t number : m_Offers[static_cast<size_t>(group)])
+    {
+        if (CProvince* const pProvince = ProvinceOf(number))
+        {
+            offers.Append(pProvince);
+        }
+    }
+    return offers;
 }
 
 void CMercenaryGenerator::WriteMembers(CWriter& writer) const
@@ -291,7 +309,7 @@ void CMercenaryGenerator::WriteMembers(CWriter& writer) const
     for (int32_t group = 1; group < groups; ++group)
     {
         CTechnologyGroup const* const pGroup = pTechnology->GetGroup(group);
-        CList<CProvince*>& offers = const_cast<CList<CProvince*>&>(m_Offers[static_cast<size_t>(group)]);
+        CList<int32_t>& offers = const_cast<CList<int32_t>&>(m_Offers[static_cast<size_t>(group)]);
         if (pGroup != nullptr && !offers.IsEmpty())
         {
             CSavedOffers const saved(offers);

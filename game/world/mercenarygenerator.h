@@ -60,9 +60,12 @@ private:
     CMercenaryGenerator();
     // One queue per group of the technology database; queues are only ever added.
     void EnsureQueues();
+    static CProvince* ProvinceOf(int32_t number);
     static int32_t IndexOf(CTechnologyGroup const* pGroup);
 
-    CArray<CList<CProvince*>> m_Offers;
+    // Province numbers, resolved through the game state when asked for: a
+    // province that is gone (a new map) is never reached through a stale pointer.
+    CArray<CList<int32_t>> m_Offers;
     CList<CCountryTag> m_Recruiters;
     bool m_bChanged = true;
     int32_t m_nOfferLimit = OFFER_LIMIT;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/commands/countrycommands.h"
 #include "game/country/ledger.h"
+#include "game/history/historydatabase.h"
 #include "game/rules/advisortype.h"
 #include "game/world/advisor.h"
 #include "game/world/advisormanagement.h"
@@ -335,6 +337,8 @@ TEST_F(advisors, TheCourtIsPaidMonthlyAndAddsItsModifiers)
 {
     CCountry* const pCountry = Country("SRN");
     CCountryTag const tag = pCountry->GetCountryTag();
+    // The start of the game seated the best of the pool: the court starts empty here.
+    pCountry->ReturnCourtToPools();
     CFixedPoint const before = pCountry->GetGlobalModifier().GetValue(MODIFIER_INFLATION_REDUCTION);
     CAdvisor* const pAdvisor = Make("coin_warden", 4, tag, CCurrentGameState::Today());
     pCountry->AddAdvisor(pAdvisor);
@@ -373,6 +377,7 @@ TEST_F(advisors, DeathMessagesOnlyForValidCountriesWhoseCapitalThePlayerKnows)
 TEST_F(advisors, ASavedGameReadsBackItsPoolsAndCourtsByteForByte)
 {
     CCountry* const pCountry = Country("SRN");
+    pCountry->ReturnCourtToPools();
     CAdvisorPool* const pPool = Pools().GetAvailable(pCountry->GetCountryTag());
     ASSERT_FALSE(pPool->IsEmpty());
     CAdvisor* const pHired = *pPool->GetHead();
@@ -435,5 +440,215 @@ TEST_F(advisors, DamagedAdvisorStatementsAreRefusedOrSkippedNeverCrash)
     support::CLogRecorder log;
     ASSERT_TRUE(LoadText(unknownType, problem));
     EXPECT_EQ(1, log.Count(GameError.GetKey(), "unknown advisortype 'juggler' in file"));
+}
+} // namespace
+
+namespace
+{
+class historical_advisors : public advisors
+{
+protected:
+    // The advisors of the pools and the courts (the start of a game seats some of them).
+    std::vector<CAdvisor const*> Known()
+    {
+        std::vector<CAdvisor const*> known;
+        for (int32_t group = 0; group < Pools().GetNumberOfPools(); ++group)
+        {
+            for (CAdvisor const* pAdvisor : *Pools().GetAvailable(group))
+            {
+                known.push_back(pAdvisor);
+            }
+        }
+        for (CCountry const* pCountry : m_pGame->GetCountries())
+        {
+            for (CAdvisor const* pAdvisor : pCountry->GetCourt())
+            {
+                known.push_back(pAdvisor);
+            }
+        }
+        return known;
+    }
+};
+
+TEST_F(historical_advisors, ANewGamesPoolsHoldTheAdvisorsWhoseDateHasCome)
+{
+    std::vector<CAdvisor const*> const known = Known();
+    auto const find = [&known](char const* name) -> CAdvisor const* {
+        for (CAdvisor const* pAdvisor : known)
+        {
+            if (pAdvisor->GetName() == CString(name))
+            {
+                return pAdvisor;
+            }
+        }
+        return nullptr;
+    };
+    auto const has = [&find](char const* name) { return find(name) != nullptr; };
+    // From the advisor file: 1440 in province 26, 1445, 1451; the later ones are not yet born.
+    EXPECT_TRUE(has("Aurel Vaudesse"));
+    EXPECT_TRUE(has("Berthe Lunac"));
+    EXPECT_TRUE(has("Corran Veil"));
+    EXPECT_FALSE(has("Amaury Selle"));
+    EXPECT_FALSE(has("Nadira Quss"));
+    EXPECT_FALSE(has("Edvin Rask"));
+    CAdvisor const* const pAurel = find("Aurel Vaudesse");
+    ASSERT_NE(nullptr, pAurel);
+    EXPECT_EQ(4, pAurel->GetSkill());
+    EXPECT_EQ(CString("coin_warden"), pAurel->GetType()->GetKey());
+    EXPECT_EQ(CRZ5Date(1440, 0, 0), pAurel->GetDate());
+    EXPECT_EQ(26, pAurel->GetLocation());
+    EXPECT_EQ(CAdvisor::IDENTITY_TYPE, pAurel->GetID().GetType());
+}
+
+TEST_F(historical_advisors, DamagedAdvisorFilesAddWhatTheyCanAndNeverCrash)
+{
+    std::filesystem::path const folder = support::FreshTestFolder();
+    std::filesystem::create_directories(folder / "Advisors");
+    CHistoryDataBase::SFolders const saved = CHistoryDataBase::GetFolders();
+    CHistoryDataBase::SFolders folders;
+    folders.m_Game = CString(folder.string().c_str());
+    CHistoryDataBase::SetFolders(folders);
+    struct SCase
+    {
+        char const* m_pName;
+        char const* m_pText;
+        int32_t m_nAdded;
+    };
+    SCase const cases[] = {
+        {"good", "advisor = { name = \"A\" type = factor skill = 2 location = 26 date = 1440.1.1 }", 1},
+        {"no location", "advisor = { name = \"B\" type = factor skill = 2 date = 1440.1.1 }", 0},
+        {"province out of range", "advisor = { name = \"C\" location = 99999 date = 1440.1.1 }", 0},
+        {"not yet born", "advisor = { name = \"D\" location = 26 date = 1500.1.1 }", 0},
+        {"unknown type and a stray key", "bogus = 3 advisor = { name = \"E\" type = juggler location = 26 date = 1440.1.1 }", 1},
+        {"a value in place of the block", "advisor = 5 advisor = { location = 26 date = 1440.1.1 }", 1},
+        {"cut off", "advisor = { name = \"F\" location = 26 da", 0},
+        {"a block for a value", "advisor = { name = { x = 1 } location = 26 date = 1440.1.1 }", 1},
+        {"no date: there from the first day", "advisor = { name = \"G\" location = 26 }", 1},
+    };
+    for (SCase const& item : cases)
+    {
+        {
+            std::ofstream output(folder / "Advisors" / "advisors.txt", std::ios::binary | std::ios::trunc);
+            output << item.m_pText;
+        }
+        support::CLogRecorder log;
+        Pools().Clear();
+        EXPECT_EQ(item.m_nAdded, Pools().AddHistoricalAdvisors(CRZ5Date(1453, 4, 29))) << item.m_pName;
+    }
+    CHistoryDataBase::SetFolders(saved);
+}
+} // namespace
+
+namespace
+{
+class court_changes : public advisors
+{
+protected:
+    CChangeAdvisorCommand Command(CCountryTag const& tag, int32_t seat, CAdvisor const* pAdvisor)
+    {
+        CChangeAdvisorCommand command;
+        command.Set(tag, seat, pAdvisor != nullptr ? pAdvisor->GetID() : CID());
+        return command;
+    }
+};
+
+TEST_F(court_changes, HiringTakesTheSeatAndSendsItsHolderBackToThePools)
+{
+    CCountry* const pCountry = Country("SRN");
+    CCountryTag const tag = pCountry->GetCountryTag();
+    pCountry->ReturnCourtToPools();
+    CAdvisorPool* const pPool = Pools().GetAvailable(tag);
+    // Advisors a year old: anyone of the group may hire them.
+    CRZ5Date born = CCurrentGameState::Today();
+    born.AddYears(-2);
+    CAdvisor* const pFirst = Make("factor", 2, tag, born);
+    CAdvisor* const pSecond = Make("almoner", 3, tag, born);
+    pPool->Append(pFirst);
+    pPool->Append(pSecond);
+
+    CChangeAdvisorCommand hire = Command(tag, 0, pFirst);
+    ASSERT_TRUE(hire.IsValid());
+    CFixedPoint const treasury = pCountry->GetTreasury();
+    hire.Execute();
+    ASSERT_EQ(1, pCountry->GetCourt().GetCount());
+    EXPECT_EQ(pFirst, *pCountry->GetCourt().GetHead());
+    EXPECT_FALSE(Pools().IsAvailable(pFirst));
+    // Run by the computer: nothing is paid.
+    EXPECT_EQ(treasury, pCountry->GetTreasury());
+
+    // A human-run country pays the purchase cost; the seat's holder goes back.
+    m_pGame->SetController(tag, CONTROLLER_LOCAL_PLAYER);
+    CFixedPoint const cost = pSecond->GetPurchaseCost(tag, CCurrentGameState::Today());
+    pCountry->ChangeTreasury(cost + CFixedPoint(5) - pCountry->GetTreasury());
+    CFixedPoint const hireBooked = pCountry->GetLedger().GetThisMonthsExpense(EXPENSE_ADVISOR_HIRE);
+    CChangeAdvisorCommand replace = Command(tag, 0, pSecond);
+    ASSERT_TRUE(replace.IsValid());
+    replace.Execute();
+    ASSERT_EQ(1, pCountry->GetCourt().GetCount());
+    EXPECT_EQ(pSecond, *pCountry->GetCourt().GetHead());
+    EXPECT_TRUE(Pools().IsAvailable(pFirst));
+    EXPECT_EQ(CFixedPoint(5), pCountry->GetTreasury());
+    EXPECT_EQ(hireBooked + cost, pCountry->GetLedger().GetThisMonthsExpense(EXPENSE_ADVISOR_HIRE));
+
+    CChangeAdvisorCommand dismiss = Command(tag, 0, nullptr);
+    ASSERT_TRUE(dismiss.IsValid());
+    dismiss.Execute();
+    EXPECT_TRUE(pCountry->GetCourt().IsEmpty());
+    EXPECT_TRUE(Pools().IsAvailable(pSecond));
+}
+
+TEST_F(court_changes, RequestsThatCannotBeMetAreRefused)
+{
+    CCountry* const pCountry = Country("SRN");
+    CCountryTag const tag = pCountry->GetCountryTag();
+    pCountry->ReturnCourtToPools();
+    CRZ5Date born = CCurrentGameState::Today();
+    born.AddYears(-2);
+    CAdvisor* const pPooled = Make("factor", 2, tag, born);
+    Pools().GetAvailable(tag)->Append(pPooled);
+    CAdvisor* const pUnpooled = Make("factor", 2, tag, born);
+    // An advisor of another group's pool.
+    CAdvisor* pForeign = nullptr;
+    for (int32_t group = 1; group < Pools().GetNumberOfPools() && pForeign == nullptr; ++group)
+    {
+        if (group != GroupOf(pCountry) && !Pools().GetAvailable(group)->IsEmpty())
+        {
+            pForeign = *Pools().GetAvailable(group)->GetHead();
+        }
+    }
+    ASSERT_NE(nullptr, pForeign);
+    CChangeAdvisorCommand unknown;
+    unknown.Set(tag, 0, CID(CAdvisor::IDENTITY_TYPE, 65000));
+    CChangeAdvisorCommand noCountry;
+    noCountry.Set(CCountryTag(), 0, pPooled->GetID());
+    struct SCase
+    {
+        char const* m_pName;
+        CChangeAdvisorCommand m_Command;
+    };
+    SCase const cases[] = {
+        {"a seat below the court", Command(tag, -1, pPooled)},
+        {"a seat past the court", Command(tag, 3, pPooled)},
+        {"an advisor in no pool", Command(tag, 0, pUnpooled)},
+        {"an advisor of another group's pool", Command(tag, 0, pForeign)},
+        {"dismissing an empty seat", Command(tag, 0, nullptr)},
+        {"an identity of nobody", unknown},
+        {"no country", noCountry},
+    };
+    for (SCase const& item : cases)
+    {
+        EXPECT_FALSE(item.m_Command.IsValid()) << item.m_pName;
+    }
+    // A human-run country without the money cannot hire.
+    m_pGame->SetController(tag, CONTROLLER_LOCAL_PLAYER);
+    pCountry->ChangeTreasury(-pCountry->GetTreasury());
+    EXPECT_FALSE(Command(tag, 0, pPooled).IsValid());
+    // Hired once, not twice.
+    m_pGame->SetController(tag, CONTROLLER_COMPUTER);
+    CChangeAdvisorCommand hire = Command(tag, 0, pPooled);
+    ASSERT_TRUE(hire.IsValid());
+    hire.Execute();
+    Pools().GetAvailable(tag)->Append(pPooled);
+    EXPECT_FALSE(Command(tag, 1, pPooled).IsValid());
 }
 } // namespace
