@@ -201,6 +201,16 @@ public:
     int32_t GetProvince() const { return m_nProvince; }
     CString const& GetAction() const { return m_Action; }
     CCountryTag const& GetCountry() const { return m_Country; }
+    void Set(CCountryTag const& country, int32_t province, CString const& action)
+    {
+        m_Country = country;
+        m_nProvince = province;
+        m_Action = action;
+    }
+    // A country of the game that may send the named action against a province of the map now.
+    bool IsValid() const override;
+    // Spends the spy and its cost, then draws: discovery, success.
+    void Execute() override;
 
 private:
     int32_t m_nProvince = -1;

@@ -321,14 +321,9 @@ bool CCountry::IsEnemy(CCountryTag const& other) const
     {
         return true;
     }
-    for (CCountryTag const& enemy : m_CurrentAtWarWith)
-    {
-        if (enemy.GetID() == other.GetID())
-        {
-            return true;
-        }
-    }
-    return false;
+    // The status itself, not the at-war list: a war binds both statuses at once.
+    CDiplomacyStatus const* const pStatus = FindRelation(other);
+    return pStatus != nullptr && pStatus->HasWar();
 }
 
 void CCountry::MessageZoomToCapital(CMessage const& /*message*/)

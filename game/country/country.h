@@ -43,6 +43,7 @@ class CProvince;
 class CReader;
 class CReligion;
 class CRZ5AI;
+class CSpyAction;
 class CRZ5Idler;
 class CStaticModifier;
 class CTechnologyGroup;
@@ -60,7 +61,13 @@ struct SCountryModifiersDeleter
 };
 
 // A list of countries by tag.
-using CCountryList = CList<CCountryTag>;
+class CCountryList : public CList<CCountryTag>
+{
+public:
+    using CList<CCountryTag>::CList;
+    // Some listed country counts the tag's country as an enemy; false when empty.
+    bool IsEnemy(CCountryTag const& tag) const;
+};
 
 class CCountry : public CPersistent
 {
@@ -257,6 +264,49 @@ public:
     // The neighbour flag at the tag's index; false for an index outside the table.
     bool IsNeighbour(CCountryTag const& tag) const;
     CArray<CFixedPoint> const& GetPerCountryValues() const { return m_PerCountryValues; }
+    // Standing towards the other countries.
+    // Adds to the relation value of self's status and sets the tag's status to the same value.
+    void ChangeRelation(CCountryTag const& tag, CFixedPoint amount);
+    // The monthly drift of the relation with the country.
+    CFixedPoint GetRelationProgress(CCountryTag const& tag) const;
+    bool IsFriend(CCountryTag const& tag) const;
+    // Self's units may enter the province.
+    bool HaveAccess(CProvince const* pProvince) const;
+    // The diplomat sent on the date arrives a month later.
+    void AddDiplomatEnroute(CCountryTag const& tag, CRZ5Date const& date);
+    bool HasDiplomatEnroute(CCountryTag const& tag) const;
+    CRZ5Date GetDiplomatArrival(CCountryTag const& tag) const;
+    void AddCasusBelli(CCountryTag const& tag);
+    // The at-war flag and list from the statuses; today becomes the last war of each war status.
+    void UpdateWarStatus();
+    // The same flag and list without touching any date (after a load).
+    void RefreshWarFlags();
+    // The vassal, subject and union flags and the overlord from the statuses.
+    void UpdateSubjectStatus();
+    CFixedPoint GetDiplomaticDistance(CCountryTag const& tag) const;
+    // Floored at 0.
+    void AddWarExhaustion(CFixedPoint amount);
+    // The month's subsidies, paid and received.
+    void BookSubsidies();
+    // The month's drift of every relation and the end of treaties whose time ran out.
+    void UpdateRelations();
+    // Badboy, its limit and the descriptions of a country's standing.
+    void SetBadboy(CFixedPoint badboy);
+    void AddBadboy(CFixedPoint amount);
+    CFixedPoint GetBadboyLimit() const;
+    bool IsSuperBadboy() const;
+    CString GetBadboyDescription() const;
+    CString GetPrestigeDescription() const;
+    CArray<CString> GetDiplomaticDescriptionArray() const;
+    CString GetDiplomaticDescription() const;
+    // Spies: what an action costs this country and its chances against a province.
+    int32_t GetSpyCost(CSpyAction const& action) const;
+    int32_t GetSpySuccessChance(CSpyAction const& action, CProvince const& province) const;
+    int32_t GetSpyDiscoverChance(CSpyAction const& action, CProvince const& province) const;
+    // The effect, the cost and both chances, for the spy view.
+    CString GetSpyDescription(CSpyAction const& action, CProvince const& province) const;
+    bool CanSendSpy(CSpyAction const* pAction, CProvince const& province) const;
+    CString CanSendSpyDescription(CSpyAction const* pAction, CProvince const& province) const;
 
     // Economy and standing
     CLedger& GetLedger() { return m_Ledger; }

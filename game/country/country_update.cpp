@@ -246,7 +246,8 @@ void CCountry::MonthlyUpdate()
     // 3.
     UpdateCultures(false);
     UpdateCores(false);
-    // 4. Subsidies are booked once relations carry them.
+    // 4.
+    BookSubsidies();
     // 5.
     MaintainTriggeredModifiers();
     CalculateModifier();
@@ -313,7 +314,7 @@ void CCountry::MonthlyUpdate()
     m_Prestige *= CFixedPoint(1) - Monthly(modifier.GetValue(MODIFIER_PRESTIGE_DECAY));
     AddPrestige(Monthly(modifier.GetValue(MODIFIER_PRESTIGE)));
     // 13.
-    m_Badboy += Monthly(modifier.GetValue(MODIFIER_BADBOY));
+    AddBadboy(Monthly(modifier.GetValue(MODIFIER_BADBOY)));
     // 14.
     m_WarExhaustion += modifier.GetValue(MODIFIER_WAR_EXHAUSTION);
     m_WarExhaustion = Clamp(m_WarExhaustion, CFixedPoint(), modifier.GetValue(MODIFIER_MAX_WAR_EXHAUSTION));
@@ -367,7 +368,9 @@ void CCountry::MonthlyUpdate()
     }
     // 23.
     FillEnvoys();
-    // 24. to 26. Relations, units and revolts keep their own month.
+    // 24.
+    UpdateRelations();
+    // 25. and 26. Units and revolts keep their own month.
     // 27.
     GiveUpMaxedShares();
 }

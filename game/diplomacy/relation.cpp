@@ -228,11 +228,54 @@ std::unique_ptr<CRelation> CRelation::Create(int token)
 RZ5_BOTH_STATUSES(CAlliance, SetAlliance, GetAlliance)
 RZ5_BOTH_STATUSES(CGuarantee, SetGuarantee, GetGuarantee)
 RZ5_BOTH_STATUSES(CRoyalMarriage, SetRoyalMarriage, GetRoyalMarriage)
-RZ5_BOTH_STATUSES(CDependency, SetDependency, GetDependency)
 RZ5_BOTH_STATUSES(CTradeAgreement, SetTradeAgreement, GetTradeAgreement)
 RZ5_BOTH_STATUSES(CWarning, SetWarning, GetWarning)
 RZ5_BOTH_STATUSES(CSubsidies, SetSubsidies, GetSubsidies)
 #undef RZ5_BOTH_STATUSES
+
+namespace
+{
+// The junior partner's flags and overlord follow its statuses.
+void UpdateSubjects(CCountryTag const& first, CCountryTag const& second)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    for (CCountryTag const& tag : {first, second})
+    {
+        if (tag.GetID() > 0 && static_cast<size_t>(tag.GetID()) < pGameState->GetCountries().size())
+        {
+            pGameState->GetCountry(tag)->UpdateSubjectStatus();
+        }
+    }
+}
+} // namespace
+
+void CDependency::OnEnable()
+{
+    for (CDiplomacyStatus* pStatus : {FirstStatus(), SecondStatus()})
+    {
+        if (pStatus != nullptr)
+        {
+            pStatus->SetDependency(this);
+        }
+    }
+    UpdateSubjects(GetFirst(), GetSecond());
+}
+
+void CDependency::OnDisable()
+{
+    for (CDiplomacyStatus* pStatus : {FirstStatus(), SecondStatus()})
+    {
+        if (pStatus != nullptr && pStatus->GetDependency() == this)
+        {
+            pStatus->SetDependency(nullptr);
+        }
+    }
+    UpdateSubjects(GetFirst(), GetSecond());
+}
 
 int CAlliance::GetToken() const { return KEYWORD_ALLIANCE; }
 int CGuarantee::GetToken() const { return KEYWORD_GUARANTEE; }
@@ -502,15 +545,69 @@ void CDiplomacyStatus::Clear()
     m_LastSendDiplomat = CRZ5Date();
 }
 
+void CDiplomacyStatus::CheckExpirations()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    CRZ5Date const today = CCurrentGameState::Today();
+    CList<CRelation*> expired;
+    for (CRelation* pRelation : {static_cast<CRelation*>(m_pGuarantee), static_cast<CRelation*>(m_pWarning),
+                                 static_cast<CRelation*>(m_pSubsidies)})
+    {
+        if (pRelation != nullptr && pRelation->CanExpire(today))
+        {
+            expired.Append(pRelation);
+        }
+    }
+    for (CCasusBelli* pClaim : m_CasusBellis)
+    {
+        if (pClaim->CanExpire(today))
+        {
+            expired.Append(pClaim);
+        }
+    }
+    CDiplomacy& diplomacy = pGameState->AccessDiplomacy();
+    for (CRelation* pRelation : expired)
+    {
+        if (diplomacy.IsOwned(pRelation))
+        {
+            diplomacy.DestroyRelation(pRelation);
+        }
+        else
+        {
+            // One the history owns only leaves the game.
+            diplomacy.RemActive(pRelation);
+            pRelation->OnDisable();
+        }
+    }
+}
+
 bool CDiplomacyStatus::IsSaveEmpty() const
 {
-    return m_Value.GetTruncated() == 0 && !m_bEmbargoing && !m_bMilitaryAccess && m_LastSendDiplomat.GetYear() <= 1 &&
+    return m_Value == CFixedPoint() && !m_bEmbargoing && !m_bMilitaryAccess && m_LastSendDiplomat.GetYear() <= 1 &&
            m_LastWar.GetYear() <= 1;
 }
 
 void CDiplomacyStatus::WriteMembers(CWriter& writer) const
 {
-    writer.Write(KEYWORD_VALUE, static_cast<int>(m_Value.GetTruncated()));
+    // The monthly drift moves the value by thousandths, and a loaded game must
+    // go on from the same value: a value with a fraction is written in full,
+    // in the binary form as its decimal text (a number there is read whole).
+    if (m_Value == CFixedPoint(m_Value.GetTruncated()))
+    {
+        writer.Write(KEYWORD_VALUE, static_cast<int>(m_Value.GetTruncated()));
+    }
+    else if (writer.IsBinary())
+    {
+        writer.Write(KEYWORD_VALUE, CToken(m_Value).GetString());
+    }
+    else
+    {
+        writer.Write(KEYWORD_VALUE, m_Value);
+    }
     if (m_bEmbargoing)
     {
         writer.WriteTokenValue(KEYWORD_TRADE_REFUSAL, KEYWORD_YES);
@@ -543,7 +640,19 @@ void CDiplomacyStatus::ReadMember(CReader& reader, int key)
         }
         // Written as a whole number: the binary form would otherwise read it as
         // thousandths. The text form also takes a decimal.
-        if (reader.IsBinary())
+        if (reader.IsBinary() && reader.GetValue().GetType() == TOKEN_STRING)
+        {
+            CFixedPoint value;
+            if (reader.GetValue().ReadValue(value))
+            {
+                SetValue(value);
+            }
+            else
+            {
+                reader.ReportMalformed();
+            }
+        }
+        else if (reader.IsBinary())
         {
             int value = 0;
             reader.Read(value);

@@ -247,6 +247,8 @@ public:
     bool HasHostileAgreement() const;
     // Not at war, and today lies in the five years from the last war on.
     bool HasTruce(CRZ5Date const& today) const;
+    // Ends the guarantee, warning, subsidies and claims whose time has run out by today.
+    void CheckExpirations();
     // Returns the changed flag and clears it.
     bool HasChanged();
     // No relations, no war, value 0, no claims or flags, default dates.

@@ -7,6 +7,13 @@
 
 void CGameState::RebuildDerivedState()
 {
+    // The war and subject flags follow the statuses (the modifiers read
+    // them); the last-war dates are the game's own and stay as they are.
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->RefreshWarFlags();
+        pCountry->UpdateSubjectStatus();
+    }
     // The effects of every level reached, the first level's included: a
     // cleared country without technology history would otherwise have none
     // until it is saved and loaded.

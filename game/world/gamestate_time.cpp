@@ -239,6 +239,7 @@ void CGameState::AutomaticWhitePeaces()
         }
         for (CCountryTag const& participant : participants)
         {
+            GetCountry(participant)->RefreshWarFlags();
             GetCountry(participant)->AtWarStatusChange();
         }
         // The white-peace message to the player comes with the message handler.

@@ -171,7 +171,8 @@ TEST_F(country_life, AMonthMovesTraditionPrestigeBadboyAndWarExhaustion)
     EXPECT_EQ(Thousandths(996), country.GetNavyTradition());
     // 0.02 / 12 = 0.001; 0.5 x 0.999 = 0.4995, truncated.
     EXPECT_EQ(Thousandths(499), country.GetPrestige());
-    EXPECT_EQ(Thousandths(-41), country.GetBadboy());
+    // -0.5 / 12 = -0.041 on none: badboy never falls below 0.
+    EXPECT_EQ(CFixedPoint(), country.GetBadboy());
     EXPECT_EQ(CFixedPoint(), country.GetWarExhaustion());
     EXPECT_GE(country.GetInflation(), CFixedPoint());
     EXPECT_LE(country.GetInflation(), CFixedPoint(1000));

@@ -303,7 +303,7 @@ TEST_F(diplomacy_and_wars, relation_values_and_expiries)
     EXPECT_TRUE(Diplomacy().GetActiveRelations().IsEmpty());
 }
 
-TEST_F(diplomacy_and_wars, the_status_block_keeps_whole_values_in_both_forms)
+TEST_F(diplomacy_and_wars, the_status_block_keeps_its_value_in_both_forms)
 {
     CDiplomacyStatus& status = *Status("SRN", "CRV");
     status.SetValue(CFixedPoint(12.7));
@@ -319,7 +319,8 @@ TEST_F(diplomacy_and_wars, the_status_block_keeps_whole_values_in_both_forms)
         CDiplomacyStatus copy(Tag("CRV"));
         copy.Read(*reader);
         EXPECT_TRUE(reader->IsOk());
-        EXPECT_EQ(copy.GetValue(), CFixedPoint(12)) << binary;
+        // A save keeps the drift's thousandths.
+        EXPECT_EQ(copy.GetValue(), CFixedPoint(12.7)) << binary;
         EXPECT_TRUE(copy.IsEmbargoing());
         EXPECT_FALSE(copy.HasMilitaryAccess());
         EXPECT_EQ(copy.GetLastWar(), Date("1452.3.4"));

@@ -1,0 +1,215 @@
+// A country's spies: what an action costs it, its chances against a province, whether it may send one now
+// and the texts the spy view shows.
+#include "game/country/country.h"
+
+#include "engine/core/random.h"
+#include "engine/text/internationalizedtext.h"
+#include "game/commands/countrycommands.h"
+#include "game/province/province.h"
+#include "game/rules/modifier.h"
+#include "game/rules/spyaction.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+// Modifier kinds of spies that have no built-in name.
+constexpr ModifierType MODIFIER_GLOBAL_SPY_DEFENCE = 65;
+constexpr ModifierType MODIFIER_SPIES_COST = 83;
+
+CCountry const* FindCountry(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+
+bool IsComputerController(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr && tag.GetID() >= 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()) &&
+           pGame->IsControllerAI(tag);
+}
+
+// What the chances read of the target: its owner's capital, its port, and the
+// defences and spy efficiency of its controller.
+SSpyTargetFacts TargetFacts(CProvince const& province)
+{
+    SSpyTargetFacts facts;
+    CCountry const* const pOwner = FindCountry(province.GetOwner());
+    facts.m_bOwnersCapital = pOwner != nullptr && pOwner->GetCapital() == province.GetID();
+    facts.m_bHasPort = province.HasPort();
+    if (CCountry const* const pController = FindCountry(province.GetController()))
+    {
+        facts.m_ControllerSpyDefence = pController->GetGlobalModifier().GetValue(MODIFIER_GLOBAL_SPY_DEFENCE);
+        facts.m_ControllerSpyEfficiency = pController->GetGlobalModifier().GetValue(MODIFIER_SPY_EFFICIENCY);
+    }
+    facts.m_LocalSpyDefence = province.GetModifier().GetValue(MODIFIER_LOCAL_SPY_DEFENCE);
+    return facts;
+}
+
+CText Text(char const* key)
+{
+    return CCreateText(__FILE__, __LINE__)(CString(key));
+}
+
+CString Cost(int32_t cost, int decimals)
+{
+    return CString(static_cast<float>(cost), decimals);
+}
+} // namespace
+
+int32_t CCountry::GetSpyCost(CSpyAction const& action) const
+{
+    return action.GetCost(GetGlobalModifier().GetValue(MODIFIER_SPIES_COST));
+}
+
+int32_t CCountry::GetSpySuccessChance(CSpyAction const& action, CProvince const& province) const
+{
+    return action.GetSuccessChance(TargetFacts(province));
+}
+
+int32_t CCountry::GetSpyDiscoverChance(CSpyAction const& action, CProvince const& province) const
+{
+    return action.GetDiscoverChance(TargetFacts(province), GetGlobalModifier().GetValue(MODIFIER_SPY_EFFICIENCY));
+}
+
+CString CCountry::GetSpyDescription(CSpyAction const& action, CProvince const& province) const
+{
+    CText cost = Text("SPYCOST");
+    cost.Set(CString("COST"), Cost(GetSpyCost(action), 0));
+    CText success = Text("SPYSUCCESS");
+    success.Set(CString("CHANCE"), static_cast<int>(GetSpySuccessChance(action, province)));
+    CText discover = Text("SPYDISCOVER");
+    discover.Set(CString("CHANCE"), static_cast<int>(GetSpyDiscoverChance(action, province)));
+    return action.GetDescriptionOfEffect() + CString("\n\n") + cost.GetString() + CString("\n") +
+           success.GetString() + CString("\n") + discover.GetString();
+}
+
+// The action's condition is the scripting language's; until it is read, every
+// action that passes the other tests may be sent.
+bool CCountry::CanSendSpy(CSpyAction const* pAction, CProvince const& province) const
+{
+    if (pAction == nullptr || GetAmountOfEnvoys(ENVOY_SPIES) < CFixedPoint(1))
+    {
+        return false;
+    }
+    // Computer opponents keep their own purse.
+    if (!IsComputerController(m_Tag) && m_Treasury.GetTruncated() < GetSpyCost(*pAction))
+    {
+        return false;
+    }
+    CCountry const* const pOwner = FindCountry(province.GetOwner());
+    if (pAction->IsOnlyInCapital() && (pOwner == nullptr || pOwner->GetCapital() != province.GetID()))
+    {
+        return false;
+    }
+    return !(pAction->IsOnlyInPort() && !province.HasPort());
+}
+
+CString CCountry::CanSendSpyDescription(CSpyAction const* pAction, CProvince const& province) const
+{
+    if (pAction == nullptr)
+    {
+        return Text("Not Possible").GetString();
+    }
+    if (GetAmountOfEnvoys(ENVOY_SPIES) < CFixedPoint(1))
+    {
+        return Text("NO_SPIES_TO_SEND").GetString();
+    }
+    int32_t const cost = GetSpyCost(*pAction);
+    // The text names the cost for every country, computer-run ones too.
+    if (m_Treasury.GetTruncated() < cost)
+    {
+        CText text = Text("NOT_ENOUGH_FORSPYCOST");
+        text.Set(CString("VALUE"), Cost(cost, 1));
+        return text.GetString();
+    }
+    CCountry const* const pOwner = FindCountry(province.GetOwner());
+    if (pAction->IsOnlyInCapital() && (pOwner == nullptr || pOwner->GetCapital() != province.GetID()))
+    {
+        return Text("NO_SPIES_CAPITAL").GetString();
+    }
+    if (pAction->IsOnlyInPort() && !province.HasPort())
+    {
+        return Text("NO_SPIES_PORT").GetString();
+    }
+    CText text = Text("SEND_SPY");
+    text.Set(CString("COST"), Cost(cost, 1));
+    text.Set(CString("NAME"), pAction->GetName());
+    return text.GetString();
+}
+
+// The spy command
+
+namespace
+{
+constexpr CRandom::EDebugRandom RANDOM_SPY = 50;
+constexpr int32_t ROLL_MODULUS = 100;
+constexpr int32_t DISCOVERED_RELATION = -25;
+
+CCountry* ActorOf(CCountryTag const& tag)
+{
+    return const_cast<CCountry*>(FindCountry(tag));
+}
+
+CProvince* TargetOf(int32_t id)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetProvince(id);
+}
+
+CSpyAction const* ActionNamed(CString const& name)
+{
+    CSpyActionDataBase const* const pActions = CSpyActionDataBase::GetInstance();
+    return pActions != nullptr && !name.IsEmpty() ? pActions->GetSpyAction(name) : nullptr;
+}
+} // namespace
+
+bool CSpyCommand::IsValid() const
+{
+    CCountry const* const pActor = ActorOf(m_Country);
+    CProvince const* const pTarget = TargetOf(m_nProvince);
+    CSpyAction const* const pAction = ActionNamed(m_Action);
+    return pActor != nullptr && pTarget != nullptr && pAction != nullptr && pActor->CanSendSpy(pAction, *pTarget);
+}
+
+void CSpyCommand::Execute()
+{
+    CCountry* const pActor = ActorOf(m_Country);
+    CProvince const* const pTarget = TargetOf(m_nProvince);
+    CSpyAction const* const pAction = ActionNamed(m_Action);
+    if (pActor == nullptr || pTarget == nullptr || pAction == nullptr)
+    {
+        return;
+    }
+    int32_t const discoverChance = pActor->GetSpyDiscoverChance(*pAction, *pTarget);
+    int32_t const successChance = pActor->GetSpySuccessChance(*pAction, *pTarget);
+    // The first draw seeds the effect scope's own numbers.
+    static_cast<void>(CRandom::GetInteger(RANDOM_SPY));
+    bool const discovered = CRandom::GetInteger(RANDOM_SPY) % ROLL_MODULUS + 1 < discoverChance;
+    bool const succeeded = CRandom::GetInteger(RANDOM_SPY) % ROLL_MODULUS + 1 < successChance;
+    if (discovered)
+    {
+        pActor->AddPrestige(pAction->GetPrestigeCost());
+        pActor->AddBadboy(CFixedPoint(static_cast<int>(pAction->GetBadboy())));
+        if (CCountry* const pOwner = ActorOf(pTarget->GetOwner()))
+        {
+            pOwner->ChangeRelation(m_Country, CFixedPoint(DISCOVERED_RELATION));
+        }
+    }
+    // A success runs the action's effect once effects are read; the reports
+    // to the player come with the message handler.
+    static_cast<void>(succeeded);
+    pActor->UseEnvoy(ENVOY_SPIES);
+    if (!IsComputerController(m_Country))
+    {
+        pActor->AddExpense(EXPENSE_SPIES, CFixedPoint(static_cast<int>(pActor->GetSpyCost(*pAction))));
+    }
+}
