@@ -273,6 +273,14 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     int32_t GetCenterOfTrade() const { return m_nCenterOfTrade; }
+    void Set(CCountryTag const& country, int32_t centreProvince)
+    {
+        m_Country = country;
+        m_nCenterOfTrade = centreProvince;
+    }
+    // A country of the game that may send a merchant to the centre seated in the province.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;

@@ -21,6 +21,7 @@
 
 class CAdvisor;
 class CAlliedArea;
+class CCenterOfTrade;
 class CColonyConstruction;
 class CCulture;
 class CDiplomacyStatus;
@@ -655,6 +656,28 @@ public:
     void ExecuteClaimDefenderOfFaith();
     // What the conversion command does on every machine.
     void ExecuteConvert(CReligion* pReligion);
+
+    // Merchants in the centres of trade (country_trade.cpp).
+    bool MayPlaceMerchants() const;
+    bool MayHaveMonopoly() const;
+    CFixedPoint GetMerchantCost(CCenterOfTrade const* pCenter) const;
+    int32_t GetMerchantTime(CCenterOfTrade const* pCenter) const;
+    // Percentages within 1..99 (placement 0 when a monopoly is out of reach).
+    CFixedPoint GetPlacementChance(CCenterOfTrade const* pCenter) const;
+    CFixedPoint GetCompeteChance(CCenterOfTrade const* pCenter, CCountry const* pOther) const;
+    // Draws once per candidate from the synchronised generator: only where every machine calls it alike.
+    CCountry* GetCompetitionTarget(CCenterOfTrade const* pCenter) const;
+    // Draws as GetCompetitionTarget does.
+    bool CanWeCompeteIn(CCenterOfTrade const* pCenter) const;
+    // The centre is in the state in which an arriving merchant must compete.
+    bool CanWeSendMerchant(CCenterOfTrade const* pCenter) const;
+    bool IsPotentialMerchantDestination(CProvince const* pProvince) const;
+    bool CanPlaceMerchant(CCenterOfTrade const* pCenter) const;
+    // The localised reason of the test of CanPlaceMerchant that fails first; empty when none does.
+    CString GetNoMerchantReason(CCenterOfTrade const* pCenter) const;
+    // What the send-merchant command does on every machine: pays, uses an
+    // envoy and sends the merchant on its way. False when it may not be sent.
+    bool ExecuteSendMerchant(CCenterOfTrade* pCenter);
 
     // The save block (the keys of the members that exist) and the country file.
     void WriteMembers(CWriter& writer) const override;

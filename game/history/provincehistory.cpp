@@ -13,6 +13,7 @@
 #include "game/rules/technology.h"
 #include "game/rules/tradegoods.h"
 #include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
 
 namespace
 {
@@ -600,6 +601,23 @@ int CCoTChange::GetToken() const
 void CCoTChange::Write(CWriter& writer) const
 {
     writer.Write(KEYWORD_COT, m_bCentre);
+}
+
+void CCoTChange::Execute(bool bForwards)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr || GetProvince() == nullptr)
+    {
+        return;
+    }
+    if (m_bCentre == bForwards)
+    {
+        pGameState->AccessTrade().AddCenter(GetProvince(), false);
+    }
+    else
+    {
+        pGameState->AccessTrade().RemoveCenter(GetProvince(), false);
+    }
 }
 
 int CBuildingChange::GetToken() const

@@ -179,8 +179,8 @@ private:
     bool m_bInEmpire = false;
 };
 
-// A centre of trade. The game state keeps no centres of trade yet, so executing
-// the record changes nothing; it is read, kept and written back.
+// A centre of trade made (yes) or removed (no) in the province; executed
+// backwards it undoes that.
 class CCoTChange : public CProvinceHistoryEntry
 {
 public:
@@ -189,6 +189,7 @@ public:
     bool IsCentre() const { return m_bCentre; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
+    void Execute(bool bForwards) override;
 
 private:
     bool m_bCentre = false;

@@ -41,6 +41,9 @@ void CGameState::RebuildDerivedState()
 
 void CGameState::PrepareNewGame()
 {
+    // Every province to a centre of trade; a loaded game keeps the members
+    // its save names, as the last month assigned them.
+    m_Trade.AssignUnassigned();
     for (CCountry* pCountry : m_Countries)
     {
         pCountry->UpdateCores(true);

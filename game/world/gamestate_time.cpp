@@ -14,6 +14,8 @@
 #include "game/military/combat.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
+#include "game/rules/building.h"
+#include "game/rules/tradegoods.h"
 #include "game/script/eventmanager.h"
 #include "game/war/war.h"
 #include "game/world/gamelog.h"
@@ -303,8 +305,50 @@ void CGameState::MonthlyUpdate()
 
 void CGameState::CountWorldProduction()
 {
-    // The produced totals of the trade goods and the world counts of the
-    // buildings are counted here once those databases are built.
+    CTradeGoodsDataBase* const pGoods = CTradeGoodsDataBase::GetInstance();
+    CBuildingDataBase* const pBuildings = CBuildingDataBase::GetInstance();
+    if (pGoods != nullptr)
+    {
+        for (CTradeGoods* pTradeGoods : pGoods->GetAllTradeGoods())
+        {
+            pTradeGoods->ClearTotalProduced();
+        }
+    }
+    if (pBuildings != nullptr)
+    {
+        for (CBuilding* pBuilding : pBuildings->GetBuildings())
+        {
+            pBuilding->ClearTotalCountInWorld();
+        }
+    }
+    for (CProvince* pProvince : m_Provinces)
+    {
+        // The goods are the database's own; the province holds them read-only.
+        if (CTradeGoods* const pTradeGoods = pGoods != nullptr && pProvince->GetTradeGoods() != nullptr
+                                                 ? pGoods->GetTradeGoods(pProvince->GetTradeGoods()->GetIndex())
+                                                 : nullptr)
+        {
+            pTradeGoods->AddTotalProduced(pProvince->GetProductionSize());
+        }
+        if (pBuildings != nullptr)
+        {
+            for (CBuilding* pBuilding : pBuildings->GetBuildings())
+            {
+                if (pProvince->HasBuilding(pBuilding))
+                {
+                    pBuilding->IncreaseTotalCountInWorld();
+                }
+            }
+        }
+    }
+    // The prices follow the world's production, buildings and wars.
+    if (pGoods != nullptr)
+    {
+        for (CTradeGoods* pTradeGoods : pGoods->GetAllTradeGoods())
+        {
+            pTradeGoods->MonthlyUpdate();
+        }
+    }
 }
 
 void CGameState::MaintainNatives()
