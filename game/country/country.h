@@ -695,6 +695,12 @@ private:
     void ReadOtherKey(CReader& reader);
     void ReadTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;
+    // The save's units and preferred sub-unit types, and the country file's historical ideas and units.
+    void WriteUnits(CWriter& writer) const;
+    void ReadUnit(CReader& reader, int key);
+    void ReadPreferredSubUnit(CReader& reader, int key);
+    void ReadHistoricalIdeas(CReader& reader);
+    void ReadHistoricalUnits(CReader& reader);
     void ResetPreferredSubUnits();
     // The stored leader counts follow the active list.
     void RecountLeaders();

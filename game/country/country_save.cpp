@@ -37,18 +37,7 @@ bool IsKeyOfAbsentMember(int key)
     switch (key)
     {
     case KEYWORD_MODIFIER:
-    case KEYWORD_ARMY:
-    case KEYWORD_NAVY:
-    case KEYWORD_INFANTRY:
-    case KEYWORD_CAVALRY:
-    case KEYWORD_ARTILLERY:
-    case KEYWORD_BIG_SHIP:
-    case KEYWORD_LIGHT_SHIP:
-    case KEYWORD_GALLEY:
-    case KEYWORD_TRANSPORT:
     case KEYWORD_GRAPHICAL_CULTURE:
-    case KEYWORD_HISTORICAL_IDEAS:
-    case KEYWORD_HISTORICAL_UNITS:
     case KEYWORD_ELECTOR:
         return true;
     default:
@@ -153,6 +142,7 @@ void CCountry::WriteMembers(CWriter& writer) const
         writer.WriteTokenType(TOKEN_LINE_END);
     }
     writer.Write(KEYWORD_MANPOWER, m_Manpower);
+    WriteUnits(writer);
     // Only statuses whose save form holds something: a status that is
     // absent reads back as a cleared one.
     for (CDiplomacyStatus const* pStatus : m_Diplomacy)
@@ -413,6 +403,25 @@ void CCountry::ReadMember(CReader& reader, int key)
         SetDistribution(shares);
         return;
     }
+    case KEYWORD_ARMY:
+    case KEYWORD_NAVY:
+        ReadUnit(reader, key);
+        return;
+    case KEYWORD_INFANTRY:
+    case KEYWORD_CAVALRY:
+    case KEYWORD_ARTILLERY:
+    case KEYWORD_BIG_SHIP:
+    case KEYWORD_LIGHT_SHIP:
+    case KEYWORD_GALLEY:
+    case KEYWORD_TRANSPORT:
+        ReadPreferredSubUnit(reader, key);
+        return;
+    case KEYWORD_HISTORICAL_IDEAS:
+        ReadHistoricalIdeas(reader);
+        return;
+    case KEYWORD_HISTORICAL_UNITS:
+        ReadHistoricalUnits(reader);
+        return;
     case KEYWORD_LOAN:
     {
         if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))

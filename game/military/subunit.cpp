@@ -3,9 +3,12 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/data/token.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/map/map.h"
+#include "game/military/subunitdatabase.h"
 #include "game/province/province.h"
 #include "game/rules/technology.h"
 #include "game/world/gamelog.h"
@@ -188,11 +191,80 @@ void CSubUnit::WriteMembers(CWriter& writer) const
 {
     CReferenceObject::WriteMembers(writer);
     writer.Write(KEYWORD_NAME, m_Name);
-    writer.Write(KEYWORD_TYPE, m_pDefinition->GetKey());
     if (m_pHome != nullptr)
     {
         writer.Write(KEYWORD_HOME, static_cast<int>(m_pHome->GetID()));
     }
-    writer.Write(KEYWORD_STRENGTH, m_Strength);
+    writer.Write(KEYWORD_TYPE, m_pDefinition->GetKey());
     writer.Write(KEYWORD_MORALE, m_Morale);
+    writer.Write(KEYWORD_STRENGTH, m_Strength);
+    if (IsMercenary())
+    {
+        writer.WriteTokenValue(KEYWORD_MERCENARY, KEYWORD_YES);
+    }
+}
+
+void CSubUnit::ReadMember(CReader& reader, int key)
+{
+    if (key != KEYWORD_ID && reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        // Every member but the identity is one value: a block in its place is passed over whole.
+        reader.ReportUnexpected();
+        return;
+    }
+    switch (key)
+    {
+    case KEYWORD_NAME: reader.Read(m_Name); return;
+    case KEYWORD_HOME:
+    {
+        int id = 0;
+        reader.Read(id);
+        CMap const* const pMap = CMap::AccessInstance();
+        if (pMap == nullptr || id <= 0 || id >= pMap->GetMaxNumberOfProvinces())
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "Sub-unit home province " << id << " does not exist"
+                                                        << std::endl;
+            m_pHome = nullptr;
+            return;
+        }
+        m_pHome = pMap->GetProvince(id);
+        return;
+    }
+    case KEYWORD_TYPE:
+    {
+        CString name;
+        reader.Read(name);
+        CSubUnitDataBase* const pTypes = CSubUnitDataBase::AccessInstance();
+        SetDefinition(pTypes != nullptr ? pTypes->GetSubUnit(name) : nullptr);
+        return;
+    }
+    case KEYWORD_MORALE:
+    {
+        CFixedPoint morale;
+        reader.Read(morale);
+        SetMorale(morale);
+        return;
+    }
+    case KEYWORD_STRENGTH:
+    {
+        CFixedPoint strength;
+        reader.Read(strength);
+        // A sub-unit is never more than whole nor less than empty.
+        m_Strength = strength < CFixedPoint(0) ? CFixedPoint(0) : strength > CFixedPoint(1) ? CFixedPoint(1) : strength;
+        return;
+    }
+    case KEYWORD_MERCENARY:
+        SetMercenary(reader.GetValue().Match(KEYWORD_YES));
+        reader.SkipToken();
+        return;
+    default: CReferenceObject::ReadMember(reader, key); return;
+    }
+}
+
+void CSubUnit::InitPostRead()
+{
+    if (!GetID().IsNull())
+    {
+        Create(GetID(), CString());
+    }
 }

@@ -128,8 +128,12 @@ public:
     bool IsMercenary() const { return m_bMercenary != 0; }
     void SetMercenary(bool mercenary) { m_bMercenary = mercenary ? 1 : 0; }
 
-    // The identity, name, type, home, strength and morale.
+    // The identity, name, home, type, morale, strength and the mercenary mark.
     void WriteMembers(CWriter& writer) const override;
+    // An unknown type gives the null type; a home outside the map none.
+    void ReadMember(CReader& reader, int key) override;
+    // Registers the sub-unit under the identity read, when one was.
+    void InitPostRead() override;
 
 private:
     CSubUnitDefinition const* m_pDefinition;

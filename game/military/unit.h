@@ -17,6 +17,7 @@ class CCombat;
 class CLeader;
 class CNavy;
 class CProvince;
+class CReader;
 class CRZ5Idler;
 class CWriter;
 
@@ -81,14 +82,22 @@ public:
     bool InSiege() const { return !m_Siege.expired(); }
     bool IsMoving() const { return !m_Path.IsEmpty(); }
     bool IsRetreating() const { return m_bRetreat; }
+    void SetRetreat(bool retreat) { m_bRetreat = retreat; }
+    CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
     CPath const& GetPath() const { return m_Path; }
 
-    // id, name, previous, movement_progress, path, location, retreat, then
-    // one regiment or ship block per sub-unit.
+    // id, name, leader, previous, movement_progress, arrow_state, path,
+    // location, retreat, then one regiment or ship block per sub-unit.
     void WriteMembers(CWriter& writer) const override;
+    // Province ids outside the map are refused with a log line (a location
+    // so refused leaves the unit where it was); an unknown leader leaves none.
+    void ReadMember(CReader& reader, int key) override;
+    // Registers the unit under the identity read.
+    void InitPostRead() override;
 
 protected:
     CUnit();
+    CRZ5Idler* GetGraphicsOwner() const { return m_pGraphicsOwner; }
 
 private:
     CList<CSubUnit*> m_AISubUnits; // not owned
@@ -122,11 +131,16 @@ public:
     CArmy* GetArmy() override { return this; }
     bool IsArmy() const override { return true; }
 
+    int32_t GetTarget() const { return m_nTarget; }
+    int32_t GetStagingProvince() const { return m_nStagingProvince; }
+    bool IsInvasion() const { return m_bInvasion; }
+
     bool IsLoaded() const { return m_pLoadedOn != nullptr; }
     CNavy* GetLoadedOn() const { return m_pLoadedOn; }
     void SetLoadedOn(CNavy* pNavy) { m_pLoadedOn = pNavy; }
 
     void WriteMembers(CWriter& writer) const override;
+    void ReadMember(CReader& reader, int key) override;
 
 private:
     int32_t m_nStagingProvince = 0;
@@ -150,7 +164,12 @@ public:
     void Load(CArmy* pArmy);
     void Unload(CArmy* pArmy);
 
+    int32_t GetMonthsAtSea() const { return m_nAtSea; }
+    void SetMonthsAtSea(int32_t months) { m_nAtSea = months; }
+
     void WriteMembers(CWriter& writer) const override;
+    // An army block becomes an army on board, added to the owner's units.
+    void ReadMember(CReader& reader, int key) override;
 
 private:
     CUnitList m_UnitsOnBoard; // not owned
