@@ -6,6 +6,7 @@
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/envoy.h"
 #include "game/diplomacy/relation.h"
+#include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
@@ -305,6 +306,9 @@ void CCountry::RefreshKnowledge()
 
 void CCountry::AtWarStatusChange()
 {
+    // The blockades read who is at war with whom; combats and exiled units
+    // follow once units move.
+    CProvince::UpdateAllBlockade(m_Tag);
 }
 
 void CCountry::Annex(CCountryTag const& /*other*/)

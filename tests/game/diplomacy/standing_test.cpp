@@ -81,6 +81,18 @@ protected:
     std::vector<std::unique_ptr<CWar>> m_Wars;
 };
 
+// A status block whose value is any text, as a damaged binary save may hold.
+class CForgedStatus : public CPersistent
+{
+public:
+    explicit CForgedStatus(char const* text) : m_Text(text) {}
+    void WriteMembers(CWriter& writer) const override { writer.Write(KEYWORD_VALUE, m_Text); }
+    void ReadMember(CReader& /*reader*/, int /*key*/) override {}
+
+private:
+    CString m_Text;
+};
+
 // What stands between the two countries in one case of the drift table.
 struct STies
 {
@@ -488,5 +500,35 @@ TEST_F(standing, ARelationValueWithAFractionSurvivesTheSave)
         copy.Read(*reader);
         EXPECT_LE(copy.GetValue(), CFixedPoint(200)) << text;
         EXPECT_GE(copy.GetValue(), CFixedPoint(-200)) << text;
+    }
+}
+
+TEST_F(standing, ABinaryValueGivenAsTextIsReadOnlyWhenItIsANumber)
+{
+    struct SCase
+    {
+        char const* m_pText;
+        bool m_bOk;
+        int32_t m_nExpected; // thousandths
+    };
+    SCase const cases[] = {
+        {"12.5", true, 12500},   {"-0.001", true, -1},    {"abc", false, 0},        {"12.5x", false, 0},
+        {"--3", false, 0},       {"999999.5", true, 200000}, {"-99999999999.5", true, -200000},
+    };
+    for (SCase const& entry : cases)
+    {
+        support::COutput output(true);
+        output->Write(KEYWORD_VALUE, CForgedStatus(entry.m_pText));
+        support::CMemoryReader reader(output.Bytes(), true);
+        reader->ReadSimpleStatement();
+        CDiplomacyStatus copy(Tag("CRV"));
+        copy.Read(*reader);
+        EXPECT_EQ(entry.m_bOk, reader->IsOk()) << entry.m_pText;
+        if (entry.m_bOk)
+        {
+            EXPECT_EQ(Thousandths(entry.m_nExpected), copy.GetValue()) << entry.m_pText;
+        }
+        EXPECT_LE(copy.GetValue(), CFixedPoint(200)) << entry.m_pText;
+        EXPECT_GE(copy.GetValue(), CFixedPoint(-200)) << entry.m_pText;
     }
 }
