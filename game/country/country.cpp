@@ -300,10 +300,6 @@ CString CCountry::GetName() const
     return m_Tag.GetName();
 }
 
-void CCountry::RefreshKnowledge()
-{
-}
-
 void CCountry::AtWarStatusChange()
 {
     // The blockades read who is at war with whom; combats and exiled units

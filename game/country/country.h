@@ -22,6 +22,7 @@
 class CAdvisor;
 class CAlliedArea;
 class CCenterOfTrade;
+class CBuilding;
 class CColonyConstruction;
 class CCulture;
 class CDiplomacyStatus;
@@ -366,6 +367,49 @@ public:
     int32_t GetNumOfUnions() const { return m_nNumOfUnions; }
     int32_t GetNumOfCardinals() const { return m_nNumOfCardinals; }
     int32_t GetTotalWarWorth() const { return m_nTotalWarWorth; }
+    int32_t GetTotalMerchantLevel() const { return m_nTotalMerchantLevel; }
+    CFixedPoint GetInlandSeaPortRatio() const { return m_InlandSeaPortRatio; }
+    // Owned colonies, as the last refresh counted them.
+    int32_t GetNumOfColonies() const { return m_nAllCitiesNonColonial; }
+    // The share of the owned provinces' adjacencies leading into the tag's
+    // provinces; 0 for a tag outside the table.
+    CFixedPoint GetBorderShare(CCountryTag const& tag) const;
+    // Owned provinces by trade good and by religion (their database indexes);
+    // 0 outside the tables.
+    int32_t GetNumOfTradeGoodsProvinces(int32_t goodsIndex) const;
+    int32_t GetNumOfReligionProvinces(int32_t religionIndex) const;
+    // The owner area of the capital; null without a capital or an area.
+    COwnerArea* GetHomeArea() const;
+
+    // Ratings (1 worst to 6 best; the difficulty rating the other way round),
+    // the prestige rank and the national powers.
+    int32_t CalcEconomyRatingValue() const;
+    int32_t GetEconomyRating() const;
+    int32_t CalcDiplomacyRatingValue() const;
+    int32_t GetDiplomacyRating() const;
+    int32_t CalcDifficultyRatingValue() const;
+    int32_t GetDifficultyRating() const;
+    // 1 + the existing countries of higher prestige.
+    int32_t CalculateCurrentRank() const;
+    // The rating for this many existing countries rated strictly higher.
+    static int32_t GetRatingForCountAbove(int32_t above);
+    CFixedPoint CalcNavalPower() const;
+    CFixedPoint CalcProductionPower() const;
+    CFixedPoint CalcReligionPower() const;
+    CFixedPoint CalcUnstablePower() const;
+    CFixedPoint CalcTradePower() const;
+    CFixedPoint CalcColonialPower() const;
+    CFixedPoint CalcLandPower() const;
+    CFixedPoint CalcInlandSeaPortRatio() const;
+    CFixedPoint CalcDesperation() const;
+
+    // Buildings: cost, time, counts and permission.
+    CFixedPoint GetBuildCost(CBuilding const* pBuilding) const;
+    int32_t GetBuildTimeInMonth(CBuilding const* pBuilding) const;
+    // 0 for a building outside the database.
+    int32_t GetNumOfBuildings(CBuilding const* pBuilding) const;
+    int32_t GetNumOfBuildingsUnderConstruction(CBuilding const* pBuilding) const;
+    bool IsBuildingAllowed(CBuilding const* pBuilding, CProvince const* pProvince) const;
 
     // Rulers: succession, regency and their names.
     // The death test of the ruler; true when an ordinary successor must be made.
@@ -711,6 +755,11 @@ private:
     void ResetDistribution();
     void ClearLoans();
     void DeleteEconomy();
+    // The steps of the knowledge refresh.
+    void ResetKnowledge();
+    void CountRelationKnowledge();
+    void CountTradeKnowledge();
+    void CountProvinceKnowledge();
 
     std::unique_ptr<CPersistent> m_pHistory;
     // The global modifier and the scaled copies behind it; made on first use.

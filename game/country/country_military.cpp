@@ -660,27 +660,7 @@ int32_t CCountry::GetMilitaryRating() const
             }
         }
     }
-    if (better <= 4)
-    {
-        return 6;
-    }
-    if (better <= 9)
-    {
-        return 5;
-    }
-    if (better <= 19)
-    {
-        return 4;
-    }
-    if (better <= 49)
-    {
-        return 3;
-    }
-    if (better <= 69)
-    {
-        return 2;
-    }
-    return 1;
+    return GetRatingForCountAbove(better);
 }
 
 int32_t CCountry::CalcCapacityForWar() const

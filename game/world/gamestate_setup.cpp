@@ -29,13 +29,17 @@ void CGameState::RebuildDerivedState()
     {
         pProvince->CalculateModifier();
     }
+    // The counts, neighbours and treaty lists a save does not hold, before
+    // the modifiers that read them; the home ports need the owner areas.
+    COwnerArea::InitAllOwnerAreas();
+    RefreshKnowledge();
     // Every country, those without land included: their production and
     // trade efficiencies read the modifier.
     for (CCountry* pCountry : m_Countries)
     {
         pCountry->CalculateModifier();
     }
-    COwnerArea::InitAllOwnerAreas();
+    // The allied areas read the allies.
     CAlliedArea::RebuildAlliedAreas();
 }
 
