@@ -142,7 +142,8 @@ bool HasConstructionOfType(CProvince const& province, int32_t type)
 
 bool SameCultureGroup(CCulture const* pA, CCulture const* pB)
 {
-    return pA != nullptr && pB != nullptr && pA->GetGroup() != nullptr && pA->GetGroup() == pB->GetGroup();
+    return pA != nullptr && pB != nullptr && pA->IsValid() && pB->IsValid() && pA->GetGroup() != nullptr &&
+           pA->GetGroup() == pB->GetGroup();
 }
 } // namespace
 
@@ -269,11 +270,14 @@ CFixedPoint CCountry::GetColonistChance(CProvince const* pProvince) const
     {
         chance += LocalValue(*pProvince, envoykind::LOCAL_COLONIST_PLACEMENT_CHANCE);
         CFixedPoint const bonus = Thousandths(50);
-        if (pProvince->GetReligion() != nullptr && pProvince->GetReligion() == m_pReligion)
+        // The null faith and culture stand for none: they share nothing with anybody.
+        if (pProvince->GetReligion() != nullptr && pProvince->GetReligion()->IsValid() &&
+            pProvince->GetReligion() == m_pReligion)
         {
             chance += bonus;
         }
-        if (pProvince->GetCulture() != nullptr && pProvince->GetCulture() == m_pPrimaryCulture)
+        if (pProvince->GetCulture() != nullptr && pProvince->GetCulture()->IsValid() &&
+            pProvince->GetCulture() == m_pPrimaryCulture)
         {
             chance += bonus;
         }

@@ -280,7 +280,17 @@ TEST_F(envoys, ColonistChanceAddsFaithCultureAndGroup)
         SetToday(later);
         serrana.MaintainTriggeredModifiers();
         serrana.CalculateModifier();
+        land.CalculateModifier();
     }
+    // No faith and no culture on either side share nothing.
+    land.SetReligion(nullptr, false);
+    land.SetCulture(nullptr, false);
+    serrana.SetReligion(nullptr, false);
+    serrana.SetPrimaryCulture(nullptr, false);
+    serrana.CalculateModifier();
+    land.CalculateModifier();
+    ASSERT_EQ(CFixedPoint(), ModifierValue(serrana, MODIFIER_COLONIST_PLACEMENT_CHANCE));
+    EXPECT_EQ(Thousandths(350), serrana.GetColonistChance(&land));
 }
 
 namespace
@@ -726,4 +736,36 @@ TEST_F(envoys_on_the_map, ANewGameOffersColonistsAndMissionariesSomewhere)
     }
     EXPECT_GT(colonies, 0);
     EXPECT_GT(missions, 0);
+}
+
+TEST_F(envoys_on_the_map, AZeroDistanceStepCostsTheFarthestFactorInsteadOfDividingByZero)
+{
+    CDefines* const pDefines = CDefines::AccessInstance();
+    std::string text = "economy = {";
+    for (int32_t i = 0; i < CDefines::NO_OF_ECONOMY_DEFINES; ++i)
+    {
+        CFixedPoint const value = i == CDefines::COLONIST_COST_DISTANCE
+                                      ? CFixedPoint()
+                                      : pDefines->GetValue(static_cast<CDefines::EconomyDefines>(i));
+        text += " " + std::string(CString(value, 3).GetCharPtr());
+    }
+    support::CMemoryReader reader(text + " }");
+    pDefines->Read(*reader);
+    ASSERT_EQ(CFixedPoint(), pDefines->GetValue(CDefines::COLONIST_COST_DISTANCE));
+    CFixedPoint const base = pDefines->GetValue(CDefines::COLONIST_COST);
+    int32_t checked = 0;
+    for (CCountry const* pCountry : CountriesWithCapitals())
+    {
+        CFixedPoint const countryFactor = CFixedPoint(1) + pCountry->GetGlobalModifier().GetValue(COLONIST_COST);
+        for (CProvince const* pProvince : LandProvinces())
+        {
+            CFixedPoint const local = CFixedPoint(1) + pProvince->GetModifier().GetValue(LOCAL_COLONIST_COST);
+            CFixedPoint const factor =
+                pCountry->GetEffectiveDistanceFromCapital(pProvince) > CFixedPoint() ? CFixedPoint(3) : CFixedPoint(1);
+            CFixedPoint cost = base * countryFactor * local * factor;
+            ASSERT_EQ(cost < CFixedPoint(5) ? CFixedPoint(5) : cost, pCountry->GetColonistCost(pProvince));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
