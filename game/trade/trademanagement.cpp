@@ -737,7 +737,6 @@ void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince)
         return;
     }
     CCountryTag const& owner = pProvince->GetOwner();
-    CCountry const* const pOwner = CountryOf(owner);
     CMap const* const pMap = CMap::AccessInstance();
     CFixedPoint best(-1000000);
     CCenterOfTrade* pChoice = nullptr;
@@ -803,7 +802,6 @@ void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince)
             pChoice = pCenter;
         }
     }
-    (void)pOwner;
     CCenterOfTrade* const pCurrent = pProvince->GetCenterOfTrade();
     if (pCurrent != nullptr && pCurrent->IsValid())
     {

@@ -159,8 +159,8 @@ public:
 class CTradeManagement : public CPersistent
 {
 public:
-    // Months a centre may go without merchants before it stagnates away:
-    // a centre with no merchants gains 3/12 a month.
+    // The stagnation at which a centre is removed; a centre where no merchant
+    // arrives and nobody trades gains 3/12 a month towards it.
     static constexpr int32_t STAGNATION_LIMIT = 100;
     // Stagnated provinces kept barred from becoming a centre.
     static constexpr int32_t MAX_STAGNATED = 5;
