@@ -138,9 +138,14 @@ void CCountry::ReadHistoricalIdeas(CReader& reader)
         return;
     }
     CIdeaDataBase const* const pIdeas = CIdeaDataBase::GetInstance();
+    if (pIdeas == nullptr || pIdeas->GetNumberOfIdeas() == 0)
+    {
+        // Countries read without the rules (tools, tests) have no ideas to name.
+        return;
+    }
     for (CString const& name : names)
     {
-        CIdea const* const pIdea = pIdeas != nullptr ? pIdeas->GetIdea(name) : nullptr;
+        CIdea const* const pIdea = pIdeas->GetIdea(name);
         if (pIdea == nullptr || !pIdea->IsValid())
         {
             Log(__FILE__, __LINE__, GameError.GetKey())
@@ -160,9 +165,14 @@ void CCountry::ReadHistoricalUnits(CReader& reader)
         return;
     }
     CSubUnitDataBase const* const pTypes = CSubUnitDataBase::AccessInstance();
+    if (pTypes == nullptr || pTypes->GetCount() == 0)
+    {
+        // Countries read without the technology have no unit types to name.
+        return;
+    }
     for (CString const& name : names)
     {
-        CSubUnitDefinition const* const pDefinition = pTypes != nullptr ? pTypes->GetSubUnit(name) : nullptr;
+        CSubUnitDefinition const* const pDefinition = pTypes->GetSubUnit(name);
         if (pDefinition == nullptr || !pDefinition->IsValid())
         {
             Log(__FILE__, __LINE__, GameError.GetKey())
