@@ -111,6 +111,12 @@ public:
     CCountryTag const& GetThrone() const { return m_Throne; }
     CCountryTag const& GetAttacker() const { return m_Attacker; }
     CCountryTag const& GetDefender() const { return m_Defender; }
+    void SetClaim(CCountryTag const& throne, CCountryTag const& attacker, CCountryTag const& defender)
+    {
+        m_Throne = throne;
+        m_Attacker = attacker;
+        m_Defender = defender;
+    }
 
 private:
     CCountryTag m_Throne;

@@ -307,10 +307,6 @@ void CCountry::AtWarStatusChange()
     CProvince::UpdateAllBlockade(m_Tag);
 }
 
-void CCountry::Annex(CCountryTag const& /*other*/)
-{
-}
-
 bool CCountry::IsEnemy(CCountryTag const& other) const
 {
     if (other.GetID() == m_Tag.GetID())

@@ -114,6 +114,8 @@ public:
     void AtWarStatusChange();
     // Takes over the other country's provinces, units and holdings.
     void Annex(CCountryTag const& other);
+    // The heir's country takes this one over whole, without badboy.
+    void GetInheritedBy(CCountryTag const& heir);
     // False for the country itself; true at war, or when either side is the
     // rebels, the pirates or the natives.
     bool IsEnemy(CCountryTag const& other) const;
@@ -725,13 +727,27 @@ public:
 
     // The save block (the keys of the members that exist) and the country file.
     void WriteMembers(CWriter& writer) const override;
+    // Technology is read as levels only: the game state applies the effects
+    // of every level once, when the whole save has been read.
     void ReadMember(CReader& reader, int key) override;
-    void InitPostRead() override;
 
 private:
     // The active leaders, the ruler and the previous rulers by identity.
     void WritePeople(CWriter& writer) const;
     bool IsSuccessionWarTarget() const;
+    // The rarer ends of a ruler's death; each false when it found no country to
+    // pass to, so that the succession is an ordinary one.
+    bool PassByInheritance();
+    bool EnterPersonalUnion();
+    bool ClaimSuccessionWar();
+    // The unions this country leads pass to it or end when its ruler dies.
+    void SettleLedUnions();
+    // Counted from the statuses as they are now.
+    bool IsInUnion() const;
+    bool IsLesserPartnerInUnion() const;
+    bool HasRoyalMarriageWith(CCountryTag const& tag) const;
+    int32_t CountRoyalMarriages() const;
+    bool IsAtWarWith(CCountryTag const& tag) const;
     void ReadColor(CReader& reader);
     void ReadNames(CReader& reader, CArray<CString>& names);
     void ReadDate(CReader& reader, CRZ5Date& date);
@@ -739,6 +755,7 @@ private:
     void ReadOtherKey(CReader& reader);
     void ReadTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;
+    void ReadTemporaryModifier(CReader& reader);
     // The save's units and preferred sub-unit types, and the country file's historical ideas and units.
     void WriteUnits(CWriter& writer) const;
     void ReadUnit(CReader& reader, int key);

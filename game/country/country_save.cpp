@@ -21,6 +21,7 @@
 #include "game/rules/idea.h"
 #include "game/rules/policy.h"
 #include "game/rules/religion.h"
+#include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/advisor.h"
@@ -36,7 +37,6 @@ bool IsKeyOfAbsentMember(int key)
 {
     switch (key)
     {
-    case KEYWORD_MODIFIER:
     case KEYWORD_GRAPHICAL_CULTURE:
     case KEYWORD_ELECTOR:
         return true;
@@ -140,6 +140,10 @@ void CCountry::WriteMembers(CWriter& writer) const
         writer.WriteTokenType(TOKEN_EQUALS);
         writer.Write(CToken(static_cast<int>(pPolicy->GetPosition())));
         writer.WriteTokenType(TOKEN_LINE_END);
+    }
+    for (CTimedModifier const* pTimed : m_TemporaryModifiers)
+    {
+        writer.Write(KEYWORD_MODIFIER, *pTimed);
     }
     writer.Write(KEYWORD_MANPOWER, m_Manpower);
     WriteUnits(writer);
@@ -434,6 +438,9 @@ void CCountry::ReadMember(CReader& reader, int key)
         m_Loans.Append(pLoan);
         return;
     }
+    case KEYWORD_MODIFIER:
+        ReadTemporaryModifier(reader);
+        return;
     case KEYWORD_TOLERANCE:
         ReadFixedList(reader, m_Tolerance);
         return;
@@ -600,10 +607,22 @@ void CCountry::ReadTechnology(CReader& reader)
     }
 }
 
-void CCountry::InitPostRead()
+void CCountry::ReadTemporaryModifier(CReader& reader)
 {
-    if (m_pTechnologyStatus != nullptr)
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
     {
-        m_pTechnologyStatus->ApplyAllTechnologies();
+        reader.ReportMalformed();
+        reader.SkipToken();
+        return;
     }
+    auto pTimed = std::make_unique<CTimedModifier>();
+    pTimed->Read(reader);
+    // A name the static modifiers do not hold adds nothing and is dropped.
+    if (pTimed->GetModifier() == nullptr)
+    {
+        Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "A temporary modifier of " << m_Tag.GetTagString()
+                                               << " names no static modifier and is dropped";
+        return;
+    }
+    m_TemporaryModifiers.Append(pTimed.release());
 }

@@ -1,22 +1,44 @@
 // The succession of rulers: new rulers and regents, retiring the old ruler, the names of new rulers with
-// their regnal numbers, republican names and the date on which the history installed a ruler.
+// their regnal numbers, republican names and the date on which the history installed a ruler; the rarer ends of a
+// ruler's death: inheritance, personal union and war of succession.
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "engine/data/keywordids.h"
+#include "engine/session/session.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/country/monarch.h"
 #include "game/country/romannumeral.h"
+#include "game/diplomacy/diplomacy.h"
+#include "game/diplomacy/relation.h"
 #include "game/history/countryhistory.h"
 #include "game/history/historyentry.h"
 #include "game/military/unit.h"
+#include "game/rules/culture.h"
 #include "game/rules/government.h"
+#include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
 char const REGENT_KEY[] = "REGENT";
 constexpr CRandom::EDebugRandom RANDOM_REPUBLIC_NAME = 14;
 constexpr CRandom::EDebugRandom RANDOM_MONARCH_NAME = 15;
+constexpr CRandom::EDebugRandom RANDOM_SUCCESSION = 13;
+constexpr CRandom::EDebugRandom RANDOM_UNION_INHERITANCE = 16;
+// A claimant's weight in a war of succession: prestige counts 200 times.
+constexpr int32_t CLAIM_PRESTIGE_WEIGHT = 200;
+constexpr int32_t NO_CLAIM = -999999;
+// A junior partner passes to the senior's country at the senior ruler's death
+// by a chance in 100 of 10 per point of stability, 25 for a shared culture
+// group and 10 for luck.
+constexpr int32_t UNION_INHERITANCE_MODULUS = 100;
+constexpr int32_t UNION_CHANCE_PER_STABILITY = 10;
+constexpr int32_t UNION_CHANCE_CULTURE_GROUP = 25;
+constexpr int32_t UNION_CHANCE_LUCK = 10;
 // A republican name is drawn again while it is of the sex not wanted; past
 // this many draws the first usable entry from the last draw on is taken, so
 // the search ends on any table.
@@ -71,12 +93,20 @@ bool IsValidMonarch(CMonarch const* pMonarch)
 {
     return pMonarch != nullptr && pMonarch->IsValid();
 }
+
+bool SameCultureGroup(CCountry const& first, CCountry const& second)
+{
+    CCulture const* const pFirst = first.GetPrimaryCulture();
+    CCulture const* const pSecond = second.GetPrimaryCulture();
+    return pFirst != nullptr && pSecond != nullptr && pFirst->GetGroup() != nullptr &&
+           pFirst->GetGroup() == pSecond->GetGroup();
+}
 } // namespace
 
 void CCountry::CreateNewMonarch()
 {
-    // 1. Unions this country leads end or pass on here once the relations
-    //    between countries carry unions; until then a country leads none.
+    // 1.
+    SettleLedUnions();
 
     // 2.
     CMonarch* const pMonarch = CMonarch::CreateMonarch();
@@ -304,12 +334,312 @@ CString CCountry::GetNewRepublicName(bool allowFemale)
 
 void CCountry::BreakOldRoyalMarriages()
 {
-    // The royal marriages this country began end here once the relations
-    // between countries carry them; until then there are none to end.
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    // Marriages the other country began stay.
+    for (CCountry const* pOther : pGame->GetCountries())
+    {
+        if (pOther == nullptr || pOther == this)
+        {
+            continue;
+        }
+        CDiplomacyStatus* const pStatus = GetRelation(pOther->GetCountryTag());
+        CRoyalMarriage* const pMarriage = pStatus != nullptr ? pStatus->GetRoyalMarriage() : nullptr;
+        if (pMarriage != nullptr && pMarriage->GetFirst().GetID() == m_Tag.GetID())
+        {
+            pGame->AccessDiplomacy().DestroyRelation(pMarriage);
+        }
+    }
+}
+
+void CCountry::SettleLedUnions()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !IsInUnion())
+    {
+        return;
+    }
+    for (CCountry* pJunior : pGame->GetCountries())
+    {
+        if (pJunior == nullptr || pJunior == this)
+        {
+            continue;
+        }
+        CDiplomacyStatus* const pStatus = GetRelation(pJunior->GetCountryTag());
+        if (pStatus == nullptr || !pStatus->IsLeadingUnion())
+        {
+            continue;
+        }
+        // 1.1 The draw is made only when a smaller computer-run junior could pass.
+        bool inherits = false;
+        if (pJunior->IsComputerRun() && pJunior->m_OwnedProvinces.GetCount() < m_OwnedProvinces.GetCount())
+        {
+            int32_t chance = std::max(0, UNION_CHANCE_PER_STABILITY * m_Stability.GetTruncated());
+            chance += SameCultureGroup(*this, *pJunior) ? UNION_CHANCE_CULTURE_GROUP : 0;
+            chance += m_bLucky ? UNION_CHANCE_LUCK : 0;
+            inherits = CRandom::GetInteger(RANDOM_UNION_INHERITANCE) % UNION_INHERITANCE_MODULUS < chance;
+        }
+        // 1.2
+        if (inherits && !m_bAtWar && !pJunior->m_bAtWar)
+        {
+            pJunior->GetInheritedBy(m_Tag);
+            continue;
+        }
+        // 1.3 The junior keeps the shared ruler among its own and crowns its own.
+        pJunior->AddPreviousMonarch(m_pCurrentMonarch);
+        pJunior->CreateNewMonarch();
+        if (CDependency* const pUnion = pStatus->GetDependency())
+        {
+            pUnion->OnDisable();
+            pGame->AccessDiplomacy().DestroyRelation(pUnion);
+        }
+    }
+}
+
+bool CCountry::IsInUnion() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    for (CCountry const* pOther : pGame->GetCountries())
+    {
+        if (pOther == nullptr || pOther == this)
+        {
+            continue;
+        }
+        CDiplomacyStatus const* const pStatus = GetRelation(pOther->GetCountryTag());
+        if (pStatus != nullptr && pStatus->HasUnion())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CCountry::IsLesserPartnerInUnion() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    for (CCountry const* pOther : pGame->GetCountries())
+    {
+        if (pOther == nullptr || pOther == this)
+        {
+            continue;
+        }
+        CDiplomacyStatus const* const pStatus = GetRelation(pOther->GetCountryTag());
+        if (pStatus != nullptr && pStatus->IsLesserInUnion())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CCountry::HasRoyalMarriageWith(CCountryTag const& tag) const
+{
+    CDiplomacyStatus const* const pStatus = tag.GetID() != m_Tag.GetID() ? GetRelation(tag) : nullptr;
+    return pStatus != nullptr && pStatus->HasRoyalMarriage();
+}
+
+int32_t CCountry::CountRoyalMarriages() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    int32_t count = 0;
+    if (pGame == nullptr)
+    {
+        return count;
+    }
+    for (CCountry const* pOther : pGame->GetCountries())
+    {
+        if (pOther != nullptr && pOther != this && HasRoyalMarriageWith(pOther->GetCountryTag()))
+        {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CCountry::IsAtWarWith(CCountryTag const& tag) const
+{
+    CDiplomacyStatus const* const pStatus = tag.GetID() != m_Tag.GetID() ? GetRelation(tag) : nullptr;
+    return pStatus != nullptr && pStatus->HasWar();
 }
 
 bool CCountry::CanConvertRuler() const
 {
     return IsValidMonarch(m_pCurrentMonarch) && !m_pCurrentMonarch->IsMilitaryLeader() &&
            !m_pCurrentMonarch->IsFemale() && !m_pCurrentMonarch->IsRegent() && !m_bLesserInUnion;
+}
+
+namespace
+{
+// A country whose ruler may pass on a throne: a ruler who is not a regent.
+bool HasReigningRuler(CCountry const& country)
+{
+    CMonarch const* const pRuler = country.GetCurrentMonarch();
+    return IsValidMonarch(pRuler) && !pRuler->IsRegent();
+}
+
+int32_t ClaimScore(CCountry const& claimant)
+{
+    return (claimant.GetPrestige() * CFixedPoint(CLAIM_PRESTIGE_WEIGHT)).GetTruncated() +
+           claimant.GetTaxIncome().GetTruncated();
+}
+} // namespace
+
+bool CCountry::PassByInheritance()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    // A lucky relative has two chances.
+    CArray<CCountryTag> candidates;
+    for (CCountry const* pOther : pGame->GetCountries())
+    {
+        if (pOther == nullptr || pOther == this || !HasReigningRuler(*pOther) ||
+            pOther->m_OwnedProvinces.GetCount() < m_OwnedProvinces.GetCount() || pOther->m_bAtWar ||
+            !HasRoyalMarriageWith(pOther->GetCountryTag()))
+        {
+            continue;
+        }
+        candidates.push_back(pOther->GetCountryTag());
+        if (pOther->m_bLucky)
+        {
+            candidates.push_back(pOther->GetCountryTag());
+        }
+    }
+    if (candidates.empty())
+    {
+        return false;
+    }
+    int32_t const draw = CRandom::GetInteger(RANDOM_SUCCESSION);
+    GetInheritedBy(candidates[static_cast<size_t>(draw) % candidates.size()]);
+    return true;
+}
+
+bool CCountry::EnterPersonalUnion()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    CArray<CCountry*> candidates;
+    for (CCountry* pOther : pGame->GetCountries())
+    {
+        if (pOther == nullptr || pOther == this || !HasReigningRuler(*pOther) || pOther->IsInUnion() ||
+            pOther->IsAtWarWith(m_Tag) || !HasRoyalMarriageWith(pOther->GetCountryTag()))
+        {
+            continue;
+        }
+        candidates.push_back(pOther);
+    }
+    if (candidates.empty())
+    {
+        return false;
+    }
+    int32_t const draw = CRandom::GetInteger(RANDOM_SUCCESSION);
+    CCountry& senior = *candidates[static_cast<size_t>(draw) % candidates.size()];
+    CRZ5Date const today = CCurrentGameState::Today();
+
+    // 1.
+    CDiplomacy& diplomacy = pGame->AccessDiplomacy();
+    auto pUnion = std::make_unique<CUnion>();
+    pUnion->Init(senior.GetCountryTag(), m_Tag, today);
+    diplomacy.AddOwnedActive(std::move(pUnion));
+    auto pAlliance = std::make_unique<CAlliance>();
+    pAlliance->Init(senior.GetCountryTag(), m_Tag, today);
+    diplomacy.AddOwnedActive(std::move(pAlliance));
+    // 2. Both countries share one ruler from now on.
+    RemoveOldMonarch();
+    BreakOldRoyalMarriages();
+    CMonarch* const pShared = senior.GetCurrentMonarch();
+    SetCurrentMonarch(pShared, false);
+    // 3.
+    Record(KEYWORD_UNION, CString(static_cast<int>(pShared->GetID().GetID())));
+    return true;
+}
+
+bool CCountry::ClaimSuccessionWar()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    CArray<CCountry*> candidates;
+    for (CCountry* pOther : pGame->GetCountries())
+    {
+        if (pOther == nullptr || pOther == this || !HasReigningRuler(*pOther) || IsAtWarWith(pOther->GetCountryTag()) ||
+            pOther->IsLesserPartnerInUnion() || !HasRoyalMarriageWith(pOther->GetCountryTag()))
+        {
+            continue;
+        }
+        candidates.push_back(pOther);
+    }
+    if (candidates.size() < 2)
+    {
+        return false;
+    }
+    // The strongest claim first; the first found wins a tie.
+    CCountry* pFirst = nullptr;
+    int32_t best = NO_CLAIM;
+    for (CCountry* pCandidate : candidates)
+    {
+        int32_t const score = ClaimScore(*pCandidate);
+        if (score > best)
+        {
+            best = score;
+            pFirst = pCandidate;
+        }
+    }
+    if (pFirst == nullptr || !pFirst->GetCountryTag().IsValid())
+    {
+        return false;
+    }
+    // The second claimant is not at war with the first.
+    CCountry* pSecond = nullptr;
+    best = NO_CLAIM;
+    for (CCountry* pCandidate : candidates)
+    {
+        if (pCandidate == pFirst || pFirst->IsAtWarWith(pCandidate->GetCountryTag()))
+        {
+            continue;
+        }
+        int32_t const score = ClaimScore(*pCandidate);
+        if (score > best)
+        {
+            best = score;
+            pSecond = pCandidate;
+        }
+    }
+    if (pSecond == nullptr)
+    {
+        return false;
+    }
+    CreateRegent();
+    // The local player chooses the side in the succession dialog; a
+    // computer-run country's claimants go to war by a command, which only the
+    // session master posts.
+    if (pGame->GetPlayer().GetID() != m_Tag.GetID() && IsComputerRun() && pGame->IsMasterMachine())
+    {
+        CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();
+        if (CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr)
+        {
+            auto* const pCommand = new CCreateSuccessionWarCommand();
+            pCommand->SetClaim(m_Tag, pFirst->GetCountryTag(), pSecond->GetCountryTag());
+            pSession->Post(pCommand, false);
+        }
+    }
+    return true;
 }

@@ -146,8 +146,10 @@ bool CCountry::CheckMonarchDeath()
     {
         return !pMonarch->IsValid();
     }
-    // 5.
-    if (m_nNumOfUnions > 0 && m_bLesserInUnion)
+    // 5. Unions and royal marriages are asked of the statuses as they stand
+    //    today, not of counts kept since the last refresh.
+    bool const inUnion = IsInUnion();
+    if (inUnion && IsLesserPartnerInUnion())
     {
         return false;
     }
@@ -166,27 +168,27 @@ bool CCountry::CheckMonarchDeath()
     // 8.
     int32_t const k = CRandom::GetInteger(RANDOM_MONARCH) % SUCCESSION_MODULUS;
     succession::SFacts facts;
-    facts.m_bInUnion = m_nNumOfUnions > 0;
+    facts.m_bInUnion = inUnion;
     facts.m_bReligious = m_pGovernment != nullptr && m_pGovernment->IsReligious();
     facts.m_bLucky = m_bLucky;
     facts.m_bMayBeInherited = IsComputerRun() && !m_bAtWar &&
                               !(pGame != nullptr && pGame->AccessEmpire().GetEmperor().GetID() != 0 &&
                                 pGame->AccessEmpire().GetEmperor() == m_Tag);
-    facts.m_bSubject = m_bSubject;
-    facts.m_nRoyalMarriages = m_nNumOfRoyalMarriages;
+    facts.m_bSubject = m_bSubject || IsLesserPartnerInUnion();
+    facts.m_nRoyalMarriages = CountRoyalMarriages();
     switch (succession::ChooseOutcome(k, facts))
     {
     case succession::OUTCOME_REGENCY:
         BreakOldRoyalMarriages();
         CreateRegent();
         return false;
+    // A country with no relative to pass to has an ordinary succession.
     case succession::OUTCOME_INHERITANCE:
+        return !PassByInheritance();
     case succession::OUTCOME_UNION:
+        return !EnterPersonalUnion();
     case succession::OUTCOME_WAR:
-        // Each needs countries joined to this one by royal marriages; until
-        // relations carry them there is no candidate, and a country without
-        // candidates has an ordinary succession.
-        return true;
+        return !ClaimSuccessionWar();
     case succession::OUTCOME_ORDINARY:
     default:
         return true;

@@ -182,6 +182,13 @@ CTimedModifier::CTimedModifier(CStaticModifier const* pModifier, CRZ5Date const&
 
 void CTimedModifier::ReadMember(CReader& reader, int key)
 {
+    // Both members are single values: a block in their place is passed over whole.
+    if ((key == KEYWORD_MODIFIER || key == KEYWORD_DATE) && reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.ReportMalformed();
+        reader.SkipToken();
+        return;
+    }
     switch (key)
     {
     case KEYWORD_MODIFIER:

@@ -27,6 +27,7 @@
 #include "game/province/province.h"
 #include "game/rules/ruledatabases.h"
 #include "game/rules/staticmodifier.h"
+#include "game/rules/technologystatus.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -85,6 +86,8 @@ protected:
         CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(1453, 4, 29));
         for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
         {
+            // The effects of the levels reached, as a new game gives them.
+            pCountry->GetTechnologyStatus()->ApplyAllTechnologies();
             pCountry->CalculateModifier();
         }
         CSystem::_nSeed = 0;

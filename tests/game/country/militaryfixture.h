@@ -23,6 +23,7 @@
 #include "game/province/province.h"
 #include "game/rules/ruledatabases.h"
 #include "game/rules/staticmodifier.h"
+#include "game/rules/technologystatus.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
 #include "support/memoryio.h"
@@ -65,6 +66,11 @@ protected:
         }
         CCurrentGameState::AccessInstance()->Initialise();
         CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(1453, 4, 29));
+        // The effects of the levels reached, as a new game gives them.
+        for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+        {
+            pCountry->GetTechnologyStatus()->ApplyAllTechnologies();
+        }
         CSystem::_nSeed = 0;
         CSystem::_nRandomCount = 0;
         CRandom::SynchronisedSeed();
