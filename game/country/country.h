@@ -665,6 +665,12 @@ public:
     CFixedPoint CreateHistoricalArmy();
     // The running number of the identities (type 43) of units made here.
     static int32_t _nStartUnitIndex;
+    // What a game in progress has and its history does not give: run once per
+    // country when a new game is set up from the history, never for a saved one.
+    void GenerateNonHistoricalAttributes();
+    // The fleet a new game gives a country with ports at home, and its merchants in the centres of trade it knows.
+    void CreateStartingNavy();
+    void PlaceStartingMerchants();
 
     // Envoys to provinces: colonists settle unowned land, missionaries convert the country's own cities.
     // The distance colonisation and diplomacy measure from the capital, overseas through the best ports.

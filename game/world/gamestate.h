@@ -136,10 +136,13 @@ public:
     // new game's set-up and after every load, so a loaded game goes on as
     // the saved one would have.
     void RebuildDerivedState();
-    // A new game's world once its history is in place: cores and accepted
-    // cultures checked, the derived state, discoveries spread to neighbours
-    // and garrisons at their full strength.
+    // A new game's world once its history is in place: the derived state,
+    // unions' rulers, discoveries and winter, advisors, each country's checks
+    // and start attributes, garrisons and the rebels' control re-dated.
     void PrepareNewGame();
+    // A loaded game's own steps before its first day: the unions' rulers, luck only for the computer's
+    // countries and no natives in cities.
+    void PrepareSavedGame();
 
     // The time driver
 

@@ -509,6 +509,7 @@ bool CCurrentGameState::ReadSaveBytes(std::string const& bytes, CString& errors)
             return false;
         }
         RebuildDerivedState();
+        PrepareSavedGame();
     }
     catch (CException const& exception)
     {
