@@ -30,13 +30,6 @@ CString ListLine(char const* key, CList<CCountryTag> const& tags, CList<CCountry
     return line.GetString();
 }
 
-bool IsComputerController(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && tag.GetID() >= 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()) &&
-           pGame->IsControllerAI(tag);
-}
-
 // The badboy level by the share of the limit, strictly below each step.
 struct SBadboyStep
 {
@@ -112,11 +105,7 @@ CFixedPoint CCountry::GetBadboyLimit() const
 
 bool CCountry::IsSuperBadboy() const
 {
-    if (IsComputerController(m_Tag))
-    {
-        return false;
-    }
-    return m_Badboy > GetBadboyLimit();
+    return !IsComputerRun() && m_Badboy > GetBadboyLimit();
 }
 
 CString CCountry::GetBadboyDescription() const

@@ -16,7 +16,7 @@ namespace
 constexpr ModifierType MODIFIER_GLOBAL_SPY_DEFENCE = 65;
 constexpr ModifierType MODIFIER_SPIES_COST = 83;
 
-CCountry const* FindCountry(CCountryTag const& tag)
+CCountry* FindCountry(CCountryTag const& tag)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
@@ -24,13 +24,6 @@ CCountry const* FindCountry(CCountryTag const& tag)
         return nullptr;
     }
     return pGame->GetCountry(tag);
-}
-
-bool IsComputerController(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && tag.GetID() >= 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()) &&
-           pGame->IsControllerAI(tag);
 }
 
 // What the chances read of the target: its owner's capital, its port, and the
@@ -97,7 +90,7 @@ bool CCountry::CanSendSpy(CSpyAction const* pAction, CProvince const& province) 
         return false;
     }
     // Computer opponents keep their own purse.
-    if (!IsComputerController(m_Tag) && m_Treasury.GetTruncated() < GetSpyCost(*pAction))
+    if (!IsComputerRun() && m_Treasury.GetTruncated() < GetSpyCost(*pAction))
     {
         return false;
     }
@@ -150,11 +143,6 @@ constexpr CRandom::EDebugRandom RANDOM_SPY = 50;
 constexpr int32_t ROLL_MODULUS = 100;
 constexpr int32_t DISCOVERED_RELATION = -25;
 
-CCountry* ActorOf(CCountryTag const& tag)
-{
-    return const_cast<CCountry*>(FindCountry(tag));
-}
-
 CProvince* TargetOf(int32_t id)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -174,7 +162,7 @@ CSpyAction const* ActionNamed(CString const& name)
 
 bool CSpyCommand::IsValid() const
 {
-    CCountry const* const pActor = ActorOf(m_Country);
+    CCountry const* const pActor = FindCountry(m_Country);
     CProvince const* const pTarget = TargetOf(m_nProvince);
     CSpyAction const* const pAction = ActionNamed(m_Action);
     return pActor != nullptr && pTarget != nullptr && pAction != nullptr && pActor->CanSendSpy(pAction, *pTarget);
@@ -182,7 +170,7 @@ bool CSpyCommand::IsValid() const
 
 void CSpyCommand::Execute()
 {
-    CCountry* const pActor = ActorOf(m_Country);
+    CCountry* const pActor = FindCountry(m_Country);
     CProvince const* const pTarget = TargetOf(m_nProvince);
     CSpyAction const* const pAction = ActionNamed(m_Action);
     if (pActor == nullptr || pTarget == nullptr || pAction == nullptr)
@@ -199,7 +187,7 @@ void CSpyCommand::Execute()
     {
         pActor->AddPrestige(pAction->GetPrestigeCost());
         pActor->AddBadboy(CFixedPoint(static_cast<int>(pAction->GetBadboy())));
-        if (CCountry* const pOwner = ActorOf(pTarget->GetOwner()))
+        if (CCountry* const pOwner = FindCountry(pTarget->GetOwner()))
         {
             pOwner->ChangeRelation(m_Country, CFixedPoint(DISCOVERED_RELATION));
         }
@@ -208,7 +196,7 @@ void CSpyCommand::Execute()
     // to the player come with the message handler.
     static_cast<void>(succeeded);
     pActor->UseEnvoy(ENVOY_SPIES);
-    if (!IsComputerController(m_Country))
+    if (!pActor->IsComputerRun())
     {
         pActor->AddExpense(EXPENSE_SPIES, CFixedPoint(static_cast<int>(pActor->GetSpyCost(*pAction))));
     }

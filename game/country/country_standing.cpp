@@ -19,7 +19,7 @@ namespace
 char const REBELS_TAG[] = "REB";
 char const NO_OWNER_TAG[] = "XXX";
 
-// Every drift step in thousandths of a relation point a month.
+// The steps of the monthly drift, in relation points.
 CFixedPoint const ALLIANCE_DRIFT(0.25);
 CFixedPoint const ROYAL_MARRIAGE_DRIFT(0.25);
 CFixedPoint const DEPENDENCY_DRIFT(0.25);
@@ -65,13 +65,6 @@ CProvince* FindProvince(int32_t id)
 bool SameTag(CCountryTag const& a, CCountryTag const& b)
 {
     return a.GetID() != 0 && a.GetID() == b.GetID();
-}
-
-bool IsComputerController(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && tag.GetID() >= 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()) &&
-           pGame->IsControllerAI(tag);
 }
 
 CReligionGroup const* GroupOf(CReligion const* pReligion)
@@ -208,7 +201,7 @@ CFixedPoint CCountry::GetRelationProgress(CCountryTag const& tag) const
     {
         drift = CFixedPoint();
     }
-    if (IsComputerController(m_Tag) && IsComputerController(tag) &&
+    if (IsComputerRun() && pOther->IsComputerRun() &&
         (SameTag(m_Overlord, tag) || SameTag(pOther->GetOverlord(), m_Tag)))
     {
         drift += DEPENDENCY_LEAST_DRIFT;
