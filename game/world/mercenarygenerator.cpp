@@ -167,7 +167,8 @@ void CMercenaryGenerator::Update()
             CFixedPoint const weight = pProvince->GetManpower() / baseTax * CFixedPoint(100) + CFixedPoint(1);
             // 2.5.
             int32_t const draw = CRandom::GetInteger(RANDOM_MERCENARY_OFFER);
-            // 2.6. A negative manpower would leave nothing to divide by: the weight counts as 1.
+            // 2.6. A weight below 1 (a tiny base tax makes it run past the fixed-point range) would leave
+            // nothing to divide by: it counts as 1.
             int32_t divisor = weight.GetTruncated();
             if (divisor < 1)
             {

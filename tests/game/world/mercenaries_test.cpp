@@ -83,7 +83,8 @@ protected:
                 CFixedPoint const p =
                     pProvince->GetManpower() / pProvince->GetBaseTax() * CFixedPoint(100) + CFixedPoint(1);
                 int32_t const r = hand.Next();
-                int32_t const score = (p / CFixedPoint(4) + CFixedPoint(r % p.GetTruncated())).GetTruncated();
+                int32_t const divisor = m_bLeastWeightOne && p.GetTruncated() < 1 ? 1 : p.GetTruncated();
+                int32_t const score = (p / CFixedPoint(4) + CFixedPoint(r % divisor)).GetTruncated();
                 if (score > best)
                 {
                     best = score;
@@ -93,6 +94,15 @@ protected:
         }
         return expected;
     }
+
+    std::vector<CProvince*> ExpectedRefillWithLeastWeight(CHandRandom& hand)
+    {
+        m_bLeastWeightOne = true;
+        std::vector<CProvince*> expected = ExpectedRefill(hand);
+        m_bLeastWeightOne = false;
+        return expected;
+    }
+    bool m_bLeastWeightOne = false;
 
     std::string SaveText()
     {
@@ -159,6 +169,37 @@ TEST_F(mercenaries, EachRefillAddsTheBestScoringProvinceOfEveryShortQueue)
         }
     }
     EXPECT_EQ(CMercenaryGenerator::OFFER_LIMIT, Offers().GetNoAvailableSubunit(group));
+}
+
+TEST_F(mercenaries, AWeightBelowOneIsTakenAsOneWithALoggedLine)
+{
+    // Manpower 43 over a base tax of 0.002, times 100, runs past the fixed-point range and wraps below zero:
+    // the draw is taken mod 1 instead of mod nothing.
+    int32_t const group = GroupOf(Country("SRN"));
+    CProvince* pProvince = nullptr;
+    for (CProvince* pCandidate : m_pGame->GetProvinces())
+    {
+        if (pProvince == nullptr && Qualifies(*pCandidate, group))
+        {
+            pProvince = pCandidate;
+        }
+    }
+    ASSERT_NE(nullptr, pProvince);
+    pProvince->SetBaseTax(CFixedPoint(0.002f), false);
+    pProvince->SetManpower(CFixedPoint(43), false);
+    CFixedPoint const weight = pProvince->GetManpower() / pProvince->GetBaseTax() * CFixedPoint(100) + CFixedPoint(1);
+    ASSERT_LT(weight.GetTruncated(), 1);
+    Offers().Clear();
+    support::CLogRecorder log;
+    CHandRandom hand = Hand();
+    std::vector<CProvince*> const expected = ExpectedRefillWithLeastWeight(hand);
+    Offers().Update();
+    EXPECT_EQ(1, log.Count(GameError.GetKey(), "Mercenary weight of province " + std::to_string(pProvince->GetID()) +
+                                                   " below 1; 1 is used"));
+    for (int32_t g = 1; g < Groups(); ++g)
+    {
+        EXPECT_EQ(expected[static_cast<size_t>(g)], Offers().GetProvince(g)) << g;
+    }
 }
 
 TEST_F(mercenaries, QueuesGrowDayByDayToTwelveAndThenDrawNothing)
