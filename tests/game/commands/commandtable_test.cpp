@@ -171,7 +171,9 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CANCEL_LOAN,      KEYWORD_GO_BANKRUPT,         KEYWORD_TAKE_WARTAXES,
                                         KEYWORD_CHANGE_MAINTENANCE,
                                         // The state religion's commands.
-                                        KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT };
+                                        KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
+                                        // The court's command.
+                                        KEYWORD_CHANGE_ADVISOR };
 // A copy of a building command starts afresh: tick stamp, identity and flags of a new command.
 int const FRESH_CLONE = KEYWORD_CONSTRUCTBUILDING;
 // The matchmaking messages whose own members include a second identity,
