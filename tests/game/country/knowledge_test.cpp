@@ -261,7 +261,10 @@ TEST_F(knowledge_world, home_ports_and_the_inland_sea_share_come_from_the_capita
     CTerrain inland(CString("inland_test"));
     SMapStatement block;
     block.m_bBlock = true;
-    block.m_Children.push_back(SMapStatement{"inland_sea", "yes"});
+    SMapStatement flag;
+    flag.m_Key = "inland_sea";
+    flag.m_Value = "yes";
+    block.m_Children.push_back(flag);
     inland.Read(block);
     ASSERT_TRUE(inland.IsInlandSea());
     CTerrain open(CString("open_test"));
