@@ -245,6 +245,10 @@ public:
     CList<CAdvisor*> const& GetCourt() const { return m_Court; }
     CRZ5Date GetMonarchDate() const { return m_MonarchDate; }
     CCountryTag GetPreferredForEmperor() const { return m_PreferredForEmperor; }
+    // An elector names whom it wants as emperor ("---" for a country that is no elector).
+    void DeterminePreferredForEmperor();
+    // What an elector thinks of the candidate as emperor.
+    int32_t GetEmperorCandidateScore(CCountry const& candidate) const;
 
     // Diplomacy
     CArray<CDiplomacyStatus*> const& GetDiplomacy() const { return m_Diplomacy; }

@@ -181,10 +181,17 @@ void CCountry::CalculateModifier()
         if (pGame->AccessEmpire().GetEmperor().GetID() != 0 && pGame->AccessEmpire().GetEmperor() == m_Tag)
         {
             AddFixed(modifiers, STATIC_EMPEROR);
+            pGame->AccessEmpire().SetPrincesModifier();
+            global += *pGame->AccessEmpire().GetPrincesModifier();
         }
         if (m_pReligion != nullptr && m_pReligion->HasDefender() && m_pReligion->GetDefender().GetID() == m_Tag.GetID())
         {
             AddFixed(modifiers, STATIC_DEFENDER_OF_FAITH);
+        }
+        if (pGame->AccessPapacy().GetCuriaController().IsValid() &&
+            pGame->AccessPapacy().GetCuriaController() == m_Tag)
+        {
+            AddFixed(modifiers, STATIC_CURIA_CONTROLLER);
         }
     }
     // 13.

@@ -38,7 +38,6 @@ bool IsKeyOfAbsentMember(int key)
     switch (key)
     {
     case KEYWORD_GRAPHICAL_CULTURE:
-    case KEYWORD_ELECTOR:
         return true;
     default:
         return false;
@@ -84,6 +83,11 @@ void CCountry::WriteMembers(CWriter& writer) const
     if (m_bForceConverted)
     {
         writer.WriteTokenValue(KEYWORD_CONVERT, KEYWORD_YES);
+    }
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && pGame->AccessEmpire().IsElector(m_Tag))
+    {
+        writer.WriteTokenValue(KEYWORD_ELECTOR, KEYWORD_YES);
     }
     writer.Write(KEYWORD_PRESTIGE, m_Prestige);
     writer.Write(KEYWORD_STABILITY, m_Stability);
@@ -455,6 +459,13 @@ void CCountry::ReadMember(CReader& reader, int key)
         if (reader.GetValue().Match(KEYWORD_YES))
         {
             m_bForceConverted = true;
+        }
+        reader.SkipToken();
+        return;
+    case KEYWORD_ELECTOR:
+        if (reader.GetValue().Match(KEYWORD_YES))
+        {
+            CCurrentGameState::AccessInstance()->AccessEmpire().AddElector(m_Tag, false);
         }
         reader.SkipToken();
         return;

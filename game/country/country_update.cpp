@@ -74,14 +74,24 @@ void CCountry::DailyUpdate()
     CheckLeaderDeaths();
 
     // 4. The ruler.
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    auto const isEmperor = [this, pGame]() {
+        return pGame != nullptr && pGame->AccessEmpire().GetEmperor().IsValid() &&
+               pGame->AccessEmpire().GetEmperor() == m_Tag;
+    };
+    // Whether the line that may hold the imperial crown changed today.
+    bool changed = isEmperor();
     if (!m_OwnedProvinces.IsEmpty())
     {
+        changed = false;
         if (CheckMonarchDeath())
         {
             CreateNewMonarch();
+            changed = true;
         }
         if (m_pCurrentMonarch != nullptr && m_pCurrentMonarch->IsRegent())
         {
+            changed = true;
             CRZ5Date end = m_MonarchDate;
             end.AddYears(REGENCY_MIN_YEARS);
             if (end.GetYear() > 100 && end < today && !IsSuccessionWarTarget() &&
@@ -91,9 +101,14 @@ void CCountry::DailyUpdate()
             }
         }
     }
-    // 5. The election of an emperor follows a change of the emperor's line
-    //    once the empire elects; 6. and 7. stale proposals and the units' day
-    //    come with diplomatic actions and unit movement.
+    // 5. A republic holding the crown, or a new ruler's line, calls an election.
+    bool const republic = m_pGovernment != nullptr && m_pGovernment->IsRepublicanName();
+    if ((republic || changed) && isEmperor())
+    {
+        pGame->AccessEmpire().ElectNewEmperor();
+    }
+    // 6. and 7. Stale proposals and the units' day come with diplomatic
+    //    actions and unit movement.
 }
 
 // A war of succession over this country holds its regency.

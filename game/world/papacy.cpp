@@ -2,20 +2,141 @@
 #include "game/world/papacy.h"
 
 #include <memory>
+#include <vector>
 
+#include "engine/core/random.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/data/token.h"
 #include "engine/data/tokens.h"
 #include "engine/data/writer.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/monarch.h"
 #include "game/map/map.h"
 #include "game/province/province.h"
+#include "game/rules/culture.h"
+#include "game/rules/modifier.h"
+#include "game/rules/religion.h"
+#include "game/world/defines.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
 
 int32_t CCardinal::_nHistoricalCardinalIndex = 1;
 
 namespace
 {
+constexpr CRandom::EDebugRandom RANDOM_PAPACY = 24;
+// The curia's controller counts this much besides his cardinals, so that he keeps a tie.
+CFixedPoint const CONTROLLER_SHARE = CFixedPoint(fixed().SetUnderlyingValue(250));
+// A controller outside the papacy sells his cardinal for this fraction of the price.
+constexpr int32_t FOREIGN_PRICE_DIVISOR = 25;
+constexpr int32_t MIN_BRIBE_CHANCE = 1;
+constexpr int32_t MAX_BRIBE_CHANCE = 95;
+char const PAPAL_TAG[] = "PAP";
+char const MISSIONARY_COST_KEY[] = "missionary_cost";
+
+// The country of the tag in the running game; null without a game or for an id outside it.
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || tag.GetID() < 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+
+bool PlaysWithPapacy(CReligion const* pReligion)
+{
+    return pReligion != nullptr && pReligion->CanPlayWithPapacy();
+}
+
+bool PlaysWithPapacy(CCountry const* pCountry)
+{
+    return pCountry != nullptr && PlaysWithPapacy(pCountry->GetReligion());
+}
+
+CFixedPoint DiplomacyDefine(CDefines::DiplomacyDefines index)
+{
+    CDefines* const pDefines = CDefines::AccessInstance();
+    return pDefines != nullptr ? pDefines->GetValue(index) : CFixedPoint();
+}
+
+int32_t DiplomaticSkill(CCountry const* pCountry)
+{
+    CMonarch const* const pRuler = pCountry != nullptr ? pCountry->GetCurrentMonarch() : nullptr;
+    return pRuler != nullptr ? pRuler->GetDiplomaticSkill() : 0;
+}
+
+// What the culture of the cardinal's home is worth to the briber.
+int32_t CultureBonus(CCountry const& briber, CCulture const* pCulture)
+{
+    CCulture const* const pPrimary = briber.GetPrimaryCulture();
+    if (pCulture == nullptr)
+    {
+        return 0;
+    }
+    if (pCulture == pPrimary)
+    {
+        return 10;
+    }
+    if (pPrimary != nullptr && pPrimary->GetGroup() != nullptr && pCulture->GetGroup() == pPrimary->GetGroup())
+    {
+        return 5;
+    }
+    return briber.IsAcceptedCulture(pCulture) ? 5 : 0;
+}
+
+// A province of the papacy's religions, owned by a country, on the continent
+// of its owner's capital, weighs once, and for an owner of the papacy's
+// religions its base tax times the owner's missionaries more; 0 otherwise.
+int64_t CardinalWeight(CProvince const& province, CMap const& map)
+{
+    CCountryTag const& owner = province.GetOwner();
+    if (!owner.IsValid() || !PlaysWithPapacy(province.GetReligion()))
+    {
+        return 0;
+    }
+    CCountry const* const pOwner = CountryOf(owner);
+    if (pOwner == nullptr ||
+        map.GetProvinceContinent(province.GetID()) != map.GetProvinceContinent(pOwner->GetCapital()))
+    {
+        return 0;
+    }
+    int64_t weight = 1;
+    if (PlaysWithPapacy(pOwner))
+    {
+        CFixedPoint const extra = province.GetBaseTax() * pOwner->GetGlobalModifier().GetValue(MODIFIER_MISSIONARIES);
+        weight += extra.GetTruncated() > 0 ? extra.GetTruncated() : 0;
+    }
+    return weight;
+}
+
+// The country's count of cardinals follows each birth and death at once, as
+// after a load, so that a loaded game goes on like the saved one.
+void RecountCardinals(CCountryTag const& tag)
+{
+    if (CCountry* const pCountry = tag.IsValid() ? CountryOf(tag) : nullptr)
+    {
+        pCountry->RefreshKnowledge();
+    }
+}
+
+// The country's modifier and manpower follow a change of the curia.
+void RecountCuriaController(CCountryTag const& tag)
+{
+    if (!tag.IsValid())
+    {
+        return;
+    }
+    if (CCountry* const pCountry = CountryOf(tag))
+    {
+        pCountry->CalculateModifier();
+        pCountry->CalcMaxManpower();
+    }
+}
+
 // A country of the database named exactly, or "---"; false for anything else.
 bool ReadControllerTag(CReader& reader, CCountryTag& tag)
 {
@@ -94,6 +215,7 @@ void CCardinal::ReadMember(CReader& reader, int key)
         if (GetID().GetType() != IDENTITY_TYPE || GetID().GetID() == 0)
         {
             reader.ReportMalformed();
+            CReferenceObject::operator=(CReferenceObject());
             return;
         }
         Create(GetID(), CString());
@@ -122,6 +244,67 @@ void CCardinal::WriteMembers(CWriter& writer) const
     CReferenceObject::WriteMembers(writer);
 }
 
+CFixedPoint CCardinal::GetBribePrice(CCountryTag const& tag) const
+{
+    CFixedPoint price = DiplomacyDefine(CDefines::BRIBE_PRICE_BASE);
+    if (m_pHome != nullptr && m_pHome->GetOwner() == tag)
+    {
+        price -= DiplomacyDefine(CDefines::BRIBE_PRICE_2);
+    }
+    price += DiplomacyDefine(CDefines::BRIBE_PRICE_3) * static_cast<float>(m_nChanges);
+    CCountry const* const pCountry = CountryOf(tag);
+    CModifierDefinition const* const pCostKind = CModifier::FindDefinition(CString(MISSIONARY_COST_KEY));
+    CFixedPoint const cost = pCountry != nullptr && pCostKind != nullptr
+                                 ? pCountry->GetGlobalModifier().GetValue(pCostKind->GetIndex())
+                                 : CFixedPoint();
+    price *= CFixedPoint(1) + cost;
+    if (!PlaysWithPapacy(CountryOf(m_Controller)))
+    {
+        price /= CFixedPoint(FOREIGN_PRICE_DIVISOR);
+    }
+    return price;
+}
+
+int32_t CCardinal::GetBribeChance(CCountryTag const& tag) const
+{
+    CCountry const* const pBriber = CountryOf(tag);
+    if (pBriber == nullptr)
+    {
+        return MIN_BRIBE_CHANCE;
+    }
+    CCountry const* const pHolder = CountryOf(m_Controller);
+    int32_t chance = (CFixedPoint(5) * pBriber->GetGlobalModifier().GetValue(MODIFIER_MISSIONARIES)).GetTruncated() + 20;
+    chance -= pBriber->GetBadboy().GetTruncated();
+    chance += pHolder != nullptr ? pHolder->GetBadboy().GetTruncated() : 0;
+    chance += (CFixedPoint(10) * pBriber->GetPrestige()).GetTruncated();
+    chance += DiplomaticSkill(pBriber) - DiplomaticSkill(pHolder);
+    chance += CultureBonus(*pBriber, m_pHome != nullptr ? m_pHome->GetCulture() : nullptr);
+    chance -= m_nChanges;
+    if (!PlaysWithPapacy(pHolder))
+    {
+        chance += 99;
+    }
+    if (m_pHome != nullptr && m_pHome->GetOwner() == tag)
+    {
+        chance += 20;
+    }
+    if (chance <= 0)
+    {
+        return MIN_BRIBE_CHANCE;
+    }
+    return chance > MAX_BRIBE_CHANCE ? MAX_BRIBE_CHANCE : chance;
+}
+
+bool CCardinal::CanBeBribedBy(CCountryTag const& tag) const
+{
+    if (tag.GetID() == m_Controller.GetID())
+    {
+        return false;
+    }
+    CCountry const* const pCountry = CountryOf(tag);
+    return pCountry != nullptr && pCountry->GetTreasury() >= GetBribePrice(tag);
+}
+
 CPapacy::~CPapacy() = default;
 
 void CPapacy::AddCardinal(CCardinal* pCardinal)
@@ -142,29 +325,167 @@ void CPapacy::Clear()
     m_CuriaController = CCountryTag();
 }
 
+int32_t CPapacy::GetDeathOdds()
+{
+    int32_t const odds = DiplomacyDefine(CDefines::CARDINAL_DEATH_ODDS).GetTruncated();
+    if (odds >= MIN_DEATH_ODDS)
+    {
+        return odds;
+    }
+    // Told once, not on every day that uses it.
+    if (!m_bReportedDeathOdds)
+    {
+        m_bReportedDeathOdds = true;
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "CARDINAL_DEATH_ODDS of " << odds << " is below " << MIN_DEATH_ODDS
+            << ": the cardinals die by odds of " << DEFAULT_DEATH_ODDS << " instead";
+    }
+    return DEFAULT_DEATH_ODDS;
+}
+
+bool CPapacy::MakeNewCardinal()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    CMap const& map = *CMap::AccessInstance();
+    // Each province's weight stands for as many entries of one list in province order.
+    std::vector<CProvince*> homes;
+    std::vector<int64_t> ends;
+    int64_t total = 0;
+    for (CProvince* pProvince : pGame->GetProvinces())
+    {
+        int64_t const weight = pProvince != nullptr ? CardinalWeight(*pProvince, map) : 0;
+        if (weight > 0)
+        {
+            total += weight;
+            homes.push_back(pProvince);
+            ends.push_back(total);
+        }
+    }
+    if (total == 0)
+    {
+        return false;
+    }
+    int64_t const entry = CRandom::GetInteger(RANDOM_PAPACY) % total;
+    size_t chosen = 0;
+    while (ends[chosen] <= entry)
+    {
+        ++chosen;
+    }
+    CProvince* const pHome = homes[chosen];
+    CCountry const* const pOwner = CountryOf(pHome->GetOwner());
+
+    auto pCardinal = std::make_unique<CCardinal>();
+    pCardinal->SetHome(pHome);
+    pCardinal->SetHistoricalID();
+    pCardinal->SetNewController(PlaysWithPapacy(pOwner) ? pHome->GetOwner()
+                                                        : CCountryDataBase::AccessInstance()->GetTag(PAPAL_TAG));
+    CArray<CString> const* const pNames = pOwner != nullptr ? &pOwner->GetLeaderNames() : nullptr;
+    if (pNames != nullptr && !pNames->empty())
+    {
+        int32_t const r = CRandom::GetInteger(RANDOM_PAPACY);
+        pCardinal->SetName((*pNames)[static_cast<size_t>(r) % pNames->size()]);
+    }
+    else
+    {
+        pCardinal->SetName(pHome->GetOwner().GetTagString());
+    }
+    CCountryTag const controller = pCardinal->GetController();
+    m_Cardinals.Append(pCardinal.release());
+    RecountCardinals(controller);
+    return true;
+}
+
+CCountryTag CPapacy::GetHighestAmount() const
+{
+    CCountryDataBase const* const pCountries = CCountryDataBase::AccessInstance();
+    int32_t const count = pCountries->GetCount();
+    std::vector<CFixedPoint> scores(static_cast<size_t>(count > 0 ? count : 0));
+    auto const inRange = [count](int32_t id) { return id >= 0 && id < count; };
+    if (inRange(m_CuriaController.GetID()))
+    {
+        scores[static_cast<size_t>(m_CuriaController.GetID())] = CONTROLLER_SHARE;
+    }
+    for (CCardinal const* pCardinal : m_Cardinals)
+    {
+        int32_t const id = pCardinal->GetController().GetID();
+        if (inRange(id))
+        {
+            scores[static_cast<size_t>(id)] += CFixedPoint(1);
+        }
+    }
+    int32_t best = -1;
+    CFixedPoint bestScore;
+    for (int32_t id = 0; id < count; ++id)
+    {
+        if (scores[static_cast<size_t>(id)] > bestScore)
+        {
+            best = id;
+            bestScore = scores[static_cast<size_t>(id)];
+        }
+    }
+    if (best < 0 || best == m_CuriaController.GetID())
+    {
+        return m_CuriaController;
+    }
+    // The tag as the cardinals hold it: while two countries exchange their
+    // tags the database's entries are briefly out of step.
+    for (CCardinal const* pCardinal : m_Cardinals)
+    {
+        if (pCardinal->GetController().GetID() == best)
+        {
+            return pCardinal->GetController();
+        }
+    }
+    return m_CuriaController;
+}
+
 void CPapacy::DailyUpdate()
 {
-    // The college of cardinals is seated and renewed once cardinals are built.
+    // A new game seats its first college.
+    if (!m_CuriaController.IsValid())
+    {
+        while (m_Cardinals.GetCount() < COLLEGE_SIZE && MakeNewCardinal())
+        {
+        }
+        m_CuriaController = GetHighestAmount();
+    }
+    int32_t const odds = GetDeathOdds();
+    CList<CCardinal*>::Iterator it = m_Cardinals.GetHead();
+    while (it.IsValid())
+    {
+        // A cardinal drawn to die lives on until a successor can be made.
+        if (CRandom::GetInteger(RANDOM_PAPACY) % odds > 1 || !MakeNewCardinal())
+        {
+            ++it;
+            continue;
+        }
+        // The successor stands at the tail and is walked too.
+        CList<CCardinal*>::Iterator const dead = it;
+        ++it;
+        CCardinal* const pDead = *dead;
+        CCountryTag const controller = pDead->GetController();
+        m_Cardinals.Remove(dead);
+        delete pDead;
+        RecountCardinals(controller);
+    }
+    DetermineController();
 }
 
 void CPapacy::DetermineController()
 {
-    CCountryTag best = m_CuriaController;
-    int32_t bestCount = 0;
-    for (CCardinal const* pCandidate : m_Cardinals)
+    CCountryTag const highest = GetHighestAmount();
+    if (highest.GetID() == m_CuriaController.GetID())
     {
-        int32_t count = 0;
-        for (CCardinal const* pCardinal : m_Cardinals)
-        {
-            count += pCardinal->GetController() == pCandidate->GetController() ? 1 : 0;
-        }
-        if (pCandidate->GetController().IsValid() && count > bestCount)
-        {
-            best = pCandidate->GetController();
-            bestCount = count;
-        }
+        return;
     }
-    m_CuriaController = best;
+    CCountryTag const old = m_CuriaController;
+    m_CuriaController = highest;
+    RecountCuriaController(old);
+    RecountCuriaController(highest);
 }
 
 void CPapacy::WriteMembers(CWriter& writer) const
