@@ -11,6 +11,7 @@
 #include "game/application/startup.h"
 #include "game/session/headlessgame.h"
 #include "game/simulator/simulatoroptions.h"
+#include "game/world/bookmark.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -86,6 +87,23 @@ bool MakeAbsolute(std::string& path, std::string& problem)
     return true;
 }
 
+// A start given as a bookmark's name takes the bookmark's date.
+bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
+{
+    if (options.m_StartBookmark.empty())
+    {
+        return true;
+    }
+    CBookmark const* const pBookmark = CBookmarkDatabase::AccessInstance()->Find(CString(options.m_StartBookmark.c_str()));
+    if (pBookmark == nullptr)
+    {
+        problem = "--start names no bookmark of the data folder: \"" + options.m_StartBookmark + "\"";
+        return false;
+    }
+    options.m_Start = pBookmark->GetDate();
+    return true;
+}
+
 int Run(SSimulatorOptions const& options)
 {
     std::unique_ptr<CHeadlessGame> pGame;
@@ -154,6 +172,10 @@ int main(int argc, char** argv)
     if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
+    }
+    else if (!StartAtBookmark(options, problem))
+    {
+        result = Refuse(problem);
     }
     else
     {

@@ -1,6 +1,7 @@
 // The simulator's command line.
 #include "game/simulator/simulatoroptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,23 @@ bool ReadDate(char const* text, CRZ5Date& date)
     date = first;
     return true;
 }
+
+// A bookmark's name key: letters, digits and underscores, starting with a letter.
+bool IsBookmarkName(char const* value)
+{
+    if (!std::isalpha(static_cast<unsigned char>(*value)))
+    {
+        return false;
+    }
+    for (char const* p = value; *p != '\0'; ++p)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_')
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem)
@@ -53,7 +71,7 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                            option == "--load" || option == "--save" || option == "--save-text";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE, --digest-every N, --load FILE, --save FILE, --save-text FILE)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE)";
             return false;
         }
         if (index + 1 >= argc)
@@ -101,9 +119,17 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
-        else if (!ReadDate(value, options.m_Start))
+        else if (ReadDate(value, options.m_Start))
         {
-            problem = std::string("--start needs a date such as 1453.5.30, not \"") + value + "\"";
+            options.m_StartBookmark.clear();
+        }
+        else if (IsBookmarkName(value))
+        {
+            options.m_StartBookmark = value;
+        }
+        else
+        {
+            problem = std::string("--start needs a date such as 1453.5.30 or a bookmark's name, not \"") + value + "\"";
             return false;
         }
     }

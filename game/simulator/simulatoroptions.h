@@ -13,6 +13,9 @@ struct SSimulatorOptions
     std::string m_DataFolder;
     int32_t m_nDays = 365;
     CRZ5Date m_Start = CRZ5Date(1453, 4, 29);
+    // Set when --start named a bookmark instead of a date: its name key (any case), whose date becomes the start
+    // once the data folder's bookmarks are read.
+    std::string m_StartBookmark;
     // 0: no digests on the way.
     int32_t m_nDigestEvery = 0;
     // Empty: a new game. Otherwise the save game to continue (relative to the
@@ -25,7 +28,7 @@ struct SSimulatorOptions
     bool m_bSaveText = false;
 };
 
-// Reads "--data DIR", "--days N", "--start DATE", "--digest-every N",
+// Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE" and "--save-text FILE"; --start and --load exclude each other.
 // False, with one line saying what is wrong, for anything else.
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem);
