@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/data/wellknownids.h"
+#include "engine/session/commandchat.h"
 #include "engine/session/enetsupport.h"
 #include "engine/session/networkserver.h"
 #include "engine/session/networksettings.h"
@@ -425,4 +427,51 @@ TEST_F(network, TheLocalNetworkScanFindsTheHostOnce)
     EXPECT_EQ(SESSION_TYPE_HOST, Game.GetType());
     Transport.StopLocalGamesCheck();
     EXPECT_FALSE(Transport.IsChecking());
+}
+
+TEST_F(network, AJoinNobodyAnswersFailsWhenTheWaitEnds)
+{
+    AccessNetworkSettings().m_nConnectWait = 100;
+    // The host's port with the host gone: nobody answers there.
+    uint16_t const nPort = m_nPort;
+    m_pHost.reset();
+    m_Clients.push_back(std::make_unique<CSession>(CString("lonely"), CString(LOOPBACK), SESSION_BASIC_CLIENT, nPort, 8, 0,
+                                                   0, CVersion(CString("one")), false));
+    support::CLogRecorder Log;
+    EXPECT_FALSE(m_Clients.back()->Connect(0));
+    EXPECT_EQ(SESSION_STATE_NOT_CONNECTED, m_Clients.back()->GetState());
+    EXPECT_EQ(1, Log.Count(MessagingDebug.GetKey(), "Connection Failed"));
+}
+
+TEST_F(network, AChatLineReachesEveryMachine)
+{
+    CReferenceObject::TotalInit(0, 1);
+    CCommandFactory::AddPrototype(std::make_unique<CChatBuffer::CSendChatMessage>());
+    CSession& Client = JoinedClient("client");
+    std::vector<std::string> Heard;
+    {
+        // One process holds one buffer under the game's chat identity: each machine's execution reaches it.
+        CChatBuffer Buffer(CString("chat"), CHATBUFFER_ID);
+        struct SListener : CChatMessageObserver
+        {
+            explicit SListener(std::vector<std::string>& Lines)
+                : m_Lines(Lines)
+            {
+            }
+            void OnNewMessage(CChatMessage const& Message) override { m_Lines.push_back(support::TextOf(Message.GetMsg())); }
+            std::vector<std::string>& m_Lines;
+        } Listener(Heard);
+        Buffer.Attach(&Listener);
+        auto pLine = std::make_unique<CStandardChatMessage>(CString("well met"), CString("Ilse"));
+        Client.Post(new CChatBuffer::CSendChatMessage(std::move(pLine), &Buffer, Client.GetName()));
+        EXPECT_TRUE(PumpUntil([&Heard] { return Heard.size() == 2; }));
+        Buffer.Detach(&Listener);
+        EXPECT_EQ(2, Buffer.GetMessages().GetCount());
+    }
+    EXPECT_EQ(2u, Heard.size());
+    for (std::string const& Line : Heard)
+    {
+        EXPECT_EQ("\xA7YIlse\xA7W: well met", Line);
+    }
+    CReferenceObject::TotalCleanup();
 }

@@ -169,7 +169,10 @@ SOrder const ORDERS[] = {
 std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREASE_GAME_SPEED, KEYWORD_DECREASE_GAME_SPEED,
                                         KEYWORD_TAKE_BANK_LOAN,   KEYWORD_PAY_LOAN,            KEYWORD_EXTEND_LOAN,
                                         KEYWORD_CANCEL_LOAN,      KEYWORD_GO_BANKRUPT,         KEYWORD_TAKE_WARTAXES,
-                                        KEYWORD_CHANGE_MAINTENANCE };
+                                        KEYWORD_CHANGE_MAINTENANCE,
+                                        // Chat and file transfer.
+                                        KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
+                                        KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };
 // A copy of a building command starts afresh: tick stamp, identity and flags of a new command.
 int const FRESH_CLONE = KEYWORD_CONSTRUCTBUILDING;
 // The matchmaking messages whose own members include a second identity,
