@@ -68,10 +68,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     {
         std::string const option = argv[index];
         bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every" ||
-                           option == "--load" || option == "--save" || option == "--save-text";
+                           option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
+                           option == "--join" || option == "--players";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N)";
             return false;
         }
         if (index + 1 >= argc)
@@ -111,6 +112,36 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 options.m_bSaveText = option == "--save-text";
             }
         }
+        else if (option == "--host")
+        {
+            if (!ReadCount(value, 0, options.m_nPort) || options.m_nPort > 65535)
+            {
+                problem = std::string("--host needs a port from 0 to 65535, not \"") + value + "\"";
+                return false;
+            }
+            options.m_bHost = true;
+        }
+        else if (option == "--join")
+        {
+            std::string const text = value;
+            size_t const colon = text.rfind(':');
+            if (colon == std::string::npos || colon == 0 || !ReadCount(text.c_str() + colon + 1, 1, options.m_nPort) ||
+                options.m_nPort > 65535)
+            {
+                problem = std::string("--join needs HOST:PORT, not \"") + value + "\"";
+                return false;
+            }
+            options.m_bJoin = true;
+            options.m_JoinAddress = text.substr(0, colon);
+        }
+        else if (option == "--players")
+        {
+            if (!ReadCount(value, 2, options.m_nPlayers) || options.m_nPlayers > 16)
+            {
+                problem = std::string("--players needs a number of machines from 2 to 16, not \"") + value + "\"";
+                return false;
+            }
+        }
         else if (option == "--digest-every")
         {
             if (!ReadCount(value, 1, options.m_nDigestEvery))
@@ -136,6 +167,16 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     if (startGiven && !options.m_LoadFile.empty())
     {
         problem = "--start and --load exclude each other: a save game starts on its own date";
+        return false;
+    }
+    if (options.m_bHost && options.m_bJoin)
+    {
+        problem = "--host and --join exclude each other";
+        return false;
+    }
+    if ((options.m_bHost || options.m_bJoin) && !options.m_LoadFile.empty())
+    {
+        problem = "--host and --join start a new game: they exclude --load";
         return false;
     }
     return true;
