@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang cmake ninja-build make pkg-config ccache binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libbz2-dev
+  zlib1g-dev libbz2-dev libenet-dev
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libgl-dev libminizip-dev
   xvfb xauth fonts-dejavu-core
 )

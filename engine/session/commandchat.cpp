@@ -5,6 +5,7 @@
 
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "engine/text/textbuffer.h"
 
 namespace
 {
@@ -205,9 +206,80 @@ std::unique_ptr<CPersistent> CChatMessageFactory::Create(CReader& /*Reader*/, in
 
 // CChatBuffer
 
+CChatMessageObserver::~CChatMessageObserver() = default;
+
+CChatMessageObservable::~CChatMessageObservable() = default;
+
+void CChatMessageObservable::NotifyNewMessage(CChatMessage const& Message)
+{
+    Notify(&CChatMessageObserver::OnNewMessage, Message);
+}
+
 CChatBuffer::CChatBuffer(CString const& Name, CID const& Identity)
     : CReferenceObject(Identity, Name)
 {
+}
+
+CChatBuffer::CChatBuffer(TTextBuffer* pTextBuffer, CString const& Name, CID const& Identity)
+    : CReferenceObject(Identity, Name)
+    , m_pTextBuffer(pTextBuffer)
+{
+    if (auto* const pLimited = dynamic_cast<CTextBuffer*>(pTextBuffer))
+    {
+        pLimited->SetMaxChars(TEXT_BUFFER_CHARACTERS);
+    }
+}
+
+void CChatBuffer::Attach(CTextBufferObserver* pObserver)
+{
+    if (m_pTextBuffer != nullptr)
+    {
+        m_pTextBuffer->Attach(pObserver);
+    }
+}
+
+void CChatBuffer::Write(CString const& Text)
+{
+    if (m_pTextBuffer != nullptr)
+    {
+        m_pTextBuffer->Write(m_bFirstLine ? Text : CString("\n") + Text);
+    }
+    m_bFirstLine = false;
+}
+
+void CChatBuffer::AddNewMessage(CChatMessage const& Message)
+{
+    std::unique_ptr<CChatMessage> pCopy = Message.Clone();
+    CChatMessage const& Kept = *pCopy;
+    m_Messages.Append(pCopy.release());
+    NotifyNewMessage(Kept);
+}
+
+bool CChatBuffer::CSendChatMessage::IsValid() const
+{
+    return m_Buffer.GetPtr() != nullptr;
+}
+
+void CChatBuffer::CSendChatMessage::Execute()
+{
+    CChatBuffer* const pBuffer = m_Buffer.GetPtr();
+    if (pBuffer != nullptr && m_pMessage != nullptr)
+    {
+        pBuffer->AddNewMessage(*m_pMessage);
+    }
+}
+
+bool CChatBuffer::CWriteToChatBuffer::IsValid() const
+{
+    return m_Buffer.GetPtr() != nullptr;
+}
+
+void CChatBuffer::CWriteToChatBuffer::Execute()
+{
+    if (CChatBuffer* const pBuffer = m_Buffer.GetPtr())
+    {
+        pBuffer->Write(m_User + CString("> ") + m_Text);
+    }
 }
 
 CChatBuffer::~CChatBuffer()
@@ -228,7 +300,7 @@ CChatBuffer::CSendChatMessage::CSendChatMessage(std::unique_ptr<CChatMessage> pM
 }
 
 CChatBuffer::CSendChatMessage::CSendChatMessage(CSendChatMessage const& Other)
-    : CNotYetValidated(Other)
+    : CCommandOf(Other)
     , m_Buffer(Other.m_Buffer)
     , m_pMessage(Other.m_pMessage != nullptr ? Other.m_pMessage->Clone() : nullptr)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/list.h"
+#include "engine/core/notificationinterface.h"
 #include "engine/core/reference.h"
 #include "engine/core/text.h"
 #include "engine/data/id.h"
@@ -12,6 +13,9 @@
 #include "engine/data/persistent.h"
 #include "engine/session/command.h"
 #include "engine/session/commandmembers.h"
+
+class CTextBufferObserver;
+class TTextBuffer;
 
 // One chat line; the kinds differ in who sent it to whom.
 class CChatMessage : public CPersistent
@@ -126,15 +130,38 @@ public:
     std::unique_ptr<CPersistent> Create(CReader& Reader, int nToken) override;
 };
 
+// Told of every chat message a buffer receives.
+class CChatMessageObserver
+{
+public:
+    virtual ~CChatMessageObserver();
+    virtual void OnNewMessage(CChatMessage const& Message) = 0;
+};
+
+class CChatMessageObservable;
+using CChatMessageObservableBase = CObservable<CChatMessageObserver, CChatMessageObservable>;
+
+// Observers are told in the order they attached.
+class CChatMessageObservable : public CChatMessageObservableBase
+{
+public:
+    ~CChatMessageObservable() override;
+    void NotifyNewMessage(CChatMessage const& Message);
+};
+
 // The chat of a session, registered under a fixed identity so that commands
 // from every machine find it.
-class CChatBuffer : public CReferenceObject
+class CChatBuffer : public CReferenceObject, public CChatMessageObservable
 {
 public:
     static constexpr int16_t DEFAULT_MAX_ROWS = 5;
+    // A text buffer given to a chat buffer holds at most this many characters.
+    static constexpr int TEXT_BUFFER_CHARACTERS = 250;
 
     // Registers under the identity.
     CChatBuffer(CString const& Name, CID const& Identity);
+    // The same with a text buffer (owned) that plain writes go to.
+    CChatBuffer(TTextBuffer* pTextBuffer, CString const& Name, CID const& Identity);
     CChatBuffer(CChatBuffer const&) = delete;
     CChatBuffer& operator=(CChatBuffer const&) = delete;
     ~CChatBuffer() override;
@@ -144,6 +171,14 @@ public:
     // No line feed has to precede the next line.
     bool IsFirstLine() const { return m_bFirstLine; }
     CList<CChatMessage*> const& GetMessages() const { return m_Messages; }
+    TTextBuffer* GetTextBuffer() const { return m_pTextBuffer.get(); }
+    // Attaches the observer to the text buffer when there is one.
+    void Attach(CTextBufferObserver* pObserver);
+    using CChatMessageObservable::Attach;
+    // The text into the text buffer, on a line of its own after the first write.
+    void Write(CString const& Text);
+    // Keeps a copy of the message and tells the observers of it.
+    void AddNewMessage(CChatMessage const& Message);
 
     class CSendChatMessage;
     class CWriteToChatBuffer;
@@ -152,12 +187,11 @@ private:
     int16_t m_nMaxRows = DEFAULT_MAX_ROWS;
     bool m_bFirstLine = true;
     CList<CChatMessage*> m_Messages; // owned
+    std::unique_ptr<TTextBuffer> m_pTextBuffer;
 };
 
 // A chat line for every machine's buffer of one identity.
-class CChatBuffer::CSendChatMessage
-    : public CNotYetValidated<CSendChatMessage,
-                              CCommandOf<CSendChatMessage, KEYWORD_CHATMESSAGE, false, false>>
+class CChatBuffer::CSendChatMessage : public CCommandOf<CSendChatMessage, KEYWORD_CHATMESSAGE, false, false>
 {
 public:
     static constexpr char CLASS_NAME[] = "CChatBuffer::CSendChatMessage";
@@ -173,6 +207,10 @@ public:
     // The buffer, then the message under its kind's token.
     void WriteMembers(CWriter& Writer) const override;
     void ReadMember(CReader& Reader, int nKey) override;
+    // The buffer exists on this machine.
+    bool IsValid() const override;
+    // The buffer keeps the message.
+    void Execute() override;
 
     CChatMessage const* GetMessage() const { return m_pMessage.get(); }
     CRef<CChatBuffer> const& GetBuffer() const { return m_Buffer; }
@@ -184,12 +222,15 @@ private:
 
 // A plain line written into every machine's buffer of one identity.
 class CChatBuffer::CWriteToChatBuffer
-    : public CNotYetValidated<CWriteToChatBuffer,
-                              CMembersOf<CWriteToChatBuffer,
-                                         CCommandOf<CWriteToChatBuffer, KEYWORD_WRITETOCHATBUFFER, false, true>>>
+    : public CMembersOf<CWriteToChatBuffer, CCommandOf<CWriteToChatBuffer, KEYWORD_WRITETOCHATBUFFER, false, true>>
 {
 public:
     static constexpr char CLASS_NAME[] = "CChatBuffer::CWriteToChatBuffer";
+
+    // The buffer exists on this machine.
+    bool IsValid() const override;
+    // The buffer's Write with user + "> " + text.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)

@@ -18,12 +18,19 @@ class CLargefileHandler;
 // Announces a transfer to the receiving machine: how many chunks, the file's
 // name and its checksum.
 class CStartFileTransfer
-    : public CNotYetValidated<CStartFileTransfer,
-                              CMembersOf<CStartFileTransfer,
-                                         CCommandOf<CStartFileTransfer, KEYWORD_STARTTRANSFER, false, true>>>
+    : public CMembersOf<CStartFileTransfer, CCommandOf<CStartFileTransfer, KEYWORD_STARTTRANSFER, false, true>>
 {
 public:
     static constexpr char CLASS_NAME[] = "CStartFileTransfer";
+
+    CStartFileTransfer() = default;
+    // Addressed to the recipient machine alone, as the handler's session knows its address.
+    CStartFileTransfer(int32_t nChunkCount, CLargefileHandler const& Handler, int32_t nRecipientMachine,
+                       CString const& FileName, int32_t nChecksum);
+
+    // A chunk count from 0 up to the largest transfer.
+    bool IsValid() const override;
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -50,12 +57,18 @@ private:
 };
 
 // One chunk of at most 1024 bytes for the receiving handler.
-class CSendChunk
-    : public CNotYetValidated<CSendChunk,
-                              CMembersOf<CSendChunk, CCommandOf<CSendChunk, KEYWORD_SENDCHUNK, false, true>>>
+class CSendChunk : public CMembersOf<CSendChunk, CCommandOf<CSendChunk, KEYWORD_SENDCHUNK, false, true>>
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendChunk";
+
+    CSendChunk() = default;
+    // Addressed to the handler's recipient machine.
+    CSendChunk(CBlob const& Chunk, CLargefileHandler const& Handler, int32_t nRecipientMachine);
+
+    // A chunk of 1 to 1024 bytes.
+    bool IsValid() const override;
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -74,11 +87,17 @@ private:
 
 // A machine's acknowledgement of a chunk, to every machine.
 class CChunkReceived
-    : public CNotYetValidated<CChunkReceived,
-                              CMembersOf<CChunkReceived, CCommandOf<CChunkReceived, KEYWORD_CHUNKRECEIVED, false, true>>>
+    : public CMembersOf<CChunkReceived, CCommandOf<CChunkReceived, KEYWORD_CHUNKRECEIVED, false, true>>
 {
 public:
     static constexpr char CLASS_NAME[] = "CChunkReceived";
+
+    CChunkReceived() = default;
+    CChunkReceived(int32_t nMachineID, float fProgress, bool bDone);
+
+    // A machine id other than -1.
+    bool IsValid() const override;
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)

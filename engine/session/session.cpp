@@ -14,6 +14,8 @@
 #include "engine/data/parser.h"
 #include "engine/session/command.h"
 #include "engine/session/dummyserver.h"
+#include "engine/session/networkserver.h"
+#include "engine/session/proxyserver.h"
 #include "engine/session/server.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
@@ -93,12 +95,7 @@ CSession::CSession(CString const& Name, CString const& AddressText, ESessionBasi
     , m_Version(std::move(Version))
     , m_BadVersion(CString())
 {
-    CServer* pServer = nullptr;
-    if (eBasicType == SESSION_BASIC_LOCAL)
-    {
-        pServer = new CDummyServer(this);
-    }
-    Init(Name, pServer, eBasicType, GetSessionTypeOfRole(eBasicType));
+    Init(Name, MakeTransport(eBasicType), eBasicType, GetSessionTypeOfRole(eBasicType));
 }
 
 CSession::CSession(CSessionConfiguration const& Configuration)
@@ -109,12 +106,24 @@ CSession::CSession(CSessionConfiguration const& Configuration)
     , m_Version(Configuration.GetVersion())
     , m_BadVersion(CString())
 {
-    CServer* pServer = nullptr;
-    if (Configuration.GetBasicType() == SESSION_BASIC_LOCAL)
+    Init(Configuration.GetSessionName(), MakeTransport(Configuration.GetBasicType()), Configuration.GetBasicType(),
+         Configuration.GetType());
+}
+
+CServer* CSession::MakeTransport(ESessionBasicType eBasicType)
+{
+    switch (eBasicType)
     {
-        pServer = new CDummyServer(this);
+    case SESSION_BASIC_LOCAL:
+        return new CDummyServer(this);
+    case SESSION_BASIC_HOST:
+        return new CNetworkServer(this, m_AddressText, m_nPort, m_nPeerCount, m_nIncomingBandwidth, m_nOutgoingBandwidth);
+    case SESSION_BASIC_CLIENT:
+        return new CProxyServer(this, m_AddressText, m_nPort, m_nPeerCount, m_nIncomingBandwidth, m_nOutgoingBandwidth);
+    default:
+        // The matchmaking server's transport comes with the matchmaking server.
+        return nullptr;
     }
-    Init(Configuration.GetSessionName(), pServer, Configuration.GetBasicType(), Configuration.GetType());
 }
 
 CSession::~CSession()

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/core/associativearray.h"
 #include "engine/core/list.h"
@@ -81,6 +83,7 @@ public:
     // The next machine id to hand out; advances it.
     unsigned int GetMachineID();
     void ResetMachineID(unsigned int nMachineId);
+    void SetNextMachineID(unsigned int nMachineId) { m_nNextMachineId = nMachineId; }
     unsigned int GetInternalSessionID() const { return m_nOwnMachineId; }
     void AddToConnectionList(unsigned int nMachineId);
     // Removes every entry of the id, each one also listed as lost, and answers
@@ -102,6 +105,9 @@ public:
     unsigned int GetClientAdress(unsigned int nMachineId);
     unsigned short GetClientPort(unsigned int nMachineId);
     void SetNoServerTakeover();
+    // Set on a joined machine the host named to take its place.
+    void SetSuccessor(bool bSuccessor) { m_bSuccessor = bSuccessor; }
+    bool IsSuccessor() const { return m_bSuccessor; }
     // Set by a joined machine's transport when the host has gone.
     void SetHostLost();
 
@@ -127,6 +133,15 @@ public:
     void AppendNewMessage(CApplicationInitializationMessage* pMessage);
     CList<CApplicationInitializationMessage*> const& RetrieveApplicationMessages() const { return m_Messages; }
 
+    // Whether a command a host received from the machine may enter the game: the program decides (a machine may act
+    // only for the countries it controls); every command may while no check is set.
+    using CCommandCheck = std::function<bool(CCommand const& Command, uint32_t nMachineId)>;
+    void SetCommandCheck(CCommandCheck Check) { m_CommandCheck = std::move(Check); }
+    bool MayCommand(CCommand const& Command, uint32_t nMachineId) const
+    {
+        return !m_CommandCheck || m_CommandCheck(Command, nMachineId);
+    }
+
     CReaderContext& GetReaderContext() { return m_ReaderContext; }
     CReaderContext const& GetReaderContext() const { return m_ReaderContext; }
     CSessionConfiguration const& GetSessionConfiguration() const { return m_Configuration; }
@@ -147,6 +162,8 @@ public:
     CList<uint32_t> const& GetRecentIdentities() const { return m_RecentIdentities; }
     // Copies of the executed set-up commands, in execution order, for joining machines.
     CList<CCommand*> const& GetKeptCommands() const { return m_KeptCommands; }
+    // A set-up command that reached a joining machine before its game state: replayed with the kept ones. Owned.
+    void AppendKeptCommand(CCommand* pCommand) { m_KeptCommands.Append(pCommand); }
     // The payload of the game-state message (the kept commands of the host);
     // owned from now on. Read by RequestSynch.
     void SetGameState(CBlob* pGameState);
@@ -155,6 +172,9 @@ public:
 
 private:
     class CExecutionGuard;
+
+    // The transport of the role, over the address, port, peers and bandwidths given to the session.
+    CServer* MakeTransport(ESessionBasicType eBasicType);
 
     // Update's part while running: the collected commands in order, then the asynchronous ones.
     void ExecuteCollectedCommands();
@@ -213,4 +233,5 @@ private:
     CVersion m_Version;
     CVersion m_BadVersion;
     bool m_bRegistered = false;
+    CCommandCheck m_CommandCheck;
 };

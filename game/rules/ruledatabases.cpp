@@ -25,6 +25,7 @@
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
 #include "game/rules/tradegoods.h"
+#include "game/world/bookmark.h"
 #include "game/world/gamelog.h"
 
 namespace
@@ -43,6 +44,7 @@ char const GOVERNMENTS_FILE[] = "governments.txt";
 char const IDEAS_FILE[] = "ideas.txt";
 char const ADVISOR_TYPES_FILE[] = "advisortypes.txt";
 char const SPY_ACTIONS_FILE[] = "spies.txt";
+char const BOOKMARKS_FILE[] = "bookmarks.txt";
 
 // The buildings and governments a technology level may allow, as loaded.
 class CLoadedPermissionNames : public TTechnologyPermissionNames
@@ -153,6 +155,21 @@ void LoadTriggeredModifiers()
     LogSetup("Triggered Modifiers Initialized");
 }
 
+// Bookmarks only suggest start dates: a data folder without them has none.
+void LoadBookmarks()
+{
+    std::unique_ptr<CReader> pReader;
+    try
+    {
+        pReader = OpenCommonFile(CString(BOOKMARKS_FILE));
+    }
+    catch (CFileException const& exception)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "No bookmarks: " << exception.GetInfo().GetCharPtr();
+    }
+    CBookmarkDatabase::AccessInstance()->InitFromFile(pReader.get());
+}
+
 void LoadInOrder()
 {
     CModifier::InitDefinitions();
@@ -174,6 +191,7 @@ void LoadInOrder()
     LoadRuleFile<CAdvisorTypeDataBase>(ADVISOR_TYPES_FILE, "AdvisorTypeDatabase Initialized");
     // Row 15, the map, belongs to the program; the spy actions follow it.
     LoadRuleFile<CSpyActionDataBase>(SPY_ACTIONS_FILE, "SpyActionDatabase Initialized");
+    LoadBookmarks();
     // The history comes last: it reads every province of the map and every
     // country. Without the map's provinces yet, the program loads it after the map.
     if (CMap::AccessInstance()->GetMaxNumberOfProvinces() > 0)
@@ -223,6 +241,7 @@ void UnloadDatabases()
     CAdvisorTypeDataBase::UninitialiseInstance();
     CSpyActionDataBase::UninitialiseInstance();
     CSubUnitDataBase::UninitialiseInstance();
+    CBookmarkDatabase::UninitialiseInstance();
     CModifier::DeinitDefinitions();
 }
 } // namespace rules

@@ -1,11 +1,15 @@
 // CHeadlessGame: set-up, the frame loop and the data it reads.
 #include "game/session/headlessgame.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/random.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/session/networkserver.h"
+#include "engine/session/proxyserver.h"
 #include "engine/session/session.h"
 #include "engine/system/exception.h"
 #include "engine/system/version.h"
@@ -30,6 +34,12 @@ char const MAP_DEFINITION[] = "map\\default.map";
 // A frame that executes no day means the loop is not the master or is
 // waiting; a whole run never needs more frames than this per day.
 constexpr int32_t FRAMES_PER_DAY_AT_MOST = 4;
+// A joining machine waits for the host's next day at most this long.
+constexpr std::chrono::seconds HOST_SILENCE(20);
+// Milliseconds a joined machine waits for the host to confirm that it left.
+constexpr int LEAVING_WAIT = 500;
+// Machines a hosted headless game admits.
+constexpr int PEERS = 16;
 } // namespace
 
 char const* const CHeadlessGame::SESSION_NAME = "simulator";
@@ -101,20 +111,30 @@ void CHeadlessGame::UnloadWorldData()
     CDefines::UninitialiseInstance();
 }
 
-CHeadlessGame::CHeadlessGame()
+CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     : m_nStartDay(0)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->Initialise();
     pGameState->ClearHumans();
-    m_pSession = std::make_unique<CSession>(CString(SESSION_NAME), CString(), SESSION_BASIC_LOCAL, 0, 0, 0, 0,
-                                            CVersion(CString()), false);
+    ESessionBasicType const role = network.m_eRole == SHeadlessNetwork::ROLE_HOST   ? SESSION_BASIC_HOST
+                                   : network.m_eRole == SHeadlessNetwork::ROLE_JOIN ? SESSION_BASIC_CLIENT
+                                                                                    : SESSION_BASIC_LOCAL;
+    CString const address = role == SESSION_BASIC_LOCAL ? CString() : CString(network.m_Address.c_str());
+    m_pSession = std::make_unique<CSession>(CString(SESSION_NAME), address, role,
+                                            role == SESSION_BASIC_LOCAL ? 0 : network.m_nPort, PEERS, 0, 0,
+                                            CVersion(CString(SESSION_NAME)), false);
     m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
     pGameState->SetGraphicsOwner(m_pIdler.get());
 }
 
 CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
-    : CHeadlessGame()
+    : CHeadlessGame(start, SHeadlessNetwork())
+{
+}
+
+CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& network)
+    : CHeadlessGame(network)
 {
     m_nStartDay = start.GetJulianDay();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
@@ -129,7 +149,11 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();
-    PostFastestSpeed();
+    // A host asks for the speed once its machines are in, so that they execute the request too.
+    if (network.m_eRole == SHeadlessNetwork::ROLE_ALONE)
+    {
+        PostFastestSpeed();
+    }
     m_pSession->Update();
 }
 
@@ -171,6 +195,11 @@ void CHeadlessGame::PostFastestSpeed()
 
 CHeadlessGame::~CHeadlessGame()
 {
+    if (m_pSession->GetBasicType() == SESSION_BASIC_CLIENT)
+    {
+        // The host hears at once that this machine has gone.
+        m_pSession->Disconnect(LEAVING_WAIT);
+    }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->SetGameStarted(false);
     pGameState->Clear();
@@ -190,18 +219,92 @@ void CHeadlessGame::RunFrame()
 
 void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& onDay)
 {
-    int32_t const target = GetDaysRun() + (days > 0 ? days : 0);
+    bool const master = m_pSession->IsMaster();
+    // A joining machine counts the host's days from the start: some may have run while it joined.
+    int32_t const target = (master ? GetDaysRun() : 0) + (days > 0 ? days : 0);
     int64_t framesLeft = static_cast<int64_t>(target - GetDaysRun()) * FRAMES_PER_DAY_AT_MOST + FRAMES_PER_DAY_AT_MOST;
-    while (GetDaysRun() < target && framesLeft-- > 0)
+    auto lastDay = std::chrono::steady_clock::now();
+    while (GetDaysRun() < target)
     {
+        if (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE)
+        {
+            break;
+        }
+        if (!master && m_pSession->GetState() != SESSION_STATE_RUNNING)
+        {
+            break;
+        }
         int32_t const before = GetDaysRun();
         RunFrame();
         int32_t const after = GetDaysRun();
-        if (onDay && after != before)
+        if (after != before)
         {
-            onDay(after);
+            lastDay = std::chrono::steady_clock::now();
+            if (onDay)
+            {
+                onDay(after);
+            }
         }
     }
+}
+
+uint16_t CHeadlessGame::GetHostPort() const
+{
+    auto const* const pHost = dynamic_cast<CNetworkServer const*>(m_pSession->GetServer());
+    return pHost != nullptr && pHost->IsListening() ? pHost->GetBoundPort() : 0;
+}
+
+bool CHeadlessGame::WaitForMachines(int32_t count, int32_t waitMilliseconds)
+{
+    auto const start = std::chrono::steady_clock::now();
+    while (m_pSession->GetConnectionList().GetCount() < count)
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(waitMilliseconds))
+        {
+            return false;
+        }
+        m_pSession->Update();
+    }
+    PostFastestSpeed();
+    m_pSession->Update();
+    return true;
+}
+
+void CHeadlessGame::Linger(int32_t waitMilliseconds)
+{
+    auto const start = std::chrono::steady_clock::now();
+    while (m_pSession->GetConnectionList().GetCount() > 1 &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(waitMilliseconds))
+    {
+        m_pSession->Update();
+    }
+}
+
+bool CHeadlessGame::Join(CString& problem)
+{
+    if (!m_pSession->Connect(0))
+    {
+        problem = "the host did not answer";
+        return false;
+    }
+    switch (m_pSession->GetState())
+    {
+    case SESSION_STATE_BANNED:
+        problem = "the host has banned this machine";
+        return false;
+    case SESSION_STATE_BAD_VERSION:
+        problem = "the host runs another version";
+        return false;
+    default:
+        break;
+    }
+    m_pSession->RequestSynch();
+    if (m_pSession->GetState() != SESSION_STATE_RUNNING)
+    {
+        problem = "the host's game state could not be taken over";
+        return false;
+    }
+    return true;
 }
 
 int32_t CHeadlessGame::GetDaysRun() const

@@ -4,12 +4,29 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/text.h"
 #include "game/world/date.h"
 #include "game/world/rz5idler.h"
 
 class CSession;
+
+// How a headless game takes part in a game of several machines: alone (a local session), as its host, or joining one.
+struct SHeadlessNetwork
+{
+    enum ERole
+    {
+        ROLE_ALONE,
+        ROLE_HOST,
+        ROLE_JOIN,
+    };
+    ERole m_eRole = ROLE_ALONE;
+    // The host's address for a joining machine; the address to host on ("localhost": every address of this one).
+    std::string m_Address = "localhost";
+    // 0 when hosting: one the system chooses (GetHostPort tells it).
+    int32_t m_nPort = 0;
+};
 
 // The idler of a game that nobody watches: it reaches the session and
 // nothing else; every view operation keeps the base's do-nothing default.
@@ -47,6 +64,8 @@ public:
 
     // The game state starts on the date; the session and the idler are made here.
     explicit CHeadlessGame(CRZ5Date const& start);
+    // The same, in the role given; a joining machine sets the world up as the host does and then Join()s.
+    CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& network);
     // A game that continues the save game at the path; null, with the reason,
     // when the save is refused.
     static std::unique_ptr<CHeadlessGame> LoadSave(CString const& path, CString& problem);
@@ -66,11 +85,22 @@ public:
     // Days between the start and the game state's date.
     int32_t GetDaysRun() const;
 
+    // Hosting: the port the game listens on (0 when it could not), and the wait until the given number of machines,
+    // this one included, are in the game; false when they were not in time.
+    uint16_t GetHostPort() const;
+    bool WaitForMachines(int32_t count, int32_t waitMilliseconds);
+    // Hosting: services the session until every joined machine has left, or the wait ends.
+    void Linger(int32_t waitMilliseconds);
+    // Joining: connects, takes the host's game state and replays its set-up commands; false, with the reason, when
+    // that failed. A joining machine's days are the host's, counted from the start: RunDays waits for them (giving up
+    // after a long silence).
+    bool Join(CString& problem);
+
     CSession& AccessSession() { return *m_pSession; }
 
 private:
     // The session and the idler over the game state as it stands.
-    CHeadlessGame();
+    explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
     // The computer opponents and the generator's record.
     void StartPlay();
     // Asks the session for the fastest speed.

@@ -9,8 +9,10 @@
 #include "engine/system/exception.h"
 #include "engine/system/system.h"
 #include "game/application/startup.h"
+#include "engine/session/networksettings.h"
 #include "game/session/headlessgame.h"
 #include "game/simulator/simulatoroptions.h"
+#include "game/world/bookmark.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -24,6 +26,11 @@ char const COUNTRIES_FILE[] = "common\\countries.txt";
 constexpr int LOCAL_MACHINE_ID = 1;
 constexpr int EXIT_BAD_USE = 2;
 constexpr int EXIT_FAILED = 1;
+// A host waits this long for its machines, and after its last day for them to leave.
+constexpr int32_t JOIN_WAIT_MILLISECONDS = 60000;
+constexpr int32_t LINGER_MILLISECONDS = 10000;
+// The simulator runs as fast as it can: its network waits are short.
+constexpr int32_t SERVICE_WAIT_MILLISECONDS = 1;
 
 int Refuse(std::string const& problem)
 {
@@ -86,10 +93,61 @@ bool MakeAbsolute(std::string& path, std::string& problem)
     return true;
 }
 
+// A start given as a bookmark's name takes the bookmark's date.
+bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
+{
+    if (options.m_StartBookmark.empty())
+    {
+        return true;
+    }
+    CBookmark const* const pBookmark = CBookmarkDatabase::AccessInstance()->Find(CString(options.m_StartBookmark.c_str()));
+    if (pBookmark == nullptr)
+    {
+        problem = "--start names no bookmark of the data folder: \"" + options.m_StartBookmark + "\"";
+        return false;
+    }
+    options.m_Start = pBookmark->GetDate();
+    return true;
+}
+
 int Run(SSimulatorOptions const& options)
 {
     std::unique_ptr<CHeadlessGame> pGame;
-    if (options.m_LoadFile.empty())
+    if (options.m_bHost || options.m_bJoin)
+    {
+        AccessNetworkSettings().m_nHostServiceTimeout = SERVICE_WAIT_MILLISECONDS;
+        AccessNetworkSettings().m_nClientServiceTimeout = SERVICE_WAIT_MILLISECONDS;
+        SHeadlessNetwork network;
+        network.m_eRole = options.m_bHost ? SHeadlessNetwork::ROLE_HOST : SHeadlessNetwork::ROLE_JOIN;
+        network.m_Address = options.m_bHost ? "localhost" : options.m_JoinAddress;
+        network.m_nPort = options.m_nPort;
+        pGame = std::make_unique<CHeadlessGame>(options.m_Start, network);
+        CString problem;
+        if (options.m_bHost)
+        {
+            if (pGame->GetHostPort() == 0)
+            {
+                std::fprintf(stderr, "%s: cannot host on port %d\n", PROGRAM_NAME, static_cast<int>(options.m_nPort));
+                return EXIT_FAILED;
+            }
+            // The port first, for whoever started this host and waits to join it.
+            std::printf("port %u\n", static_cast<unsigned>(pGame->GetHostPort()));
+            std::fflush(stdout);
+            if (!pGame->WaitForMachines(options.m_nPlayers, JOIN_WAIT_MILLISECONDS))
+            {
+                std::fprintf(stderr, "%s: fewer than %d machines joined in time\n", PROGRAM_NAME,
+                             static_cast<int>(options.m_nPlayers));
+                return EXIT_FAILED;
+            }
+        }
+        else if (!pGame->Join(problem))
+        {
+            std::fprintf(stderr, "%s: cannot join %s:%d: %s\n", PROGRAM_NAME, options.m_JoinAddress.c_str(),
+                         static_cast<int>(options.m_nPort), problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+    }
+    else if (options.m_LoadFile.empty())
     {
         pGame = std::make_unique<CHeadlessGame>(options.m_Start);
     }
@@ -119,6 +177,11 @@ int Run(SSimulatorOptions const& options)
     std::printf("date %s\n", gameState.GetDate().GetRz5String().GetCharPtr());
     std::printf("seed %d draws %d\n", static_cast<int>(CSystem::_nSeed), static_cast<int>(CSystem::_nRandomCount));
     PrintDigest("digest ");
+    std::fflush(stdout);
+    if (options.m_bHost)
+    {
+        game.Linger(LINGER_MILLISECONDS);
+    }
     double const seconds = elapsed.count() > 0.0 ? elapsed.count() : 1e-9;
     std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
     if (!options.m_SaveFile.empty())
@@ -154,6 +217,10 @@ int main(int argc, char** argv)
     if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
+    }
+    else if (!StartAtBookmark(options, problem))
+    {
+        result = Refuse(problem);
     }
     else
     {

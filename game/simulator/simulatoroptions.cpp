@@ -1,6 +1,7 @@
 // The simulator's command line.
 #include "game/simulator/simulatoroptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,23 @@ bool ReadDate(char const* text, CRZ5Date& date)
     date = first;
     return true;
 }
+
+// A bookmark's name key: letters, digits and underscores, starting with a letter.
+bool IsBookmarkName(char const* value)
+{
+    if (!std::isalpha(static_cast<unsigned char>(*value)))
+    {
+        return false;
+    }
+    for (char const* p = value; *p != '\0'; ++p)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_')
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem)
@@ -50,10 +68,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     {
         std::string const option = argv[index];
         bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every" ||
-                           option == "--load" || option == "--save" || option == "--save-text";
+                           option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
+                           option == "--join" || option == "--players";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE, --digest-every N, --load FILE, --save FILE, --save-text FILE)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N)";
             return false;
         }
         if (index + 1 >= argc)
@@ -93,6 +112,36 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 options.m_bSaveText = option == "--save-text";
             }
         }
+        else if (option == "--host")
+        {
+            if (!ReadCount(value, 0, options.m_nPort) || options.m_nPort > 65535)
+            {
+                problem = std::string("--host needs a port from 0 to 65535, not \"") + value + "\"";
+                return false;
+            }
+            options.m_bHost = true;
+        }
+        else if (option == "--join")
+        {
+            std::string const text = value;
+            size_t const colon = text.rfind(':');
+            if (colon == std::string::npos || colon == 0 || !ReadCount(text.c_str() + colon + 1, 1, options.m_nPort) ||
+                options.m_nPort > 65535)
+            {
+                problem = std::string("--join needs HOST:PORT, not \"") + value + "\"";
+                return false;
+            }
+            options.m_bJoin = true;
+            options.m_JoinAddress = text.substr(0, colon);
+        }
+        else if (option == "--players")
+        {
+            if (!ReadCount(value, 2, options.m_nPlayers) || options.m_nPlayers > 16)
+            {
+                problem = std::string("--players needs a number of machines from 2 to 16, not \"") + value + "\"";
+                return false;
+            }
+        }
         else if (option == "--digest-every")
         {
             if (!ReadCount(value, 1, options.m_nDigestEvery))
@@ -101,15 +150,33 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
-        else if (!ReadDate(value, options.m_Start))
+        else if (ReadDate(value, options.m_Start))
         {
-            problem = std::string("--start needs a date such as 1453.5.30, not \"") + value + "\"";
+            options.m_StartBookmark.clear();
+        }
+        else if (IsBookmarkName(value))
+        {
+            options.m_StartBookmark = value;
+        }
+        else
+        {
+            problem = std::string("--start needs a date such as 1453.5.30 or a bookmark's name, not \"") + value + "\"";
             return false;
         }
     }
     if (startGiven && !options.m_LoadFile.empty())
     {
         problem = "--start and --load exclude each other: a save game starts on its own date";
+        return false;
+    }
+    if (options.m_bHost && options.m_bJoin)
+    {
+        problem = "--host and --join exclude each other";
+        return false;
+    }
+    if ((options.m_bHost || options.m_bJoin) && !options.m_LoadFile.empty())
+    {
+        problem = "--host and --join start a new game: they exclude --load";
         return false;
     }
     return true;

@@ -13,6 +13,9 @@ struct SSimulatorOptions
     std::string m_DataFolder;
     int32_t m_nDays = 365;
     CRZ5Date m_Start = CRZ5Date(1453, 4, 29);
+    // Set when --start named a bookmark instead of a date: its name key (any case), whose date becomes the start
+    // once the data folder's bookmarks are read.
+    std::string m_StartBookmark;
     // 0: no digests on the way.
     int32_t m_nDigestEvery = 0;
     // Empty: a new game. Otherwise the save game to continue (relative to the
@@ -23,9 +26,17 @@ struct SSimulatorOptions
     std::string m_SaveFile;
     // Written in the text form when set (--save-text FILE).
     bool m_bSaveText = false;
+    // --host PORT: hosts the game on the port (0: one the system chooses, printed first) for --players machines in
+    // all; --join HOST:PORT: joins such a game and follows its days.
+    bool m_bHost = false;
+    bool m_bJoin = false;
+    std::string m_JoinAddress;
+    int32_t m_nPort = 0;
+    int32_t m_nPlayers = 2;
 };
 
-// Reads "--data DIR", "--days N", "--start DATE", "--digest-every N",
-// "--load FILE", "--save FILE" and "--save-text FILE"; --start and --load exclude each other.
+// Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
+// "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT" and "--players N";
+// --start and --load exclude each other, --host and --join each other and --load.
 // False, with one line saying what is wrong, for anything else.
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem);

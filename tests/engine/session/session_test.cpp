@@ -419,19 +419,20 @@ TEST_F(Session, ConstructionByRole)
 
 TEST_F(Session, RoleWithoutTransportDropsWhatIsPosted)
 {
-    CSession Host("hosted", "", SESSION_BASIC_HOST, 1632, 8, 0, 0, CVersion("v"), false);
-    EXPECT_EQ(m_Log.Count(MESSAGING, "No transport for session hosted of role 1"), 1);
-    EXPECT_EQ(Host.GetState(), SESSION_STATE_NOT_CONNECTED);
-    EXPECT_TRUE(Host.IsMaster());
-    Host.Post(new COrder(1));
+    // The matchmaking server's transport comes with the matchmaking server.
+    CSession Server("matchmaking", "", SESSION_BASIC_METASERVER, 0, 8, 0, 0, CVersion("v"), false);
+    EXPECT_EQ(m_Log.Count(MESSAGING, "No transport for session matchmaking of role 3"), 1);
+    EXPECT_EQ(Server.GetState(), SESSION_STATE_NOT_CONNECTED);
+    Server.Post(new COrder(1));
     EXPECT_EQ(m_Log.Count(MESSAGING, "has no transport: command dropped"), 1);
-    EXPECT_FALSE(Host.Update());
-    EXPECT_FALSE(Host.Connect(0));
+    EXPECT_FALSE(Server.Update());
+    EXPECT_FALSE(Server.Connect(0));
     EXPECT_TRUE(SJournal::Entries().empty());
 
-    CSession Client("joined", "10.0.0.1", SESSION_BASIC_CLIENT, 1632, 8, 0, 0, CVersion("v"), false);
+    CSession Client("joined", "127.0.0.1", SESSION_BASIC_CLIENT, 0, 8, 0, 0, CVersion("v"), false);
     EXPECT_FALSE(Client.IsMaster());
     EXPECT_EQ(Client.GetSessionType(), SESSION_TYPE_CLIENT);
+    EXPECT_EQ(Client.GetState(), SESSION_STATE_NOT_CONNECTED);
 }
 
 TEST_F(Session, HostListsItselfAndHandsOutMachineIds)

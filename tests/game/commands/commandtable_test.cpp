@@ -172,8 +172,11 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CHANGE_MAINTENANCE,
                                         // The state religion's commands.
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
-                                        // The court's command.
-                                        KEYWORD_CHANGE_ADVISOR };
+                                        // The court's command, the merchant's and the spy's.
+                                        KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
+                                        // Chat and file transfer.
+                                        KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
+                                        KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };
 // A copy of a building command starts afresh: tick stamp, identity and flags of a new command.
 int const FRESH_CLONE = KEYWORD_CONSTRUCTBUILDING;
 // The matchmaking messages whose own members include a second identity,

@@ -29,6 +29,7 @@ struct SProvinceState
     double m_fCitySize = 0.0;
     int m_nWinter = 0;
     std::string m_Owner;
+    std::string m_RevoltRisk = "0.000"; // absent from the save while 0
 };
 
 // The province blocks of a saved game: the top-level "<id>={" blocks and their own (not nested) values.
@@ -36,7 +37,7 @@ std::map<int, SProvinceState> Provinces(fs::path const& save)
 {
     std::ifstream input(save);
     std::regex const block(R"(^(\d+)=\{\s*$)");
-    std::regex const value(R"(^    (citysize|winter|owner)=\"?([^"]*)\"?\s*$)");
+    std::regex const value(R"(^    (citysize|winter|owner|revolt_risk)=\"?([^"]*)\"?\s*$)");
     std::map<int, SProvinceState> provinces;
     int current = -1;
     for (std::string line; std::getline(input, line);)
@@ -61,6 +62,10 @@ std::map<int, SProvinceState> Provinces(fs::path const& save)
             else if (match[1] == "winter")
             {
                 state.m_nWinter = std::stoi(match[2].str());
+            }
+            else if (match[1] == "revolt_risk")
+            {
+                state.m_RevoltRisk = match[2].str();
             }
             else
             {
@@ -156,5 +161,42 @@ TEST_F(province_life_run, TwentyYearsGrowCitiesBringWintersAndRunAlike)
     for (auto const& [id, state] : before)
     {
         EXPECT_EQ(0, state.m_nWinter) << "province " << id;
+    }
+}
+
+TEST_F(province_life_run, TemporaryRevoltRiskFadesByATwelfthEachMonthAndStopsAtZero)
+{
+    // Unrest put into a saved game by hand: 3 in Ebersholt (15) on 1453.5.30.
+    SRun const start = Run("--days 0 --save-text start.txt");
+    ASSERT_EQ(0, start.m_nExitStatus) << start.m_Errors;
+    std::string save = Bytes("start.txt");
+    size_t const block = save.find("\n15={\n");
+    ASSERT_NE(std::string::npos, block);
+    size_t const tax = save.find("\n    base_tax=", block);
+    ASSERT_NE(std::string::npos, tax);
+    save.insert(tax, "\n    revolt_risk=3.000");
+    std::ofstream(m_Folder / "unrest.txt", std::ios::binary) << save;
+    ASSERT_EQ("0.000", Provinces(m_Folder / "start.txt")[15].m_RevoltRisk);
+    ASSERT_EQ("3.000", Provinces(m_Folder / "unrest.txt")[15].m_RevoltRisk);
+
+    // A twelfth is 0.083 in thousandths: 1 June to 1 January are 8 monthly steps; the 36th, on 1 May 1456, leaves
+    // 0.012 and the 37th, on 1 June 1456, would go below 0.
+    // Each step goes on from the save the one before left.
+    struct SStep
+    {
+        char const* m_Days;
+        char const* m_Expected;
+    };
+    std::string from = "unrest.txt";
+    int total = 0;
+    for (SStep const& step : {SStep{"2", "2.917"}, SStep{"214", "2.336"}, SStep{"850", "0.012"}, SStep{"30", "0.012"},
+                              SStep{"1", "0.000"}, SStep{"400", "0.000"}})
+    {
+        total += std::stoi(step.m_Days);
+        std::string const to = "later" + std::to_string(total) + ".txt";
+        SRun const later = Run("--load " + from + " --days " + step.m_Days + " --save-text " + to);
+        ASSERT_EQ(0, later.m_nExitStatus) << later.m_Errors;
+        EXPECT_EQ(step.m_Expected, Provinces(m_Folder / to)[15].m_RevoltRisk) << total << " days";
+        from = to;
     }
 }

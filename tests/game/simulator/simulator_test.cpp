@@ -91,6 +91,25 @@ TEST(simulator, StartsOnTheGivenDateAndRunsAYearByDefault)
     ExpectClosingLines(run, "1502.3.14");
 }
 
+TEST(simulator, StartsOnAnyBookmarkNamedInAnyCase)
+{
+    struct SCase
+    {
+        char const* m_Bookmark;
+        char const* m_DayAfter;
+    };
+    for (SCase const& c : {SCase{"bm_brevaine_war", "1453.5.31"}, SCase{"BM_SAILS_OVER_THE_DEEP", "1501.3.15"},
+                           SCase{"Bm_Kindled_Schism", "1588.9.2"}})
+    {
+        SRun const run = RunSimulator(SOURCE_DIR, "--data " + Quote(DATA_FOLDER) + " --days 1 --start " + c.m_Bookmark);
+        ExpectClosingLines(run, c.m_DayAfter);
+    }
+    SRun const unknown = RunSimulator(SOURCE_DIR, "--data " + Quote(DATA_FOLDER) + " --start bm_golden_age");
+    EXPECT_EQ(2, unknown.m_nExitStatus);
+    EXPECT_TRUE(unknown.m_Output.empty());
+    EXPECT_EQ("rz5-sim: --start names no bookmark of the data folder: \"bm_golden_age\"\n", unknown.m_Errors);
+}
+
 TEST(simulator, ARelativeDataFolderIsTakenFromTheFolderItStartedIn)
 {
     SRun const relative = RunSimulator(SOURCE_DIR + "/tests", "--data ../data --days 3");

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "game/world/wellknownids.h"
+#include "engine/data/wellknownids.h"
 
 TEST(WellKnownIds, EveryIdentityIsADistinctStaticPair)
 {
