@@ -177,6 +177,7 @@ public:
     using CChatMessageObservable::Attach;
     // The text into the text buffer, on a line of its own after the first write.
     void Write(CString const& Text);
+    using CReferenceObject::Write;
     // Keeps a copy of the message and tells the observers of it.
     void AddNewMessage(CChatMessage const& Message);
 

@@ -57,12 +57,17 @@ protected:
         return Country(owner).GetRelation(Tag(target));
     }
 
-    // A new game at the date, the way the game sets one up.
-    static void NewGame(CRZ5Date const& date)
+    // A new game at the date as its history gives it; prepared the way the game prepares one when asked (what a
+    // save holds is then what a load reads back).
+    static void NewGame(CRZ5Date const& date, bool prepared = false)
     {
         Game().SetDate(date);
         CHistoryDataBase::AccessInstance()->ExecuteToStart(date);
         CHistoryDataBase::AccessInstance()->MoveIntoGameState(date);
+        if (prepared)
+        {
+            Game().PrepareNewGame();
+        }
     }
 
     // Every active relation as "kind first second", in list order.
@@ -330,7 +335,7 @@ TEST_F(diplomacy_and_wars, the_status_block_keeps_its_value_in_both_forms)
 
 TEST_F(diplomacy_and_wars, a_new_game_saves_and_loads_back_byte_for_byte)
 {
-    NewGame(START);
+    NewGame(START, true);
     // Something the history does not give: a value, an embargo, subsidies, a recorded battle.
     Status("SRN", "CRV")->SetValue(CFixedPoint(-75));
     Status("CRV", "SRN")->SetEmbargoing(true);
@@ -380,13 +385,19 @@ TEST_F(diplomacy_and_wars, a_new_game_saves_and_loads_back_byte_for_byte)
     EXPECT_EQ(loaded.GetBattles()[2]->GetAttacker().GetLosses(), 321);
     EXPECT_EQ(Status("VLS", "SKV")->GetWar(), &loaded);
     EXPECT_EQ(Game().GetPreviousWars().GetCount(), 1);
-    ASSERT_EQ(Game().AccessPapacy().GetCardinals().GetCount(), 1);
-    EXPECT_EQ((*Game().AccessPapacy().GetCardinals().GetHead())->GetHome(), &Province(12));
+    // The college the new game seated, and the cardinal added to it.
+    CCardinal const* pAdded = nullptr;
+    for (CCardinal const* pCardinal : Game().AccessPapacy().GetCardinals())
+    {
+        pAdded = std::string(pCardinal->GetName().GetCharPtr()) == "Aurel Vannec" ? pCardinal : pAdded;
+    }
+    ASSERT_NE(pAdded, nullptr);
+    EXPECT_EQ(pAdded->GetHome(), &Province(12));
 }
 
 TEST_F(diplomacy_and_wars, damaged_relation_and_war_blocks_are_refused)
 {
-    NewGame(START);
+    NewGame(START, true);
     std::string const text = Saved(false);
     std::string const before = Saved(true, "before.sav");
     struct SCase
@@ -422,7 +433,7 @@ TEST_F(diplomacy_and_wars, damaged_relation_and_war_blocks_are_refused)
 
 TEST_F(diplomacy_and_wars, mutated_and_cut_saves_with_relations_and_wars_never_half_load)
 {
-    NewGame(START);
+    NewGame(START, true);
     CSimpleRandom random;
     random.Seed(1453530u);
     for (bool const binary : {false, true})

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testwars.h"
+
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -70,6 +72,7 @@ protected:
 
     void TearDown() override
     {
+        m_Wars.Peace();
         COwnerArea::CleanupAllOwnerAreas();
         for (auto& pProvince : m_Provinces)
         {
@@ -93,6 +96,9 @@ protected:
 
     int32_t Id(int32_t x, int32_t y) const { return 1 + y * m_nWidth + x; }
     static CCountryTag Tag(char const* text) { return CCountryDataBase::AccessInstance()->GetTag(text); }
+    // A war between the two, bound into both statuses as the game binds one.
+    void War(char const* attacker, char const* defender) { m_Wars.War(Tag(attacker), Tag(defender)); }
+    provincetest::CTestWars m_Wars;
     static CCountry& Country(char const* text) { return *Tag(text).GetCountry(); }
     CProvince& Province(int32_t id) { return *m_Provinces[static_cast<size_t>(id)]; }
     CProvinceTemplate& Template(int32_t id) { return *m_Templates[static_cast<size_t>(id)]; }

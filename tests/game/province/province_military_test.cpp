@@ -119,8 +119,7 @@ TEST_F(province_units, OneEnemyShipInThePortsSeaZoneBlockadesAndAFriendlyOneDoes
     CNavy* const pFriend = Unit<CNavy>("CRV", &Province(SEA));
     EXPECT_FALSE(Province(1).IsBlockaded());
     // War makes the same fleet an enemy: the next test of the blockade sees it.
-    Country("SRN").GetCurrentAtWarWith().Append(Tag("CRV"));
-    Country("CRV").GetCurrentAtWarWith().Append(Tag("SRN"));
+    War("SRN", "CRV");
     Province(SEA).UpdateAdjacentBlockades();
     EXPECT_TRUE(Province(1).IsBlockaded());
     EXPECT_TRUE(Province(2).IsBlockaded());

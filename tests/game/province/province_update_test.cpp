@@ -80,10 +80,10 @@ TEST_F(province_update, ControlReturnsToTheOwnerOnlyOutsideAWar)
 {
     CProvince& province = OwnedCity(3, "SRN", CFixedPoint(2000));
     province.SetController(Tag("CRV"), CRZ5Date(), false);
-    Country("SRN").GetCurrentAtWarWith().Append(Tag("CRV"));
+    War("SRN", "CRV");
     province.DailyUpdate();
     EXPECT_EQ(Tag("CRV"), province.GetController()) << "still at war";
-    Country("SRN").GetCurrentAtWarWith().RemoveAll();
+    Peace();
     province.DailyUpdate();
     EXPECT_EQ(Tag("SRN"), province.GetController());
     EXPECT_TRUE(Recorded(3, KEYWORD_CONTROLLER));
@@ -307,8 +307,7 @@ TEST_F(province_update, BlockadersShareThreeQuartersOfAMonthsTradeValue)
     CProvince& province = OwnedCity(1, "SRN", CFixedPoint(101000));
     province.SetTradeGoods(Goods("cloth"), false);
     province.SetPortFor(SEA_ZONE);
-    Country("CRV").GetCurrentAtWarWith().Append(Tag("SRN"));
-    Country("SRN").GetCurrentAtWarWith().Append(Tag("CRV"));
+    War("CRV", "SRN");
     auto pFleet = std::make_unique<CNavy>();
     pFleet->SetCountry(Tag("CRV"));
     for (int ship = 0; ship < 3; ++ship)
@@ -324,8 +323,7 @@ TEST_F(province_update, BlockadersShareThreeQuartersOfAMonthsTradeValue)
     // x 3 ships = 0.138.
     EXPECT_EQ(Thousandths(138), Country("CRV").GetTreasury() - before);
     // A fleet of a country at peace with the controller takes nothing.
-    Country("CRV").GetCurrentAtWarWith().RemoveAll();
-    Country("SRN").GetCurrentAtWarWith().RemoveAll();
+    Peace();
     CFixedPoint const atPeace = Country("CRV").GetTreasury();
     province.MonthlyUpdate();
     EXPECT_EQ(atPeace, Country("CRV").GetTreasury());

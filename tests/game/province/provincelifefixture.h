@@ -18,6 +18,7 @@
 #include "game/rules/modifier.h"
 #include "game/rules/staticmodifier.h"
 #include "game/rules/tradegoods.h"
+#include "testwars.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "support/logrecorder.h"
@@ -106,6 +107,8 @@ protected:
         CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);
+        // The game state knows the countries: their relations hold the wars.
+        CCurrentGameState::AccessInstance()->AssignCountriesFromWorld(CCountryDataBase::AccessInstance()->GetCountries());
         CArray<CProvince*> provinces;
         for (int32_t id = 0; id < NO_OF_PROVINCES; ++id)
         {
@@ -131,7 +134,9 @@ protected:
     }
     void TearDown() override
     {
+        m_Wars.Peace();
         CCurrentGameState::AccessInstance()->AssignProvincesFromMap(CArray<CProvince*>());
+        CCurrentGameState::AccessInstance()->AssignCountriesFromWorld(CArray<CCountry*>());
         m_Provinces.clear();
         m_Templates.clear();
         CCountryDataBase::UninitialiseInstance();
@@ -189,7 +194,12 @@ protected:
         return province;
     }
 
+    // A war between the two, bound into both statuses as the game binds one; Peace ends every war.
+    void War(char const* attacker, char const* defender) { m_Wars.War(Tag(attacker), Tag(defender)); }
+    void Peace() { m_Wars.Peace(); }
+
     support::CLogRecorder m_Log;
+    CTestWars m_Wars;
     std::vector<std::unique_ptr<CProvinceTemplate>> m_Templates;
     std::vector<std::unique_ptr<CProvince>> m_Provinces;
 };
