@@ -168,38 +168,9 @@ void CCountry::Clear()
     m_TriggeredModifiers.RemoveAll();
 
     // 4.
-    m_Allies.RemoveAll();
-    m_Neighbours.RemoveAll();
+    ResetKnowledge();
     m_CurrentAtWarWith.RemoveAll();
-    m_Vassals.RemoveAll();
-    m_nNumOfRevolts = 0;
-    m_nNumOfControlledCities = 0;
-    SetAll(m_NeighbourFlags, uint8_t{0});
-    SetAll(m_PerCountryValues, CFixedPoint());
-    m_nNumOfPorts = 0;
-    m_nNumOfMonopolies = 0;
-    m_nTotalMerchantLevel = 0;
-    m_nNumOfMercenarySubUnits = 0;
-    m_nNumOfCots = 0;
-    for (int32_t& count : m_NumOfLeaders)
-    {
-        count = 0;
-    }
-    m_nNumOfCities = 0;
-    m_nNumOfTradeAgreements = 0;
-    m_nNumOfTradeEmbargoes = 0;
-    m_nNumOfAllies = 0;
-    m_nNumOfRoyalMarriages = 0;
-    m_nNumOfVassals = 0;
-    m_nNumOfUnions = 0;
-    m_nNumOfCardinals = 0;
-    m_nAllCitiesNonColonial = 0;
-    m_nAllCitiesOnCapitalContinent = 0;
     m_InlandSeaPortRatio = CFixedPoint();
-    SetAll(m_NumOfBuildings, 0);
-    SetAll(m_NumOfBuildingsUnderConstruction, 0);
-    SetAll(m_NumOfReligionProvinces, 0);
-    SetAll(m_NumOfTradeGoodsProducingProvinces, 0);
 
     // 5.
     m_WarExhaustion = CFixedPoint();

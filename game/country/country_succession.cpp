@@ -399,7 +399,11 @@ void CCountry::SettleLedUnions()
     }
 }
 
-bool CCountry::IsInUnion() const
+namespace
+{
+// Whether the country's status towards any other country of the game passes the test.
+template<class TTest>
+bool AnyStatus(CCountry const& country, TTest const& test)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pGame == nullptr)
@@ -408,39 +412,28 @@ bool CCountry::IsInUnion() const
     }
     for (CCountry const* pOther : pGame->GetCountries())
     {
-        if (pOther == nullptr || pOther == this)
+        if (pOther == nullptr || pOther == &country)
         {
             continue;
         }
-        CDiplomacyStatus const* const pStatus = GetRelation(pOther->GetCountryTag());
-        if (pStatus != nullptr && pStatus->HasUnion())
+        CDiplomacyStatus const* const pStatus = country.GetRelation(pOther->GetCountryTag());
+        if (pStatus != nullptr && test(*pStatus))
         {
             return true;
         }
     }
     return false;
 }
+} // namespace
+
+bool CCountry::IsInUnion() const
+{
+    return AnyStatus(*this, [](CDiplomacyStatus const& status) { return status.HasUnion(); });
+}
 
 bool CCountry::IsLesserPartnerInUnion() const
 {
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return false;
-    }
-    for (CCountry const* pOther : pGame->GetCountries())
-    {
-        if (pOther == nullptr || pOther == this)
-        {
-            continue;
-        }
-        CDiplomacyStatus const* const pStatus = GetRelation(pOther->GetCountryTag());
-        if (pStatus != nullptr && pStatus->IsLesserInUnion())
-        {
-            return true;
-        }
-    }
-    return false;
+    return AnyStatus(*this, [](CDiplomacyStatus const& status) { return status.IsLesserInUnion(); });
 }
 
 bool CCountry::HasRoyalMarriageWith(CCountryTag const& tag) const
