@@ -14,6 +14,7 @@
 #include "game/province/construction.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/rules/building.h"
 #include "game/rules/religion.h"
 #include "game/rules/tradegoods.h"
@@ -28,17 +29,6 @@ char const REBELS[] = "REB";
 CCurrentGameState* Game()
 {
     return CCurrentGameState::GetInstance();
-}
-
-// The province under the id, null for an id the game state does not hold.
-CProvince* ProvinceAt(int32_t id)
-{
-    CCurrentGameState* const pGame = Game();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
 }
 
 // The country of the tag when the game state holds one under its index.
@@ -78,7 +68,7 @@ bool OwnsAnyOf(CCountryTag const& owner, CList<int32_t> const& provinces)
 {
     for (int32_t const id : provinces)
     {
-        CProvince const* const pProvince = ProvinceAt(id);
+        CProvince const* const pProvince = provincecountry::Province(id);
         if (pProvince != nullptr && pProvince->GetOwner() == owner)
         {
             return true;
@@ -105,7 +95,7 @@ int32_t CCountry::GetNumOfReligionProvinces(int32_t religionIndex) const
 
 COwnerArea* CCountry::GetHomeArea() const
 {
-    CProvince const* const pCapital = m_nCapital != 0 ? ProvinceAt(m_nCapital) : nullptr;
+    CProvince const* const pCapital = m_nCapital != 0 ? provincecountry::Province(m_nCapital) : nullptr;
     return pCapital != nullptr ? pCapital->GetOwnerArea() : nullptr;
 }
 
@@ -313,7 +303,7 @@ void CCountry::CountProvinceKnowledge()
     std::sort(owned.begin(), owned.end());
     for (int32_t const id : owned)
     {
-        CProvince const* const pProvince = ProvinceAt(id);
+        CProvince const* const pProvince = provincecountry::Province(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -369,7 +359,7 @@ void CCountry::CountProvinceKnowledge()
         int32_t const neighbours = pTemplate != nullptr ? pTemplate->GetNumberOfAdjacencies() : 0;
         for (int32_t i = 0; i < neighbours; ++i)
         {
-            CProvince const* const pNeighbour = ProvinceAt(pTemplate->GetNeighbour(i));
+            CProvince const* const pNeighbour = provincecountry::Province(pTemplate->GetNeighbour(i));
             if (pNeighbour == nullptr || !pNeighbour->GetOwner().IsValid())
             {
                 continue;

@@ -12,6 +12,7 @@
 #include "game/country/leader.h"
 #include "game/country/monarch.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/rules/idea.h"
 #include "game/rules/modifier.h"
 #include "game/rules/ruledatabase.h"
@@ -32,17 +33,6 @@ constexpr int32_t LEADER_SERVICE_YEARS = 25;
 CCurrentGameState* Game()
 {
     return CCurrentGameState::GetInstance();
-}
-
-// The province under the id, null for an id the game state does not hold.
-CProvince* ProvinceAt(int32_t id)
-{
-    CCurrentGameState* const pGame = Game();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
 }
 
 // The value of a modifier kind named by its keyword; 0 when no kind has the name.
@@ -339,7 +329,7 @@ CFixedPoint ManpowerSum(CCountry const& country)
     CFixedPoint sum;
     for (int32_t id : country.GetControlledProvinces())
     {
-        CProvince const* const pProvince = ProvinceAt(id);
+        CProvince const* const pProvince = provincecountry::Province(id);
         if (pProvince != nullptr && pProvince->GetOwner().GetID() == country.GetCountryTag().GetID())
         {
             sum += pProvince->GetCurrentManpowerIncome();
@@ -627,7 +617,7 @@ int32_t CCountry::CalcMilitaryRatingValue() const
     CFixedPoint sum;
     for (int32_t id : m_ControlledProvinces)
     {
-        CProvince const* const pProvince = ProvinceAt(id);
+        CProvince const* const pProvince = provincecountry::Province(id);
         if (pProvince != nullptr && pProvince->GetOwner().GetID() == m_Tag.GetID())
         {
             sum += pProvince->GetManpower();
@@ -668,7 +658,7 @@ int32_t CCountry::CalcCapacityForWar() const
     CCurrentGameState* const pGame = Game();
     CCountryDataBase const* const pCountries = CCountryDataBase::AccessInstance();
     bool const holdsCapital = [this]() {
-        CProvince const* const pCapital = ProvinceAt(m_nCapital);
+        CProvince const* const pCapital = provincecountry::Province(m_nCapital);
         return m_nCapital != 0 && pCapital != nullptr && pCapital->GetController().GetID() == m_Tag.GetID();
     }();
     int32_t const base = holdsCapital ? 100 : 50;
@@ -730,7 +720,7 @@ int32_t CCountry::CalcCapacityForWar() const
     int32_t rebelHeld = 0;
     for (int32_t id : m_OwnedProvinces)
     {
-        CProvince const* const pProvince = ProvinceAt(id);
+        CProvince const* const pProvince = provincecountry::Province(id);
         if (pProvince != nullptr && rebels.IsValid() && pProvince->GetController().GetID() == rebels.GetID())
         {
             ++rebelHeld;

@@ -7,6 +7,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/rules/government.h"
 #include "game/rules/modifier.h"
 #include "game/rules/religion.h"
@@ -21,16 +22,6 @@ constexpr int32_t CENTER_OF_TRADE_ECONOMY_VALUE = 40;
 CCurrentGameState* Game()
 {
     return CCurrentGameState::GetInstance();
-}
-
-CProvince* ProvinceAt(int32_t id)
-{
-    CCurrentGameState* const pGame = Game();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
 }
 
 // The country at a database index when the game state holds one there.
@@ -252,7 +243,7 @@ CFixedPoint CCountry::CalcDesperation() const
     int32_t held = 0;
     for (int32_t const id : m_CoreProvinces)
     {
-        CProvince const* const pProvince = ProvinceAt(id);
+        CProvince const* const pProvince = provincecountry::Province(id);
         if (pProvince == nullptr || pProvince->GetOwner() != m_Tag)
         {
             continue;
@@ -270,7 +261,7 @@ CFixedPoint CCountry::CalcDesperation() const
         }
     }
     CFixedPoint desperation = ONE - CFixedPoint(held) / CFixedPoint(std::max(sum, 1));
-    CProvince const* const pCapital = m_nCapital != 0 ? ProvinceAt(m_nCapital) : nullptr;
+    CProvince const* const pCapital = m_nCapital != 0 ? provincecountry::Province(m_nCapital) : nullptr;
     if (pCapital != nullptr && pCapital->GetController() != m_Tag)
     {
         desperation += CFixedPoint(0.1);

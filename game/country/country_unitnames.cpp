@@ -12,6 +12,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
+#include "game/province/province_countryfacts.h"
 #include "game/rules/ruledatabase.h"
 #include "game/world/gamestate.h"
 
@@ -55,16 +56,6 @@ int32_t Remainder(int32_t draw, int32_t size)
     }
     int32_t const remainder = draw % size;
     return remainder < 0 ? remainder + size : remainder;
-}
-
-CProvince* ProvinceAt(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
 }
 
 int32_t CountSubUnits(CUnitList const& units, bool navy)
@@ -181,7 +172,7 @@ CString CCountry::GenerateName(CSubUnitDefinition const* pDefinition, CProvince 
         }
         for (int32_t id : m_OwnedProvinces)
         {
-            CProvince const* const pOwned = ProvinceAt(id);
+            CProvince const* const pOwned = provincecountry::Province(id);
             if (pOwned != nullptr && !IsShipNameUsed(pOwned->GetName()))
             {
                 return pOwned->GetName();
@@ -274,7 +265,7 @@ CFixedPoint LocationScore(CCountry const& country, CProvince const& province)
             {
                 continue;
             }
-            CProvince const* const pNeighbour = ProvinceAt(adjacency.m_nTo);
+            CProvince const* const pNeighbour = provincecountry::Province(adjacency.m_nTo);
             if (pNeighbour != nullptr && country.IsEnemy(pNeighbour->GetController()))
             {
                 score += CFixedPoint(10);
@@ -309,7 +300,7 @@ CFixedPoint CCountry::CreateHistoricalArmy()
 {
     // 1. The capital, else the first controlled province.
     std::vector<SLocation> locations;
-    CProvince* const pCapital = ProvinceAt(m_nCapital);
+    CProvince* const pCapital = provincecountry::Province(m_nCapital);
     if (m_nCapital != 0 && pCapital != nullptr && pCapital->GetController().GetID() == m_Tag.GetID())
     {
         locations.push_back({pCapital, 1});
@@ -318,7 +309,7 @@ CFixedPoint CCountry::CreateHistoricalArmy()
     {
         for (int32_t id : m_ControlledProvinces)
         {
-            if (CProvince* const pProvince = ProvinceAt(id))
+            if (CProvince* const pProvince = provincecountry::Province(id))
             {
                 locations.push_back({pProvince, 1});
                 break;
