@@ -265,8 +265,16 @@ bool CHeadlessGame::WaitForMachines(int32_t count, int32_t waitMilliseconds)
         }
         m_pSession->Update();
     }
-    PostFastestSpeed();
-    m_pSession->Update();
+    // The joined machines ask for the fastest speed once they run: the first day waits for them.
+    CCurrentGameState const* const pGameState = CCurrentGameState::AccessInstance();
+    while (pGameState->GetGamespeed() < CGameState::MAX_GAME_SPEED)
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(waitMilliseconds))
+        {
+            return false;
+        }
+        m_pSession->Update();
+    }
     return true;
 }
 
@@ -304,6 +312,9 @@ bool CHeadlessGame::Join(CString& problem)
         problem = "the host's game state could not be taken over";
         return false;
     }
+    // Running now: the host starts its days once it has this request, so that none passes before this machine.
+    PostFastestSpeed();
+    m_pSession->Update();
     return true;
 }
 

@@ -86,7 +86,8 @@ public:
     int32_t GetDaysRun() const;
 
     // Hosting: the port the game listens on (0 when it could not), and the wait until the given number of machines,
-    // this one included, are in the game; false when they were not in time.
+    // this one included, are in the game and running (a joined machine asks for the fastest speed once it runs);
+    // false when they were not in time.
     uint16_t GetHostPort() const;
     bool WaitForMachines(int32_t count, int32_t waitMilliseconds);
     // Hosting: services the session until every joined machine has left, or the wait ends.
