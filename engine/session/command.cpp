@@ -6,6 +6,8 @@
 
 #include "engine/data/blob.h"
 #include "engine/data/keywordids.h"
+#include "engine/data/lexer.h"
+#include "engine/data/memoryfile.h"
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
 #include "engine/session/commandmembers.h"
@@ -214,4 +216,25 @@ void CCommandFactory::DeleteAllPrototypes()
 int32_t CCommandFactory::GetPrototypeCount()
 {
     return _OrderTable.GetCount();
+}
+
+std::unique_ptr<CCommand> CCommandFactory::ReadPacket(CBlob& Packet, CReader::CContext const& Context,
+                                                      CString const& SessionName)
+{
+    CReader Reader(new CBinLexer(new CMemoryFile(&Packet, false, FILETYPE_BINARY)), Context, SessionName);
+    std::unique_ptr<CCommand> pCommand = CCommandFactory::ReadCommand(Reader);
+    if (pCommand == nullptr)
+    {
+        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+            << "Unreadable command packet for session " << SessionName << ": dropped." << std::endl;
+        return nullptr;
+    }
+    if (!Reader.IsAtFileEnd())
+    {
+        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+            << "Command packet with token " << pCommand->GetSpecificTokenType()
+            << " holds more than one command: dropped." << std::endl;
+        return nullptr;
+    }
+    return pCommand;
 }

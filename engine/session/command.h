@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/associativearray.h"
 #include "engine/core/hashtable.h"
 #include "engine/core/text.h"
 #include "engine/data/persistent.h"
@@ -198,6 +199,10 @@ public:
     // block) is logged and dropped: the result is null. A member whose value
     // does not read is recorded by the reader and keeps its default.
     static std::unique_ptr<CCommand> ReadCommand(CReader& Reader);
+    // Reads a packet's bytes in the binary form as exactly one command for the named session, with the reader
+    // context given; null (logged) when they are anything else.
+    static std::unique_ptr<CCommand> ReadPacket(CBlob& Packet, CValueAssociativeArray<CString, void const*> const& Context,
+                                                CString const& SessionName);
 
     // Adds a prototype (owned by the table from now on) at the head of its bucket.
     static void AddPrototype(std::unique_ptr<CCommand> pPrototype);

@@ -17,30 +17,6 @@
 
 CList<CDummyServer*> CDummyServer::_sAllDummyServers;
 
-namespace
-{
-// Reads the packet as one command for the named session: null (logged) when
-// it is not exactly one clean command of a known token.
-std::unique_ptr<CCommand> ReadPacket(CBlob& Packet, CReader::CContext const& Context, CString const& SessionName)
-{
-    CReader Reader(new CBinLexer(new CMemoryFile(&Packet, false, FILETYPE_BINARY)), Context, SessionName);
-    std::unique_ptr<CCommand> pCommand = CCommandFactory::ReadCommand(Reader);
-    if (pCommand == nullptr)
-    {
-        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
-            << "Unreadable command packet for session " << SessionName << ": dropped." << std::endl;
-        return nullptr;
-    }
-    if (!Reader.IsAtFileEnd())
-    {
-        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
-            << "Command packet with token " << pCommand->GetSpecificTokenType()
-            << " holds more than one command: dropped." << std::endl;
-        return nullptr;
-    }
-    return pCommand;
-}
-} // namespace
 
 CDummyServer::CDummyServer(CSession* pSession)
     : CServer(pSession)
@@ -92,7 +68,7 @@ void CDummyServer::Deliver(CBlob& Packet, CReader::CContext const& Context)
     std::vector<std::unique_ptr<CCommand>> Copies;
     for (CDummyServer* pServer : _sAllDummyServers)
     {
-        std::unique_ptr<CCommand> pCommand = ReadPacket(Packet, Context, pServer->GetSession()->GetName());
+        std::unique_ptr<CCommand> pCommand = CCommandFactory::ReadPacket(Packet, Context, pServer->GetSession()->GetName());
         if (pCommand == nullptr)
         {
             return;

@@ -137,21 +137,7 @@ std::unique_ptr<CCommand> ReadCommand(void const* pData, uint32_t nSize, CReader
 {
     CBlob Packet;
     Packet.Append(pData, nSize);
-    CReader Reader(new CBinLexer(new CMemoryFile(&Packet, false, FILETYPE_BINARY)), Context, SessionName);
-    std::unique_ptr<CCommand> pCommand = CCommandFactory::ReadCommand(Reader);
-    if (pCommand == nullptr)
-    {
-        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
-            << "Unreadable command packet for session " << SessionName << ": dropped." << std::endl;
-        return nullptr;
-    }
-    if (!Reader.IsAtFileEnd())
-    {
-        Log(__FILE__, __LINE__, MessagingDebug.GetKey()) << "Command packet with token " << pCommand->GetSpecificTokenType()
-                                                         << " holds more than one command: dropped." << std::endl;
-        return nullptr;
-    }
-    return pCommand;
+    return CCommandFactory::ReadPacket(Packet, Context, SessionName);
 }
 
 CString AddressText(uint32_t nAddress)

@@ -192,10 +192,8 @@ TEST_F(papacy_world, an_owner_without_leader_names_gives_the_cardinal_its_tag)
     Give(9, "YSK", "yaskuri", "catholic", 1);
     Faith("YSK", "yaskuri", "catholic", "tribal_chiefdom");
     ASSERT_TRUE(Country("YSK").SetCapital(9, false));
-    if (!Country("YSK").GetLeaderNames().empty())
-    {
-        GTEST_SKIP() << "the sample world gives YSK leader names";
-    }
+    // The sample world gives YSK leader names: this country has none.
+    Country("YSK").AccessLeaderNames().clear();
     ASSERT_TRUE(Papacy().MakeNewCardinal());
     EXPECT_EQ(std::string((*Papacy().GetCardinals().GetTail())->GetName().GetCharPtr()), "YSK");
     EXPECT_EQ(CSystem::_nRandomCount, 1);
