@@ -114,9 +114,9 @@ public:
 
 private:
     // Zeroed rather than left unset, so that copying a default property reads no indeterminate value.
-    int32_t m_First = 0;
-    int32_t m_Second = 0;
-    int32_t m_Third = 0;
+    [[maybe_unused]] int32_t m_First = 0;
+    [[maybe_unused]] int32_t m_Second = 0;
+    [[maybe_unused]] int32_t m_Third = 0;
     CString m_Text;
-    intptr_t m_Pointer = 0;
+    [[maybe_unused]] intptr_t m_Pointer = 0;
 };

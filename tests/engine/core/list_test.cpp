@@ -391,7 +391,8 @@ TEST(List, AssignmentAndDestructionFreeTheOldCopies)
         ASSERT_EQ(target.GetCount(), 1);
         EXPECT_EQ(target.GetHead()->m_Value, 3);
 
-        target = target;  // harmless on itself
+        CList<STracked>& same = target;
+        target = same;  // harmless on itself
         EXPECT_EQ(target.GetCount(), 1);
         EXPECT_EQ(target.GetHead()->m_Value, 3);
     }
