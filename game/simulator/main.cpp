@@ -10,6 +10,7 @@
 #include "engine/system/system.h"
 #include "game/application/startup.h"
 #include "engine/session/networksettings.h"
+#include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
 #include "game/simulator/simulatoroptions.h"
 #include "game/world/bookmark.h"
@@ -224,6 +225,8 @@ int main(int argc, char** argv)
     }
     else
     {
+        // Events name the rules and the map's provinces: they are read after both.
+        CEventManager::AccessInstance().ReadEvents();
         try
         {
             result = Run(options);
