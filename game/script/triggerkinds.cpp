@@ -33,7 +33,9 @@ using detail::SComposite;
 
 std::unique_ptr<CTrigger> Create(char const* keyword, EConsume& consume)
 {
-    CString const text(keyword);
+    // Keywords are known whatever their case, as the keyword table knows them.
+    CString text(keyword);
+    text.ToLower();
     for (SComposite const& composite : COMPOSITES)
     {
         if (text == composite.m_Keyword)

@@ -558,11 +558,21 @@ SCountryKind const COUNTRY_KINDS[] = {
 
 namespace triggerkinds
 {
+namespace
+{
+CString LowerCase(char const* text)
+{
+    CString lower(text);
+    lower.ToLower();
+    return lower;
+}
+} // namespace
+
 std::unique_ptr<CTrigger> CreateCountryCondition(CString const& keyword, EConsume& consume)
 {
     for (SCountryKind const& kind : COUNTRY_KINDS)
     {
-        if (keyword == kind.m_Keyword)
+        if (keyword == LowerCase(kind.m_Keyword))
         {
             consume = CONSUME_VALUE;
             return kind.m_pMake();
