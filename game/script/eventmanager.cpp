@@ -409,6 +409,10 @@ void CEventManager::TriggerEvent(CEvent const& event, CEventScope const& scope)
     }
     CCountryTag const deciding = DecidingCountry(*pGame, scope);
     CCountry const* const pCountry = CountryOfGame(*pGame, deciding);
+    Log(__FILE__, __LINE__, GameRelease.GetKey()) << "Event #" << event.GetEventId() << " happens on "
+                                                  << pGame->GetDate().GetRz5String() << " to "
+                                                  << deciding.GetTagString() << " in province "
+                                                  << scope.GetProvince();
     CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();
     // Computer opponents exist on the session master only: there the choice is
     // made once and travels in the command to every machine.
@@ -419,6 +423,8 @@ void CEventManager::TriggerEvent(CEvent const& event, CEventScope const& scope)
         CSimpleRandom local;
         local.Seed(ChoiceSeed());
         int32_t const option = ChooseOption(event, choosing, local.GetInteger() % 100);
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "Event #" << event.GetEventId() << ": " << deciding.GetTagString()
+                                                      << " chooses option " << option;
         CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
         if (pSession == nullptr)
         {

@@ -326,6 +326,14 @@ bool CHeadlessGame::Join(CString& problem)
     return true;
 }
 
+void CHeadlessGame::ExecutePostedCommands()
+{
+    if (m_pSession->IsMaster())
+    {
+        m_pSession->Update();
+    }
+}
+
 int32_t CHeadlessGame::GetDaysRun() const
 {
     return static_cast<int32_t>(CCurrentGameState::AccessInstance()->GetDate().GetJulianDay() - m_nStartDay);

@@ -187,6 +187,8 @@ int Run(SSimulatorOptions const& options)
     std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
     if (!options.m_SaveFile.empty())
     {
+        // A save holds no commands: those the last day posted are executed first.
+        game.ExecutePostedCommands();
         CString problem;
         if (!CCurrentGameState::AccessInstance()->Save(CString(options.m_SaveFile.c_str()), !options.m_bSaveText, problem))
         {
