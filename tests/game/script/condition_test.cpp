@@ -25,6 +25,7 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/rules/tradegoods.h"
+#include "game/script/eventmanager.h"
 #include "game/script/triggerkinds.h"
 #include "game/trade/trademanagement.h"
 #include "game/world/advisor.h"
@@ -34,6 +35,7 @@
 #include "game/world/papacy.h"
 #include "scriptworld.h"
 #include "support/logrecorder.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -964,5 +966,33 @@ TEST_F(conditions, CutAndMutatedBlocksAreReadWithoutHarm)
     }
     auto const pDeep = Parse(deep + "tag = SRN");
     EXPECT_TRUE(pDeep->Evaluate(scope));
+}
+} // namespace
+
+namespace
+{
+class sample_conditions : public script_world
+{
+};
+
+// Every condition block of the sample world's data names conditions the reader knows.
+TEST_F(sample_conditions, TheSampleWorldsConditionBlocksReadWithoutUnknownKeys)
+{
+    support::CLogRecorder log;
+    {
+        CTriggeredModifierDataBase database;
+        support::CMemoryReader reader(support::ReadWholeFile(RZ5_SOURCE_DIR "/data/common/triggered_modifiers.txt"));
+        database.InitFromFile(reader.get());
+        EXPECT_FALSE(database.GetModifiers().empty());
+    }
+    CEventManager::UninitialiseInstance();
+    CEventManager::AccessInstance().ReadEvents();
+    EXPECT_FALSE(CEventManager::AccessInstance().GetCountryEvents().empty());
+    EXPECT_FALSE(CEventManager::AccessInstance().GetProvinceEvents().empty());
+    for (support::SLoggedLine const& line : log.Lines())
+    {
+        EXPECT_EQ(line.m_Text.find("rigger-type"), std::string::npos) << line.m_Text;
+        EXPECT_EQ(line.m_Text.find("does not exist"), std::string::npos) << line.m_Text;
+    }
 }
 } // namespace
