@@ -11,6 +11,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/province/province_countryfacts.h"
+#include "game/script/scriptreader.h"
 #include "game/world/empire.h"
 #include "game/world/gamestate.h"
 
@@ -117,6 +118,17 @@ void CEventScope::ReadMember(CReader& reader, int key)
 void CEventScope::ResetRandom()
 {
     m_Random.Seed(m_nSeed);
+}
+
+bool CEventScope::HasKnownIds() const
+{
+    if (m_nProvince != 0 && !scriptreader::IsProvinceId(m_nProvince))
+    {
+        return false;
+    }
+    CCountryDataBase const* const pDataBase = CCountryDataBase::GetInstance();
+    int32_t const count = pDataBase != nullptr ? pDataBase->GetCount() : 0;
+    return m_Country.GetID() == 0 || (m_Country.GetID() > 0 && m_Country.GetID() < count);
 }
 
 bool CEventScope::HasCountry() const

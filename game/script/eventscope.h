@@ -54,6 +54,9 @@ public:
 
     // Seeds the generator with the stored seed.
     void ResetRandom();
+    // Whether the province is 0 or one of the map and the country one of the
+    // database (or none): what a command checks of a scope it was sent.
+    bool HasKnownIds() const;
 
     // Present when its id is not 0 and its text is not "XXX".
     bool HasCountry() const;

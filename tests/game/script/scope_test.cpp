@@ -199,3 +199,74 @@ TEST_F(event_scope_world, ARandomAllyIsDrawnFromTheScopesOwnGenerator)
     EXPECT_FALSE(none.IsUnknownTarget());
 }
 } // namespace
+
+namespace
+{
+TEST_F(event_scope_world, AScopeWithCountryAndProvinceRoundTripsInBothForms)
+{
+    for (bool const binary : {false, true})
+    {
+        CEventScope scope;
+        scope.SetCountry(Tag("HRN"));
+        scope.SetProvince(Capital("SRN"));
+        scope.SetSeed(4000000000u);
+        std::string const bytes = Written(scope, binary);
+        support::CMemoryReader reader(bytes, binary);
+        CEventScope read;
+        read.Read(*reader);
+        EXPECT_TRUE(reader->IsOk());
+        EXPECT_EQ(read.GetCountry(), Tag("HRN"));
+        EXPECT_EQ(std::string(read.GetCountry().GetTag()), "HRN");
+        EXPECT_EQ(read.GetProvince(), Capital("SRN"));
+        EXPECT_EQ(read.GetSeed(), 4000000000u);
+        EXPECT_EQ(Written(read, binary), bytes);
+    }
+    // Ids from outside are checked before use.
+    CEventScope sent;
+    EXPECT_TRUE(sent.HasKnownIds());
+    sent.SetProvince(NoOfProvinces());
+    EXPECT_FALSE(sent.HasKnownIds());
+    sent.SetProvince(-3);
+    EXPECT_FALSE(sent.HasKnownIds());
+    sent.SetProvince(NoOfProvinces() - 1);
+    sent.SetCountry(Tag("HRN"));
+    EXPECT_TRUE(sent.HasKnownIds());
+    sent.SetCountry(CCountryTag("QQQ", CCountryDataBase::AccessInstance()->GetCount()));
+    EXPECT_FALSE(sent.HasKnownIds());
+    // "XXX" is no country: it is not written.
+    CEventScope placeholder;
+    placeholder.SetCountry(CCountryTag("XXX", 0));
+    EXPECT_EQ(Written(placeholder, false), Written(CEventScope(), false));
+}
+
+TEST_F(event_scope_world, CutAndMutatedScopesAreReadWithoutHarm)
+{
+    CEventScope scope;
+    scope.SetCountry(Tag("HRN"));
+    scope.SetProvince(Capital("SRN"));
+    scope.SetSeed(77);
+    for (bool const binary : {false, true})
+    {
+        std::string const bytes = Written(scope, binary);
+        for (size_t cut = 0; cut <= bytes.size(); ++cut)
+        {
+            support::CMemoryReader reader(bytes.substr(0, cut), binary);
+            CEventScope read;
+            read.Read(*reader);
+        }
+        uint32_t state = 99;
+        for (int round = 0; round < 400; ++round)
+        {
+            std::string mutated = bytes;
+            state = state * 1103515245u + 12345u;
+            mutated[(state >> 8) % mutated.size()] = static_cast<char>(state >> 24);
+            support::CMemoryReader reader(mutated, binary);
+            CEventScope read;
+            read.Read(*reader);
+            // Whatever was read, the country is a tag of the database or none.
+            EXPECT_TRUE(read.GetCountry().GetID() >= 0 &&
+                        read.GetCountry().GetID() < CCountryDataBase::AccessInstance()->GetCount());
+        }
+    }
+}
+} // namespace
