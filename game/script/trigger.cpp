@@ -93,7 +93,12 @@ void CTrigger::ReadMember(CReader& reader, int /*key*/)
     }
 
     CEventTarget const target(key);
-    if (target.IsKnown() && block)
+    if (target.IsKnown() && !block)
+    {
+        scriptreader::LogError(reader, CString("Trigger-type ") + key.GetText() + " needs a block");
+        return;
+    }
+    if (target.IsKnown())
     {
         if (target.GetNumber() != 0 && !scriptreader::IsProvinceId(target.GetNumber()))
         {

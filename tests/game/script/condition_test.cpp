@@ -137,6 +137,14 @@ TEST_F(conditions, AnUnknownKeyIsReportedAndItsBlockSkippedWhole)
     EXPECT_EQ(dynamic_cast<CIntTrigger const&>(*pLeaf->GetChildren()[0]).GetValue(), 0);
     EXPECT_NE(dynamic_cast<CTagTrigger const*>(pLeaf->GetChildren()[1].get()), nullptr);
     EXPECT_EQ(leafLog.Count(GameError.GetKey(), "takes no block"), 1);
+
+    // A scope target and a block keyword need a block; without one they make nothing.
+    support::CLogRecorder targetLog;
+    auto const pTargets = Parse("HRN = yes owner = 3 and = 1 tag = SRN");
+    ASSERT_EQ(pTargets->GetNoOfChildren(), 1);
+    EXPECT_EQ(targetLog.Count(GameError.GetKey(), "Trigger-type HRN needs a block"), 1);
+    EXPECT_EQ(targetLog.Count(GameError.GetKey(), "Trigger-type owner needs a block"), 1);
+    EXPECT_EQ(targetLog.Count(GameError.GetKey(), "Trigger-type and needs a block"), 1);
 }
 
 TEST_F(conditions, NamesOfRuleObjectsMakeCountsInTheFallBackOrder)
