@@ -361,7 +361,8 @@ CString CValueEffect::GetActualDesc(CEventScope& scope, CString const& key) cons
 void CIntEffect::Assign(CToken const& value)
 {
     m_bThis = value.GetType() == KEYWORD_THIS;
-    m_Value = CFixedPoint(value.GetInt());
+    m_nValue = value.GetInt();
+    m_Value = CFixedPoint(m_nValue);
 }
 
 CString CIntEffect::GetActualDesc(CEventScope& scope, CString const& key) const

@@ -92,13 +92,15 @@ class CIntEffect : public CEffect
 public:
     void Assign(CToken const& value) override;
     CFixedPoint GetValue() const { return m_Value; }
-    int32_t GetInt() const { return static_cast<int32_t>(m_Value.GetTruncated()); }
+    // The whole number as written, also where it lies beyond the range of a fixed-point value.
+    int32_t GetInt() const { return m_nValue; }
 
     // The key with "VALUE" (signed), "DIRECTION" and "WHERE".
     CString GetActualDesc(CEventScope& scope, CString const& key) const;
 
 protected:
     CFixedPoint m_Value;
+    int32_t m_nValue = 0;
 };
 
 // yes, or anything else for no.

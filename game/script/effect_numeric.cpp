@@ -1,6 +1,8 @@
 // The numeric effects: what each adds to its country or province, and its line of description.
 #include "game/script/effect_numeric.h"
 
+#include <cstdint>
+
 #include "game/country/country.h"
 #include "game/country/countrytypes.h"
 #include "game/country/ledger.h"
@@ -16,6 +18,13 @@ char const LOSE_KEY[] = "LOSE";
 CString Direction(CFixedPoint value)
 {
     return CString(value >= CFixedPoint() ? GAIN_KEY : LOSE_KEY);
+}
+
+// A whole-number quantity plus the value, kept within 0 and the largest 32-bit number.
+int32_t ClampedSum(int32_t quantity, int32_t value)
+{
+    int64_t const sum = static_cast<int64_t>(quantity) + value;
+    return sum < 0 ? 0 : (sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum));
 }
 
 // The value times 100, without sign, with the decimals given.
@@ -261,8 +270,7 @@ void CNativeFerocityEffect::Execute(CEventScope& scope) const
 {
     if (CProvince* const pProvince = effect::ScopeProvince(scope))
     {
-        int32_t const value = pProvince->GetNativeFerocity() + GetInt();
-        pProvince->SetNativeFerocity(value < 0 ? 0 : value, true);
+        pProvince->SetNativeFerocity(ClampedSum(pProvince->GetNativeFerocity(), GetInt()), true);
     }
 }
 
@@ -275,8 +283,7 @@ void CNativeHostilenessEffect::Execute(CEventScope& scope) const
 {
     if (CProvince* const pProvince = effect::ScopeProvince(scope))
     {
-        int32_t const value = pProvince->GetNativeHostileness() + GetInt();
-        pProvince->SetNativeHostileness(value < 0 ? 0 : value, true);
+        pProvince->SetNativeHostileness(ClampedSum(pProvince->GetNativeHostileness(), GetInt()), true);
     }
 }
 
