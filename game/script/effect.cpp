@@ -12,6 +12,7 @@
 #include "game/rules/policy.h"
 #include "game/rules/technology.h"
 #include "game/script/effect_country.h"
+#include "game/script/effect_diplomatic.h"
 #include "game/script/effect_modifier.h"
 #include "game/script/effect_numeric.h"
 #include "game/script/effect_province.h"
@@ -43,6 +44,7 @@ struct SEffectKeyword
 SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_ADD_ACCEPTED_CULTURE, false, &Make<CAddAcceptedCultureEffect> },
     { KEYWORD_ADD_BUILDING, false, &Make<CAddBuildingEffect> },
+    { KEYWORD_ADD_CASUS_BELLI, false, &Make<CReversedCasusBelliEffect> },
     { KEYWORD_ADD_CORE, false, &Make<CAddCoreEffect> },
     { KEYWORD_ADD_COUNTRY_MODIFIER, true, &Make<CAddCountryModifierEffect> },
     { KEYWORD_ADD_IDEA, false, &Make<CAddIdeaEffect> },
@@ -55,6 +57,7 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_BASE_TAX, false, &Make<CBaseTaxEffect> },
     { KEYWORD_BIG_SHIP, false, &Make<CBigShipEffect> },
     { KEYWORD_CAPITAL, false, &Make<CCapitalEffect> },
+    { KEYWORD_CASUS_BELLI, false, &Make<CCasusBelliEffect> },
     { KEYWORD_CAVALRY, false, &Make<CCavalryEffect> },
     { KEYWORD_CHANGE_CONTROLLER, false, &Make<CChangeControllerEffect> },
     { KEYWORD_CHANGE_MANPOWER, false, &Make<CChangeManpowerEffect> },
@@ -68,11 +71,14 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_CULTURE, false, &Make<CProvinceCultureEffect> },
     { KEYWORD_DIPLOMATS, false, &Make<CDiplomatsEffect> },
     { KEYWORD_DISCOVER, false, &Make<CDiscoverEffect> },
+    { KEYWORD_ELECTOR, false, &Make<CElectorEffect> },
     { KEYWORD_ENABLE_RELIGION, false, &Make<CEnableReligionEffect> },
     { KEYWORD_GALLEY, false, &Make<CGalleyEffect> },
     { KEYWORD_GOVERNMENT, false, &Make<CGovernmentEffect> },
+    { KEYWORD_HRE, false, &Make<CHREEffect> },
     { KEYWORD_INFANTRY, false, &Make<CInfantryEffect> },
     { KEYWORD_INFLATION, false, &Make<CInflationEffect> },
+    { KEYWORD_INHERIT, false, &Make<CInheritEffect> },
     { KEYWORD_LIGHT_SHIP, false, &Make<CLightShipEffect> },
     { KEYWORD_LOAN_SIZE, false, &Make<CLoanSizeEffect> },
     { KEYWORD_MANPOWER, false, &Make<CManpowerEffect> },
@@ -87,12 +93,14 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_RANDOM_COUNTRY, true, &Make<CRandomCountryEffect> },
     { KEYWORD_RANDOM_NEIGHBOR_PROVINCE, true, &Make<CRandomNeighborProvinceEffect> },
     { KEYWORD_RANDOM_OWNED, true, &Make<CRandomOwnedEffect> },
+    { KEYWORD_RELATION, true, &Make<CRelationEffect> },
     { KEYWORD_RELIGION, false, &Make<CReligionEffect> },
     { KEYWORD_REMOVE_ACCEPTED_CULTURE, false, &Make<CRemAcceptedCultureEffect> },
     { KEYWORD_REMOVE_ADVISOR, false, &Make<CRemoveAdvisorEffect> },
     { KEYWORD_REMOVE_BUILDING, false, &Make<CRemoveBuildingEffect> },
     { KEYWORD_REMOVE_CORE, false, &Make<CRemCoreEffect> },
     { KEYWORD_REMOVE_IDEA, false, &Make<CRemIdeaEffect> },
+    { KEYWORD_SECEDE_PROVINCE, false, &Make<CSecedeProvinceEffect> },
     { KEYWORD_SET_COUNTRY_FLAG, false, &Make<CSetCountryFlagEffect> },
     { KEYWORD_SET_PROVINCE_FLAG, false, &Make<CSetProvinceFlagEffect> },
     { KEYWORD_SPIES, false, &Make<CSpiesEffect> },
@@ -104,14 +112,12 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_WAR_EXHAUSTION, false, &Make<CWarexhaustionEffect> },
 };
 
-// Effect keywords whose effects need what the game does not have yet
-// (relations and wars between countries, the empire's seats, revolts,
+// Effect keywords whose effects need what the game does not have yet (the
+// declaration of war, the release of a country from revolts, revolts,
 // pirates and sieges): their statements are reported and passed over whole,
 // never taken for a policy, a table or a scope switch.
 int const UNBUILT_EFFECT_KEYWORDS[] = {
-    KEYWORD_ADD_CASUS_BELLI, KEYWORD_CASUS_BELLI,     KEYWORD_ELECTOR,      KEYWORD_HRE,
-    KEYWORD_INHERIT,         KEYWORD_RELATION,        KEYWORD_RELEASE,      KEYWORD_SECEDE_PROVINCE,
-    KEYWORD_WAR,             KEYWORD_CHANGE_SIEGE,    KEYWORD_CREATE_REVOLT, KEYWORD_CREATE_PIRATE,
+    KEYWORD_WAR, KEYWORD_RELEASE, KEYWORD_CHANGE_SIEGE, KEYWORD_CREATE_REVOLT, KEYWORD_CREATE_PIRATE,
 };
 
 SEffectKeyword const* FindEffectKeyword(int key)

@@ -7,6 +7,7 @@
 
 #include "game/script/effect.h"
 #include "game/script/effect_country.h"
+#include "game/script/effect_diplomatic.h"
 #include "game/script/effect_modifier.h"
 #include "game/script/effect_numeric.h"
 #include "game/script/effect_province.h"
@@ -33,6 +34,7 @@ struct SKeywordRow
 SKeywordRow const KEYWORD_ROWS[] = {
     { "add_accepted_culture = harnic", &Is<CAddAcceptedCultureEffect> },
     { "add_building = temple", &Is<CAddBuildingEffect> },
+    { "add_casus_belli = CRV", &Is<CReversedCasusBelliEffect> },
     { "add_core = 26", &Is<CAddCoreEffect> },
     { "add_country_modifier = { name = agitated duration = 30 }", &Is<CAddCountryModifierEffect> },
     { "add_idea = steady_hand", &Is<CAddIdeaEffect> },
@@ -45,6 +47,7 @@ SKeywordRow const KEYWORD_ROWS[] = {
     { "base_tax = 1", &Is<CBaseTaxEffect> },
     { "big_ship = 26", &Is<CBigShipEffect> },
     { "capital = 26", &Is<CCapitalEffect> },
+    { "casus_belli = this", &Is<CCasusBelliEffect> },
     { "cavalry = 26", &Is<CCavalryEffect> },
     { "change_controller = SRN", &Is<CChangeControllerEffect> },
     { "change_manpower = 1", &Is<CChangeManpowerEffect> },
@@ -58,10 +61,13 @@ SKeywordRow const KEYWORD_ROWS[] = {
     { "culture = harnic", &Is<CProvinceCultureEffect> },
     { "diplomats = 1", &Is<CDiplomatsEffect> },
     { "discover = yes", &Is<CDiscoverEffect> },
+    { "elector = yes", &Is<CElectorEffect> },
     { "enable_religion = kindled", &Is<CEnableReligionEffect> },
     { "galley = 26", &Is<CGalleyEffect> },
     { "government = burgher_republic", &Is<CGovernmentEffect> },
+    { "hre = no", &Is<CHREEffect> },
     { "infantry = 26", &Is<CInfantryEffect> },
+    { "inherit = emperor", &Is<CInheritEffect> },
     { "inflation = 0.1", &Is<CInflationEffect> },
     { "light_ship = 26", &Is<CLightShipEffect> },
     { "loan_size = 100", &Is<CLoanSizeEffect> },
@@ -77,12 +83,14 @@ SKeywordRow const KEYWORD_ROWS[] = {
     { "random_country = { treasury = 1 }", &Is<CRandomCountryEffect> },
     { "random_neighbor_province = { base_tax = 1 }", &Is<CRandomNeighborProvinceEffect> },
     { "random_owned = { base_tax = 1 }", &Is<CRandomOwnedEffect> },
+    { "relation = { who = CRV value = -50 }", &Is<CRelationEffect> },
     { "religion = embrite", &Is<CReligionEffect> },
     { "remove_accepted_culture = brevish", &Is<CRemAcceptedCultureEffect> },
     { "remove_advisor = coin_warden", &Is<CRemoveAdvisorEffect> },
     { "remove_building = temple", &Is<CRemoveBuildingEffect> },
     { "remove_core = 26", &Is<CRemCoreEffect> },
     { "remove_idea = steady_hand", &Is<CRemIdeaEffect> },
+    { "secede_province = CRV", &Is<CSecedeProvinceEffect> },
     { "set_country_flag = done", &Is<CSetCountryFlagEffect> },
     { "set_province_flag = done", &Is<CSetProvinceFlagEffect> },
     { "spies = 1", &Is<CSpiesEffect> },
@@ -167,10 +175,10 @@ SBadRow const BAD_ROWS[] = {
       2 },
     { "treasury = 1 add_country_modifier = agitated stability = 1",
       "Effect 'add_country_modifier' written with the wrong form of value in ", 2 },
-    // Effects between countries that the game cannot run yet.
+    // Effects that the game cannot run yet.
     { "treasury = 1 war = CRV stability = 1", "Effect 'war' is not available yet in ", 2 },
-    { "treasury = 1 relation = { who = CRV value = 50 } stability = 1", "Effect 'relation' is not available yet in ", 2 },
-    { "treasury = 1 casus_belli = CRV stability = 1", "Effect 'casus_belli' is not available yet in ", 2 },
+    { "treasury = 1 release = BRV stability = 1", "Effect 'release' is not available yet in ", 2 },
+    { "treasury = 1 change_siege = { treasury = 5 } stability = 1", "Effect 'change_siege' is not available yet in ", 2 },
     { "treasury = 1 create_revolt = 1 stability = 1", "Effect 'create_revolt' is not available yet in ", 2 },
 };
 
