@@ -278,8 +278,8 @@ public:
     bool Evaluate(CEventScope& scope) const override
     {
         CReligion const* const pReligion = IsThis() ? scriptcountry::ParentReligion(scope) : m_pReligion;
-        CReligion const* const pScope = ScopeReligion(scope);
-        return pScope != nullptr && pScope == pReligion;
+        // An unknown name holds a null religion, which matches a scope without one.
+        return ScopeReligion(scope) == pReligion;
     }
 
 private:
@@ -302,8 +302,7 @@ public:
     bool Evaluate(CEventScope& scope) const override
     {
         CReligionGroup const* const pGroup = IsThis() ? GroupOf(scriptcountry::ParentReligion(scope)) : m_pGroup;
-        CReligionGroup const* const pScope = GroupOf(ScopeReligion(scope));
-        return pScope != nullptr && pScope == pGroup;
+        return GroupOf(ScopeReligion(scope)) == pGroup;
     }
 
 private:
@@ -539,7 +538,7 @@ SCountryKind const COUNTRY_KINDS[] = {
     RZ5_OBJECT("advisor", CAdvisorType, FindIn(name, &CAdvisorTypeDataBase::GetAdvisorType),
                scriptcountry::HasAdvisorOfType(c, pObject)),
     RZ5_OBJECT("has_country_modifier", CStaticModifier, scriptcountry::FindStaticModifier(name),
-               pObject != nullptr && c.HasModifier(pObject)),
+               c.HasModifier(pObject)),
     RZ5_CLASS("has_country_flag", CHasCountryFlagTrigger),
     RZ5_CLASS("primary_culture", CIsPrimaryCultureTrigger),
     RZ5_CLASS("accepted_culture", CIsAcceptedCultureTrigger),

@@ -164,10 +164,11 @@ public:
     bool Evaluate(CEventScope& scope) const override
     {
         CProvince const* const pProvince = ScopeProvince(scope);
-        if (pProvince == nullptr || m_pModifier == nullptr)
+        if (pProvince == nullptr)
         {
             return false;
         }
+        // An unknown name matches a held modifier whose name was unknown too.
         for (auto const& pTimed : pProvince->GetTimedModifiers())
         {
             if (pTimed != nullptr && pTimed->GetModifier() == m_pModifier)
