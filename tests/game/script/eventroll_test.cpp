@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/keywordids.h"
 #include "engine/session/command.h"
@@ -11,6 +12,8 @@
 #include "engine/system/system.h"
 #include "game/commands/countrycommands.h"
 #include "game/map/map.h"
+#include "game/world/human.h"
+#include "game/world/rz5idler.h"
 #include "tests/game/script/eventfixture.h"
 
 namespace
@@ -284,4 +287,111 @@ TEST_F(select_event_option, ExecutingRunsTheCarriedOptionInTheCarriedScope)
     Make(1, "SRN")->Execute();
     EXPECT_EQ(Country("SRN")->GetTreasury(), before + CFixedPoint(7));
     EXPECT_EQ(Country("CRV")->GetTreasury(), corvalle);
+}
+
+namespace
+{
+// An idler with a screen of sorts: it plays a country and keeps the events it was asked to show.
+class CWatchingIdler : public CRZ5Idler
+{
+public:
+    CWatchingIdler(CSession* pSession, CCountryTag const& player)
+        : m_pSession(pSession)
+        , m_Player(player)
+    {
+    }
+
+    CSession* GetSession() override { return m_pSession; }
+    CCountryTag GetPlayer() override { return m_Player; }
+    bool IsEventInWindow(CEvent const* pEvent) const override { return m_bInWindow && pEvent != nullptr; }
+    void ShowEventWindow(CEvent const* pEvent, CEventScope const& scope) override
+    {
+        m_Shown.push_back(pEvent->GetEventId());
+        m_ShownCountries.push_back(scope.GetCountry().GetID());
+    }
+
+    std::vector<int32_t> m_Shown;
+    std::vector<int32_t> m_ShownCountries;
+    bool m_bInWindow = false;
+
+private:
+    CSession* m_pSession;
+    CCountryTag m_Player;
+};
+
+class human_event : public event_roll
+{
+protected:
+    void SetUp() override
+    {
+        event_roll::SetUp();
+        m_pHeadlessIdler = m_pGame->GetGraphicsOwner();
+        m_pIdler = std::make_unique<CWatchingIdler>(&m_pHeadless->AccessSession(), Tag("CRV"));
+        m_pGame->SetGraphicsOwner(m_pIdler.get());
+        // Corvalle is played at this machine: it has no computer opponent.
+        m_pAI = Country("CRV")->GetAI();
+        Country("CRV")->SetAI(nullptr);
+        CHuman human(CString("Tester"), static_cast<int32_t>(m_pHeadless->AccessSession().GetInternalSessionID()));
+        human.SetCountryTag(Tag("CRV"));
+        human.SetPrimary(true);
+        m_pGame->AddHuman(human);
+        ReadEvents("country_event = { id = 7701 title = T desc = D trigger = { tag = CRV } "
+                   "option = { name = A set_country_flag = answered } }");
+    }
+
+    void TearDown() override
+    {
+        Country("CRV")->SetAI(m_pAI);
+        m_pGame->SetGraphicsOwner(m_pHeadlessIdler);
+        m_pIdler.reset();
+        event_roll::TearDown();
+    }
+
+    void Fire()
+    {
+        CEventScope scope;
+        Place(scope, "CRV");
+        Manager().TriggerEvent(FirstCountryEvent(), scope);
+        ExecutePosted();
+    }
+
+    std::unique_ptr<CWatchingIdler> m_pIdler;
+    CRZ5Idler* m_pHeadlessIdler = nullptr;
+    CRZ5AI* m_pAI = nullptr;
+};
+} // namespace
+
+TEST_F(human_event, TheLocalPlayersEventIsShownAndNotDecidedForHim)
+{
+    Fire();
+    EXPECT_EQ(m_pIdler->m_Shown, std::vector<int32_t>{ 7701 });
+    EXPECT_EQ(m_pIdler->m_ShownCountries, std::vector<int32_t>{ Tag("CRV").GetID() });
+    EXPECT_FALSE(HasFlag("CRV", "answered"));
+    // A window of the event already open is not opened again.
+    m_pIdler->m_bInWindow = true;
+    Fire();
+    EXPECT_EQ(m_pIdler->m_Shown.size(), 1u);
+}
+
+TEST_F(human_event, AnotherMachinesPlayerOrASecondaryPlayerIsShownNothingHere)
+{
+    m_pGame->ClearHumans();
+    CHuman secondary(CString("Second"), static_cast<int32_t>(m_pHeadless->AccessSession().GetInternalSessionID()));
+    secondary.SetCountryTag(Tag("CRV"));
+    m_pGame->AddHuman(secondary);
+    Fire();
+    EXPECT_TRUE(m_pIdler->m_Shown.empty());
+    // This machine plays Serrane: Corvalle's player is elsewhere, and nothing decides here.
+    m_pGame->SetGraphicsOwner(m_pHeadlessIdler);
+    CWatchingIdler elsewhere(&m_pHeadless->AccessSession(), Tag("SRN"));
+    m_pGame->SetGraphicsOwner(&elsewhere);
+    m_pGame->ClearHumans();
+    CHuman primary(CString("Tester"), static_cast<int32_t>(m_pHeadless->AccessSession().GetInternalSessionID()));
+    primary.SetCountryTag(Tag("SRN"));
+    primary.SetPrimary(true);
+    m_pGame->AddHuman(primary);
+    Fire();
+    EXPECT_TRUE(elsewhere.m_Shown.empty());
+    EXPECT_FALSE(HasFlag("CRV", "answered"));
+    m_pGame->SetGraphicsOwner(m_pIdler.get());
 }
