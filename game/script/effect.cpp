@@ -324,24 +324,30 @@ void CContextEffect::Execute(CEventScope& scope) const
 
 CString CContextEffect::GetDesc(CEventScope& scope) const
 {
-    CEventScope const target = m_Target.GetScope(scope);
-    if (!target.IsValid() || !target.HasCountry())
-    {
-        return CString();
-    }
-    return CString("(") + effect::CountryName(target.GetCountry()) + CString("): ");
+    return Header(m_Target.GetScope(scope));
 }
 
 CString CContextEffect::GetCompleteDesc(CEventScope& scope) const
 {
-    CString const header = GetDesc(scope);
+    // One target scope for the header and the lines: an `ally` picked twice
+    // could head the lines of one ally with the name of another.
     CEventScope target = m_Target.GetScope(scope);
+    CString const header = Header(target);
     CString const children = GetChildrenDesc(target);
     if (children.IsEmpty())
     {
         return CString();
     }
     return header + children;
+}
+
+CString CContextEffect::Header(CEventScope const& target)
+{
+    if (!target.IsValid() || !target.HasCountry())
+    {
+        return CString();
+    }
+    return CString("(") + effect::CountryName(target.GetCountry()) + CString("): ");
 }
 
 void CValueEffect::Assign(CToken const& value)

@@ -69,6 +69,8 @@ public:
     CEventTarget const& GetTarget() const { return m_Target; }
 
 private:
+    static CString Header(CEventScope const& target);
+
     CEventTarget m_Target;
 };
 

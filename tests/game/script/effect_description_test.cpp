@@ -163,6 +163,29 @@ TEST_F(sample_world_effects, a_block_joins_its_lines_and_a_scope_switch_heads_th
     EXPECT_EQ(Describe("owner = { prestige = 0.1 }", nullptr, 20), "(Corvalle): Prestige: gain 10.00.\n");
 }
 
+TEST_F(sample_world_effects, a_switch_to_a_random_ally_heads_the_lines_of_that_same_ally)
+{
+    // Harnwald has two allies; move the scope's generator to where two draws in a row pick different allies.
+    CEventScope scope = Scope("HRN");
+    scope.ResetRandom();
+    for (int guard = 0; guard < 100; ++guard)
+    {
+        CSimpleRandom probe = scope.GetRandom();
+        int const first = probe.GetInteger() % 2;
+        int const second = probe.GetInteger() % 2;
+        if (first != second)
+        {
+            break;
+        }
+        scope.AccessRandom().GetInteger();
+    }
+    std::unique_ptr<CEffect> const pBlock = ReadEffect("ally = { add_casus_belli = SKV }");
+    std::string const line = support::TextOf(pBlock->GetCompleteDesc(scope));
+    bool const corvalle = line == "(Corvalle): Skervold gains a casus belli against Corvalle.\n";
+    bool const ebersholt = line == "(Ebersholt): Skervold gains a casus belli against Ebersholt.\n";
+    EXPECT_TRUE(corvalle || ebersholt) << line;
+}
+
 TEST_F(sample_world_effects, descriptions_never_draw_the_synchronised_generator)
 {
     std::unique_ptr<CEffect> const pBlock = ReadEffect(
