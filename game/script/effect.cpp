@@ -2,6 +2,7 @@
 #include "game/script/effect.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/data/keywordids.h"
@@ -19,6 +20,7 @@
 #include "game/script/effect_targets.h"
 #include "game/script/effect_units.h"
 #include "game/script/scriptreader.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -225,7 +227,9 @@ void CEffect::ReadMember(CReader& reader, int key)
     }
     if (IsUnbuiltEffectKeyword(key))
     {
-        scriptreader::LogError(reader, Quoted("Effect '", keyToken, "' is not available yet"));
+        // The data is right and the program behind: a setup line, not an error.
+        Log(__FILE__, __LINE__, GameSetup.GetKey())
+            << "Effect '" << keyToken.GetText() << "' is not available yet in " << reader.GetFileName() << std::endl;
         scriptreader::SkipValue(reader);
         return;
     }

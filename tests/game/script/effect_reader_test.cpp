@@ -189,7 +189,10 @@ TEST_F(sample_world_effects, a_bad_statement_is_logged_and_leaves_the_rest_of_th
         m_Lines.clear();
         std::unique_ptr<CEffect> const pBlock = ReadEffect(row.m_Text);
         EXPECT_EQ(pBlock->GetCount(), row.m_nChildren) << row.m_Text;
-        EXPECT_EQ(ErrorLines(row.m_LoggedLine), 1) << row.m_Text;
+        // An effect the game cannot run yet is no error of the data: a setup line.
+        bool const unbuilt = std::string(row.m_LoggedLine).find("not available yet") != std::string::npos;
+        int const category = unbuilt ? GameSetup.GetKey() : GameError.GetKey();
+        EXPECT_EQ(support::CountLines(m_Lines, category, row.m_LoggedLine), 1) << row.m_Text;
         ASSERT_GE(pBlock->GetCount(), 2);
         EXPECT_TRUE(Is<CTreasuryEffect>(*pBlock->GetHead())) << row.m_Text;
         EXPECT_TRUE(Is<CStabilityEffect>(*pBlock->GetTail())) << row.m_Text;
