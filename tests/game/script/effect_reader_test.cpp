@@ -292,3 +292,31 @@ TEST_F(sample_world_effects, limits_add_up_and_the_rest_of_the_block_is_the_chil
     EXPECT_EQ(pAny->GetCount(), 2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(sample_world_effects, blocks_nested_past_the_reader_s_depth_are_passed_over_without_failing)
+{
+    std::string text;
+    int const depth = 3000;
+    for (int i = 0; i < depth; ++i)
+    {
+        text += "SRN = { ";
+    }
+    text += "treasury = 1 ";
+    for (int i = 0; i < depth; ++i)
+    {
+        text += "} ";
+    }
+    text += "stability = 1";
+    std::unique_ptr<CEffect> const pBlock = ReadEffect(text);
+    ASSERT_EQ(pBlock->GetCount(), 2);
+    EXPECT_TRUE(Is<CStabilityEffect>(*pBlock->GetTail()));
+    CEventScope scope = Scope("SRN");
+    CFixedPoint const treasury = Country("SRN")->GetTreasury();
+    pBlock->GetCompleteDesc(scope);
+    pBlock->Execute(scope);
+    // The innermost statement lay past the depth the reader follows.
+    EXPECT_EQ(Country("SRN")->GetTreasury(), treasury);
+}
+} // namespace
