@@ -174,6 +174,15 @@ CString Quoted(char const* before, CToken const& key, char const* after)
     return CString(before) + CString(key.GetText()) + CString(after);
 }
 
+// A value effect written with a block, or a block effect with a plain value:
+// taking the brace as a value would read the block's statements into the
+// enclosing block, so the statement is reported and its value passed over whole.
+void ReportWrongForm(CReader& reader, CToken const& key)
+{
+    scriptreader::LogError(reader, Quoted("Effect '", key, "' written with the wrong form of value"));
+    scriptreader::SkipValue(reader);
+}
+
 CString DirectionKey(CFixedPoint value)
 {
     return CString(value >= CFixedPoint() ? GAIN_KEY : LOSE_KEY);
@@ -201,11 +210,7 @@ void CEffect::ReadMember(CReader& reader, int key)
     {
         if (pEntry->m_bBlock != ValueIsBlock(reader))
         {
-            // A value effect written with a block, or a block effect with a
-            // plain value: taking the brace as a value would read the block's
-            // statements into this one.
-            scriptreader::LogError(reader, Quoted("Effect '", keyToken, "' written with the wrong form of value"));
-            scriptreader::SkipValue(reader);
+            ReportWrongForm(reader, keyToken);
             return;
         }
         CEffect* const pChild = pEntry->m_pMake();
@@ -238,6 +243,11 @@ void CEffect::ReadMember(CReader& reader, int key)
     {
         if (CPolicyDefinition const* pPolicy = pPolicies->GetPolicy(name))
         {
+            if (ValueIsBlock(reader))
+            {
+                ReportWrongForm(reader, keyToken);
+                return;
+            }
             auto* const pChild = new CPolicyEffect(pPolicy);
             Append(pChild);
             pChild->Assign(reader.GetValue());
@@ -246,6 +256,11 @@ void CEffect::ReadMember(CReader& reader, int key)
     }
     if (CTechnologyTable const* pTable = CTechnologyDataBase::AccessInstance()->GetTable(name))
     {
+        if (ValueIsBlock(reader))
+        {
+            ReportWrongForm(reader, keyToken);
+            return;
+        }
         auto* const pChild = new CTechnologyInvestmentEffect(pTable);
         Append(pChild);
         pChild->Assign(reader.GetValue());

@@ -175,6 +175,11 @@ SBadRow const BAD_ROWS[] = {
       2 },
     { "treasury = 1 add_country_modifier = agitated stability = 1",
       "Effect 'add_country_modifier' written with the wrong form of value in ", 2 },
+    // A policy or a technology table takes a number, not a block.
+    { "treasury = 1 crown_estates = { treasury = 5 } stability = 1",
+      "Effect 'crown_estates' written with the wrong form of value in ", 2 },
+    { "treasury = 1 land_tech = { treasury = 5 } stability = 1", "Effect 'land_tech' written with the wrong form of value in ",
+      2 },
     // Effects that the game cannot run yet.
     { "treasury = 1 war = CRV stability = 1", "Effect 'war' is not available yet in ", 2 },
     { "treasury = 1 release = BRV stability = 1", "Effect 'release' is not available yet in ", 2 },
