@@ -344,3 +344,37 @@ TEST_F(option_choice, EachOptionTakesItsWholeHundredthsOfTheSum)
         EXPECT_EQ(Choose(test.m_Weights, test.m_Draws), test.m_Expected);
     }
 }
+
+TEST_F(event_file, MutatedEventFilesAreReadWithoutHarm)
+{
+    std::string const whole = R"(country_event = { id = 7120 title = T desc = D trigger = { tag = CRV owns = 19 }
+	mean_time_to_happen = { months = 3 modifier = { factor = 0.5 tag = CRV } }
+	option = { name = A ai_chance = { factor = 2 } treasury = 5 19 = { base_tax = 1 } }
+	option = { name = B owner = { stability = 1 } } })";
+    char const replacements[] = { '{', '}', '=', ' ', '"', '9', '-', 'x' };
+    for (size_t position = 0; position < whole.size(); position += 3)
+    {
+        for (char replacement : replacements)
+        {
+            std::string mutated = whole;
+            mutated[position] = replacement;
+            CEventManager::UninitialiseInstance();
+            ReadEvents(mutated, "mutated.txt");
+            // Whatever was read can be rolled, chosen and executed.
+            CEventScope scope;
+            Place(scope, "CRV");
+            for (auto const& pEvent : Manager().GetCountryEvents())
+            {
+                if (pEvent->IsValid(scope))
+                {
+                    (void)pEvent->GetChance(scope, CEventManager::DAYS_PER_ROLL);
+                    int32_t const option = CEventManager::ChooseOption(*pEvent, scope, 50);
+                    EXPECT_GE(option, 0);
+                    (void)pEvent->GetEffectDescription(scope, option);
+                    pEvent->Execute(scope, option);
+                }
+            }
+        }
+    }
+    EXPECT_LE(Manager().GetCountryEvents().size(), 1u);
+}
