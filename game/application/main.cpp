@@ -28,6 +28,7 @@
 #include "engine/text/textdatabase.h"
 #include "game/application/startup.h"
 #include "game/rules/ruledatabases.h"
+#include "game/script/eventmanager.h"
 #include "engine/text/textformatcondition.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
@@ -172,6 +173,7 @@ void FingerprintData(CVersion& Version)
 
 void ShutDown()
 {
+    CEventManager::UninitialiseInstance();
     rules::UnloadDatabases();
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
@@ -299,6 +301,8 @@ public:
             FingerprintData(m_pApplication->AccessVersion());
             // The rule databases, read as rz5-sim reads them; a file that cannot be read ends the start.
             rules::LoadDatabases();
+            // The events name the rules: they are read after them.
+            CEventManager::AccessInstance().ReadEvents();
             m_pApplication->Init();
             OpenScreen();
             auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit);

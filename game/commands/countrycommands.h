@@ -13,6 +13,7 @@
 #include "engine/session/commandmembers.h"
 #include "game/commands/gamecommand.h"
 #include "game/country/countrytag.h"
+#include "game/script/eventscope.h"
 #include "game/world/date.h"
 
 // The objects the commands refer to by identity.
@@ -145,11 +146,16 @@ private:
     int32_t m_nProvince = -1;
 };
 
-// The option chosen for an event that happened in a scope.
+// The option chosen for an event that happened in a scope. The command
+// carries the choice, so that every machine executes the same option.
 class CSelectEventOptionCommand : public CGameCommand<CSelectEventOptionCommand, KEYWORD_SELECT_EVENT_OPTION, false>
 {
 public:
     static constexpr char CLASS_NAME[] = "CSelectEventOptionCommand";
+
+    CSelectEventOptionCommand() = default;
+    // The carried scope stands alone: it never points at its source's parent.
+    CSelectEventOptionCommand(CSelectEventOptionCommand const& other);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -161,12 +167,19 @@ public:
 
     CRef<CEvent> const& GetEvent() const { return m_Event; }
     int32_t GetOption() const { return m_nOption; }
-    SScopeBlock const& GetScope() const { return m_Scope; }
+    CEventScope const& GetScope() const { return m_Scope; }
+    // The event, a copy of the scope made to stand alone, and the option's index.
+    void Set(CEvent const& event, CEventScope const& scope, int32_t option);
+
+    // The event is found by its identity.
+    bool IsValid() const override;
+    // Tells the players, re-seeds the scope's generator and executes the option.
+    void Execute() override;
 
 private:
     CRef<CEvent> m_Event;
     int32_t m_nOption = -1;
-    SScopeBlock m_Scope;
+    CEventScope m_Scope;
 };
 
 // Registered so that it can be read; nothing sends it.

@@ -104,40 +104,6 @@ void SBookmarkBlock::ReadMember(CReader& Reader, int nKey)
     }
 }
 
-// SScopeBlock
-
-void SScopeBlock::WriteMembers(CWriter& Writer) const
-{
-    if (m_Country.IsValid())
-    {
-        WriteMemberValue(Writer, KEYWORD_COUNTRY, m_Country);
-    }
-    if (m_nProvince != 0)
-    {
-        WriteMemberValue(Writer, KEYWORD_PROVINCE, m_nProvince);
-    }
-    WriteMemberValue(Writer, KEYWORD_SEED, m_nSeed);
-}
-
-void SScopeBlock::ReadMember(CReader& Reader, int nKey)
-{
-    switch (nKey)
-    {
-    case KEYWORD_COUNTRY:
-        ReadMemberValue(Reader, m_Country);
-        break;
-    case KEYWORD_PROVINCE:
-        ReadMemberValue(Reader, m_nProvince);
-        break;
-    case KEYWORD_SEED:
-        ReadMemberValue(Reader, m_nSeed);
-        break;
-    default:
-        Reader.SkipToken();
-        break;
-    }
-}
-
 // SLeaderBlock
 
 void SLeaderBlock::WriteMembers(CWriter& Writer) const

@@ -43,24 +43,6 @@ public:
     CList<CCountryTag> m_Countries;
 };
 
-// The scope of an event option that a command carries: the scope's country,
-// its province and the seed of its own generator.
-class SScopeBlock : public CPersistent
-{
-public:
-    // The seed a default scope draws first from its generator in state 1.
-    static constexpr uint32_t DEFAULT_SEED = 41;
-
-    // country when it is a valid tag, province when not 0, seed always.
-    void WriteMembers(CWriter& Writer) const override;
-    // Other keys are ignored.
-    void ReadMember(CReader& Reader, int nKey) override;
-
-    CCountryTag m_Country;
-    int32_t m_nProvince = 0;
-    uint32_t m_nSeed = DEFAULT_SEED;
-};
-
 // The record of a leader that a command carries, in the leader's block form.
 class SLeaderBlock : public CPersistent
 {

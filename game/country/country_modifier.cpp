@@ -2,6 +2,7 @@
 // temporary modifiers, and the court whose changes rebuild it.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "game/country/country.h"
 #include "game/country/loan.h"
@@ -328,8 +329,28 @@ CStaticModifier CCountry::GetPrestigeModifier() const
 
 void CCountry::MaintainTriggeredModifiers()
 {
-    // Triggered modifiers come and go once their conditions are evaluated
-    // against a country; until then none is active.
+    // Those whose condition now holds join in the database's order; then
+    // those whose condition no longer holds leave.
+    CTriggeredModifierDataBase const* const pDataBase = CTriggeredModifierDataBase::AccessInstance();
+    for (CTriggeredModifier* const pTriggered : pDataBase->GetModifiers())
+    {
+        if (!m_TriggeredModifiers.Find(pTriggered).IsValid() && pTriggered->IsValid(m_Tag))
+        {
+            m_TriggeredModifiers.Append(pTriggered);
+        }
+    }
+    std::vector<CTriggeredModifier*> lost;
+    for (CTriggeredModifier* const pTriggered : m_TriggeredModifiers)
+    {
+        if (!pTriggered->IsValid(m_Tag))
+        {
+            lost.push_back(pTriggered);
+        }
+    }
+    for (CTriggeredModifier* const pTriggered : lost)
+    {
+        m_TriggeredModifiers.Remove(pTriggered);
+    }
 }
 
 void CCountry::AddTemporaryModifier(CString const& name, int32_t days)

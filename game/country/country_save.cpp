@@ -30,6 +30,7 @@
 namespace
 {
 char const UNKNOWN_TAG[] = "XXX";
+char const TRIGGERED_MODIFIER_KEY[] = "triggered_modifier";
 
 // Keys whose members belong to rule objects and records that do not exist in
 // this build yet; their values are passed over whole.
@@ -148,6 +149,16 @@ void CCountry::WriteMembers(CWriter& writer) const
     for (CTimedModifier const* pTimed : m_TemporaryModifiers)
     {
         writer.Write(KEYWORD_MODIFIER, *pTimed);
+    }
+    // The triggered modifiers the last monthly test gave, so that a loaded
+    // game carries them until the next test as the running game does.
+    for (CTriggeredModifier const* pTriggered : m_TriggeredModifiers)
+    {
+        writer.WriteIndent();
+        writer.Write(CToken(TOKEN_STRING, CString(TRIGGERED_MODIFIER_KEY)));
+        writer.WriteTokenType(TOKEN_EQUALS);
+        writer.Write(CToken(pTriggered->GetKey()));
+        writer.WriteTokenType(TOKEN_LINE_END);
     }
     writer.Write(KEYWORD_MANPOWER, m_Manpower);
     WriteUnits(writer);
@@ -539,6 +550,19 @@ void CCountry::ReadOtherKey(CReader& reader)
     // exists in this build. Then a country's tag: its diplomacy entry, whose
     // record does not exist yet either.
     CString const text = key.GetString();
+    if (text == TRIGGERED_MODIFIER_KEY)
+    {
+        CTriggeredModifierDataBase const* const pTriggered = CTriggeredModifierDataBase::AccessInstance();
+        CTriggeredModifier* const pModifier =
+            const_cast<CTriggeredModifier*>(pTriggered->GetTriggeredModifier(reader.GetValue().GetString()));
+        // An unknown name is dropped; the next monthly test decides again.
+        if (pModifier != nullptr && !m_TriggeredModifiers.Find(pModifier).IsValid())
+        {
+            m_TriggeredModifiers.Append(pModifier);
+        }
+        reader.SkipToken();
+        return;
+    }
     if (CPolicyDataBase const* pPolicies = CPolicyDataBase::GetInstance();
         pPolicies != nullptr && pPolicies->GetPolicy(text) != nullptr)
     {

@@ -8,6 +8,8 @@
 #include "game/province/province.h"
 #include "game/rules/modifier.h"
 #include "game/rules/spyaction.h"
+#include "game/script/effect.h"
+#include "game/script/eventscope.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -180,7 +182,7 @@ void CSpyCommand::Execute()
     int32_t const discoverChance = pActor->GetSpyDiscoverChance(*pAction, *pTarget);
     int32_t const successChance = pActor->GetSpySuccessChance(*pAction, *pTarget);
     // The first draw seeds the effect scope's own numbers.
-    static_cast<void>(CRandom::GetInteger(RANDOM_SPY));
+    int const seed = CRandom::GetInteger(RANDOM_SPY);
     bool const discovered = CRandom::GetInteger(RANDOM_SPY) % ROLL_MODULUS + 1 < discoverChance;
     bool const succeeded = CRandom::GetInteger(RANDOM_SPY) % ROLL_MODULUS + 1 < successChance;
     if (discovered)
@@ -192,9 +194,18 @@ void CSpyCommand::Execute()
             pOwner->ChangeRelation(m_Country, CFixedPoint(DISCOVERED_RELATION));
         }
     }
-    // A success runs the action's effect once effects are read; the reports
-    // to the player come with the message handler.
-    static_cast<void>(succeeded);
+    // A success runs the action's effect in the scope of the province and its
+    // owner; the reports to the player come with the message handler.
+    if (succeeded)
+    {
+        CEventScope scope;
+        scope.SetCountry(pTarget->GetOwner());
+        scope.SetProvince(pTarget->GetID());
+        scope.SetDate(CCurrentGameState::Today());
+        scope.SetSeed(static_cast<uint32_t>(seed));
+        scope.ResetRandom();
+        pAction->GetEffect().Execute(scope);
+    }
     pActor->UseEnvoy(ENVOY_SPIES);
     if (!pActor->IsComputerRun())
     {

@@ -16,6 +16,7 @@
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
 #include "game/rules/tradegoods.h"
+#include "game/script/trigger.h"
 #include "game/world/digest.h"
 
 namespace
@@ -154,7 +155,7 @@ void FoldNamedModifiers(CFold& fold)
     fold << static_cast<int32_t>(triggered.size());
     for (CTriggeredModifier const* pModifier : triggered)
     {
-        fold << pModifier->GetKey() << static_cast<int32_t>(pModifier->GetTrigger().size());
+        fold << pModifier->GetKey() << pModifier->GetTrigger().GetNoOfChildren();
         FoldModifier(fold, *pModifier);
     }
 }

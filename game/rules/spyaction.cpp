@@ -7,13 +7,36 @@
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
+#include "game/script/effect.h"
+#include "game/script/trigger.h"
 #include "game/world/gamelog.h"
+
+namespace
+{
+// A script block of the action; true when the statement held one. A plain
+// value in its place is passed over, so that nothing is read as its block.
+bool ReadBlock(CReader& reader, CPersistent& block)
+{
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.SkipToken();
+        return false;
+    }
+    block.Read(reader);
+    return true;
+}
+} // namespace
 
 CSpyAction::CSpyAction(CString const& name)
     : m_Name(name)
     , m_nToken(CLexer::AddDynamicToken(name))
+    , m_pEffect(std::make_unique<CEffect>())
+    , m_pTrigger(std::make_unique<CAndTrigger>())
+    , m_pAIWillDo(std::make_unique<CAndTrigger>())
 {
 }
+
+CSpyAction::~CSpyAction() = default;
 
 void CSpyAction::ReadMember(CReader& reader, int key)
 {
@@ -38,16 +61,13 @@ void CSpyAction::ReadMember(CReader& reader, int key)
         m_bPortOnly = rules::IsYes(reader);
         return;
     case KEYWORD_EFFECT:
-        m_bHasEffect = true;
-        reader.SkipToken();
+        m_bHasEffect = ReadBlock(reader, *m_pEffect) || m_bHasEffect;
         return;
     case KEYWORD_TRIGGER:
-        m_bHasTrigger = true;
-        reader.SkipToken();
+        m_bHasTrigger = ReadBlock(reader, *m_pTrigger) || m_bHasTrigger;
         return;
     case KEYWORD_AI_WILL_DO:
-        m_bHasAIWillDo = true;
-        reader.SkipToken();
+        m_bHasAIWillDo = ReadBlock(reader, *m_pAIWillDo) || m_bHasAIWillDo;
         return;
     default:
         // Other keys are no rules of an action.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/array.h"
 #include "engine/core/fixedpoint.h"
@@ -9,6 +10,8 @@
 #include "engine/data/persistent.h"
 #include "game/rules/ruledatabase.h"
 
+class CAndTrigger;
+class CEffect;
 class CReader;
 
 // What a spy's chances against a province depend on besides the action.
@@ -26,9 +29,10 @@ class CSpyAction : public CPersistent
 {
 public:
     explicit CSpyAction(CString const& name);
+    ~CSpyAction() override;
 
-    // The condition and effect blocks belong to the scripting language; until
-    // it reads them they are passed over whole, without an error.
+    // The `effect`, `trigger` and `ai_will_do` blocks are read with the effect
+    // and condition languages.
     void ReadMember(CReader& reader, int key) override;
 
     // The localised name, and the localised text of the name + "_desc".
@@ -56,6 +60,11 @@ public:
     bool HasEffect() const { return m_bHasEffect; }
     bool HasTrigger() const { return m_bHasTrigger; }
     bool HasAIWillDo() const { return m_bHasAIWillDo; }
+    // What a successful spy does, in the scope of the province and its owner.
+    CEffect const& GetEffect() const { return *m_pEffect; }
+    // The test of the sender and the province, and the computer opponent's test.
+    CAndTrigger const& GetTrigger() const { return *m_pTrigger; }
+    CAndTrigger const& GetAIWillDo() const { return *m_pAIWillDo; }
 
 private:
     CString m_Name;
@@ -69,6 +78,9 @@ private:
     bool m_bHasEffect = false;
     bool m_bHasTrigger = false;
     bool m_bHasAIWillDo = false;
+    std::unique_ptr<CEffect> m_pEffect;
+    std::unique_ptr<CAndTrigger> m_pTrigger;
+    std::unique_ptr<CAndTrigger> m_pAIWillDo;
 };
 
 class CSpyActionDataBase : public CRuleDataBaseSingleton<CSpyActionDataBase>

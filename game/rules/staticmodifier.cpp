@@ -8,6 +8,8 @@
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/rules/ruledatabase.h"
+#include "game/script/eventscope.h"
+#include "game/script/trigger.h"
 #include "game/world/gamelog.h"
 
 std::unique_ptr<CStaticModifierDataBase> CStaticModifierDataBase::_pInstance;
@@ -53,33 +55,6 @@ CString LocalisedText(CString const& key)
 bool IsBlock(CReader const& reader)
 {
     return reader.GetValue().Match(TOKEN_OPEN_BRACE);
-}
-
-// Reads the statements of a condition block up to its closing brace; blocks
-// nested beyond the limit are skipped whole.
-void ReadConditionBlock(CReader& reader, std::vector<SConditionStatement>& statements, int32_t depth)
-{
-    while (!reader.IsAtListEnd())
-    {
-        reader.ReadSimpleStatement();
-        SConditionStatement statement;
-        statement.m_Key = CString(reader.GetKey().GetText());
-        if (IsBlock(reader))
-        {
-            if (depth >= CTriggeredModifier::MAX_CONDITION_DEPTH)
-            {
-                reader.ReportUnexpected();
-                continue;
-            }
-            ReadConditionBlock(reader, statement.m_Children, depth + 1);
-        }
-        else
-        {
-            statement.m_Value = CString(reader.GetValue().GetText());
-        }
-        statements.push_back(std::move(statement));
-    }
-    reader.ReadToken();
 }
 
 // The named blocks of a modifier file, each made by the factory, filed and read.
@@ -153,8 +128,11 @@ CString CStaticModifier::GetHistoricalExplanationText() const
 
 CTriggeredModifier::CTriggeredModifier(CString const& name)
     : CStaticModifier(name)
+    , m_pTrigger(std::make_unique<CAndTrigger>())
 {
 }
+
+CTriggeredModifier::~CTriggeredModifier() = default;
 
 void CTriggeredModifier::ReadMember(CReader& reader, int key)
 {
@@ -169,7 +147,14 @@ void CTriggeredModifier::ReadMember(CReader& reader, int key)
         reader.SkipToken();
         return;
     }
-    ReadConditionBlock(reader, m_Trigger, 1);
+    m_pTrigger->Read(reader);
+}
+
+bool CTriggeredModifier::IsValid(CCountryTag const& tag) const
+{
+    CEventScope scope;
+    scope.SetCountry(tag);
+    return m_pTrigger->Evaluate(scope);
 }
 
 // CTimedModifier

@@ -12,6 +12,9 @@
 #include "game/rules/modifier.h"
 #include "game/world/date.h"
 
+class CAndTrigger;
+class CCountryTag;
+
 // A modifier defined by name in static_modifiers.txt; the name is also its localisation key.
 class CStaticModifier : public CModifier
 {
@@ -31,31 +34,27 @@ private:
     CString m_Name;
 };
 
-// One statement of a condition block, kept as read: its key and its value or nested statements.
-struct SConditionStatement
-{
-    CString m_Key;
-    CString m_Value;
-    std::vector<SConditionStatement> m_Children;
-};
-
-// A triggered modifier: a static modifier with the condition block under which a country carries it.
+// A triggered modifier: a static modifier with the condition under which a country carries it.
 class CTriggeredModifier : public CStaticModifier
 {
 public:
-    // Condition blocks nested deeper than this are passed over.
-    static constexpr int32_t MAX_CONDITION_DEPTH = 32;
-
     explicit CTriggeredModifier(CString const& name);
+    CTriggeredModifier(CTriggeredModifier const&) = delete;
+    CTriggeredModifier& operator=(CTriggeredModifier const&) = delete;
+    ~CTriggeredModifier() override;
 
+    // `trigger` is read as a condition block; every other key as a modifier's.
     void ReadMember(CReader& reader, int key) override;
 
-    // The statements of the `trigger` block, every one of which must hold.
-    std::vector<SConditionStatement> const& GetTrigger() const { return m_Trigger; }
+    // The condition of the `trigger` block (holds when empty).
+    CAndTrigger const& GetTrigger() const { return *m_pTrigger; }
+    // The condition evaluated in a default scope whose country is the tag (no
+    // province, the default date of year 1).
+    bool IsValid(CCountryTag const& tag) const;
     CString GetExplanation() const { return GetHistoricalExplanationText(); }
 
 private:
-    std::vector<SConditionStatement> m_Trigger;
+    std::unique_ptr<CAndTrigger> m_pTrigger;
 };
 
 // A static modifier held by a country or province until its end date.

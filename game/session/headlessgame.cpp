@@ -20,6 +20,7 @@
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/rules/ruledatabases.h"
+#include "game/script/eventmanager.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -40,6 +41,7 @@ constexpr std::chrono::seconds HOST_SILENCE(20);
 constexpr int LEAVING_WAIT = 500;
 // Machines a hosted headless game admits.
 constexpr int PEERS = 16;
+constexpr int64_t SECONDS_PER_DAY = 86400;
 } // namespace
 
 char const* const CHeadlessGame::SESSION_NAME = "simulator";
@@ -104,6 +106,7 @@ bool CHeadlessGame::LoadMap(CString& problem)
 void CHeadlessGame::UnloadWorldData()
 {
     CHistoryDataBase::UninitialiseInstance();
+    CEventManager::UninitialiseInstance();
     rules::UnloadDatabases();
     CMonarch::DeleteHistoricalMonarchs();
     CLeader::DeleteHistoricalLeaders();
@@ -126,6 +129,11 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
                                             CVersion(CString(SESSION_NAME)), false);
     m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
     pGameState->SetGraphicsOwner(m_pIdler.get());
+    // The computer opponents' choices of event options run by the game's own
+    // clock, its date, so that a headless game runs alike every time.
+    CEventManager::AccessInstance().SetChoiceClock([]() {
+        return static_cast<uint32_t>(CCurrentGameState::Today().GetJulianDay() * SECONDS_PER_DAY);
+    });
 }
 
 CHeadlessGame::CHeadlessGame(CRZ5Date const& start)
@@ -316,6 +324,14 @@ bool CHeadlessGame::Join(CString& problem)
     PostFastestSpeed();
     m_pSession->Update();
     return true;
+}
+
+void CHeadlessGame::ExecutePostedCommands()
+{
+    if (m_pSession->IsMaster())
+    {
+        m_pSession->Update();
+    }
 }
 
 int32_t CHeadlessGame::GetDaysRun() const

@@ -82,6 +82,10 @@ public:
     // Frames until the date has moved on by the number of days; the callback
     // hears of every new day with the count of days run so far.
     void RunDays(int32_t days, std::function<void(int32_t)> const& onDay = {});
+    // Executes on the session master what the last day posted (the choices of
+    // event options), as the next frame would before its day: a save written
+    // afterwards holds them.
+    void ExecutePostedCommands();
     // Days between the start and the game state's date.
     int32_t GetDaysRun() const;
 

@@ -10,6 +10,7 @@
 #include "engine/system/system.h"
 #include "game/application/startup.h"
 #include "engine/session/networksettings.h"
+#include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
 #include "game/simulator/simulatoroptions.h"
 #include "game/world/bookmark.h"
@@ -186,6 +187,8 @@ int Run(SSimulatorOptions const& options)
     std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
     if (!options.m_SaveFile.empty())
     {
+        // A save holds no commands: those the last day posted are executed first.
+        game.ExecutePostedCommands();
         CString problem;
         if (!CCurrentGameState::AccessInstance()->Save(CString(options.m_SaveFile.c_str()), !options.m_bSaveText, problem))
         {
@@ -224,6 +227,8 @@ int main(int argc, char** argv)
     }
     else
     {
+        // Events name the rules and the map's provinces: they are read after both.
+        CEventManager::AccessInstance().ReadEvents();
         try
         {
             result = Run(options);

@@ -9,6 +9,8 @@
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
 
+class CEvent;
+class CEventScope;
 class CKeyBoard;
 class CMouse;
 class CProvince;
@@ -64,6 +66,12 @@ public:
     // Shows an information dialog of the type with a title and a description:
     // the idlers with a screen make the dialog and add it as an updateable.
     virtual void ShowInfoDialog(CString const& type, CString const& title, CString const& description);
+
+    // Whether an event window of this event is open; none without a screen.
+    virtual bool IsEventInWindow(CEvent const* /*pEvent*/) const { return false; }
+    // Shows the local player an event that happened in the scope, whose
+    // window posts the chosen option; nothing without a screen.
+    virtual void ShowEventWindow(CEvent const* /*pEvent*/, CEventScope const& /*scope*/) {}
 
     // The map's view state of this machine (never game state). Map modes: 0
     // terrain, 1 political, 2 religion, 3 empire, 4 trade, 5 diplomacy.

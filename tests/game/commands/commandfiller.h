@@ -16,6 +16,7 @@
 #include "engine/session/commandmembers.h"
 #include "game/commands/gamecommand.h"
 #include "game/country/countrydatabase.h"
+#include "game/script/eventscope.h"
 #include "support/memoryio.h"
 
 namespace commandfiller
@@ -87,11 +88,17 @@ public:
         Fill(Tag);
         Bookmark.m_Countries.Append(Tag);
     }
-    void Fill(SScopeBlock& Scope)
+    void Fill(CEventScope& Scope)
     {
-        Fill(Scope.m_Country);
-        Fill(Scope.m_nProvince);
-        Fill(Scope.m_nSeed);
+        CCountryTag Country;
+        Fill(Country);
+        Scope.SetCountry(Country);
+        int32_t Province = 0;
+        Fill(Province);
+        Scope.SetProvince(Province);
+        uint32_t Seed = 0;
+        Fill(Seed);
+        Scope.SetSeed(Seed);
     }
     void Fill(SLeaderBlock& Leader)
     {

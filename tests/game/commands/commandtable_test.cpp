@@ -174,6 +174,8 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
                                         // The court's command, the merchant's and the spy's.
                                         KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
+                                        // The event option's command.
+                                        KEYWORD_SELECT_EVENT_OPTION,
                                         // Chat and file transfer.
                                         KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
                                         KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };

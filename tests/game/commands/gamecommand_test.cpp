@@ -155,16 +155,16 @@ TEST_F(game_command_members, LeaderReferenceIsWrittenOnlyWhileSomethingIsRegiste
 
 TEST_F(game_command_members, ScopeWritesItsCountryAndProvinceOnlyWhenSet)
 {
-    SScopeBlock Scope;
-    EXPECT_EQ(Scope.m_nSeed, 41u);
+    CEventScope Scope;
+    EXPECT_EQ(Scope.GetSeed(), 41u);
     EXPECT_EQ(Written(Scope, KEYWORD_SCOPE), "scope={\nseed=41\n}\n");
-    Scope.m_Country = CCountryDataBase::AccessInstance()->GetTag("PAP");
-    Scope.m_nProvince = 12;
+    Scope.SetCountry(CCountryDataBase::AccessInstance()->GetTag("PAP"));
+    Scope.SetProvince(12);
     EXPECT_EQ(Written(Scope, KEYWORD_SCOPE), "scope={\ncountry=\"PAP\"\nprovince=12\nseed=41\n}\n");
-    SScopeBlock const Read = ReadRecord<SScopeBlock>("scope={ weather=3 seed=7 country=\"CRV\" }");
-    EXPECT_EQ(Read.m_nSeed, 7u);
-    EXPECT_EQ(TextOf(Read.m_Country.GetTagString()), "CRV");
-    EXPECT_EQ(Read.m_nProvince, 0);
+    CEventScope const Read = ReadRecord<CEventScope>("scope={ weather=3 seed=7 country=\"CRV\" }");
+    EXPECT_EQ(Read.GetSeed(), 7u);
+    EXPECT_EQ(TextOf(Read.GetCountry().GetTagString()), "CRV");
+    EXPECT_EQ(Read.GetProvince(), 0);
 }
 
 TEST_F(game_command_members, LeaderRecordInItsBlockForm)

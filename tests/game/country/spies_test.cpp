@@ -10,6 +10,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/commands/countrycommands.h"
 #include "game/diplomacy/relation.h"
+#include "game/province/province.h"
 #include "game/rules/spyaction.h"
 
 namespace
@@ -235,4 +236,38 @@ TEST_F(spies, AComputerRunSenderPaysNothing)
     command.Execute();
     EXPECT_EQ(CFixedPoint(5), crv.GetTreasury());
     EXPECT_EQ(CFixedPoint(1), crv.GetAmountOfEnvoys(ENVOY_SPIES));
+}
+
+// The third roll decides success; a success runs the action's effect in the
+// target province and its owner's scope.
+TEST_F(spies, ASuccessfulSpyRunsTheActionsEffectInTheTargetProvince)
+{
+    int32_t successes = 0;
+    for (int32_t seed = 1; seed <= 40; ++seed)
+    {
+        CCountry& srn = Country("SRN");
+        srn.AddEnvoy(ENVOY_SPIES, CFixedPoint(5));
+        SetTreasury("SRN", CFixedPoint(100));
+        CProvince* const pTarget = Game().GetProvince(13);
+        size_t const timed = pTarget->GetTimedModifiers().size();
+
+        CSystem::_nSeed = seed;
+        CSystem::_nRandomCount = 0;
+        CRandom::SynchronisedSeed();
+        CRandom::GetInteger(0);
+        CRandom::GetInteger(0);
+        bool const succeeded = CRandom::GetInteger(0) % 100 + 1 < Country("SRN").GetSpySuccessChance(
+                                                                       Action("sow_unrest"), *pTarget);
+        CSystem::_nRandomCount = 0;
+        CRandom::SynchronisedSeed();
+
+        CSpyCommand command;
+        command.Set(Tag("SRN"), 13, CString("sow_unrest"));
+        ASSERT_TRUE(command.IsValid());
+        command.Execute();
+        EXPECT_EQ(pTarget->GetTimedModifiers().size(), timed + (succeeded ? 1u : 0u)) << seed;
+        successes += succeeded ? 1 : 0;
+    }
+    EXPECT_GT(successes, 0);
+    EXPECT_LT(successes, 40);
 }

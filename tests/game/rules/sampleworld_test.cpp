@@ -67,6 +67,8 @@ protected:
         LoadFile<CIdeaDataBase>("common\\ideas.txt");
         LoadFile<CAdvisorTypeDataBase>("common\\advisortypes.txt");
         LoadFile<CNativeTypeDataBase>("common\\natives.txt");
+        // The spy actions' effects name static modifiers.
+        LoadFile<CStaticModifierDataBase>("common\\static_modifiers.txt");
         LoadFile<CSpyActionDataBase>("common\\spies.txt");
     }
 

@@ -1,9 +1,11 @@
-// Spy actions: their rules as read, the script blocks passed over without errors, lookups and the setup lines.
+// Spy actions: their rules and script blocks as read, unknown keys passed over without errors, lookups and the setup lines.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/rules/spyaction.h"
+#include "game/script/effect.h"
+#include "game/script/trigger.h"
 #include "rulesfixture.h"
 
 namespace
@@ -17,7 +19,7 @@ sow_unrest = {
     cost = 40 difficulty = 2 badboy = 1 prestige = -0.02
     trigger = { not = { owned_by = this } }
     ai_will_do = { war = yes }
-    effect = { add_province_modifier = { name = agitated duration = 365 } }
+    effect = { base_tax = -1 prestige = -0.02 }
 }
 slander = { cost = 60 capital = yes port = no colour = blue effect = { remove_advisor = any } }
 )";
@@ -41,9 +43,15 @@ TEST_F(spy_actions, RulesAsRead)
     EXPECT_TRUE(unrest.HasEffect());
     EXPECT_FALSE(slander.HasTrigger());
     EXPECT_EQ("sow_unrest_desc", unrest.GetDescriptionOfEffect().GetString());
+    // The script blocks are read with their languages.
+    EXPECT_EQ(2, unrest.GetEffect().GetCount());
+    EXPECT_EQ(1, unrest.GetTrigger().GetNoOfChildren());
+    EXPECT_EQ(1, unrest.GetAIWillDo().GetNoOfChildren());
+    EXPECT_EQ(1, slander.GetEffect().GetCount());
+    EXPECT_TRUE(slander.GetTrigger().IsEmpty());
 }
 
-TEST_F(spy_actions, ScriptBlocksAndUnknownKeysArePassedOverWithoutAnError)
+TEST_F(spy_actions, ScriptBlocksAreReadAndUnknownKeysPassedOverWithoutAnError)
 {
     rulestest::Load<CSpyActionDataBase>(ACTIONS);
     EXPECT_TRUE(rulestest::Problems(m_Log).empty());

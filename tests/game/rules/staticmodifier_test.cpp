@@ -6,6 +6,7 @@
 #include "engine/data/parser.h"
 #include "game/rules/modifier.h"
 #include "game/rules/staticmodifier.h"
+#include "game/script/trigger.h"
 #include "game/world/gamelog.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
@@ -155,14 +156,20 @@ TEST_F(static_modifiers, TriggeredModifiersKeepTheirConditionsAndValues)
         "bare = { tax_income = 1 }\n");
     ASSERT_EQ(database.GetModifiers().size(), 3u);
     CTriggeredModifier const& charter = *database.GetTriggeredModifier(CString("sea_charter"));
-    ASSERT_EQ(charter.GetTrigger().size(), 1u);
-    EXPECT_EQ(std::string(charter.GetTrigger()[0].m_Key.GetCharPtr()), "num_of_ports");
-    EXPECT_EQ(std::string(charter.GetTrigger()[0].m_Value.GetCharPtr()), "4");
+    ASSERT_EQ(charter.GetTrigger().GetNoOfChildren(), 1);
     EXPECT_EQ(charter.GetValue(MODIFIER_NAVAL_FORCELIMIT), CFixedPoint(2));
     CTriggeredModifier const& dignity = *database.GetTriggeredModifier(CString("dignity"));
-    ASSERT_EQ(dignity.GetTrigger().size(), 2u);
-    EXPECT_EQ(dignity.GetTrigger()[1].m_Children.size(), 2u);
-    EXPECT_TRUE(database.GetTriggeredModifier(CString("bare"))->GetTrigger().empty());
+    ASSERT_EQ(dignity.GetTrigger().GetNoOfChildren(), 2);
+    // The block under OR (keywords are known whatever their case) holds its two conditions.
+    auto const* pOr = dynamic_cast<COrTrigger const*>(dignity.GetTrigger().GetChildren()[1].get());
+    ASSERT_NE(pOr, nullptr);
+    EXPECT_EQ(pOr->GetNoOfChildren(), 2);
+    CTriggeredModifier const& bare = *database.GetTriggeredModifier(CString("bare"));
+    EXPECT_TRUE(bare.GetTrigger().IsEmpty());
+    // An empty condition holds for every country; one that asks about a country
+    // does not hold without one.
+    EXPECT_TRUE(bare.IsValid(CCountryTag()));
+    EXPECT_FALSE(charter.IsValid(CCountryTag()));
     EXPECT_EQ(std::string(dignity.GetExplanation().GetCharPtr()), "desc_dignity");
     EXPECT_EQ(log.Count(GameSetup.GetKey(), "TriggeredModifier #2 tag = bare name = "), 1);
     EXPECT_EQ(database.GetTriggeredModifier(CString("none")), nullptr);

@@ -1,0 +1,113 @@
+// The select-event-option command: its scope, its validation and the execution of the chosen option on every machine.
+#include <ostream>
+
+#include "engine/system/log.h"
+#include "game/commands/countrycommands.h"
+#include "game/country/country.h"
+#include "game/province/province.h"
+#include "game/script/event.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+char const MESSAGE_US[] = "EVENTHAPPENUS";
+char const MESSAGE_OTHER[] = "EVENTHAPPENOTHER";
+char const MESSAGE_OTHER_OPTION[] = "EVENTHAPPENOTHEROPTION";
+
+CCountry* CountryOfGame(CGameState const& game, CCountryTag const& tag)
+{
+    int32_t const id = tag.GetID();
+    if (id <= 0 || id >= static_cast<int32_t>(game.GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return game.GetCountries()[static_cast<size_t>(id)];
+}
+
+CProvince* ProvinceOfGame(CGameState const& game, int32_t id)
+{
+    if (id < 0 || id >= static_cast<int32_t>(game.GetProvinces().size()))
+    {
+        return nullptr;
+    }
+    return game.GetProvinces()[static_cast<size_t>(id)];
+}
+
+// Which message, if any, this machine's player gets of the event: its own
+// country's, or another's whose capital the player has discovered.
+char const* MessageFor(CGameState const& game, CEvent const& event, CEventScope const& scope)
+{
+    CCountryTag const player = game.GetPlayer();
+    if (scope.HasCountry() && player.GetID() != 0 && scope.GetCountry().GetID() == player.GetID())
+    {
+        return MESSAGE_US;
+    }
+    CCountry const* const pActor = CountryOfGame(game, scope.GetParentTargetCountry());
+    CProvince const* const pCapital = pActor != nullptr ? ProvinceOfGame(game, pActor->GetCapital()) : nullptr;
+    if (player.GetID() == 0 || pCapital == nullptr || !pCapital->IsDiscovered(player))
+    {
+        return nullptr;
+    }
+    return event.GetNoOfOptions() < 2 ? MESSAGE_OTHER : MESSAGE_OTHER_OPTION;
+}
+} // namespace
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(CSelectEventOptionCommand const& other)
+    : CGameCommand<CSelectEventOptionCommand, KEYWORD_SELECT_EVENT_OPTION, false>(other)
+    , m_Event(other.m_Event)
+    , m_nOption(other.m_nOption)
+    , m_Scope(other.m_Scope)
+{
+    m_Scope.MakeStandAlone();
+}
+
+void CSelectEventOptionCommand::Set(CEvent const& event, CEventScope const& scope, int32_t option)
+{
+    m_Event = CRef<CEvent>(&event);
+    m_Scope = scope;
+    m_Scope.MakeStandAlone();
+    m_nOption = option;
+}
+
+bool CSelectEventOptionCommand::IsValid() const
+{
+    CEvent const* const pEvent = m_Event.GetPtr();
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pEvent == nullptr || pGame == nullptr || m_nOption < 0 || m_nOption >= pEvent->GetNoOfOptions())
+    {
+        return false;
+    }
+    // A scope from the wire names a country and a province of this game, or none.
+    if (m_Scope.GetCountry().GetID() != 0 && CountryOfGame(*pGame, m_Scope.GetCountry()) == nullptr)
+    {
+        return false;
+    }
+    return m_Scope.GetProvince() == 0 || ProvinceOfGame(*pGame, m_Scope.GetProvince()) != nullptr;
+}
+
+void CSelectEventOptionCommand::Execute()
+{
+    CEvent const* const pEvent = m_Event.GetPtr();
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pEvent == nullptr || pGame == nullptr)
+    {
+        return;
+    }
+    m_Scope.MakeStandAlone();
+    if (char const* const message = MessageFor(*pGame, *pEvent, m_Scope))
+    {
+        CCountry const* const pActor = CountryOfGame(*pGame, m_Scope.GetParentTargetCountry());
+        int32_t const option = m_nOption;
+        CString const optionName =
+            option >= 0 && option < pEvent->GetNoOfOptions() ? pEvent->GetOptions()[static_cast<size_t>(option)]->GetName()
+                                                             : CString();
+        // Messages are shown by the application; the game's log keeps the news.
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << message << ": COUNTRY=" << (pActor != nullptr ? pActor->GetName() : CString()) << " EVENT="
+            << pEvent->GetTitle() << " OPTION=" << optionName << std::endl;
+    }
+    // Every machine starts the option's random picks from the same state.
+    m_Scope.ResetRandom();
+    pEvent->Execute(m_Scope, m_nOption);
+}
