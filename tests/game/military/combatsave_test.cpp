@@ -329,3 +329,61 @@ TEST_F(combat_save, TheSpotDrawsEndEvenWhenNoPixelOfTheRectangleIsTheProvinces)
     EXPECT_EQ(2 * CCombat::MAX_TERRAIN_DRAWS, CSystem::_nRandomCount - draws);
     EXPECT_EQ(CCombat::GetFallbackTerrain(), pBattle->GetTerrain());
 }
+
+TEST_F(combat_save, FleetsMeetInANavalBattleThatEndsWithOneSideBeaten)
+{
+    CNavy* const pAttacker = Fleet("SRN", 6, 0);
+    CNavy* const pDefender = Fleet("CRV", 1, 1);
+    int32_t const draws = CSystem::_nRandomCount;
+    Arrive(pAttacker);
+    std::shared_ptr<CCombat> const pBattle = pAttacker->GetCombat();
+    ASSERT_NE(nullptr, pBattle);
+    EXPECT_EQ(COMBAT_NAVAL, pBattle->GetCombatType());
+    EXPECT_EQ(pBattle, pDefender->GetCombat());
+    EXPECT_EQ(pBattle, Province(SEA_ZONE).GetCombat());
+    EXPECT_EQ(2, CSystem::_nRandomCount - draws) << "one positioning draw per fleet";
+    for (CCombatant const* pSide : {&pBattle->GetAttacker(), &pBattle->GetDefender()})
+    {
+        auto const& fleet = static_cast<CNavalCombatant const&>(*pSide);
+        EXPECT_GT(fleet.GetPositioning(), CFixedPoint());
+        EXPECT_TRUE(fleet.IsNavy());
+    }
+    int32_t const shipsBefore = pAttacker->GetNumSubUnits() + pDefender->GetNumSubUnits();
+    for (int32_t day = 0; day < 200 && !Manager().GetCombats().IsEmpty(); ++day)
+    {
+        Manager().DailyUpdate(nullptr);
+    }
+    ASSERT_TRUE(Manager().GetCombats().IsEmpty()) << "six carracks beat a carrack and a galley";
+    EXPECT_TRUE(pBattle->AreResultsDone());
+    EXPECT_FALSE(pAttacker->InCombat());
+    EXPECT_FALSE(Province(SEA_ZONE).HasCombat());
+    // Ships were sunk or taken: none appeared from nowhere.
+    int32_t shipsAfter = pAttacker->GetNumSubUnits();
+    if (Country("CRV").GetUnits().Find(pDefender).IsValid())
+    {
+        shipsAfter += pDefender->GetNumSubUnits();
+    }
+    EXPECT_LE(shipsAfter, shipsBefore);
+    EXPECT_GE(pAttacker->GetNumSubUnits(), 1);
+}
+
+TEST_F(combat_save, BattleResultsGiveTraditionAndPrestigeOnceWithTheLeastRatio)
+{
+    // Decided before any losses: each side's ratio is raised to the least, 0.01, so each gains 0.5 x 0.01
+    // tradition, and the winner 0.005 prestige from the loser.
+    CArmy* const pAttacker = Army("SRN", 4, 2);
+    Army("CRV", 4, 2);
+    Arrive(pAttacker);
+    std::shared_ptr<CCombat> const pBattle = pAttacker->GetCombat();
+    ASSERT_NE(nullptr, pBattle);
+    CFixedPoint const traditionA = Country("SRN").GetArmyTradition();
+    CFixedPoint const traditionD = Country("CRV").GetArmyTradition();
+    CFixedPoint const prestigeA = Country("SRN").GetPrestige();
+    CFixedPoint const prestigeD = Country("CRV").GetPrestige();
+    pBattle->SetupResults(false);
+    pBattle->SetupResults(true);
+    EXPECT_EQ(traditionA + Thousandths(5), Country("SRN").GetArmyTradition());
+    EXPECT_EQ(traditionD + Thousandths(5), Country("CRV").GetArmyTradition());
+    EXPECT_EQ(prestigeA + Thousandths(5), Country("SRN").GetPrestige());
+    EXPECT_EQ(prestigeD - Thousandths(5), Country("CRV").GetPrestige());
+}
