@@ -360,3 +360,43 @@ TEST_F(unit_movement, RebelsTooWeakToFightAreQueuedForDeletionByTheirDay)
     EXPECT_TRUE(IsQueuedForDeletion(*pRebels));
     EXPECT_FALSE(IsQueuedForDeletion(*pStrong));
 }
+
+TEST_F(unit_movement, AnArmyAboardMayLandOnlyNextToItsSeaAndAFleetWaitsForItsArmies)
+{
+    // Sea 5 touches land 1 and 2; land 3 lies inland beyond 2.
+    MakeGraph(4, 1);
+    for (int32_t id = 1; id <= 5; ++id)
+    {
+        Place(id, 10 * id, 10);
+    }
+    Join(1, 5);
+    Join(2, 5);
+    Join(2, 3);
+    for (int32_t id = 1; id <= 3; ++id)
+    {
+        Province(id).Conquer(Tag("SRN"), CRZ5Date(), false);
+    }
+    DiscoverAll("SRN");
+    CNavy* const pFleet = Fleet("SRN", 5, {&m_Transport});
+    CArmy* const pArmy = Army("SRN", 5, {&m_Infantry});
+    pFleet->Load(pArmy);
+    EXPECT_TRUE(pArmy->CanMoveTo(&Province(2)));
+    EXPECT_FALSE(pArmy->CanMoveTo(&Province(3)));
+    EXPECT_TRUE(pFleet->CanMoveTo(&Province(5)));
+    pArmy->AddMovement(PathOf({2}), true);
+    EXPECT_FALSE(pFleet->CanMoveTo(&Province(5)));
+}
+
+TEST_F(unit_movement, TheEstimatedTimeAddsTheDrawnLengthsOfTheFoundPath)
+{
+    MakeRow(CFixedPoint(2.5f), CFixedPoint(1.75f), CFixedPoint(1));
+    Province(3).UnDiscover(Tag("SRN"));
+    CArmy* const pArmy = Army("SRN", 1, {&m_Infantry});
+    pArmy->SetLeader(Leader(LEADER_CONQUISTADOR, 0));
+    // 2.5 + 1.75 + 1, undiscovered steps not tripled, truncated.
+    EXPECT_EQ(5, pArmy->GetEstimatedMovementTime(&Province(1), &Province(4)));
+    EXPECT_EQ(0, pArmy->GetEstimatedMovementTime(&Province(1), &Province(1)));
+    CArmy* const pBlind = Army("SRN", 1, {&m_Infantry});
+    // Without an explorer the unknown 3 cannot be entered: no path.
+    EXPECT_EQ(0, pBlind->GetEstimatedMovementTime(&Province(1), &Province(3)));
+}
