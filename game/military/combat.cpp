@@ -338,7 +338,12 @@ void CCombatant::Retreat()
             }
             continue;
         }
+        // Every machine gives the same order at the same step of the day, so no command is needed for it.
         pUnit->SetRetreat(true);
+        CPath path;
+        path.Append(pTarget->GetID());
+        CForbiddenZone const forbidden;
+        pUnit->AddMovement(path, true);
     }
 }
 
@@ -348,7 +353,8 @@ void CCombatant::RemoveAll()
     {
         if (pUnit->GetCombat().get() == m_pCombat)
         {
-            pUnit->SetCombat(nullptr);
+            pUnit->ResetCombat();
+            pUnit->OnCombatEnd();
         }
         else if (pUnit->GetSiege().get() == m_pCombat)
         {
@@ -457,9 +463,41 @@ void CCombatant::ReadMember(CReader& reader, int key)
 
 // The combat
 
-CCombat::CCombat(ECombatType kind)
+CCombat::CCombat(ECombatType kind, CProvince* pLocation)
     : m_eKind(kind)
+    , m_pLocation(pLocation)
 {
+    CCombat::CreateCombatants();
+    if (pLocation != nullptr)
+    {
+        m_pTerrain = GetFallbackTerrain();
+    }
+}
+
+int CCombat::GetToken() const
+{
+    switch (m_eKind)
+    {
+    case COMBAT_NAVAL: return KEYWORD_NAVAL_COMBAT;
+    case COMBAT_SIEGE: return KEYWORD_SIEGE_COMBAT;
+    default: return KEYWORD_LAND_COMBAT;
+    }
+}
+
+void CCombat::CreateCombatants()
+{
+    switch (m_eKind)
+    {
+    case COMBAT_NAVAL:
+        SetSides(std::make_unique<CNavalCombatant>(true, this), std::make_unique<CNavalCombatant>(false, this));
+        break;
+    case COMBAT_SIEGE:
+        SetSides(std::make_unique<CLandCombatant>(true, this), std::make_unique<CFortressCombatant>(this));
+        break;
+    default:
+        SetSides(std::make_unique<CLandCombatant>(true, this), std::make_unique<CLandCombatant>(false, this));
+        break;
+    }
 }
 
 CCombat::~CCombat()
@@ -531,7 +569,7 @@ void CCombat::SetLocation(CProvince* pProvince)
     }
 }
 
-void CCombat::LinkUnit(CUnit* pUnit, bool /*attacker*/)
+void CCombat::LinkUnit(CUnit* pUnit, bool attacker)
 {
     std::shared_ptr<CCombat> pSelf = weak_from_this().lock();
     if (pSelf == nullptr)
@@ -548,6 +586,7 @@ void CCombat::LinkUnit(CUnit* pUnit, bool /*attacker*/)
     else
     {
         pUnit->SetCombat(pSelf);
+        pUnit->OnCombatStart(attacker);
     }
 }
 
@@ -633,8 +672,12 @@ void CCombat::Remove(CUnit* pUnit, bool notify)
         }
         if (pUnit->GetCombat().get() == this)
         {
-            pUnit->SetCombat(nullptr);
+            pUnit->ResetCombat();
         }
+    }
+    if (!notify)
+    {
+        pUnit->OnCombatEnd();
     }
     m_pAttacker->RemoveUnit(pUnit, notify);
     m_pDefender->RemoveUnit(pUnit, notify);
@@ -653,7 +696,8 @@ bool CCombat::IsValid() const
         CCountryTag const& controller = m_pLocation->GetController();
         for (CUnit const* pUnit : m_pAttacker->GetUnits())
         {
-            if (!IsEnemy(controller, pUnit->GetCountry()) || pUnit->GetCountry().GetID() == controller.GetID())
+            if (pUnit->IsExiled() || !IsEnemy(controller, pUnit->GetCountry()) ||
+                pUnit->GetCountry().GetID() == controller.GetID())
             {
                 return false;
             }
@@ -988,7 +1032,6 @@ void CCombat::InitPostRead()
 CLandCombat::CLandCombat()
     : CCombat(COMBAT_LAND)
 {
-    CLandCombat::CreateCombatants();
 }
 
 int CLandCombat::GetToken() const
@@ -1011,7 +1054,6 @@ void CLandCombat::OnStart()
 CNavalCombat::CNavalCombat()
     : CCombat(COMBAT_NAVAL)
 {
-    CNavalCombat::CreateCombatants();
 }
 
 int CNavalCombat::GetToken() const

@@ -226,14 +226,17 @@ public:
     // Spots drawn for the battle terrain before the fallback terrain is taken.
     static constexpr int32_t MAX_TERRAIN_DRAWS = 64;
 
+    // A combat of the kind with its two sides, standing in the province without drawing a spot (its terrain is
+    // the fallback); the kinds below add their own days and rules.
+    explicit CCombat(ECombatType kind, CProvince* pLocation = nullptr);
     CCombat(CCombat const&) = delete;
     CCombat& operator=(CCombat const&) = delete;
     ~CCombat() override;
 
-    virtual ECombatType GetCombatType() const = 0;
-    virtual int GetToken() const = 0;
+    virtual ECombatType GetCombatType() const { return m_eKind; }
+    virtual int GetToken() const;
     // Makes the two sides anew.
-    virtual void CreateCombatants() = 0;
+    virtual void CreateCombatants();
     virtual void OnStart();
     virtual void OnEnd();
     // One day; true when the combat is over.
@@ -275,7 +278,6 @@ public:
     void InitPostRead() override;
 
 protected:
-    explicit CCombat(ECombatType kind);
     void SetSides(std::unique_ptr<CCombatant> pAttacker, std::unique_ptr<CCombatant> pDefender);
     void SetDay(int32_t day) { m_nDay = day; }
     void LinkUnit(CUnit* pUnit, bool attacker);

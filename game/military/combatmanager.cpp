@@ -88,7 +88,8 @@ void CCombatManager::NewUnitArrived(CUnit* pUnit, CProvince* pProvince)
     {
         TryToPickAFight(pProvince, pUnit);
     }
-    if (pUnit->InCombat() || pUnit->IsRetreating() || IsSea(*pProvince) || pProvince->GetFortLevel() != 0 ||
+    if (pUnit->InCombat() || pUnit->IsExiled() || pUnit->IsRetreating() || IsSea(*pProvince) ||
+        pProvince->GetFortLevel() != 0 ||
         pUnit->IsNavy() || pProvince->GetTemplate() == nullptr)
     {
         return;
@@ -164,7 +165,7 @@ ECombatType CCombatManager::TryToPickAFight(CProvince* pProvince, CUnit* pUnit)
 
 ECombatType CCombatManager::TryToSiege(CProvince* pProvince, CUnit* pUnit) const
 {
-    if (pProvince->HasCombat() || !pUnit->IsArmy() || pUnit->IsMoving() || !CanSiege(*pUnit) ||
+    if (pProvince->HasCombat() || !pUnit->IsArmy() || pUnit->IsExiled() || pUnit->IsMoving() || !CanSiege(*pUnit) ||
         pProvince->GetFortLevel() <= 0 || pUnit->GetCountry().GetID() == pProvince->GetController().GetID() ||
         !IsEnemy(pProvince->GetController(), pUnit->GetCountry()))
     {

@@ -53,82 +53,17 @@ bool IsSea(CProvince const& province)
 
 bool IsValidOpponent(CUnit const& unit, CUnit const& other)
 {
-    if (&unit == &other || unit.GetCountry().GetID() == other.GetCountry().GetID())
-    {
-        return false;
-    }
-    std::shared_ptr<CCombat> const pMine = unit.GetCombat();
-    std::shared_ptr<CCombat> const pTheirs = other.GetCombat();
-    if (pMine != nullptr && pTheirs != nullptr && pMine != pTheirs)
-    {
-        return false;
-    }
-    if (unit.IsRetreating() || other.IsRetreating() || unit.IsArmy() != other.IsArmy())
-    {
-        return false;
-    }
-    if (unit.GetLocation() != nullptr && IsSea(*unit.GetLocation()) == unit.IsArmy())
-    {
-        return false;
-    }
-    return IsEnemy(unit.GetCountry(), other.GetCountry());
+    return unit.IsValidOpponent(&other);
 }
 
 bool CanSiege(CUnit const& unit)
 {
-    return !unit.IsMoving() && !unit.IsRetreating() && unit.GetTotalStrength() > CFixedPoint(0.001f);
+    return unit.CanSiege();
 }
 
 CProvince* RetreatProvince(CUnit const& unit)
 {
-    // The best neighbour: own and own-controlled, then an ally's or a friend's, never an enemy's.
-    CProvince const* const pHere = unit.GetLocation();
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pHere == nullptr || pHere->GetTemplate() == nullptr || pGame == nullptr || !unit.GetCountry().IsReal())
-    {
-        return nullptr;
-    }
-    CProvince* pBest = nullptr;
-    int32_t best = 0;
-    for (SAdjacency const& adjacency : pHere->GetTemplate()->GetAdjacencies())
-    {
-        if (adjacency.m_nTo <= 0 || adjacency.m_nTo >= static_cast<int32_t>(pGame->GetProvinces().size()))
-        {
-            continue;
-        }
-        CProvince* const pProvince = pGame->GetProvince(adjacency.m_nTo);
-        if (pProvince == nullptr || IsSea(*pProvince) == unit.IsArmy())
-        {
-            continue;
-        }
-        int32_t score = 0;
-        CCountryTag const& controller = pProvince->GetController();
-        if (IsSea(*pProvince))
-        {
-            score = 3;
-        }
-        else if (controller.GetID() == unit.GetCountry().GetID())
-        {
-            score = pProvince->GetOwner().GetID() == unit.GetCountry().GetID() ? 16 : 14;
-        }
-        else if (!IsEnemy(unit.GetCountry(), controller))
-        {
-            score = 12;
-        }
-        for (CUnit const* pOther : pProvince->GetUnits())
-        {
-            if (pOther != nullptr && IsEnemy(unit.GetCountry(), pOther->GetCountry()))
-            {
-                score = 0;
-            }
-        }
-        if (score > best)
-        {
-            best = score;
-            pBest = pProvince;
-        }
-    }
-    return pBest;
+    return unit.GetRetreatProvince();
 }
 
 CFixedPoint WeaponEffect(CSubUnit const& subUnit, bool shock)
@@ -228,31 +163,8 @@ int32_t NumberOfShips(CUnitList const& units)
     return count;
 }
 
-void DeleteEmptySubUnits(CUnitList const& units)
+void DeleteEmptySubUnits(CUnitList& units)
 {
-    for (CUnit* pUnit : units)
-    {
-        CList<CSubUnit*> empty;
-        for (CSubUnit* pSubUnit : *pUnit)
-        {
-            if (!pSubUnit->CanFight())
-            {
-                empty.Append(pSubUnit);
-            }
-        }
-        for (CSubUnit* pSubUnit : empty)
-        {
-            for (std::shared_ptr<CCombat> const& pCombat : {pUnit->GetCombat(), pUnit->GetSiege()})
-            {
-                if (pCombat != nullptr)
-                {
-                    pCombat->GetAttacker().OnDelete(pSubUnit);
-                    pCombat->GetDefender().OnDelete(pSubUnit);
-                }
-            }
-            pUnit->RemoveSubUnit(pSubUnit);
-            delete pSubUnit;
-        }
-    }
+    units.DeleteEmptySubUnits(true);
 }
 } // namespace combatsupport

@@ -44,6 +44,6 @@ CFixedPoint AverageMorale(CUnitList const& units);
 CFixedPoint MercenaryFraction(CUnitList const& units);
 int32_t NumberOfRegiments(CUnitList const& units);
 int32_t NumberOfShips(CUnitList const& units);
-// Deletes the sub-units that can no longer fight, telling the unit's combats first.
-void DeleteEmptySubUnits(CUnitList const& units);
+// Deletes the ships that can no longer fight, telling the unit's combat first; regiments stay.
+void DeleteEmptySubUnits(CUnitList& units);
 } // namespace combatsupport

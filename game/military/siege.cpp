@@ -88,7 +88,6 @@ bool CFortressCombatant::IsValidOpponent(CUnit* pUnit) const
 CSiegeCombat::CSiegeCombat()
     : CCombat(COMBAT_SIEGE)
 {
-    CSiegeCombat::CreateCombatants();
 }
 
 int CSiegeCombat::GetToken() const

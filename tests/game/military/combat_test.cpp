@@ -312,6 +312,7 @@ TEST_F(land_battles, ABrokenSideRetreatsAndTheWinnersGainTradition)
     EXPECT_TRUE(pBattle->AreResultsDone());
     ASSERT_TRUE(Country("CRV").GetUnits().Find(pDefender).IsValid()) << "a side with somewhere to go is not destroyed";
     EXPECT_TRUE(pDefender->IsRetreating());
+    EXPECT_TRUE(pDefender->IsMoving()) << "it is on its way out";
     EXPECT_FALSE(pDefender->InCombat());
     EXPECT_FALSE(pAttacker->InCombat());
     EXPECT_GT(Country("SRN").GetArmyTradition(), tradition);
@@ -319,14 +320,14 @@ TEST_F(land_battles, ABrokenSideRetreatsAndTheWinnersGainTradition)
 
 TEST_F(land_battles, ABrokenSideWithNowhereToGoIsDestroyed)
 {
-    // Both neighbours of province 4 are held by the enemy.
-    Province(5).SetController(Tag("SRN"));
+    // Rebels have no country to fall back to.
     CArmy* const pAttacker = Army("SRN", 4, 3);
-    CArmy* const pDefender = Army("CRV", 4, 0);
-    pDefender->AddSubUnit(Regiment(m_Infantry, CFixedPoint(1), Thousandths(100)));
+    CArmy* const pRebels = Army("REB", 4, 0);
+    pRebels->AddSubUnit(Regiment(m_Infantry, CFixedPoint(1), Thousandths(100)));
     Arrive(pAttacker);
+    ASSERT_TRUE(pRebels->InCombat());
     Manager().DailyUpdate(nullptr);
-    EXPECT_FALSE(Country("CRV").GetUnits().Find(pDefender).IsValid());
+    EXPECT_FALSE(Country("REB").GetUnits().Find(pRebels).IsValid());
     EXPECT_TRUE(Manager().GetCombats().IsEmpty());
 }
 
