@@ -276,6 +276,11 @@ void CCountry::AtWarStatusChange()
     // The blockades read who is at war with whom; combats and exiled units
     // follow once units move.
     CProvince::UpdateAllBlockade(m_Tag);
+    // Sieges and battles no longer valid end; the country's idle units look for a fight anew.
+    if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())
+    {
+        pGame->AccessCombatManager().DiplomaticRelationChanged(this);
+    }
 }
 
 bool CCountry::IsEnemy(CCountryTag const& other) const

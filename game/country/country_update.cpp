@@ -107,8 +107,13 @@ void CCountry::DailyUpdate()
     {
         pGame->AccessEmpire().ElectNewEmperor();
     }
-    // 6. and 7. Stale proposals and the units' day come with diplomatic
-    //    actions and unit movement.
+    // 6. and 7. Stale proposals come with diplomatic actions; each unit
+    //    takes its day (a copy: a day may load armies on fleets).
+    CUnitList const units = m_Units;
+    for (CUnit* pUnit : units)
+    {
+        pUnit->DailyUpdate();
+    }
 }
 
 // A war of succession over this country holds its regency.
@@ -388,6 +393,11 @@ void CCountry::MonthlyUpdate()
     // 24.
     UpdateRelations();
     // 25. and 26. Units and revolts keep their own month.
+    CUnitList const units = m_Units;
+    for (CUnit* pUnit : units)
+    {
+        pUnit->MonthlyUpdate();
+    }
     // 27.
     GiveUpMaxedShares();
 }

@@ -7,6 +7,7 @@
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/country/country.h"
 #include "game/map/map.h"
 #include "game/military/subunitdatabase.h"
 #include "game/province/province.h"
@@ -185,6 +186,82 @@ void CSubUnit::SetDefinition(CSubUnitDefinition const* pDefinition)
 void CSubUnit::SetMorale(CFixedPoint morale)
 {
     m_Morale = morale < CFixedPoint(0) ? CFixedPoint(0) : morale;
+}
+
+void CSubUnit::SetStrength(CFixedPoint strength)
+{
+    if (strength < CFixedPoint(0))
+    {
+        strength = CFixedPoint(0);
+    }
+    if (strength > CFixedPoint(1))
+    {
+        strength = CFixedPoint(1);
+    }
+    m_Strength = strength;
+}
+
+CFixedPoint CSubUnit::GetDefaultMorale() const
+{
+    return CFixedPoint(1);
+}
+
+CFixedPoint CRegiment::GetDefaultMorale() const
+{
+    CCountry const* const pOwner = GetCountry().IsValid() ? GetCountry().GetCountry() : nullptr;
+    return pOwner != nullptr ? pOwner->GetLandMorale() : CSubUnit::GetDefaultMorale();
+}
+
+CFixedPoint CShip::GetDefaultMorale() const
+{
+    CCountry const* const pOwner = GetCountry().IsValid() ? GetCountry().GetCountry() : nullptr;
+    return pOwner != nullptr ? pOwner->GetNavalMorale() : CSubUnit::GetDefaultMorale();
+}
+
+void CSubUnit::AdjustMorale(CFixedPoint maximum)
+{
+    if (m_Morale < maximum)
+    {
+        m_Morale += CFixedPoint(0.3f) * maximum;
+    }
+    if (m_Morale > maximum)
+    {
+        m_Morale = maximum;
+    }
+}
+
+void CSubUnit::TakeDamage(CFixedPoint strength, CFixedPoint morale)
+{
+    m_PendingStrengthLoss += strength;
+    m_PendingMoraleLoss += morale;
+}
+
+CFixedPoint CSubUnit::ApplyDamage()
+{
+    if (m_PendingStrengthLoss > m_Strength)
+    {
+        m_PendingStrengthLoss = m_Strength;
+    }
+    m_Strength -= m_PendingStrengthLoss;
+    if (m_PendingMoraleLoss > m_Morale)
+    {
+        m_PendingMoraleLoss = m_Morale;
+    }
+    m_Morale -= m_PendingMoraleLoss;
+    CFixedPoint const lost = m_PendingStrengthLoss * GetSizeModifier();
+    m_PendingStrengthLoss = CFixedPoint(0);
+    m_PendingMoraleLoss = CFixedPoint(0);
+    return lost;
+}
+
+bool CSubUnit::CanFight() const
+{
+    return m_Strength >= CFixedPoint(0.001f);
+}
+
+int32_t CSubUnit::GetTPC() const
+{
+    return m_pDefinition->GetType() == SUBUNIT_TRANSPORT ? 1 : 0;
 }
 
 void CSubUnit::WriteMembers(CWriter& writer) const

@@ -115,10 +115,31 @@ public:
     CSubUnitDefinition const* GetDefinition() const { return m_pDefinition; }
     void SetDefinition(CSubUnitDefinition const* pDefinition);
     CFixedPoint GetStrength() const { return m_Strength; }
-    void SetStrength(CFixedPoint strength) { m_Strength = strength; }
+    // Kept within 0 and 1.
+    void SetStrength(CFixedPoint strength);
     CFixedPoint GetMorale() const { return m_Morale; }
     // Negative morale is stored as 0.
     void SetMorale(CFixedPoint morale);
+    // The owner's land morale for a regiment, naval morale for a ship; 1 without an owner.
+    virtual CFixedPoint GetDefaultMorale() const;
+    // Men in a full sub-unit: 1000 for a regiment, 1 for a ship.
+    virtual CFixedPoint GetSizeModifier() const { return CFixedPoint(1); }
+    // One step of recovery: below the maximum, morale gains 0.3 x maximum, never passing it.
+    void AdjustMorale(CFixedPoint maximum);
+    // Battle losses wait until ApplyDamage.
+    void TakeDamage(CFixedPoint strength, CFixedPoint morale);
+    bool WillDieFromDamage() const { return m_Strength - m_PendingStrengthLoss < CFixedPoint(0); }
+    // Applies the pending losses (each at most what is left) and returns the
+    // strength lost times the size modifier.
+    CFixedPoint ApplyDamage();
+    bool CanFight() const;
+    // 1 for a transport, else 0.
+    int32_t GetTPC() const;
+    // The identity of the enemy ship last fired at; all zero for none.
+    CID const& GetLastTarget() const { return m_LastTarget; }
+    void SetLastTarget(CID const& target) { m_LastTarget = target; }
+    CUnit* GetAIUnit() const { return m_pAIUnit; }
+    void SetAIUnit(CUnit* pUnit) { m_pAIUnit = pUnit; }
     CProvince const* GetHome() const { return m_pHome; }
     void SetHome(CProvince const* pHome) { m_pHome = pHome; }
     CCountryTag const& GetCountry() const { return m_Owner; }
@@ -154,10 +175,13 @@ class CRegiment : public CSubUnit
 {
 public:
     bool IsRegiment() const override { return true; }
+    CFixedPoint GetDefaultMorale() const override;
+    CFixedPoint GetSizeModifier() const override { return CFixedPoint(1000); }
 };
 
 class CShip : public CSubUnit
 {
 public:
     bool IsShip() const override { return true; }
+    CFixedPoint GetDefaultMorale() const override;
 };

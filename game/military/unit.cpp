@@ -9,6 +9,9 @@
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/map/map.h"
+#include "game/military/combat.h"
+#include "game/map/provincetemplate.h"
+#include "game/rules/technologystatus.h"
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -43,16 +46,6 @@ bool RefuseBlock(CReader& reader)
     return false;
 }
 } // namespace
-
-CFixedPoint CUnitList::GetTotal(SubUnitType type) const
-{
-    CFixedPoint total;
-    for (CUnit const* pUnit : *this)
-    {
-        total += pUnit->GetTotal(type);
-    }
-    return total;
-}
 
 CUnit::CUnit()
     : m_Name(NO_NAME_DEFINED)
@@ -105,6 +98,30 @@ void CUnit::SetLocation(CProvince* pProvince)
     if (m_pLocation != nullptr)
     {
         m_pLocation->AddUnit(this);
+    }
+    // The armies on board follow a fleet; at the end of its path in a port they land.
+    CNavy* const pNavy = GetNavy();
+    if (pNavy == nullptr || m_pLocation == nullptr)
+    {
+        return;
+    }
+    bool const landing = m_pLocation->GetTemplate() != nullptr && m_pLocation->GetTemplate()->IsLand() && !IsMoving();
+    CUnitList const onBoard = pNavy->GetUnitsOnBoard();
+    for (CUnit* pUnit : onBoard)
+    {
+        CArmy* const pArmy = pUnit->GetArmy();
+        if (landing)
+        {
+            pNavy->Unload(pArmy);
+        }
+        pArmy->SetLocation(m_pLocation);
+        if (landing)
+        {
+            if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+            {
+                pGame->AccessCombatManager().NewUnitArrived(pArmy, m_pLocation);
+            }
+        }
     }
 }
 
@@ -410,4 +427,280 @@ void CNavy::WriteMembers(CWriter& writer) const
         writer.Write(KEYWORD_ARMY, *static_cast<CPersistent const*>(pArmy));
     }
     writer.Write(KEYWORD_AT_SEA, static_cast<int>(m_nAtSea));
+}
+
+namespace
+{
+CCountry* UnitCountry(CCountryTag const& tag)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+} // namespace
+
+void CUnit::DeleteEmptySubUnits(bool keepRegiments)
+{
+    std::shared_ptr<CCombat> const pCombat = GetCombat();
+    CList<CSubUnit*> gone;
+    for (CSubUnit* pSubUnit : GetSubUnits())
+    {
+        if (!pSubUnit->CanFight() && !(keepRegiments && IsArmy()))
+        {
+            gone.Append(pSubUnit);
+        }
+    }
+    for (CSubUnit* pSubUnit : gone)
+    {
+        if (pCombat != nullptr)
+        {
+            pCombat->GetAttacker().OnDelete(pSubUnit);
+            pCombat->GetDefender().OnDelete(pSubUnit);
+        }
+        RemoveSubUnit(pSubUnit);
+        if (CUnit* const pEarmarked = pSubUnit->GetAIUnit())
+        {
+            pEarmarked->RemoveAISubUnit(pSubUnit);
+        }
+        delete pSubUnit;
+    }
+}
+
+int32_t CUnit::GetCount(SubUnitType type) const
+{
+    int32_t count = 0;
+    for (CSubUnit const* pSubUnit : *this)
+    {
+        count += pSubUnit->GetDefinition()->GetType() == type ? 1 : 0;
+    }
+    return count;
+}
+
+int32_t CUnit::GetTPC() const
+{
+    int32_t total = 0;
+    for (CSubUnit const* pSubUnit : *this)
+    {
+        total += pSubUnit->GetTPC();
+    }
+    return total;
+}
+
+CFixedPoint CUnit::GetMercenaryFraction() const
+{
+    if (IsEmpty())
+    {
+        return CFixedPoint(0);
+    }
+    int32_t mercenaries = 0;
+    for (CSubUnit const* pSubUnit : *this)
+    {
+        mercenaries += pSubUnit->IsMercenary() ? 1 : 0;
+    }
+    return CFixedPoint(mercenaries) / CFixedPoint(GetCount());
+}
+
+CFixedPoint CUnit::GetAverageMorale() const
+{
+    if (IsEmpty())
+    {
+        return CFixedPoint(0);
+    }
+    CFixedPoint total;
+    for (CSubUnit const* pSubUnit : *this)
+    {
+        total += pSubUnit->GetMorale();
+    }
+    return total / CFixedPoint(GetCount());
+}
+
+CFixedPoint CUnit::GetAverageSailSpeed() const
+{
+    if (IsEmpty())
+    {
+        return CFixedPoint(0);
+    }
+    CFixedPoint total;
+    for (CSubUnit const* pSubUnit : *this)
+    {
+        total += CFixedPoint(pSubUnit->GetDefinition()->GetSailSpeed());
+    }
+    return total / CFixedPoint(GetCount());
+}
+
+CFixedPoint CUnit::ApplyDamage()
+{
+    CFixedPoint total;
+    for (CSubUnit* pSubUnit : GetSubUnits())
+    {
+        total += pSubUnit->ApplyDamage();
+    }
+    return total;
+}
+
+bool CUnit::CanSetLeader(CLeader const* pLeader) const
+{
+    if (pLeader == nullptr || !pLeader->IsValid())
+    {
+        return true;
+    }
+    if ((IsArmy() && !pLeader->IsArmy()) || (IsNavy() && !pLeader->IsNavy()))
+    {
+        return false;
+    }
+    return pLeader->GetUnit() == nullptr || pLeader->GetUnit() == this;
+}
+
+void CUnit::OnCombatStart(bool)
+{
+    if (IsNavy() && m_pLocation != nullptr)
+    {
+        m_pLocation->UpdateAdjacentBlockades();
+    }
+}
+
+void CUnit::OnCombatEnd()
+{
+    if (IsNavy() && m_pLocation != nullptr)
+    {
+        m_pLocation->UpdateAdjacentBlockades();
+    }
+}
+
+void CUnit::SetExiled(bool exiled)
+{
+    m_bExiled = exiled && m_Owner.IsReal();
+}
+
+bool CUnit::IsValidOpponent(CUnit const* pOther) const
+{
+    if (pOther == nullptr || IsExiled() || pOther->IsExiled() || pOther == this ||
+        GetCountry().GetID() == pOther->GetCountry().GetID())
+    {
+        return false;
+    }
+    std::shared_ptr<CCombat> const pMine = GetCombat();
+    std::shared_ptr<CCombat> const pTheirs = pOther->GetCombat();
+    if (pMine != nullptr && pTheirs != nullptr && pMine != pTheirs)
+    {
+        return false;
+    }
+    if (IsRetreating() || pOther->IsRetreating() || IsArmy() != pOther->IsArmy())
+    {
+        return false;
+    }
+    bool const onLand = m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr &&
+                        m_pLocation->GetTemplate()->IsLand();
+    if ((IsArmy() && !onLand) || (IsNavy() && onLand))
+    {
+        return false;
+    }
+    CCountry const* const pOwner = UnitCountry(m_Owner);
+    return pOwner != nullptr && pOwner->IsEnemy(pOther->GetCountry());
+}
+
+bool CUnit::CanSiege() const
+{
+    return !IsMoving() && !IsRetreating() && GetTotalStrength() > CFixedPoint(0.001f);
+}
+
+bool CUnit::MayBlockade(CProvince const* pProvince) const
+{
+    if (pProvince == nullptr || InCombat() || IsRetreating())
+    {
+        return false;
+    }
+    CCountry const* const pOwner = UnitCountry(m_Owner);
+    return pOwner != nullptr && pOwner->IsEnemy(pProvince->GetController()) &&
+           pOwner->GetTechnologyStatus() != nullptr && pOwner->GetTechnologyStatus()->MayBlockade();
+}
+
+void CUnit::AddAISubUnit(CSubUnit* pSubUnit)
+{
+    m_AISubUnits.Append(pSubUnit);
+    pSubUnit->SetAIUnit(this);
+}
+
+void CUnit::RemoveAISubUnit(CSubUnit* pSubUnit)
+{
+    pSubUnit->SetAIUnit(nullptr);
+    m_AISubUnits.Remove(pSubUnit);
+}
+
+void CUnit::SetAICounts()
+{
+    for (CSubUnit* pSubUnit : GetSubUnits())
+    {
+        AddAISubUnit(pSubUnit);
+    }
+}
+
+CFixedPoint CUnit::GetTotalAIStrength() const
+{
+    CFixedPoint total;
+    for (CSubUnit const* pSubUnit : m_AISubUnits)
+    {
+        total += pSubUnit->GetStrength();
+    }
+    return total;
+}
+
+CSubUnit* CUnit::GetLeastNeededSubUnitAI() const
+{
+    CSubUnit* pBest = nullptr;
+    CFixedPoint best;
+    for (CSubUnit* pSubUnit : m_AISubUnits)
+    {
+        CFixedPoint const standard = pSubUnit->GetDefaultMorale();
+        CFixedPoint score = CFixedPoint(100) * (CFixedPoint(1) - pSubUnit->GetStrength());
+        if (standard != CFixedPoint(0))
+        {
+            score += CFixedPoint(50) * (standard - pSubUnit->GetMorale()) / standard;
+        }
+        if (pBest == nullptr || score > best)
+        {
+            pBest = pSubUnit;
+            best = score;
+        }
+    }
+    return pBest;
+}
+
+bool CNavy::CanLoad(CUnit const* pUnit) const
+{
+    return pUnit != nullptr && pUnit->GetCountry().GetID() == GetCountry().GetID() && !InCombat() &&
+           m_UnitsOnBoard.GetTotalNumOfRegiments() + pUnit->GetNumSubUnits() <= GetTPC();
+}
+
+void CNavy::RemoveOverload()
+{
+    while (m_UnitsOnBoard.GetTotalWeight() > GetTPC())
+    {
+        CUnit* pArmy = nullptr;
+        for (CUnit* pOnBoard : m_UnitsOnBoard)
+        {
+            if (pOnBoard->GetNumSubUnits() > 0)
+            {
+                pArmy = pOnBoard;
+                break;
+            }
+        }
+        if (pArmy == nullptr)
+        {
+            return;
+        }
+        CSubUnit* const pSubUnit = *pArmy->GetSubUnits().begin();
+        pArmy->RemoveSubUnit(pSubUnit);
+        delete pSubUnit;
+        if (pArmy->GetNumSubUnits() == 0)
+        {
+            if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+            {
+                pGame->DeleteUnitNextUpdate(pArmy);
+            }
+        }
+    }
 }

@@ -14,6 +14,7 @@
 class CAIAgent;
 class CArmy;
 class CCombat;
+class CRZ5Date;
 class CLeader;
 class CNavy;
 class CProvince;
@@ -28,8 +29,34 @@ using CPath = CList<int32_t>;
 class CUnitList : public CList<CUnit*>
 {
 public:
+    int32_t GetTotalNumOfRegiments() const;
+    int32_t GetTotalNumOfShips() const;
+    int32_t GetTotalSize() const;
+    // The transport load of the listed armies and the transport ships.
+    int32_t GetTotalWeight() const;
+    int32_t GetTPC() const;
+    int32_t GetCount(SubUnitType type) const;
+    using CList<CUnit*>::GetCount;
     // The summed strength of the listed units' sub-units of the type.
     CFixedPoint GetTotal(SubUnitType type) const;
+    CFixedPoint GetTotalStrength() const;
+    CFixedPoint GetTotalLandStrength() const;
+    // Averages weighed by each unit's number of sub-units; 0 without sub-units.
+    CFixedPoint GetMercenaryFraction() const;
+    CFixedPoint GetAverageMorale() const;
+    CFixedPoint GetAverageSailSpeed() const;
+    // Over the units whose owner is an enemy of the tag: the strengths
+    // truncated unit by unit, and the number of sub-units.
+    int32_t GetEnemyUnitSize(CCountryTag const& tag) const;
+    int32_t GetEnemyPower(CCountryTag const& tag) const;
+    // False for a null unit or an empty list; else whether every listed unit may fight it.
+    bool IsValidOpponent(CUnit* pUnit) const;
+    CFixedPoint ApplyDamage();
+    void DeleteEmptySubUnits(bool keepRegiments);
+    // Units whose owner has no access to where they stand become exiled.
+    void UpdateExiled();
+    void SetAICounts();
+    void ClearAICounts();
 };
 
 // An army or a fleet. It owns its sub-units (the list it is) and is
@@ -60,31 +87,127 @@ public:
     CProvince* GetPrevious() const { return m_pPrevious; }
 
     CList<CSubUnit*>& GetSubUnits() { return *this; }
+    CList<CSubUnit*> const& GetSubUnits() const { return *this; }
     int32_t GetNumSubUnits() const { return GetCount(); }
+    // The load of an army on a transport: its number of sub-units.
+    int32_t GetWeight() const { return GetCount(); }
+    bool IsSubUnit(CSubUnit* pSubUnit) const { return Find(pSubUnit).IsValid(); }
     // Appends the sub-unit and gives it this unit and its owner.
     void AddSubUnit(CSubUnit* pSubUnit);
     // Takes the sub-unit out and clears its back link; the caller owns it then.
     void RemoveSubUnit(CSubUnit* pSubUnit);
+    // Destroys the sub-units that can no longer fight (an army keeps its
+    // regiments when asked to), taking them out of the unit's battle first.
+    void DeleteEmptySubUnits(bool keepRegiments);
+    int32_t GetCount(SubUnitType type) const;
+    using CList<CSubUnit*>::GetCount;
     CFixedPoint GetTotal(SubUnitType type) const;
     CFixedPoint GetTotalStrength() const;
+    int32_t GetTPC() const;
+    // Each 0 for a unit without sub-units.
+    CFixedPoint GetMercenaryFraction() const;
+    CFixedPoint GetAverageMorale() const;
+    CFixedPoint GetAverageSailSpeed() const;
+    // The pending battle losses applied; the strength lost times the size modifiers.
+    CFixedPoint ApplyDamage();
 
     bool HasLeader() const { return m_pLeader != nullptr; }
     CLeader* AccessLeader() const { return m_pLeader; }
+    CLeader* GetLeader() const { return m_pLeader; }
+    // A land leader for an army, a naval one for a fleet, commanding no other unit.
+    bool CanSetLeader(CLeader const* pLeader) const;
     // The leader in command; null or the null leader leave the unit without one.
     // The leader's side of the link is his (CLeader::SetUnit).
     void SetLeader(CLeader* pLeader);
+    CAIAgent* GetAgent() const { return m_pAgent; }
+    void SetAgent(CAIAgent* pAgent) { m_pAgent = pAgent; }
 
     std::shared_ptr<CCombat> GetCombat() const { return m_Combat.lock(); }
     std::shared_ptr<CCombat> GetSiege() const { return m_Siege.lock(); }
     void SetCombat(std::shared_ptr<CCombat> const& pCombat) { m_Combat = pCombat; }
     void SetSiege(std::shared_ptr<CCombat> const& pSiege) { m_Siege = pSiege; }
+    void ResetCombat() { m_Combat.reset(); }
+    void ResetSiege() { m_Siege.reset(); }
     bool InCombat() const { return !m_Combat.expired(); }
     bool InSiege() const { return !m_Siege.expired(); }
-    bool IsMoving() const { return !m_Path.IsEmpty(); }
+    // The battle code's hooks; a fleet refreshes the blockades around it.
+    void OnCombatStart(bool attacker);
+    void OnCombatEnd();
+    void OnAssaultStart() {}
+    void OnAssaultEnd() {}
     bool IsRetreating() const { return m_bRetreat; }
     void SetRetreat(bool retreat) { m_bRetreat = retreat; }
+    bool IsExiled() const { return m_bExiled; }
+    // Only a real country's unit can be exiled.
+    void SetExiled(bool exiled);
+    // Whether the two may fight: different enemies, neither exiled nor
+    // retreating, not in two different battles, army against army on land
+    // or fleet against fleet at sea.
+    bool IsValidOpponent(CUnit const* pOther) const;
+    // No path left, not retreating and some strength.
+    bool CanSiege() const;
+    // Not fighting or retreating, an enemy controls the province and the
+    // owner's technology allows blockades.
+    bool MayBlockade(CProvince const* pProvince) const;
+
+    // Movement.
+    bool IsMoving() const { return !m_Path.IsEmpty(); }
     CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
     CPath const& GetPath() const { return m_Path; }
+    int32_t GetStepPercent() const { return m_nStepPercent; }
+    CProvince* GetNextTarget() const;
+    CProvince* GetFinalDestination() const;
+    // Per day, by the slowest kind of sub-unit; an army's leader speeds it up.
+    CFixedPoint GetMovementSpeed() const;
+    // The drawn length of the step to the next province, tripled when
+    // undiscovered, 1 when it is no neighbour.
+    CFixedPoint GetNextTargetCost() const;
+    // The day the unit enters its next province.
+    CRZ5Date GetEstimatedArrival() const;
+    // The summed step lengths of this unit's path between the two; 0 without one.
+    int32_t GetEstimatedMovementTime(CProvince* pFrom, CProvince* pTo) const;
+    bool CanMove() const;
+    bool CanMoveTo(CProvince const* pProvince) const;
+    // Whether the unit may enter the province.
+    virtual bool HaveAccess(CProvince const* pProvince) const;
+    // Leaves a siege or (retreating) a battle, then takes the path on.
+    void AddMovement(CPath const& path, bool clear);
+    void CancelMovement();
+    // The neighbour to fall back to from a lost battle; null for none.
+    CProvince* GetRetreatProvince() const;
+    // Movement, the end of exile, looking for a fight, and the fleet's housekeeping.
+    void DailyUpdate();
+    void ProgressMovementOneDay();
+
+    // Attrition, supply and reinforcement.
+    void MonthlyUpdate();
+    virtual CFixedPoint GetAttritionLevel() const;
+    // One attrition event; it always draws the synchronised generator once.
+    void ApplyAttrition();
+    bool HasSupply() const;
+    bool CanLoot() const;
+    void Loot();
+    // The manpower a reinforcement takes; applied only when asked.
+    virtual CFixedPoint ReinforceAndRepair(bool apply) = 0;
+    virtual CFixedPoint GetManpowerUsage() { return CFixedPoint(0); }
+    virtual CFixedPoint GetManpowerNeed() const { return CFixedPoint(0); }
+    virtual CFixedPoint GetNonMercManpowerNeed() const { return CFixedPoint(0); }
+    // Every sub-unit recovers morale towards its owner's.
+    void AdjustMorale();
+    // The men of an army, the ships of a fleet, as shown to the player.
+    virtual CString GetVisualStrength() const = 0;
+
+    // The computer opponent's earmarked sub-units.
+    CList<CSubUnit*> const& GetAISubUnits() const { return m_AISubUnits; }
+    int32_t GetNumAISubUnits() const { return m_AISubUnits.GetCount(); }
+    void AddAISubUnit(CSubUnit* pSubUnit);
+    void RemoveAISubUnit(CSubUnit* pSubUnit);
+    void ClearAICounts() { m_AISubUnits.RemoveAll(); }
+    void SetAICounts();
+    CFixedPoint GetTotalAIStrength() const;
+    // The earmarked sub-unit with the most lost morale and strength; the first of equals.
+    CSubUnit* GetLeastNeededSubUnitAI() const;
+    CSubUnit* GetMostDamagedSubUnitAI() const { return GetLeastNeededSubUnitAI(); }
 
     // id, name, leader, previous, movement_progress, arrow_state, path,
     // location, retreat, then one regiment or ship block per sub-unit.
@@ -98,6 +221,8 @@ public:
 protected:
     CUnit();
     CRZ5Idler* GetGraphicsOwner() const { return m_pGraphicsOwner; }
+    // Calls the combat manager about the unit standing in the province.
+    void ReportArrival(CProvince* pProvince);
 
 private:
     CList<CSubUnit*> m_AISubUnits; // not owned
@@ -139,6 +264,16 @@ public:
     CNavy* GetLoadedOn() const { return m_pLoadedOn; }
     void SetLoadedOn(CNavy* pNavy) { m_pLoadedOn = pNavy; }
 
+    // Land: an exiled army within the lands of its location's owner, else
+    // the common rule. Sea: a fleet there can load the army.
+    bool HaveAccess(CProvince const* pProvince) const override;
+    CFixedPoint ReinforceAndRepair(bool apply) override;
+    CFixedPoint GetMonthlyManpowerForReinforcement() const;
+    CFixedPoint GetManpowerUsage() override { return ReinforceAndRepair(false); }
+    CFixedPoint GetManpowerNeed() const override;
+    CFixedPoint GetNonMercManpowerNeed() const override;
+    CString GetVisualStrength() const override;
+
     void WriteMembers(CWriter& writer) const override;
     void ReadMember(CReader& reader, int key) override;
 
@@ -163,6 +298,20 @@ public:
     // The army boards the fleet and stands where the fleet is.
     void Load(CArmy* pArmy);
     void Unload(CArmy* pArmy);
+    // Same owner, not in a battle, and room for the army's regiments.
+    bool CanLoad(CUnit const* pUnit) const;
+    bool HasTroopsOn() const { return !m_UnitsOnBoard.IsEmpty(); }
+    int32_t GetUsedTPC() const { return m_UnitsOnBoard.GetTotalWeight(); }
+    // Destroys regiments on board, first army first, until the load fits.
+    void RemoveOverload();
+    bool IsGoodAtBlockade() const { return true; }
+
+    // Ports: the port must be friendly and opened to the fleet; sea: the common rule.
+    bool HaveAccess(CProvince const* pProvince) const override;
+    CFixedPoint GetAttritionLevel() const override;
+    // Repairs ships in port; takes no manpower.
+    CFixedPoint ReinforceAndRepair(bool apply) override;
+    CString GetVisualStrength() const override;
 
     int32_t GetMonthsAtSea() const { return m_nAtSea; }
     void SetMonthsAtSea(int32_t months) { m_nAtSea = months; }

@@ -80,6 +80,9 @@ public:
     void SetController(CCountryTag const& tag, CRZ5Date const& date = CRZ5Date(), bool record = false);
     // Controller and owner both pass to the tag.
     void Conquer(CCountryTag const& tag, CRZ5Date const& date, bool record);
+    // A won battle or siege: the occupier, the owner or the controller keeps or takes control, whoever is no
+    // enemy of the occupier first; natives destroying a settlement take no control.
+    void SetBestOccupier(CCountryTag const& occupier);
     CList<CCountryTag> const& GetCores() const { return m_Cores; }
     bool IsCore(CCountryTag const& tag) const;
     // Both log and change nothing when the core exists (add) or not (remove).
