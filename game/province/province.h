@@ -250,6 +250,8 @@ public:
     bool HasConstruction() const { return !m_Constructions.IsEmpty(); }
     bool HasMilitaryConstruction() const;
     bool HasNonMilitaryConstruction() const;
+    // Every construction under way here goes on for the tag's country.
+    void AssignConstructions(CCountryTag const& tag);
     bool IsBlockaded() const { return m_bBlockaded; }
     void SetBlockaded(bool blockaded) { m_bBlockaded = blockaded; }
     CCenterOfTrade* GetCenterOfTrade() const { return m_pCenterOfTrade; }

@@ -143,6 +143,7 @@ void CProvince::AddAsCore(CCountryTag const& tag, bool record)
 }
 
 void CProvince::RemoveAsCore(CCountryTag const& tag, bool record)
+    AssignConstructions(tag);
 {
     if (!IsCore(tag))
     {
