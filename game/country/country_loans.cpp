@@ -366,10 +366,8 @@ void CCountry::GoBankrupt()
     }
     m_Loans.RemoveAll();
     CalculateModifier();
-    while (!m_Court.IsEmpty())
-    {
-        RemoveAdvisor(*m_Court.GetHead());
-    }
+    // The court is dismissed: its advisors wait in the pools for another master.
+    ReturnCourtToPools();
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     for (CUnit* pUnit : m_Units)
     {
