@@ -332,7 +332,9 @@ void CProvince::SetManpower(CFixedPoint value, bool record)
 
 void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
 {
-    CFixedPoint const floor = keepCity && IsCity() ? CFixedPoint(1000) : CFixedPoint();
+    bool const wasCity = IsCity();
+    bool const wasColony = IsColony();
+    CFixedPoint const floor = keepCity && wasCity ? CFixedPoint(1000) : CFixedPoint();
     CFixedPoint const ceiling = CFixedPoint(999999);
     CFixedPoint size = value < floor ? floor : value;
     if (size > ceiling)
@@ -340,6 +342,11 @@ void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
         size = ceiling;
     }
     m_CitySize = size;
+    if (wasCity != IsCity() || wasColony != IsColony())
+    {
+        // A colony grown into a city, or a settlement lost: the owner counts its cities and colonies again.
+        RefreshKnowledgeOf({m_Owner});
+    }
     if (record)
     {
         Record(KEYWORD_CITYSIZE, FixedText(m_CitySize), CCurrentGameState::Today());

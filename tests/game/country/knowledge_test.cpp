@@ -372,3 +372,25 @@ TEST_F(knowledge_world, a_province_changing_hands_in_play_refreshes_everyone_it_
         EXPECT_EQ(neighbours, Ids(country.GetNeighbours())) << tag;
     }
 }
+
+// A colony that grows into a city, or a city emptied, changes the owner's counts as it happens.
+TEST_F(knowledge_world, a_settlement_becoming_a_city_or_lost_is_counted_at_once)
+{
+    CCountry& serrane = Country("SRN");
+    Own(serrane, 1);
+    Colony(1);
+    serrane.RefreshKnowledge();
+    ASSERT_EQ(serrane.GetNumOfCities(), 0);
+    ASSERT_EQ(serrane.GetNumOfColonies(), 1);
+
+    Province(1).AddCitySize(CFixedPoint(800));
+    EXPECT_EQ(serrane.GetNumOfCities(), 1);
+    EXPECT_EQ(serrane.GetNumOfControlledCities(), 1);
+    EXPECT_EQ(serrane.GetNumOfColonies(), 0);
+    EXPECT_EQ(serrane.GetTotalWarWorth(), Province(1).GetWarValue());
+
+    Province(1).SetCitySize(CFixedPoint(), true, false);
+    EXPECT_EQ(serrane.GetNumOfCities(), 0);
+    EXPECT_EQ(serrane.GetNumOfColonies(), 0);
+    EXPECT_EQ(serrane.GetTotalWarWorth(), 0);
+}
