@@ -209,6 +209,8 @@ public:
     bool IsDiscoveredOnMap(CCountryTag const& tag) const;
     // Knowledge spreads over 50 years in a technology group and 100 in a religion.
     void SpreadDiscoveries(bool silent);
+    // Whether some group's or religion's knowledge of the province is old enough to spread to a country today.
+    bool MaySpread(CRZ5Date const& today) const;
     void UpdateTerraIncognita();
     void FOW(bool fogged);
     bool HasFOW() const;
