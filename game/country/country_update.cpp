@@ -17,6 +17,7 @@
 #include "game/world/defines.h"
 #include "game/war/war.h"
 #include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
 
 namespace
@@ -388,6 +389,7 @@ void CCountry::MonthlyUpdate()
     // 24.
     UpdateRelations();
     // 25. and 26. Units and revolts keep their own month.
+    CRevoltManager::AccessInstance().MonthlyUpdate(this);
     // 27.
     GiveUpMaxedShares();
 }
