@@ -14,6 +14,7 @@
 #include "game/rules/technologystatus.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
 
 namespace
@@ -396,6 +397,7 @@ void CCountry::GoBankrupt()
         }
     }
     m_Treasury = CFixedPoint();
+    CRevoltManager::AccessInstance().DoRevoltCheck(this, 0);
     CalcMaxManpower();
 }
 

@@ -81,10 +81,11 @@ public:
         return pStatus != nullptr && pStatus->HasWar();
     }
 
+    // A casus belli held for a year, beside the permanent one that cores give.
     bool HasCasusBelli(char const* one, char const* other) const
     {
         CDiplomacyStatus const* const pStatus = Country(one)->FindRelation(Tag(other));
-        return pStatus != nullptr && pStatus->HasCasusBelli();
+        return pStatus != nullptr && !pStatus->GetCasusBellis().IsEmpty();
     }
 
     void GoToWar(char const* attacker, char const* defender)
@@ -514,5 +515,21 @@ TEST_F(revolts, DamagedRebelArmiesInASave)
         std::string const loaded = Saved(false, "loaded.sav");
         ASSERT_TRUE(Load(loaded, problem)) << problem.GetCharPtr();
         EXPECT_TRUE(loaded == Saved(false, "again.sav"));
+    }
+}
+
+TEST_F(revolts, ABankruptcyRunsTheRevoltCheck)
+{
+    CCountry* const pCountry = Country("CRV");
+    ASSERT_GT(pCountry->GetControlledProvinces().GetCount(), 0);
+    // Unrest beyond any draw: the check raises an army in every province Corvalle controls.
+    for (int32_t const id : pCountry->GetControlledProvinces())
+    {
+        Province(id)->SetBaseRevoltRisk(CFixedPoint(5000), false);
+    }
+    pCountry->GoBankrupt();
+    for (int32_t const id : pCountry->GetControlledProvinces())
+    {
+        EXPECT_EQ(1u, UnitsOf("REB", id).size()) << id;
     }
 }
