@@ -533,3 +533,17 @@ TEST_F(revolts, ABankruptcyRunsTheRevoltCheck)
         EXPECT_EQ(1u, UnitsOf("REB", id).size()) << id;
     }
 }
+
+TEST_F(revolts, RebelControlWithoutARecordCountsAsHeldLongEnough)
+{
+    // Control passed without a history record: the empty date plus three years lies long past.
+    Province(28)->SetController(Tag("REB"), m_pGame->GetDate(), false);
+    Revolts().DefectProvince(Province(28));
+    EXPECT_TRUE(Province(28)->GetOwner() == Tag("HRN"));
+    // With the record of today it waits its three years.
+    ASSERT_NE(29, Country("HRN")->GetCapital());
+    RebelsTakeControl(29);
+    Revolts().DefectProvince(Province(29));
+    EXPECT_TRUE(Province(29)->GetOwner() == Tag("HRN"));
+    EXPECT_TRUE(Province(29)->GetController() == Tag("REB"));
+}
