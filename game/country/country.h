@@ -116,6 +116,15 @@ public:
     void Annex(CCountryTag const& other);
     // The heir's country takes this one over whole, without badboy.
     void GetInheritedBy(CCountryTag const& heir);
+    // Falls apart after revolts: the rebels' lands become countries, the occupiers keep what they hold.
+    void BreakCountry();
+    // The provinces this country controls that the tag owns go back to the tag's control.
+    void GiveBackOccupiedProvinces(CCountryTag tag);
+    // A peace may swallow the tag's country whole.
+    bool CanAnnexFromWar(CCountryTag const& tag) const;
+    // The dead countries this one could release: cores in its provinces, capitals among them.
+    CList<CCountryTag> GetPossibleVassals() const;
+    bool MayReleaseVassals() const;
     // False for the country itself; true at war, or when either side is the
     // rebels, the pirates or the natives.
     bool IsEnemy(CCountryTag const& other) const;

@@ -14,6 +14,7 @@
 #include "game/rules/technologystatus.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
 
 namespace
@@ -366,10 +367,8 @@ void CCountry::GoBankrupt()
     }
     m_Loans.RemoveAll();
     CalculateModifier();
-    while (!m_Court.IsEmpty())
-    {
-        RemoveAdvisor(*m_Court.GetHead());
-    }
+    // The court is dismissed: its advisors wait in the pools for another master.
+    ReturnCourtToPools();
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     for (CUnit* pUnit : m_Units)
     {
@@ -398,6 +397,7 @@ void CCountry::GoBankrupt()
         }
     }
     m_Treasury = CFixedPoint();
+    CRevoltManager::AccessInstance().DoRevoltCheck(this, 0);
     CalcMaxManpower();
 }
 

@@ -201,8 +201,9 @@ CFixedPoint CCountry::GetRelationProgress(CCountryTag const& tag) const
     {
         drift = CFixedPoint();
     }
-    if (IsComputerRun() && pOther->IsComputerRun() &&
-        (SameTag(m_Overlord, tag) || SameTag(pOther->GetOverlord(), m_Tag)))
+    // The overlord test first: it is the cheap one, and rarely true.
+    if ((SameTag(m_Overlord, tag) || SameTag(pOther->GetOverlord(), m_Tag)) && IsComputerRun() &&
+        pOther->IsComputerRun())
     {
         drift += DEPENDENCY_LEAST_DRIFT;
         if (drift < DEPENDENCY_LEAST_DRIFT)

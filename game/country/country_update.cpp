@@ -17,6 +17,7 @@
 #include "game/world/defines.h"
 #include "game/war/war.h"
 #include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
 
 namespace
@@ -398,6 +399,7 @@ void CCountry::MonthlyUpdate()
     {
         pUnit->MonthlyUpdate();
     }
+    CRevoltManager::AccessInstance().MonthlyUpdate(this);
     // 27.
     GiveUpMaxedShares();
 }

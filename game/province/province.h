@@ -212,6 +212,8 @@ public:
     bool IsDiscoveredOnMap(CCountryTag const& tag) const;
     // Knowledge spreads over 50 years in a technology group and 100 in a religion.
     void SpreadDiscoveries(bool silent);
+    // Whether some group's or religion's knowledge of the province is old enough to spread to a country today.
+    bool MaySpread(CRZ5Date const& today) const;
     void UpdateTerraIncognita();
     void FOW(bool fogged);
     bool HasFOW() const;
@@ -253,6 +255,8 @@ public:
     bool HasConstruction() const { return !m_Constructions.IsEmpty(); }
     bool HasMilitaryConstruction() const;
     bool HasNonMilitaryConstruction() const;
+    // Every construction under way here goes on for the tag's country.
+    void AssignConstructions(CCountryTag const& tag);
     bool IsBlockaded() const { return m_bBlockaded; }
     void SetBlockaded(bool blockaded) { m_bBlockaded = blockaded; }
     CCenterOfTrade* GetCenterOfTrade() const { return m_pCenterOfTrade; }

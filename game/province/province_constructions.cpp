@@ -38,3 +38,11 @@ bool CProvince::HasNonMilitaryConstruction() const
     }
     return false;
 }
+
+void CProvince::AssignConstructions(CCountryTag const& tag)
+{
+    for (CConstruction* pConstruction : m_Constructions)
+    {
+        pConstruction->SetCountry(tag);
+    }
+}

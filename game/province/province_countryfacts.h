@@ -50,6 +50,8 @@ namespace provincehistory
 {
 // The date of the newest change that made the tag's country the owner; year 1 when none.
 CRZ5Date FindLastOwnerChange(CHistoryEntry const& entry, CCountryTag const& tag);
+// The date of the newest change that gave the tag's country control of the province; year 1 when none.
+CRZ5Date FindLastControllerChange(CHistoryEntry const& entry, CCountryTag const& tag);
 // How many times the province passed to a country since it was last without an owner.
 int32_t GetAmountOfRecentOwnerChanges(CHistoryEntry const& entry);
 } // namespace provincehistory

@@ -172,6 +172,29 @@ void CProvince::ChangeDiscoverDate(CReligion const* pReligion, CRZ5Date const& d
     }
 }
 
+bool CProvince::MaySpread(CRZ5Date const& today) const
+{
+    // A country learns the province only through a group's knowledge at least 50 years old or a religion's at least
+    // 100; while neither exists, the walk over every country would find nobody, and changes nothing.
+    auto const ripe = [&today](CArray<CRZ5Date> const& dates, int years) {
+        for (CRZ5Date const& date : dates)
+        {
+            if (date == EndOfTime)
+            {
+                continue;
+            }
+            CRZ5Date spread = date;
+            spread.AddYears(years);
+            if (spread <= today)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    return ripe(m_DiscoveryDatesByGroup, GROUP_SPREAD_YEARS) || ripe(m_DiscoveryDatesByReligion, RELIGION_SPREAD_YEARS);
+}
+
 void CProvince::SpreadDiscoveries(bool silent)
 {
     CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
@@ -180,6 +203,10 @@ void CProvince::SpreadDiscoveries(bool silent)
         return;
     }
     CRZ5Date const today = CCurrentGameState::Today();
+    if (!MaySpread(today))
+    {
+        return;
+    }
     for (int32_t index = 1; index < pDatabase->GetCount(); ++index)
     {
         CCountryTag const tag = pDatabase->IDToTag(index);

@@ -1,8 +1,11 @@
 // CProvince: owner, controller, conquest, cores and the setters that may record history.
+#include <initializer_list>
+
 #include "engine/data/keywordids.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/map/provincetemplate.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
@@ -23,6 +26,19 @@ CString FixedText(CFixedPoint value)
 
 // The prestige the owner loses when the controller of its capital changes.
 CFixedPoint const CAPITAL_LOSS_PRESTIGE = CFixedPoint(fixed().SetUnderlyingValue(-200));
+
+// A province changing hands during play moves what the countries involved know of their cities, revolts, neighbours
+// and borders: each recounts at once, as a loaded game would.
+void RefreshKnowledgeOf(std::initializer_list<CCountryTag> tags)
+{
+    for (CCountryTag const& tag : tags)
+    {
+        if (CCountry* const pCountry = provincecountry::Find(tag))
+        {
+            pCountry->RefreshKnowledge();
+        }
+    }
+}
 } // namespace
 
 void CProvince::Record(int key, CString const& value, CRZ5Date const& date)
@@ -64,6 +80,21 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
     {
         SetController(tag, date, false);
     }
+    if (record && tag != old)
+    {
+        RefreshKnowledgeOf({old, tag});
+        // The owners around see a new neighbour across this province's borders.
+        CProvinceTemplate const* const pTemplate = GetTemplate();
+        int32_t const neighbours = pTemplate != nullptr ? pTemplate->GetNumberOfAdjacencies() : 0;
+        for (int32_t index = 0; index < neighbours; ++index)
+        {
+            CProvince const* const pNeighbour = provincecountry::Province(pTemplate->GetNeighbour(index));
+            if (pNeighbour != nullptr && pNeighbour->GetOwner() != old && pNeighbour->GetOwner() != tag)
+            {
+                RefreshKnowledgeOf({pNeighbour->GetOwner()});
+            }
+        }
+    }
 }
 
 void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool record)
@@ -101,12 +132,18 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
     {
         CAlliedArea::RebuildAlliedAreas();
     }
+    if (record && tag != old)
+    {
+        // The owner counts the provinces it holds that rebels control and the cities it controls.
+        RefreshKnowledgeOf({old, tag, m_Owner});
+    }
 }
 
 void CProvince::Conquer(CCountryTag const& tag, CRZ5Date const& date, bool record)
 {
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
+    AssignConstructions(tag);
     CalculateModifier();
 }
 
@@ -295,7 +332,9 @@ void CProvince::SetManpower(CFixedPoint value, bool record)
 
 void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
 {
-    CFixedPoint const floor = keepCity && IsCity() ? CFixedPoint(1000) : CFixedPoint();
+    bool const wasCity = IsCity();
+    bool const wasColony = IsColony();
+    CFixedPoint const floor = keepCity && wasCity ? CFixedPoint(1000) : CFixedPoint();
     CFixedPoint const ceiling = CFixedPoint(999999);
     CFixedPoint size = value < floor ? floor : value;
     if (size > ceiling)
@@ -303,6 +342,11 @@ void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
         size = ceiling;
     }
     m_CitySize = size;
+    if (wasCity != IsCity() || wasColony != IsColony())
+    {
+        // A colony grown into a city, or a settlement lost: the owner counts its cities and colonies again.
+        RefreshKnowledgeOf({m_Owner});
+    }
     if (record)
     {
         Record(KEYWORD_CITYSIZE, FixedText(m_CitySize), CCurrentGameState::Today());

@@ -14,13 +14,41 @@ namespace
 // Years a conquered province resents its new owner.
 constexpr int32_t NATIONALISM_YEARS = 30;
 
-CProvinceTagChange const* AsOwnerChange(CHistoryEntry* pEntry)
+CProvinceTagChange const* AsTagChange(CHistoryEntry* pEntry, int key)
 {
-    if (pEntry->GetToken() != KEYWORD_OWNER)
+    if (pEntry->GetToken() != key)
     {
         return nullptr;
     }
     return dynamic_cast<CProvinceTagChange const*>(pEntry);
+}
+
+CProvinceTagChange const* AsOwnerChange(CHistoryEntry* pEntry)
+{
+    return AsTagChange(pEntry, KEYWORD_OWNER);
+}
+
+// The date of the newest change of the key to the tag, newest entries first; year 1 when none.
+CRZ5Date FindLastTagChange(CHistoryEntry const& entry, CCountryTag const& tag, int key)
+{
+    std::vector<CHistoryEntry*> const& children = entry.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    {
+        if (CProvinceTagChange const* const pChange = AsTagChange(*it, key))
+        {
+            if (pChange->GetCountry().GetID() == tag.GetID())
+            {
+                return (*it)->GetDate();
+            }
+            continue;
+        }
+        CRZ5Date const found = FindLastTagChange(**it, tag, key);
+        if (found.GetYear() > 1)
+        {
+            return found;
+        }
+    }
+    return CRZ5Date();
 }
 } // namespace
 
@@ -29,24 +57,12 @@ namespace provincehistory
 // The date of the newest change that made the tag's country the owner; year 1 when none.
 CRZ5Date FindLastOwnerChange(CHistoryEntry const& entry, CCountryTag const& tag)
 {
-    std::vector<CHistoryEntry*> const& children = entry.GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-    {
-        if (CProvinceTagChange const* const pChange = AsOwnerChange(*it))
-        {
-            if (pChange->GetCountry().GetID() == tag.GetID())
-            {
-                return (*it)->GetDate();
-            }
-            continue;
-        }
-        CRZ5Date const found = FindLastOwnerChange(**it, tag);
-        if (found.GetYear() > 1)
-        {
-            return found;
-        }
-    }
-    return CRZ5Date();
+    return FindLastTagChange(entry, tag, KEYWORD_OWNER);
+}
+
+CRZ5Date FindLastControllerChange(CHistoryEntry const& entry, CCountryTag const& tag)
+{
+    return FindLastTagChange(entry, tag, KEYWORD_CONTROLLER);
 }
 
 // How many times the province passed to a country since it was last without an owner,

@@ -730,7 +730,27 @@ void CTradeManagement::RemoveCenter(CProvince* pProvince, bool record)
     delete pCenter;
 }
 
+CArray<CFixedPoint> CTradeManagement::GetSeatWeights() const
+{
+    CArray<CFixedPoint> weights;
+    for (CCenterOfTrade const* pCenter : m_Centers)
+    {
+        CProvince const* const pLocation = pCenter->GetLocation();
+        weights.push_back(pLocation != nullptr ? CFixedPoint(2) * pLocation->GetTradeImportance() : CFixedPoint());
+    }
+    return weights;
+}
+
 void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince)
+{
+    if (!IsValidProvince(pProvince) || pProvince->IsCenterOfTradeSeat())
+    {
+        return;
+    }
+    AssignProvinceToCenter(pProvince, GetSeatWeights());
+}
+
+void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince, CArray<CFixedPoint> const& seatWeights)
 {
     if (!IsValidProvince(pProvince) || pProvince->IsCenterOfTradeSeat())
     {
@@ -740,8 +760,10 @@ void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince)
     CMap const* const pMap = CMap::AccessInstance();
     CFixedPoint best(-1000000);
     CCenterOfTrade* pChoice = nullptr;
+    size_t index = 0;
     for (CCenterOfTrade* pCenter : m_Centers)
     {
+        size_t const centre = index++;
         CProvince const* const pLocation = pCenter->GetLocation();
         if (pLocation == nullptr)
         {
@@ -749,7 +771,8 @@ void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince)
         }
         CCountryTag const& seatOwner = pLocation->GetOwner();
         CCountry const* const pSeatOwner = CountryOf(seatOwner);
-        CFixedPoint weight = CFixedPoint(2) * pLocation->GetTradeImportance();
+        CFixedPoint weight =
+            centre < seatWeights.size() ? seatWeights[centre] : CFixedPoint(2) * pLocation->GetTradeImportance();
         if (pLocation->IsDiscovered(owner))
         {
             if (seatOwner.GetID() == owner.GetID())
@@ -821,9 +844,10 @@ void CTradeManagement::AssignAll()
     {
         return;
     }
+    CArray<CFixedPoint> const seatWeights = GetSeatWeights();
     for (size_t id = 1; id < pState->GetProvinces().size(); ++id)
     {
-        AssignProvinceToCenter(pState->GetProvinces()[id]);
+        AssignProvinceToCenter(pState->GetProvinces()[id], seatWeights);
     }
 }
 

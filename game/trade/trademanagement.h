@@ -214,6 +214,10 @@ public:
 private:
     // The stagnation a month adds from the centre's merchants and the earning pairs.
     static CFixedPoint GetMonthlyStagnation(CCenterOfTrade const& centre, int32_t earning);
+    // Twice each centre's seat's trade importance, in the order of the centres: what every province weighs first.
+    // Assigning provinces changes no seat's importance, so one pass over the provinces takes it once.
+    CArray<CFixedPoint> GetSeatWeights() const;
+    void AssignProvinceToCenter(CProvince* pProvince, CArray<CFixedPoint> const& seatWeights);
 
     CList<CColor> m_Colours;
     CList<CCenterOfTrade*> m_Centers; // owned

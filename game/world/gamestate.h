@@ -84,6 +84,8 @@ public:
     // Stores the idler and hands it to every country.
     void SetGraphicsOwner(CRZ5Idler* pIdler);
     void RefreshKnowledge();
+    // Up to eight computer-run countries become lucky (draws from the synchronised generator).
+    void DetermineLuckyCountries();
 
     CTradeManagement& AccessTrade() { return m_Trade; }
     CPapacy& AccessPapacy() { return m_Papacy; }

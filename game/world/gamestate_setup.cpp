@@ -65,6 +65,8 @@ void CGameState::PrepareNewGame()
         pCountry->UpdateCultures(true);
     }
     RebuildDerivedState();
+    // The computer's lucky countries, weighed by their modifiers and taxes.
+    DetermineLuckyCountries();
     // The first college of cardinals is seated before the first day; the
     // countries' cardinals count in their start prestige.
     m_Papacy.DailyUpdate();

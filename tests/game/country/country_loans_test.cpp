@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "economyfixture.h"
 #include "game/commands/economycommands.h"
 #include "game/commands/gamecommand.h"
 #include "game/country/loan.h"
+#include "game/rules/advisortype.h"
+#include "game/world/advisor.h"
+#include "game/world/advisormanagement.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 
@@ -421,6 +425,40 @@ TEST_F(country_loans, GoingBankrupt)
 
     command.SetCountry(CCountryTag("QQQ", 4444));
     EXPECT_FALSE(command.IsValid());
+}
+
+TEST_F(country_loans, ABankruptCourtGoesBackToTheAdvisorPools)
+{
+    CCountry& country = Country("SRN");
+    Own(country, 1);
+    std::vector<CAdvisor*> advisors;
+    for (char const* type : {"coin_warden", "factor"})
+    {
+        CAdvisor* const pAdvisor = CAdvisor::CreateAdvisor();
+        pAdvisor->Set(CString("Courtier"), CAdvisorTypeDataBase::AccessInstance()->GetAdvisorType(CString(type)), 2, 1,
+                      CRZ5Date(1440, 0, 0));
+        pAdvisor->SetHistoricalID();
+        country.AddAdvisor(pAdvisor);
+        advisors.push_back(pAdvisor);
+    }
+    CAdvisorManagement& pools = Game().AccessAdvisorManagement();
+    ASSERT_EQ(2, country.GetCourt().GetCount());
+    ASSERT_FALSE(pools.IsAvailable(advisors[0]));
+
+    country.GoBankrupt();
+
+    EXPECT_TRUE(country.GetCourt().IsEmpty());
+    CAdvisorPool const* const pPool = pools.GetAvailable(country.GetCountryTag());
+    ASSERT_NE(nullptr, pPool);
+    // Head first, into the pool of the group of the province where they live.
+    ASSERT_EQ(2, pPool->GetCount());
+    EXPECT_EQ(advisors[0], *pPool->GetHead());
+    EXPECT_EQ(advisors[1], *pPool->GetTail());
+    for (CAdvisor* pAdvisor : advisors)
+    {
+        pools.RemoveAdvisor(pAdvisor);
+    }
+    CAdvisor::DeleteHistoricalAdvisors();
 }
 
 TEST_F(country_loans, LoansGoThroughTheSaveBlockUnchanged)

@@ -317,3 +317,80 @@ TEST_F(knowledge_world, a_home_area_without_ports_has_a_ratio_of_zero_and_no_cap
     EXPECT_EQ(serrane.GetInlandSeaPortRatio(), CFixedPoint()) << "no port in the home area: 0, not a division by zero";
 }
 } // namespace
+
+// Provinces changing hands during play: the old and the new owner and controller, and the owners around, recount at
+// once without anybody asking, so that a game goes on as the same game loaded from a save would.
+TEST_F(knowledge_world, a_province_changing_hands_in_play_refreshes_everyone_it_concerns)
+{
+    Border(1, 2);
+    Border(2, 3);
+    Own(Country("SRN"), 1);
+    Own(Country("CRV"), 2);
+    Own(Country("VLS"), 3);
+    for (int32_t id : {1, 2, 3})
+    {
+        City(id);
+    }
+    for (char const* tag : {"SRN", "CRV", "VLS"})
+    {
+        Country(tag).RefreshKnowledge();
+    }
+    ASSERT_TRUE(Country("VLS").IsNeighbour(Tag("CRV")));
+    ASSERT_EQ(Country("CRV").GetNumOfCities(), 1);
+
+    CRZ5Date const today(1460, 0, 0);
+    Province(2).Conquer(Tag("SRN"), today, true);
+    EXPECT_EQ(Country("SRN").GetNumOfCities(), 2);
+    EXPECT_EQ(Country("SRN").GetNumOfControlledCities(), 2);
+    EXPECT_EQ(Country("CRV").GetNumOfCities(), 0);
+    EXPECT_EQ(Country("CRV").GetNumOfControlledCities(), 0);
+    EXPECT_TRUE(Country("VLS").IsNeighbour(Tag("SRN"))) << "an owner around the province sees its new neighbour";
+    EXPECT_FALSE(Country("VLS").IsNeighbour(Tag("CRV")));
+
+    // Rebels take a city: the owner counts the revolt and one controlled city less.
+    Province(1).SetController(Tag("REB"), today, true);
+    EXPECT_EQ(Country("SRN").GetNumOfRevolts(), 1);
+    EXPECT_EQ(Country("SRN").GetNumOfControlledCities(), 1);
+    // An occupied city is not controlled by its owner until the occupation ends.
+    Province(3).SetController(Tag("SRN"), today, true);
+    EXPECT_EQ(Country("VLS").GetNumOfControlledCities(), 0);
+    Province(3).SetController(Tag("VLS"), today, true);
+    EXPECT_EQ(Country("VLS").GetNumOfControlledCities(), 1);
+
+    // What a refresh from scratch finds, the running counts already hold.
+    for (char const* tag : {"SRN", "CRV", "VLS"})
+    {
+        CCountry& country = Country(tag);
+        int32_t const cities = country.GetNumOfCities();
+        int32_t const controlled = country.GetNumOfControlledCities();
+        int32_t const revolts = country.GetNumOfRevolts();
+        std::vector<int32_t> const neighbours = Ids(country.GetNeighbours());
+        country.RefreshKnowledge();
+        EXPECT_EQ(cities, country.GetNumOfCities()) << tag;
+        EXPECT_EQ(controlled, country.GetNumOfControlledCities()) << tag;
+        EXPECT_EQ(revolts, country.GetNumOfRevolts()) << tag;
+        EXPECT_EQ(neighbours, Ids(country.GetNeighbours())) << tag;
+    }
+}
+
+// A colony that grows into a city, or a city emptied, changes the owner's counts as it happens.
+TEST_F(knowledge_world, a_settlement_becoming_a_city_or_lost_is_counted_at_once)
+{
+    CCountry& serrane = Country("SRN");
+    Own(serrane, 1);
+    Colony(1);
+    serrane.RefreshKnowledge();
+    ASSERT_EQ(serrane.GetNumOfCities(), 0);
+    ASSERT_EQ(serrane.GetNumOfColonies(), 1);
+
+    Province(1).AddCitySize(CFixedPoint(800));
+    EXPECT_EQ(serrane.GetNumOfCities(), 1);
+    EXPECT_EQ(serrane.GetNumOfControlledCities(), 1);
+    EXPECT_EQ(serrane.GetNumOfColonies(), 0);
+    EXPECT_EQ(serrane.GetTotalWarWorth(), Province(1).GetWarValue());
+
+    Province(1).SetCitySize(CFixedPoint(), true, false);
+    EXPECT_EQ(serrane.GetNumOfCities(), 0);
+    EXPECT_EQ(serrane.GetNumOfColonies(), 0);
+    EXPECT_EQ(serrane.GetTotalWarWorth(), 0);
+}

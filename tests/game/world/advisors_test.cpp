@@ -500,6 +500,52 @@ TEST_F(historical_advisors, ANewGamesPoolsHoldTheAdvisorsWhoseDateHasCome)
     EXPECT_EQ(CAdvisor::IDENTITY_TYPE, pAurel->GetID().GetType());
 }
 
+// The advisors born after 1453 belong to the later starts: a game begun on or after an advisor's date finds him in
+// its pools, one begun a day earlier does not.
+TEST_F(historical_advisors, LaterStartsFindTheAdvisorsBornByThen)
+{
+    struct SCase
+    {
+        CRZ5Date m_Start;
+        bool m_bAmaury;
+        bool m_bNadira;
+        bool m_bEdvin;
+    };
+    SCase const cases[] = {
+        {CRZ5Date(1490, 1, 0), false, false, false},
+        {CRZ5Date(1490, 1, 1), true, false, false},
+        {CRZ5Date(1501, 2, 13), true, true, false},
+        {CRZ5Date(1570, 6, 5), true, true, false},
+        {CRZ5Date(1570, 6, 6), true, true, true},
+        {CRZ5Date(1588, 8, 0), true, true, true},
+    };
+    auto const pooled = [this](char const* name) {
+        for (int32_t group = 0; group < Pools().GetNumberOfPools(); ++group)
+        {
+            for (CAdvisor const* pAdvisor : *Pools().GetAvailable(group))
+            {
+                if (pAdvisor->GetName() == CString(name))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (SCase const& item : cases)
+    {
+        SCOPED_TRACE(item.m_Start.GetRz5String().GetCharPtr());
+        Pools().Clear();
+        // The thirteen of the advisor file less those still to come.
+        int32_t const later = (item.m_bAmaury ? 0 : 1) + (item.m_bNadira ? 0 : 1) + (item.m_bEdvin ? 0 : 1);
+        EXPECT_EQ(13 - later, Pools().AddHistoricalAdvisors(item.m_Start));
+        EXPECT_EQ(item.m_bAmaury, pooled("Amaury Selle"));
+        EXPECT_EQ(item.m_bNadira, pooled("Nadira Quss"));
+        EXPECT_EQ(item.m_bEdvin, pooled("Edvin Rask"));
+        EXPECT_TRUE(pooled("Aurel Vaudesse"));
+    }
+}
+
 TEST_F(historical_advisors, DamagedAdvisorFilesAddWhatTheyCanAndNeverCrash)
 {
     std::filesystem::path const folder = support::FreshTestFolder();

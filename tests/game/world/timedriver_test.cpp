@@ -432,7 +432,8 @@ TEST_F(province_with_natives, AQueuedUnitIsDeletedAtTheEndOfTheNextDayAndAGoneOn
 TEST_F(province_with_natives, TheMonthsDrawsAreRecordedForTheNextDayNotThisOne)
 {
     // Every day draws the owner's death roll for its ruler; the monthly update
-    // draws once more, for the province's natives.
+    // draws twice more: for the province's natives and for the owner's revolt
+    // check of the one province it controls.
     CMonarch ruler;
     CCountry* const pOwner = m_pGame->GetCountry(Tag("SRN"));
     pOwner->SetCurrentMonarch(&ruler, false);
@@ -448,7 +449,7 @@ TEST_F(province_with_natives, TheMonthsDrawsAreRecordedForTheNextDayNotThisOne)
     EXPECT_EQ(firstOfMonth, m_pGame->GetRecordedDrawCount());
     int32_t const ordinaryDay = CSystem::_nRandomCount - firstOfMonth;
     EXPECT_GE(ordinaryDay, 1);
-    EXPECT_EQ(ordinaryDay + 1, firstOfMonth);
+    EXPECT_EQ(ordinaryDay + 2, firstOfMonth);
     pOwner->SetCurrentMonarch(nullptr, false);
 }
 
