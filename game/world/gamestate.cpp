@@ -403,6 +403,11 @@ void CCurrentGameState::Clear()
     m_Diplomacy.Clear();
     m_CombatManager.Clear();
     m_Papacy.Clear();
+    // No defenders, no followers, and the religions of a later age closed again.
+    if (CReligionDataBase* const pReligions = CReligionDataBase::GetInstance())
+    {
+        pReligions->ResetGameState();
+    }
     // The countries outlive their opponents.
     for (CRZ5AI const* pAI : m_ComputerOpponents)
     {

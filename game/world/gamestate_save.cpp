@@ -87,6 +87,15 @@ void CGameState::WriteMembers(CWriter& writer) const
                 writer.Write(pReligion->GetKeywordId(), pReligion->GetDefender().GetTagString());
             }
         }
+        // The religions of a later age that this game has opened.
+        for (CReligion const* pReligion : pReligions->GetReligions())
+        {
+            if (pReligion != nullptr && pReligion->IsValid() && pReligion->IsHistoricallyRestricted() &&
+                pReligion->IsEnabled())
+            {
+                writer.WriteTokenValue(KEYWORD_ENABLE, pReligion->GetKeywordId());
+            }
+        }
     }
     writer.Write(KEYWORD_PAPACY, m_Papacy);
     writer.Write(KEYWORD_TRADE, m_Trade);
@@ -304,6 +313,27 @@ void CGameState::ReadMember(CReader& reader, int key)
             break;
         }
         m_Empire.SetEmperor(tag, false);
+        break;
+    }
+    case KEYWORD_ENABLE:
+    {
+        // A religion of a later age that the game had opened; anything else is damage.
+        if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            reader.SkipToken();
+            break;
+        }
+        CString name;
+        reader.Read(name);
+        CReligionDataBase const* const pReligions = CReligionDataBase::GetInstance();
+        CReligion* const pReligion = pReligions != nullptr ? pReligions->GetReligion(name) : nullptr;
+        if (pReligion == nullptr || !pReligion->IsValid())
+        {
+            reader.ReportMalformed();
+            break;
+        }
+        pReligion->Enable();
         break;
     }
     case KEYWORD_PAPACY:

@@ -8,6 +8,7 @@
 #include "game/province/province.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/gamestate.h"
+#include "game/rules/religion.h"
 #include "game/world/historicalindices.h"
 #include "game/world/worldpreparation.h"
 
@@ -67,6 +68,11 @@ void CGameState::PrepareNewGame()
     RebuildDerivedState();
     // The computer's lucky countries, weighed by their modifiers and taxes.
     DetermineLuckyCountries();
+    // The religions whose age has come by the start are open to all.
+    if (CReligionDataBase* const pReligions = CReligionDataBase::GetInstance())
+    {
+        pReligions->EnableReligionsUpTo(m_Date);
+    }
     // The first college of cardinals is seated before the first day; the
     // countries' cardinals count in their start prestige.
     m_Papacy.DailyUpdate();

@@ -27,7 +27,7 @@ class country_military : public military_world
 {
 protected:
     // An army of the country in the province with regiments of the strengths.
-    CArmy* AddArmy(CCountry& country, int32_t province, std::initializer_list<CFixedPoint> strengths,
+    CArmy* AddArmy(CCountry& country, int32_t province, std::vector<CFixedPoint> const& strengths,
                    CSubUnitDefinition const* pDefinition = nullptr)
     {
         CArmy* const pArmy = new CArmy;
@@ -603,9 +603,10 @@ TEST_F(country_military, capacity_for_war_weighs_both_sides)
 
     // Weak against strong: the ratio is held at 0.34.
     AddArmy(country, 1, {CFixedPoint(1)});
-    AddArmy(enemy, 3, std::initializer_list<CFixedPoint>(
-                          {CFixedPoint(900), CFixedPoint(900), CFixedPoint(900), CFixedPoint(900), CFixedPoint(900)}));
-    ASSERT_GT(enemy.GetMilitaryPower() / CFixedPoint(5), CFixedPoint(1000));
+    // Regiments at full strength (a strength is a share of the regiment, at most 1).
+    AddArmy(enemy, 3, std::vector<CFixedPoint>(400, CFixedPoint(1)));
+    ASSERT_LT((CFixedPoint(10) + country.GetMilitaryPower()) / (CFixedPoint(10) + enemy.GetMilitaryPower() / CFixedPoint(5)),
+              CFixedPoint(0.34));
     EXPECT_EQ(country.CalcCapacityForWar(), 34);
     // Strong against weak: 3 x 100, cut to 100.
     EXPECT_EQ(enemy.CalcCapacityForWar(), 100);
@@ -616,8 +617,8 @@ TEST_F(country_military, capacity_for_war_weighs_both_sides)
     pSecond->AddAttacker(ally.GetCountryTag(), false, false);
     pSecond->AddDefender(enemy.GetCountryTag(), false, false);
     CCurrentGameState::AccessInstance()->GetCurrentWars().Append(pSecond);
-    AddArmy(country, 1, {CFixedPoint(2000)});
-    AddArmy(ally, 2, {CFixedPoint(500)});
+    AddArmy(country, 1, std::vector<CFixedPoint>(100, CFixedPoint(1)));
+    AddArmy(ally, 2, std::vector<CFixedPoint>(5, CFixedPoint(1)));
     CFixedPoint const own = CFixedPoint(10) + country.GetMilitaryPower() + ally.GetMilitaryPower() / CFixedPoint(5);
     CFixedPoint const other = CFixedPoint(10) + enemy.GetMilitaryPower() / CFixedPoint(5) * CFixedPoint(2);
     CFixedPoint const ratio = own / other;

@@ -1,5 +1,6 @@
 // State religion: when a country may convert and the reason when it may not, the defender of the faith's price,
 // claim and conversion commands, and the defender kept in saved games.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -329,4 +330,38 @@ TEST_F(religion_save, ADefenderThatIsNoCountryIsRefused)
         CReligion const* const pCatholic = CReligionDataBase::AccessInstance()->GetReligion(CString("catholic"));
         EXPECT_FALSE(pCatholic->HasDefender()) << value;
     }
+}
+
+TEST_F(religion_save, AReligionOpenedBeforeItsDateStaysOpenAfterALoad)
+{
+    CReligion* const pKindled = CReligionDataBase::AccessInstance()->GetReligion(CString("kindled"));
+    ASSERT_NE(pKindled, nullptr);
+    ASSERT_FALSE(pKindled->IsEnabled()) << "its date lies after the start";
+    pKindled->Enable();
+    std::string const text = SavedText();
+    EXPECT_NE(std::string::npos, text.find("\nenable=kindled\n"));
+
+    // A cleared game closes it again; the load opens it.
+    m_pGame->Clear();
+    EXPECT_FALSE(pKindled->IsEnabled());
+    CString problem;
+    ASSERT_TRUE(m_pGame->LoadFromBytes(text, CString("game.sav"), problem)) << problem.GetCharPtr();
+    EXPECT_TRUE(pKindled->IsEnabled());
+    EXPECT_TRUE(text == SavedText());
+
+    // A save that does not name it leaves it closed.
+    std::string closed = text;
+    closed.erase(closed.find("\nenable=kindled\n"), std::strlen("\nenable=kindled"));
+    ASSERT_TRUE(m_pGame->LoadFromBytes(closed, CString("closed.sav"), problem)) << problem.GetCharPtr();
+    EXPECT_FALSE(pKindled->IsEnabled());
+
+    ASSERT_TRUE(m_pGame->LoadFromBytes(text, CString("game.sav"), problem)) << problem.GetCharPtr();
+    for (char const* value : {"nothing", "\"SRN\"", "{ }"})
+    {
+        std::string damaged = text;
+        damaged.insert(damaged.find("\npapacy=") + 1, std::string("enable=") + value + "\n");
+        EXPECT_FALSE(m_pGame->LoadFromBytes(damaged, CString("damaged.sav"), problem)) << value;
+        EXPECT_TRUE(pKindled->IsEnabled()) << "the game before the failed load is back: " << value;
+    }
+    pKindled->Disable();
 }

@@ -420,9 +420,11 @@ TEST_F(province_with_natives, AQueuedUnitIsDeletedAtTheEndOfTheNextDayAndAGoneOn
 {
     m_pGame->CreateNativeUprising(m_pProvince, true, 1);
     CUnit* const pArmy = *m_pProvince->GetUnits().GetHead();
+    // Natives rising in a province without a garrison may already be queued by their own occupation.
+    int32_t const queued = m_pGame->GetUnitsToDelete().GetCount();
     m_pGame->DeleteUnitNextUpdate(pArmy);
     m_pGame->DeleteUnitNextUpdate(pArmy);
-    EXPECT_EQ(2, m_pGame->GetUnitsToDelete().GetCount());
+    EXPECT_EQ(queued + 2, m_pGame->GetUnitsToDelete().GetCount());
     m_pGame->HandleDailyTick(0, 0);
     EXPECT_TRUE(m_pProvince->GetUnits().IsEmpty());
     EXPECT_TRUE(m_pGame->GetUnitsToDelete().IsEmpty());
