@@ -4,6 +4,7 @@
 #include "engine/system/log.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
+#include "game/script/eventmanager.h"
 #include "game/province/province.h"
 #include "game/script/event.h"
 #include "game/world/gamelog.h"
@@ -15,25 +16,6 @@ char const MESSAGE_US[] = "EVENTHAPPENUS";
 char const MESSAGE_OTHER[] = "EVENTHAPPENOTHER";
 char const MESSAGE_OTHER_OPTION[] = "EVENTHAPPENOTHEROPTION";
 
-CCountry* CountryOfGame(CGameState const& game, CCountryTag const& tag)
-{
-    int32_t const id = tag.GetID();
-    if (id <= 0 || id >= static_cast<int32_t>(game.GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return game.GetCountries()[static_cast<size_t>(id)];
-}
-
-CProvince* ProvinceOfGame(CGameState const& game, int32_t id)
-{
-    if (id < 0 || id >= static_cast<int32_t>(game.GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return game.GetProvinces()[static_cast<size_t>(id)];
-}
-
 // Which message, if any, this machine's player gets of the event: its own
 // country's, or another's whose capital the player has discovered.
 char const* MessageFor(CGameState const& game, CEvent const& event, CEventScope const& scope)
@@ -43,8 +25,8 @@ char const* MessageFor(CGameState const& game, CEvent const& event, CEventScope 
     {
         return MESSAGE_US;
     }
-    CCountry const* const pActor = CountryOfGame(game, scope.GetParentTargetCountry());
-    CProvince const* const pCapital = pActor != nullptr ? ProvinceOfGame(game, pActor->GetCapital()) : nullptr;
+    CCountry const* const pActor = eventworld::CountryOfGame(game, scope.GetParentTargetCountry());
+    CProvince const* const pCapital = pActor != nullptr ? eventworld::ProvinceOfGame(game, pActor->GetCapital()) : nullptr;
     if (player.GetID() == 0 || pCapital == nullptr || !pCapital->IsDiscovered(player))
     {
         return nullptr;
@@ -79,11 +61,11 @@ bool CSelectEventOptionCommand::IsValid() const
         return false;
     }
     // A scope from the wire names a country and a province of this game, or none.
-    if (m_Scope.GetCountry().GetID() != 0 && CountryOfGame(*pGame, m_Scope.GetCountry()) == nullptr)
+    if (m_Scope.GetCountry().GetID() != 0 && eventworld::CountryOfGame(*pGame, m_Scope.GetCountry()) == nullptr)
     {
         return false;
     }
-    return m_Scope.GetProvince() == 0 || ProvinceOfGame(*pGame, m_Scope.GetProvince()) != nullptr;
+    return m_Scope.GetProvince() == 0 || eventworld::ProvinceOfGame(*pGame, m_Scope.GetProvince()) != nullptr;
 }
 
 void CSelectEventOptionCommand::Execute()
@@ -97,7 +79,7 @@ void CSelectEventOptionCommand::Execute()
     m_Scope.MakeStandAlone();
     if (char const* const message = MessageFor(*pGame, *pEvent, m_Scope))
     {
-        CCountry const* const pActor = CountryOfGame(*pGame, m_Scope.GetParentTargetCountry());
+        CCountry const* const pActor = eventworld::CountryOfGame(*pGame, m_Scope.GetParentTargetCountry());
         int32_t const option = m_nOption;
         CString const optionName =
             option >= 0 && option < pEvent->GetNoOfOptions() ? pEvent->GetOptions()[static_cast<size_t>(option)]->GetName()

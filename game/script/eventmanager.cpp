@@ -77,6 +77,21 @@ std::vector<SListedFile> ListFolder(CString const& folder)
     return files;
 }
 
+
+// The country that decides an event: the scope's, else the owner of its province.
+CCountryTag DecidingCountry(CGameState const& game, CEventScope const& scope)
+{
+    if (scope.HasCountry())
+    {
+        return scope.GetCountry();
+    }
+    CProvince const* const pProvince = eventworld::ProvinceOfGame(game, scope.GetProvince());
+    return pProvince != nullptr ? pProvince->GetOwner() : CCountryTag();
+}
+} // namespace
+
+namespace eventworld
+{
 // A tag that names a country of the game state; null otherwise.
 CCountry* CountryOfGame(CGameState const& game, CCountryTag const& tag)
 {
@@ -96,18 +111,7 @@ CProvince* ProvinceOfGame(CGameState const& game, int32_t id)
     }
     return game.GetProvinces()[static_cast<size_t>(id)];
 }
-
-// The country that decides an event: the scope's, else the owner of its province.
-CCountryTag DecidingCountry(CGameState const& game, CEventScope const& scope)
-{
-    if (scope.HasCountry())
-    {
-        return scope.GetCountry();
-    }
-    CProvince const* const pProvince = ProvinceOfGame(game, scope.GetProvince());
-    return pProvince != nullptr ? pProvince->GetOwner() : CCountryTag();
-}
-} // namespace
+} // namespace eventworld
 
 std::unique_ptr<CEventManager> CEventManager::_pInstance;
 
@@ -309,7 +313,7 @@ void CEventManager::RollCountryEvents(CEventScope& scope)
         for (int32_t id = 0; id < count; ++id)
         {
             CCountryTag const tag = pCountries->IDToTag(id);
-            CCountry const* const pCountry = CountryOfGame(game, tag);
+            CCountry const* const pCountry = eventworld::CountryOfGame(game, tag);
             if (pCountry == nullptr || !pCountry->Exists())
             {
                 continue;
@@ -336,7 +340,7 @@ void CEventManager::RollProvinceEvents(CEventScope& scope)
         }
         for (int32_t id = 0; id < seaStart; ++id)
         {
-            CProvince const* const pProvince = ProvinceOfGame(game, id);
+            CProvince const* const pProvince = eventworld::ProvinceOfGame(game, id);
             if (pProvince == nullptr || !IsPresentTag(pProvince->GetOwner()))
             {
                 continue;
@@ -408,7 +412,7 @@ void CEventManager::TriggerEvent(CEvent const& event, CEventScope const& scope)
         return;
     }
     CCountryTag const deciding = DecidingCountry(*pGame, scope);
-    CCountry const* const pCountry = CountryOfGame(*pGame, deciding);
+    CCountry const* const pCountry = eventworld::CountryOfGame(*pGame, deciding);
     Log(__FILE__, __LINE__, GameRelease.GetKey()) << "Event #" << event.GetEventId() << " happens on "
                                                   << pGame->GetDate().GetRz5String() << " to "
                                                   << deciding.GetTagString() << " in province "

@@ -8,7 +8,11 @@
 
 #include "engine/core/text.h"
 
+class CCountry;
+class CCountryTag;
 class CEvent;
+class CGameState;
+class CProvince;
 class CEventScope;
 class CReader;
 
@@ -97,3 +101,11 @@ private:
 
     static std::unique_ptr<CEventManager> _pInstance;
 };
+
+namespace eventworld
+{
+// The country the tag names in the game state; null for the placeholder and ids outside it.
+CCountry* CountryOfGame(CGameState const& game, CCountryTag const& tag);
+// The province of that number in the game state; null outside it.
+CProvince* ProvinceOfGame(CGameState const& game, int32_t id);
+} // namespace eventworld
