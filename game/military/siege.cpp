@@ -139,8 +139,9 @@ void CSiegeCombat::SetAssault(bool assault)
 
 void CSiegeCombat::ChangeResults(int32_t delta)
 {
-    int32_t const sum = m_nResult + delta;
-    m_nResult = sum < 0 ? 0 : (sum > MAX_PROGRESS ? MAX_PROGRESS : sum);
+    // Summed wide: a change near the integer range must not overflow.
+    int64_t const sum = static_cast<int64_t>(m_nResult) + delta;
+    m_nResult = sum < 0 ? 0 : (sum > MAX_PROGRESS ? MAX_PROGRESS : static_cast<int32_t>(sum));
 }
 
 CFixedPoint CSiegeCombat::GetAssaultOdds() const

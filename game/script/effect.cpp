@@ -63,6 +63,7 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_CAVALRY, false, &Make<CCavalryEffect> },
     { KEYWORD_CHANGE_CONTROLLER, false, &Make<CChangeControllerEffect> },
     { KEYWORD_CHANGE_MANPOWER, false, &Make<CChangeManpowerEffect> },
+    { KEYWORD_CHANGE_SIEGE, false, &Make<CChangeSiegeEffect> },
     { KEYWORD_CHANGE_TAG, false, &Make<CChangeTagEffect> },
     { KEYWORD_CITYSIZE, false, &Make<CCitySizeEffect> },
     { KEYWORD_CLR_COUNTRY_FLAG, false, &Make<CClrCountryFlagEffect> },
@@ -70,6 +71,7 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_COLONISTS, false, &Make<CColonistsEffect> },
     { KEYWORD_COT, false, &Make<CCoTEffect> },
     { KEYWORD_CREATE_NATIVE, false, &Make<CCreateNativeEffect> },
+    { KEYWORD_CREATE_REVOLT, false, &Make<CCreateRevoltEffect> },
     { KEYWORD_CULTURE, false, &Make<CProvinceCultureEffect> },
     { KEYWORD_DIPLOMATS, false, &Make<CDiplomatsEffect> },
     { KEYWORD_DISCOVER, false, &Make<CDiscoverEffect> },
@@ -119,7 +121,7 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
 // pirates and sieges): their statements are reported and passed over whole,
 // never taken for a policy, a table or a scope switch.
 int const UNBUILT_EFFECT_KEYWORDS[] = {
-    KEYWORD_WAR, KEYWORD_RELEASE, KEYWORD_CHANGE_SIEGE, KEYWORD_CREATE_REVOLT, KEYWORD_CREATE_PIRATE,
+    KEYWORD_WAR, KEYWORD_RELEASE, KEYWORD_CREATE_PIRATE,
 };
 
 SEffectKeyword const* FindEffectKeyword(int key)

@@ -1,16 +1,23 @@
 // The province effects: what each changes of its province and its line of description.
 #include "game/script/effect_province.h"
 
+#include <cstdint>
+#include <memory>
+#include <ostream>
+
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/military/combat.h"
 #include "game/province/province.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
 #include "game/rules/tradegoods.h"
 #include "game/trade/trademanagement.h"
 #include "game/world/empire.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
 
 namespace
 {
@@ -279,6 +286,96 @@ void CCreateNativeEffect::Execute(CEventScope& scope) const
     {
         pGame->CreateNativeUprising(pProvince, true, GetInt());
     }
+}
+
+namespace
+{
+// The province's siege, held for the length of the call; null without one.
+std::shared_ptr<CCombat> SiegeOf(CProvince const* pProvince)
+{
+    if (pProvince == nullptr || !pProvince->HasSiege())
+    {
+        return nullptr;
+    }
+    std::shared_ptr<CCombat> pCombat = pProvince->GetSiege();
+    if (pCombat == nullptr || pCombat->GetCombatType() != COMBAT_SIEGE)
+    {
+        return nullptr;
+    }
+    return pCombat;
+}
+} // namespace
+
+CString CChangeSiegeEffect::GetDesc(CEventScope& scope) const
+{
+    if (SiegeOf(effect::ScopeProvince(scope)) == nullptr)
+    {
+        return CString();
+    }
+    effect::CLine line("CHANGE_SIEGE");
+    line.ByKey("WHERE", effect::ProvinceName(scope.GetProvince()));
+    int32_t const steps = GetInt();
+    if (steps < 2)
+    {
+        line.ByKey("SIZE", CString("SIEGE_MINOR"));
+    }
+    else if (steps < 3)
+    {
+        line.ByKey("SIZE", CString("SIEGE_AVERAGE"));
+    }
+    else if (steps < 4)
+    {
+        line.ByKey("SIZE", CString("SIEGE_MAJOR"));
+    }
+    return line.Get();
+}
+
+void CChangeSiegeEffect::Execute(CEventScope& scope) const
+{
+    if (std::shared_ptr<CCombat> const pSiege = SiegeOf(effect::ScopeProvince(scope)))
+    {
+        static_cast<CSiegeCombat*>(pSiege.get())->ChangeResults(GetInt());
+    }
+}
+
+int32_t CCreateRevoltEffect::GetSize(CProvince const& province) const
+{
+    // The fixed-point product, computed wide: a product beyond the fixed-point range would wrap into a
+    // meaningless (possibly enormous) number of regiments, so it raises nothing instead.
+    int64_t const raw = static_cast<int64_t>(GetInt()) * province.GetManpower().GetUnderlyingValue();
+    // Both factors in thousandths once: the product is in thousandths and must fit the fixed-point range.
+    if (raw > INT32_MAX || raw < -static_cast<int64_t>(INT32_MAX))
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(raw / CFixedPoint::GetResolution());
+}
+
+CString CCreateRevoltEffect::GetDesc(CEventScope& scope) const
+{
+    CProvince const* const pProvince = effect::ScopeProvince(scope);
+    return effect::CLine("CREATE_REVOLT")
+        .ByKey("WHERE", effect::ProvinceName(scope.GetProvince()))
+        .ByKey("SIZE", CString(pProvince != nullptr ? GetSize(*pProvince) : 0))
+        .Get();
+}
+
+void CCreateRevoltEffect::Execute(CEventScope& scope) const
+{
+    CProvince* const pProvince = effect::ScopeProvince(scope);
+    if (pProvince == nullptr)
+    {
+        return;
+    }
+    int32_t const size = GetSize(*pProvince);
+    if (size <= 0)
+    {
+        // The revolt manager would still raise one regiment for it.
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "create_revolt " << GetInt() << " in " << pProvince->GetName().GetCharPtr()
+                   << " raises no rebels (size " << size << ")" << std::endl;
+        return;
+    }
+    CRevoltManager::AccessInstance().CreateRevolt(pProvince, size);
 }
 
 void CSetProvinceFlagEffect::Execute(CEventScope& scope) const

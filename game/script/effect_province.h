@@ -5,6 +5,7 @@
 #include "game/script/effect_country.h"
 
 class CBuilding;
+class CProvince;
 class CTradeGoods;
 
 // Effects that name a building; an unknown name leaves none and the effect does nothing.
@@ -107,6 +108,24 @@ class CCreateNativeEffect : public CIntEffect
 public:
     CString GetDesc(CEventScope& scope) const override;
     void Execute(CEventScope& scope) const override;
+};
+
+// The province's siege moves the value's steps; the siege keeps its progress within 0 and 14.
+class CChangeSiegeEffect : public CIntEffect
+{
+public:
+    CString GetDesc(CEventScope& scope) const override;
+    void Execute(CEventScope& scope) const override;
+};
+
+// Rebels rise in the province: value x base manpower regiments, the product cut to a whole number.
+class CCreateRevoltEffect : public CIntEffect
+{
+public:
+    CString GetDesc(CEventScope& scope) const override;
+    void Execute(CEventScope& scope) const override;
+    // The revolt's size in the province; 0 where the product lies beyond the range of a fixed-point value.
+    int32_t GetSize(CProvince const& province) const;
 };
 
 class CSetProvinceFlagEffect : public CFlagEffect

@@ -1,6 +1,7 @@
 // The lines with which effects describe themselves: one golden line per family, the composition of blocks and scope switches, and the generator they may draw.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/random.h"
@@ -115,6 +116,55 @@ TEST_F(sample_world_effects, country_and_province_effects_describe_what_they_cha
     {
         EXPECT_EQ(Describe(row.m_Statement, row.m_Tag, row.m_nProvince), row.m_Line) << row.m_Statement;
     }
+}
+
+// The siege's line grades the steps; the province must be under siege.
+SLineRow const SIEGE_LINES[] = {
+    { "change_siege = 3", "SRN", 26, "The siege of PROV26 advances greatly.\n" },
+    { "change_siege = 2", "SRN", 26, "The siege of PROV26 advances markedly.\n" },
+    { "change_siege = 1", "SRN", 26, "The siege of PROV26 advances a little.\n" },
+    { "change_siege = -1", "SRN", 26, "The siege of PROV26 advances a little.\n" },
+    // Four steps or more set no grade: the text shows its unset token.
+    { "change_siege = 4", "SRN", 26, "The siege of PROV26 advances NO_TEXT_FOR_KEY SIZE.\n" },
+    { "change_siege = 9", "SRN", 26, "The siege of PROV26 advances NO_TEXT_FOR_KEY SIZE.\n" },
+    // Another province is not under siege.
+    { "change_siege = 3", "SRN", 27, "" },
+};
+
+TEST_F(sample_world_effects, change_siege_describes_its_grade_only_for_a_province_under_siege)
+{
+    EXPECT_EQ(Describe("change_siege = 3", "SRN", 26), "");
+    std::shared_ptr<CSiegeCombat> const pSiege = Besiege(26, 5);
+    for (SLineRow const& row : SIEGE_LINES)
+    {
+        EXPECT_EQ(Describe(row.m_Statement, row.m_Tag, row.m_nProvince), row.m_Line) << row.m_Statement;
+    }
+    // Describing changes nothing.
+    EXPECT_EQ(pSiege->GetSiegeResult(), 5);
+}
+
+TEST_F(sample_world_effects, create_revolt_describes_the_size_it_would_raise)
+{
+    struct SRevoltLine
+    {
+        double m_BaseManpower;
+        char const* m_Statement;
+        char const* m_Line;
+    } const rows[] = {
+        { 2.5, "create_revolt = 1", "Rebels rise in PROV26 (2 regiments).\n" },
+        { 2.5, "create_revolt = 3", "Rebels rise in PROV26 (7 regiments).\n" },
+        { 0.5, "create_revolt = 1", "Rebels rise in PROV26 (0 regiments).\n" },
+        { 2.5, "create_revolt = -2", "Rebels rise in PROV26 (-5 regiments).\n" },
+        { 2.5, "create_revolt = 2147483", "Rebels rise in PROV26 (0 regiments).\n" },
+    };
+    for (SRevoltLine const& row : rows)
+    {
+        Province(26)->SetManpower(CFixedPoint(row.m_BaseManpower), false);
+        EXPECT_EQ(Describe(row.m_Statement, "SRN", 26), row.m_Line) << row.m_Statement;
+    }
+    // The size is taken again from the province as it is when described.
+    Province(26)->SetManpower(CFixedPoint(6), false);
+    EXPECT_EQ(Describe("create_revolt = 1", "SRN", 26), "Rebels rise in PROV26 (6 regiments).\n");
 }
 
 TEST_F(sample_world_effects, technology_investments_name_their_table)

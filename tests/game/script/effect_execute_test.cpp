@@ -1,7 +1,9 @@
 // What effects change when they execute in the sample world: numbers, names, units, modifiers, advisors and many targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -351,6 +353,114 @@ TEST_F(sample_world_effects, a_unit_effect_naming_no_province_makes_no_unit)
     Run("infantry = this infantry = word infantry = -4 infantry = " + past, "SRN");
     EXPECT_EQ(pSerrane->GetUnits().GetCount(), units);
     EXPECT_EQ(CCountry::_nStartUnitIndex, counter);
+}
+
+TEST_F(sample_world_effects, change_siege_moves_the_siege_s_progress_within_its_bounds)
+{
+    struct SSiegeRow
+    {
+        int32_t m_nStart;
+        char const* m_Statement;
+        int32_t m_nAfter;
+    } const rows[] = {
+        { 5, "change_siege = 3", 8 },
+        { 5, "change_siege = -2", 3 },
+        { 12, "change_siege = 4", 14 },
+        { 1, "change_siege = -3", 0 },
+        { 0, "change_siege = 0", 0 },
+        { 14, "change_siege = 1", 14 },
+        // Values at the ends of the integer range are clamped as well, without overflow.
+        { 13, "change_siege = 2147483647", 14 },
+        { 1, "change_siege = -2147483647", 0 },
+    };
+    for (SSiegeRow const& row : rows)
+    {
+        std::shared_ptr<CSiegeCombat> const pSiege = Besiege(26, row.m_nStart);
+        ASSERT_EQ(pSiege->GetSiegeResult(), row.m_nStart) << row.m_Statement;
+        Run(row.m_Statement, "SRN", 26);
+        EXPECT_EQ(pSiege->GetSiegeResult(), row.m_nAfter) << row.m_Statement;
+        // Another province's siege is left alone.
+        std::shared_ptr<CSiegeCombat> const pOther = Besiege(27, row.m_nStart);
+        Run(row.m_Statement, "SRN", 26);
+        EXPECT_EQ(pOther->GetSiegeResult(), row.m_nStart) << row.m_Statement;
+    }
+}
+
+TEST_F(sample_world_effects, change_siege_without_a_siege_changes_nothing)
+{
+    CProvince* const pProvince = Province(26);
+    {
+        std::shared_ptr<CSiegeCombat> const pEnded = Besiege(26, 6);
+    }
+    // The siege has ended: the province no longer has one.
+    ASSERT_FALSE(pProvince->HasSiege());
+    Run("change_siege = 3", "SRN", 26);
+    EXPECT_FALSE(pProvince->HasSiege());
+    // A battle held in the province's siege slot is no siege and keeps its own figures.
+    auto const pBattle = std::make_shared<CLandCombat>();
+    pProvince->SetSiege(pBattle);
+    Run("change_siege = 3", "SRN", 26);
+    EXPECT_EQ(pProvince->GetSiege(), pBattle);
+    EXPECT_EQ(Describe("change_siege = 3", "SRN", 26), "");
+    // A country scope names no province.
+    std::shared_ptr<CSiegeCombat> const pSiege = Besiege(26, 6);
+    Run("change_siege = 3", "SRN");
+    EXPECT_EQ(pSiege->GetSiegeResult(), 6);
+}
+
+TEST_F(sample_world_effects, create_revolt_raises_rebels_of_value_times_base_manpower)
+{
+    struct SRevoltRow
+    {
+        double m_BaseManpower;
+        char const* m_Statement;
+        int32_t m_nRegiments; // 0: no rebels
+    } const rows[] = {
+        { 2.5, "create_revolt = 1", 2 },
+        { 2.5, "create_revolt = 3", 7 },
+        { 4.0, "create_revolt = 2", 8 },
+        { 2.5, "create_revolt = 1.9", 2 },
+        // A size below one raises nothing (the revolt manager alone would still raise one regiment).
+        { 0.5, "create_revolt = 1", 0 },
+        { 2.5, "create_revolt = 0", 0 },
+        { 2.5, "create_revolt = -2", 0 },
+        // A product beyond the range of the game's numbers raises nothing rather than a wrapped-around army.
+        { 2.5, "create_revolt = 2147483", 0 },
+        { 2.5, "create_revolt = 2147483647", 0 },
+        { 2.5, "create_revolt = -2147483647", 0 },
+    };
+    for (SRevoltRow const& row : rows)
+    {
+        CProvince* const pProvince = Province(26);
+        pProvince->SetManpower(CFixedPoint(row.m_BaseManpower), false);
+        std::vector<CUnit*> before;
+        for (CUnit* pUnit : pProvince->GetUnits())
+        {
+            before.push_back(pUnit);
+        }
+        m_Lines.clear();
+        Run(row.m_Statement, "SRN", 26);
+        std::vector<CUnit*> rebels;
+        for (CUnit* pUnit : pProvince->GetUnits())
+        {
+            if (std::find(before.begin(), before.end(), pUnit) == before.end())
+            {
+                rebels.push_back(pUnit);
+            }
+        }
+        if (row.m_nRegiments == 0)
+        {
+            EXPECT_TRUE(rebels.empty()) << row.m_Statement;
+            EXPECT_EQ(ErrorLines("raises no rebels"), 1) << row.m_Statement;
+            continue;
+        }
+        ASSERT_EQ(rebels.size(), 1u) << row.m_Statement;
+        CUnit* const pArmy = rebels.front();
+        EXPECT_TRUE(pArmy->IsArmy()) << row.m_Statement;
+        EXPECT_EQ(pArmy->GetCountry(), Tag("REB")) << row.m_Statement;
+        EXPECT_EQ(pArmy->GetNumSubUnits(), row.m_nRegiments) << row.m_Statement;
+        EXPECT_EQ(ErrorLines("raises no rebels"), 0) << row.m_Statement;
+    }
 }
 
 TEST_F(sample_world_effects, modifier_effects_add_timed_modifiers)

@@ -51,6 +51,7 @@ SKeywordRow const KEYWORD_ROWS[] = {
     { "cavalry = 26", &Is<CCavalryEffect> },
     { "change_controller = SRN", &Is<CChangeControllerEffect> },
     { "change_manpower = 1", &Is<CChangeManpowerEffect> },
+    { "change_siege = 2", &Is<CChangeSiegeEffect> },
     { "change_tag = CRV", &Is<CChangeTagEffect> },
     { "citysize = 100", &Is<CCitySizeEffect> },
     { "clr_country_flag = done", &Is<CClrCountryFlagEffect> },
@@ -58,6 +59,7 @@ SKeywordRow const KEYWORD_ROWS[] = {
     { "colonists = 1", &Is<CColonistsEffect> },
     { "cot = yes", &Is<CCoTEffect> },
     { "create_native = 1", &Is<CCreateNativeEffect> },
+    { "create_revolt = 1", &Is<CCreateRevoltEffect> },
     { "culture = harnic", &Is<CProvinceCultureEffect> },
     { "diplomats = 1", &Is<CDiplomatsEffect> },
     { "discover = yes", &Is<CDiscoverEffect> },
@@ -183,8 +185,12 @@ SBadRow const BAD_ROWS[] = {
     // Effects that the game cannot run yet.
     { "treasury = 1 war = CRV stability = 1", "Effect 'war' is not available yet in ", 2 },
     { "treasury = 1 release = BRV stability = 1", "Effect 'release' is not available yet in ", 2 },
-    { "treasury = 1 change_siege = { treasury = 5 } stability = 1", "Effect 'change_siege' is not available yet in ", 2 },
-    { "treasury = 1 create_revolt = 1 stability = 1", "Effect 'create_revolt' is not available yet in ", 2 },
+    { "treasury = 1 create_pirate = 1 stability = 1", "Effect 'create_pirate' is not available yet in ", 2 },
+    // Effects that take a number, written with a block.
+    { "treasury = 1 change_siege = { treasury = 5 } stability = 1",
+      "Effect 'change_siege' written with the wrong form of value in ", 2 },
+    { "treasury = 1 create_revolt = { treasury = 5 } stability = 1",
+      "Effect 'create_revolt' written with the wrong form of value in ", 2 },
 };
 
 TEST_F(sample_world_effects, a_bad_statement_is_logged_and_leaves_the_rest_of_the_block_as_written)

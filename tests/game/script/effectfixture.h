@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/system/log.h"
+#include "game/military/combat.h"
+#include "game/province/province.h"
 #include "game/script/effect.h"
 #include "game/script/eventscope.h"
 #include "game/world/gamelog.h"
@@ -75,6 +77,15 @@ protected:
     }
 
     CProvince* Province(int32_t id) const { return m_pGame->GetProvince(id); }
+
+    // A siege of the province at the progress given; the province sees it for as long as the pointer lives.
+    std::shared_ptr<CSiegeCombat> Besiege(int32_t id, int32_t progress) const
+    {
+        auto pSiege = std::make_shared<CSiegeCombat>();
+        pSiege->ChangeResults(progress);
+        Province(id)->SetSiege(pSiege);
+        return pSiege;
+    }
 
     std::vector<support::SLoggedLine> m_Lines;
 };

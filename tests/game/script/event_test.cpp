@@ -215,7 +215,7 @@ TEST_F(event_file, TheSampleWorldsEventsLoadWithoutErrors)
     EXPECT_EQ(Manager().GetProvinceEvents().size(), 3u);
     EXPECT_EQ(Logged(GameSetup, "Events loaded events/known_shores.txt' #9"), 1);
     // The only errors are the effects still to come with war and diplomacy
-    // and with revolts; every other statement is read.
+    // and with pirates; every other statement, revolts included, is read.
     for (support::SLoggedLine const& line : m_pRecorder->Lines())
     {
         if (line.m_nCategory != GameError.GetKey())
@@ -223,10 +223,11 @@ TEST_F(event_file, TheSampleWorldsEventsLoadWithoutErrors)
             continue;
         }
         bool const toCome = line.m_Text.find("Effect 'relation' is not available yet") == 0 ||
-                            line.m_Text.find("Effect 'create_revolt' is not available yet") == 0 ||
                             line.m_Text.find("Effect 'create_pirate' is not available yet") == 0;
         EXPECT_TRUE(toCome) << line.m_Text;
     }
+    EXPECT_EQ(Logged(GameSetup, "Effect 'create_revolt' is not available yet"), 0);
+    EXPECT_EQ(Logged(GameSetup, "Effect 'create_pirate' is not available yet"), 2);
     for (int32_t id = 5001; id <= 5009; ++id)
     {
         CEvent const* const pEvent = CEvent::Find(id);
