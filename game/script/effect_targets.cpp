@@ -202,11 +202,11 @@ CString CRandomCountryEffect::GetCompleteDesc(CEventScope& scope) const
     return GetChildrenDesc(target);
 }
 
-void CRandomOwnedEffect::BuildList(CEventScope& scope) const
+void CRandomProvinceEffect::BuildList(CEventScope& scope) const
 {
     m_Candidates.clear();
     CEventScope each(scope);
-    for (int32_t id : OwnedProvinces(scope))
+    for (int32_t id : GetProvinces(scope))
     {
         PutProvince(each, id);
         if (Accepts(each))
@@ -216,7 +216,7 @@ void CRandomOwnedEffect::BuildList(CEventScope& scope) const
     }
 }
 
-void CRandomOwnedEffect::Execute(CEventScope& scope) const
+void CRandomProvinceEffect::Execute(CEventScope& scope) const
 {
     BuildList(scope);
     int32_t picked = 0;
@@ -228,7 +228,7 @@ void CRandomOwnedEffect::Execute(CEventScope& scope) const
     }
 }
 
-CString CRandomOwnedEffect::GetCompleteDesc(CEventScope& scope) const
+CString CRandomProvinceEffect::GetCompleteDesc(CEventScope& scope) const
 {
     BuildList(scope);
     int32_t picked = 0;
@@ -241,41 +241,12 @@ CString CRandomOwnedEffect::GetCompleteDesc(CEventScope& scope) const
     return GetChildrenDesc(target);
 }
 
-void CRandomNeighborProvinceEffect::BuildList(CEventScope& scope) const
+std::vector<int32_t> CRandomOwnedEffect::GetProvinces(CEventScope const& scope) const
 {
-    m_Candidates.clear();
-    CEventScope each(scope);
-    for (int32_t id : OwnedNeighbours(scope))
-    {
-        PutProvince(each, id);
-        if (Accepts(each))
-        {
-            m_Candidates.push_back(id);
-        }
-    }
+    return OwnedProvinces(scope);
 }
 
-void CRandomNeighborProvinceEffect::Execute(CEventScope& scope) const
+std::vector<int32_t> CRandomNeighborProvinceEffect::GetProvinces(CEventScope const& scope) const
 {
-    BuildList(scope);
-    int32_t picked = 0;
-    if (Pick(scope, m_Candidates, picked))
-    {
-        CEventScope target(scope);
-        PutProvince(target, picked);
-        ExecuteChildren(target);
-    }
-}
-
-CString CRandomNeighborProvinceEffect::GetCompleteDesc(CEventScope& scope) const
-{
-    BuildList(scope);
-    int32_t picked = 0;
-    if (!Pick(scope, m_Candidates, picked))
-    {
-        return CString();
-    }
-    CEventScope target(scope);
-    PutProvince(target, picked);
-    return GetChildrenDesc(target);
+    return OwnedNeighbours(scope);
 }

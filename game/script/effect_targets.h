@@ -54,26 +54,32 @@ private:
     mutable std::vector<CCountryTag> m_Candidates;
 };
 
-// One province of the scope's country, picked with the scope's generator.
-class CRandomOwnedEffect : public CMultipleTargetEffect
+// One province of those a scope offers, picked with the scope's generator.
+class CRandomProvinceEffect : public CMultipleTargetEffect
 {
 public:
     void Execute(CEventScope& scope) const override;
     CString GetCompleteDesc(CEventScope& scope) const override;
+    // The candidates that the limit accepts, in the order the scope offers them.
     void BuildList(CEventScope& scope) const;
 
 private:
+    // The provinces to choose among, before the limit.
+    virtual std::vector<int32_t> GetProvinces(CEventScope const& scope) const = 0;
+
     mutable std::vector<int32_t> m_Candidates;
 };
 
-// One owned neighbour of the scope's province, picked with the scope's generator.
-class CRandomNeighborProvinceEffect : public CMultipleTargetEffect
+// One province of the scope's country.
+class CRandomOwnedEffect : public CRandomProvinceEffect
 {
-public:
-    void Execute(CEventScope& scope) const override;
-    CString GetCompleteDesc(CEventScope& scope) const override;
-    void BuildList(CEventScope& scope) const;
-
 private:
-    mutable std::vector<int32_t> m_Candidates;
+    std::vector<int32_t> GetProvinces(CEventScope const& scope) const override;
+};
+
+// One owned neighbour of the scope's province.
+class CRandomNeighborProvinceEffect : public CRandomProvinceEffect
+{
+private:
+    std::vector<int32_t> GetProvinces(CEventScope const& scope) const override;
 };

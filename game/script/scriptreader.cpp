@@ -45,4 +45,10 @@ bool IsProvinceId(int32_t id)
     }
     return count == 0 || id < count;
 }
+CString LowerCase(char const* text)
+{
+    CString lower(text);
+    lower.ToLower();
+    return lower;
+}
 } // namespace scriptreader

@@ -20,4 +20,6 @@ void LogError(CReader const& reader, CString const& text);
 // province). While no map or game is loaded every positive number passes:
 // it is checked again whenever it is used.
 bool IsProvinceId(int32_t id);
+// The text in lower case: keywords of scripts are matched whatever their case.
+CString LowerCase(char const* text);
 } // namespace scriptreader

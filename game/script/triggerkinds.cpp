@@ -1,4 +1,5 @@
 // The keyword table of the conditions: the composites here, the country and world conditions with their classes.
+#include "game/script/scriptreader.h"
 #include "game/script/triggerkinds.h"
 
 #include "game/script/trigger.h"
@@ -34,8 +35,7 @@ using detail::SComposite;
 std::unique_ptr<CTrigger> Create(char const* keyword, EConsume& consume)
 {
     // Keywords are known whatever their case, as the keyword table knows them.
-    CString text(keyword);
-    text.ToLower();
+    CString const text = scriptreader::LowerCase(keyword);
     for (SComposite const& composite : COMPOSITES)
     {
         if (text == composite.m_Keyword)

@@ -20,6 +20,7 @@
 #include "game/rules/technologystatus.h"
 #include "game/rules/tradegoods.h"
 #include "game/script/scriptcountry.h"
+#include "game/script/scriptreader.h"
 #include "game/script/trigger.h"
 #include "game/script/triggerkinds.h"
 #include "game/world/advisor.h"
@@ -557,21 +558,11 @@ SCountryKind const COUNTRY_KINDS[] = {
 
 namespace triggerkinds
 {
-namespace
-{
-CString LowerCase(char const* text)
-{
-    CString lower(text);
-    lower.ToLower();
-    return lower;
-}
-} // namespace
-
 std::unique_ptr<CTrigger> CreateCountryCondition(CString const& keyword, EConsume& consume)
 {
     for (SCountryKind const& kind : COUNTRY_KINDS)
     {
-        if (keyword == LowerCase(kind.m_Keyword))
+        if (keyword == scriptreader::LowerCase(kind.m_Keyword))
         {
             consume = CONSUME_VALUE;
             return kind.m_pMake();

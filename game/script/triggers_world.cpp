@@ -551,21 +551,11 @@ SWorldKind const WORLD_KINDS[] = {
 
 namespace triggerkinds
 {
-namespace
-{
-CString LowerCase(char const* text)
-{
-    CString lower(text);
-    lower.ToLower();
-    return lower;
-}
-} // namespace
-
 std::unique_ptr<CTrigger> CreateWorldCondition(CString const& keyword, EConsume& consume)
 {
     for (SWorldKind const& kind : WORLD_KINDS)
     {
-        if (keyword == LowerCase(kind.m_Keyword))
+        if (keyword == scriptreader::LowerCase(kind.m_Keyword))
         {
             consume = kind.m_eConsume;
             return kind.m_pMake();
