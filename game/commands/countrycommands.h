@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/array.h"
 #include "engine/core/fixedpoint.h"
@@ -18,6 +19,7 @@
 
 // The objects the commands refer to by identity.
 class CAdvisor;
+class CDiplomaticAction;
 class CEvent;
 
 // A country hires an advisor for a court seat, or dismisses the seat's advisor (no advisor).
@@ -140,6 +142,11 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     int32_t GetProvince() const { return m_nProvince; }
+    void Set(CCountryTag const& country, int32_t province)
+    {
+        m_Country = country;
+        m_nProvince = province;
+    }
 
 private:
     CCountryTag m_Country;
@@ -237,16 +244,39 @@ private:
     CCountryTag m_Country;
 };
 // One diplomatic step of a country towards another. The action travels as a
-// block under its kind's keyword; the kinds come with diplomacy, and until
-// then every block names no kind and leaves the command without an action.
+// block under its kind's keyword after the common members; a block that names
+// no kind leaves the command with the null action, which is never valid.
 class CDiplomaticActionCommand
-    : public CGameCommand<CDiplomaticActionCommand, KEYWORD_DIPLOMATICACTIONCOMMAND, false>
+    : public CCommandOf<CDiplomaticActionCommand, KEYWORD_DIPLOMATICACTIONCOMMAND, false, false>
 {
 public:
     static constexpr char CLASS_NAME[] = "CDiplomaticActionCommand";
 
-    template<class TSelf, class TVisitor>
-    static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
-    {
-    }
+    // Holds the shared null action (a command about to be read).
+    CDiplomaticActionCommand();
+    // Owns the action from now on; a null pointer gives the null action.
+    explicit CDiplomaticActionCommand(std::unique_ptr<CDiplomaticAction> pAction);
+    // Holds a copy of the other's action with its last command date.
+    CDiplomaticActionCommand(CDiplomaticActionCommand const& Other);
+    CDiplomaticActionCommand& operator=(CDiplomaticActionCommand const&) = delete;
+    ~CDiplomaticActionCommand() override;
+
+    CDiplomaticAction const& GetAction() const { return *m_pAction; }
+    CDiplomaticAction& GetAction() { return *m_pAction; }
+
+    // A request is stopped while the actor's diplomat is on the way to the
+    // recipient; otherwise the action's own test decides.
+    bool IsValid() const override;
+    // Sends the diplomat, runs the kind's effect and hands a copy to the
+    // incoming actions of the side that must see it.
+    void Execute() override;
+    // The common members, then the action's block under its keyword.
+    void WriteMembers(CWriter& Writer) const override;
+    // A key naming an action kind fills a new action of that kind; the
+    // common keys and unknown keys go to the command's own reader.
+    void ReadMember(CReader& Reader, int nKey) override;
+
+private:
+    // Owned, except the shared null action, which is never deleted.
+    CDiplomaticAction* m_pAction;
 };

@@ -101,6 +101,7 @@ CCountry::CCountry(CCountryTag const& tag)
 
 CCountry::~CCountry()
 {
+    ClearIncomingActions();
     DeleteEconomy();
     for (CPolicy* pPolicy : m_Policies)
     {
@@ -160,7 +161,7 @@ void CCountry::Clear()
     m_bLesserInUnion = false;
     m_Overlord = CCountryTag();
     m_nTotalWarWorth = 0;
-    m_IncommingActions.RemoveAll();
+    ClearIncomingActions();
     m_NavyTradition = CFixedPoint();
     m_ArmyTradition = CFixedPoint();
     m_bLucky = false;

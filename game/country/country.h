@@ -266,8 +266,20 @@ public:
     CDiplomacyStatus* GetRelation(CCountryTag const& tag) const;
     // The status when it has been made; null otherwise.
     CDiplomacyStatus const* FindRelation(CCountryTag const& tag) const;
+    // Actions that reached the country and wait for its player or computer
+    // opponent; the list owns them.
     CList<CDiplomaticAction*>& GetIncommingActions() { return m_IncommingActions; }
     CList<CDiplomaticAction*> const& GetIncommingActions() const { return m_IncommingActions; }
+    // Today becomes the action's last command date; the action is appended.
+    void AddIncommingAction(std::unique_ptr<CDiplomaticAction> pAction);
+    // Deletes every incoming action.
+    void ClearIncomingActions();
+    // A new action of the kind the keyword names, between "---" and "---",
+    // with the kind's defaults; null for a keyword that names no kind.
+    static std::unique_ptr<CDiplomaticAction> CreateEmptyAction(int nKeyword);
+    // The same with this country as actor, the recipient and the value.
+    std::unique_ptr<CDiplomaticAction> CreateDiplomaticAction(int nKeyword, CCountryTag const& recipient,
+                                                              bool value) const;
     CCountryList const& GetAllies() const { return m_Allies; }
     CCountryList const& GetNeighbours() const { return m_Neighbours; }
     CCountryList const& GetVassals() const { return m_Vassals; }

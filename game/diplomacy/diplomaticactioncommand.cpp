@@ -1,0 +1,171 @@
+// The command that carries a diplomatic action to every machine, the incoming
+// actions of a country, and the factory of the action kinds.
+#include <ostream>
+
+#include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
+#include "engine/data/writer.h"
+#include "engine/session/session.h"
+#include "engine/system/log.h"
+#include "game/commands/countrycommands.h"
+#include "game/country/country.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/province/province.h"
+#include "game/script/eventmanager.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
+
+namespace
+{
+// The interface mask a change of the diplomatic state refreshes.
+constexpr uint32_t DIPLOMACY_REFRESH_MASK = 256;
+
+bool IsShared(CDiplomaticAction const* pAction)
+{
+    return pAction == &CNullDiplomaticAction::Shared();
+}
+
+// Master only: a recipient whose capital the actor has never seen learns
+// where the actor's capital lies.
+void PostDiscoveryOfActorsCapital(CCurrentGameState& Game, CCountry const& Actor, CCountry const& Recipient)
+{
+    if (!Game.IsMasterMachine())
+    {
+        return;
+    }
+    CProvince const* const pRecipientsCapital = eventworld::ProvinceOfGame(Game, Recipient.GetCapital());
+    if (pRecipientsCapital == nullptr || pRecipientsCapital->IsDiscovered(Actor.GetCountryTag()))
+    {
+        return;
+    }
+    CRZ5Idler* const pIdler = Game.GetGraphicsOwner();
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    if (pSession == nullptr)
+    {
+        return;
+    }
+    auto* const pCommand = new CDiscoverCommand();
+    pCommand->Set(Recipient.GetCountryTag(), Actor.GetCapital());
+    pSession->Post(pCommand, false);
+}
+} // namespace
+
+CDiplomaticActionCommand::CDiplomaticActionCommand()
+    : m_pAction(&CNullDiplomaticAction::Shared())
+{
+}
+
+CDiplomaticActionCommand::CDiplomaticActionCommand(std::unique_ptr<CDiplomaticAction> pAction)
+    : m_pAction(pAction != nullptr ? pAction.release() : &CNullDiplomaticAction::Shared())
+{
+}
+
+CDiplomaticActionCommand::CDiplomaticActionCommand(CDiplomaticActionCommand const& Other)
+    : CCommandOf(Other)
+    , m_pAction(&CNullDiplomaticAction::Shared())
+{
+    if (!IsShared(Other.m_pAction))
+    {
+        std::unique_ptr<CDiplomaticAction> pCopy = Other.m_pAction->Clone();
+        pCopy->SetLastCommandDate(Other.m_pAction->GetLastCommandDate());
+        m_pAction = pCopy.release();
+    }
+}
+
+CDiplomaticActionCommand::~CDiplomaticActionCommand()
+{
+    if (!IsShared(m_pAction))
+    {
+        delete m_pAction;
+    }
+}
+
+bool CDiplomaticActionCommand::IsValid() const
+{
+    if (m_pAction->IsRequest())
+    {
+        CCountry const* const pActor = m_pAction->GetActorCountry();
+        if (pActor != nullptr && pActor->HasDiplomatEnroute(m_pAction->GetRecipient()))
+        {
+            return false;
+        }
+    }
+    return m_pAction->IsValid();
+}
+
+void CDiplomaticActionCommand::Execute()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    CCountry* const pActor = m_pAction->GetActorCountry();
+    CCountry* const pRecipient = m_pAction->GetRecipientCountry();
+    if (m_pAction->IsValid() && pActor != nullptr && pRecipient != nullptr)
+    {
+        if (m_pAction->IsRequest() && m_pAction->GetToken() != KEYWORD_CALLACTION)
+        {
+            pActor->AddDiplomatEnroute(m_pAction->GetRecipient(), m_pAction->GetDate());
+            pActor->UseEnvoy(ENVOY_DIPLOMATS);
+        }
+        PostDiscoveryOfActorsCapital(*pGame, *pActor, *pRecipient);
+        m_pAction->Execute();
+        CCountry* const pInformed = m_pAction->IsRequest() ? pRecipient : pActor;
+        pInformed->AddIncommingAction(m_pAction->Clone());
+    }
+    CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();
+    if (pGame->HasGameStarted() && pIdler != nullptr)
+    {
+        pIdler->SetNeedsUpdate(DIPLOMACY_REFRESH_MASK, 0);
+    }
+}
+
+void CDiplomaticActionCommand::WriteMembers(CWriter& Writer) const
+{
+    CCommand::WriteMembers(Writer);
+    if (m_pAction->GetToken() != 0)
+    {
+        Writer.Write(m_pAction->GetToken(), *m_pAction);
+    }
+}
+
+void CDiplomaticActionCommand::ReadMember(CReader& Reader, int nKey)
+{
+    if (IsShared(m_pAction))
+    {
+        std::unique_ptr<CDiplomaticAction> pAction = CCountry::CreateEmptyAction(nKey);
+        if (pAction != nullptr)
+        {
+            m_pAction = pAction.release();
+        }
+    }
+    if (m_pAction->GetToken() == nKey)
+    {
+        Reader.Read(*m_pAction);
+        return;
+    }
+    CCommand::ReadMember(Reader, nKey);
+}
+
+// The incoming actions of a country
+
+void CCountry::AddIncommingAction(std::unique_ptr<CDiplomaticAction> pAction)
+{
+    if (pAction == nullptr)
+    {
+        return;
+    }
+    pAction->SetLastCommandDate(CCurrentGameState::Today());
+    m_IncommingActions.Append(pAction.release());
+}
+
+void CCountry::ClearIncomingActions()
+{
+    for (CDiplomaticAction* pAction : m_IncommingActions)
+    {
+        delete pAction;
+    }
+    m_IncommingActions.RemoveAll();
+}
