@@ -1,0 +1,94 @@
+// What the players learn of a diplomatic action, and the texts the actions share.
+#include "game/diplomacy/diplomaticnews.h"
+
+#include <ostream>
+
+#include "engine/system/log.h"
+#include "engine/text/internationalizedtext.h"
+#include "game/country/country.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/province/province.h"
+#include "game/script/eventmanager.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+
+namespace diplomaticnews
+{
+void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys, bool bActorsTwice)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    CCountryTag const& player = pGame->GetPlayer();
+    char const* pKey = nullptr;
+    int32_t nProvince = 0;
+    if (player == Actor.GetCountryTag())
+    {
+        pKey = Keys.m_pActorsPlayer;
+        nProvince = Recipient.GetCapital();
+    }
+    else if (player == Recipient.GetCountryTag())
+    {
+        pKey = Keys.m_pRecipientsPlayer;
+        nProvince = Actor.GetCapital();
+    }
+    else
+    {
+        CProvince const* const pCapital = eventworld::ProvinceOfGame(*pGame, Actor.GetCapital());
+        if (eventworld::CountryOfGame(*pGame, player) != nullptr && pCapital != nullptr &&
+            pCapital->IsDiscovered(player))
+        {
+            pKey = Keys.m_pOtherPlayers;
+            nProvince = Actor.GetCapital();
+        }
+    }
+    if (pKey == nullptr)
+    {
+        return;
+    }
+    CLogStream line = Log(__FILE__, __LINE__, GameRelease.GetKey());
+    line << pKey << ": ACTOR=" << Actor.GetName();
+    if (bActorsTwice)
+    {
+        line << " ACTORS=" << Actor.GetName();
+    }
+    line << " RECIPIENT=" << Recipient.GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
+         << " PROVINCE=" << nProvince << std::endl;
+}
+
+CString Text(char const* pKey)
+{
+    return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString();
+}
+
+CString TextAboutCountry(char const* pKey, CCountry const* pCountry)
+{
+    CText text = CCreateText(__FILE__, __LINE__)(CString(pKey));
+    text.Set(CString("COUNTRY"), pCountry != nullptr ? pCountry->GetName() : CString());
+    return text.GetString();
+}
+
+bool DiplomatDescription(CDiplomaticAction const& Action, CString& Text)
+{
+    CCountry const* const pActor = Action.GetActorCountry();
+    if (pActor == nullptr)
+    {
+        return false;
+    }
+    if (pActor->HasDiplomatEnroute(Action.GetRecipient()))
+    {
+        CText text = CCreateText(__FILE__, __LINE__)(CString("ENROUTE"));
+        text.Set(CString("DATE"), pActor->GetDiplomatArrival(Action.GetRecipient()).GetLongRZ5String());
+        Text = text.GetString();
+        return true;
+    }
+    if (pActor->GetAmountOfEnvoys(ENVOY_DIPLOMATS) < CFixedPoint(1))
+    {
+        Text = diplomaticnews::Text("NODIPLOMATS");
+        return true;
+    }
+    return false;
+}
+} // namespace diplomaticnews
