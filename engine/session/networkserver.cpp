@@ -483,8 +483,7 @@ void CNetworkServer::HandleCommand(_ENetPeer* pPeer, _ENetEvent& Event)
     }
     if (!Session.MayCommand(*pCommand, nMachineId))
     {
-        LogLine() << "Command with token " << pCommand->GetSpecificTokenType() << " from machine " << nMachineId
-                  << " refused: that machine may not give it" << std::endl;
+        Session.LogRefusedCommand(*pCommand, nMachineId);
         return;
     }
     SKorvenhaldAddress& Sender = Record->second;

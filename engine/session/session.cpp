@@ -225,7 +225,20 @@ void CSession::Post(CCommand* pCommand, bool /*bUnused*/)
             << "Session " << m_Name << " has no transport: command dropped" << std::endl;
         return;
     }
+    if (!MayCommand(*pCommand, m_nOwnMachineId))
+    {
+        std::unique_ptr<CCommand> const pRefused(pCommand);
+        LogRefusedCommand(*pRefused, m_nOwnMachineId);
+        return;
+    }
     m_pServer->Post(pCommand);
+}
+
+void CSession::LogRefusedCommand(CCommand const& Command, uint32_t nMachineId) const
+{
+    Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+        << "Command with token " << Command.GetSpecificTokenType() << " from machine " << nMachineId
+        << " refused: that machine may not give it" << std::endl;
 }
 
 bool CSession::Update()

@@ -133,14 +133,17 @@ public:
     void AppendNewMessage(CApplicationInitializationMessage* pMessage);
     CList<CApplicationInitializationMessage*> const& RetrieveApplicationMessages() const { return m_Messages; }
 
-    // Whether a command a host received from the machine may enter the game: the program decides (a machine may act
-    // only for the countries it controls); every command may while no check is set.
+    // Whether a command from the machine may enter the game: the program decides (a machine may act only for the
+    // countries it controls); every command may while no check is set. Post asks it for this machine's own commands
+    // before the transport numbers or sends them, a host for each command a peer sends before numbering it; a
+    // refused command is logged (LogRefusedCommand) and dropped.
     using CCommandCheck = std::function<bool(CCommand const& Command, uint32_t nMachineId)>;
     void SetCommandCheck(CCommandCheck Check) { m_CommandCheck = std::move(Check); }
     bool MayCommand(CCommand const& Command, uint32_t nMachineId) const
     {
         return !m_CommandCheck || m_CommandCheck(Command, nMachineId);
     }
+    void LogRefusedCommand(CCommand const& Command, uint32_t nMachineId) const;
 
     CReaderContext& GetReaderContext() { return m_ReaderContext; }
     CReaderContext const& GetReaderContext() const { return m_ReaderContext; }

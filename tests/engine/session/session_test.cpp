@@ -134,6 +134,42 @@ TEST_F(Session, LocalPostsRunInTheNextUpdateInPostingOrder)
     EXPECT_EQ(SJournal::Entries().size(), 3u);
 }
 
+TEST_F(Session, APostTheMachineMayNotGiveIsRefusedBeforeItIsNumbered)
+{
+    CSession Game;
+    Game.Init("game");
+    std::vector<uint32_t> AskedFor;
+    // Odd values stand for what this machine may not command.
+    Game.SetCommandCheck([&AskedFor](CCommand const& Command, uint32_t nMachineId) {
+        AskedFor.push_back(nMachineId);
+        auto const* pOrder = dynamic_cast<COrder const*>(&Command);
+        return pOrder == nullptr || pOrder->GetValue() % 2 == 0;
+    });
+    Game.Post(new COrder(10));
+    Game.Post(new COrder(11));
+    Game.Post(new CSetUpOrder(13));
+    Game.Post(new COrder(12));
+
+    EXPECT_TRUE(Game.Update());
+
+    EXPECT_EQ(SJournal::Values(), (std::vector<int>{ 10, 13, 12 }));
+    // The refused one used up no identity: the others run 1, 2, 3 with nothing reported out of order.
+    for (size_t i = 0; i < SJournal::Entries().size(); ++i)
+    {
+        EXPECT_EQ(SJournal::Entries()[i].m_nIdentity, i + 1);
+    }
+    EXPECT_EQ(m_Log.Count(MESSAGING, "Out of order message with id "), 0);
+    EXPECT_EQ(m_Log.Count(MESSAGING, "Command with token 197 from machine 1 refused: that machine may not give it"), 1);
+    // Every post is asked about as this machine's own.
+    EXPECT_EQ(AskedFor, (std::vector<uint32_t>{ 1, 1, 1, 1 }));
+
+    // Without a check every command may pass.
+    Game.SetCommandCheck(nullptr);
+    Game.Post(new COrder(15));
+    Game.Update();
+    EXPECT_EQ(SJournal::Values().back(), 15);
+}
+
 TEST_F(Session, InvalidCommandIsNeitherRunNorKept)
 {
     CSession Game;
