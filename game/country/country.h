@@ -557,6 +557,14 @@ public:
     void AddLoan(CLoan* pLoan);
     // Null when the country holds no loan under the identity.
     CLoan* FindLoan(CID const& id) const;
+    // Loans this country has offered to another and that wait for the answer
+    // (owned until they are handed over or declined).
+    CList<CLoan*> const& GetOfferedLoans() const { return m_OfferedLoans; }
+    void AddOfferedLoan(CLoan* pLoan);
+    // Null when no offered loan has the identity.
+    CLoan* FindOfferedLoan(CID const& id) const;
+    // Takes the loan out of the offered loans without deleting it; false when it is none of them.
+    bool TakeOfferedLoan(CLoan* pLoan);
     void SetLoanSize(int32_t size) { m_nLoanSize = size < 1 ? 1 : size; }
     void AddCancelledLoans() { ++m_nCancelledLoans; }
     int32_t GetCurrentNumberOfBankLoans() const;
@@ -842,6 +850,7 @@ private:
     CFixedPoint m_BlockadedPercent;
     int32_t m_nCancelledLoans;
     CList<CLoan*> m_Loans;                          // owned
+    CList<CLoan*> m_OfferedLoans;                   // owned
     CRZ5Date m_LastBankruptDate;
     CFixedPoint m_LandMaintenanceSlider;
     CFixedPoint m_NavalMaintenanceSlider;

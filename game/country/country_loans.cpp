@@ -500,6 +500,11 @@ void CCountry::ClearLoans()
         delete pLoan;
     }
     m_Loans.RemoveAll();
+    for (CLoan* pLoan : m_OfferedLoans)
+    {
+        delete pLoan;
+    }
+    m_OfferedLoans.RemoveAll();
 }
 
 void CCountry::DeleteEconomy()
