@@ -41,6 +41,16 @@ CCountryTag LookUpTag(CString const& Text)
 }
 } // namespace
 
+CCountryTag CGameCommandBase::GetActingCountry() const
+{
+    return CCountryTag();
+}
+
+int32_t CGameCommandBase::GetActingMachine() const
+{
+    return NO_MACHINE;
+}
+
 bool IsRegistered(CID const& Identity)
 {
     return !Identity.IsNull() && CReferenceObject::GetObjectFromID(Identity, CString()) != nullptr;

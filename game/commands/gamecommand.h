@@ -11,13 +11,34 @@
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 
+// The base of the game's commands: what a session asks of a command before it
+// lets the command into the game. A command that acts for a country (a
+// country's order, a request to another country, an answer to one) names that
+// country, and only the machine that controls it may give the command. A
+// command that speaks for a machine (a player who joins or takes a country)
+// names the machine, and only that machine or the session master may give it.
+// Session and set-up commands name neither: any machine of the session may
+// give them.
+class CGameCommandBase : public CCommand
+{
+public:
+    using CCommand::CCommand;
+
+    // The country the command acts for; none (an invalid tag) here.
+    virtual CCountryTag GetActingCountry() const;
+    // The machine the command speaks for; NO_MACHINE here.
+    virtual int32_t GetActingMachine() const;
+
+    static constexpr int32_t NO_MACHINE = -1;
+};
+
 // A game command: not asynchronous, its members listed once (VisitMembers),
 // written after the common members unless ORDER says otherwise. Its rules
 // (IsValid, Execute) come with the subsystem each command changes; until a
 // class overrides IsValid, its commands are logged and refused.
 template<class TDerived, int TOKEN, bool MUST_SYNCH, EMemberOrder ORDER = EMemberOrder::AFTER_COMMON>
-using CGameCommand =
-    CNotYetValidated<TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, false, MUST_SYNCH>, ORDER>>;
+using CGameCommand = CNotYetValidated<
+    TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, false, MUST_SYNCH, CGameCommandBase>, ORDER>>;
 
 // Whether an object is registered under the identity, whatever its class.
 bool IsRegistered(CID const& Identity);
