@@ -78,8 +78,9 @@ CAllianceAction::CAllianceAction(CCountryTag const& Actor, CCountryTag const& Re
 
 void CAllianceAction::Execute()
 {
+    // The command validates before it executes; a direct call is held to the same rules.
     treatyparties::SParties const parties = treatyparties::Of(*this);
-    if (!parties.IsComplete())
+    if (!parties.IsComplete() || !IsValid())
     {
         return;
     }

@@ -88,8 +88,9 @@ CRoyalMarriageAction::CRoyalMarriageAction(CCountryTag const& Actor, CCountryTag
 
 void CRoyalMarriageAction::Execute()
 {
+    // The command validates before it executes; a direct call is held to the same rules.
     treatyparties::SParties const parties = treatyparties::Of(*this);
-    if (!parties.IsComplete())
+    if (!parties.IsComplete() || !IsValid())
     {
         return;
     }

@@ -109,8 +109,9 @@ CVassalAction::CVassalAction(CCountryTag const& Actor, CCountryTag const& Recipi
 
 void CVassalAction::Execute()
 {
+    // The command validates before it executes; a direct call is held to the same rules.
     treatyparties::SParties const parties = treatyparties::Of(*this);
-    if (!parties.IsComplete())
+    if (!parties.IsComplete() || !IsValid())
     {
         return;
     }
