@@ -24,6 +24,10 @@ class CSetCountryControllerCommand : public CGameCommand<CSetCountryControllerCo
 public:
     static constexpr char CLASS_NAME[] = "CSetCountryControllerCommand";
 
+    CSetCountryControllerCommand() = default;
+    // The country to take, the country given up ("---" for none) and the machine of the human who takes it.
+    CSetCountryControllerCommand(CCountryTag const& Country, CCountryTag const& Other, int32_t nMachineID);
+
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {
@@ -31,6 +35,14 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
         Visit.Optional(KEYWORD_OTHER, Self.m_Other.IsValid(), Self.m_Other);
     }
+
+    // The country to take is a country of the game; so is the one given up, when one is named.
+    bool IsValid() const override;
+    // The machine's human leads the country: its controller becomes the local player on that machine and a remote
+    // player elsewhere. The country given up goes to the computer unless a human of another machine leads it too.
+    void Execute() override;
+    // Only the machine itself, or the session master, assigns its human a country.
+    int32_t GetActingMachine() const override { return m_nMachineID; }
 
     int32_t GetMachineID() const { return m_nMachineID; }
     CCountryTag const& GetCountry() const { return m_Country; }
@@ -52,6 +64,9 @@ public:
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
     {
     }
+
+    bool IsValid() const override { return true; }
+    void Execute() override;
 };
 
 // The game starts.
@@ -136,6 +151,10 @@ public:
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
     {
     }
+
+    bool IsValid() const override { return true; }
+    // Tells the idler, which gets the saved game ready (on the host) or waits for it (elsewhere).
+    void Execute() override;
 };
 
 // The set-up resets its world, and its human players when clear is set.
@@ -198,6 +217,10 @@ class CAddPlayer : public CGameCommand<CAddPlayer, KEYWORD_ADDPLAYER, true>
 public:
     static constexpr char CLASS_NAME[] = "CAddPlayer";
 
+    CAddPlayer() = default;
+    // The player's name, the machine he sits at, and whether he joins (true) or leaves.
+    CAddPlayer(CString const& Name, int32_t nMachineID, bool bAdd);
+
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {
@@ -205,6 +228,13 @@ public:
         Visit(KEYWORD_MACHINEID, Self.m_nMachineID);
         Visit(KEYWORD_VALUE, Self.m_bAdd);
     }
+
+    // A name, and a machine (numbered from 1) for a player who joins.
+    bool IsValid() const override;
+    // Adds the machine's human (leading no country yet), or removes it.
+    void Execute() override;
+    // Only the machine itself, or the session master, adds or removes its player.
+    int32_t GetActingMachine() const override { return m_nMachineID; }
 
     CString const& GetName() const { return m_Name; }
     int32_t GetMachineID() const { return m_nMachineID; }

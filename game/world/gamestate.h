@@ -106,6 +106,8 @@ public:
     void AddHuman(CHuman const& human);
     void RemoveHuman(CHuman const& human);
     CList<CHuman> const& GetHumans() const { return m_Humans; }
+    // The set-up commands change the humans in place (their country, the primary mark).
+    CList<CHuman>& AccessHumans() { return m_Humans; }
     // The default human (no name, no session id, no country) when none matches.
     CHuman const& GetHuman(int32_t sessionId) const;
     CHuman const& GetLocalHuman() const;

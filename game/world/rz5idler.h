@@ -78,6 +78,8 @@ public:
     virtual int32_t GetMapMode() const { return 0; }
     // The bookmark and country selection before a game starts.
     virtual bool IsFrontend() const { return false; }
+    // A saved game is about to be loaded: the host sends it to the other machines. Nothing here.
+    virtual void NotifyLoadStart() {}
     virtual void DeselectAll() {}
     virtual void Select(CSelectable* /*pSelectable*/) {}
     virtual bool IsSelected(CSelectable const* /*pSelectable*/) const { return false; }

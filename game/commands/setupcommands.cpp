@@ -1,0 +1,174 @@
+// Game set-up commands: the human players and the countries they lead.
+#include "game/commands/setupcommands.h"
+
+#include <ostream>
+
+#include "engine/session/session.h"
+#include "engine/system/log.h"
+#include "game/country/country.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "game/world/human.h"
+#include "game/world/rz5idler.h"
+
+namespace
+{
+constexpr int32_t FIRST_MACHINE_ID = 1;
+
+CCountry* CountryOfGame(CGameState const& Game, CCountryTag const& Tag)
+{
+    int32_t const nIndex = Tag.GetID();
+    if (!Tag.IsValid() || nIndex <= 0 || static_cast<size_t>(nIndex) >= Game.GetCountries().size())
+    {
+        return nullptr;
+    }
+    return Game.GetCountries()[static_cast<size_t>(nIndex)];
+}
+
+CHuman* FindHuman(CGameState& Game, int32_t nMachineID)
+{
+    for (CHuman& Human : Game.AccessHumans())
+    {
+        if (Human.GetSessionID() == nMachineID)
+        {
+            return &Human;
+        }
+    }
+    return nullptr;
+}
+
+// The id of this machine in its session; none without one.
+int32_t OwnMachineID(CGameState const& Game)
+{
+    CRZ5Idler* const pIdler = Game.GetGraphicsOwner();
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    return pSession != nullptr ? static_cast<int32_t>(pSession->GetInternalSessionID()) : CHuman::NO_SESSION_ID;
+}
+} // namespace
+
+// CSetCountryControllerCommand
+
+CSetCountryControllerCommand::CSetCountryControllerCommand(CCountryTag const& Country, CCountryTag const& Other,
+                                                           int32_t nMachineID)
+    : m_nMachineID(nMachineID)
+    , m_Country(Country)
+    , m_Other(Other)
+{
+}
+
+bool CSetCountryControllerCommand::IsValid() const
+{
+    CGameState const& Game = *CCurrentGameState::AccessInstance();
+    return CountryOfGame(Game, m_Country) != nullptr && (!m_Other.IsValid() || CountryOfGame(Game, m_Other) != nullptr);
+}
+
+void CSetCountryControllerCommand::Execute()
+{
+    CCurrentGameState& Game = *CCurrentGameState::AccessInstance();
+    CHuman* const pHuman = FindHuman(Game, m_nMachineID);
+    CHuman NoHuman;
+    CHuman& Human = pHuman != nullptr ? *pHuman : NoHuman;
+    if (Human.IsPrimary())
+    {
+        Human.SetPrimary(false);
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "Human " << Human.GetName() << " unset as primary local" << std::endl;
+    }
+    if (CCountry const* const pOther = CountryOfGame(Game, m_Other))
+    {
+        bool bLedElsewhere = false;
+        for (CHuman const& Other : Game.GetHumans())
+        {
+            bLedElsewhere = bLedElsewhere ||
+                            (Other.GetSessionID() != m_nMachineID && Other.GetCountryTag().GetID() == m_Other.GetID());
+        }
+        if (!bLedElsewhere)
+        {
+            Game.SetController(m_Other, CONTROLLER_COMPUTER);
+            Log(__FILE__, __LINE__, GameAI.GetKey()) << "AI will control " << pOther->GetName() << std::endl;
+        }
+    }
+    if (Human.GetSessionID() == CHuman::NO_SESSION_ID || CountryOfGame(Game, m_Country) == nullptr)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Attempted to assign " << m_Country.GetTagString()
+                                                    << " to nonextistant human " << m_nMachineID << std::endl;
+        return;
+    }
+    bool bHasPrimary = false;
+    for (CHuman const& Other : Game.GetHumans())
+    {
+        bHasPrimary = bHasPrimary || (Other.IsPrimary() && Other.GetCountryTag().GetID() == m_Country.GetID());
+    }
+    if (!bHasPrimary)
+    {
+        Human.SetPrimary(true);
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "Human " << Human.GetName() << " set as primary local" << std::endl;
+    }
+    Human.SetCountryTag(m_Country);
+    if (m_nMachineID == OwnMachineID(Game))
+    {
+        Game.SetController(m_Country, CONTROLLER_LOCAL_PLAYER);
+        Log(__FILE__, __LINE__, GameAI.GetKey()) << "Local player will control " << Human.GetName() << std::endl;
+    }
+    else
+    {
+        Log(__FILE__, __LINE__, GameAI.GetKey()) << "Remote player will control " << Human.GetName() << std::endl;
+        Game.SetController(m_Country, CONTROLLER_REMOTE_PLAYER);
+    }
+}
+
+// CClearAllControllersCommand
+
+void CClearAllControllersCommand::Execute()
+{
+    CCurrentGameState& Game = *CCurrentGameState::AccessInstance();
+    for (CCountry const* pCountry : Game.GetCountries())
+    {
+        if (pCountry != nullptr)
+        {
+            Game.SetController(pCountry->GetCountryTag(), CONTROLLER_COMPUTER);
+        }
+    }
+    for (CHuman& Human : Game.AccessHumans())
+    {
+        Human.SetCountryTag(CCountryTag());
+    }
+}
+
+// CAddPlayer
+
+CAddPlayer::CAddPlayer(CString const& Name, int32_t nMachineID, bool bAdd)
+    : m_Name(Name)
+    , m_nMachineID(nMachineID)
+    , m_bAdd(bAdd)
+{
+}
+
+bool CAddPlayer::IsValid() const
+{
+    // Machines are numbered from 1: a player who joins sits at one of them.
+    return !m_Name.IsEmpty() && (!m_bAdd || m_nMachineID >= FIRST_MACHINE_ID);
+}
+
+void CAddPlayer::Execute()
+{
+    CCurrentGameState& Game = *CCurrentGameState::AccessInstance();
+    CHuman const Human(m_Name, m_nMachineID);
+    if (m_bAdd)
+    {
+        Game.AddHuman(Human);
+    }
+    else
+    {
+        Game.RemoveHuman(Human);
+    }
+}
+
+// CLoadGameStart
+
+void CLoadGameStart::Execute()
+{
+    if (CRZ5Idler* const pIdler = CCurrentGameState::AccessInstance()->GetGraphicsOwner())
+    {
+        pIdler->NotifyLoadStart();
+    }
+}
