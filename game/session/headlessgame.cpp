@@ -3,11 +3,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "engine/core/random.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/data/wellknownids.h"
+#include "engine/session/largefile.h"
 #include "engine/session/networkserver.h"
 #include "engine/session/proxyserver.h"
 #include "engine/session/session.h"
@@ -20,7 +26,9 @@
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/rules/ruledatabases.h"
+#include "game/commands/setupcommands.h"
 #include "game/script/eventmanager.h"
+#include "game/session/commandauthority.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -42,7 +50,101 @@ constexpr int LEAVING_WAIT = 500;
 // Machines a hosted headless game admits.
 constexpr int PEERS = 16;
 constexpr int64_t SECONDS_PER_DAY = 86400;
+// The handlers of a saved game's transfers register under fixed identities of the transfer type, one per receiving
+// machine, so that sending a save uses up no identity the game hands out.
+constexpr uint32_t FIRST_SAVE_TRANSFER_ID = 1000;
+
+CID SaveTransferIdentity(uint32_t machine)
+{
+    return CID(LARGEFILEHANDLE.GetType(), FIRST_SAVE_TRANSFER_ID + machine);
+}
+
+// The check a receiver makes of a transferred save: FNV-1a over its bytes.
+int32_t SaveChecksum(std::string const& bytes)
+{
+    uint32_t hash = 2166136261u;
+    for (char const c : bytes)
+    {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return static_cast<int32_t>(hash);
+}
+
+// The file name of a path, without its folders.
+CString BaseName(CString const& path)
+{
+    std::string const text = path.GetCharPtr();
+    size_t const slash = text.find_last_of("/\\");
+    return CString((slash == std::string::npos ? text : text.substr(slash + 1)).c_str());
+}
 } // namespace
+
+// The receiver of transfer events of a headless game: on the host, the sending end of the saved game for each machine,
+// sent on one chunk per acknowledgement; on a joining machine, the receiving end the host's start command made.
+class CSavedGameTransfers : public CLargefileHandlerInterface
+{
+public:
+    explicit CSavedGameTransfers(CSession& session)
+        : m_Session(session)
+    {
+    }
+
+    void IncomingFileChunkAck(int32_t machine, float /*progress*/, bool done) override
+    {
+        if (done)
+        {
+            m_Done.insert(machine);
+        }
+        auto const sending = m_Sending.find(machine);
+        if (sending == m_Sending.end() || !m_Session.IsMaster())
+        {
+            return;
+        }
+        if (done)
+        {
+            sending->second->SetDone();
+        }
+        else
+        {
+            sending->second->SendNext();
+        }
+    }
+    void NotifyTransferStarted(CLargefileHandler& handler) override
+    {
+        if (!handler.IsSending())
+        {
+            m_pReceiving = &handler;
+        }
+    }
+    CSession* GetSession() override { return &m_Session; }
+
+    bool IsSendingTo(int32_t machine) const { return m_Sending.count(machine) != 0; }
+    // Splits the save, announces it to the machine and sends the first chunk.
+    void Send(int32_t machine, std::string const& bytes, CString const& name)
+    {
+        auto handler = std::make_unique<CLargefileHandler>(SaveTransferIdentity(static_cast<uint32_t>(machine)), machine);
+        CLargefileHandler& sending = *handler;
+        m_Sending[machine] = std::move(handler);
+        sending.SetFileSession(&m_Session);
+        sending.SetFileInfo(name, SaveChecksum(bytes));
+        CBlob file;
+        file.Append(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (sending.Startsend(file))
+        {
+            sending.SendNext();
+        }
+    }
+    // The machine said it has the whole save and loaded it.
+    bool HasLoaded(int32_t machine) const { return m_Done.count(machine) != 0; }
+    // The receiving end, once the host has announced the save; null before.
+    CLargefileHandler* GetReceiving() const { return m_pReceiving; }
+
+private:
+    CSession& m_Session;
+    std::map<int32_t, std::unique_ptr<CLargefileHandler>> m_Sending;
+    std::set<int32_t> m_Done;
+    CLargefileHandler* m_pReceiving = nullptr; // kept by the start command's list
+};
 
 char const* const CHeadlessGame::SESSION_NAME = "simulator";
 
@@ -127,7 +229,10 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     m_pSession = std::make_unique<CSession>(CString(SESSION_NAME), address, role,
                                             role == SESSION_BASIC_LOCAL ? 0 : network.m_nPort, PEERS, 0, 0,
                                             CVersion(CString(SESSION_NAME)), false);
+    // A machine gives commands only for the countries it controls.
+    commandauthority::Install(*m_pSession);
     m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
+    m_pTransfers = std::make_unique<CSavedGameTransfers>(*m_pSession);
     pGameState->SetGraphicsOwner(m_pIdler.get());
     // The computer opponents' choices of event options run by the game's own
     // clock, its date, so that a headless game runs alike every time.
@@ -167,9 +272,31 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
 
 std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CString& problem)
 {
-    std::unique_ptr<CHeadlessGame> pGame(new CHeadlessGame());
+    return LoadSave(path, problem, SHeadlessNetwork());
+}
+
+std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CString& problem,
+                                                       SHeadlessNetwork const& network)
+{
+    std::unique_ptr<CHeadlessGame> pGame(new CHeadlessGame(network));
+    if (network.m_eRole == SHeadlessNetwork::ROLE_JOIN)
+    {
+        problem = "a joining machine takes the host's game, never a save of its own";
+        return nullptr;
+    }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    if (!pGameState->Load(path, problem))
+    std::ifstream input(path.GetCharPtr(), std::ios::binary);
+    std::string bytes;
+    if (input)
+    {
+        bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    }
+    if (!input && !input.eof())
+    {
+        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read");
+        return nullptr;
+    }
+    if (!pGameState->LoadFromBytes(bytes, path, problem))
     {
         return nullptr;
     }
@@ -177,7 +304,17 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
     pGame->m_nStartDay = pGameState->GetDate().GetJulianDay();
     // A loaded game runs no extra monthly update: the saved one already did.
     pGame->StartPlay();
-    pGame->PostFastestSpeed();
+    if (network.m_eRole == SHeadlessNetwork::ROLE_HOST)
+    {
+        // Every machine that joins hears of the save with the set-up commands and gets it before the first day.
+        pGame->m_SaveBytes = std::move(bytes);
+        pGame->m_SaveName = BaseName(path);
+        pGame->m_pSession->Post(new CLoadGameStart(), false);
+    }
+    else
+    {
+        pGame->PostFastestSpeed();
+    }
     pGame->m_pSession->Update();
     return pGame;
 }
@@ -272,6 +409,27 @@ bool CHeadlessGame::WaitForMachines(int32_t count, int32_t waitMilliseconds)
             return false;
         }
         m_pSession->Update();
+        SendSaveToNewMachines();
+    }
+    // A saved game: every machine has it loaded before the first day.
+    while (!m_SaveBytes.empty())
+    {
+        bool loaded = true;
+        for (uint32_t const machine : m_pSession->GetConnectionList())
+        {
+            loaded = loaded && (machine == m_pSession->GetInternalSessionID() ||
+                                m_pTransfers->HasLoaded(static_cast<int32_t>(machine)));
+        }
+        if (loaded)
+        {
+            break;
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(waitMilliseconds))
+        {
+            return false;
+        }
+        m_pSession->Update();
+        SendSaveToNewMachines();
     }
     // The joined machines ask for the fastest speed once they run: the first day waits for them.
     CCurrentGameState const* const pGameState = CCurrentGameState::AccessInstance();
@@ -320,9 +478,78 @@ bool CHeadlessGame::Join(CString& problem)
         problem = "the host's game state could not be taken over";
         return false;
     }
+    if (m_pIdler->IsSaveAnnounced() && !ReceiveSave(problem))
+    {
+        return false;
+    }
     // Running now: the host starts its days once it has this request, so that none passes before this machine.
     PostFastestSpeed();
     m_pSession->Update();
+    return true;
+}
+
+void CHeadlessGame::SendSaveToNewMachines()
+{
+    if (m_SaveBytes.empty())
+    {
+        return;
+    }
+    for (uint32_t const machine : m_pSession->GetConnectionList())
+    {
+        if (machine != m_pSession->GetInternalSessionID() && !m_pTransfers->IsSendingTo(static_cast<int32_t>(machine)))
+        {
+            m_pTransfers->Send(static_cast<int32_t>(machine), m_SaveBytes, m_SaveName);
+        }
+    }
+}
+
+bool CHeadlessGame::ReceiveSave(CString& problem)
+{
+    // The host sends one chunk per acknowledgement: the wait is for silence, not for the whole save.
+    auto lastProgress = std::chrono::steady_clock::now();
+    float progress = -1.0f;
+    while (true)
+    {
+        CLargefileHandler const* const pReceiving = m_pTransfers->GetReceiving();
+        if (pReceiving != nullptr && pReceiving->IsDone())
+        {
+            break;
+        }
+        float const now = pReceiving != nullptr ? pReceiving->GetProgress() : 0.0f;
+        if (now != progress)
+        {
+            progress = now;
+            lastProgress = std::chrono::steady_clock::now();
+        }
+        else if (std::chrono::steady_clock::now() - lastProgress > HOST_SILENCE)
+        {
+            problem = "the host's saved game did not arrive";
+            return false;
+        }
+        if (m_pSession->GetState() != SESSION_STATE_RUNNING)
+        {
+            problem = "the host left while sending its saved game";
+            return false;
+        }
+        m_pSession->Update();
+    }
+    CLargefileHandler& received = *m_pTransfers->GetReceiving();
+    CBlob const& file = received.GetFile();
+    std::string const bytes(file.GetData(), file.GetSize());
+    if (SaveChecksum(bytes) != received.GetChecksum())
+    {
+        problem = "the host's saved game arrived damaged";
+        return false;
+    }
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    if (!pGameState->LoadFromBytes(bytes, received.GetSafeFileName(), problem))
+    {
+        return false;
+    }
+    m_nStartDay = pGameState->GetDate().GetJulianDay();
+    StartPlay();
+    // The host starts its days once every machine has said so.
+    received.PostDone();
     return true;
 }
 

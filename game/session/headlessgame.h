@@ -11,6 +11,7 @@
 #include "game/world/rz5idler.h"
 
 class CSession;
+class CSavedGameTransfers;
 
 // How a headless game takes part in a game of several machines: alone (a local session), as its host, or joining one.
 struct SHeadlessNetwork
@@ -38,9 +39,13 @@ public:
     CSession* GetSession() override { return m_pSession; }
     // Nobody plays: "---".
     CCountryTag GetPlayer() override;
+    // Notes that the host will send a saved game.
+    void NotifyLoadStart() override { m_bSaveAnnounced = true; }
+    bool IsSaveAnnounced() const { return m_bSaveAnnounced; }
 
 private:
     CSession* m_pSession; // not owned
+    bool m_bSaveAnnounced = false;
 };
 
 // Sets a new game up on the loaded databases (every country run by the
@@ -67,8 +72,11 @@ public:
     // The same, in the role given; a joining machine sets the world up as the host does and then Join()s.
     CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& network);
     // A game that continues the save game at the path; null, with the reason,
-    // when the save is refused.
+    // when the save is refused. A host sends the save to every machine that
+    // joins (WaitForMachines), which loads it before the first day.
     static std::unique_ptr<CHeadlessGame> LoadSave(CString const& path, CString& problem);
+    static std::unique_ptr<CHeadlessGame> LoadSave(CString const& path, CString& problem,
+                                                   SHeadlessNetwork const& network);
     CHeadlessGame(CHeadlessGame const&) = delete;
     CHeadlessGame& operator=(CHeadlessGame const&) = delete;
     // Leaves the game state cleared, without idler or computer opponents.
@@ -96,9 +104,9 @@ public:
     bool WaitForMachines(int32_t count, int32_t waitMilliseconds);
     // Hosting: services the session until every joined machine has left, or the wait ends.
     void Linger(int32_t waitMilliseconds);
-    // Joining: connects, takes the host's game state and replays its set-up commands; false, with the reason, when
-    // that failed. A joining machine's days are the host's, counted from the start: RunDays waits for them (giving up
-    // after a long silence).
+    // Joining: connects, takes the host's game state and replays its set-up commands, and, when the host continues a
+    // saved game, receives and loads that save; false, with the reason, when that failed. A joining machine's days are
+    // the host's, counted from the start: RunDays waits for them (giving up after a long silence).
     bool Join(CString& problem);
 
     CSession& AccessSession() { return *m_pSession; }
@@ -110,8 +118,17 @@ private:
     void StartPlay();
     // Asks the session for the fastest speed.
     void PostFastestSpeed();
+    // Hosting a saved game: starts sending it to every machine in the session that has not got it yet.
+    void SendSaveToNewMachines();
+    // Joining a saved game: waits for the whole save, checks it and loads it; false with the reason.
+    bool ReceiveSave(CString& problem);
 
     std::unique_ptr<CSession> m_pSession;
     std::unique_ptr<CHeadlessIdler> m_pIdler;
+    // The ends of the saved game's transfers, registered as the receiver of transfer events.
+    std::unique_ptr<CSavedGameTransfers> m_pTransfers;
+    // Hosting a saved game: its bytes and its file name (without folders).
+    std::string m_SaveBytes;
+    CString m_SaveName;
     int64_t m_nStartDay;
 };

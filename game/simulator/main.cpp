@@ -122,8 +122,21 @@ int Run(SSimulatorOptions const& options)
         network.m_eRole = options.m_bHost ? SHeadlessNetwork::ROLE_HOST : SHeadlessNetwork::ROLE_JOIN;
         network.m_Address = options.m_bHost ? "localhost" : options.m_JoinAddress;
         network.m_nPort = options.m_nPort;
-        pGame = std::make_unique<CHeadlessGame>(options.m_Start, network);
         CString problem;
+        if (options.m_LoadFile.empty())
+        {
+            pGame = std::make_unique<CHeadlessGame>(options.m_Start, network);
+        }
+        else
+        {
+            // The host sends its save to every machine that joins.
+            pGame = CHeadlessGame::LoadSave(CString(options.m_LoadFile.c_str()), problem, network);
+            if (!pGame)
+            {
+                std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+                return EXIT_FAILED;
+            }
+        }
         if (options.m_bHost)
         {
             if (pGame->GetHostPort() == 0)

@@ -174,9 +174,9 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
         problem = "--host and --join exclude each other";
         return false;
     }
-    if ((options.m_bHost || options.m_bJoin) && !options.m_LoadFile.empty())
+    if (options.m_bJoin && !options.m_LoadFile.empty())
     {
-        problem = "--host and --join start a new game: they exclude --load";
+        problem = "--join takes the host's game: it excludes --load";
         return false;
     }
     return true;

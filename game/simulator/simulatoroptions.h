@@ -26,8 +26,9 @@ struct SSimulatorOptions
     std::string m_SaveFile;
     // Written in the text form when set (--save-text FILE).
     bool m_bSaveText = false;
-    // --host PORT: hosts the game on the port (0: one the system chooses, printed first) for --players machines in
-    // all; --join HOST:PORT: joins such a game and follows its days.
+    // --host PORT: hosts the game (a new one, or the --load save, which every joining machine receives) on the port
+    // (0: one the system chooses, printed first) for --players machines in all; --join HOST:PORT: joins such a game
+    // and follows its days.
     bool m_bHost = false;
     bool m_bJoin = false;
     std::string m_JoinAddress;
@@ -37,6 +38,6 @@ struct SSimulatorOptions
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT" and "--players N";
-// --start and --load exclude each other, --host and --join each other and --load.
+// --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // False, with one line saying what is wrong, for anything else.
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem);

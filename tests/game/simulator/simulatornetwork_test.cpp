@@ -33,6 +33,62 @@ protected:
         }
         return std::string();
     }
+
+    // A host started in the background with the arguments (after --data and --host 0): its output, line by line.
+    class CHost
+    {
+    public:
+        CHost(simulator_network const& test, std::string const& arguments)
+        {
+            std::string const command = "cd " + Quote(test.m_Folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " " +
+                                        test.DataOption() + " --host 0 " + arguments + " 2>" +
+                                        Quote((test.m_Folder / "host.err").string());
+            m_pPipe = popen(command.c_str(), "r");
+            ReadLine();
+        }
+        CHost(CHost const&) = delete;
+        CHost& operator=(CHost const&) = delete;
+        ~CHost()
+        {
+            if (m_pPipe != nullptr)
+            {
+                Finish();
+            }
+        }
+
+        // The port the host printed first; empty when it printed none.
+        std::string Port() const
+        {
+            return m_Lines.size() == 1 && m_Lines[0].compare(0, 5, "port ") == 0 ? m_Lines[0].substr(5) : std::string();
+        }
+        // Reads the rest of the output and waits for the host: its exit status (-1 when it did not exit).
+        int Finish()
+        {
+            while (ReadLine())
+            {
+            }
+            int const status = pclose(m_pPipe);
+            m_pPipe = nullptr;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::vector<std::string> const& Lines() const { return m_Lines; }
+
+    private:
+        bool ReadLine()
+        {
+            char line[256];
+            if (m_pPipe == nullptr || std::fgets(line, sizeof(line), m_pPipe) == nullptr)
+            {
+                return false;
+            }
+            size_t const length = std::strlen(line);
+            m_Lines.emplace_back(line, length - (length > 0 && line[length - 1] == '\n'));
+            return true;
+        }
+
+        FILE* m_pPipe = nullptr;
+        std::vector<std::string> m_Lines;
+    };
 };
 } // namespace
 
@@ -73,4 +129,41 @@ TEST_F(simulator_network, AJoinedMachineEndsWithTheHostsDigest)
     EXPECT_EQ(digest, LineStarting(joined.m_Output, "digest "));
     EXPECT_EQ(LineStarting(alone.m_Output, "date "), LineStarting(joined.m_Output, "date "));
     EXPECT_EQ(LineStarting(alone.m_Output, "seed "), LineStarting(joined.m_Output, "seed "));
+}
+
+TEST_F(simulator_network, AJoinedMachineReceivesTheHostsSaveAndContinuesItToTheSameDigest)
+{
+    SRun const saved = Run("--days 45 --save first.sav");
+    ASSERT_EQ(0, saved.m_nExitStatus) << saved.m_Errors;
+    std::string const save = Bytes("first.sav");
+    // More than one chunk of the transfer.
+    ASSERT_GT(save.size(), 4096u);
+    SRun const alone = Run("--load first.sav --days 40");
+    ASSERT_EQ(0, alone.m_nExitStatus) << alone.m_Errors;
+
+    CHost host(*this, "--load first.sav --days 40");
+    std::string const port = host.Port();
+    ASSERT_FALSE(port.empty()) << Bytes("host.err");
+    // The joining machine is told nothing of the save: the host announces and sends it.
+    SRun const joined = Run("--join 127.0.0.1:" + port + " --days 40");
+    int const hostStatus = host.Finish();
+    EXPECT_EQ(0, hostStatus) << Bytes("host.err");
+    ASSERT_EQ(0, joined.m_nExitStatus) << joined.m_Errors;
+
+    std::string const digest = LineStarting(alone.m_Output, "digest ");
+    ASSERT_FALSE(digest.empty());
+    EXPECT_EQ(digest, LineStarting(host.Lines(), "digest "));
+    EXPECT_EQ(digest, LineStarting(joined.m_Output, "digest "));
+    EXPECT_EQ(LineStarting(alone.m_Output, "date "), LineStarting(joined.m_Output, "date "));
+    EXPECT_EQ(LineStarting(alone.m_Output, "seed "), LineStarting(joined.m_Output, "seed "));
+    // The save went over as it was.
+    EXPECT_EQ(save, Bytes("first.sav"));
+}
+
+TEST_F(simulator_network, AJoiningMachineTakesNoSaveOfItsOwn)
+{
+    SRun const refused = Run("--join 127.0.0.1:1 --load first.sav");
+    EXPECT_EQ(2, refused.m_nExitStatus);
+    EXPECT_NE(std::string::npos, refused.m_Errors.find("--join takes the host's game: it excludes --load"))
+        << refused.m_Errors;
 }
