@@ -147,6 +147,10 @@ public:
         m_Country = country;
         m_nProvince = province;
     }
+    // A country of the game and a province of the map it has not discovered yet.
+    bool IsValid() const override;
+    // The country discovers the province today.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -247,7 +251,7 @@ private:
 // block under its kind's keyword after the common members; a block that names
 // no kind leaves the command with the null action, which is never valid.
 class CDiplomaticActionCommand
-    : public CCommandOf<CDiplomaticActionCommand, KEYWORD_DIPLOMATICACTIONCOMMAND, false, false>
+    : public CCommandOf<CDiplomaticActionCommand, KEYWORD_DIPLOMATICACTIONCOMMAND, false, false, CGameCommandBase>
 {
 public:
     static constexpr char CLASS_NAME[] = "CDiplomaticActionCommand";
@@ -263,6 +267,9 @@ public:
 
     CDiplomaticAction const& GetAction() const { return *m_pAction; }
     CDiplomaticAction& GetAction() { return *m_pAction; }
+
+    // A request acts for its actor, an answer for the recipient who gives it.
+    CCountryTag GetActingCountry() const override;
 
     // A request is stopped while the actor's diplomat is on the way to the
     // recipient; otherwise the action's own test decides.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/array.h"
 #include "engine/core/colour.h"
@@ -280,6 +281,10 @@ public:
     // The same with this country as actor, the recipient and the value.
     std::unique_ptr<CDiplomaticAction> CreateDiplomaticAction(int nKeyword, CCountryTag const& recipient,
                                                               bool value) const;
+    // The actions the diplomacy view offers towards the country, in the
+    // view's order, each with the value that fits the present status (making
+    // or breaking); kinds this game does not know are left out.
+    std::vector<std::unique_ptr<CDiplomaticAction>> CreateDiplomaticActions(CCountryTag const& recipient) const;
     CCountryList const& GetAllies() const { return m_Allies; }
     CCountryList const& GetNeighbours() const { return m_Neighbours; }
     CCountryList const& GetVassals() const { return m_Vassals; }

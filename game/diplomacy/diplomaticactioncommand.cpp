@@ -73,6 +73,11 @@ CDiplomaticActionCommand::CDiplomaticActionCommand(CDiplomaticActionCommand cons
     }
 }
 
+CCountryTag CDiplomaticActionCommand::GetActingCountry() const
+{
+    return m_pAction->IsRequest() ? m_pAction->GetActor() : m_pAction->GetRecipient();
+}
+
 CDiplomaticActionCommand::~CDiplomaticActionCommand()
 {
     if (!IsShared(m_pAction))
@@ -83,13 +88,17 @@ CDiplomaticActionCommand::~CDiplomaticActionCommand()
 
 bool CDiplomaticActionCommand::IsValid() const
 {
-    if (m_pAction->IsRequest())
+    // Both sides are countries of the game, and two different ones: the kinds
+    // rely on it, and a command from the wire may name anything.
+    CCountry const* const pActor = m_pAction->GetActorCountry();
+    CCountry const* const pRecipient = m_pAction->GetRecipientCountry();
+    if (pActor == nullptr || pRecipient == nullptr || pActor == pRecipient)
     {
-        CCountry const* const pActor = m_pAction->GetActorCountry();
-        if (pActor != nullptr && pActor->HasDiplomatEnroute(m_pAction->GetRecipient()))
-        {
-            return false;
-        }
+        return false;
+    }
+    if (m_pAction->IsRequest() && pActor->HasDiplomatEnroute(m_pAction->GetRecipient()))
+    {
+        return false;
     }
     return m_pAction->IsValid();
 }
@@ -103,7 +112,7 @@ void CDiplomaticActionCommand::Execute()
     }
     CCountry* const pActor = m_pAction->GetActorCountry();
     CCountry* const pRecipient = m_pAction->GetRecipientCountry();
-    if (m_pAction->IsValid() && pActor != nullptr && pRecipient != nullptr)
+    if (m_pAction->IsValid() && pActor != nullptr && pRecipient != nullptr && pActor != pRecipient)
     {
         if (m_pAction->IsRequest() && m_pAction->GetToken() != KEYWORD_CALLACTION)
         {
@@ -141,7 +150,9 @@ void CDiplomaticActionCommand::ReadMember(CReader& Reader, int nKey)
             m_pAction = pAction.release();
         }
     }
-    if (m_pAction->GetToken() == nKey)
+    // The shared null action is never read into: a damaged form may carry the
+    // key 0, which is the null action's keyword.
+    if (!IsShared(m_pAction) && m_pAction->GetToken() == nKey)
     {
         Reader.Read(*m_pAction);
         return;

@@ -14,7 +14,10 @@
 
 namespace diplomaticnews
 {
-void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys, bool bActorsTwice)
+namespace
+{
+void Tell(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys, bool bActorsTwice,
+          std::initializer_list<SNewsValue> Values)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pGame == nullptr)
@@ -55,7 +58,24 @@ void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Key
         line << " ACTORS=" << Actor.GetName();
     }
     line << " RECIPIENT=" << Recipient.GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
-         << " PROVINCE=" << nProvince << std::endl;
+         << " PROVINCE=" << nProvince;
+    for (SNewsValue const& value : Values)
+    {
+        line << " " << value.m_pKey << "=" << value.m_Value;
+    }
+    line << std::endl;
+}
+} // namespace
+
+void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys, bool bActorsTwice)
+{
+    Tell(Actor, Recipient, Keys, bActorsTwice, {});
+}
+
+void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys,
+          std::initializer_list<SNewsValue> Values)
+{
+    Tell(Actor, Recipient, Keys, false, Values);
 }
 
 CString Text(char const* pKey)

@@ -1,6 +1,8 @@
 // What the players learn of a diplomatic action, and the texts the actions share.
 #pragma once
 
+#include <initializer_list>
+
 #include "engine/core/text.h"
 
 class CCountry;
@@ -25,6 +27,17 @@ struct SNewsKeys
 // "KEY: ACTOR=... [ACTORS=...] RECIPIENT=... MESSENGER=... PROVINCE=id".
 // With bActorsTwice the actor's name is given a second time as ACTORS.
 void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys, bool bActorsTwice = false);
+
+// A value of its own that an outcome tells besides the standard ones.
+struct SNewsValue
+{
+    char const* m_pKey;
+    CString m_Value;
+};
+// The same message with the outcome's own values after the standard ones:
+// "KEY: ACTOR=... RECIPIENT=... MESSENGER=... PROVINCE=id VALUE=...".
+void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys,
+          std::initializer_list<SNewsValue> Values);
 
 // The localised text of the key.
 CString Text(char const* pKey);

@@ -11,6 +11,7 @@
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/incomingactions.h"
 #include "game/military/combat.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
@@ -163,6 +164,7 @@ void CGameState::DeleteQueuedUnits()
 
 void CGameState::DailyUpdate()
 {
+    incoming::ForgetUnread(*this);
     AutomaticWhitePeaces();
     MaintainPiracy();
     CMercenaryGenerator::AccessInstance().Update();
@@ -209,8 +211,7 @@ void CGameState::QueueComputerOpponents()
 
 void CGameState::AcceptTutorialProposals()
 {
-    // Computer-run countries accept every proposal of the tutorial once
-    // diplomatic actions are built; until then no country has any.
+    incoming::AcceptForTutorial(*this);
 }
 
 void CGameState::AutomaticWhitePeaces()

@@ -1,6 +1,8 @@
 // CRZ5Idler: updateables, the map's needs-update mask and the do-nothing defaults of the game's view interface.
 #include "game/world/rz5idler.h"
 
+#include "game/diplomacy/incomingactions.h"
+#include "game/world/gamestate.h"
 #include "game/world/updateable.h"
 
 CRZ5Idler::~CRZ5Idler()
@@ -10,6 +12,11 @@ CRZ5Idler::~CRZ5Idler()
 
 void CRZ5Idler::Idle()
 {
+    // The player's incoming actions would each make their dialog here; they are read once.
+    if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())
+    {
+        incoming::ClearPlayers(*pGame);
+    }
     CList<CUpdateable*> finished;
     for (CUpdateable* pUpdateable : m_Updateables)
     {

@@ -1,0 +1,36 @@
+// The command by which a country discovers a province.
+#include "game/commands/countrycommands.h"
+#include "game/country/country.h"
+#include "game/province/province.h"
+#include "game/script/eventmanager.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+CProvince* UndiscoveredProvince(CCountryTag const& country, int32_t province)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || eventworld::CountryOfGame(*pGame, country) == nullptr)
+    {
+        return nullptr;
+    }
+    CProvince* const pProvince = eventworld::ProvinceOfGame(*pGame, province);
+    return pProvince != nullptr && !pProvince->IsDiscovered(country) ? pProvince : nullptr;
+}
+} // namespace
+
+bool CDiscoverCommand::IsValid() const
+{
+    return UndiscoveredProvince(m_Country, m_nProvince) != nullptr;
+}
+
+void CDiscoverCommand::Execute()
+{
+    CProvince* const pProvince = UndiscoveredProvince(m_Country, m_nProvince);
+    if (pProvince == nullptr)
+    {
+        return;
+    }
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    pProvince->Discover(m_Country, CCurrentGameState::Today(), true, !pGame->IsTutorial());
+}

@@ -1,0 +1,243 @@
+// Test support for the diplomatic actions: a new sample-world game run by a local session, a way to send an action
+// through its command and to answer it, this machine's player and the messages it is told, and the checks of an
+// action's written form (byte-for-byte round trips in both forms, cut and damaged forms that never harm).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/fixedpoint.h"
+#include "engine/data/parser.h"
+#include "engine/session/command.h"
+#include "engine/session/session.h"
+#include "game/ai/rz5ai.h"
+#include "game/commands/countrycommands.h"
+#include "game/country/country.h"
+#include "game/country/countrytypes.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/relation.h"
+#include "game/world/gamelog.h"
+#include "game/world/human.h"
+#include "support/logrecorder.h"
+#include "support/memoryio.h"
+#include "tests/game/world/sampleworldgame.h"
+
+namespace actiontest
+{
+// The bytes of a command in the binary or the text form.
+inline std::string Written(CCommand const& command, bool binary)
+{
+    support::COutput output(binary);
+    command.WriteCommand(*output);
+    return output.Bytes();
+}
+
+// The command read back from its bytes; null when they are refused.
+inline std::unique_ptr<CCommand> ReadBack(std::string const& bytes, bool binary)
+{
+    support::CInput const input(bytes);
+    CReader reader(input.MakeLexer(binary).release(), CString("game"));
+    return CCommandFactory::ReadCommand(reader);
+}
+
+// The command that carries a copy of the action, as CreateCommand makes it
+// (the action's last command date becomes today).
+inline std::unique_ptr<CDiplomaticActionCommand> CommandOf(CDiplomaticAction& action)
+{
+    return action.CreateCommand();
+}
+
+// The action's command written in the form, read back and written again: the
+// same bytes, a diplomatic action command holding an action of the same kind
+// whose text form is the original's. Call it inside a test (or with ASSERT_NO_FATAL_FAILURE).
+inline void ExpectRoundTrip(CDiplomaticAction& action)
+{
+    std::unique_ptr<CDiplomaticActionCommand> const pCommand = CommandOf(action);
+    for (bool const binary : { true, false })
+    {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        std::string const bytes = Written(*pCommand, binary);
+        std::unique_ptr<CCommand> const pRead = ReadBack(bytes, binary);
+        ASSERT_NE(pRead, nullptr) << bytes;
+        auto const* const pReadCommand = dynamic_cast<CDiplomaticActionCommand const*>(pRead.get());
+        ASSERT_NE(pReadCommand, nullptr);
+        EXPECT_EQ(pReadCommand->GetAction().GetToken(), action.GetToken());
+        EXPECT_EQ(typeid(pReadCommand->GetAction()), typeid(action));
+        EXPECT_EQ(Written(*pRead, binary), bytes);
+        EXPECT_EQ(Written(*pRead, false), Written(*pCommand, false));
+        // A copy of the command read carries the same action.
+        std::unique_ptr<CCommand> const pCopy = pRead->Clone(CString("game"));
+        ASSERT_NE(pCopy, nullptr);
+        EXPECT_EQ(Written(*pCopy, false), Written(*pCommand, false));
+    }
+}
+
+// The shared null action, which stands for "no action" in every command,
+// is as it was made: forms read never change it.
+inline void ExpectTheNullActionUntouched()
+{
+    CNullDiplomaticAction const& shared = CNullDiplomaticAction::Shared();
+    CNullDiplomaticAction const fresh;
+    EXPECT_EQ(shared.GetActor().GetID(), fresh.GetActor().GetID());
+    EXPECT_EQ(shared.GetRecipient().GetID(), fresh.GetRecipient().GetID());
+    EXPECT_EQ(shared.GetType(), fresh.GetType());
+    EXPECT_EQ(shared.GetValue(), fresh.GetValue());
+    EXPECT_EQ(shared.GetDate(), fresh.GetDate());
+    EXPECT_EQ(shared.GetLastCommandDate(), fresh.GetLastCommandDate());
+}
+
+// Every cut of the action's command in the binary form is refused or reads
+// as a command that validates and executes harmlessly; so do forms with
+// bytes overwritten (deterministic pseudo-random damage) and text forms cut
+// anywhere; the shared null action stays untouched. Needs a game (the
+// fixture's) for the validation and execution.
+inline void ExpectDamagedFormsAreHarmless(CDiplomaticAction& action)
+{
+    support::CLogRecorder quiet;
+    std::unique_ptr<CDiplomaticActionCommand> const pCommand = CommandOf(action);
+    auto tryCommand = [](std::unique_ptr<CCommand> const& pRead) {
+        if (pRead != nullptr && pRead->IsValid())
+        {
+            pRead->Execute();
+        }
+    };
+    for (bool const binary : { true, false })
+    {
+        std::string const bytes = Written(*pCommand, binary);
+        for (std::size_t length = 0; length < bytes.size(); ++length)
+        {
+            tryCommand(ReadBack(bytes.substr(0, length), binary));
+        }
+        uint64_t state = static_cast<uint64_t>(action.GetToken()) * 0x9E3779B97F4A7C15ull + (binary ? 1 : 2);
+        for (int run = 0; run < 200; ++run)
+        {
+            std::string damaged = bytes;
+            for (int flip = 0; flip < 3; ++flip)
+            {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                damaged[(state >> 33) % damaged.size()] = static_cast<char>(state >> 56);
+            }
+            tryCommand(ReadBack(damaged, binary));
+        }
+    }
+    ExpectTheNullActionUntouched();
+}
+
+// A new game of the sample world with its map (game_with_map: 1453.4.29 and
+// its first monthly update), run by a local session of which this machine is
+// the master; every country is run by the computer until PlayAs says
+// otherwise. The log is recorded from the start of each test.
+class action_game : public worldgame::game_with_map
+{
+protected:
+    void SetUp() override
+    {
+        worldgame::game_with_map::SetUp();
+        m_pLog = std::make_unique<support::CLogRecorder>();
+    }
+
+    void TearDown() override
+    {
+        if (m_pPlayed != nullptr)
+        {
+            m_pPlayed->SetAI(m_pPlayedAI);
+        }
+        m_pLog.reset();
+        worldgame::game_with_map::TearDown();
+    }
+
+    CSession& Session() { return m_pHeadless->AccessSession(); }
+
+    // An action of the kind from the actor to the recipient (the factory's,
+    // dated today), with the value.
+    std::unique_ptr<CDiplomaticAction> Make(int keyword, char const* actor, char const* recipient, bool value = true)
+    {
+        std::unique_ptr<CDiplomaticAction> pAction = Country(actor)->CreateDiplomaticAction(keyword, Tag(recipient), value);
+        EXPECT_NE(pAction, nullptr) << "no kind of keyword " << keyword;
+        return pAction;
+    }
+
+    // Posts a command to the session and executes what was posted, as the next frame does.
+    void Post(CCommand* pCommand)
+    {
+        Session().Post(pCommand, false);
+        ExecutePosted();
+    }
+    void ExecutePosted() { Session().Update(); }
+
+    // Whether the session would execute the action's command now.
+    static bool WouldExecute(CDiplomaticAction& action) { return CommandOf(action)->IsValid(); }
+
+    // Sends the action as a view does: its command (CreateCommand) is posted
+    // and executed through the session in the binary form. The action stays
+    // with the test.
+    void Send(CDiplomaticAction& action) { Post(CommandOf(action).release()); }
+
+    // Answers a request: a copy of it with the type (accepted or declined),
+    // sent through the session.
+    void Answer(CDiplomaticAction const& request, CDiplomaticAction::EType type)
+    {
+        std::unique_ptr<CDiplomaticAction> const pAnswer = request.Clone();
+        pAnswer->SetType(type);
+        Send(*pAnswer);
+    }
+
+    // This machine plays the country: it becomes the game's player, a human
+    // at this machine's session, without its computer opponent (given back
+    // at tear-down or when another country is played). Messages for the
+    // player then reach the log.
+    void PlayAs(char const* tag)
+    {
+        // A country played before is given back to the computer.
+        if (m_pPlayed != nullptr)
+        {
+            m_pPlayed->SetAI(m_pPlayedAI);
+            m_pGame->ClearHumans();
+        }
+        m_pPlayed = Country(tag);
+        m_pPlayedAI = m_pPlayed->GetAI();
+        m_pPlayed->SetAI(nullptr);
+        CHuman human(CString("Tester"), static_cast<int32_t>(Session().GetInternalSessionID()));
+        human.SetCountryTag(Tag(tag));
+        human.SetPrimary(true);
+        m_pGame->AddHuman(human);
+        m_pGame->SetController(Tag(tag), CONTROLLER_LOCAL_PLAYER);
+    }
+
+    // The game log's lines ("Game" category) that hold the text; a message
+    // is logged as its key, a colon and its values.
+    int Logged(std::string const& text) const { return m_pLog->Count(GameRelease.GetKey(), text); }
+    int Messages(std::string const& key) const { return Logged(key + ":"); }
+    support::CLogRecorder const& Log() const { return *m_pLog; }
+
+    // Fixed-point helpers.
+    static CFixedPoint Thousandths(int32_t raw)
+    {
+        CFixedPoint value;
+        value.SetUnderlyingValue(raw);
+        return value;
+    }
+    void SetDiplomats(char const* tag, int32_t amount)
+    {
+        CCountry* const pCountry = Country(tag);
+        pCountry->AddEnvoy(ENVOY_DIPLOMATS, -CFixedPoint(10));
+        pCountry->AddEnvoy(ENVOY_DIPLOMATS, CFixedPoint(amount));
+    }
+    void SetTreasury(char const* tag, CFixedPoint amount)
+    {
+        CCountry* const pCountry = Country(tag);
+        pCountry->ChangeTreasury(amount - pCountry->GetTreasury());
+    }
+    // The first country's status towards the second (made on first use).
+    CDiplomacyStatus& Status(char const* from, char const* to) const { return *Country(from)->GetRelation(Tag(to)); }
+    CFixedPoint RelationValue(char const* from, char const* to) const { return Status(from, to).GetValue(); }
+
+    std::unique_ptr<support::CLogRecorder> m_pLog;
+    CCountry* m_pPlayed = nullptr;
+    CRZ5AI* m_pPlayedAI = nullptr;
+};
+} // namespace actiontest
