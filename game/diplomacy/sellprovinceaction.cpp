@@ -33,6 +33,12 @@ CFixedPoint Thousandths(int32_t nRaw)
     return Value;
 }
 
+// A province's name is a localisation key.
+CString NameOf(CProvince const& Province)
+{
+    return CCreateText(__FILE__, __LINE__)(Province.GetName()).GetString();
+}
+
 bool SameCountry(CCountryTag const& First, CCountryTag const& Second)
 {
     return First.IsValid() && First.GetID() == Second.GetID();
@@ -232,7 +238,7 @@ void CSellProvince::Execute()
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey())
             << "THEYDECLINESELLPROV: RECIPIENT=" << pBuyer->GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
-            << " VALUE=" << m_nPrice << " PROVINCE=" << pProvince->GetName() << " ACTOR=" << pSeller->GetName();
+            << " VALUE=" << m_nPrice << " PROVINCE=" << NameOf(*pProvince) << " ACTOR=" << pSeller->GetName();
     }
 }
 
@@ -246,7 +252,7 @@ void CSellProvince::ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince
         char const* const pType = SameCountry(Player, GetRecipient()) ? "SELLPROV"
                                   : SameCountry(Player, GetActor())   ? "WESELLPROV"
                                                                       : "OTHERSELLPROV";
-        CString const ProvinceName = Province.GetName();
+        CString const ProvinceName = NameOf(Province);
         Log(__FILE__, __LINE__, GameRelease.GetKey())
             << pType << ": RECIPIENT=" << Buyer.GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
             << " VALUE=" << m_nPrice << " PROVINCE=" << ProvinceName << " PROV=" << ProvinceName
