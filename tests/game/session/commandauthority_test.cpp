@@ -20,6 +20,7 @@
 #include "game/commands/setupcommands.h"
 #include "game/commands/timecommands.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/giftaction.h"
 #include "game/session/commandauthority.h"
 #include "game/world/human.h"
 #include "support/logrecorder.h"
@@ -225,6 +226,48 @@ TEST_F(command_authority, AGameAloneRefusesACommandActingForAnotherMachinesCount
     EXPECT_EQ(1, Log.Count(MESSAGING, "Command with token 197 from machine 1 refused: that machine may not give it"));
     // The refused post used up no identity: nothing was reported out of order.
     EXPECT_EQ(0, Log.Count(MESSAGING, "Out of order message"));
+}
+
+TEST_F(command_authority, AGiftIsSentOnlyByTheMachineOfTheCountryThatPaysIt)
+{
+    // Sent as a view sends it: the action's own command.
+    auto const Gift = [this](char const* pActor, char const* pRecipient) {
+        std::unique_ptr<CDiplomaticAction> const pGift =
+            Country(pActor)->CreateDiplomaticAction(KEYWORD_GIFTACTION, Tag(pRecipient), true);
+        return pGift != nullptr ? pGift->CreateCommand() : nullptr;
+    };
+    // A computer-run country that both givers may send a gift to (at peace with them).
+    char const* pRecipient = nullptr;
+    for (char const* pCandidate : { "VLS", "HRN", "EBH", "KLV", "SKV", "HLV", "VRK", "QSH", "VSR", "YSK" })
+    {
+        auto const pFromSerrane = Gift("SRN", pCandidate);
+        auto const pFromCorvalle = Gift("CRV", pCandidate);
+        if (pRecipient == nullptr && pFromSerrane != nullptr && pFromSerrane->IsValid() && pFromCorvalle != nullptr &&
+            pFromCorvalle->IsValid())
+        {
+            pRecipient = pCandidate;
+        }
+    }
+    ASSERT_NE(nullptr, pRecipient);
+    support::CLogRecorder Log;
+    CSession& Session = m_pHeadless->AccessSession();
+    CFixedPoint const serraneBefore = Country("SRN")->GetTreasury();
+    CFixedPoint const corvalleBefore = Country("CRV")->GetTreasury();
+    CFixedPoint const recipientBefore = Country(pRecipient)->GetTreasury();
+    // Corvalle is led from machine 2: this machine may not spend its money.
+    Session.Post(Gift("CRV", pRecipient).release());
+    Session.Update();
+    EXPECT_EQ(1, Log.Count(MESSAGING, "Command with token " + std::to_string(KEYWORD_DIPLOMATICACTIONCOMMAND) +
+                                          " from machine 1 refused: that machine may not give it"));
+    EXPECT_EQ(corvalleBefore, Country("CRV")->GetTreasury());
+    EXPECT_EQ(recipientBefore, Country(pRecipient)->GetTreasury());
+
+    // Serrane is this machine's: its gift is paid.
+    Session.Post(Gift("SRN", pRecipient).release());
+    Session.Update();
+    EXPECT_EQ(1, Log.Count(MESSAGING, "refused: that machine may not give it"));
+    EXPECT_LT(Country("SRN")->GetTreasury(), serraneBefore);
+    EXPECT_GT(Country(pRecipient)->GetTreasury(), recipientBefore);
 }
 
 TEST_F(command_authority, AHostDropsAJoinersCommandForTheHostsCountryBeforeNumberingIt)
