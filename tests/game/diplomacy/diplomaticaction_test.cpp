@@ -4,6 +4,7 @@
 // computer opponent's score, the tutorial, the unread lists and the player's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -496,4 +497,42 @@ TEST_F(action_road, TheTutorialAcceptsEveryRequestOfTheComputerRunCountries)
     ExecutePosted();
     EXPECT_EQ(Incoming("EBH"), 0);
     m_pGame->SetTutorial(false);
+}
+
+TEST_F(action_road, TheViewOffersEveryKindInItsOrderWithTheValueThatFitsTheStatus)
+{
+    // The tags of the offered actions; the declaration of war and the peace
+    // request, which come first, are the war's own kinds and left aside here.
+    auto offered = [&](char const* actor, char const* recipient) {
+        std::vector<std::string> tags;
+        for (auto const& pAction : Country(actor)->CreateDiplomaticActions(Tag(recipient)))
+        {
+            EXPECT_EQ(pAction->GetActor().GetID(), Tag(actor).GetID());
+            EXPECT_EQ(pAction->GetRecipient().GetID(), Tag(recipient).GetID());
+            EXPECT_TRUE(pAction->IsRequest());
+            std::string const tag = pAction->GetTag().GetCharPtr();
+            if (tag != "WAR" && tag != "PEACE")
+            {
+                tags.push_back(tag);
+            }
+        }
+        return tags;
+    };
+    // Strangers: every kind makes.
+    EXPECT_EQ(offered("SRN", "HRN"),
+              (std::vector<std::string>{ "RM", "ALLIANCE", "EMBARGO", "TRADE", "VASSAL", "GUARANT", "WARN", "MILACC",
+                                         "OFFERMILACC", "SENDGIFT", "INSULT", "CLAIM", "OFFERLOAN", "WAR_SUBSIDIES",
+                                         "SELLPROV" }));
+    // Corvalle leads Vellise as its vassal and is married into Harnwald's house.
+    std::vector<std::string> const overlord = offered("CRV", "VLS");
+    ASSERT_FALSE(overlord.empty());
+    EXPECT_EQ(overlord.front(), "ANNEX");
+    EXPECT_NE(std::find(overlord.begin(), overlord.end(), "CANCELVASSAL"), overlord.end());
+    EXPECT_EQ(std::find(overlord.begin(), overlord.end(), "VASSAL"), overlord.end());
+    std::vector<std::string> const married = offered("CRV", "HRN");
+    EXPECT_NE(std::find(married.begin(), married.end(), "BREAKRM"), married.end());
+    EXPECT_EQ(std::find(married.begin(), married.end(), "ANNEX"), married.end());
+    // Nothing towards itself or towards no country.
+    EXPECT_TRUE(Country("SRN")->CreateDiplomaticActions(Tag("SRN")).empty());
+    EXPECT_TRUE(Country("SRN")->CreateDiplomaticActions(CCountryTag()).empty());
 }
