@@ -65,8 +65,9 @@ inline void ExpectRoundTrip(CDiplomaticAction& action)
         ASSERT_NE(pRead, nullptr) << bytes;
         auto const* const pReadCommand = dynamic_cast<CDiplomaticActionCommand const*>(pRead.get());
         ASSERT_NE(pReadCommand, nullptr);
-        EXPECT_EQ(pReadCommand->GetAction().GetToken(), action.GetToken());
-        EXPECT_EQ(typeid(pReadCommand->GetAction()), typeid(action));
+        CDiplomaticAction const& readAction = pReadCommand->GetAction();
+        EXPECT_EQ(readAction.GetToken(), action.GetToken());
+        EXPECT_EQ(typeid(readAction), typeid(action));
         EXPECT_EQ(Written(*pRead, binary), bytes);
         EXPECT_EQ(Written(*pRead, false), Written(*pCommand, false));
         // A copy of the command read carries the same action.
