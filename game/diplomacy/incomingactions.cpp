@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <ostream>
 
 #include "engine/session/session.h"
@@ -33,7 +34,25 @@ void Post(CSession* pSession, CDiplomaticAction& answer)
         pSession->Post(answer.CreateCommand().release(), false);
     }
 }
+
+CAcceptanceDraw& InstalledDraw()
+{
+    static CAcceptanceDraw s_Draw;
+    return s_Draw;
+}
 } // namespace
+
+void SetAcceptanceDraw(CAcceptanceDraw draw)
+{
+    InstalledDraw() = std::move(draw);
+}
+
+int32_t AcceptanceDraw(CDiplomaticAction const& request)
+{
+    CAcceptanceDraw const& installed = InstalledDraw();
+    int32_t const nDraw = installed ? installed(request) : std::rand();
+    return ((nDraw % PERCENT) + PERCENT) % PERCENT;
+}
 
 bool AcceptsByScore(int32_t acceptance, int32_t draw)
 {
@@ -48,8 +67,7 @@ void AnswerByComputer(CCountry& country, CSession* pSession, std::function<int32
         {
             continue;
         }
-        // The C library's generator: the answer reaches the other machines in its command.
-        int32_t const nDraw = draw ? draw() : std::rand() % PERCENT;
+        int32_t const nDraw = draw ? draw() : AcceptanceDraw(*pAction);
         int32_t const nAcceptance = pAction->GetAIAcceptance();
         bool const bAccepts = AcceptsByScore(nAcceptance, nDraw);
         pAction->SetType(bAccepts ? CDiplomaticAction::ACCEPTED : CDiplomaticAction::DECLINED);

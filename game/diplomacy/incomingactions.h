@@ -18,9 +18,19 @@ using CPoster = std::function<void(CDiplomaticAction& answer)>;
 // for a draw of 0..99: accepted when the draw is below the score.
 bool AcceptsByScore(int32_t acceptance, int32_t draw);
 
+// The draw (0..99) a computer opponent's answer is scored against. By default
+// the C library's rand() % 100 (drawn on the master only; the answer reaches
+// the other machines in its command). A program that must answer alike in
+// every run and after a load installs its own (the headless game does); an
+// empty one restores the default.
+using CAcceptanceDraw = std::function<int32_t(CDiplomaticAction const& request)>;
+void SetAcceptanceDraw(CAcceptanceDraw draw);
+// The draw in force for the request, kept within 0..99.
+int32_t AcceptanceDraw(CDiplomaticAction const& request);
+
 // A computer opponent's daily answers: each request of the country's list
 // that needs an answer is accepted or declined by its score against a draw
-// (rand() % 100 unless the test gives its own), and the answer's command is
+// (AcceptanceDraw unless the test gives its own), and the answer's command is
 // posted to the session. Everything else is passed over; the list is cleared.
 // Runs on the session master only, where the opponents live.
 void AnswerByComputer(CCountry& country, CSession* pSession, std::function<int32_t()> const& draw = {});

@@ -27,6 +27,8 @@
 #include "game/map/map.h"
 #include "game/rules/ruledatabases.h"
 #include "game/commands/setupcommands.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/incomingactions.h"
 #include "game/script/eventmanager.h"
 #include "game/session/commandauthority.h"
 #include "game/world/defines.h"
@@ -238,6 +240,18 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     // clock, its date, so that a headless game runs alike every time.
     CEventManager::AccessInstance().SetChoiceClock([]() {
         return static_cast<uint32_t>(CCurrentGameState::Today().GetJulianDay() * SECONDS_PER_DAY);
+    });
+    // The computer opponents' answers to diplomatic requests draw from the
+    // date and the countries, so that a run and its loaded continuation agree.
+    incoming::SetAcceptanceDraw([](CDiplomaticAction const& request) {
+        uint32_t nMix = static_cast<uint32_t>(CCurrentGameState::Today().GetJulianDay());
+        nMix = nMix * 2654435761u ^ static_cast<uint32_t>(request.GetActor().GetID()) * 40503u ^
+               static_cast<uint32_t>(request.GetRecipient().GetID()) * 69069u ^
+               static_cast<uint32_t>(request.GetToken());
+        nMix ^= nMix >> 15;
+        nMix *= 2246822519u;
+        nMix ^= nMix >> 13;
+        return static_cast<int32_t>(nMix % 100u);
     });
 }
 

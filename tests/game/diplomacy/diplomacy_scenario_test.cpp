@@ -13,6 +13,7 @@
 
 #include "engine/data/keywordids.h"
 #include "game/diplomacy/giftaction.h"
+#include "game/diplomacy/incomingactions.h"
 #include "tests/game/diplomacy/actionfixture.h"
 
 namespace
@@ -80,16 +81,21 @@ TEST_F(diplomacy_scenario, AnAllianceProposalIsAnsweredByTheComputerOpponentsDai
     std::unique_ptr<CDiplomaticAction> const pProposal = Make(KEYWORD_ALLIANCEACTION, "SRN", "EBH");
     ASSERT_TRUE(pProposal->RequireAcceptance());
     int32_t const acceptance = pProposal->GetAIAcceptance();
-    // The answer's draw is the C library's first after this seed.
-    std::srand(1453);
-    bool const accepts = std::rand() % 100 < acceptance;
-    std::srand(1453);
+    // The headless game draws from the date and the countries: the opponent answers tomorrow.
+    CRZ5Date const today = m_pGame->GetDate();
+    CRZ5Date tomorrow = today;
+    tomorrow.AddDays(1);
+    m_pGame->SetDate(tomorrow);
+    int32_t const draw = incoming::AcceptanceDraw(*pProposal);
+    EXPECT_EQ(incoming::AcceptanceDraw(*pProposal), draw) << "the same day draws the same";
+    m_pGame->SetDate(today);
+    bool const accepts = draw < acceptance;
     Send(*pProposal);
     ASSERT_EQ(Country("EBH")->GetIncommingActions().GetCount(), 1);
     EXPECT_FALSE(Status("SRN", "EBH").HasAlliance());
     RunDay();
     EXPECT_TRUE(Country("EBH")->GetIncommingActions().IsEmpty());
-    EXPECT_EQ(Status("SRN", "EBH").HasAlliance(), accepts) << "acceptance " << acceptance;
+    EXPECT_EQ(Status("SRN", "EBH").HasAlliance(), accepts) << "acceptance " << acceptance << ", draw " << draw;
     EXPECT_EQ(Status("EBH", "SRN").HasAlliance(), accepts);
     EXPECT_EQ(Messages("MILALLACCEPT"), accepts ? 1 : 0);
     EXPECT_EQ(Messages("MILALLREJECT"), accepts ? 0 : 1);
