@@ -578,6 +578,8 @@ TEST_F(peace_request, MutatedAndCutRequestsNeverCrash)
                     (void)pAction->GetAction().GetDescription();
                     (void)pAction->GetAction().GetAIAcceptance();
                 }
+                // Whatever passes the check is carried out as the session would.
+                pRead->Execute();
             }
         }
     }
