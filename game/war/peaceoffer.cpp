@@ -1,6 +1,7 @@
 // CPeaceOffer: givers and takers, the price of the terms, their text, the candidates of each term and the save form.
 #include "game/war/peaceoffer.h"
 
+#include <cstdint>
 #include <ostream>
 #include <utility>
 
@@ -32,6 +33,8 @@ constexpr int32_t VASSAL_TO_CANCEL_COST = 20;
 constexpr int32_t GOLD_PER_POINT = 25;
 // A demand is better when the war score exceeds this margin over its price.
 constexpr int32_t BETTER_MARGIN = 40;
+// The most ducats the game's numbers hold: more would wrap round when paid.
+constexpr int32_t MOST_GOLD = INT32_MAX / CFixedPoint::GetResolution();
 
 CCountry* CountryOf(CCountryTag const& tag)
 {
@@ -530,7 +533,7 @@ void CPeaceOffer::BuildEligibleProvinces(CCountryTag const& first, CCountryTag c
 
 bool CPeaceOffer::AreTermsEligible(CCountryTag const& first, CCountryTag const& second) const
 {
-    if (m_bUnreadableTerms || m_nGold < 0)
+    if (m_bUnreadableTerms || m_nGold < 0 || m_nGold > MOST_GOLD)
     {
         return false;
     }

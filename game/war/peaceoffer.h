@@ -91,8 +91,9 @@ public:
     void BuildEligibleProvinces(CCountryTag const& first, CCountryTag const& second, CList<CProvince*>& provinces);
 
     // Every term stands in its candidate list as it is now (each candidate
-    // used once), the gold is not negative and every term read named a
-    // province or country of the game: what a peace must meet to be carried out.
+    // used once), the gold is neither negative nor beyond what the game's
+    // numbers hold, and every term read named a province or country of the
+    // game: what a peace must meet to be carried out.
     bool AreTermsEligible(CCountryTag const& first, CCountryTag const& second) const;
     // A term read from a save or a command named no province or country of the game.
     bool HasUnreadableTerms() const { return m_bUnreadableTerms; }

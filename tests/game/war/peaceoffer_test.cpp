@@ -357,6 +357,8 @@ TEST_F(peace_offer, TermsAreEligibleOnlyWhenEachStandsInItsCandidateList)
          false},
         {"a living country", [](CPeaceOffer& o, peace_offer& t) { o.AddCountryToRelease(t.TagOf("QSH")); }, false},
         {"gold", [](CPeaceOffer& o, peace_offer&) { o.SetGold(300); }, true},
+        {"all the gold the game's numbers hold", [](CPeaceOffer& o, peace_offer&) { o.SetGold(2147483); }, true},
+        {"more gold than the game's numbers hold", [](CPeaceOffer& o, peace_offer&) { o.SetGold(2147484); }, false},
     };
     for (SCase const& c : cases)
     {

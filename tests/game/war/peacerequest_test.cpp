@@ -367,6 +367,7 @@ TEST_F(peace_request, TermsBeyondTheCandidatesNegativeGoldAndUnknownProvincesAre
         {"the enemy's capital", "terms={ demand=yes province=20 }"},
         {"a province of a third country", "terms={ demand=yes province=44 }"},
         {"negative gold", "terms={ demand=yes treasury=-250 }"},
+        {"gold beyond what the game's numbers hold", "terms={ demand=yes treasury=2147484 }"},
         {"a province beyond the map", "terms={ demand=yes province=4000 treasury=10 }"},
         {"a country of no name", "terms={ demand=yes country=\"QQQ\" }"},
     };
