@@ -115,6 +115,21 @@ TEST_F(declaration, a_second_declaration_on_the_same_enemy_is_refused_on_the_roa
     EXPECT_EQ(CurrentWars(), wars);
 }
 
+TEST_F(declaration, only_the_request_declares_an_answer_sent_on_its_own_changes_nothing)
+{
+    size_t const wars = CurrentWars();
+    CFixedPoint const stability = Country("HRN")->GetStability();
+    for (CDiplomaticAction::EType const type : { CDiplomaticAction::ACCEPTED, CDiplomaticAction::DECLINED })
+    {
+        CDeclareWarAction answer = Declaration("HRN", "KLV");
+        answer.SetType(type);
+        CDiplomaticActionCommand(answer.Clone()).Execute();
+    }
+    EXPECT_EQ(CurrentWars(), wars);
+    EXPECT_FALSE(AtWar("HRN", "KLV"));
+    EXPECT_EQ(Country("HRN")->GetStability(), stability);
+}
+
 TEST_F(declaration, is_valid_only_between_two_countries_neither_at_war_nor_allied)
 {
     struct SCase
