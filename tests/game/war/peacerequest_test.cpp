@@ -263,7 +263,7 @@ TEST_F(peace_request, AMinorTakerLeavesAloneAndTheGiverAdoptsItsFaith)
     EXPECT_FALSE(AtWar("SKV", "CRV"));
 }
 
-TEST_F(peace_request, ClaimsVassalsAndReleasedCountries)
+TEST_F(peace_request, TheGiverRenouncesItsClaimsAndFreesItsVassals)
 {
     CCountry& corvalle = *Country("CRV");
     CFixedPoint const corvallePrestige = corvalle.GetPrestige();
