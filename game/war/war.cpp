@@ -32,7 +32,8 @@ CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
     return pCountry != nullptr ? pCountry->GetRelation(target) : nullptr;
 }
 
-// Today becomes the last war between the country and everyone it is at war with.
+// The country's war flags follow its statuses, and today becomes the last war
+// between it and everyone it is at war with.
 void UpdateWarStatus(CCountryTag const& tag)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
@@ -41,17 +42,9 @@ void UpdateWarStatus(CCountryTag const& tag)
     {
         return;
     }
-    CCountry* const pCountry = pGameState->GetCountry(tag);
-    if (pCountry == nullptr)
+    if (CCountry* const pCountry = pGameState->GetCountry(tag))
     {
-        return;
-    }
-    for (CDiplomacyStatus* pStatus : pCountry->GetDiplomacy())
-    {
-        if (pStatus != nullptr && pStatus->HasWar())
-        {
-            pStatus->SetLastWar(pGameState->GetDate());
-        }
+        pCountry->UpdateWarStatus();
     }
 }
 

@@ -110,9 +110,17 @@ protected:
         auto* const pArmy = new CArmy();
         pArmy->Create(CID(), CString());
         pArmy->SetCountry(Tag(tag));
+        // The country's own foot, as its armies have them.
+        CSubUnitDefinition const* pType = Country(tag)->GetSubunitTypePreferred(SUBUNIT_INFANTRY);
+        if (pType == nullptr || !pType->IsValid())
+        {
+            pType = &m_Infantry;
+        }
         for (int32_t i = 0; i < regiments; ++i)
         {
-            pArmy->AddSubUnit(Regiment(m_Infantry));
+            CSubUnit* const pRegiment = Regiment(*pType);
+            pArmy->AddSubUnit(pRegiment);
+            pRegiment->SetMorale(pRegiment->GetDefaultMorale());
         }
         Country(tag)->AddUnit(pArmy);
         pArmy->SetLocation(m_pGame->GetProvince(province));
