@@ -7,6 +7,8 @@
 
 #include "warfixture.h"
 
+#include "support/memoryio.h"
+
 #include "engine/data/keywordids.h"
 #include "game/world/human.h"
 
@@ -252,5 +254,44 @@ TEST_F(white_peace, AnOccupationHoldsTheWarAndAnEmptySideEndsItAtOnce)
     EXPECT_TRUE(m_pGame->GetPreviousWars().Find(pOther).IsValid());
     EXPECT_TRUE(pOther->GetAttackers().IsEmpty());
     EXPECT_EQ(nullptr, WarOf("HRN", "EBH"));
+}
+} // namespace
+
+namespace
+{
+using saved_wars = wartest::war_game;
+
+TEST_F(saved_wars, ASavedWarThatWouldBindAPairFightingAnotherWarKeepsItOutAndCutBlocksNeverCrash)
+{
+    CWar* const pBrevaine = WarOf("SRN", "CRV");
+    ASSERT_NE(nullptr, pBrevaine);
+    std::string const text = "active_war = { name = \"The Second Quarrel\" attacker = \"SRN\" attacker = \"HRN\" "
+                             "defender = \"CRV\" defender = \"KLV\" }";
+    {
+        support::CLogRecorder log;
+        support::CMemoryReader reader(text);
+        reader->ReadSimpleStatement();
+        CWar war;
+        war.Read(*reader);
+        EXPECT_EQ((std::vector<std::string>{"SRN", "HRN"}), Names(war.GetAttackers()));
+        EXPECT_EQ((std::vector<std::string>{"KLV"}), Names(war.GetDefenders()));
+        EXPECT_EQ(1, log.Count(GameError.GetKey(), "Illegal AddDefender:  CRV is already at war with SRN"));
+        EXPECT_EQ(pBrevaine, WarOf("SRN", "CRV"));
+        EXPECT_EQ(&war, WarOf("SRN", "KLV"));
+    }
+    // The second war is gone with its bindings; the first keeps its own.
+    EXPECT_EQ(pBrevaine, WarOf("SRN", "CRV"));
+    EXPECT_EQ(nullptr, WarOf("SRN", "KLV"));
+    EXPECT_EQ(nullptr, WarOf("KLV", "HRN"));
+
+    // Every cut of the block reads without a crash and binds nothing of the first war.
+    for (size_t length = 0; length < text.size(); ++length)
+    {
+        support::CMemoryReader reader(text.substr(0, length));
+        reader->ReadSimpleStatement();
+        CWar war;
+        war.Read(*reader);
+        EXPECT_EQ(pBrevaine, WarOf("CRV", "SRN")) << length;
+    }
 }
 } // namespace
