@@ -188,3 +188,22 @@ TEST_F(war_score, CompleteVictoryAloneReachesAHundredAndEverythingElseStopsAtNin
     ExpectAntisymmetric();
 }
 } // namespace
+
+namespace
+{
+using war_score_without_cities = wartest::war_game;
+
+TEST_F(war_score_without_cities, ACountryThatHoldsNoCityIsBeatenAtOnce)
+{
+    // Brevaine owns and holds nothing.
+    ASSERT_TRUE(Country("BRV")->GetOwnedProvinces().IsEmpty());
+    CWar* const pWar = NewWar("HRN", "BRV");
+    EXPECT_EQ(100, pWar->GetWarScore(Tag("HRN"), Tag("BRV")));
+    EXPECT_EQ(-100, pWar->GetWarScore(Tag("BRV"), Tag("HRN")));
+    EXPECT_EQ("", std::string(pWar->GetWarScoreDesc(Tag("BRV"), Tag("HRN")).GetCharPtr()));
+    // Defending, it is beaten just the same: the defenders' victory is tested first but fails.
+    CWar* const pOther = NewWar("BRV", "KLV");
+    EXPECT_EQ(-100, pOther->GetWarScore(Tag("BRV"), Tag("KLV")));
+    EXPECT_EQ(100, pOther->GetWarScore(Tag("KLV"), Tag("BRV")));
+}
+} // namespace
