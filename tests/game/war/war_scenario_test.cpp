@@ -15,6 +15,10 @@
 #include "warfixture.h"
 
 #include "engine/data/keywordids.h"
+#include "engine/session/session.h"
+#include "game/commands/countrycommands.h"
+#include "game/diplomacy/callallyaction.h"
+#include "game/diplomacy/declarewaraction.h"
 #include "game/world/digest.h"
 
 namespace
@@ -165,5 +169,72 @@ TEST_F(war_scenario, AWarWithoutActionForThreeYearsEndsInAWhitePeaceOnTheDay)
     // A war of the same two later is the second of its name.
     CWar* const pSecond = NewWar("HRN", "KLV");
     EXPECT_EQ("2nd " + std::string(pWar->GetName().GetCharPtr()), pSecond->GetName().GetCharPtr());
+}
+TEST_F(war_scenario, ADeclarationPostedToTheSessionCallsTheAlliesWhoseAnswersJoinTheWarAndSurviveSaveAndLoad)
+{
+    auto const post = [this](CDiplomaticAction& action)
+    {
+        m_pHeadless->AccessSession().Post(action.CreateCommand().release(), false);
+        m_pHeadless->ExecutePostedCommands();
+    };
+    auto const calls = [this](char const* ally)
+    {
+        std::vector<CCallAllyAction const*> found;
+        for (CDiplomaticAction const* pAction : Country(ally)->GetIncommingActions())
+        {
+            if (auto const* pCall = dynamic_cast<CCallAllyAction const*>(pAction))
+            {
+                found.push_back(pCall);
+            }
+        }
+        return found;
+    };
+    auto const answer = [&post](CCallAllyAction const& call, CDiplomaticAction::EType type)
+    {
+        CCallAllyAction reply(call);
+        reply.SetType(type);
+        post(reply);
+    };
+
+    Country("HRN")->AddEnvoy(ENVOY_DIPLOMATS, CFixedPoint(1));
+    CDeclareWarAction declaration(Tag("HRN"), Tag("KLV"), false, m_pGame->GetDate());
+    post(declaration);
+    CWar* const pWar = WarOf("HRN", "KLV");
+    ASSERT_NE(nullptr, pWar);
+    EXPECT_EQ("Harnish Invasion of the Kolvic Lands", std::string(pWar->GetName().GetCharPtr()));
+    ASSERT_EQ(1U, calls("CRV").size());
+    ASSERT_EQ(1U, calls("EBH").size());
+    ASSERT_EQ(1U, calls("VSR").size());
+
+    // Corvalle joins the attack, Vessarah the defence, Ebersholt declines.
+    answer(*calls("CRV").front(), CDiplomaticAction::ACCEPTED);
+    answer(*calls("VSR").front(), CDiplomaticAction::ACCEPTED);
+    answer(*calls("EBH").front(), CDiplomaticAction::DECLINED);
+    EXPECT_TRUE(pWar->IsAttacker(Tag("CRV")));
+    EXPECT_TRUE(pWar->IsDefender(Tag("VSR")));
+    EXPECT_FALSE(pWar->IsParticipant(Tag("EBH")));
+    EXPECT_EQ(pWar, WarOf("CRV", "VSR"));
+    EXPECT_FALSE(Country("HRN")->GetRelation(Tag("EBH"))->HasAlliance());
+    EXPECT_TRUE(Country("HRN")->GetRelation(Tag("EBH"))->HasCasusBelli());
+    // Corvalle fights two wars now, on the same side as Harnwald in this one.
+    EXPECT_NE(nullptr, WarOf("SRN", "CRV"));
+    EXPECT_TRUE(Country("CRV")->GetRelation(Tag("HRN"))->IsFightingWarTogether());
+    std::vector<std::string> const attackers = Names(pWar->GetAttackers());
+    std::vector<std::string> const defenders = Names(pWar->GetDefenders());
+
+    // What the executions posted in turn (news of capitals) is executed before the save, as the next frame would.
+    m_pHeadless->ExecutePostedCommands();
+    std::string const text = Save("allies.sav");
+    m_pHeadless->RunDays(20);
+    uint64_t const digest = ComputeDigest(*m_pGame);
+    Load("allies.sav");
+    CWar const* const pLoaded = WarOf("HRN", "KLV");
+    ASSERT_NE(nullptr, pLoaded);
+    EXPECT_EQ(attackers, Names(pLoaded->GetAttackers()));
+    EXPECT_EQ(defenders, Names(pLoaded->GetDefenders()));
+    EXPECT_EQ(pLoaded, WarOf("CRV", "VSR"));
+    EXPECT_TRUE(text == Save("allies_again.sav")) << "the loaded game saves byte for byte as it was saved";
+    m_pHeadless->RunDays(20);
+    EXPECT_EQ(digest, ComputeDigest(*m_pGame));
 }
 } // namespace
