@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/session/session.h"
+#include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/diplomacy/callallyaction.h"
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
 #include "game/script/effect_diplomatic.h"
+#include "game/script/event.h"
+#include "game/script/eventmanager.h"
 #include "game/war/war.h"
 #include "game/world/gamestate.h"
 #include "effectfixture.h"
@@ -153,5 +157,23 @@ TEST_F(scripted_war, war_and_release_describe_their_target)
     EXPECT_EQ(Describe("KLV = { war = this }", "HRN"), "(Kolvitz): War is declared on Harnwald.\n");
     // An unknown tag names no country: its name is empty.
     EXPECT_EQ(Describe("war = QQQ", "HRN"), "War is declared on .\n");
+}
+TEST_F(scripted_war, an_event_option_chosen_through_the_session_declares_the_war)
+{
+    support::CMemoryReader reader(
+        "country_event = { id = 7901 title = T desc = D option = { name = A war = KLV treasury = 1 } }");
+    CEventManager::AccessInstance().ReadEvents(*reader, CString("scripted_war.txt"));
+    CEvent const* const pEvent = CEvent::Find(7901);
+    ASSERT_NE(pEvent, nullptr);
+    auto pCommand = std::make_unique<CSelectEventOptionCommand>();
+    pCommand->Set(*pEvent, Scope("HRN"), 0);
+    ASSERT_TRUE(pCommand->IsValid());
+    CFixedPoint const treasury = Country("HRN")->GetTreasury();
+    m_pHeadless->AccessSession().Post(pCommand.release(), false);
+    m_pHeadless->ExecutePostedCommands();
+    ASSERT_TRUE(AtWar("HRN", "KLV"));
+    EXPECT_EQ(Country("HRN")->GetTreasury(), treasury + CFixedPoint(1));
+    EXPECT_EQ(support::TextOf(Country("HRN")->GetRelation(Tag("KLV"))->GetWar()->GetName()),
+              "Harnish Invasion of the Kolvic Lands");
 }
 } // namespace
