@@ -25,6 +25,13 @@ namespace wartest
 class war_game : public worldgame::game_with_map
 {
 protected:
+    // The game starts from the same generator whatever ran before it.
+    void SetUp() override
+    {
+        CSystem::_nSeed = 0;
+        CSystem::_nRandomCount = 0;
+        worldgame::game_with_map::SetUp();
+    }
     void TearDown() override
     {
         m_pGame->AccessCombatManager().Clear();
