@@ -3,16 +3,19 @@
 #include "game/country/country.h"
 #include "game/diplomacy/allianceaction.h"
 #include "game/diplomacy/annexationaction.h"
+#include "game/diplomacy/callallyaction.h"
 #include "game/diplomacy/claimthroneaction.h"
+#include "game/diplomacy/declarewaraction.h"
 #include "game/diplomacy/diplomaticaction.h"
-#include "game/diplomacy/giftaction.h"
 #include "game/diplomacy/embargoaction.h"
+#include "game/diplomacy/giftaction.h"
 #include "game/diplomacy/guaranteeaction.h"
 #include "game/diplomacy/insultaction.h"
 #include "game/diplomacy/militaryaccessaction.h"
 #include "game/diplomacy/offerloanaction.h"
 #include "game/diplomacy/offermilitaryaccessaction.h"
 #include "game/diplomacy/relation.h"
+#include "game/diplomacy/requestpeaceaction.h"
 #include "game/diplomacy/royalmarriageaction.h"
 #include "game/diplomacy/sellprovinceaction.h"
 #include "game/diplomacy/tradeagreementaction.h"
@@ -58,6 +61,12 @@ std::unique_ptr<CDiplomaticAction> CCountry::CreateEmptyAction(int nKeyword)
         return std::make_unique<CClaimThroneAction>();
     case KEYWORD_ANNEXATIONACTION:
         return std::make_unique<CDemandAnnexationAction>();
+    case KEYWORD_DECLAREWAR:
+        return std::make_unique<CDeclareWarAction>();
+    case KEYWORD_CALLACTION:
+        return std::make_unique<CCallAllyAction>();
+    case KEYWORD_REQUESTPEACE:
+        return std::make_unique<CRequestPeaceAction>();
     default:
         return nullptr;
     }

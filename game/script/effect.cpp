@@ -98,6 +98,7 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_RANDOM_NEIGHBOR_PROVINCE, true, &Make<CRandomNeighborProvinceEffect> },
     { KEYWORD_RANDOM_OWNED, true, &Make<CRandomOwnedEffect> },
     { KEYWORD_RELATION, true, &Make<CRelationEffect> },
+    { KEYWORD_RELEASE, false, &Make<CReleaseEffect> },
     { KEYWORD_RELIGION, false, &Make<CReligionEffect> },
     { KEYWORD_REMOVE_ACCEPTED_CULTURE, false, &Make<CRemAcceptedCultureEffect> },
     { KEYWORD_REMOVE_ADVISOR, false, &Make<CRemoveAdvisorEffect> },
@@ -113,15 +114,15 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_TRADE_GOODS, false, &Make<CTradeGoodsEffect> },
     { KEYWORD_TRANSPORT, false, &Make<CTransportEffect> },
     { KEYWORD_TREASURY, false, &Make<CTreasuryEffect> },
+    { KEYWORD_WAR, false, &Make<CWarEffect> },
     { KEYWORD_WAR_EXHAUSTION, false, &Make<CWarexhaustionEffect> },
 };
 
-// Effect keywords whose effects need what the game does not have yet (the
-// declaration of war, the release of a country from revolts, revolts,
-// pirates and sieges): their statements are reported and passed over whole,
-// never taken for a policy, a table or a scope switch.
+// Effect keywords whose effects need what the game does not have yet
+// (pirates): their statements are reported and passed over whole, never taken
+// for a policy, a table or a scope switch.
 int const UNBUILT_EFFECT_KEYWORDS[] = {
-    KEYWORD_WAR, KEYWORD_RELEASE, KEYWORD_CREATE_PIRATE,
+    KEYWORD_CREATE_PIRATE,
 };
 
 SEffectKeyword const* FindEffectKeyword(int key)

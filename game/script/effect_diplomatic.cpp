@@ -1,14 +1,22 @@
 // The effects between two countries and those of the empire: what each changes and its line of description.
 #include "game/script/effect_diplomatic.h"
 
+#include <ostream>
+
+#include "engine/core/list.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/declarewaraction.h"
 #include "game/province/province.h"
+#include "game/script/eventmanager.h"
 #include "game/script/scriptreader.h"
 #include "game/world/empire.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
 
 namespace
 {
@@ -148,6 +156,68 @@ void CRelationEffect::Execute(CEventScope& scope) const
     if (CCountry* const pTarget = CountryOf(GetTarget(scope)); pTarget != nullptr && CountryOf(scope.GetCountry()))
     {
         pTarget->ChangeRelation(scope.GetCountry(), m_Value);
+    }
+}
+
+void CWarEffect::Assign(CToken const& value)
+{
+    m_bThis = value.GetType() == KEYWORD_THIS;
+    m_Target = m_bThis ? CCountryTag() : LookUpTag(value);
+}
+
+CCountryTag CWarEffect::GetTarget(CEventScope const& scope) const
+{
+    return m_bThis ? scope.GetParentTargetCountry() : m_Target;
+}
+
+CString CWarEffect::GetDesc(CEventScope& scope) const
+{
+    return effect::CLine("WAR_EFFECT").AsText("WHO", effect::CountryName(GetTarget(scope))).Get();
+}
+
+void CWarEffect::Execute(CEventScope& scope) const
+{
+    CCountryTag const target = GetTarget(scope);
+    CDeclareWarAction declaration(scope.GetCountry(), target, true, CCurrentGameState::Today());
+    // The same test as a declaration sent by a diplomat: a script must not
+    // make a country fight itself, an ally, or an enemy a second time.
+    if (!declaration.IsValid())
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "A scripted war of " << scope.GetCountry().GetTag() << " on " << target.GetTag() << " is refused"
+            << std::endl;
+        return;
+    }
+    declaration.Execute();
+}
+
+CString CReleaseEffect::GetDesc(CEventScope& scope) const
+{
+    return effect::CLine("RELEASE").ByKey("WHO", effect::CountryName(GetTarget(scope))).Get();
+}
+
+void CReleaseEffect::Execute(CEventScope& scope) const
+{
+    CCountryTag const target = GetTarget(scope);
+    CCountryTag const& releaser = scope.GetCountry();
+    CCountry const* const pTarget = CountryOf(target);
+    // A country is never released from itself.
+    if (pTarget == nullptr || CountryOf(releaser) == nullptr || target == releaser)
+    {
+        return;
+    }
+    CList<CProvince*> provinces;
+    for (int32_t const id : pTarget->GetCoreProvinces())
+    {
+        CProvince* const pProvince = eventworld::ProvinceOfGame(*CCurrentGameState::GetInstance(), id);
+        if (pProvince != nullptr && pProvince->GetOwner().GetID() == releaser.GetID())
+        {
+            provinces.Append(pProvince);
+        }
+    }
+    if (!provinces.IsEmpty())
+    {
+        CRevoltManager::AccessInstance().CreateCountry(target, provinces);
     }
 }
 

@@ -1,4 +1,4 @@
-// The effects between the scope's country and a second one, and those of the empire: casus belli, relations, inheritance, secession, membership and electors.
+// The effects between the scope's country and a second one, and those of the empire: casus belli, relations, war, release, inheritance, secession, membership and electors.
 #pragma once
 
 #include "game/country/countrytag.h"
@@ -64,6 +64,32 @@ public:
 private:
     CCountryTag m_Who;
     CFixedPoint m_Value;
+};
+
+// The scope's country declares war on the target (a tag or `this`) at once,
+// without a diplomat and without the stability hit. A declaration the
+// diplomatic road would refuse (on itself, an ally, or a country it is at war
+// with already) is logged and refused.
+class CWarEffect : public CEffect
+{
+public:
+    void Assign(CToken const& value) override;
+    CString GetDesc(CEventScope& scope) const override;
+    void Execute(CEventScope& scope) const override;
+    // The parent scope's target country for `this`, else the stored tag.
+    CCountryTag GetTarget(CEventScope const& scope) const;
+
+private:
+    CCountryTag m_Target;
+};
+
+// The target becomes independent in those of its cores that the scope's
+// country owns; nothing happens when it owns none of them.
+class CReleaseEffect : public CDiplomaticEffect
+{
+public:
+    CString GetDesc(CEventScope& scope) const override;
+    void Execute(CEventScope& scope) const override;
 };
 
 // yes: the scope's province joins the empire; otherwise it leaves it.

@@ -9,6 +9,7 @@
 #include "engine/data/tokens.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
+#include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/relation.h"
@@ -31,7 +32,8 @@ CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
     return pCountry != nullptr ? pCountry->GetRelation(target) : nullptr;
 }
 
-// Today becomes the last war between the country and everyone it is at war with.
+// The country's war flags follow its statuses, and today becomes the last war
+// between it and everyone it is at war with.
 void UpdateWarStatus(CCountryTag const& tag)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
@@ -40,17 +42,9 @@ void UpdateWarStatus(CCountryTag const& tag)
     {
         return;
     }
-    CCountry* const pCountry = pGameState->GetCountry(tag);
-    if (pCountry == nullptr)
+    if (CCountry* const pCountry = pGameState->GetCountry(tag))
     {
-        return;
-    }
-    for (CDiplomacyStatus* pStatus : pCountry->GetDiplomacy())
-    {
-        if (pStatus != nullptr && pStatus->HasWar())
-        {
-            pStatus->SetLastWar(pGameState->GetDate());
-        }
+        pCountry->UpdateWarStatus();
     }
 }
 
@@ -60,7 +54,19 @@ bool IsComputerRun(CCountryTag const& tag)
     return pGameState == nullptr || pGameState->IsControllerAI(tag);
 }
 
-// The fighting-together flags between the tag and every country of the list.
+// A tag the game state holds a country for (with no game state, any real tag).
+bool IsCountryOfGame(CCountryTag const& tag)
+{
+    if (!tag.IsValid())
+    {
+        return false;
+    }
+    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
+    return pGameState == nullptr ||
+           (tag.GetID() > 0 && static_cast<size_t>(tag.GetID()) < pGameState->GetCountries().size() &&
+            pGameState->GetCountry(tag) != nullptr);
+}
+
 void SetTogether(CList<CCountryTag> const& side, CCountryTag const& tag, bool bTogether)
 {
     for (CCountryTag const& member : side)
@@ -73,6 +79,21 @@ void SetTogether(CList<CCountryTag> const& side, CCountryTag const& tag, bool bT
             }
         }
     }
+}
+
+// The names of the countries of the side joined by ", ".
+CString NamesOf(CList<CCountryTag> const& side)
+{
+    CString names;
+    for (CCountryTag const& tag : side)
+    {
+        if (!names.IsEmpty())
+        {
+            names += CString(", ");
+        }
+        names += tag.GetName();
+    }
+    return names;
 }
 } // namespace
 
@@ -106,11 +127,62 @@ CWar::~CWar()
     m_pHistory.reset();
 }
 
+bool CWar::IsAttacker(CCountryTag const& tag) const
+{
+    return m_Attackers.Find(tag).IsValid();
+}
+
+bool CWar::IsDefender(CCountryTag const& tag) const
+{
+    return m_Defenders.Find(tag).IsValid();
+}
+
+void CWar::AddReference(CList<CCountryTag> const& side, CCountryTag const& tag)
+{
+    SetTogether(side, tag, true);
+}
+
+void CWar::RemoveReference(CList<CCountryTag> const& side, CCountryTag const& tag)
+{
+    SetTogether(side, tag, false);
+}
+
+void CWar::PostTakeOver(CList<CCountryTag> const& side, CList<CCountryTag> const& enemies, CCountryTag const& tag) const
+{
+    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    CCountryTag const& player = pGameState->GetPlayer();
+    char const* type = nullptr;
+    if (!side.IsEmpty() && player.IsValid() && *side.GetHead() == player)
+    {
+        type = "ALLYTAKEOVER";
+    }
+    else if (player.IsValid() && tag == player)
+    {
+        type = "ALLYTAKEOVERWE";
+    }
+    if (type != nullptr)
+    {
+        // Messages are shown by the application; the game's log keeps the news.
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << type << ": TARGETLIST=" << NamesOf(enemies) << " ACTOR=" << tag.GetName() << " WAR=" << m_Name;
+    }
+}
+
 bool CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
                 char const* illegal)
 {
     if (side.Find(tag).IsValid())
     {
+        return true;
+    }
+    if (!IsCountryOfGame(tag))
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << illegal << tag.GetTag() << " is no country of the game and stays out of " << m_Name;
         return false;
     }
     if (enemies.Find(tag).IsValid())
@@ -120,24 +192,13 @@ bool CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryT
             << illegal << tag.GetTag() << " is already on the other side of " << m_Name;
         return false;
     }
-    if (IsSuccessionWar())
-    {
-        mayTakeLead = false;
-    }
-    // The lead messages come with the message handler.
-    if (mayTakeLead && (side.IsEmpty() || IsComputerRun(*side.GetHead())))
-    {
-        side.Insert(tag);
-    }
-    else
-    {
-        side.Append(tag);
-    }
-    SetTogether(side, tag, true);
+    // A country already at war with one of the enemies in another war stays
+    // out: one status can point to one war only, and binding it to this war
+    // would leave the other war with sides that are no longer at war.
     for (CCountryTag const& enemy : enemies)
     {
-        CDiplomacyStatus* const pOwn = StatusOf(tag, enemy);
-        CDiplomacyStatus* const pTheirs = StatusOf(enemy, tag);
+        CDiplomacyStatus const* const pOwn = StatusOf(tag, enemy);
+        CDiplomacyStatus const* const pTheirs = StatusOf(enemy, tag);
         CWar const* const pOther = pOwn != nullptr && pOwn->HasWar()         ? pOwn->GetWar()
                                    : pTheirs != nullptr && pTheirs->HasWar() ? pTheirs->GetWar()
                                                                              : nullptr;
@@ -146,7 +207,30 @@ bool CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryT
             Log(__FILE__, __LINE__, GameError.GetKey())
                 << illegal << tag.GetTag() << " is already at war with " << enemy.GetTag() << " in "
                 << pOther->GetName() << " when attempted to be added to " << m_Name;
+            return false;
         }
+    }
+    if (IsSuccessionWar())
+    {
+        mayTakeLead = false;
+    }
+    if (mayTakeLead && (side.IsEmpty() || IsComputerRun(*side.GetHead())))
+    {
+        if (!m_bLoading)
+        {
+            PostTakeOver(side, enemies, tag);
+        }
+        side.Insert(tag);
+    }
+    else
+    {
+        side.Append(tag);
+    }
+    AddReference(side, tag);
+    for (CCountryTag const& enemy : enemies)
+    {
+        CDiplomacyStatus* const pOwn = StatusOf(tag, enemy);
+        CDiplomacyStatus* const pTheirs = StatusOf(enemy, tag);
         if (pOwn != nullptr)
         {
             pOwn->SetWar(this);
@@ -164,10 +248,15 @@ bool CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryT
     return true;
 }
 
-void CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal)
+bool CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal)
 {
+    if (!side.Find(tag).IsValid())
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << illegal << tag.GetTag() << " is not on its side of " << m_Name;
+        return false;
+    }
     side.Remove(tag);
-    SetTogether(side, tag, false);
+    RemoveReference(side, tag);
     for (CCountryTag const& enemy : enemies)
     {
         CDiplomacyStatus* const pOwn = StatusOf(tag, enemy);
@@ -189,31 +278,53 @@ void CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountry
         UpdateWarStatus(tag);
         UpdateWarStatus(enemy);
     }
+    return true;
 }
 
-void CWar::AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeLead)
+bool CWar::AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeLead)
 {
-    if (Join(m_Attackers, m_Defenders, tag, mayTakeLead, "Illegal AddAttacker:  ") && recordHistory)
+    if (m_Attackers.Find(tag).IsValid())
+    {
+        return true;
+    }
+    if (!Join(m_Attackers, m_Defenders, tag, mayTakeLead, "Illegal AddAttacker:  "))
+    {
+        return false;
+    }
+    if (recordHistory)
     {
         auto* const pChange = new CSideChange(this, KEYWORD_ADD_ATTACKER);
         pChange->AssignMember(tag);
         AddHistory(pChange, CCurrentGameState::Today());
     }
+    return true;
 }
 
-void CWar::AddDefender(CCountryTag const& tag, bool recordHistory, bool mayTakeLead)
+bool CWar::AddDefender(CCountryTag const& tag, bool recordHistory, bool mayTakeLead)
 {
-    if (Join(m_Defenders, m_Attackers, tag, mayTakeLead, "Illegal AddDefender:  ") && recordHistory)
+    if (m_Defenders.Find(tag).IsValid())
+    {
+        return true;
+    }
+    if (!Join(m_Defenders, m_Attackers, tag, mayTakeLead, "Illegal AddDefender:  "))
+    {
+        return false;
+    }
+    if (recordHistory)
     {
         auto* const pChange = new CSideChange(this, KEYWORD_ADD_DEFENDER);
         pChange->AssignMember(tag);
         AddHistory(pChange, CCurrentGameState::Today());
     }
+    return true;
 }
 
-void CWar::RemoveAttacker(CCountryTag const& tag, bool recordHistory)
+bool CWar::RemoveAttacker(CCountryTag const& tag, bool recordHistory)
 {
-    Leave(m_Attackers, m_Defenders, tag, "Illegal RemoveAttacker:  ");
+    if (!Leave(m_Attackers, m_Defenders, tag, "Illegal RemoveAttacker:  "))
+    {
+        return false;
+    }
     if (recordHistory)
     {
         if (m_SuccessionTarget == tag)
@@ -224,11 +335,15 @@ void CWar::RemoveAttacker(CCountryTag const& tag, bool recordHistory)
         pChange->AssignMember(tag);
         AddHistory(pChange, CCurrentGameState::Today());
     }
+    return true;
 }
 
-void CWar::RemoveDefender(CCountryTag const& tag, bool recordHistory)
+bool CWar::RemoveDefender(CCountryTag const& tag, bool recordHistory)
 {
-    Leave(m_Defenders, m_Attackers, tag, "Illegal RemoveDefender:  ");
+    if (!Leave(m_Defenders, m_Attackers, tag, "Illegal RemoveDefender:  "))
+    {
+        return false;
+    }
     if (recordHistory)
     {
         if (m_SuccessionTarget == tag)
@@ -239,6 +354,7 @@ void CWar::RemoveDefender(CCountryTag const& tag, bool recordHistory)
         pChange->AssignMember(tag);
         AddHistory(pChange, CCurrentGameState::Today());
     }
+    return true;
 }
 
 void CWar::AddHistory(CWarHistoryEntry* pEntry, CRZ5Date const& date)
@@ -441,4 +557,81 @@ void CWar::ReadMember(CReader& reader, int key)
 void CWar::InitPostRead()
 {
     ListBattlesUpTo(EndOfTime);
+}
+
+namespace
+{
+// Beyond this many wars of one name the names stop counting: a name text
+// without its ordinal would otherwise be searched for ever.
+constexpr int32_t MAX_NAME_ORDINAL = 10000;
+
+CText Localised(char const* key)
+{
+    return CCreateText(__FILE__, __LINE__)(CString(key));
+}
+
+// The localised adjective of a country; nothing for a tag that names none.
+CString AdjectiveOf(CCountryTag const& tag)
+{
+    return tag.IsValid() ? tag.GetAdjective() : CString();
+}
+
+char const* OrdinalSuffix(int32_t ordinal)
+{
+    if (ordinal == 11 || ordinal == 12 || ordinal == 13)
+    {
+        return "TH";
+    }
+    switch (ordinal % 10)
+    {
+    case 1: return "ST";
+    case 2: return "ND";
+    case 3: return "RD";
+    default: return "TH";
+    }
+}
+} // namespace
+
+void CWar::GenerateName(bool succession, bool hasCasusBelli)
+{
+    char const* key = "NORMAL_WAR_NAME";
+    CCountryTag const first = m_Attackers.IsEmpty() ? CCountryTag() : *m_Attackers.GetHead();
+    CCountryTag const second = m_Defenders.IsEmpty() ? CCountryTag() : *m_Defenders.GetHead();
+    CCountryTag target;
+    if (succession)
+    {
+        key = "SUCCESSION_WAR_NAME";
+        auto position = m_Attackers.begin();
+        if (position != m_Attackers.end() && ++position != m_Attackers.end())
+        {
+            target = *position;
+        }
+    }
+    else if (!hasCasusBelli)
+    {
+        key = "AGRESSION_WAR_NAME";
+    }
+    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
+    // The war's own name is no other war's: renaming a war never counts itself.
+    m_Name = CString();
+    CString name;
+    for (int32_t ordinal = 1; ordinal <= MAX_NAME_ORDINAL; ++ordinal)
+    {
+        CText text = Localised(key);
+        text.Set(CString("FIRST"), AdjectiveOf(first));
+        text.Set(CString("SECOND"), AdjectiveOf(second));
+        text.Set(CString("TARGET"), AdjectiveOf(target));
+        CString order;
+        if (ordinal > 1)
+        {
+            order = CString(ordinal) + Localised(OrdinalSuffix(ordinal)).GetString() + CString(" ");
+        }
+        text.Set(CString("ORDER"), order);
+        name = text.GetString();
+        if (pGameState == nullptr || !pGameState->DoesWarNameExist(name))
+        {
+            break;
+        }
+    }
+    m_Name = name;
 }

@@ -46,14 +46,47 @@ public:
     CWarHistory const& GetHistory() const { return *m_pHistory; }
     CArray<CBattleResult*> const& GetBattles() const { return m_Battles; }
 
+    bool IsAttacker(CCountryTag const& tag) const;
+    bool IsDefender(CCountryTag const& tag) const;
+    bool IsParticipant(CCountryTag const& tag) const { return IsAttacker(tag) || IsDefender(tag); }
+
     // A country joins a side once; joining twice does nothing. With
     // mayTakeLead it heads the side when the side is empty or led by a
-    // computer-run country (never in a succession war).
-    void AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeLead);
-    void AddDefender(CCountryTag const& tag, bool recordHistory, bool mayTakeLead);
-    // A country leaves a side; a country not on it changes only the log.
-    void RemoveAttacker(CCountryTag const& tag, bool recordHistory);
-    void RemoveDefender(CCountryTag const& tag, bool recordHistory);
+    // computer-run country (never in a succession war). A country that is
+    // no country of the game, stands on the other side, or is already at war
+    // with a country of the other side is refused with a logged error line.
+    // True when the country is on the side afterwards.
+    bool AddAttacker(CCountryTag const& tag, bool recordHistory, bool mayTakeLead);
+    bool AddDefender(CCountryTag const& tag, bool recordHistory, bool mayTakeLead);
+    // A country leaves a side; a country not on it is refused with a logged
+    // error line and nothing changes. True when the country left the side.
+    bool RemoveAttacker(CCountryTag const& tag, bool recordHistory);
+    bool RemoveDefender(CCountryTag const& tag, bool recordHistory);
+    // The fighting-together flags between the tag and every country of the side (the tag's own included).
+    static void AddReference(CList<CCountryTag> const& side, CCountryTag const& tag);
+    static void RemoveReference(CList<CCountryTag> const& side, CCountryTag const& tag);
+    // Names the war after its two leaders (and, in a succession war, the
+    // second attacker), with an ordinal when the name is taken already.
+    void GenerateName(bool succession, bool hasCasusBelli);
+
+    // The war score of first against second, -100 to 100; only a complete
+    // victory reaches the ends. A first country that is no attacker is taken
+    // as a defender.
+    int32_t GetWarScore(CCountryTag const& first, CCountryTag const& second) const;
+    // The lines of the same score: battles, occupied and blockaded provinces.
+    CString GetWarScoreDesc(CCountryTag const& first, CCountryTag const& second) const;
+    // The battles from the attackers' side: each battle counts at most one point.
+    int32_t GetBattleScore() const;
+    CString GetBattleScoreDesc(int32_t sign) const;
+    // One occupier's gain against the side of key, from the provinces it controls.
+    int32_t GetOccupiedScore(CList<int32_t> const& provinces, CCountryTag const& key,
+                             CList<CCountryTag> const& keySide, int32_t total) const;
+    CString GetOccupiedScoreDesc(CList<int32_t> const& provinces, CCountryTag const& key,
+                                 CList<CCountryTag> const& keySide, int32_t sign, int32_t total) const;
+    // Every city the loser owns is held by the winner (or, for the winner
+    // leading its side, by its side), and the loser holds no city at all.
+    bool HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> const& winnerSide,
+                             CCountryTag const& loser) const;
     // Records one change alone in a new dated entry.
     void AddHistory(CWarHistoryEntry* pEntry, CRZ5Date const& date);
     // Without recording nothing happens; with it the war takes the result over.
@@ -81,8 +114,10 @@ private:
     // False when the country was on a side already.
     bool Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
               char const* illegal);
-    void Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal);
+    bool Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal);
     void ListBattlesUpTo(CRZ5Date const& date);
+    // The message of a country taking the lead of its side, for the local player.
+    void PostTakeOver(CList<CCountryTag> const& side, CList<CCountryTag> const& enemies, CCountryTag const& tag) const;
 
     CRZ5Date m_LastAction;
     CString m_Name;

@@ -245,7 +245,10 @@ void CGameState::AutomaticWhitePeaces()
             GetCountry(participant)->RefreshWarFlags();
             GetCountry(participant)->AtWarStatusChange();
         }
-        // The white-peace message to the player comes with the message handler.
+        // Messages are shown by the application; the game's log keeps the news.
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << (participants.Find(m_PlayerTag).IsValid() ? "WHITEPEACEWE" : "WHITEPEACEOTHER")
+            << ": WAR=" << pWar->GetName();
         m_CurrentWars.Remove(pWar);
         m_PreviousWars.Append(pWar);
     }

@@ -8,6 +8,7 @@
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/declarewaraction.h"
 #include "game/diplomacy/relation.h"
 #include "game/history/historyentry.h"
 #include "game/map/provincetemplate.h"
@@ -87,24 +88,17 @@ void HandOverRebelUnits(CProvince& province, CCountry& receiver)
     }
 }
 
-// The country with the tag declares war on the other at once, needing no acceptance.
-void DeclareWar(CCountry& attacker, CCountry& defender)
+// A country born from a revolt declares war on its former owner at once, as
+// a declaration needing no diplomat, paying its stability hit; no declaration
+// where one could not be valid (the two at war or allied already).
+void DeclareWar(CCountry const& attacker, CCountry const& defender)
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || AtWar(attacker, defender.GetCountryTag()))
+    CDeclareWarAction declaration(attacker.GetCountryTag(), defender.GetCountryTag(), false,
+                                  CCurrentGameState::Today());
+    if (declaration.IsValid())
     {
-        return;
+        declaration.Execute();
     }
-    auto* const pWar = new CWar();
-    pWar->SetName(attacker.GetName() + CString(" - ") + defender.GetName());
-    pWar->AddAttacker(attacker.GetCountryTag(), true, true);
-    pWar->AddDefender(defender.GetCountryTag(), true, true);
-    pWar->SetLastAction(CCurrentGameState::Today());
-    pGame->GetCurrentWars().Append(pWar);
-    attacker.UpdateWarStatus();
-    defender.UpdateWarStatus();
-    attacker.AtWarStatusChange();
-    defender.AtWarStatusChange();
 }
 } // namespace
 

@@ -220,12 +220,13 @@ TEST_F(badboy, ACountryAtPeaceWithoutTiesHasNoDescription)
 TEST_F(badboy, EachWarNamesItsOpposingSideWithTheLeadersMarked)
 {
     for (auto const& [id, tag] : std::vector<std::pair<int32_t, char const*>>{
-             {1, "SRN"}, {12, "CRV"}, {13, "VLS"}, {20, "HRN"}, {21, "EBH"}})
+             {1, "SRN"}, {12, "CRV"}, {13, "VLS"}, {20, "HRN"}, {21, "EBH"}, {30, "KLV"}})
     {
         Give(id, tag, "serranese", "catholic", 4);
     }
+    // One pair of countries fights one war at a time.
     War({"SRN"}, {"CRV", "VLS"});
-    War({"HRN", "EBH", "VLS"}, {"SRN"});
+    War({"HRN", "EBH", "KLV"}, {"SRN"});
     // Brevaine owns nothing: it is named only as an enemy.
     m_Wars.back()->AddAttacker(Tag("BRV"), false, false);
     Bind<CAlliance>("SRN", "BRV");
@@ -236,7 +237,7 @@ TEST_F(badboy, EachWarNamesItsOpposingSideWithTheLeadersMarked)
     }
     std::vector<std::string> const expected = {
         "At war with Corvalle* and Vellise.",
-        "At war with Harnwald*, Ebersholt, Vellise and Brevaine.",
+        "At war with Harnwald*, Ebersholt, Kolvitz and Brevaine.",
     };
     EXPECT_EQ(expected, lines);
 }

@@ -612,10 +612,15 @@ TEST_F(country_military, capacity_for_war_weighs_both_sides)
     EXPECT_EQ(enemy.CalcCapacityForWar(), 100);
 
     // In between: own power + ally / 5 (once, though the ally fights two wars) against enemy / 5 per war.
+    // The second war is against an enemy of the same strength: one pair of countries fights one war at a time.
+    CCountry& second = Country("HRN");
+    Own(second, 4);
+    AddArmy(second, 4, std::vector<CFixedPoint>(400, CFixedPoint(1)));
+    ASSERT_EQ(enemy.GetMilitaryPower(), second.GetMilitaryPower());
     CWar* const pSecond = new CWar;
-    pSecond->AddAttacker(country.GetCountryTag(), false, false);
-    pSecond->AddAttacker(ally.GetCountryTag(), false, false);
-    pSecond->AddDefender(enemy.GetCountryTag(), false, false);
+    ASSERT_TRUE(pSecond->AddAttacker(country.GetCountryTag(), false, false));
+    ASSERT_TRUE(pSecond->AddAttacker(ally.GetCountryTag(), false, false));
+    ASSERT_TRUE(pSecond->AddDefender(second.GetCountryTag(), false, false));
     CCurrentGameState::AccessInstance()->GetCurrentWars().Append(pSecond);
     AddArmy(country, 1, std::vector<CFixedPoint>(100, CFixedPoint(1)));
     AddArmy(ally, 2, std::vector<CFixedPoint>(5, CFixedPoint(1)));

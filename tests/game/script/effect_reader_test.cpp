@@ -182,9 +182,11 @@ SBadRow const BAD_ROWS[] = {
       "Effect 'crown_estates' written with the wrong form of value in ", 2 },
     { "treasury = 1 land_tech = { treasury = 5 } stability = 1", "Effect 'land_tech' written with the wrong form of value in ",
       2 },
+    // Effects that name a country, written with a block.
+    { "treasury = 1 war = { CRV = yes } stability = 1", "Effect 'war' written with the wrong form of value in ", 2 },
+    { "treasury = 1 release = { BRV = yes } stability = 1", "Effect 'release' written with the wrong form of value in ",
+      2 },
     // Effects that the game cannot run yet.
-    { "treasury = 1 war = CRV stability = 1", "Effect 'war' is not available yet in ", 2 },
-    { "treasury = 1 release = BRV stability = 1", "Effect 'release' is not available yet in ", 2 },
     { "treasury = 1 create_pirate = 1 stability = 1", "Effect 'create_pirate' is not available yet in ", 2 },
     // Effects that take a number, written with a block.
     { "treasury = 1 change_siege = { treasury = 5 } stability = 1",

@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/system/system.h"
 #include "game/country/monarch.h"
+#include "game/diplomacy/callallyaction.h"
 #include "game/diplomacy/relation.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
@@ -170,6 +171,14 @@ TEST_F(revolts, ARevoltEndsInADefectionAndALostCountryRisesAgain)
         }
     }
     EXPECT_TRUE(declared);
+    // A declaration like any other: the attacked vassal calls its overlord.
+    bool called = false;
+    for (CDiplomaticAction const* pAction : Country("CRV")->GetIncommingActions())
+    {
+        auto const* pCall = dynamic_cast<CCallAllyAction const*>(pAction);
+        called = called || (pCall != nullptr && pCall->GetActor() == Tag("VLS") && pCall->GetVersus() == Tag("BRV"));
+    }
+    EXPECT_TRUE(called);
     // Brevaine's other cores are not in rebel hands and stay where they are.
     EXPECT_TRUE(Province(19)->GetOwner() == Tag("CRV"));
     EXPECT_TRUE(Province(27)->GetOwner() == Tag("SRN"));
