@@ -12,6 +12,8 @@
 #include "game/commands/countrycommands.h"
 #include "game/commands/gamecommand.h"
 #include "game/country/country.h"
+#include "game/diplomacy/diplomacy.h"
+#include "game/diplomacy/relation.h"
 #include "game/script/eventmanager.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -141,6 +143,35 @@ CCountry* CDiplomaticAction::GetRecipientCountry() const
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     return pGame != nullptr ? eventworld::CountryOfGame(*pGame, m_Recipient) : nullptr;
+}
+
+CDiplomacyStatus* CDiplomaticAction::GetActorsStatus() const
+{
+    CCountry const* const pActor = GetActorCountry();
+    return pActor != nullptr && GetRecipientCountry() != nullptr && m_Actor != m_Recipient
+               ? pActor->GetRelation(m_Recipient)
+               : nullptr;
+}
+
+void CDiplomaticAction::BindOneSided(CRelation* pReplaced, std::unique_ptr<CRelation> pRelation) const
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    CDiplomacy& diplomacy = pGame->AccessDiplomacy();
+    if (pReplaced != nullptr)
+    {
+        bool const bOwned = diplomacy.IsOwned(pReplaced);
+        diplomacy.DestroyRelation(pReplaced);
+        if (!bOwned)
+        {
+            pReplaced->OnDisable();
+        }
+    }
+    pRelation->Init(m_Actor, m_Recipient, m_Date);
+    diplomacy.AddOwnedActive(std::move(pRelation));
 }
 
 // CNullDiplomaticAction

@@ -10,7 +10,9 @@
 #include "game/world/date.h"
 
 class CCountry;
+class CDiplomacyStatus;
 class CDiplomaticActionCommand;
+class CRelation;
 class CReader;
 class CWriter;
 
@@ -90,7 +92,17 @@ public:
     CCountry* GetActorCountry() const;
     CCountry* GetRecipientCountry() const;
 
+    // The actor's status towards the recipient; null unless both are
+    // different countries of the game.
+    CDiplomacyStatus* GetActorsStatus() const;
+
 protected:
+    // Makes the relation the pair's one relation of its kind from actor to
+    // recipient, dated with the action: the relation it replaces (the
+    // recipient's of the same kind towards the actor, or null) ends rather
+    // than linger among the active relations with no status referring to it.
+    void BindOneSided(CRelation* pReplaced, std::unique_ptr<CRelation> pRelation) const;
+
     void SetActor(CCountryTag const& Actor) { m_Actor = Actor; }
     void SetRecipient(CCountryTag const& Recipient) { m_Recipient = Recipient; }
 

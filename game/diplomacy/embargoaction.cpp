@@ -11,14 +11,6 @@
 
 namespace
 {
-CDiplomacyStatus* ActorsStatus(CDiplomaticAction const& Action)
-{
-    CCountry const* const pActor = Action.GetActorCountry();
-    return pActor != nullptr && Action.GetRecipientCountry() != nullptr && Action.GetActor() != Action.GetRecipient()
-               ? pActor->GetRelation(Action.GetRecipient())
-               : nullptr;
-}
-
 // The actor may not embargo its senior union partner or its overlord.
 bool IsSubjectOfRecipient(CDiplomacyStatus const& Status)
 {
@@ -39,7 +31,7 @@ CEmbargoAction::CEmbargoAction(CCountryTag const& Actor, CCountryTag const& Reci
 
 bool CEmbargoAction::IsValid() const
 {
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     if (pStatus == nullptr || !IsRequest())
     {
         return false;
@@ -76,7 +68,7 @@ void CEmbargoAction::Execute()
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CDiplomacyStatus* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus* const pStatus = GetActorsStatus();
     if (pGame == nullptr || pStatus == nullptr)
     {
         return;
@@ -116,7 +108,7 @@ CString CEmbargoAction::GetDescription() const
     {
         return text;
     }
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     if (pStatus != nullptr && IsSubjectOfRecipient(*pStatus))
     {
         return diplomaticnews::Text("EMBARGOSUBJECT");

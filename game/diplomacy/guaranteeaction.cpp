@@ -8,17 +8,6 @@
 #include "game/diplomacy/relation.h"
 #include "game/world/gamestate.h"
 
-namespace
-{
-CDiplomacyStatus* ActorsStatus(CDiplomaticAction const& Action)
-{
-    CCountry const* const pActor = Action.GetActorCountry();
-    return pActor != nullptr && Action.GetRecipientCountry() != nullptr && Action.GetActor() != Action.GetRecipient()
-               ? pActor->GetRelation(Action.GetRecipient())
-               : nullptr;
-}
-} // namespace
-
 CGuaranteeAction::CGuaranteeAction()
     : CGuaranteeAction(CCountryTag(), CCountryTag(), CRZ5Date())
 {
@@ -31,7 +20,7 @@ CGuaranteeAction::CGuaranteeAction(CCountryTag const& Actor, CCountryTag const& 
 
 bool CGuaranteeAction::IsValid() const
 {
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     return pStatus != nullptr && IsRequest() && !pStatus->HasWar() && !pStatus->IsGuaranting();
 }
 
@@ -60,27 +49,12 @@ void CGuaranteeAction::Execute()
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     if (pGame == nullptr || pStatus == nullptr)
     {
         return;
     }
-    CDiplomacy& diplomacy = pGame->AccessDiplomacy();
-    // A pair holds one guarantee: the recipient's guarantee of the actor ends
-    // here rather than linger among the active relations with no status
-    // referring to it.
-    if (CGuarantee* const pReplaced = pStatus->GetGuarantee())
-    {
-        bool const bOwned = diplomacy.IsOwned(pReplaced);
-        diplomacy.DestroyRelation(pReplaced);
-        if (!bOwned)
-        {
-            pReplaced->OnDisable();
-        }
-    }
-    auto pGuarantee = std::make_unique<CGuarantee>();
-    pGuarantee->Init(GetActor(), GetRecipient(), GetDate());
-    diplomacy.AddOwnedActive(std::move(pGuarantee));
+    BindOneSided(pStatus->GetGuarantee(), std::make_unique<CGuarantee>());
     diplomaticnews::Send(*pActor, *pRecipient, {"WEGUARAT", "GUARATOUS", "GUARATOOTHER"});
 }
 
@@ -91,7 +65,7 @@ CString CGuaranteeAction::GetDescription() const
     {
         return text;
     }
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     if (pStatus != nullptr && pStatus->IsGuaranting())
     {
         return diplomaticnews::Text("HASGUARANT");

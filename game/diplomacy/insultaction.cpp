@@ -7,17 +7,6 @@
 #include "game/diplomacy/relation.h"
 #include "game/world/gamestate.h"
 
-namespace
-{
-CDiplomacyStatus* ActorsStatus(CDiplomaticAction const& Action)
-{
-    CCountry const* const pActor = Action.GetActorCountry();
-    return pActor != nullptr && Action.GetRecipientCountry() != nullptr && Action.GetActor() != Action.GetRecipient()
-               ? pActor->GetRelation(Action.GetRecipient())
-               : nullptr;
-}
-} // namespace
-
 CInsultAction::CInsultAction()
     : CInsultAction(CCountryTag(), CCountryTag(), CRZ5Date())
 {
@@ -30,7 +19,7 @@ CInsultAction::CInsultAction(CCountryTag const& Actor, CCountryTag const& Recipi
 
 bool CInsultAction::IsValid() const
 {
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     return pStatus != nullptr && IsRequest() && !pStatus->HasWar();
 }
 
@@ -58,7 +47,7 @@ void CInsultAction::Execute()
 {
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    if (ActorsStatus(*this) == nullptr)
+    if (GetActorsStatus() == nullptr)
     {
         return;
     }
@@ -77,7 +66,7 @@ CString CInsultAction::GetDescription() const
     {
         return text;
     }
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     return diplomaticnews::Text(pStatus != nullptr && pStatus->HasWar() ? "WEWAR" : "INSULTDESC");
 }
 

@@ -8,17 +8,6 @@
 #include "game/diplomacy/relation.h"
 #include "game/world/gamestate.h"
 
-namespace
-{
-CDiplomacyStatus* ActorsStatus(CDiplomaticAction const& Action)
-{
-    CCountry const* const pActor = Action.GetActorCountry();
-    return pActor != nullptr && Action.GetRecipientCountry() != nullptr && Action.GetActor() != Action.GetRecipient()
-               ? pActor->GetRelation(Action.GetRecipient())
-               : nullptr;
-}
-} // namespace
-
 CSendWarningAction::CSendWarningAction()
     : CSendWarningAction(CCountryTag(), CCountryTag(), CRZ5Date())
 {
@@ -31,7 +20,7 @@ CSendWarningAction::CSendWarningAction(CCountryTag const& Actor, CCountryTag con
 
 bool CSendWarningAction::IsValid() const
 {
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     return pStatus != nullptr && IsRequest() && !pStatus->HasWar() && !pStatus->IsWarning();
 }
 
@@ -60,27 +49,12 @@ void CSendWarningAction::Execute()
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     if (pGame == nullptr || pStatus == nullptr)
     {
         return;
     }
-    CDiplomacy& diplomacy = pGame->AccessDiplomacy();
-    // A pair holds one warning: the recipient's warning of the actor ends
-    // here rather than linger among the active relations with no status
-    // referring to it.
-    if (CWarning* const pReplaced = pStatus->GetWarning())
-    {
-        bool const bOwned = diplomacy.IsOwned(pReplaced);
-        diplomacy.DestroyRelation(pReplaced);
-        if (!bOwned)
-        {
-            pReplaced->OnDisable();
-        }
-    }
-    auto pWarning = std::make_unique<CWarning>();
-    pWarning->Init(GetActor(), GetRecipient(), GetDate());
-    diplomacy.AddOwnedActive(std::move(pWarning));
+    BindOneSided(pStatus->GetWarning(), std::make_unique<CWarning>());
     diplomaticnews::Send(*pActor, *pRecipient, {"WEWARN", "WARNTOUS", "WARNTOOTHER"});
 }
 
@@ -91,7 +65,7 @@ CString CSendWarningAction::GetDescription() const
     {
         return text;
     }
-    CDiplomacyStatus const* const pStatus = ActorsStatus(*this);
+    CDiplomacyStatus const* const pStatus = GetActorsStatus();
     if (pStatus != nullptr && pStatus->IsWarning())
     {
         return diplomaticnews::Text("HASWARN");
