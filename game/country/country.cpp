@@ -102,6 +102,7 @@ CCountry::CCountry(CCountryTag const& tag)
 CCountry::~CCountry()
 {
     ClearIncomingActions();
+    ClearAwaitedRequests();
     DeleteEconomy();
     for (CPolicy* pPolicy : m_Policies)
     {
@@ -162,6 +163,7 @@ void CCountry::Clear()
     m_Overlord = CCountryTag();
     m_nTotalWarWorth = 0;
     ClearIncomingActions();
+    ClearAwaitedRequests();
     m_NavyTradition = CFixedPoint();
     m_ArmyTradition = CFixedPoint();
     m_bLucky = false;

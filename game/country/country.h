@@ -275,6 +275,16 @@ public:
     void AddIncommingAction(std::unique_ptr<CDiplomaticAction> pAction);
     // Deletes every incoming action.
     void ClearIncomingActions();
+    // The requests that reached this country and wait for its answer: an
+    // answer counts only while its request waits here. A newer request of
+    // the same kind from the same actor takes the older one's place.
+    void AwaitAnswer(std::unique_ptr<CDiplomaticAction> pRequest);
+    // Whether the answer answers a request that waits here, terms and all.
+    bool IsAwaitingAnswer(CDiplomaticAction const& answer) const;
+    // The request the answer answers no longer waits.
+    void ForgetAwaitedRequest(CDiplomaticAction const& answer);
+    CList<CDiplomaticAction*> const& GetAwaitedRequests() const { return m_AwaitedRequests; }
+    void ClearAwaitedRequests();
     // A new action of the kind the keyword names, between "---" and "---",
     // with the kind's defaults; null for a keyword that names no kind.
     static std::unique_ptr<CDiplomaticAction> CreateEmptyAction(int nKeyword);
@@ -796,6 +806,8 @@ private:
     void ReadNames(CReader& reader, CArray<CString>& names);
     void ReadDate(CReader& reader, CRZ5Date& date);
     void ReadFixedList(CReader& reader, CArray<CFixedPoint>& values);
+    // One request awaiting this country's answer, from its save block.
+    void ReadAwaitedRequest(CReader& reader);
     void ReadOtherKey(CReader& reader);
     void ReadTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;
@@ -898,6 +910,7 @@ private:
     CGraphicalCultureType* m_pGraphicalCulture;     // not owned
     CArray<CFixedPoint> m_Tolerance;                // one per religion
     CList<CDiplomaticAction*> m_IncommingActions;   // owned
+    CList<CDiplomaticAction*> m_AwaitedRequests;    // owned
     bool m_bVassal;
     bool m_bSubject;
     bool m_bLesserInUnion;

@@ -1,6 +1,8 @@
 // The country's persistent form: the save block it writes and the keys of the save block and the country file it reads.
 #include "game/country/country.h"
 
+#include <memory>
+
 #include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
@@ -15,6 +17,7 @@
 #include "game/country/leader.h"
 #include "game/country/loan.h"
 #include "game/country/monarch.h"
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/relation.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
@@ -31,6 +34,45 @@ namespace
 {
 char const UNKNOWN_TAG[] = "XXX";
 char const TRIGGERED_MODIFIER_KEY[] = "triggered_modifier";
+char const AWAITING_ANSWER_KEY[] = "awaiting_answer";
+
+// A request waiting for the country's answer, in the block a command carries
+// it in: its kind's keyword, then the action's members.
+class CAwaitedRequestBlock : public CPersistent
+{
+public:
+    explicit CAwaitedRequestBlock(CDiplomaticAction const* pRequest = nullptr)
+        : m_pWritten(pRequest)
+    {
+    }
+
+    void WriteMembers(CWriter& writer) const override
+    {
+        writer.Write(m_pWritten->GetToken(), *m_pWritten);
+    }
+
+    // The first block naming a kind fills a new request of that kind; every
+    // other key is reported and passed over.
+    void ReadMember(CReader& reader, int key) override
+    {
+        if (m_pRead == nullptr && reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            m_pRead = CCountry::CreateEmptyAction(key);
+            if (m_pRead != nullptr)
+            {
+                m_pRead->Read(reader);
+                return;
+            }
+        }
+        CPersistent::ReadMember(reader, key);
+    }
+
+    std::unique_ptr<CDiplomaticAction> TakeRead() { return std::move(m_pRead); }
+
+private:
+    CDiplomaticAction const* m_pWritten;
+    std::unique_ptr<CDiplomaticAction> m_pRead;
+};
 
 // Keys whose members belong to rule objects and records that do not exist in
 // this build yet; their values are passed over whole.
@@ -170,6 +212,11 @@ void CCountry::WriteMembers(CWriter& writer) const
         {
             writer.Write(pStatus->GetTarget().GetTagString(), pStatus);
         }
+    }
+    for (CDiplomaticAction const* pRequest : m_AwaitedRequests)
+    {
+        CAwaitedRequestBlock const block(pRequest);
+        writer.Write(CString(AWAITING_ANSWER_KEY), &block);
     }
     WritePeople(writer);
 }
@@ -543,6 +590,29 @@ void CCountry::ReadFixedList(CReader& reader, CArray<CFixedPoint>& values)
     ReadFixedListInto(reader, values);
 }
 
+void CCountry::ReadAwaitedRequest(CReader& reader)
+{
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.ReportMalformed();
+        reader.SkipToken();
+        return;
+    }
+    CAwaitedRequestBlock block;
+    block.Read(reader);
+    std::unique_ptr<CDiplomaticAction> pRequest = block.TakeRead();
+    // Only a request to this country from another country of the game can
+    // wait for its answer.
+    if (pRequest == nullptr || !pRequest->IsRequest() || pRequest->GetRecipient() != m_Tag ||
+        pRequest->GetActorCountry() == nullptr || pRequest->GetActor() == m_Tag)
+    {
+        Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "A request awaiting an answer of " << m_Tag.GetTagString()
+                                               << " is left out: it names no kind or not this country";
+        return;
+    }
+    AwaitAnswer(std::move(pRequest));
+}
+
 void CCountry::ReadOtherKey(CReader& reader)
 {
     CToken const& key = reader.GetKey();
@@ -550,6 +620,11 @@ void CCountry::ReadOtherKey(CReader& reader)
     // exists in this build. Then a country's tag: its diplomacy entry, whose
     // record does not exist yet either.
     CString const text = key.GetString();
+    if (text == AWAITING_ANSWER_KEY)
+    {
+        ReadAwaitedRequest(reader);
+        return;
+    }
     if (text == TRIGGERED_MODIFIER_KEY)
     {
         CTriggeredModifierDataBase const* const pTriggered = CTriggeredModifierDataBase::AccessInstance();

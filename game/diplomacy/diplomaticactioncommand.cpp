@@ -1,8 +1,11 @@
 // The command that carries a diplomatic action to every machine, the incoming
 // actions of a country, and the factory of the action kinds.
 #include <ostream>
+#include <string>
 
+#include "engine/data/blob.h"
 #include "engine/data/keywordids.h"
+#include "engine/data/memoryfile.h"
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
 #include "engine/session/session.h"
@@ -18,6 +21,27 @@
 
 namespace
 {
+// The action's written form as a request, whatever its type and last command
+// date: what an answer and its request have in common.
+std::string RequestForm(CDiplomaticAction const& Action)
+{
+    std::unique_ptr<CDiplomaticAction> const pCopy = Action.Clone();
+    pCopy->SetType(CDiplomaticAction::REQUEST);
+    pCopy->SetLastCommandDate(CRZ5Date());
+    CBlob Bytes;
+    {
+        CWriter Writer(new CMemoryFile(&Bytes, true, FILETYPE_BINARY));
+        Writer.Write(*pCopy);
+    }
+    return std::string(Bytes.GetData(), Bytes.GetSize());
+}
+
+bool IsAnswerTo(CDiplomaticAction const& Request, CDiplomaticAction const& Answer)
+{
+    return Request.GetToken() == Answer.GetToken() && Request.GetActor() == Answer.GetActor() &&
+           Request.GetDate() == Answer.GetDate() && RequestForm(Request) == RequestForm(Answer);
+}
+
 // The interface mask a change of the diplomatic state refreshes.
 constexpr uint32_t DIPLOMACY_REFRESH_MASK = 256;
 
@@ -100,6 +124,12 @@ bool CDiplomaticActionCommand::IsValid() const
     {
         return false;
     }
+    // An answer counts only for a request that reached the recipient and
+    // waits there, so that no machine can accept terms nobody offered.
+    if (!m_pAction->IsRequest() && !pRecipient->IsAwaitingAnswer(*m_pAction))
+    {
+        return false;
+    }
     return m_pAction->IsValid();
 }
 
@@ -121,8 +151,19 @@ void CDiplomaticActionCommand::Execute()
         }
         PostDiscoveryOfActorsCapital(*pGame, *pActor, *pRecipient);
         m_pAction->Execute();
-        CCountry* const pInformed = m_pAction->IsRequest() ? pRecipient : pActor;
-        pInformed->AddIncommingAction(m_pAction->Clone());
+        if (m_pAction->IsRequest())
+        {
+            if (m_pAction->RequireAcceptance())
+            {
+                pRecipient->AwaitAnswer(m_pAction->Clone());
+            }
+            pRecipient->AddIncommingAction(m_pAction->Clone());
+        }
+        else
+        {
+            pRecipient->ForgetAwaitedRequest(*m_pAction);
+            pActor->AddIncommingAction(m_pAction->Clone());
+        }
     }
     CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();
     if (pGame->HasGameStarted() && pIdler != nullptr)
@@ -179,4 +220,56 @@ void CCountry::ClearIncomingActions()
         delete pAction;
     }
     m_IncommingActions.RemoveAll();
+}
+
+void CCountry::AwaitAnswer(std::unique_ptr<CDiplomaticAction> pRequest)
+{
+    if (pRequest == nullptr)
+    {
+        return;
+    }
+    for (CDiplomaticAction* pOlder : m_AwaitedRequests)
+    {
+        if (pOlder->GetToken() == pRequest->GetToken() && pOlder->GetActor() == pRequest->GetActor())
+        {
+            m_AwaitedRequests.Remove(pOlder);
+            delete pOlder;
+            break;
+        }
+    }
+    m_AwaitedRequests.Append(pRequest.release());
+}
+
+bool CCountry::IsAwaitingAnswer(CDiplomaticAction const& answer) const
+{
+    for (CDiplomaticAction const* pRequest : m_AwaitedRequests)
+    {
+        if (IsAnswerTo(*pRequest, answer))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCountry::ForgetAwaitedRequest(CDiplomaticAction const& answer)
+{
+    for (CDiplomaticAction* pRequest : m_AwaitedRequests)
+    {
+        if (IsAnswerTo(*pRequest, answer))
+        {
+            m_AwaitedRequests.Remove(pRequest);
+            delete pRequest;
+            return;
+        }
+    }
+}
+
+void CCountry::ClearAwaitedRequests()
+{
+    for (CDiplomaticAction* pRequest : m_AwaitedRequests)
+    {
+        delete pRequest;
+    }
+    m_AwaitedRequests.RemoveAll();
 }

@@ -24,6 +24,7 @@
 #include "game/world/human.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "tests/game/diplomacy/delivered.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace actiontest
@@ -182,6 +183,7 @@ protected:
     // sent through the session.
     void Answer(CDiplomaticAction const& request, CDiplomaticAction::EType type)
     {
+        Deliver(request);
         std::unique_ptr<CDiplomaticAction> const pAnswer = request.Clone();
         pAnswer->SetType(type);
         Send(*pAnswer);

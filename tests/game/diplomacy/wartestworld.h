@@ -17,6 +17,7 @@
 #include "game/world/human.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "tests/game/diplomacy/delivered.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace wartest
@@ -49,6 +50,7 @@ protected:
     // The answer of the recipient to a request it holds.
     static void Answer(CDiplomaticAction const& request, bool accept)
     {
+        actiontest::Deliver(request);
         std::unique_ptr<CDiplomaticAction> pAnswer = request.Clone();
         pAnswer->SetType(accept ? CDiplomaticAction::ACCEPTED : CDiplomaticAction::DECLINED);
         CDiplomaticActionCommand(std::move(pAnswer)).Execute();

@@ -23,6 +23,7 @@
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "tests/engine/data/fuzzfixture.h"
+#include "tests/game/diplomacy/delivered.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace
@@ -103,6 +104,10 @@ protected:
     // The command carries a copy of the action; returns whether the session found it valid.
     bool Send(CRequestPeaceAction& action, CDiplomaticAction::EType type)
     {
+        if (type != CDiplomaticAction::REQUEST)
+        {
+            actiontest::Deliver(action);
+        }
         action.SetType(type);
         std::unique_ptr<CDiplomaticActionCommand> pCommand = action.CreateCommand();
         bool const valid = pCommand->IsValid();
@@ -416,6 +421,7 @@ TEST_F(peace_request, DecliningABetterDemandCostsStability)
     EXPECT_EQ(corvalle.GetStability(), CFixedPoint());
 
     // A better flag that comes with the command counts for nothing: the war decides.
+    actiontest::Deliver(plain);
     plain.SetType(CDiplomaticAction::DECLINED);
     std::unique_ptr<CDiplomaticActionCommand> const pCommand = plain.CreateCommand();
     std::string text = Written(*pCommand, false);
@@ -523,6 +529,7 @@ TEST_F(peace_request, TheRequestTravelsInBothFormsByteForByte)
     terms.SetGold(90);
     terms.SetBecomeVassal(true);
     CRequestPeaceAction action = Request("SRN", "CRV", terms);
+    actiontest::Deliver(action);
     action.SetType(CDiplomaticAction::ACCEPTED);
     std::unique_ptr<CDiplomaticActionCommand> const pCommand = action.CreateCommand();
     for (bool const binary : {false, true})
