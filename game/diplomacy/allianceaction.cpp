@@ -78,30 +78,7 @@ CAllianceAction::CAllianceAction(CCountryTag const& Actor, CCountryTag const& Re
 
 void CAllianceAction::Execute()
 {
-    // The command validates before it executes; a direct call is held to the same rules.
-    treatyparties::SParties const parties = treatyparties::Of(*this);
-    if (!parties.IsComplete() || !IsValid())
-    {
-        return;
-    }
-    if (GetValue())
-    {
-        if (GetType() == ACCEPTED)
-        {
-            Accept(*this, parties);
-        }
-        else if (GetType() == DECLINED)
-        {
-            Decline(*this, parties);
-        }
-    }
-    // A cancellation is the actor's own request; an answer never cancels
-    // for the actor.
-    else if (IsRequest())
-    {
-        Cancel(*this, parties);
-    }
-    treatyparties::RequestDiplomaticRefresh();
+    treatyparties::Execute(*this, Accept, Decline, Cancel);
 }
 
 CString CAllianceAction::GetDescription() const

@@ -13,6 +13,7 @@
 #include "game/diplomacy/callallyaction.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
+#include "game/diplomacy/treatyparties.h"
 #include "game/province/province.h"
 #include "game/rules/idea.h"
 #include "game/rules/religion.h"
@@ -21,12 +22,9 @@
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "game/world/revoltmanager.h"
-#include "game/world/rz5idler.h"
 
 namespace
 {
-// The interface mask a change of the diplomatic state refreshes.
-constexpr uint32_t DIPLOMACY_REFRESH_MASK = 256;
 // Stability below this forbids a declaration.
 constexpr int32_t LOWEST_STABILITY_TO_DECLARE = -2;
 // A hit up to this many thousandths is not paid.
@@ -448,11 +446,7 @@ void CDeclareWarAction::Execute()
     CallAllies(actor, recipient);
     CallAllies(recipient, actor);
 
-    CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();
-    if (pGame->HasGameStarted() && pIdler != nullptr)
-    {
-        pIdler->SetNeedsUpdate(DIPLOMACY_REFRESH_MASK, 0);
-    }
+    treatyparties::RequestDiplomaticRefresh();
 }
 
 void CDeclareWarAction::CallAllies(CCountryTag const& Caller, CCountryTag const& Enemy)

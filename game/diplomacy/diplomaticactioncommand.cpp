@@ -13,6 +13,7 @@
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/treatyparties.h"
 #include "game/province/province.h"
 #include "game/script/eventmanager.h"
 #include "game/world/gamelog.h"
@@ -41,9 +42,6 @@ bool IsAnswerTo(CDiplomaticAction const& Request, CDiplomaticAction const& Answe
     return Request.GetToken() == Answer.GetToken() && Request.GetActor() == Answer.GetActor() &&
            Request.GetDate() == Answer.GetDate() && RequestForm(Request) == RequestForm(Answer);
 }
-
-// The interface mask a change of the diplomatic state refreshes.
-constexpr uint32_t DIPLOMACY_REFRESH_MASK = 256;
 
 bool IsShared(CDiplomaticAction const* pAction)
 {
@@ -165,11 +163,7 @@ void CDiplomaticActionCommand::Execute()
             pActor->AddIncommingAction(m_pAction->Clone());
         }
     }
-    CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();
-    if (pGame->HasGameStarted() && pIdler != nullptr)
-    {
-        pIdler->SetNeedsUpdate(DIPLOMACY_REFRESH_MASK, 0);
-    }
+    treatyparties::RequestDiplomaticRefresh();
 }
 
 void CDiplomaticActionCommand::WriteMembers(CWriter& Writer) const

@@ -88,28 +88,7 @@ CRoyalMarriageAction::CRoyalMarriageAction(CCountryTag const& Actor, CCountryTag
 
 void CRoyalMarriageAction::Execute()
 {
-    // The command validates before it executes; a direct call is held to the same rules.
-    treatyparties::SParties const parties = treatyparties::Of(*this);
-    if (!parties.IsComplete() || !IsValid())
-    {
-        return;
-    }
-    if (GetValue())
-    {
-        if (GetType() == ACCEPTED)
-        {
-            Accept(*this, parties);
-        }
-        else if (GetType() == DECLINED)
-        {
-            Decline(*this, parties);
-        }
-    }
-    // A break is the actor's own request; an answer never breaks for the actor.
-    else if (IsRequest())
-    {
-        Break(*this, parties);
-    }
+    treatyparties::Execute(*this, Accept, Decline, Break);
 }
 
 CString CRoyalMarriageAction::GetDescription() const

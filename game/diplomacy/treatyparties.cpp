@@ -64,6 +64,31 @@ void RequestDiplomaticRefresh()
     }
 }
 
+void Execute(CDiplomaticAction const& Action, COutcome Accept, COutcome Decline, COutcome Break)
+{
+    SParties const parties = Of(Action);
+    if (!parties.IsComplete() || !Action.IsValid())
+    {
+        return;
+    }
+    if (Action.GetValue())
+    {
+        if (Action.GetType() == CDiplomaticAction::ACCEPTED)
+        {
+            Accept(Action, parties);
+        }
+        else if (Action.GetType() == CDiplomaticAction::DECLINED)
+        {
+            Decline(Action, parties);
+        }
+    }
+    else if (Action.IsRequest())
+    {
+        Break(Action, parties);
+    }
+    RequestDiplomaticRefresh();
+}
+
 bool CapitalsShareContinent(CCountry const& First, CCountry const& Second)
 {
     CMap const* const pMap = CMap::AccessInstance();

@@ -37,6 +37,15 @@ void EndRelation(CRelation* pRelation);
 // Asks the interface for the diplomatic refresh once the game has started.
 void RequestDiplomaticRefresh();
 
+// What a treaty does with the two parties in one of its three outcomes.
+using COutcome = void (*)(CDiplomaticAction const& Action, SParties const& Parties);
+
+// The road every treaty takes: held to the command's rules (a direct call
+// too), the making value accepted or declined by the answer, the breaking
+// value only as the actor's own request (an answer never breaks for the
+// actor), then the diplomatic refresh.
+void Execute(CDiplomaticAction const& Action, COutcome Accept, COutcome Decline, COutcome Break);
+
 // The provinces of the capitals of the two lie on one continent (or the map
 // knows neither).
 bool CapitalsShareContinent(CCountry const& First, CCountry const& Second);

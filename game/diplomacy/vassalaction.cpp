@@ -109,30 +109,7 @@ CVassalAction::CVassalAction(CCountryTag const& Actor, CCountryTag const& Recipi
 
 void CVassalAction::Execute()
 {
-    // The command validates before it executes; a direct call is held to the same rules.
-    treatyparties::SParties const parties = treatyparties::Of(*this);
-    if (!parties.IsComplete() || !IsValid())
-    {
-        return;
-    }
-    if (GetValue())
-    {
-        if (GetType() == ACCEPTED)
-        {
-            Accept(*this, parties);
-        }
-        else if (GetType() == DECLINED)
-        {
-            Decline(*this, parties);
-        }
-    }
-    // An ending is the actor's own request; an answer never ends a vassalage
-    // for the actor.
-    else if (IsRequest())
-    {
-        End(*this, parties);
-    }
-    treatyparties::RequestDiplomaticRefresh();
+    treatyparties::Execute(*this, Accept, Decline, End);
 }
 
 CString CVassalAction::GetDescription() const
