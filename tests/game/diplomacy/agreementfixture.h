@@ -12,45 +12,13 @@
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/war/war.h"
-#include "tests/game/diplomacy/actionfixture.h"
+#include "tests/game/diplomacy/treatyfixture.h"
 
 namespace agreementtest
 {
-class agreement_game : public actiontest::action_game
+class agreement_game : public actiontest::treaty_game
 {
 protected:
-    void TearDown() override
-    {
-        for (auto const& pair : m_WarPairs)
-        {
-            Status(pair.first, pair.second).SetWar(nullptr);
-            Status(pair.second, pair.first).SetWar(nullptr);
-        }
-        m_WarPairs.clear();
-        m_Wars.clear();
-        actiontest::action_game::TearDown();
-    }
-
-    CDiplomacy& Diplomacy() { return m_pGame->AccessDiplomacy(); }
-
-    // Both statuses of the pair show a war (one the test owns).
-    void AtWar(char const* first, char const* second)
-    {
-        m_Wars.push_back(std::make_unique<CWar>());
-        Status(first, second).SetWar(m_Wars.back().get());
-        Status(second, first).SetWar(m_Wars.back().get());
-        m_WarPairs.emplace_back(first, second);
-    }
-
-    // A relation of the kind between the two, listed and enabled.
-    template <typename TRelation>
-    TRelation* Bind(char const* first, char const* second)
-    {
-        auto pRelation = std::make_unique<TRelation>();
-        pRelation->Init(Tag(first), Tag(second), CRZ5Date(1450, 0, 0));
-        return static_cast<TRelation*>(Diplomacy().AddOwnedActive(std::move(pRelation)));
-    }
-
     bool IsActive(CRelation const* pRelation)
     {
         for (CRelation const* pListed : Diplomacy().GetActiveRelations())
@@ -87,8 +55,5 @@ protected:
     }
 
     int32_t Incoming(char const* tag) const { return Country(tag)->GetIncommingActions().GetCount(); }
-
-    std::vector<std::unique_ptr<CWar>> m_Wars;
-    std::vector<std::pair<char const*, char const*>> m_WarPairs;
 };
 } // namespace agreementtest
