@@ -24,26 +24,14 @@
 #include "game/world/human.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "tests/game/commands/commandgame.h"
 #include "tests/game/diplomacy/delivered.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace actiontest
 {
-// The bytes of a command in the binary or the text form.
-inline std::string Written(CCommand const& command, bool binary)
-{
-    support::COutput output(binary);
-    command.WriteCommand(*output);
-    return output.Bytes();
-}
-
-// The command read back from its bytes; null when they are refused.
-inline std::unique_ptr<CCommand> ReadBack(std::string const& bytes, bool binary)
-{
-    support::CInput const input(bytes);
-    CReader reader(input.MakeLexer(binary).release(), CString("game"));
-    return CCommandFactory::ReadCommand(reader);
-}
+using commandtest::ReadBack;
+using commandtest::Written;
 
 // The command that carries a copy of the action, as CreateCommand makes it
 // (the action's last command date becomes today).
@@ -99,33 +87,7 @@ inline void ExpectTheNullActionUntouched()
 // fixture's) for the validation and execution.
 inline void ExpectDamagedFormsAreHarmless(CDiplomaticAction& action)
 {
-    support::CLogRecorder quiet;
-    std::unique_ptr<CDiplomaticActionCommand> const pCommand = CommandOf(action);
-    auto tryCommand = [](std::unique_ptr<CCommand> const& pRead) {
-        if (pRead != nullptr && pRead->IsValid())
-        {
-            pRead->Execute();
-        }
-    };
-    for (bool const binary : { true, false })
-    {
-        std::string const bytes = Written(*pCommand, binary);
-        for (std::size_t length = 0; length < bytes.size(); ++length)
-        {
-            tryCommand(ReadBack(bytes.substr(0, length), binary));
-        }
-        uint64_t state = static_cast<uint64_t>(action.GetToken()) * 0x9E3779B97F4A7C15ull + (binary ? 1 : 2);
-        for (int run = 0; run < 200; ++run)
-        {
-            std::string damaged = bytes;
-            for (int flip = 0; flip < 3; ++flip)
-            {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                damaged[(state >> 33) % damaged.size()] = static_cast<char>(state >> 56);
-            }
-            tryCommand(ReadBack(damaged, binary));
-        }
-    }
+    commandtest::ExpectDamagedFormsAreHarmless(*CommandOf(action));
     ExpectTheNullActionUntouched();
 }
 
@@ -133,27 +95,9 @@ inline void ExpectDamagedFormsAreHarmless(CDiplomaticAction& action)
 // its first monthly update), run by a local session of which this machine is
 // the master; every country is run by the computer until PlayAs says
 // otherwise. The log is recorded from the start of each test.
-class action_game : public worldgame::game_with_map
+class action_game : public commandtest::command_game
 {
 protected:
-    void SetUp() override
-    {
-        worldgame::game_with_map::SetUp();
-        m_pLog = std::make_unique<support::CLogRecorder>();
-    }
-
-    void TearDown() override
-    {
-        if (m_pPlayed != nullptr)
-        {
-            m_pPlayed->SetAI(m_pPlayedAI);
-        }
-        m_pLog.reset();
-        worldgame::game_with_map::TearDown();
-    }
-
-    CSession& Session() { return m_pHeadless->AccessSession(); }
-
     // An action of the kind from the actor to the recipient (the factory's,
     // dated today), with the value.
     std::unique_ptr<CDiplomaticAction> Make(int keyword, char const* actor, char const* recipient, bool value = true)
@@ -162,14 +106,6 @@ protected:
         EXPECT_NE(pAction, nullptr) << "no kind of keyword " << keyword;
         return pAction;
     }
-
-    // Posts a command to the session and executes what was posted, as the next frame does.
-    void Post(CCommand* pCommand)
-    {
-        Session().Post(pCommand, false);
-        ExecutePosted();
-    }
-    void ExecutePosted() { Session().Update(); }
 
     // Whether the session would execute the action's command now.
     static bool WouldExecute(CDiplomaticAction& action) { return CommandOf(action)->IsValid(); }
@@ -189,58 +125,14 @@ protected:
         Send(*pAnswer);
     }
 
-    // This machine plays the country: it becomes the game's player, a human
-    // at this machine's session, without its computer opponent (given back
-    // at tear-down or when another country is played). Messages for the
-    // player then reach the log.
-    void PlayAs(char const* tag)
-    {
-        // A country played before is given back to the computer.
-        if (m_pPlayed != nullptr)
-        {
-            m_pPlayed->SetAI(m_pPlayedAI);
-            m_pGame->ClearHumans();
-        }
-        m_pPlayed = Country(tag);
-        m_pPlayedAI = m_pPlayed->GetAI();
-        m_pPlayed->SetAI(nullptr);
-        CHuman human(CString("Tester"), static_cast<int32_t>(Session().GetInternalSessionID()));
-        human.SetCountryTag(Tag(tag));
-        human.SetPrimary(true);
-        m_pGame->AddHuman(human);
-        m_pGame->SetController(Tag(tag), CONTROLLER_LOCAL_PLAYER);
-    }
-
-    // The game log's lines ("Game" category) that hold the text; a message
-    // is logged as its key, a colon and its values.
-    int Logged(std::string const& text) const { return m_pLog->Count(GameRelease.GetKey(), text); }
-    int Messages(std::string const& key) const { return Logged(key + ":"); }
-    support::CLogRecorder const& Log() const { return *m_pLog; }
-
-    // Fixed-point helpers.
-    static CFixedPoint Thousandths(int32_t raw)
-    {
-        CFixedPoint value;
-        value.SetUnderlyingValue(raw);
-        return value;
-    }
     void SetDiplomats(char const* tag, int32_t amount)
     {
         CCountry* const pCountry = Country(tag);
         pCountry->AddEnvoy(ENVOY_DIPLOMATS, -CFixedPoint(10));
         pCountry->AddEnvoy(ENVOY_DIPLOMATS, CFixedPoint(amount));
     }
-    void SetTreasury(char const* tag, CFixedPoint amount)
-    {
-        CCountry* const pCountry = Country(tag);
-        pCountry->ChangeTreasury(amount - pCountry->GetTreasury());
-    }
     // The first country's status towards the second (made on first use).
     CDiplomacyStatus& Status(char const* from, char const* to) const { return *Country(from)->GetRelation(Tag(to)); }
     CFixedPoint RelationValue(char const* from, char const* to) const { return Status(from, to).GetValue(); }
-
-    std::unique_ptr<support::CLogRecorder> m_pLog;
-    CCountry* m_pPlayed = nullptr;
-    CRZ5AI* m_pPlayedAI = nullptr;
 };
 } // namespace actiontest
