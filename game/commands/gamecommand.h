@@ -32,10 +32,6 @@ public:
     virtual bool ActsForACountry() const;
     // The machine the command speaks for; NO_MACHINE here.
     virtual int32_t GetActingMachine() const;
-    // Whether the command acts for a country (GetActingCountry): then only
-    // the machine that controls it may give it, and a command whose country
-    // names none of the game's countries is nobody's to give.
-    virtual bool ActsForACountry() const { return false; }
 
     static constexpr int32_t NO_MACHINE = -1;
 };
