@@ -181,6 +181,11 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         // The set-up commands that seat players and give them countries.
                                         KEYWORD_SET_CONTROLLER, KEYWORD_CLEAR_ALL_CONTROLLERS, KEYWORD_ADDPLAYER,
                                         KEYWORD_LOADGAMESTART,
+                                        // The other set-up and session-control commands.
+                                        KEYWORD_STARTGAME, KEYWORD_QUIT, KEYWORD_SELECTBOOKMARK, KEYWORD_CLEARBOOKMARK,
+                                        KEYWORD_LOADGAME, KEYWORD_RESETGAME, KEYWORD_SETDIFFICULTY,
+                                        KEYWORD_SETHISTORICALDATE, KEYWORD_AI_WILL_DO, KEYWORD_PLAYERCONNECTED,
+                                        KEYWORD_SETRANDOM, KEYWORD_PAUSEGAME, KEYWORD_DOAUTOSAVE,
                                         // Chat and file transfer.
                                         KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
                                         KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };
