@@ -178,6 +178,7 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_SELECT_EVENT_OPTION, KEYWORD_DIPLOMATICACTIONCOMMAND,
                                         // The discovery a diplomat brings.
                                         KEYWORD_DISCOVERCOMMAND,
+                                        KEYWORD_CREATEVASSAL, KEYWORD_CREATE_SUCCESSION_WAR,
                                         // The set-up commands that seat players and give them countries.
                                         KEYWORD_SET_CONTROLLER, KEYWORD_CLEAR_ALL_CONTROLLERS, KEYWORD_ADDPLAYER,
                                         KEYWORD_LOADGAMESTART,
