@@ -170,6 +170,7 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_TAKE_BANK_LOAN,   KEYWORD_PAY_LOAN,            KEYWORD_EXTEND_LOAN,
                                         KEYWORD_CANCEL_LOAN,      KEYWORD_GO_BANKRUPT,         KEYWORD_TAKE_WARTAXES,
                                         KEYWORD_CHANGE_MAINTENANCE,
+                                        KEYWORD_BOOST, KEYWORD_CHANGE_INVESTMENT,
                                         // The state religion's commands.
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
                                         // The court's command, the merchant's and the spy's.
