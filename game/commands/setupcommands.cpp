@@ -303,6 +303,20 @@ void CStartAICommand::Execute()
     CCurrentGameState::AccessInstance()->StartAIAfterDrop(m_Country);
 }
 
+int32_t CStartAICommand::GetActingMachine() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::AccessInstance();
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        if (m_Country.IsValid() && Human.GetSessionID() != CHuman::NO_SESSION_ID &&
+            Human.GetCountryTag().GetID() == m_Country.GetID())
+        {
+            return Human.GetSessionID();
+        }
+    }
+    return SESSION_MASTER_ONLY;
+}
+
 // CPlayerConnected
 
 CPlayerConnected::CPlayerConnected(CString const& name, int32_t machineId, bool arrived, CRef<CIngameLobby> const& lobby)

@@ -15,6 +15,9 @@
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 
+// The machine a command names when only the session master may give it: no machine has this id.
+inline constexpr int32_t SESSION_MASTER_ONLY = -2;
+
 // The objects the commands refer to by identity.
 class CBlob;
 class CIngameLobby;
@@ -159,6 +162,8 @@ public:
     bool IsValid() const override;
     // The idler receives a copy of the save.
     void Execute() override;
+    // The hosting machine sends the save.
+    int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
 
     COwnedBlob const& GetGame() const { return m_Game; }
 
@@ -236,6 +241,8 @@ public:
     bool IsValid() const override;
     // The difficulty of the games this program runs.
     void Execute() override;
+    // The hosting machine sets the difficulty.
+    int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
 
     // The difficulty the last command set: a setting of this program, like the user's other settings, not of a game.
     static int32_t GetCurrent();
@@ -331,6 +338,9 @@ public:
     bool IsValid() const override;
     // The computer leads the country; the session master gives it a computer opponent.
     void Execute() override;
+    // A country a human leads is given up by his machine (or the session master, when he is gone); any other only
+    // by the session master.
+    int32_t GetActingMachine() const override;
 
     CCountryTag const& GetCountry() const { return m_Country; }
 
@@ -397,6 +407,8 @@ public:
     // The synchronised generator restarts from the seed, stepped once per counted draw, and the game checks
     // agreement from there.
     void Execute() override;
+    // The machine that gives the start, the host, seeds the generator.
+    int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
 
     int32_t GetSeed() const { return m_nSeed; }
     int32_t GetCount() const { return m_nCount; }

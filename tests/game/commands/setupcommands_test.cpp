@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <climits>
+#include <functional>
 
 #include "engine/core/random.h"
 #include "engine/data/blob.h"
@@ -15,6 +16,7 @@
 #include "engine/system/system.h"
 #include "game/commands/lobby.h"
 #include "game/commands/setupcommands.h"
+#include "game/session/commandauthority.h"
 #include "game/session/headlessgame.h"
 #include "tests/game/commands/commandfiller.h"
 #include "tests/game/commands/commandgame.h"
@@ -489,6 +491,45 @@ TEST_F(session_control, WrittenFormsRoundTripAndDamagedOnesAreHarmless)
         SCOPED_TRACE(pCommand->GetSpecificTokenType());
         commandtest::ExpectRoundTrip(*pCommand);
         commandtest::ExpectDamagedFormsAreHarmless(*pCommand, 60);
+    }
+}
+
+TEST_F(session_control, TheHostSetsTheGameUpAndOnlyAPlayersMachineOrTheHostHandsHisCountryToTheComputer)
+{
+    constexpr uint32_t MASTER = 1;
+    Post(new CAddPlayer(CString("Anna"), 2, true));
+    Post(new CSetCountryControllerCommand(Tag("SRN"), CCountryTag(), 2));
+    ASSERT_EQ(m_pGame->GetControllerType(Tag("SRN")), CONTROLLER_REMOTE_PLAYER);
+    CBlob blob;
+    blob.Append("save", 4);
+    struct SCase
+    {
+        char const* m_Name;
+        std::function<std::unique_ptr<CCommand>()> m_Make;
+        uint32_t m_nMachine;
+        bool m_bMay;
+    };
+    auto const startAI = [this](char const* tag) {
+        return [this, tag]() -> std::unique_ptr<CCommand> { return std::make_unique<CStartAICommand>(Tag(tag)); };
+    };
+    std::vector<SCase> const cases = {
+        { "a player gives up his country", startAI("SRN"), 2, true },
+        { "another player gives it up", startAI("SRN"), 3, false },
+        { "the host gives up a player's country", startAI("SRN"), MASTER, true },
+        { "a player gives the computer its own country", startAI("CRV"), 2, false },
+        { "the host gives the computer its own country", startAI("CRV"), MASTER, true },
+        { "a player sets the difficulty", [] { return std::make_unique<CSetDifficulty>(1); }, 2, false },
+        { "the host sets the difficulty", [] { return std::make_unique<CSetDifficulty>(1); }, MASTER, true },
+        { "a player seeds the generator", [] { return std::make_unique<CSetRandomSeed>(5, 0); }, 2, false },
+        { "the host seeds the generator", [] { return std::make_unique<CSetRandomSeed>(5, 0); }, MASTER, true },
+        { "a player sends a save", [&blob] { return std::make_unique<CLoadGame>(blob); }, 2, false },
+        { "the host sends a save", [&blob] { return std::make_unique<CLoadGame>(blob); }, MASTER, true },
+        { "a player pauses", [] { return std::make_unique<CPauseGame>(CString("Anna"), false, false); }, 2, true },
+    };
+    for (SCase const& c : cases)
+    {
+        std::unique_ptr<CCommand> const pCommand = c.m_Make();
+        EXPECT_EQ(commandauthority::MayMachineCommand(*m_pGame, *pCommand, c.m_nMachine, MASTER), c.m_bMay) << c.m_Name;
     }
 }
 } // namespace
