@@ -593,3 +593,52 @@ TEST_F(economy_commands, AComputerRunCountrySendsAMerchantOnFoundMoneyAPlayerPay
         EXPECT_EQ(CFixedPoint(10), pCountry->GetTreasury());
     }
 }
+
+TEST_F(economy_commands, AComputerRunDebtorPaysAFriendlyLenderOnFoundMoneyAndCancelsOnAnUnfriendlyOne)
+{
+    // A debtor and a lender, both the computer's, the lender holding no casus belli against the debtor.
+    char const* debtor = nullptr;
+    char const* lender = nullptr;
+    char const* const tags[] = { "SRN", "CRV", "HRN", "VLS", "KLV", "EBH", "SKV", "HLV", "VRK", "QSH", "VSR", "YSK" };
+    for (char const* first : tags)
+    {
+        for (char const* second : tags)
+        {
+            if (debtor == nullptr && first != second && Country(first) != nullptr && Country(second) != nullptr &&
+                !Country(second)->GetRelation(Tag(first))->HasCasusBelli())
+            {
+                debtor = first;
+                lender = second;
+            }
+        }
+    }
+    ASSERT_NE(nullptr, debtor);
+    CCountry* const pDebtor = Country(debtor);
+    CCountry* const pLender = Country(lender);
+    CRZ5Date const today = m_pGame->GetDate();
+
+    // Friends: the debtor is given the sum and a ducat, and pays the lender.
+    pDebtor->ChangeRelation(Tag(lender), CFixedPoint(100) - pDebtor->GetRelation(Tag(lender))->GetValue());
+    ASSERT_GT(pDebtor->GetRelation(Tag(lender))->GetValue(), CFixedPoint());
+    SetTreasury(debtor, CFixedPoint(10));
+    SetTreasury(lender, CFixedPoint(50));
+    CRef<CLoan> const friendly(Lend(debtor, Tag(lender), 300, today));
+    pDebtor->SettleDueLoans();
+    ExecutePosted();
+    EXPECT_EQ(nullptr, pDebtor->FindLoan(friendly.GetID()));
+    EXPECT_EQ(CFixedPoint(11), pDebtor->GetTreasury());
+    EXPECT_EQ(CFixedPoint(350), pLender->GetTreasury());
+
+    // No friends and too little money: the loan is cancelled, and the lender gains a casus belli.
+    pDebtor->ChangeRelation(Tag(lender), CFixedPoint(-50) - pDebtor->GetRelation(Tag(lender))->GetValue());
+    int32_t const claims = pLender->GetRelation(Tag(debtor))->GetCasusBellis().GetCount();
+    int32_t const cancelled = pDebtor->GetCancelledLoans();
+    CRef<CLoan> const unfriendly(Lend(debtor, Tag(lender), 300, today));
+    pDebtor->SettleDueLoans();
+    ExecutePosted();
+    EXPECT_EQ(nullptr, pDebtor->FindLoan(unfriendly.GetID()));
+    EXPECT_EQ(CFixedPoint(11), pDebtor->GetTreasury());
+    EXPECT_EQ(CFixedPoint(350), pLender->GetTreasury());
+    EXPECT_EQ(cancelled + 1, pDebtor->GetCancelledLoans());
+    EXPECT_EQ(claims + 1, pLender->GetRelation(Tag(debtor))->GetCasusBellis().GetCount());
+}
