@@ -46,28 +46,30 @@ std::unique_ptr<CCommand> ReadCommand(std::string const& bytes, bool binary)
     return CCommandFactory::ReadCommand(reader);
 }
 
-// "year.month.day" with digits only, a date that writes back the same.
+// "year.month.day" with digits only (a year of at most five, a month and a day of at most two), a date that writes
+// back the same.
 bool ReadDay(std::string const& text, CRZ5Date& day)
 {
-    int dots = 0;
-    for (size_t i = 0; i < text.size(); ++i)
+    size_t const longest[] = { 5, 2, 2 };
+    size_t part = 0;
+    size_t length = 0;
+    for (char const c : text)
     {
-        char const c = text[i];
         if (c == '.')
         {
-            // No empty part.
-            if (i == 0 || text[i - 1] == '.')
+            // No empty part, no fourth one.
+            if (length == 0 || ++part > 2)
             {
                 return false;
             }
-            ++dots;
+            length = 0;
         }
-        else if (std::isdigit(static_cast<unsigned char>(c)) == 0)
+        else if (std::isdigit(static_cast<unsigned char>(c)) == 0 || ++length > longest[part])
         {
             return false;
         }
     }
-    if (dots != 2 || text.empty() || text.back() == '.' || text.size() > 16)
+    if (part != 2 || length == 0)
     {
         return false;
     }

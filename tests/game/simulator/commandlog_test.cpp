@@ -277,6 +277,9 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
         { "length not a number", good.substr(0, secondAt) + "1453.5.2 x\n", true, 1, 1 },
         { "day not a date", good.substr(0, secondAt) + "1453.13.2" + good.substr(secondAt + 8), true, 2, 1 },
         { "day with letters", good.substr(0, secondAt) + "14a3.5.2" + good.substr(secondAt + 8), true, 2, 1 },
+        { "a year too far", good.substr(0, secondAt) + "999999999.5.2" + good.substr(secondAt + 8), true, 2, 1 },
+        { "a fourth part", good.substr(0, secondAt) + "1453.5.2.1" + good.substr(secondAt + 8), true, 2, 1 },
+        { "an empty part", good.substr(0, secondAt) + "1453..2" + good.substr(secondAt + 8), true, 2, 1 },
         { "day before the start", commandlog::Header(true) + commandlog::Entry(CRZ5Date(1400, 1, 1), CSetDifficulty(1), true) +
                                       good.substr(good.find('\n') + 1),
           true, 3, 1 },
