@@ -185,7 +185,8 @@ protected:
         // The command's own members are read into a command of the class its token names.
         CCommand const* const pPrototype = CCommandFactory::FindPrototype(pRead->GetSpecificTokenType());
         ASSERT_NE(pPrototype, nullptr);
-        EXPECT_EQ(typeid(*pRead), typeid(*pPrototype));
+        CCommand const& read = *pRead;
+        EXPECT_EQ(typeid(read), typeid(*pPrototype));
         if (pRead->IsValid())
         {
             ++m_nExecuted;

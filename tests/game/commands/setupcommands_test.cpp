@@ -509,8 +509,8 @@ TEST_F(session_control, TheHostSetsTheGameUpAndOnlyAPlayersMachineOrTheHostHands
         uint32_t m_nMachine;
         bool m_bMay;
     };
-    auto const startAI = [this](char const* tag) {
-        return [this, tag]() -> std::unique_ptr<CCommand> { return std::make_unique<CStartAICommand>(Tag(tag)); };
+    auto const startAI = [](char const* tag) {
+        return [tag]() -> std::unique_ptr<CCommand> { return std::make_unique<CStartAICommand>(Tag(tag)); };
     };
     std::vector<SCase> const cases = {
         { "a player gives up his country", startAI("SRN"), 2, true },

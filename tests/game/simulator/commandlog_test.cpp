@@ -26,8 +26,6 @@ namespace
 {
 using worldgame::game_with_map;
 
-constexpr int32_t DAYS = 75;
-
 std::string FileBytes(std::filesystem::path const& path)
 {
     std::ifstream file(path, std::ios::binary);
