@@ -205,7 +205,8 @@ TEST_F(economy_commands, WrittenFormsGoRoundAndDamagedFormsDoNoHarm)
     Lend("SRN", Tag("CRV"), 100, CRZ5Date(1460, 0, 0));
     for (auto const& pCommand : EveryCommand(Tag("SRN")))
     {
-        SCOPED_TRACE(typeid(*pCommand).name());
+        CCommand const& command = *pCommand;
+        SCOPED_TRACE(typeid(command).name());
         ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(*pCommand));
         ASSERT_NO_FATAL_FAILURE(ExpectDamagedFormsAreHarmless(*pCommand));
     }
