@@ -32,6 +32,5 @@ void CDiscoverCommand::Execute()
     {
         return;
     }
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     pProvince->Discover(m_Country, CCurrentGameState::Today(), true, false);
 }
