@@ -91,6 +91,21 @@ public:
 
     CCountryTag const& GetReleased() const { return m_Released; }
     CCountryTag const& GetOverlord() const { return m_Overlord; }
+    void Set(CCountryTag const& released, CCountryTag const& overlord)
+    {
+        m_Released = released;
+        m_Overlord = overlord;
+    }
+    // The overlord gives the order.
+    CCountryTag GetActingCountry() const override { return m_Overlord; }
+    bool ActsForACountry() const override { return true; }
+    // Two different countries of the game; the one to release owns nothing,
+    // and the overlord owns and controls at least one of its cores besides
+    // its own capital.
+    bool IsValid() const override;
+    // Hands those cores over, makes the released country the overlord's
+    // vassal and gives it one new ruler.
+    void Execute() override;
 
 private:
     CCountryTag m_Released;
@@ -120,6 +135,15 @@ public:
         m_Attacker = attacker;
         m_Defender = defender;
     }
+    // The country whose throne is vacant chooses its side.
+    CCountryTag GetActingCountry() const override { return m_Throne; }
+    bool ActsForACountry() const override { return true; }
+    // Three countries of the game, the claimants different, existing and not
+    // at war with each other.
+    bool IsValid() const override;
+    // The first claimant declares war on the second without a stability
+    // cost; the throne's country fights on the first claimant's side.
+    void Execute() override;
 
 private:
     CCountryTag m_Throne;
@@ -147,6 +171,10 @@ public:
         m_Country = country;
         m_nProvince = province;
     }
+    // The discovering country's machine (its player's panel) or the session
+    // master (news of a capital during diplomacy) gives it: the machine of the
+    // first human who leads the country, else nobody but the master.
+    int32_t GetActingMachine() const override;
     // A country of the game and a province of the map it has not discovered yet.
     bool IsValid() const override;
     // The country discovers the province today.
@@ -182,6 +210,10 @@ public:
     // The event, a copy of the scope made to stand alone, and the option's index.
     void Set(CEvent const& event, CEventScope const& scope, int32_t option);
 
+    // The country that decides the event: the scope's country, else the
+    // owner of the scope's province.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
     // The event is found by its identity.
     bool IsValid() const override;
     // Tells the players, re-seeds the scope's generator and executes the option.
@@ -237,6 +269,9 @@ public:
         m_nProvince = province;
         m_Action = action;
     }
+    // The spying country gives the order.
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     // A country of the game that may send the named action against a province of the map now.
     bool IsValid() const override;
     // Spends the spy and its cost, then draws: discovery, success.

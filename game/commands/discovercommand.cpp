@@ -10,7 +10,8 @@ namespace
 CProvince* UndiscoveredProvince(CCountryTag const& country, int32_t province)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || eventworld::CountryOfGame(*pGame, country) == nullptr)
+    // Province 0 is no place of the map a country could find.
+    if (pGame == nullptr || province <= 0 || eventworld::CountryOfGame(*pGame, country) == nullptr)
     {
         return nullptr;
     }
@@ -31,6 +32,5 @@ void CDiscoverCommand::Execute()
     {
         return;
     }
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    pProvince->Discover(m_Country, CCurrentGameState::Today(), true, !pGame->IsTutorial());
+    pProvince->Discover(m_Country, CCurrentGameState::Today(), true, false);
 }

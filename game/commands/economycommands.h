@@ -32,6 +32,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CID const& GetLoanIdentity() const { return m_LoanIdentity; }
     void Set(CCountryTag const& country, CID const& loanIdentity)
     {
@@ -60,6 +62,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
 
     void SetCountry(CCountryTag const& country) { m_Country = country; }
     bool IsValid() const override;
@@ -82,6 +86,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
 
     void SetCountry(CCountryTag const& country) { m_Country = country; }
     // A country of the game that may raise war taxes now.
@@ -106,7 +112,17 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CString const& GetBudgetTag() const { return m_BudgetTag; }
+    void Set(CCountryTag const& country, CString const& budgetTag)
+    {
+        m_Country = country;
+        m_BudgetTag = budgetTag;
+    }
+    // A country of the game with the money a boost costs.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -127,6 +143,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CRef<CLoan> const& GetLoan() const { return m_Loan; }
 
     void Set(CCountryTag const& country, CRef<CLoan> const& loan)
@@ -157,6 +175,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CRef<CLoan> const& GetLoan() const { return m_Loan; }
 
     void Set(CCountryTag const& country, CRef<CLoan> const& loan)
@@ -187,6 +207,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CRef<CLoan> const& GetLoan() const { return m_Loan; }
 
     void Set(CCountryTag const& country, CRef<CLoan> const& loan)
@@ -218,6 +240,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CFixedPoint const& GetLandMaintenance() const { return m_LandMaintenance; }
     CFixedPoint const& GetNavalMaintenance() const { return m_NavalMaintenance; }
 
@@ -251,7 +275,17 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     CArray<CFixedPoint> const& GetShares() const { return m_Shares; }
+    void Set(CCountryTag const& country, CArray<CFixedPoint> const& shares)
+    {
+        m_Country = country;
+        m_Shares = shares;
+    }
+    // A country of the game, at most one share per budget setting, each within 0..1.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -272,6 +306,8 @@ public:
     }
 
     CCountryTag const& GetCountry() const { return m_Country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     int32_t GetCenterOfTrade() const { return m_nCenterOfTrade; }
     void Set(CCountryTag const& country, int32_t centreProvince)
     {

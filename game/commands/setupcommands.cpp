@@ -1,10 +1,17 @@
-// Game set-up commands: the human players and the countries they lead.
+// Game set-up and session-control commands: the human players and the countries they lead, the start, the
+// bookmark, the save to load, the difficulty, the start date, the seed, pause and autosave.
 #include "game/commands/setupcommands.h"
 
 #include <ostream>
 
+#include "engine/core/random.h"
+#include "engine/data/blob.h"
+#include "engine/data/wellknownids.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
+#include "engine/system/system.h"
+#include "game/commands/lobby.h"
+#include "game/history/historydatabase.h"
 #include "game/country/country.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -44,6 +51,19 @@ int32_t OwnMachineID(CGameState const& Game)
     CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
     return pSession != nullptr ? static_cast<int32_t>(pSession->GetInternalSessionID()) : CHuman::NO_SESSION_ID;
 }
+
+// The set-up screen, when one is registered as the lobby.
+CLobbyInterface* Lobby()
+{
+    return dynamic_cast<CLobbyInterface*>(CReferenceObject::GetObjectFromID(METASERVER_LOBBYHANDLER, CString()));
+}
+
+CRZ5Idler* Idler()
+{
+    return CCurrentGameState::AccessInstance()->GetGraphicsOwner();
+}
+
+int32_t g_nDifficulty = CSetDifficulty::NORMAL;
 } // namespace
 
 // CSetCountryControllerCommand
@@ -114,6 +134,10 @@ void CSetCountryControllerCommand::Execute()
         Log(__FILE__, __LINE__, GameAI.GetKey()) << "Remote player will control " << Human.GetName() << std::endl;
         Game.SetController(m_Country, CONTROLLER_REMOTE_PLAYER);
     }
+    if (CLobbyInterface* const pLobby = Lobby())
+    {
+        pLobby->ContollerSet(Human);
+    }
 }
 
 // CClearAllControllersCommand
@@ -156,10 +180,18 @@ void CAddPlayer::Execute()
     if (m_bAdd)
     {
         Game.AddHuman(Human);
+        if (CLobbyInterface* const pLobby = Lobby())
+        {
+            pLobby->HumanAdded(CHuman(m_Name, m_nMachineID));
+        }
     }
     else
     {
         Game.RemoveHuman(Human);
+        if (CLobbyInterface* const pLobby = Lobby())
+        {
+            pLobby->HumanRemoved(CHuman(m_Name, m_nMachineID));
+        }
     }
 }
 
@@ -170,5 +202,182 @@ void CLoadGameStart::Execute()
     if (CRZ5Idler* const pIdler = CCurrentGameState::AccessInstance()->GetGraphicsOwner())
     {
         pIdler->NotifyLoadStart();
+    }
+}
+
+// CStartGame
+
+void CStartGame::Execute()
+{
+    if (CRZ5Idler* const pIdler = Idler())
+    {
+        pIdler->PreformeGameStart();
+    }
+}
+
+// CSelectBookmark, CClearBookmark
+
+void CSelectBookmark::Execute()
+{
+    if (CRZ5Idler* const pIdler = Idler())
+    {
+        pIdler->ApplyBookmark(m_Bookmark);
+    }
+}
+
+void CClearBookmark::Execute()
+{
+    if (CRZ5Idler* const pIdler = Idler())
+    {
+        pIdler->ClearBookmark();
+    }
+}
+
+// CLoadGame
+
+CLoadGame::CLoadGame(CBlob const& game)
+    : m_Game(std::make_unique<CBlob>(game))
+{
+}
+
+bool CLoadGame::IsValid() const
+{
+    return m_Game.Get() != nullptr;
+}
+
+void CLoadGame::Execute()
+{
+    CRZ5Idler* const pIdler = Idler();
+    if (pIdler != nullptr && m_Game.Get() != nullptr)
+    {
+        pIdler->AddSave(*m_Game.Get());
+    }
+}
+
+// CResetGame
+
+void CResetGame::Execute()
+{
+    if (CLobbyInterface* const pLobby = Lobby())
+    {
+        pLobby->ResetGame(m_bClear);
+    }
+}
+
+// CSetDifficulty
+
+bool CSetDifficulty::IsValid() const
+{
+    return m_nDifficulty >= LOWEST && m_nDifficulty <= HIGHEST;
+}
+
+void CSetDifficulty::Execute()
+{
+    g_nDifficulty = m_nDifficulty;
+}
+
+int32_t CSetDifficulty::GetCurrent()
+{
+    return g_nDifficulty;
+}
+
+// CSetHistoryDate
+
+void CSetHistoryDate::Execute()
+{
+    CCurrentGameState& Game = *CCurrentGameState::AccessInstance();
+    CHistoryDataBase::AccessInstance()->Execute(Game.GetDate(), m_Date);
+    Game.SetDate(m_Date);
+    Game.RefreshKnowledge();
+}
+
+// CStartAICommand
+
+bool CStartAICommand::IsValid() const
+{
+    return CountryOfGame(*CCurrentGameState::AccessInstance(), m_Country) != nullptr;
+}
+
+void CStartAICommand::Execute()
+{
+    CCurrentGameState::AccessInstance()->StartAIAfterDrop(m_Country);
+}
+
+int32_t CStartAICommand::GetActingMachine() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::AccessInstance();
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        if (m_Country.IsValid() && Human.GetSessionID() != CHuman::NO_SESSION_ID &&
+            Human.GetCountryTag().GetID() == m_Country.GetID())
+        {
+            return Human.GetSessionID();
+        }
+    }
+    return SESSION_MASTER_ONLY;
+}
+
+// CPlayerConnected
+
+CPlayerConnected::CPlayerConnected(CString const& name, int32_t machineId, bool arrived, CRef<CIngameLobby> const& lobby)
+    : m_Name(name)
+    , m_nMachineID(machineId)
+    , m_bArrived(arrived)
+    , m_Lobby(lobby)
+{
+}
+
+bool CPlayerConnected::IsValid() const
+{
+    return m_Lobby.GetPtr() != nullptr;
+}
+
+void CPlayerConnected::Execute()
+{
+    CIngameLobby* const pLobby = m_Lobby.GetPtr();
+    if (pLobby == nullptr)
+    {
+        return;
+    }
+    if (m_bArrived)
+    {
+        pLobby->PlayerArrived(m_Name, m_nMachineID);
+    }
+    else
+    {
+        pLobby->PlayerLeft(m_Name, m_nMachineID);
+    }
+}
+
+// CSetRandomSeed
+
+void CSetRandomSeed::Execute()
+{
+    CSystem::_nSeed = m_nSeed;
+    CSystem::_nRandomCount = 0;
+    CSystem::_nRandomCount = m_nCount;
+    CRandom::SynchronisedSeed();
+    CCurrentGameState::AccessInstance()->ClearSynchChecks();
+}
+
+// CPauseGame
+
+void CPauseGame::Execute()
+{
+    CRZ5Idler* const pIdler = Idler();
+    if (pIdler == nullptr || (m_bOnlyWhenRunning && pIdler->IsPaused()))
+    {
+        return;
+    }
+    pIdler->Pause(m_bHard, m_Name);
+}
+
+// CAutosave
+
+void CAutosave::Execute()
+{
+    if (CRZ5Idler* const pIdler = Idler())
+    {
+        pIdler->Autosave(m_bStart);
     }
 }

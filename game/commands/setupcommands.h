@@ -15,7 +15,11 @@
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 
+// The machine a command names when only the session master may give it: no machine has this id.
+inline constexpr int32_t SESSION_MASTER_ONLY = -2;
+
 // The objects the commands refer to by identity.
+class CBlob;
 class CIngameLobby;
 
 // A human player of a machine takes a country; the country he gave up, when valid, goes to the computer.
@@ -79,6 +83,10 @@ public:
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
     {
     }
+
+    bool IsValid() const override { return true; }
+    // The idler starts the game.
+    void Execute() override;
 };
 
 // Registered so that it can be read; nothing sends it.
@@ -91,6 +99,9 @@ public:
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
     {
     }
+
+    bool IsValid() const override { return true; }
+    void Execute() override {}
 };
 
 // The set-up chose a bookmark.
@@ -104,6 +115,10 @@ public:
     {
         Visit(KEYWORD_BOOKMARK, Self.m_Bookmark);
     }
+
+    bool IsValid() const override { return true; }
+    // The idler applies the bookmark.
+    void Execute() override;
 
     SBookmarkBlock const& GetBookmark() const { return m_Bookmark; }
 
@@ -121,6 +136,10 @@ public:
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
     {
     }
+
+    bool IsValid() const override { return true; }
+    // The idler forgets its bookmark.
+    void Execute() override;
 };
 
 // The compressed save to load, owned by the command.
@@ -129,11 +148,22 @@ class CLoadGame : public CGameCommand<CLoadGame, KEYWORD_LOADGAME, true>
 public:
     static constexpr char CLASS_NAME[] = "CLoadGame";
 
+    CLoadGame() = default;
+    // Carries a copy of the compressed save.
+    explicit CLoadGame(CBlob const& game);
+
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {
         Visit(KEYWORD_GAME, Self.m_Game);
     }
+
+    // The save is present.
+    bool IsValid() const override;
+    // The idler receives a copy of the save.
+    void Execute() override;
+    // The hosting machine sends the save.
+    int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
 
     COwnedBlob const& GetGame() const { return m_Game; }
 
@@ -169,6 +199,16 @@ public:
         Visit(KEYWORD_CLEAR, Self.m_bClear);
     }
 
+    CResetGame() = default;
+    explicit CResetGame(bool clear)
+        : m_bClear(clear)
+    {
+    }
+
+    bool IsValid() const override { return true; }
+    // The lobby resets, when one is registered.
+    void Execute() override;
+
     bool IsClear() const { return m_bClear; }
 
 private:
@@ -187,6 +227,26 @@ public:
         Visit(KEYWORD_DIFFICULTY, Self.m_nDifficulty);
     }
 
+    static constexpr int32_t LOWEST = 0;
+    static constexpr int32_t NORMAL = 2;
+    static constexpr int32_t HIGHEST = 4;
+
+    CSetDifficulty() = default;
+    explicit CSetDifficulty(int32_t difficulty)
+        : m_nDifficulty(difficulty)
+    {
+    }
+
+    // One of the five difficulties: the difficulty picks a modifier from a table of five.
+    bool IsValid() const override;
+    // The difficulty of the games this program runs.
+    void Execute() override;
+    // The hosting machine sets the difficulty.
+    int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
+
+    // The difficulty the last command set: a setting of this program, like the user's other settings, not of a game.
+    static int32_t GetCurrent();
+
     int32_t GetDifficulty() const { return m_nDifficulty; }
 
 private:
@@ -204,6 +264,16 @@ public:
     {
         Visit(KEYWORD_DATE, Self.m_Date);
     }
+
+    CSetHistoryDate() = default;
+    explicit CSetHistoryDate(CRZ5Date const& date)
+        : m_Date(date)
+    {
+    }
+
+    bool IsValid() const override { return true; }
+    // The history from the game's date to this one is applied, the date set and the knowledge refreshed.
+    void Execute() override;
 
     CRZ5Date const& GetDate() const { return m_Date; }
 
@@ -258,6 +328,20 @@ public:
         Visit(KEYWORD_COUNTRY, Self.m_Country);
     }
 
+    CStartAICommand() = default;
+    explicit CStartAICommand(CCountryTag const& country)
+        : m_Country(country)
+    {
+    }
+
+    // The country is a country of the game.
+    bool IsValid() const override;
+    // The computer leads the country; the session master gives it a computer opponent.
+    void Execute() override;
+    // A country a human leads is given up by his machine (or the session master, when he is gone); any other only
+    // by the session master.
+    int32_t GetActingMachine() const override;
+
     CCountryTag const& GetCountry() const { return m_Country; }
 
 private:
@@ -278,6 +362,14 @@ public:
         Visit(KEYWORD_VALUE, Self.m_bArrived);
         Visit(KEYWORD_OBJECT, Self.m_Lobby);
     }
+
+    CPlayerConnected() = default;
+    CPlayerConnected(CString const& name, int32_t machineId, bool arrived, CRef<CIngameLobby> const& lobby);
+
+    // The in-game lobby resolves.
+    bool IsValid() const override;
+    // The in-game lobby hears of the player.
+    void Execute() override;
 
     CString const& GetName() const { return m_Name; }
     int32_t GetMachineID() const { return m_nMachineID; }
@@ -304,6 +396,20 @@ public:
         Visit(KEYWORD_COUNT, Self.m_nCount);
     }
 
+    CSetRandomSeed() = default;
+    CSetRandomSeed(int32_t seed, int32_t count)
+        : m_nSeed(seed)
+        , m_nCount(count)
+    {
+    }
+
+    bool IsValid() const override { return true; }
+    // The synchronised generator restarts from the seed, stepped once per counted draw, and the game checks
+    // agreement from there.
+    void Execute() override;
+    // The machine that gives the start, the host, seeds the generator.
+    int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
+
     int32_t GetSeed() const { return m_nSeed; }
     int32_t GetCount() const { return m_nCount; }
 
@@ -326,6 +432,18 @@ public:
         Visit(KEYWORD_OPTION, Self.m_bOnlyWhenRunning);
     }
 
+    CPauseGame() = default;
+    CPauseGame(CString const& name, bool hard, bool onlyWhenRunning)
+        : m_Name(name)
+        , m_bHard(hard)
+        , m_bOnlyWhenRunning(onlyWhenRunning)
+    {
+    }
+
+    bool IsValid() const override { return true; }
+    // The idler pauses or resumes, unless only a running game was to be paused and it is paused already.
+    void Execute() override;
+
     CString const& GetName() const { return m_Name; }
     bool IsHard() const { return m_bHard; }
     bool IsOnlyWhenRunning() const { return m_bOnlyWhenRunning; }
@@ -347,6 +465,16 @@ public:
     {
         Visit(KEYWORD_START, Self.m_bStart);
     }
+
+    CAutosave() = default;
+    explicit CAutosave(bool start)
+        : m_bStart(start)
+    {
+    }
+
+    bool IsValid() const override { return true; }
+    // The idler records the request.
+    void Execute() override;
 
     bool IsStart() const { return m_bStart; }
 

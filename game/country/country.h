@@ -603,6 +603,10 @@ public:
     void BookLoanInterest();
     // The daily settlement of loans that have fallen due.
     void SettleDueLoans();
+    // Whether this machine posts the commands the country's own updates call
+    // for: the session master for a computer-run country, the machine of the
+    // first human who leads it otherwise.
+    bool IsPostedFromThisMachine() const;
     bool IsDuringBankruptcy() const;
     void GoBankrupt();
     bool HasWartaxes() const;
@@ -775,6 +779,9 @@ public:
     bool CanPlaceMerchant(CCenterOfTrade const* pCenter) const;
     // The localised reason of the test of CanPlaceMerchant that fails first; empty when none does.
     CString GetNoMerchantReason(CCenterOfTrade const* pCenter) const;
+    // What the send-merchant command asks: CanPlaceMerchant, where a
+    // computer-run country is never short of the money.
+    bool CanSendMerchantByCommand(CCenterOfTrade const* pCenter) const;
     // What the send-merchant command does on every machine: pays, uses an
     // envoy and sends the merchant on its way. False when it may not be sent.
     bool ExecuteSendMerchant(CCenterOfTrade* pCenter);

@@ -3,17 +3,23 @@
 #include <limits>
 #include <memory>
 
+#include "engine/text/internationalizedtext.h"
 #include "engine/session/session.h"
+#include "engine/system/log.h"
 #include "game/commands/economycommands.h"
 #include "game/country/country.h"
 #include "game/country/distribution.h"
 #include "game/country/loan.h"
+#include "game/diplomacy/relation.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
+#include "game/province/province.h"
 #include "game/rules/modifier.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/defines.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/human.h"
 #include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
 
@@ -25,6 +31,9 @@ constexpr ModifierType INTEREST = 14;
 constexpr int32_t BANK_LOAN_MONTHS = 60;
 // The bank's interest before the modifier, in percent.
 constexpr int32_t BANK_LOAN_BASE_INTEREST = 10;
+// What extending a loan adds to its term (years) and to its interest (percent).
+constexpr int32_t EXTENSION_YEARS = 5;
+constexpr int32_t EXTENSION_INTEREST = 3;
 
 CFixedPoint Define(CDefines::EconomyDefines index)
 {
@@ -61,6 +70,75 @@ bool IsSessionMaster(CRZ5Idler* pIdler)
 {
     CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
     return pSession != nullptr && pSession->IsMaster();
+}
+
+// Whether the tag is the country this machine's player leads.
+bool IsLocalPlayer(CCountryTag const& tag)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr && pGame->GetPlayer().IsValid() && tag.GetID() > 0 &&
+           pGame->GetPlayer().GetID() == tag.GetID();
+}
+
+CString Localised(char const* key)
+{
+    return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
+}
+
+// The name of a loan's lender: the country's, or the bank's tag.
+CString LenderName(CLoan const& loan)
+{
+    CCountry const* const pLender = LenderOf(loan);
+    return pLender != nullptr ? pLender->GetName() : loan.GetLender().GetTagString();
+}
+
+// The message of a repaid or cancelled loan: on the debtor's machine, else on
+// the lender's.
+void LogLoanMessage(CCountry const& debtor, CLoan const& loan, char const* debtorKey, char const* lenderKey, bool sum)
+{
+    char const* key = nullptr;
+    if (IsLocalPlayer(debtor.GetCountryTag()))
+    {
+        key = debtorKey;
+    }
+    else if (!loan.IsBankLoan() && IsLocalPlayer(loan.GetLender()))
+    {
+        key = lenderKey;
+    }
+    if (key == nullptr)
+    {
+        return;
+    }
+    auto line = Log(__FILE__, __LINE__, GameRelease.GetKey());
+    line << key << ": DEBTOR=" << debtor.GetName() << " CREDITOR=" << LenderName(loan)
+         << " MESSENGER=" << Localised("MESSAGE_HEAD_CHAN");
+    if (sum)
+    {
+        line << " SUM=" << loan.GetAmount();
+    }
+}
+
+// A message about the country: on its player's machine, or the other key on
+// the machines whose player has discovered its capital.
+void LogCountryMessage(CCountry const& country, char const* ownKey, char const* otherKey)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !pGame->GetPlayer().IsValid())
+    {
+        return;
+    }
+    if (IsLocalPlayer(country.GetCountryTag()))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << ownKey << ": COUNTRY=" << country.GetName();
+        return;
+    }
+    int32_t const capital = country.GetCapital();
+    CProvince const* const pCapital =
+        capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital) : nullptr;
+    if (pCapital != nullptr && pCapital->IsDiscovered(pGame->GetPlayer()))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << otherKey << ": COUNTRY=" << country.GetName();
+    }
 }
 
 template<class TCommand>
@@ -235,6 +313,10 @@ CLoan* CCountry::ExecuteTakeBankLoan(CID const& id)
     auto* const pLoan = new CLoan(CCountryTag(), id, GetBankLoanInterest(), m_nLoanSize, BANK_LOAN_MONTHS, true);
     m_Loans.Append(pLoan);
     AddIncome(INCOME_LOAN, CFixedPoint(static_cast<int>(pLoan->GetAmount())));
+    if (IsLocalPlayer(m_Tag))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "BANKLOAN: VALUE=" << pLoan->GetAmount();
+    }
     return pLoan;
 }
 
@@ -250,6 +332,7 @@ bool CCountry::ExecutePayLoan(CLoan* pLoan)
     {
         pLender->AddIncome(INCOME_LOAN, paid);
     }
+    LogLoanMessage(*this, *pLoan, "REPAIDLOAN", "REPAIDLOANOTHER", true);
     delete pLoan;
     return true;
 }
@@ -260,19 +343,28 @@ bool CCountry::ExecuteExtendLoan(CLoan* pLoan)
     {
         return false;
     }
-    CRZ5Date expiry = CCurrentGameState::Today();
-    expiry.AddMonths(BANK_LOAN_MONTHS);
+    // The loan runs five years past its old expiry, at a higher interest.
+    CRZ5Date expiry = pLoan->GetExpiryDate();
+    expiry.AddYears(EXTENSION_YEARS);
     pLoan->SetExpiryDate(expiry);
+    pLoan->SetInterest(pLoan->GetInterest() + EXTENSION_INTEREST);
     pLoan->SetSettling(false);
     return true;
 }
 
 bool CCountry::ExecuteCancelLoan(CLoan* pLoan)
 {
-    if (pLoan == nullptr || !m_Loans.Remove(pLoan))
+    if (pLoan == nullptr || !m_Loans.Find(pLoan).IsValid())
     {
         return false;
     }
+    LogLoanMessage(*this, *pLoan, "CANCELLOAN", "CANCELLOANOTHER", false);
+    // The lender may go to war over the money it lost.
+    if (CCountry* const pLender = LenderOf(*pLoan))
+    {
+        pLender->AddCasusBelli(m_Tag);
+    }
+    m_Loans.Remove(pLoan);
     AddCancelledLoans();
     delete pLoan;
     return true;
@@ -322,11 +414,22 @@ void CCountry::SettleDueLoans()
             delete pLoan;
             continue;
         }
-        // Relations between countries are not kept in this build: no lender
-        // counts as a friend, so a loan is paid only from a full treasury.
+        // A friendly lender with no quarrel is paid with money found for
+        // the purpose (the debtor keeps one ducat more than it had); any
+        // lender is paid from a treasury that holds twice the sum.
         CFixedPoint const amount(static_cast<int>(pLoan->GetAmount()));
-        bool const pay = m_Treasury >= amount * 2;
+        CCountry const* const pLender = LenderOf(*pLoan);
+        CDiplomacyStatus const* const pLenderView = pLender != nullptr ? pLender->FindRelation(m_Tag) : nullptr;
+        CDiplomacyStatus const* const pDebtorView = FindRelation(pLoan->GetLender());
+        bool const friendly = pLender != nullptr && (pLenderView == nullptr || !pLenderView->HasCasusBelli()) &&
+                              pDebtorView != nullptr && pDebtorView->GetValue() > CFixedPoint();
+        bool const pay = friendly || m_Treasury >= amount * 2;
         pLoan->SetSettling(true);
+        if (friendly)
+        {
+            // On every machine alike, before the payment arrives.
+            ChangeTreasury(amount + CFixedPoint(1));
+        }
         if (master)
         {
             if (pay)
@@ -339,6 +442,29 @@ void CCountry::SettleDueLoans()
             }
         }
     }
+}
+
+bool CCountry::IsPostedFromThisMachine() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CSession const* const pSession = m_pGraphicsOwner != nullptr ? m_pGraphicsOwner->GetSession() : nullptr;
+    if (pGame == nullptr || pSession == nullptr)
+    {
+        return false;
+    }
+    if (IsComputerRun())
+    {
+        return pSession->IsMaster();
+    }
+    for (CHuman const& human : pGame->GetHumans())
+    {
+        if (human.GetCountryTag().GetID() == m_Tag.GetID())
+        {
+            return human.GetSessionID() != CHuman::NO_SESSION_ID &&
+                   static_cast<uint32_t>(human.GetSessionID()) == pSession->GetInternalSessionID();
+        }
+    }
+    return false;
 }
 
 // Bankruptcy and war taxes
@@ -396,8 +522,13 @@ void CCountry::GoBankrupt()
             pGame->DeleteUnitNextUpdate(pUnit);
         }
     }
+    for (CUnit* pUnit : m_Units)
+    {
+        pUnit->AdjustMorale();
+    }
     m_Treasury = CFixedPoint();
     CRevoltManager::AccessInstance().DoRevoltCheck(this, 0);
+    LogCountryMessage(*this, "BANKRUPT", "BANKRUPT_OTHER");
     CalcMaxManpower();
 }
 
@@ -417,6 +548,7 @@ void CCountry::EnableWartaxes()
 {
     m_WarTaxDate = CCurrentGameState::Today();
     m_WarExhaustion += CFixedPoint(1);
+    LogCountryMessage(*this, "WARTAX", "WARTAX_OTHER");
 }
 
 // The commands

@@ -127,8 +127,11 @@ bool CChangeMaintenanceCommand::IsValid() const
 
 void CChangeMaintenanceCommand::Execute()
 {
-    CCurrentGameState::AccessInstance()->GetCountry(GetCountry())->SetMaintenanceSlidersFromCommand(
-        GetLandMaintenance(), GetNavalMaintenance());
+    CCountry* const pCountry = CCurrentGameState::AccessInstance()->GetCountry(GetCountry());
+    pCountry->SetMaintenanceSlidersFromCommand(GetLandMaintenance(), GetNavalMaintenance());
+    // The sliders move morale and manpower.
+    pCountry->CalculateModifier();
+    pCountry->CalcMaxManpower();
 }
 
 namespace

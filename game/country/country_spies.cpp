@@ -3,6 +3,7 @@
 #include "game/country/country.h"
 
 #include "engine/core/random.h"
+#include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/commands/countrycommands.h"
 #include "game/province/province.h"
@@ -10,6 +11,7 @@
 #include "game/rules/spyaction.h"
 #include "game/script/effect.h"
 #include "game/script/eventscope.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -160,6 +162,45 @@ CSpyAction const* ActionNamed(CString const& name)
     CSpyActionDataBase const* const pActions = CSpyActionDataBase::GetInstance();
     return pActions != nullptr && !name.IsEmpty() ? pActions->GetSpyAction(name) : nullptr;
 }
+
+// The victim hears of the spy (named only when discovered), the spy's master of
+// the outcome when it knows where the province's controller sits. Messages are
+// shown by the application; the game's log keeps the news.
+void ReportToPlayer(CCountry const& actor, CProvince const& target, CSpyAction const& action, bool discovered,
+                    bool succeeded)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const player = pGame->GetPlayer();
+    if (player.GetID() == 0)
+    {
+        return;
+    }
+    char const* const truth = discovered ? "SPY_DISCOVERED" : "SPY_SECRET";
+    char const* const status = succeeded ? "SPY_ACCOMPLISHED" : "SPY_FAILED";
+    if (target.GetOwner().IsValid() && target.GetOwner().GetID() == player.GetID())
+    {
+        CString const spy = discovered ? actor.GetName() : Text("SPY_UNKNOWN").GetString();
+        // An unknown spy is reported as the rebels' doing.
+        CString const first = discovered ? actor.GetCountryTag().GetTagString() : CString("REB");
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << "SPY_FOUND: " << first << " COUNTRY=" << spy << " TRUTH=" << truth
+            << " STATUS=" << status << " DESCR=" << action.GetName() << " PROV=" << target.GetName() << std::endl;
+        return;
+    }
+    if (actor.GetCountryTag().GetID() != player.GetID())
+    {
+        return;
+    }
+    CCountry const* const pController = FindCountry(target.GetController());
+    CProvince const* const pCapital = pController != nullptr ? TargetOf(pController->GetCapital()) : nullptr;
+    if (pCapital != nullptr && pCapital->IsDiscovered(player))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << "SPY_DONE: " << actor.GetCountryTag().GetTagString() << " COUNTRY=" << target.GetName()
+            << " TRUTH=" << truth << " STATUS=" << status << " DESCR=" << action.GetName()
+            << " PROV=" << target.GetName() << std::endl;
+    }
+}
 } // namespace
 
 bool CSpyCommand::IsValid() const
@@ -195,17 +236,22 @@ void CSpyCommand::Execute()
         }
     }
     // A success runs the action's effect in the scope of the province and its
-    // owner; the reports to the player come with the message handler.
+    // owner, whose parent is the spying country's scope.
     if (succeeded)
     {
-        CEventScope scope;
+        CEventScope spying;
+        spying.SetCountry(m_Country);
+        spying.SetDate(CCurrentGameState::Today());
+        spying.MakeStandAlone();
+        CEventScope scope(spying);
+        scope.SetParent(&spying);
         scope.SetCountry(pTarget->GetOwner());
         scope.SetProvince(pTarget->GetID());
-        scope.SetDate(CCurrentGameState::Today());
         scope.SetSeed(static_cast<uint32_t>(seed));
         scope.ResetRandom();
         pAction->GetEffect().Execute(scope);
     }
+    ReportToPlayer(*pActor, *pTarget, *pAction, discovered, succeeded);
     pActor->UseEnvoy(ENVOY_SPIES);
     if (!pActor->IsComputerRun())
     {

@@ -15,6 +15,7 @@
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "engine/core/random.h"
+#include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 
 namespace
@@ -303,7 +304,9 @@ EMerchantObstacle DestinationObstacle(CCountry const& country, CProvince const* 
     return EMerchantObstacle::NONE;
 }
 
-EMerchantObstacle PlacementObstacle(CCountry const& country, CCenterOfTrade const* pCenter)
+// The obstacle to placing a merchant; a country whose treasury the sending
+// fills (a computer-run one) is never short of money.
+EMerchantObstacle PlacementObstacle(CCountry const& country, CCenterOfTrade const* pCenter, bool moneyFound = false)
 {
     if (!country.MayPlaceMerchants())
     {
@@ -325,7 +328,7 @@ EMerchantObstacle PlacementObstacle(CCountry const& country, CCenterOfTrade cons
     {
         return EMerchantObstacle::EN_ROUTE;
     }
-    if (country.GetMerchantCost(pCenter) > country.GetTreasury())
+    if (!moneyFound && country.GetMerchantCost(pCenter) > country.GetTreasury())
     {
         return EMerchantObstacle::MONEY;
     }
@@ -388,9 +391,14 @@ CString CCountry::GetNoMerchantReason(CCenterOfTrade const* pCenter) const
     return CString();
 }
 
+bool CCountry::CanSendMerchantByCommand(CCenterOfTrade const* pCenter) const
+{
+    return PlacementObstacle(*this, pCenter, IsComputerRun()) == EMerchantObstacle::NONE;
+}
+
 bool CCountry::ExecuteSendMerchant(CCenterOfTrade* pCenter)
 {
-    if (!CanPlaceMerchant(pCenter))
+    if (!CanSendMerchantByCommand(pCenter))
     {
         return false;
     }
@@ -399,11 +407,26 @@ bool CCountry::ExecuteSendMerchant(CCenterOfTrade* pCenter)
     {
         return false;
     }
-    AddExpense(EXPENSE_MERCHANTS, GetMerchantCost(pCenter));
-    UseEnvoy(ENVOY_MERCHANTS);
+    int32_t const days = GetMerchantTime(pCenter);
+    if (CRandom::IsLogging())
+    {
+        Log(__FILE__, __LINE__, RandomDebug.GetKey())
+            << "Sending merchant from " << GetName().GetCharPtr() << " to "
+            << pCenter->GetLocation()->GetName().GetCharPtr() << " on "
+            << CCurrentGameState::Today().GetRz5String().GetCharPtr() << " arriving after " << days << std::endl;
+    }
     CRZ5Date arrival = CCurrentGameState::Today();
-    arrival.AddDays(GetMerchantTime(pCenter));
+    arrival.AddDays(days);
     pRecord->AddEnroute(arrival);
+    UseEnvoy(ENVOY_MERCHANTS);
+    // A computer-run country's merchant is paid with money found for it: the
+    // ledger shows the cost, the treasury stays as it was.
+    CFixedPoint const cost = GetMerchantCost(pCenter);
+    if (IsComputerRun())
+    {
+        ChangeTreasury(cost);
+    }
+    AddExpense(EXPENSE_MERCHANTS, cost);
     return true;
 }
 
@@ -428,7 +451,7 @@ bool CSendMerchantCommand::IsValid() const
 {
     CCountry const* const pCountry = CountryOf(GetCountry());
     CCenterOfTrade const* const pCenter = CenterAt(GetCenterOfTrade());
-    return pCountry != nullptr && pCenter != nullptr && pCountry->CanPlaceMerchant(pCenter);
+    return pCountry != nullptr && pCenter != nullptr && pCountry->CanSendMerchantByCommand(pCenter);
 }
 
 void CSendMerchantCommand::Execute()

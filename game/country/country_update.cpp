@@ -370,7 +370,8 @@ void CCountry::MonthlyUpdate()
     }
     // 21. Unit pictures follow the technology once units are drawn.
     // 22.
-    if (pGame != nullptr && pGame->IsMasterMachine() && !m_OwnedProvinces.IsEmpty())
+    // Posted by the machine that gives the country's commands.
+    if (pGame != nullptr && IsPostedFromThisMachine() && !m_OwnedProvinces.IsEmpty())
     {
         CForbiddenZone const zone;
         if (m_Treasury < CFixedPoint() && m_Tag.IsReal() && pGame->GetDate().GetMonthOfYear() != 0)

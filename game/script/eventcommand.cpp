@@ -17,15 +17,17 @@ char const MESSAGE_OTHER[] = "EVENTHAPPENOTHER";
 char const MESSAGE_OTHER_OPTION[] = "EVENTHAPPENOTHEROPTION";
 
 // Which message, if any, this machine's player gets of the event: its own
-// country's, or another's whose capital the player has discovered.
+// country's (the country the event happened to), or another's whose capital
+// the player has discovered.
 char const* MessageFor(CGameState const& game, CEvent const& event, CEventScope const& scope)
 {
     CCountryTag const player = game.GetPlayer();
-    if (scope.HasCountry() && player.GetID() != 0 && scope.GetCountry().GetID() == player.GetID())
+    CCountryTag const target = scope.GetParentTargetCountry();
+    if (player.GetID() != 0 && target.IsValid() && target.GetID() == player.GetID())
     {
         return MESSAGE_US;
     }
-    CCountry const* const pActor = eventworld::CountryOfGame(game, scope.GetParentTargetCountry());
+    CCountry const* const pActor = eventworld::CountryOfGame(game, target);
     CProvince const* const pCapital = pActor != nullptr ? eventworld::ProvinceOfGame(game, pActor->GetCapital()) : nullptr;
     if (player.GetID() == 0 || pCapital == nullptr || !pCapital->IsDiscovered(player))
     {
@@ -33,7 +35,43 @@ char const* MessageFor(CGameState const& game, CEvent const& event, CEventScope 
     }
     return event.GetNoOfOptions() < 2 ? MESSAGE_OTHER : MESSAGE_OTHER_OPTION;
 }
+// The COUNTRY value of the messages: the scope's country, else its province's
+// owner, else the province itself; nothing without either.
+bool CountryValue(CGameState const& game, CEventScope const& scope, CString& value)
+{
+    if (CCountry const* const pCountry = scope.GetCountry().IsValid() ? eventworld::CountryOfGame(game, scope.GetCountry()) : nullptr)
+    {
+        value = pCountry->GetName();
+        return true;
+    }
+    CProvince const* const pProvince = eventworld::ProvinceOfGame(game, scope.GetProvince());
+    if (pProvince == nullptr)
+    {
+        return false;
+    }
+    CCountry const* const pOwner =
+        pProvince->GetOwner().IsValid() ? eventworld::CountryOfGame(game, pProvince->GetOwner()) : nullptr;
+    value = pOwner != nullptr ? pOwner->GetName() : pProvince->GetName();
+    return true;
+}
+
+// The country that decides the event: the scope's own, else its province's owner.
+CCountryTag DecidingCountryOf(CEventScope const& scope)
+{
+    if (scope.HasCountry())
+    {
+        return scope.GetCountry();
+    }
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CProvince const* const pProvince = pGame != nullptr ? eventworld::ProvinceOfGame(*pGame, scope.GetProvince()) : nullptr;
+    return pProvince != nullptr ? pProvince->GetOwner() : CCountryTag();
+}
 } // namespace
+
+CCountryTag CSelectEventOptionCommand::GetActingCountry() const
+{
+    return DecidingCountryOf(m_Scope);
+}
 
 CSelectEventOptionCommand::CSelectEventOptionCommand(CSelectEventOptionCommand const& other)
     : CGameCommand<CSelectEventOptionCommand, KEYWORD_SELECT_EVENT_OPTION, false>(other)
@@ -79,15 +117,16 @@ void CSelectEventOptionCommand::Execute()
     m_Scope.MakeStandAlone();
     if (char const* const message = MessageFor(*pGame, *pEvent, m_Scope))
     {
-        CCountry const* const pActor = eventworld::CountryOfGame(*pGame, m_Scope.GetParentTargetCountry());
+        CString country;
+        bool const hasCountry = CountryValue(*pGame, m_Scope, country);
         int32_t const option = m_nOption;
         CString const optionName =
             option >= 0 && option < pEvent->GetNoOfOptions() ? pEvent->GetOptions()[static_cast<size_t>(option)]->GetName()
                                                              : CString();
         // Messages are shown by the application; the game's log keeps the news.
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << message << ": COUNTRY=" << (pActor != nullptr ? pActor->GetName() : CString()) << " EVENT="
-            << pEvent->GetTitle() << " OPTION=" << optionName << std::endl;
+        CString const countryValue = hasCountry ? CString(" COUNTRY=") + country : CString();
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << message << ":" << countryValue << " EVENT="
+                                                      << pEvent->GetTitle() << " OPTION=" << optionName << std::endl;
     }
     // Every machine starts the option's random picks from the same state.
     m_Scope.ResetRandom();

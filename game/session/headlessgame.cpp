@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/random.h"
+#include "engine/data/blob.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/data/wellknownids.h"
@@ -232,7 +233,14 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
                                             role == SESSION_BASIC_LOCAL ? 0 : network.m_nPort, PEERS, 0, 0,
                                             CVersion(CString(SESSION_NAME)), false);
     // A machine gives commands only for the countries it controls.
-    commandauthority::Install(*m_pSession);
+    // The post hook hears of this machine's own commands once the machine may give them.
+    CSession const* const pSession = m_pSession.get();
+    m_pSession->SetCommandCheck([this, pSession](CCommand const& command, uint32_t machine) {
+        CGameState const* const pGame = CCurrentGameState::AccessInstance();
+        bool const allowed = pGame == nullptr || commandauthority::MayMachineCommand(
+                                                     *pGame, command, machine, commandauthority::MasterMachineOf(*pSession));
+        return allowed && (machine != pSession->GetInternalSessionID() || !m_PostHook || m_PostHook(command));
+    });
     m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
     m_pTransfers = std::make_unique<CSavedGameTransfers>(*m_pSession);
     pGameState->SetGraphicsOwner(m_pIdler.get());
@@ -333,6 +341,48 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
     return pGame;
 }
 
+void CHeadlessIdler::AddSave(CBlob const& save)
+{
+    m_Save.assign(static_cast<char const*>(save.GetData()), save.GetSize());
+}
+
+void CHeadlessIdler::Pause(bool hard, CString const& name)
+{
+    if (!m_bPaused)
+    {
+        m_PausingPlayer = name;
+        m_nPauseGrace = PAUSE_GRACE_SECONDS;
+    }
+    if (m_bHardPause)
+    {
+        // Only a hard request lifts a hard pause.
+        if (hard)
+        {
+            m_bHardPause = false;
+            m_bPaused = false;
+        }
+        return;
+    }
+    if (hard)
+    {
+        m_bPaused = true;
+        m_bHardPause = true;
+        return;
+    }
+    if (m_nPauseGrace <= 0 || name == m_PausingPlayer)
+    {
+        m_bPaused = !m_bPaused;
+    }
+}
+
+void CHeadlessIdler::PassPausedSeconds(int32_t seconds)
+{
+    if (m_bPaused && seconds > 0)
+    {
+        m_nPauseGrace = seconds >= m_nPauseGrace ? 0 : m_nPauseGrace - seconds;
+    }
+}
+
 void CHeadlessGame::StartPlay()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
@@ -370,6 +420,10 @@ CHeadlessGame::~CHeadlessGame()
 
 void CHeadlessGame::RunFrame()
 {
+    if (m_FrameStartHook)
+    {
+        m_FrameStartHook();
+    }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->Tick(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
     m_pSession->Update();
@@ -571,6 +625,10 @@ void CHeadlessGame::ExecutePostedCommands()
 {
     if (m_pSession->IsMaster())
     {
+        if (m_FrameStartHook)
+        {
+            m_FrameStartHook();
+        }
         m_pSession->Update();
     }
 }

@@ -10,6 +10,7 @@
 #include "game/world/date.h"
 #include "game/world/rz5idler.h"
 
+class CCommand;
 class CSession;
 class CSavedGameTransfers;
 
@@ -43,9 +44,36 @@ public:
     void NotifyLoadStart() override { m_bSaveAnnounced = true; }
     bool IsSaveAnnounced() const { return m_bSaveAnnounced; }
 
+    // The set-up's requests, noted; a headless game is already running and writes no autosaves.
+    void PreformeGameStart() override { m_bStartGiven = true; }
+    bool IsStartGiven() const { return m_bStartGiven; }
+    void AddSave(CBlob const& save) override;
+    // The bytes of the last save received.
+    std::string const& GetSave() const { return m_Save; }
+    void Autosave(bool start) override { m_bAutosaveDue = start; }
+    bool IsAutosaveDue() const { return m_bAutosaveDue; }
+
+    // The players' pause: when the game runs, the pausing player is noted with a grace of PAUSE_GRACE_SECONDS; a soft
+    // request (no hard pause holding) toggles the pause once the grace has run out or when it comes from the pausing
+    // player; a hard request pauses hard, or lifts a hard pause; a soft one leaves a hard pause alone. The headless
+    // game notes the pause and runs on: nobody is there to resume it.
+    static constexpr int32_t PAUSE_GRACE_SECONDS = 30;
+    bool IsPaused() const override { return m_bPaused; }
+    bool IsHardPaused() const { return m_bHardPause; }
+    void Pause(bool hard, CString const& name) override;
+    // Real time passed while paused: the grace counts down.
+    void PassPausedSeconds(int32_t seconds);
+
 private:
     CSession* m_pSession; // not owned
     bool m_bSaveAnnounced = false;
+    bool m_bStartGiven = false;
+    bool m_bAutosaveDue = false;
+    std::string m_Save;
+    bool m_bPaused = false;
+    bool m_bHardPause = false;
+    CString m_PausingPlayer;
+    int32_t m_nPauseGrace = 0;
 };
 
 // Sets a new game up on the loaded databases (every country run by the
@@ -111,6 +139,13 @@ public:
 
     CSession& AccessSession() { return *m_pSession; }
 
+    // What this machine posts: once the session admits a command, the hook hears of it and may still keep it out
+    // (false; the session logs it as refused). None: every admitted command goes in.
+    using CPostHook = std::function<bool(CCommand const&)>;
+    void SetPostHook(CPostHook hook) { m_PostHook = std::move(hook); }
+    // Heard at the start of every frame, before the day's time is given, and before ExecutePostedCommands executes.
+    void SetFrameStartHook(std::function<void()> hook) { m_FrameStartHook = std::move(hook); }
+
 private:
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
@@ -131,4 +166,6 @@ private:
     std::string m_SaveBytes;
     CString m_SaveName;
     int64_t m_nStartDay;
+    CPostHook m_PostHook;
+    std::function<void()> m_FrameStartHook;
 };

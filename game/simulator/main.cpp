@@ -11,6 +11,7 @@
 #include "game/application/startup.h"
 #include "engine/session/networksettings.h"
 #include "game/script/eventmanager.h"
+#include "game/session/commandlog.h"
 #include "game/session/headlessgame.h"
 #include "game/simulator/simulatoroptions.h"
 #include "game/world/bookmark.h"
@@ -176,6 +177,34 @@ int Run(SSimulatorOptions const& options)
         }
     }
     CHeadlessGame& game = *pGame;
+    std::unique_ptr<commandlog::CRecorder> pRecorder;
+    if (!options.m_RecordFile.empty())
+    {
+        pRecorder = std::make_unique<commandlog::CRecorder>(game, !options.m_bRecordText);
+        std::string problem;
+        if (!pRecorder->Open(options.m_RecordFile, problem))
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
+            return EXIT_FAILED;
+        }
+    }
+    // The command log to replay, and the one to record (a replayed run records what it replays).
+    std::unique_ptr<commandlog::CReplay> pReplay;
+    if (!options.m_CommandsFile.empty())
+    {
+        commandlog::SLog log;
+        std::string problem;
+        if (!commandlog::ReadFile(options.m_CommandsFile, CCurrentGameState::AccessInstance()->GetDate(), log, problem))
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
+            return EXIT_FAILED;
+        }
+        for (std::string const& line : log.m_Problems)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, line.c_str());
+        }
+        pReplay = std::make_unique<commandlog::CReplay>(game, std::move(log), pRecorder.get());
+    }
     auto const onDay = [&options](int32_t days) {
         if (options.m_nDigestEvery > 0 && days % options.m_nDigestEvery == 0)
         {
@@ -198,10 +227,20 @@ int Run(SSimulatorOptions const& options)
     }
     double const seconds = elapsed.count() > 0.0 ? elapsed.count() : 1e-9;
     std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
-    if (!options.m_SaveFile.empty())
+    bool const executeLeftovers = !options.m_SaveFile.empty();
+    if (executeLeftovers)
     {
         // A save holds no commands: those the last day posted are executed first.
         game.ExecutePostedCommands();
+    }
+    if (pRecorder != nullptr && !pRecorder->Close(executeLeftovers))
+    {
+        std::fprintf(stderr, "%s: the command log \"%s\" could not be written whole\n", PROGRAM_NAME,
+                     options.m_RecordFile.c_str());
+        return EXIT_FAILED;
+    }
+    if (executeLeftovers)
+    {
         CString problem;
         if (!CCurrentGameState::AccessInstance()->Save(CString(options.m_SaveFile.c_str()), !options.m_bSaveText, problem))
         {
@@ -222,6 +261,7 @@ int main(int argc, char** argv)
         return Refuse(problem);
     }
     if (!MakeAbsolute(options.m_LoadFile, problem) || !MakeAbsolute(options.m_SaveFile, problem) ||
+        !MakeAbsolute(options.m_CommandsFile, problem) || !MakeAbsolute(options.m_RecordFile, problem) ||
         !EnterDataFolder(options.m_DataFolder, problem))
     {
         return Refuse(problem);

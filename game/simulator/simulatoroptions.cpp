@@ -69,10 +69,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
         std::string const option = argv[index];
         bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every" ||
                            option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
-                           option == "--join" || option == "--players";
+                           option == "--join" || option == "--players" || option == "--commands" ||
+                           option == "--record-commands" || option == "--record-commands-text";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE)";
             return false;
         }
         if (index + 1 >= argc)
@@ -110,6 +111,19 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
             if (option != "--load")
             {
                 options.m_bSaveText = option == "--save-text";
+            }
+        }
+        else if (option == "--commands" || option == "--record-commands" || option == "--record-commands-text")
+        {
+            if (*value == '\0')
+            {
+                problem = option + " needs a file";
+                return false;
+            }
+            (option == "--commands" ? options.m_CommandsFile : options.m_RecordFile) = value;
+            if (option != "--commands")
+            {
+                options.m_bRecordText = option == "--record-commands-text";
             }
         }
         else if (option == "--host")
@@ -177,6 +191,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     if (options.m_bJoin && !options.m_LoadFile.empty())
     {
         problem = "--join takes the host's game: it excludes --load";
+        return false;
+    }
+    if (options.m_bJoin && (!options.m_CommandsFile.empty() || !options.m_RecordFile.empty()))
+    {
+        problem = "--join follows the host's commands: it excludes --commands and --record-commands";
         return false;
     }
     return true;

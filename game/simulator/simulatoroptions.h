@@ -34,10 +34,17 @@ struct SSimulatorOptions
     std::string m_JoinAddress;
     int32_t m_nPort = 0;
     int32_t m_nPlayers = 2;
+    // --commands FILE: a command log whose commands are posted on their days (the run's own machine posts no others);
+    // --record-commands FILE (binary form) or --record-commands-text FILE: every command the run executes is written
+    // to a log. Both relative to the folder the program started in.
+    std::string m_CommandsFile;
+    std::string m_RecordFile;
+    bool m_bRecordText = false;
 };
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
-// "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT" and "--players N";
+// "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
+// "--record-commands FILE" and "--record-commands-text FILE"; --join excludes the last three;
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // False, with one line saying what is wrong, for anything else.
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem);

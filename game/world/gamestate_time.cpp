@@ -293,6 +293,15 @@ void CGameState::MonthlyUpdate()
 {
     CountWorldProduction();
     m_Trade.MonthlyUpdate();
+    // The provinces read their controllers' modifiers (revolt risk, taxes) as
+    // the countries' values give them today, as a loaded game has them: a
+    // modifier left from before a change of badboy, prestige or war
+    // exhaustion would make the month of the uninterrupted game differ from
+    // the month of the same game saved and loaded.
+    for (size_t index = 1; index < m_Countries.size(); ++index)
+    {
+        m_Countries[index]->CalculateModifier();
+    }
     for (size_t index = 1; index < m_Provinces.size(); ++index)
     {
         m_Provinces[index]->MonthlyUpdate();

@@ -9,6 +9,7 @@
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
 
+class CBlob;
 class CEvent;
 class CEventScope;
 class CKeyBoard;
@@ -17,6 +18,7 @@ class CProvince;
 class CSelectable;
 class CSession;
 class CUpdateable;
+class SBookmarkBlock;
 
 // Every operation that game logic calls has a default here that does nothing
 // (or answers nothing), so that the world runs unchanged under an idler
@@ -80,6 +82,17 @@ public:
     virtual bool IsFrontend() const { return false; }
     // A saved game is about to be loaded: the host sends it to the other machines. Nothing here.
     virtual void NotifyLoadStart() {}
+    // The set-up screen gave the start: the front end launches the game. Nothing here.
+    virtual void PreformeGameStart() {}
+    // The set-up screen chose a bookmark, or forgot it. Nothing here.
+    virtual void ApplyBookmark(SBookmarkBlock const& /*bookmark*/) {}
+    virtual void ClearBookmark() {}
+    // The compressed save to load: the receiver keeps its own copy. Nothing here.
+    virtual void AddSave(CBlob const& /*save*/) {}
+    // A player asks for a pause (hard) or to resume; the in-game idler applies the pause rules. Nothing here.
+    virtual void Pause(bool /*hard*/, CString const& /*name*/) {}
+    // An autosave is due (start) or has been written. Nothing here.
+    virtual void Autosave(bool /*start*/) {}
     virtual void DeselectAll() {}
     virtual void Select(CSelectable* /*pSelectable*/) {}
     virtual bool IsSelected(CSelectable const* /*pSelectable*/) const { return false; }

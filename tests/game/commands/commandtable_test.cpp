@@ -170,6 +170,7 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_TAKE_BANK_LOAN,   KEYWORD_PAY_LOAN,            KEYWORD_EXTEND_LOAN,
                                         KEYWORD_CANCEL_LOAN,      KEYWORD_GO_BANKRUPT,         KEYWORD_TAKE_WARTAXES,
                                         KEYWORD_CHANGE_MAINTENANCE,
+                                        KEYWORD_BOOST, KEYWORD_CHANGE_INVESTMENT,
                                         // The state religion's commands.
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
                                         // The court's command, the merchant's and the spy's.
@@ -178,9 +179,15 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_SELECT_EVENT_OPTION, KEYWORD_DIPLOMATICACTIONCOMMAND,
                                         // The discovery a diplomat brings.
                                         KEYWORD_DISCOVERCOMMAND,
+                                        KEYWORD_CREATEVASSAL, KEYWORD_CREATE_SUCCESSION_WAR,
                                         // The set-up commands that seat players and give them countries.
                                         KEYWORD_SET_CONTROLLER, KEYWORD_CLEAR_ALL_CONTROLLERS, KEYWORD_ADDPLAYER,
                                         KEYWORD_LOADGAMESTART,
+                                        // The other set-up and session-control commands.
+                                        KEYWORD_STARTGAME, KEYWORD_QUIT, KEYWORD_SELECTBOOKMARK, KEYWORD_CLEARBOOKMARK,
+                                        KEYWORD_LOADGAME, KEYWORD_RESETGAME, KEYWORD_SETDIFFICULTY,
+                                        KEYWORD_SETHISTORICALDATE, KEYWORD_AI_WILL_DO, KEYWORD_PLAYERCONNECTED,
+                                        KEYWORD_SETRANDOM, KEYWORD_PAUSEGAME, KEYWORD_DOAUTOSAVE,
                                         // Chat and file transfer.
                                         KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
                                         KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };

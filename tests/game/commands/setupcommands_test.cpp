@@ -1,13 +1,25 @@
-// The set-up commands that seat human players and give them countries: who joins, who leads what, who is primary,
-// and what goes back to the computer.
+// The set-up and session-control commands: who joins, who leads what, who is primary, what goes back to the computer;
+// the start, bookmarks, the save to load, the lobby, the difficulty, the start date, the seed, pause and autosave.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <climits>
+#include <functional>
+
+#include "engine/core/random.h"
+#include "engine/data/blob.h"
+#include "engine/data/wellknownids.h"
 #include "engine/session/session.h"
+#include "engine/system/system.h"
+#include "game/commands/lobby.h"
 #include "game/commands/setupcommands.h"
+#include "game/session/commandauthority.h"
+#include "game/session/headlessgame.h"
+#include "tests/game/commands/commandfiller.h"
+#include "tests/game/commands/commandgame.h"
 #include "game/world/gamelog.h"
 #include "game/world/human.h"
 #include "support/logrecorder.h"
@@ -215,5 +227,309 @@ TEST_F(setup_commands, PostedThroughTheSessionTheyRunInOrderAndAreKeptForJoining
     ASSERT_EQ(static_cast<size_t>(keptBefore) + 2, kept.size());
     EXPECT_NE(nullptr, dynamic_cast<CAddPlayer const*>(kept[static_cast<size_t>(keptBefore)]));
     EXPECT_NE(nullptr, dynamic_cast<CSetCountryControllerCommand const*>(kept[static_cast<size_t>(keptBefore) + 1]));
+}
+
+// A lobby registered as the set-up screen or the in-game lobby: it notes what it hears.
+class CNotingLobby : public CReferenceObject, public CLobbyInterface, public CIngameLobby
+{
+public:
+    explicit CNotingLobby(CID const& id)
+        : CReferenceObject(id, CString())
+    {
+    }
+
+    void HumanAdded(CHuman const& human) override { m_Heard.push_back("added " + Name(human)); }
+    void HumanRemoved(CHuman const& human) override { m_Heard.push_back("removed " + Name(human)); }
+    void ContollerSet(CHuman const& human) override
+    {
+        m_Heard.push_back("controller " + Name(human) + " " + human.GetCountryTag().GetTagString().GetCharPtr());
+    }
+    void ResetGame(bool clear) override { m_Heard.push_back(clear ? "reset clear" : "reset"); }
+    void PlayerArrived(CString const& name, int32_t machine) override
+    {
+        m_Heard.push_back(std::string("arrived ") + name.GetCharPtr() + " " + std::to_string(machine));
+    }
+    void PlayerLeft(CString const& name, int32_t machine) override
+    {
+        m_Heard.push_back(std::string("left ") + name.GetCharPtr() + " " + std::to_string(machine));
+    }
+
+    std::vector<std::string> m_Heard;
+
+private:
+    static std::string Name(CHuman const& human)
+    {
+        return std::string(human.GetName().GetCharPtr()) + " " + std::to_string(human.GetSessionID());
+    }
+};
+
+// An idler that notes the bookmark requests.
+class CBookmarkIdler : public CHeadlessIdler
+{
+public:
+    using CHeadlessIdler::CHeadlessIdler;
+    void ApplyBookmark(SBookmarkBlock const& bookmark) override { m_Bookmark = bookmark.m_NameKey.GetCharPtr(); }
+    void ClearBookmark() override { m_Bookmark = "cleared"; }
+    std::string m_Bookmark;
+};
+
+class session_control : public commandtest::command_game
+{
+protected:
+    CHeadlessIdler& Idler() { return dynamic_cast<CHeadlessIdler&>(*m_pGame->GetGraphicsOwner()); }
+};
+
+TEST_F(session_control, TheStartTheSaveAndTheAutosaveReachTheIdlerThroughTheSession)
+{
+    Post(new CStartGame());
+    EXPECT_TRUE(Idler().IsStartGiven());
+
+    std::string const save = std::string("compressed \0\xA7 save", 18);
+    CBlob blob;
+    blob.Append(save.data(), static_cast<uint32_t>(save.size()));
+    Post(new CLoadGame(blob));
+    EXPECT_EQ(Idler().GetSave(), save);
+    // Without a save there is nothing to load.
+    EXPECT_FALSE(CLoadGame().IsValid());
+    Post(new CLoadGame());
+    EXPECT_EQ(Idler().GetSave(), save);
+
+    Post(new CAutosave(true));
+    EXPECT_TRUE(Idler().IsAutosaveDue());
+    Post(new CAutosave(false));
+    EXPECT_FALSE(Idler().IsAutosaveDue());
+    Post(new CQuit());
+}
+
+TEST_F(session_control, BookmarksReachTheIdlerAndWithoutAnyIdlerNothingHappens)
+{
+    CBookmarkIdler idler(&Session());
+    CRZ5Idler* const pHeadless = m_pGame->GetGraphicsOwner();
+    m_pGame->SetGraphicsOwner(&idler);
+    CSelectBookmark select;
+    commandfiller::CFiller filler;
+    CSelectBookmark::VisitMembers(select, filler);
+    ASSERT_TRUE(select.IsValid());
+    select.Execute();
+    EXPECT_EQ(idler.m_Bookmark, select.GetBookmark().m_NameKey.GetCharPtr());
+    EXPECT_NE(idler.m_Bookmark, "");
+    CClearBookmark clear;
+    clear.Execute();
+    EXPECT_EQ(idler.m_Bookmark, "cleared");
+    m_pGame->SetGraphicsOwner(nullptr);
+    for (CCommand* pCommand : std::initializer_list<CCommand*>{ &select, &clear })
+    {
+        pCommand->Execute();
+    }
+    CStartGame().Execute();
+    CAutosave(true).Execute();
+    CPauseGame(CString("Anna"), true, false).Execute();
+    m_pGame->SetGraphicsOwner(pHeadless);
+    EXPECT_FALSE(Idler().IsPaused());
+}
+
+TEST_F(session_control, PausesFollowTheRulesOfHardAndSoftRequestsAndTheGrace)
+{
+    struct SStep
+    {
+        char const* m_Name;
+        bool m_bHard;
+        bool m_bOnlyWhenRunning;
+        int32_t m_nSecondsBefore;
+        bool m_bPaused;
+        bool m_bHardPaused;
+    };
+    SStep const steps[] = {
+        { "Anna", false, false, 0, true, false },  // a soft pause by Anna
+        { "Bert", false, false, 10, true, false }, // Bert within the grace: still paused
+        { "Anna", false, false, 0, false, false }, // Anna resumes her own pause
+        { "Anna", false, false, 0, true, false },  // Anna pauses again
+        { "Bert", false, false, 30, false, false }, // the grace has run out: Bert resumes
+        { "Bert", false, true, 0, true, false },   // a pause only when running: it runs, so it pauses
+        { "Anna", false, true, 0, true, false },   // already paused: nothing, whatever is asked
+        { "Anna", true, true, 0, true, false },    // not even a hard request
+        { "Anna", true, false, 0, true, true },    // a hard pause
+        { "Bert", false, false, 60, true, true },  // a soft request leaves a hard pause alone
+        { "Anna", false, false, 0, true, true },   // even from the one who paused
+        { "Bert", true, false, 0, false, false },  // a hard request lifts it
+        { "Bert", true, false, 0, true, true },    // and pauses hard a running game
+    };
+    int step = 0;
+    for (SStep const& s : steps)
+    {
+        SCOPED_TRACE(step++);
+        Idler().PassPausedSeconds(s.m_nSecondsBefore);
+        Post(new CPauseGame(CString(s.m_Name), s.m_bHard, s.m_bOnlyWhenRunning));
+        EXPECT_EQ(Idler().IsPaused(), s.m_bPaused);
+        EXPECT_EQ(Idler().IsHardPaused(), s.m_bHardPaused);
+    }
+}
+
+TEST_F(session_control, TheDifficultyIsOneOfFive)
+{
+    struct SCase
+    {
+        int32_t m_nDifficulty;
+        bool m_bValid;
+    };
+    for (SCase const& c : { SCase{ 0, true }, SCase{ 2, true }, SCase{ 4, true }, SCase{ -1, false },
+                            SCase{ 5, false }, SCase{ INT_MIN, false }, SCase{ INT_MAX, false } })
+    {
+        SCOPED_TRACE(c.m_nDifficulty);
+        Post(new CSetDifficulty(CSetDifficulty::NORMAL));
+        EXPECT_EQ(CSetDifficulty(c.m_nDifficulty).IsValid(), c.m_bValid);
+        Post(new CSetDifficulty(c.m_nDifficulty));
+        EXPECT_EQ(CSetDifficulty::GetCurrent(), c.m_bValid ? c.m_nDifficulty : CSetDifficulty::NORMAL);
+    }
+}
+
+TEST_F(session_control, ASeedAndCountGiveEveryMachineTheSameGeneratorAndTheNextCheckStartsThere)
+{
+    struct SCase
+    {
+        int32_t m_nSeed;
+        int32_t m_nCount;
+    };
+    for (SCase const& c : { SCase{ 0, 0 }, SCase{ 12345, 0 }, SCase{ 12345, 7 }, SCase{ -5, 1000000 },
+                            SCase{ INT_MAX, INT_MIN } })
+    {
+        SCOPED_TRACE(c.m_nSeed);
+        CRandom::GetInteger(1);
+        Post(new CSetRandomSeed(c.m_nSeed, c.m_nCount));
+        EXPECT_EQ(CSystem::_nSeed, c.m_nSeed);
+        EXPECT_EQ(CSystem::_nRandomCount, c.m_nCount);
+        EXPECT_EQ(static_cast<uint32_t>(CRandom::GetState()),
+                  random_rules::StepMany(static_cast<uint32_t>(c.m_nSeed), static_cast<uint32_t>(c.m_nCount)));
+        EXPECT_EQ(m_pGame->GetRecordedSeed(), c.m_nSeed);
+        EXPECT_EQ(m_pGame->GetRecordedDrawCount(), c.m_nCount);
+        // The same draws from the same seed give the same values: a second machine, by hand.
+        worldgame::CHandRandom hand(CRandom::GetState());
+        EXPECT_EQ(CRandom::GetInteger(2), hand.Next());
+        EXPECT_EQ(CRandom::GetInteger(3), hand.Next());
+    }
+}
+
+TEST_F(session_control, TheComputerTakesOverOnlyACountryOfTheGame)
+{
+    PlayAs("SRN");
+    EXPECT_FALSE(CStartAICommand(CCountryTag()).IsValid());
+    EXPECT_FALSE(CStartAICommand(Tag("ZZZ")).IsValid());
+    Post(new CStartAICommand(CCountryTag()));
+    ASSERT_EQ(m_pGame->GetControllerType(Tag("SRN")), CONTROLLER_LOCAL_PLAYER);
+    Post(new CStartAICommand(Tag("SRN")));
+    EXPECT_EQ(m_pGame->GetControllerType(Tag("SRN")), CONTROLLER_COMPUTER);
+    int opponents = 0;
+    for (CRZ5AI const* pAI : m_pGame->GetComputerOpponents())
+    {
+        opponents += pAI->GetCountry().GetID() == Tag("SRN").GetID() ? 1 : 0;
+    }
+    EXPECT_EQ(opponents, 1);
+}
+
+TEST_F(session_control, TheStartDateAppliesTheHistoryInBetweenOnlyWhenItMoves)
+{
+    CRZ5Date const today = m_pGame->GetDate();
+    int const before = Logged("Executing History");
+    Post(new CSetHistoryDate(today));
+    EXPECT_EQ(m_pGame->GetDate(), today);
+    EXPECT_EQ(Logged("Executing History"), before);
+    CRZ5Date const later(1460, 0, 0);
+    Post(new CSetHistoryDate(later));
+    EXPECT_EQ(m_pGame->GetDate(), later);
+    EXPECT_EQ(Logged("Executing History"), before + 1);
+}
+
+TEST_F(session_control, TheLobbiesHearOfPlayersControllersAndResets)
+{
+    // Without a lobby the game's part still happens.
+    Post(new CResetGame(true));
+    Post(new CAddPlayer(CString("Anna"), 2, true));
+    EXPECT_EQ(m_pGame->GetHuman(2).GetName(), CString("Anna"));
+
+    CNotingLobby lobby(METASERVER_LOBBYHANDLER);
+    Post(new CAddPlayer(CString("Bert"), 3, true));
+    Post(new CSetCountryControllerCommand(Tag("CRV"), CCountryTag(), 3));
+    Post(new CAddPlayer(CString("Bert"), 3, false));
+    Post(new CResetGame(false));
+    Post(new CResetGame(true));
+    EXPECT_EQ(lobby.m_Heard, (std::vector<std::string>{ "added Bert 3", "controller Bert 3 CRV", "removed Bert 3", "reset",
+                                                        "reset clear" }));
+
+    CNotingLobby ingame(CID(0, 38));
+    CRef<CIngameLobby> const reference(CID(0, 38), CString("game"));
+    Post(new CPlayerConnected(CString("Carl"), 4, true, reference));
+    Post(new CPlayerConnected(CString("Carl"), 4, false, reference));
+    EXPECT_EQ(ingame.m_Heard, (std::vector<std::string>{ "arrived Carl 4", "left Carl 4" }));
+    // A reference that resolves to nothing, or to an object that is no in-game lobby, is refused.
+    EXPECT_FALSE(CPlayerConnected(CString("Carl"), 4, true, CRef<CIngameLobby>()).IsValid());
+    CReferenceObject other(CID(0, 39), CString());
+    CRef<CIngameLobby> const wrong(CID(0, 39), CString("game"));
+    EXPECT_FALSE(CPlayerConnected(CString("Carl"), 4, true, wrong).IsValid());
+}
+
+TEST_F(session_control, WrittenFormsRoundTripAndDamagedOnesAreHarmless)
+{
+    CBlob blob;
+    blob.Append("save", 4);
+    std::unique_ptr<CCommand> const commands[] = {
+        std::make_unique<CStartGame>(),
+        std::make_unique<CQuit>(),
+        std::make_unique<CSelectBookmark>(),
+        std::make_unique<CClearBookmark>(),
+        std::make_unique<CLoadGame>(blob),
+        std::make_unique<CResetGame>(true),
+        std::make_unique<CSetDifficulty>(4),
+        std::make_unique<CSetHistoryDate>(CRZ5Date(1460, 2, 3)),
+        std::make_unique<CStartAICommand>(Tag("SRN")),
+        std::make_unique<CPlayerConnected>(CString("Carl"), 4, false, CRef<CIngameLobby>()),
+        std::make_unique<CSetRandomSeed>(77, 9),
+        std::make_unique<CPauseGame>(CString("Anna"), true, true),
+        std::make_unique<CAutosave>(true),
+    };
+    for (std::unique_ptr<CCommand> const& pCommand : commands)
+    {
+        SCOPED_TRACE(pCommand->GetSpecificTokenType());
+        commandtest::ExpectRoundTrip(*pCommand);
+        commandtest::ExpectDamagedFormsAreHarmless(*pCommand, 60);
+    }
+}
+
+TEST_F(session_control, TheHostSetsTheGameUpAndOnlyAPlayersMachineOrTheHostHandsHisCountryToTheComputer)
+{
+    constexpr uint32_t MASTER = 1;
+    Post(new CAddPlayer(CString("Anna"), 2, true));
+    Post(new CSetCountryControllerCommand(Tag("SRN"), CCountryTag(), 2));
+    ASSERT_EQ(m_pGame->GetControllerType(Tag("SRN")), CONTROLLER_REMOTE_PLAYER);
+    CBlob blob;
+    blob.Append("save", 4);
+    struct SCase
+    {
+        char const* m_Name;
+        std::function<std::unique_ptr<CCommand>()> m_Make;
+        uint32_t m_nMachine;
+        bool m_bMay;
+    };
+    auto const startAI = [](char const* tag) {
+        return [tag]() -> std::unique_ptr<CCommand> { return std::make_unique<CStartAICommand>(Tag(tag)); };
+    };
+    std::vector<SCase> const cases = {
+        { "a player gives up his country", startAI("SRN"), 2, true },
+        { "another player gives it up", startAI("SRN"), 3, false },
+        { "the host gives up a player's country", startAI("SRN"), MASTER, true },
+        { "a player gives the computer its own country", startAI("CRV"), 2, false },
+        { "the host gives the computer its own country", startAI("CRV"), MASTER, true },
+        { "a player sets the difficulty", [] { return std::make_unique<CSetDifficulty>(1); }, 2, false },
+        { "the host sets the difficulty", [] { return std::make_unique<CSetDifficulty>(1); }, MASTER, true },
+        { "a player seeds the generator", [] { return std::make_unique<CSetRandomSeed>(5, 0); }, 2, false },
+        { "the host seeds the generator", [] { return std::make_unique<CSetRandomSeed>(5, 0); }, MASTER, true },
+        { "a player sends a save", [&blob] { return std::make_unique<CLoadGame>(blob); }, 2, false },
+        { "the host sends a save", [&blob] { return std::make_unique<CLoadGame>(blob); }, MASTER, true },
+        { "a player pauses", [] { return std::make_unique<CPauseGame>(CString("Anna"), false, false); }, 2, true },
+    };
+    for (SCase const& c : cases)
+    {
+        std::unique_ptr<CCommand> const pCommand = c.m_Make();
+        EXPECT_EQ(commandauthority::MayMachineCommand(*m_pGame, *pCommand, c.m_nMachine, MASTER), c.m_bMay) << c.m_Name;
+    }
 }
 } // namespace

@@ -319,13 +319,15 @@ TEST_F(country_loans, TheLoanCommandsCheckTheirCountryAndLoan)
     take.Set(country.GetCountryTag(), CReferenceObject::GetUniqueID());
     EXPECT_FALSE(take.IsValid());
 
-    // Extending: sixty months from today.
+    // Extending: five years past the old expiry, whatever the day, at three points more.
     SetToday(CRZ5Date(1455, 1, 1));
+    int32_t const interest = pLoan->GetInterest();
     CExtendLoanCommand extend;
     extend.Set(country.GetCountryTag(), CRef<CLoan>(pLoan));
     ASSERT_TRUE(extend.IsValid());
     extend.Execute();
-    EXPECT_EQ(CRZ5Date(1460, 1, 1), pLoan->GetExpiryDate());
+    EXPECT_EQ(CRZ5Date(1463, 4, 29), pLoan->GetExpiryDate());
+    EXPECT_EQ(interest + 3, pLoan->GetInterest());
 
     // Another country cannot pay or cancel this country's loan.
     CPayLoanCommand pay;

@@ -12,8 +12,10 @@
 #include "engine/system/system.h"
 #include "game/commands/countrycommands.h"
 #include "game/map/map.h"
+#include "game/world/gamelog.h"
 #include "game/world/human.h"
 #include "game/world/rz5idler.h"
+#include "support/logrecorder.h"
 #include "tests/game/script/eventfixture.h"
 
 namespace
@@ -276,6 +278,21 @@ TEST_F(select_event_option, TheCommandCarriesEventOptionAndScopeInBothForms)
     auto const* const pSelect = dynamic_cast<CSelectEventOptionCommand const*>(pClone.get());
     ASSERT_NE(pSelect, nullptr);
     EXPECT_EQ(pSelect->GetScope().GetParent(), &pSelect->GetScope());
+}
+
+TEST_F(select_event_option, ThePlayerHearsOfItsOwnEventsAndOfThoseOfCountriesItKnows)
+{
+    support::CLogRecorder log;
+    m_pGame->SetPlayer(Tag("SRN"));
+    std::string const serrane = Country("SRN")->GetName().GetCharPtr();
+    std::string const corvalle = Country("CRV")->GetName().GetCharPtr();
+    // A province event of the player's own province is the player's own.
+    Make(1, nullptr, 26)->Execute();
+    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "EVENTHAPPENUS: COUNTRY=" + serrane + " "));
+    // Another country whose capital the player knows, its event of two options.
+    Make(1, "CRV")->Execute();
+    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "EVENTHAPPENOTHEROPTION: COUNTRY=" + corvalle + " "));
+    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "EVENTHAPPENUS:"));
 }
 
 TEST_F(select_event_option, ExecutingRunsTheCarriedOptionInTheCarriedScope)

@@ -291,6 +291,8 @@ TEST_F(merchants, a_destination_needs_a_centre_a_discovery_and_a_way_there)
 
 TEST_F(merchants, sending_pays_uses_an_envoy_and_dates_the_arrival)
 {
+    // A person's country pays the cost.
+    Game().SetController(Tag("SRN"), CONTROLLER_LOCAL_PLAYER);
     CCountry& serrane = Country("SRN");
     CFixedPoint const treasury = serrane.GetTreasury();
     CFixedPoint const envoys = serrane.GetAmountOfEnvoys(ENVOY_MERCHANTS);
@@ -307,6 +309,18 @@ TEST_F(merchants, sending_pays_uses_an_envoy_and_dates_the_arrival)
     CRZ5Date arrival = CCurrentGameState::Today();
     arrival.AddDays(serrane.GetMerchantTime(Seat()));
     EXPECT_EQ((*Seat()->GetMerchant(Tag("SRN"))->GetEnroutes().GetHead())->GetDate(), arrival);
+    EXPECT_EQ(serrane.GetLedger().GetExpense(EXPENSE_MERCHANTS), cost);
+
+    // The computer's country sends on money found for it: its treasury stays, the ledger shows the cost.
+    Game().SetController(Tag("SRN"), CONTROLLER_COMPUTER);
+    CFixedPoint const before = serrane.GetTreasury();
+    CSendMerchantCommand second;
+    second.Set(Tag("SRN"), 3);
+    ASSERT_TRUE(second.IsValid());
+    second.Execute();
+    EXPECT_EQ(serrane.GetTreasury(), before);
+    EXPECT_EQ(serrane.GetLedger().GetExpense(EXPENSE_MERCHANTS), cost * CFixedPoint(2));
+    EXPECT_EQ(Seat()->GetMerchant(Tag("SRN"))->GetNumberEnroute(), 2);
 }
 
 TEST_F(merchants, the_send_command_refuses_what_names_no_centre_or_may_not_go)
@@ -323,9 +337,18 @@ TEST_F(merchants, the_send_command_refuses_what_names_no_centre_or_may_not_go)
         command.Set(Tag(c.m_pTag), c.m_nProvince);
         EXPECT_FALSE(command.IsValid()) << c.m_pTag << " " << c.m_nProvince;
     }
+    // Without money a person's country may not send; the computer's may.
     Country("SRN").ChangeTreasury(-Country("SRN").GetTreasury());
     CSendMerchantCommand poor;
     poor.Set(Tag("SRN"), 3);
+    EXPECT_TRUE(poor.IsValid());
+    Game().SetController(Tag("SRN"), CONTROLLER_LOCAL_PLAYER);
+    EXPECT_FALSE(poor.IsValid());
+    // Without a merchant neither may.
+    Country("SRN").ChangeTreasury(CFixedPoint(500));
+    Country("SRN").AddEnvoy(ENVOY_MERCHANTS, -Country("SRN").GetAmountOfEnvoys(ENVOY_MERCHANTS));
+    EXPECT_FALSE(poor.IsValid());
+    Game().SetController(Tag("SRN"), CONTROLLER_COMPUTER);
     EXPECT_FALSE(poor.IsValid());
 }
 

@@ -237,4 +237,23 @@ TEST_F(war_scenario, ADeclarationPostedToTheSessionCallsTheAlliesWhoseAnswersJoi
     m_pHeadless->RunDays(20);
     EXPECT_EQ(digest, ComputeDigest(*m_pGame));
 }
+
+TEST_F(war_scenario, AMonthAfterABadboyChangeReadsTheSameModifiersInTheSavedAndTheUninterruptedGame)
+{
+    // Badboy feeds the country's revolt risk, which the provinces' taxes read
+    // in the monthly update once unrest is above nothing; the change itself
+    // does not rebuild the country's modifier, a load does.
+    Country("HRN")->DecreaseStability(CFixedPoint(5));
+    Country("HRN")->AddBadboy(CFixedPoint(10));
+    std::string const text = Save("badboy.sav");
+    m_pHeadless->RunDays(40);
+    uint64_t const digest = ComputeDigest(*m_pGame);
+    std::string const later = Save("badboy_later.sav");
+
+    Load("badboy.sav");
+    EXPECT_TRUE(text == Save("badboy_again.sav")) << "the loaded game saves byte for byte as it was saved";
+    m_pHeadless->RunDays(40);
+    EXPECT_EQ(digest, ComputeDigest(*m_pGame));
+    EXPECT_TRUE(later == Save("badboy_later_again.sav"));
+}
 } // namespace

@@ -1,0 +1,136 @@
+// Country commands played through the session of a headless game: a vassal released, a succession war declared
+// and a province discovered stay what they became across a save and a load.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "game/commands/countrycommands.h"
+#include "game/diplomacy/relation.h"
+#include "game/military/combat.h"
+#include "game/province/province.h"
+#include "game/session/headlessgame.h"
+#include "game/war/war.h"
+#include "tests/game/commands/commandgame.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int32_t BREVAUX = 27;
+
+class country_scenario : public commandtest::command_game
+{
+protected:
+    void SetUp() override
+    {
+        commandtest::command_game::SetUp();
+        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("country_scenario_" + std::to_string(getpid()));
+        fs::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(m_Folder, error);
+        commandtest::command_game::TearDown();
+    }
+
+    // The game saved in the text form; its bytes.
+    std::string Save(char const* name) const
+    {
+        CString problem;
+        fs::path const path = m_Folder / name;
+        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), false, problem)) << problem.GetCharPtr();
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // A new headless game from the saved file, in place of the running one.
+    void Load(char const* name)
+    {
+        if (m_pPlayed != nullptr)
+        {
+            m_pPlayed->SetAI(m_pPlayedAI);
+            m_pPlayed = nullptr;
+        }
+        m_pGame->AccessCombatManager().Clear();
+        m_pHeadless.reset();
+        CString problem;
+        m_pHeadless = CHeadlessGame::LoadSave(CString((m_Folder / name).c_str()), problem);
+        ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
+        m_pGame = CCurrentGameState::AccessInstance();
+    }
+
+    CWar* WarOf(char const* first, char const* second) const
+    {
+        CDiplomacyStatus const* const pStatus = Country(first)->FindRelation(Tag(second));
+        return pStatus != nullptr ? pStatus->GetWar() : nullptr;
+    }
+
+    fs::path m_Folder;
+};
+
+TEST_F(country_scenario, AReleasedVassalASuccessionWarAndADiscoveryOutliveSaveAndLoad)
+{
+    int32_t unknown = 0;
+    for (int32_t id = 1; id < static_cast<int32_t>(m_pGame->GetProvinces().size()) && unknown == 0; ++id)
+    {
+        unknown = m_pGame->GetProvince(id)->IsDiscovered(Tag("KLV")) ? 0 : id;
+    }
+    ASSERT_NE(0, unknown);
+
+    auto* const pRelease = new CCreateVassalCommand();
+    pRelease->Set(Tag("BRV"), Tag("SRN"));
+    Post(pRelease);
+    auto* const pClaim = new CCreateSuccessionWarCommand();
+    pClaim->SetClaim(Tag("EBH"), Tag("KLV"), Tag("HRN"));
+    Post(pClaim);
+    auto* const pDiscovery = new CDiscoverCommand();
+    pDiscovery->Set(Tag("KLV"), unknown);
+    Post(pDiscovery);
+    RunDays(10);
+
+    ASSERT_TRUE(Country("BRV")->Exists());
+    ASSERT_NE(nullptr, WarOf("KLV", "HRN"));
+    std::string const text = Save("country.sav");
+    std::string const warName = WarOf("KLV", "HRN")->GetName().GetCharPtr();
+
+    Load("country.sav");
+    EXPECT_TRUE(text == Save("country_again.sav")) << "the loaded game saves byte for byte as it was saved";
+    EXPECT_EQ(Tag("BRV"), m_pGame->GetProvince(BREVAUX)->GetOwner());
+    ASSERT_NE(nullptr, Country("SRN")->FindRelation(Tag("BRV")));
+    EXPECT_TRUE(Country("SRN")->FindRelation(Tag("BRV"))->IsLeadingVassal());
+    CWar const* const pWar = WarOf("KLV", "HRN");
+    ASSERT_NE(nullptr, pWar);
+    EXPECT_EQ(warName, pWar->GetName().GetCharPtr());
+    EXPECT_EQ(Tag("EBH"), pWar->GetSuccessionTarget());
+    EXPECT_TRUE(pWar->IsAttacker(Tag("EBH")));
+    EXPECT_TRUE(m_pGame->GetProvince(unknown)->IsDiscovered(Tag("KLV")));
+}
+
+TEST_F(country_scenario, CommandsOfAHumanLedCountryFromAnotherMachineAreRefused)
+{
+    // Serrane is led by a human at machine 7: this machine, the master, may not release its vassal.
+    CHuman human(CString("Bo"), 7);
+    human.SetCountryTag(Tag("SRN"));
+    m_pGame->AddHuman(human);
+    m_pGame->SetController(Tag("SRN"), CONTROLLER_REMOTE_PLAYER);
+    auto* const pRelease = new CCreateVassalCommand();
+    pRelease->Set(Tag("BRV"), Tag("SRN"));
+    Post(pRelease);
+    EXPECT_FALSE(Country("BRV")->Exists());
+
+    // Once this machine plays Serrane, the release goes through.
+    m_pGame->ClearHumans();
+    PlayAs("SRN");
+    auto* const pOwn = new CCreateVassalCommand();
+    pOwn->Set(Tag("BRV"), Tag("SRN"));
+    Post(pOwn);
+    EXPECT_TRUE(Country("BRV")->Exists());
+}
+} // namespace
