@@ -31,7 +31,7 @@ constexpr int32_t SERRANCE = 26;
 constexpr int32_t BREVAUX = 27;
 constexpr int32_t ARDEVAINE = 35;
 
-class country_commands : public commandtest::command_game
+class country_actions : public commandtest::command_game
 {
 protected:
     static std::unique_ptr<CCreateVassalCommand> Release(char const* released, char const* overlord)
@@ -80,7 +80,7 @@ struct SValidityCase
     bool m_bValid;
 };
 
-TEST_F(country_commands, AReleaseNeedsADeadCountryAndACoreTheOverlordOwnsAndHolds)
+TEST_F(country_actions, AReleaseNeedsADeadCountryAndACoreTheOverlordOwnsAndHolds)
 {
     auto const release = [](char const* released, char const* overlord) {
         return [=]() -> std::unique_ptr<CCommand> { return Release(released, overlord); };
@@ -112,7 +112,7 @@ TEST_F(country_commands, AReleaseNeedsADeadCountryAndACoreTheOverlordOwnsAndHold
     EXPECT_FALSE(Release("BRV", "SRN")->IsValid()) << "only the capital would be handed over";
 }
 
-TEST_F(country_commands, AReleasedVassalTakesTheHeldCoresAndItsOneNewRuler)
+TEST_F(country_actions, AReleasedVassalTakesTheHeldCoresAndItsOneNewRuler)
 {
     CCountry* const pBrevaine = Country("BRV");
     CCountry* const pSerrane = Country("SRN");
@@ -152,7 +152,7 @@ TEST_F(country_commands, AReleasedVassalTakesTheHeldCoresAndItsOneNewRuler)
     EXPECT_FALSE(Release("BRV", "SRN")->IsValid()) << "Brevaine exists again";
 }
 
-TEST_F(country_commands, AnAnnexableFaithCostsNothingAndATheocracyTakesTheOverlordsGovernment)
+TEST_F(country_actions, AnAnnexableFaithCostsNothingAndATheocracyTakesTheOverlordsGovernment)
 {
     CReligion* const pRootsong = CReligionDataBase::AccessInstance()->GetReligion(CString("rootsong"));
     CGovernment* const pTheocracy = CGovernmentDataBase::AccessInstance()->GetGovernment(CString("temple_theocracy"));
@@ -170,7 +170,7 @@ TEST_F(country_commands, AnAnnexableFaithCostsNothingAndATheocracyTakesTheOverlo
     EXPECT_EQ(Country("SRN")->GetGovernment(), Country("BRV")->GetGovernment());
 }
 
-TEST_F(country_commands, ANonReligiousVassalKeepsItsGovernment)
+TEST_F(country_actions, ANonReligiousVassalKeepsItsGovernment)
 {
     CGovernment const* const pOwn = CGovernmentDataBase::AccessInstance()->GetGovernment(CString("tribal_chiefdom"));
     ASSERT_NE(nullptr, pOwn);
@@ -180,7 +180,7 @@ TEST_F(country_commands, ANonReligiousVassalKeepsItsGovernment)
     EXPECT_EQ(pOwn, Country("BRV")->GetGovernment());
 }
 
-TEST_F(country_commands, ASuccessionWarNeedsTwoLivingClaimantsAtPeaceWithEachOther)
+TEST_F(country_actions, ASuccessionWarNeedsTwoLivingClaimantsAtPeaceWithEachOther)
 {
     auto const claim = [](char const* throne, char const* first, char const* second) {
         return [=]() -> std::unique_ptr<CCommand> { return Succession(throne, first, second); };
@@ -199,7 +199,7 @@ TEST_F(country_commands, ASuccessionWarNeedsTwoLivingClaimantsAtPeaceWithEachOth
     }
 }
 
-TEST_F(country_commands, TheThroneFightsBesideTheFirstClaimantAndLeavesItsAllianceWithTheSecond)
+TEST_F(country_actions, TheThroneFightsBesideTheFirstClaimantAndLeavesItsAllianceWithTheSecond)
 {
     ASSERT_TRUE(Allied("EBH", "HRN"));
     CFixedPoint const stability = Country("KLV")->GetStability();
@@ -219,14 +219,14 @@ TEST_F(country_commands, TheThroneFightsBesideTheFirstClaimantAndLeavesItsAllian
     EXPECT_FALSE(Succession("EBH", "KLV", "HRN")->IsValid()) << "a second claim for claimants at war";
 }
 
-TEST_F(country_commands, ThePlayerHearsOfASuccessionWarWhoseThroneItKnows)
+TEST_F(country_actions, ThePlayerHearsOfASuccessionWarWhoseThroneItKnows)
 {
     PlayAs("KLV");
     Post(Succession("EBH", "KLV", "HRN").release());
     EXPECT_EQ(1, Messages("SUCCESSIONWAR"));
 }
 
-TEST_F(country_commands, ADiscoveryIsValidOnceForAProvinceOfTheMap)
+TEST_F(country_actions, ADiscoveryIsValidOnceForAProvinceOfTheMap)
 {
     int32_t const count = static_cast<int32_t>(m_pGame->GetProvinces().size());
     int32_t unknown = 0;
@@ -260,7 +260,7 @@ struct SAuthorityCase
 };
 
 // This machine (1) is the master; Bo at machine 2 leads Serrane; every other country is the computer's.
-TEST_F(country_commands, TheMachineThatLeadsTheActingCountryGivesItsCommands)
+TEST_F(country_actions, TheMachineThatLeadsTheActingCountryGivesItsCommands)
 {
     LeadElsewhere("SRN", 2);
     auto const spy = [](char const* tag) {
@@ -323,7 +323,7 @@ TEST_F(country_commands, TheMachineThatLeadsTheActingCountryGivesItsCommands)
     }
 }
 
-TEST_F(country_commands, TheWrittenFormsComeBackByteForByteAndDamagedOnesDoNoHarm)
+TEST_F(country_actions, TheWrittenFormsComeBackByteForByteAndDamagedOnesDoNoHarm)
 {
     std::vector<std::unique_ptr<CCommand>> commands;
     commands.push_back(Release("BRV", "SRN"));
