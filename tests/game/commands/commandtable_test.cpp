@@ -172,6 +172,8 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CHANGE_MAINTENANCE,
                                         // The state religion's commands.
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
+                                        // The policy commands.
+                                        KEYWORD_CHANGEIDEA, KEYWORD_CHANGEPOLICIES, KEYWORD_CHANGEFOG,
                                         // The court's command, the merchant's and the spy's.
                                         KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
                                         // The event option's command and the diplomatic action's.
