@@ -180,6 +180,8 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_SELECT_EVENT_OPTION, KEYWORD_DIPLOMATICACTIONCOMMAND,
                                         // The discovery a diplomat brings.
                                         KEYWORD_DISCOVERCOMMAND,
+                                        // The province handed over and the colonists sent out.
+                                        KEYWORD_CONQUERCOMMAND, KEYWORD_SEND_COLONIST,
                                         // The construction and recruitment commands.
                                         KEYWORD_CONSTRUCTBUILDING, KEYWORD_BUILDUNIT, KEYWORD_CREATE_UNIT, KEYWORD_CHANGE_PREFERED_UNIT,
                                         // The set-up commands that seat players and give them countries.
