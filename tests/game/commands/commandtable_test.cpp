@@ -174,6 +174,8 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
                                         // The policy commands.
                                         KEYWORD_CHANGEIDEA, KEYWORD_CHANGEPOLICIES, KEYWORD_CHANGEFOG,
+                                        // The religious commands about others: cardinals, missionaries, tolerance.
+                                        KEYWORD_BRIBE_CARDINAL, KEYWORD_SEND_MISSIONARY, KEYWORD_CHANGETOLERANCE,
                                         // The court's command, the merchant's and the spy's.
                                         KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
                                         // The event option's command and the diplomatic action's.
