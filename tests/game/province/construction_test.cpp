@@ -12,6 +12,7 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/writer.h"
 #include "game/country/country.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
 #include "game/province/construction.h"
@@ -388,4 +389,56 @@ TEST_F(constructions, MutatedConstructionBlocksNeverHarm)
         target.AdvanceConstructions(far);
     }
     target.DeleteConstructions();
+}
+
+TEST_F(constructions, PiratesRaisedBesideThePlayerAreReportedOnceHoweverManyNeighboursHeOwns)
+{
+    PlayAs("SRN");
+    // A province of Serrane's with at least two neighbours of Serrane's.
+    CProvince* pCoast = nullptr;
+    for (int32_t const id : Country("SRN")->GetOwnedProvinces())
+    {
+        int neighbours = 0;
+        for (SAdjacency const& adjacency : m_pGame->GetProvince(id)->GetTemplate()->GetAdjacencies())
+        {
+            CProvince const* const pNeighbour =
+                adjacency.m_nTo > 0 && static_cast<size_t>(adjacency.m_nTo) < m_pGame->GetProvinces().size()
+                    ? m_pGame->GetProvince(adjacency.m_nTo)
+                    : nullptr;
+            neighbours += pNeighbour != nullptr && pNeighbour->GetOwner().GetID() == Tag("SRN").GetID() ? 1 : 0;
+        }
+        if (neighbours >= 2 && pCoast == nullptr)
+        {
+            pCoast = m_pGame->GetProvince(id);
+        }
+    }
+    ASSERT_NE(nullptr, pCoast);
+    Recruits(*pCoast, "PIR", Preferred("SRN", SUBUNIT_INFANTRY), 1);
+    Recruits(*m_pGame->GetProvince(Country("QSH")->GetCapital()), "PIR", Preferred("SRN", SUBUNIT_INFANTRY), 1);
+    EXPECT_EQ(0, Messages("PIRATES"));
+    pCoast->AdvanceConstructions(Later(1));
+    EXPECT_EQ(1, Messages("PIRATES"));
+    // Pirates far from the player's land are nobody's news.
+    m_pGame->GetProvince(Country("QSH")->GetCapital())->AdvanceConstructions(Later(1));
+    EXPECT_EQ(1, Messages("PIRATES"));
+}
+
+TEST_F(constructions, EachKindExplainsItselfWithItsFinishDate)
+{
+    CProvince& province = Capital("SRN");
+    CBuilding const* const pBuilding = NewBuildingFor(province);
+    ASSERT_NE(nullptr, pBuilding);
+    CBuildingConstruction* const pWork = Building(province, pBuilding, 40);
+    CMilitaryConstruction* const pRegiment = Recruits(province, "SRN", Preferred("SRN", SUBUNIT_INFANTRY), 20);
+    CMilitaryConstruction* const pShip = Recruits(province, "SRN", Preferred("SRN", SUBUNIT_LIGHT_SHIP), 20);
+    CToolTip const work = pWork->GetTooltip(&province);
+    EXPECT_NE(Later(40).GetRz5String(), work.m_MainText);
+    EXPECT_FALSE(work.m_MainText.IsEmpty());
+    EXPECT_EQ(pBuilding->GetFullDescription(), work.m_SecondText);
+    EXPECT_NE(pRegiment->GetTooltip(&province).m_MainText, pShip->GetTooltip(&province).m_MainText);
+    // Without its building or type a construction gives the finish date alone.
+    CBuildingConstruction bare;
+    bare.SetDates(CCurrentGameState::Today(), Later(40));
+    EXPECT_EQ(Later(40).GetRz5String(), bare.GetTooltip(&province).m_MainText);
+    EXPECT_TRUE(bare.GetTooltip(&province).m_SecondText.IsEmpty());
 }
