@@ -75,14 +75,47 @@ void LogMessage(char const* type, CProvince const& target)
 
 CColonyConstruction::CColonyConstruction()
     : m_pSource(nullptr)
+    , m_pListedIn(nullptr)
 {
 }
 
+// Reaches only the country whose list holds it: a province may be deleted after the countries are gone (at the
+// map's unload), and those let go of their lists first.
 CColonyConstruction::~CColonyConstruction()
 {
-    if (CCountry* const pCountry = FindCountry())
+    LeaveCountryList();
+}
+
+void CColonyConstruction::ReleaseAll(CList<CColonyConstruction*>& listed)
+{
+    for (CColonyConstruction* pConstruction : listed)
     {
-        pCountry->RemoveColonistConstruction(this);
+        pConstruction->m_pListedIn = nullptr;
+    }
+    listed.RemoveAll();
+}
+
+void CColonyConstruction::JoinCountryList()
+{
+    CCountry* const pCountry = FindCountry();
+    if (pCountry == m_pListedIn)
+    {
+        return;
+    }
+    LeaveCountryList();
+    if (pCountry != nullptr)
+    {
+        pCountry->AddColonistConstruction(this);
+        m_pListedIn = pCountry;
+    }
+}
+
+void CColonyConstruction::LeaveCountryList()
+{
+    if (m_pListedIn != nullptr)
+    {
+        m_pListedIn->RemoveColonistConstruction(this);
+        m_pListedIn = nullptr;
     }
 }
 
@@ -105,19 +138,10 @@ CCountry* CColonyConstruction::FindCountry() const
 
 void CColonyConstruction::SetCountry(CCountryTag const& tag)
 {
-    CCountry* const pOld = FindCountry();
-    bool const onTheWay = pOld != nullptr && pOld->GetCurrentColonists().Find(this).IsValid();
-    if (onTheWay)
-    {
-        pOld->RemoveColonistConstruction(this);
-    }
     CConstruction::SetCountry(tag);
-    if (onTheWay)
+    if (m_pListedIn != nullptr)
     {
-        if (CCountry* const pNew = FindCountry())
-        {
-            pNew->AddColonistConstruction(this);
-        }
+        JoinCountryList();
     }
 }
 
@@ -128,20 +152,14 @@ bool CColonyConstruction::OnCreation()
     {
         m_pSource = GetLocation();
     }
-    if (CCountry* const pCountry = FindCountry())
-    {
-        pCountry->AddColonistConstruction(this);
-    }
+    JoinCountryList();
     return true;
 }
 
 bool CColonyConstruction::OnFinish()
 {
+    LeaveCountryList();
     CCountry* const pCountry = FindCountry();
-    if (pCountry != nullptr)
-    {
-        pCountry->RemoveColonistConstruction(this);
-    }
     CProvince* const pTarget = GetLocation();
     // Every finishing colonist draws, whatever follows, so that every machine draws alike.
     int32_t const draw = CRandom::GetInteger(RANDOM_COLONIST);

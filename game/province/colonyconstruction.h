@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/core/list.h"
+
 #include "game/province/construction.h"
 
 class CCountry;
@@ -22,6 +24,11 @@ public:
 
     // The colonists on their way pass from the old country's list to the new one's.
     void SetCountry(CCountryTag const& tag) override;
+    // The country whose list of colonists on their way holds this one; null when none does.
+    CCountry* GetListedIn() const { return m_pListedIn; }
+    // A country lets go of its list of colonists on their way (it is cleared or goes): the list is emptied
+    // and every colonist on it forgets it.
+    static void ReleaseAll(CList<CColonyConstruction*>& listed);
 
     // The figure at the target, the source (the target when none is set), and the country's list.
     bool OnCreation() override;
@@ -39,8 +46,12 @@ public:
 private:
     // The country of the game the colonists are for; null when the tag names none.
     CCountry* FindCountry() const;
+    // Joins the list of the construction's country (once), leaving any other; leaves the list it is in.
+    void JoinCountryList();
+    void LeaveCountryList();
     void Succeed(CCountry& country, CProvince& target);
     void Fail(CCountry const& country, CProvince& target);
 
-    CProvince* m_pSource; // not owned
+    CProvince* m_pSource;   // not owned
+    CCountry* m_pListedIn;  // not owned; the country tells when it lets go of its list
 };

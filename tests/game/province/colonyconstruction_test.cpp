@@ -328,6 +328,22 @@ TEST_F(colonists, TheListOfColonistsOnTheirWayHoldsEachOnceAndFollowsTheCountry)
     EXPECT_TRUE(Country("SRN")->GetCurrentColonists().IsEmpty());
 }
 
+TEST_F(colonists, ACountryThatLetsGoOfItsListIsNeverReachedAgain)
+{
+    // A country cleared (or deleted before the provinces, as at the map's unload) lets go of its colonists first.
+    CColonyConstruction* const pColony = Send("SRN", NATIVE_LAND);
+    EXPECT_EQ(Country("SRN"), pColony->GetListedIn());
+    Country("SRN")->Clear();
+    EXPECT_EQ(nullptr, pColony->GetListedIn());
+    EXPECT_TRUE(Country("SRN")->GetCurrentColonists().IsEmpty());
+    // A later creation lists it again; the end of the colonists leaves the list as it found it.
+    Province(NATIVE_LAND).RecreateConstructions();
+    EXPECT_TRUE(OnTheWay("SRN", pColony));
+    Country("SRN")->Clear();
+    Province(NATIVE_LAND).DeleteConstructions();
+    EXPECT_TRUE(Country("SRN")->GetCurrentColonists().IsEmpty());
+}
+
 TEST_F(colonists, ColonistsWithoutASourceSetOutFromTheirTarget)
 {
     auto* const pColony = new CColonyConstruction();
