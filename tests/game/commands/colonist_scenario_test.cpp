@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commandgame.h"
+#include "engine/core/random.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
@@ -136,7 +137,14 @@ TEST_F(colonist_scenario, AColonyGrowsByAHundredSettlers)
     int32_t const days = DaysUntil(pColony->GetFinishedDate());
     RunDays(days - 1);
     CFixedPoint const before = Province(REPUBLICS_COLONY).GetCitySize();
-    RunDays(1);
+    // The finishing draw is set to succeed; the province finishes the colonists on their day.
+    int32_t const percent =
+        (Country("VSR")->GetColonistChance(&Province(REPUBLICS_COLONY)) * CFixedPoint(100)).GetTruncated();
+    for (int32_t tries = 0; tries < 1000 && Hand().Next() % 100 >= percent; ++tries)
+    {
+        CRandom::GetInteger(0);
+    }
+    Province(REPUBLICS_COLONY).AdvanceConstructions(pColony->GetFinishedDate());
     EXPECT_EQ(before + CFixedPoint(100), Province(REPUBLICS_COLONY).GetCitySize());
     EXPECT_EQ(Tag("VSR"), Province(REPUBLICS_COLONY).GetOwner());
     EXPECT_EQ(1, Messages("COLSUCCESS"));
