@@ -45,6 +45,8 @@ public:
         m_nSeat = seat;
         m_Advisor = CRef<CAdvisor>(advisor, CString());
     }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     // A country of the game, a court seat, and an advisor it may hire (or an occupied seat to empty).
     bool IsValid() const override;
     void Execute() override;
@@ -70,6 +72,18 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     int32_t GetProvince() const { return m_nProvince; }
+    void Set(CCountryTag const& country, int32_t province)
+    {
+        m_Country = country;
+        m_nProvince = province;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game and a land province of the map that no construction of settlers, missionaries or
+    // builders holds, owned by nobody or by the country.
+    bool IsValid() const override;
+    // The colonists set out from the capital; the country pays their cost.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -240,6 +254,18 @@ public:
 
     int32_t GetProvince() const { return m_nProvince; }
     CCountryTag const& GetOwner() const { return m_Owner; }
+    void Set(int32_t province, CCountryTag const& owner)
+    {
+        m_nProvince = province;
+        m_Owner = owner;
+    }
+    // Only the machine of the new owner may hand it a province.
+    CCountryTag GetActingCountry() const override { return m_Owner; }
+    bool ActsForACountry() const override { return true; }
+    // A land province of the map and a country of the game.
+    bool IsValid() const override;
+    // The country takes the province today, recorded in its history.
+    void Execute() override;
 
 private:
     int32_t m_nProvince = 0;

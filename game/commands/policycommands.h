@@ -32,6 +32,19 @@ public:
     CCountryTag const& GetCountry() const { return m_Country; }
     int32_t GetSlot() const { return m_nSlot; }
     CString const& GetIdea() const { return m_Idea; }
+    void Set(CCountryTag const& country, CString const& idea, int32_t slot)
+    {
+        m_Country = country;
+        m_Idea = idea;
+        m_nSlot = slot;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game, one of its idea slots and an idea of the
+    // database that the country does not hold in another slot.
+    bool IsValid() const override;
+    // Replacing an idea costs 3 stability and a revolt check.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -54,6 +67,17 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CArray<int> const& GetPositions() const { return m_Positions; }
+    void Set(CCountryTag const& country, CArray<int> const& positions)
+    {
+        m_Country = country;
+        m_Positions = positions;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game that may change policy now, one position per slider.
+    bool IsValid() const override;
+    // Moves every slider; the next change waits, and stability falls by 1.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -75,6 +99,17 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CString const& GetGovernment() const { return m_Government; }
+    void Set(CCountryTag const& country, CString const& government)
+    {
+        m_Country = country;
+        m_Government = government;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game and a government of the database.
+    bool IsValid() const override;
+    // The new government costs stability and delays the next policy change.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;

@@ -33,6 +33,20 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CRef<CCardinal> const& GetCardinal() const { return m_Cardinal; }
+    void Set(CCountryTag const& country, CRef<CCardinal> const& cardinal)
+    {
+        m_Country = country;
+        m_Cardinal = cardinal;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game and a cardinal of the curia it may bribe.
+    bool IsValid() const override;
+    // One draw decides; the price is paid either way.
+    void Execute() override;
+
+    // The synchronised generator's call site of the bribe's outcome.
+    static constexpr int32_t RANDOM_BRIBE = 25;
 
 private:
     CCountryTag m_Country;
@@ -54,6 +68,18 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     int32_t GetProvince() const { return m_nProvince; }
+    void Set(CCountryTag const& country, int32_t province)
+    {
+        m_Country = country;
+        m_nProvince = province;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game with a faith, one of its own provinces where
+    // nothing but recruitment is under way, a whole missionary and the price.
+    bool IsValid() const override;
+    // The missionary sets out; he is paid for now.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -75,6 +101,17 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CArray<CFixedPoint> const& GetTolerance() const { return m_Tolerance; }
+    void Set(CCountryTag const& country, CArray<CFixedPoint> const& tolerance)
+    {
+        m_Country = country;
+        m_Tolerance = tolerance;
+    }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
+    // A country of the game and one value per religion.
+    bool IsValid() const override;
+    // The values replace the country's; its provinces feel them at once.
+    void Execute() override;
 
 private:
     CCountryTag m_Country;
@@ -95,6 +132,8 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     void SetCountry(CCountryTag const& country) { m_Country = country; }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     // A country of the game that may claim the title now.
     bool IsValid() const override;
     void Execute() override;
@@ -123,6 +162,8 @@ public:
         m_Country = country;
         m_Religion = religion;
     }
+    CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
     // A country of the game that may convert now to a religion of the database.
     bool IsValid() const override;
     void Execute() override;

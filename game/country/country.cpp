@@ -6,6 +6,7 @@
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/envoy.h"
 #include "game/diplomacy/relation.h"
+#include "game/province/colonyconstruction.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
@@ -101,6 +102,7 @@ CCountry::CCountry(CCountryTag const& tag)
 
 CCountry::~CCountry()
 {
+    CColonyConstruction::ReleaseAll(m_CurrentColonists);
     ClearIncomingActions();
     ClearAwaitedRequests();
     DeleteEconomy();
@@ -242,7 +244,7 @@ void CCountry::Clear()
     m_PreviousMonarchs.RemoveAll();
     SetAll(m_Ideas, static_cast<CIdea const*>(CNullIdea::GetNullIdea()));
     SetAll(m_Tolerance, CFixedPoint());
-    m_CurrentColonists.RemoveAll();
+    CColonyConstruction::ReleaseAll(m_CurrentColonists);
 }
 
 void CCountry::SetTableSizes()

@@ -389,6 +389,8 @@ public:
     CRZ5Date GetLastPolicyChange() const { return m_LastPolicyChange; }
     void SetLastPolicyChange(CRZ5Date const& date) { m_LastPolicyChange = date; }
     CArray<CFixedPoint> const& GetTolerance() const { return m_Tolerance; }
+    // One value per religion, in the order of the religion array.
+    void SetTolerance(CArray<CFixedPoint> const& tolerance) { m_Tolerance = tolerance; }
     CFlags& GetFlags() { return m_Flags; }
     CFlags const& GetFlags() const { return m_Flags; }
 

@@ -8,6 +8,7 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/unit.h"
+#include "engine/data/keywordids.h"
 #include "game/province/construction.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
@@ -132,7 +133,7 @@ bool HasConstructionOfType(CProvince const& province, int32_t type)
 {
     for (CConstruction const* pConstruction : province.GetConstructions())
     {
-        if (pConstruction->GetType() == type)
+        if (pConstruction->GetToken() == type)
         {
             return true;
         }
@@ -340,9 +341,9 @@ CString CCountry::GetNoColonistReason(CProvince const* pProvince) const
     {
         for (CConstruction const* pConstruction : pProvince->GetConstructions())
         {
-            if (pConstruction->GetType() == KEYWORD_COLONY_CONSTRUCTION)
+            if (pConstruction->GetToken() == KEYWORD_COLONY_CONSTRUCTION)
             {
-                return pConstruction->GetToolTip(const_cast<CProvince*>(pProvince)).m_MainText;
+                return pConstruction->GetTooltip(const_cast<CProvince*>(pProvince)).m_MainText;
             }
         }
         return Localised("UNDERCONSTR");

@@ -11,6 +11,7 @@
 #include "game/country/envoy.h"
 #include "game/country/leader.h"
 #include "game/country/monarch.h"
+#include "game/province/construction.h"
 #include "game/province/province.h"
 #include "game/province/province_countryfacts.h"
 #include "game/rules/idea.h"
@@ -492,8 +493,24 @@ void CCountry::SetSubunitTypePreferred(SubUnitType type, CSubUnitDefinition cons
                 }
             }
         }
-        // Units under construction in the provinces are not kept by this
-        // build: there is nothing more to switch.
+        // Recruits of the old type under way in the country's provinces are raised as the new one.
+        CCurrentGameState* const pGame = Game();
+        for (int32_t const id : m_OwnedProvinces)
+        {
+            if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size() ||
+                pGame->GetProvince(id) == nullptr)
+            {
+                continue;
+            }
+            for (CConstruction* pConstruction : pGame->GetProvince(id)->GetConstructions())
+            {
+                auto* const pRecruits = dynamic_cast<CMilitaryConstruction*>(pConstruction);
+                if (pRecruits != nullptr && pRecruits->GetSubUnit() == pOld)
+                {
+                    pRecruits->SetUnit(pDefinition);
+                }
+            }
+        }
     }
     m_SubunitTypePreferred[static_cast<size_t>(type)] = pDefinition;
 }
@@ -511,7 +528,7 @@ bool CCountry::CanBuild(CProvince const* pProvince, CSubUnitDefinition const* pD
     {
         return false;
     }
-    if (pProvince->GetController().GetID() != m_Tag.GetID())
+    if (pProvince->GetController().GetID() != m_Tag.GetID() || pProvince->HasMilitaryConstruction())
     {
         return false;
     }

@@ -2,13 +2,18 @@
 // and the rules of the conversion and claim commands.
 #include <cstdint>
 
+#include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/commands/religioncommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/relation.h"
+#include "game/diplomacy/treatyparties.h"
+#include "game/province/province.h"
 #include "game/rules/modifier.h"
 #include "game/rules/religion.h"
 #include "game/world/defines.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "game/world/papacy.h"
 
@@ -53,6 +58,66 @@ CReligion* ReligionNamed(CString const& name)
 {
     CReligionDataBase* const pDatabase = CReligionDataBase::GetInstance();
     return pDatabase != nullptr && !name.IsEmpty() ? pDatabase->GetReligion(name) : nullptr;
+}
+
+// The relation a conversion wins with the new faith's countries and loses with the old one's.
+constexpr int32_t CONVERSION_RELATION = 200;
+// The stability a conversion costs.
+constexpr int32_t CONVERSION_STABILITY = 5;
+// The See, to which a country leaving the papacy's faiths gives its cardinals.
+char const PAPAL_TAG[] = "PAP";
+
+// Whether this machine's player leads the country.
+bool IsPlayer(CCountryTag const& tag)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const player = pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
+    return player.IsValid() && player.GetID() > 0 && player.GetID() == tag.GetID();
+}
+
+// Whether this machine's player has discovered the country's capital.
+bool PlayerKnowsCapitalOf(CCountry const& country)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return false;
+    }
+    CCountryTag const player = pGame->GetPlayer();
+    int32_t const capital = country.GetCapital();
+    CProvince const* const pCapital =
+        capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital)
+                                                                                  : nullptr;
+    return player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player);
+}
+
+CReligion const* PlayersReligion()
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountry const* const pPlayer = pGame != nullptr ? CountryOf(pGame->GetPlayer()) : nullptr;
+    return pPlayer != nullptr ? pPlayer->GetReligion() : nullptr;
+}
+
+void TellOfConversion(CCountry const& country, CReligion const* pOld, CReligion const* pNew)
+{
+    // Messages are shown by the application; the game's log keeps the news.
+    CString const religion = pNew != nullptr ? pNew->GetName() : CString();
+    if (IsPlayer(country.GetCountryTag()))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << "WECONVERT: COUNTRY=" << country.GetName() << " RELIGION=" << religion << std::endl;
+        return;
+    }
+    CReligion const* const pPlayers = PlayersReligion();
+    char const* const reaction = pOld == pPlayers   ? "CONVERTBAD"
+                                 : pNew == pPlayers ? "CONVERTGOOD"
+                                                    : "CONVERTNEUTRAL";
+    if (PlayerKnowsCapitalOf(country))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey())
+            << "OTHERCONVERT: COUNTRY=" << country.GetName() << " RELIGION=" << religion
+            << " REACTION=" << Text(reaction).GetString() << std::endl;
+    }
 }
 } // namespace
 
@@ -124,17 +189,64 @@ void CCountry::ExecuteClaimDefenderOfFaith()
     {
         AddExpense(EXPENSE_MISSIONARIES, cost);
     }
+    // Messages are shown by the application; the game's log keeps the news.
+    if (IsPlayer(m_Tag))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "CLAIM_DEFENDER:" << std::endl;
+    }
+    else if (PlayerKnowsCapitalOf(*this))
+    {
+        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "CLAIM_DEFENDER_OTHER: COUNTRY=" << GetName() << std::endl;
+    }
 }
 
 void CCountry::ExecuteConvert(CReligion* pReligion)
 {
-    SetReligion(pReligion, true);
-    CalculateModifier();
-    CalcMaxManpower();
-    if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    CReligion* const pOld = m_pReligion;
+    DecreaseStability(CFixedPoint(CONVERSION_STABILITY));
+    // The faithful of both sides judge the change; every alliance ends, whatever the ally's faith.
+    for (CCountry* pOther : pGame->GetCountries())
     {
-        pGame->AccessPapacy().DetermineController();
+        if (pOther == nullptr)
+        {
+            continue;
+        }
+        if (pOther->GetReligion() == pReligion)
+        {
+            pOther->ChangeRelation(m_Tag, CFixedPoint(CONVERSION_RELATION));
+        }
+        if (pOther->GetReligion() == pOld)
+        {
+            pOther->ChangeRelation(m_Tag, CFixedPoint(-CONVERSION_RELATION));
+        }
+        CDiplomacyStatus const* const pStatus = pOther->FindRelation(m_Tag);
+        if (pOther != this && pStatus != nullptr && pStatus->HasAlliance())
+        {
+            treatyparties::EndRelation(pStatus->GetAlliance());
+        }
     }
+    TellOfConversion(*this, pOld, pReligion);
+    // Leaving the papacy's faiths gives the country's cardinals back to the See.
+    bool const wasPapal = pOld != nullptr && pOld->CanPlayWithPapacy();
+    if (wasPapal && !pReligion->CanPlayWithPapacy())
+    {
+        CPapacy& papacy = pGame->AccessPapacy();
+        CCountryTag const see = CCountryDataBase::AccessInstance()->GetTag(PAPAL_TAG);
+        for (CCardinal* pCardinal : papacy.GetCardinals())
+        {
+            if (pCardinal->GetController().GetID() == m_Tag.GetID())
+            {
+                pCardinal->SetNewController(see);
+            }
+        }
+        if (papacy.GetCuriaController().GetID() == m_Tag.GetID())
+        {
+            papacy.DetermineController();
+        }
+    }
+    // The new faith's modifier applies from the country's next recompute.
+    SetReligion(pReligion, true);
 }
 
 // The commands

@@ -81,7 +81,10 @@ void CProvince::SizeTables()
         static_cast<size_t>(pReligions != nullptr ? pReligions->GetNumberOfReligions() : 0), EndOfTime);
 }
 
-CProvince::~CProvince() = default;
+CProvince::~CProvince()
+{
+    DeleteConstructions();
+}
 
 CString CProvince::GetName() const
 {
@@ -143,6 +146,7 @@ void CProvince::Clear()
         pBuilding = NullBuilding();
     }
     m_Cores.RemoveAll();
+    DeleteConstructions();
     m_Units.RemoveAll();
     m_VisibleUnits.RemoveAll();
     m_MovingAvatars.RemoveAll();

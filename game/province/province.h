@@ -247,11 +247,22 @@ public:
     bool IsColony() const;
     bool IsCity() const;
     int32_t GetColonyLevel() const;
-    // Constructions under way here, in the order they began (not owned: their makers keep them).
+    // Constructions under way here, in the order they began. The province owns the ones it lists and deletes
+    // them when they finish and when it is cleared.
     CList<CConstruction*> const& GetConstructions() const { return m_Constructions; }
-    // Each construction is listed once; removing an unlisted one changes nothing.
+    // Sets the construction's location here (which runs its OnCreation) and takes it over; each construction is
+    // listed once.
     void AddConstruction(CConstruction* pConstruction);
+    // Takes the construction out of the list and hands it back to the caller; an unlisted one changes nothing.
     void RemoveConstruction(CConstruction* pConstruction);
+    // Advances every construction to the date, finishing (and deleting) those due.
+    void AdvanceConstructions(CRZ5Date const& today);
+    // Runs OnCreation once more for every construction (after a game was loaded).
+    void RecreateConstructions();
+    // Deletes every construction.
+    void DeleteConstructions();
+    // The country that ordered the first colony construction in the list, or "---".
+    CCountryTag GetCurrentColoniser() const;
     bool HasConstruction() const { return !m_Constructions.IsEmpty(); }
     bool HasMilitaryConstruction() const;
     bool HasNonMilitaryConstruction() const;
@@ -320,6 +331,8 @@ private:
     void AddScaled(int32_t slot, CStaticModifier const* pModifier, CFixedPoint factor);
     void ReadDiscoverers(CReader& reader);
     bool ReadOtherKey(CReader& reader);
+    // A construction block under its kind's keyword; one that cannot be read whole is refused with a log line.
+    void ReadConstruction(CReader& reader, int key);
 
     CFlags m_Flags;
     CRZ5Idler* m_pGraphicsOwner = nullptr; // not owned
@@ -372,5 +385,5 @@ private:
     std::vector<std::shared_ptr<CTimedModifier>> m_TimedModifiers;
     int32_t m_nDeploymentCounters[2] = { 0, 0 };
     CAIFront* m_pFront = nullptr; // not owned
-    CList<CConstruction*> m_Constructions; // not owned
+    CList<CConstruction*> m_Constructions; // owned
 };

@@ -4,6 +4,7 @@
 #include "engine/data/token.h"
 #include "engine/data/writer.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/construction.h"
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
 #include "game/rules/building.h"
@@ -159,6 +160,10 @@ void CProvince::WriteMembers(CWriter& writer) const
     {
         writer.Write(KEYWORD_WINTER, static_cast<int>(m_nWinterLevel));
     }
+    for (CConstruction const* pConstruction : m_Constructions)
+    {
+        writer.Write(pConstruction->GetToken(), *pConstruction);
+    }
 }
 
 void CProvince::ReadMember(CReader& reader, int key)
@@ -189,6 +194,12 @@ void CProvince::ReadMember(CReader& reader, int key)
         return;
     case KEYWORD_DISCOVERED_BY:
         ReadDiscoverers(reader);
+        return;
+    case KEYWORD_COLONY_CONSTRUCTION:
+    case KEYWORD_BUILDING_CONSTRUCTION:
+    case KEYWORD_MILITARY_CONSTRUCTION:
+    case KEYWORD_MISSIONARY_CONSTRUCTION:
+        ReadConstruction(reader, key);
         return;
     default:
         break;

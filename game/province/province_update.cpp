@@ -38,6 +38,7 @@ bool MayBlockade(CUnit const& unit, CProvince const& province)
 
 void CProvince::DailyUpdate()
 {
+    AdvanceConstructions(CCurrentGameState::Today());
     if (m_Owner.IsValid() && m_Owner.GetID() != m_Controller.GetID() &&
         !provincecountry::IsEnemy(m_Owner, m_Controller))
     {

@@ -22,6 +22,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/country.h"
 #include "game/country/monarch.h"
+#include "game/province/construction.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
 #include "game/war/war.h"
@@ -40,10 +41,35 @@ char const MERCENARIES_KEY[] = "mercenaries";
 // Every dynamic identity type: 4712 + machine id for machine ids 0 to 4710.
 constexpr int NO_OF_IDENTITY_TYPES = 4711;
 
-void WriteIdentityCounters(CWriter& writer)
+void WriteIdentityCounters(CWriter& writer, CArray<CProvince*> const& provinces)
 {
     std::vector<CID> highest(NO_OF_IDENTITY_TYPES);
     CReferenceObject::GetMaxID(highest.data(), NO_OF_IDENTITY_TYPES);
+    // The identities that recruits under way will take count as given out already.
+    for (CProvince const* pProvince : provinces)
+    {
+        if (pProvince == nullptr)
+        {
+            continue;
+        }
+        for (CConstruction const* pConstruction : pProvince->GetConstructions())
+        {
+            auto const* const pRecruits = dynamic_cast<CMilitaryConstruction const*>(pConstruction);
+            if (pRecruits == nullptr)
+            {
+                continue;
+            }
+            for (CID const& reserved : {pRecruits->GetUnitID(), pRecruits->GetSubUnitID()})
+            {
+                uint32_t const k = reserved.GetType() - CID::LAST_STATIC_TYPE;
+                if (reserved.IsDynamic() && k < static_cast<uint32_t>(NO_OF_IDENTITY_TYPES) &&
+                    reserved.GetID() > highest[k].GetID())
+                {
+                    highest[k] = reserved;
+                }
+            }
+        }
+    }
     for (CID& identity : highest)
     {
         if (identity.GetID() != 0)
@@ -67,7 +93,7 @@ void CGameState::WriteMembers(CWriter& writer) const
     // The synchronised generator: a loaded game draws on where the saved one stopped.
     writer.Write(KEYWORD_SEED, static_cast<int>(CSystem::_nSeed));
     writer.Write(KEYWORD_COUNT, static_cast<int>(CSystem::_nRandomCount));
-    WriteIdentityCounters(writer);
+    WriteIdentityCounters(writer, m_Provinces);
     // The advisors in the pools and at court, before the countries that name them.
     for (CAdvisor const* pAdvisor : m_AdvisorManagement.CollectAdvisors(m_Countries))
     {

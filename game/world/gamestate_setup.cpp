@@ -53,6 +53,11 @@ void CGameState::RebuildDerivedState()
     }
     // The allied areas read the allies.
     CAlliedArea::RebuildAlliedAreas();
+    // Every construction read exists again (its figure, the colonists on their way).
+    for (CProvince* pProvince : m_Provinces)
+    {
+        pProvince->RecreateConstructions();
+    }
 }
 
 void CGameState::PrepareNewGame()

@@ -173,6 +173,10 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_BOOST, KEYWORD_CHANGE_INVESTMENT,
                                         // The state religion's commands.
                                         KEYWORD_CLAIMDEFENDER,    KEYWORD_CONVERT,
+                                        // The policy commands.
+                                        KEYWORD_CHANGEIDEA, KEYWORD_CHANGEPOLICIES, KEYWORD_CHANGEFOG,
+                                        // The religious commands about others: cardinals, missionaries, tolerance.
+                                        KEYWORD_BRIBE_CARDINAL, KEYWORD_SEND_MISSIONARY, KEYWORD_CHANGETOLERANCE,
                                         // The court's command, the merchant's and the spy's.
                                         KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
                                         // The event option's command and the diplomatic action's.
@@ -180,6 +184,10 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         // The discovery a diplomat brings.
                                         KEYWORD_DISCOVERCOMMAND,
                                         KEYWORD_CREATEVASSAL, KEYWORD_CREATE_SUCCESSION_WAR,
+                                        // The province handed over and the colonists sent out.
+                                        KEYWORD_CONQUERCOMMAND, KEYWORD_SEND_COLONIST,
+                                        // The construction and recruitment commands.
+                                        KEYWORD_CONSTRUCTBUILDING, KEYWORD_BUILDUNIT, KEYWORD_CREATE_UNIT, KEYWORD_CHANGE_PREFERED_UNIT,
                                         // The set-up commands that seat players and give them countries.
                                         KEYWORD_SET_CONTROLLER, KEYWORD_CLEAR_ALL_CONTROLLERS, KEYWORD_ADDPLAYER,
                                         KEYWORD_LOADGAMESTART,

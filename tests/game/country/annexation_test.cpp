@@ -36,9 +36,11 @@ namespace fs = std::filesystem;
 class CTestConstruction : public CConstruction
 {
 public:
-    int32_t GetType() const override { return KEYWORD_BUILDING_CONSTRUCTION; }
+    int32_t GetToken() const override { return KEYWORD_BUILDING_CONSTRUCTION; }
+    bool OnCreation() override { return true; }
+    bool OnFinish() override { return true; }
     bool IsMilitary() const override { return false; }
-    CToolTip GetToolTip(CProvince* /*pProvince*/) const override { return CToolTip(); }
+    CToolTip GetTooltip(CProvince* /*pProvince*/) const override { return CToolTip(); }
     void SetCountry(CCountryTag const& tag) override { m_Country = tag; }
 
     CCountryTag m_Country;

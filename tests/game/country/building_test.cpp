@@ -23,10 +23,12 @@ class CCivilWork : public CConstruction
 {
 public:
     explicit CCivilWork(CBuilding const* pBuilding = nullptr) : m_pBuilding(pBuilding) {}
-    int32_t GetType() const override { return KEYWORD_BUILDING_CONSTRUCTION; }
+    int32_t GetToken() const override { return KEYWORD_BUILDING_CONSTRUCTION; }
+    bool OnCreation() override { return true; }
+    bool OnFinish() override { return true; }
     CBuilding const* GetBuilding() const override { return m_pBuilding; }
     bool IsMilitary() const override { return false; }
-    CToolTip GetToolTip(CProvince* /*pProvince*/) const override { return CToolTip(); }
+    CToolTip GetTooltip(CProvince* /*pProvince*/) const override { return CToolTip(); }
     void SetCountry(CCountryTag const& /*tag*/) override {}
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
 #include "game/map/mappixel.h"
+#include "game/province/colonyconstruction.h"
 #include "game/province/construction.h"
 #include "game/province/ownerarea.h"
 #include "game/rules/culture.h"
@@ -56,9 +57,11 @@ public:
         , m_Text(text)
     {
     }
-    int32_t GetType() const override { return m_nType; }
+    int32_t GetToken() const override { return m_nType; }
+    bool OnCreation() override { return true; }
+    bool OnFinish() override { return true; }
     bool IsMilitary() const override { return m_bMilitary; }
-    CToolTip GetToolTip(CProvince* /*pProvince*/) const override { return CToolTip{CString(m_Text.c_str()), CString()}; }
+    CToolTip GetTooltip(CProvince* /*pProvince*/) const override { return CToolTip{CString(m_Text.c_str()), CString()}; }
     void SetCountry(CCountryTag const& /*tag*/) override {}
 
 private:
@@ -70,7 +73,7 @@ private:
 class CTestColony : public CColonyConstruction
 {
 public:
-    CToolTip GetToolTip(CProvince* /*pProvince*/) const override
+    CToolTip GetTooltip(CProvince* /*pProvince*/) const override
     {
         return CToolTip{CString("Colonists of Serrana are on their way."), CString()};
     }

@@ -263,7 +263,8 @@ TEST_F(religion, TheConversionCommandChangesTheFaithWhenAllowed)
     ASSERT_TRUE(convert.IsValid());
     convert.Execute();
     EXPECT_EQ(m_pEmbrite, serrana.GetReligion());
-    // Embrite allows only the way back.
+    // Embrite allows only the way back, once stability has recovered from the change.
+    serrana.SetStability(CFixedPoint());
     EXPECT_FALSE(serrana.CanConvertToReligion(m_pKindled));
     EXPECT_TRUE(serrana.CanConvertToReligion(m_pCatholic));
 }

@@ -1,0 +1,109 @@
+// The commands that hand a province to a country and send a country's colonists out.
+#include "game/commands/countrycommands.h"
+
+#include <memory>
+
+#include "game/country/country.h"
+#include "game/country/ledger.h"
+#include "game/map/provincetemplate.h"
+#include "game/province/colonyconstruction.h"
+#include "game/province/province.h"
+#include "game/world/gamestate.h"
+
+namespace
+{
+// A country of the current game named by the tag; null for "---", "XXX" or a tag of no country of the game.
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
+        tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+
+// A land province of the current game's map (province 0 is never one); null for any other id.
+CProvince* LandProvinceOf(int32_t id)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
+    {
+        return nullptr;
+    }
+    CProvince* const pProvince = pGame->GetProvince(id);
+    if (pProvince == nullptr || pProvince->GetTemplate() == nullptr || !pProvince->GetTemplate()->IsLand())
+    {
+        return nullptr;
+    }
+    return pProvince;
+}
+
+// The country's capital as a province of the game; null when it has none.
+CProvince* CapitalOf(CCountry const& country)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    int32_t const capital = country.GetCapital();
+    if (pGame == nullptr || capital <= 0 || capital >= static_cast<int32_t>(pGame->GetProvinces().size()))
+    {
+        return nullptr;
+    }
+    return pGame->GetProvince(capital);
+}
+} // namespace
+
+bool CConquerProvinceCommand::IsValid() const
+{
+    return CountryOf(m_Owner) != nullptr && LandProvinceOf(m_nProvince) != nullptr;
+}
+
+void CConquerProvinceCommand::Execute()
+{
+    CProvince* const pProvince = LandProvinceOf(m_nProvince);
+    if (pProvince == nullptr || CountryOf(m_Owner) == nullptr)
+    {
+        return;
+    }
+    pProvince->Conquer(m_Owner, CCurrentGameState::Today(), true);
+}
+
+bool CSendColonistCommand::IsValid() const
+{
+    CProvince const* const pProvince = LandProvinceOf(m_nProvince);
+    if (CountryOf(m_Country) == nullptr || pProvince == nullptr || pProvince->HasNonMilitaryConstruction())
+    {
+        return false;
+    }
+    CCountryTag const& owner = pProvince->GetOwner();
+    return !owner.IsValid() || owner.GetID() == m_Country.GetID();
+}
+
+void CSendColonistCommand::Execute()
+{
+    CCountry* const pCountry = CountryOf(m_Country);
+    CProvince* const pProvince = LandProvinceOf(m_nProvince);
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pCountry == nullptr || pProvince == nullptr || pGame == nullptr)
+    {
+        return;
+    }
+    auto pColony = std::make_unique<CColonyConstruction>();
+    pColony->SetCountry(m_Country);
+    pColony->SetFrom(CapitalOf(*pCountry));
+    CRZ5Date const today = CCurrentGameState::Today();
+    CRZ5Date finish = today;
+    finish.AddDays(pCountry->GetColonistTime(pProvince));
+    pColony->SetDates(today, finish);
+    pProvince->AddConstruction(pColony.release());
+
+    pCountry->UseEnvoy(ENVOY_COLONISTS);
+    CFixedPoint const cost = pCountry->GetColonistCost(pProvince);
+    // The computer opponents colonise on the country's credit: the expense is booked in full, and a treasury
+    // that was not overdrawn ends as it was.
+    if (pGame->IsControllerAI(m_Country))
+    {
+        pCountry->ChangeTreasury(cost);
+    }
+    pCountry->AddExpense(EXPENSE_COLONISTS, cost);
+}
