@@ -270,6 +270,7 @@ public:
 
     // A request acts for its actor, an answer for the recipient who gives it.
     CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
 
     // A request is stopped while the actor's diplomat is on the way to the
     // recipient; otherwise the action's own test decides.

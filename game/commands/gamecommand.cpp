@@ -46,6 +46,11 @@ CCountryTag CGameCommandBase::GetActingCountry() const
     return CCountryTag();
 }
 
+bool CGameCommandBase::ActsForACountry() const
+{
+    return false;
+}
+
 int32_t CGameCommandBase::GetActingMachine() const
 {
     return NO_MACHINE;

@@ -26,6 +26,10 @@ public:
 
     // The country the command acts for; none (an invalid tag) here.
     virtual CCountryTag GetActingCountry() const;
+    // Whether the command is one a country gives (an order, a request, an
+    // answer): such a command whose country cannot be found (an unknown tag,
+    // a unit that does not exist) is nobody's to give. False here.
+    virtual bool ActsForACountry() const;
     // The machine the command speaks for; NO_MACHINE here.
     virtual int32_t GetActingMachine() const;
 

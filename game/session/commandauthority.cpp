@@ -55,7 +55,11 @@ bool MayMachineCommand(CGameState const& game, CCommand const& command, uint32_t
         return false;
     }
     CCountryTag const actsFor = pGameCommand->GetActingCountry();
-    return !actsFor.IsValid() || DoesMachineControl(game, actsFor, machine, master);
+    if (!actsFor.IsValid() && !pGameCommand->ActsForACountry())
+    {
+        return true;
+    }
+    return DoesMachineControl(game, actsFor, machine, master);
 }
 
 void Install(CSession& session)

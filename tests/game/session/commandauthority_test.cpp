@@ -69,6 +69,7 @@ public:
     bool IsValid() const override { return true; }
     void Execute() override { Acted().push_back({ support::TextOf(GetSessionName()), m_nValue, GetIdentity() }); }
     CCountryTag GetActingCountry() const override { return m_Country; }
+    bool ActsForACountry() const override { return true; }
 
 private:
     CCountryTag m_Country;
@@ -166,7 +167,8 @@ TEST_F(command_authority, OnlyTheMachineThatControlsTheCountryMayActForIt)
         { "the master for a human's country", Acting("CRV"), 1, false },
         { "the master for a computer's country", Acting("VLS"), 1, true },
         { "a player for a computer's country", Acting("VLS"), 2, false },
-        { "acting for no country", Acting("---"), 3, true },
+        { "an order naming no country, from a player", Acting("---"), 3, false },
+        { "an order naming no country, from the master", Acting("---"), 1, false },
         { "a machine of no human for a computer's country", Acting("HRN"), 7, false },
         { "a machine for itself", Controller(2), 2, true },
         { "a machine for another", Controller(2), 3, false },
