@@ -34,10 +34,22 @@ public:
         Visit.Optional(KEYWORD_CLEAR, Self.m_bClear, Self.m_bClear);
     }
 
+    CMoveOrderCommand() = default;
+    // The location is where the unit stands now (-1 for a unit that does not resolve).
+    CMoveOrderCommand(CRef<CUnit> const& unit, int32_t target, bool clear);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
     int32_t GetTarget() const { return m_nTarget; }
     int32_t GetLocation() const { return m_nLocation; }
     bool IsClear() const { return m_bClear; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit resolves and a path leads from where it stands to the target.
+    bool IsValid() const override;
+    // Plans from the unit's final destination unless clear, and hands the path over.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -58,7 +70,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CCancelMovementCommand() = default;
+    explicit CCancelMovementCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit resolves.
+    bool IsValid() const override;
+    // The unit stops where it stands.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -76,7 +99,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CAssaultCommand() = default;
+    explicit CAssaultCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit besieges, and its siege is no assault yet.
+    bool IsValid() const override;
+    // The siege becomes an assault.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -190,7 +224,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CAttackNativesCommand() = default;
+    explicit CAttackNativesCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The owner may attack the natives where the unit stands.
+    bool IsValid() const override;
+    // The natives rise in the unit's province.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -208,7 +253,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CBurnColonyCommand() = default;
+    explicit CBurnColonyCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The owner may burn the colony where the unit stands.
+    bool IsValid() const override;
+    // Badboy for the burner; the colony is left without city, owner or controller.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -226,7 +282,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CSeizeColonyCommand() = default;
+    explicit CSeizeColonyCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The owner may seize the province where the unit stands.
+    bool IsValid() const override;
+    // Badboy moves from the owner to the seizer (players only); the province changes hands.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;

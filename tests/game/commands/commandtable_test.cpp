@@ -181,6 +181,8 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         // The set-up commands that seat players and give them countries.
                                         KEYWORD_SET_CONTROLLER, KEYWORD_CLEAR_ALL_CONTROLLERS, KEYWORD_ADDPLAYER,
                                         KEYWORD_LOADGAMESTART,
+                                        // The unit's moves, sieges and actions against natives and colonies.
+                                        KEYWORD_MOVE_ORDER, KEYWORD_CANCEL_MOVEMENT, KEYWORD_ASSAULT, KEYWORD_ATTACK_NATIVES, KEYWORD_BURN_COLONY, KEYWORD_SEIZE_COLONY,
                                         // Chat and file transfer.
                                         KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
                                         KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };
