@@ -176,6 +176,11 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
                                         // The event option's command and the diplomatic action's.
                                         KEYWORD_SELECT_EVENT_OPTION, KEYWORD_DIPLOMATICACTIONCOMMAND,
+                                        // The commands that organise forces, and the leaders' commands.
+                                        KEYWORD_DISBAND_UNIT,     KEYWORD_DISBAND_REGIMENT,    KEYWORD_MERGE_UNITS,
+                                        KEYWORD_REINFORCE,        KEYWORD_TRANSFER_SUBUNIT,    KEYWORD_RENAME_UNIT,
+                                        KEYWORD_RENAME_SUB_UNIT,  KEYWORD_CREATE_LEADER,       KEYWORD_CONVERT_KING,
+                                        KEYWORD_ASSIGN_LEADER,
                                         // The discovery a diplomat brings.
                                         KEYWORD_DISCOVERCOMMAND,
                                         // The set-up commands that seat players and give them countries.
