@@ -173,6 +173,8 @@ public:
     // Leaves a siege or (retreating) a battle, then takes the path on.
     void AddMovement(CPath const& path, bool clear);
     void CancelMovement();
+    // Tells the stacks of the unit's province that it may stand in another one now.
+    void RefreshStack();
     // The neighbour to fall back to from a lost battle; null for none.
     CProvince* GetRetreatProvince() const;
     // Movement, the end of exile, looking for a fight, and the fleet's housekeeping.

@@ -338,6 +338,7 @@ void CUnit::AddMovement(CPath const& path, bool clear)
     {
         m_Path.Append(id);
     }
+    RefreshStack();
 }
 
 void CUnit::CancelMovement()
@@ -345,6 +346,7 @@ void CUnit::CancelMovement()
     m_MovementProgress = CFixedPoint(0);
     m_nArrowPercent = 0;
     m_Path.RemoveAll();
+    RefreshStack();
     if (m_pLocation != nullptr && ControllerIsEnemyOf(m_pLocation, m_Owner) && !IsMoving() && !IsRetreating() &&
         !InSiege() && !InCombat())
     {
@@ -493,6 +495,7 @@ void CUnit::ProgressMovementOneDay()
         m_nStepPercent = 0;
         m_nArrowPercent = 0;
     }
+    RefreshStack();
     // Only a fleet in a coastal sea zone is spared (a fleet in port draws, at level 0).
     bool const coastalSea = m_pLocation != nullptr && !IsLand(m_pLocation) && m_pLocation->GetTemplate() != nullptr &&
                             m_pLocation->GetTemplate()->IsCoastal();
@@ -526,6 +529,7 @@ void CUnit::DailyUpdate()
     if (IsRetreating() && !IsMoving())
     {
         SetRetreat(false);
+        RefreshStack();
     }
     CCurrentGameState* const pGame = Game();
     if (m_Owner.IsTag("REB") && !InCombat() && !InSiege() && GetTotalStrength() < CFixedPoint(0.1f) &&
@@ -541,6 +545,14 @@ void CUnit::DailyUpdate()
             pGame->DeleteUnitNextUpdate(this);
         }
         pNavy->RemoveOverload();
+    }
+}
+
+void CUnit::RefreshStack()
+{
+    if (m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr)
+    {
+        m_pLocation->GetTemplate()->ChangeStack(this);
     }
 }
 
