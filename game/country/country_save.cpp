@@ -448,6 +448,16 @@ void CCountry::ReadMember(CReader& reader, int key)
         if (!pLeader->IsCreated())
         {
             pLeader = dynamic_cast<CLeader*>(CReferenceObject::GetObjectFromID(pLeader->GetID(), CString()));
+            // A leader serves one country: one that another country lists is not taken again.
+            CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+            for (CCountry const* pOther : pGame != nullptr ? pGame->GetCountries() : CArray<CCountry*>())
+            {
+                if (pLeader != nullptr && pOther != nullptr && pOther != this &&
+                    pOther->GetActiveLeaders().Find(pLeader) != pOther->GetActiveLeaders().end())
+                {
+                    pLeader = nullptr;
+                }
+            }
         }
         if (pLeader == nullptr || !pLeader->IsCreated())
         {

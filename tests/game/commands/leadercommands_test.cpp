@@ -415,3 +415,118 @@ TEST_F(leader_commands, RecruitedAndAssignedLeadersComeBackAfterSaveAndLoadAndTh
     }
 }
 } // namespace
+
+namespace
+{
+// A game with leaders made by the commands (one leading an army, one the king's own), its save cut, damaged and
+// given hostile leader blocks: a load either takes it whole or is refused with the game as it was; never a crash.
+class leader_saves : public leader_commands
+{
+protected:
+    void SetUp() override
+    {
+        leader_commands::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        CArmy* const pArmy = Army("HRN", 21, 2);
+        Post(new CCreateLeaderCommand(Tag("HRN"), SLeaderBlock::GENERAL));
+        Post(new CConvertKingCommand(Tag("HRN")));
+        Post(new CAssignLeaderCommand(pArmy, *Country("HRN")->GetActiveLeaders().GetHead()));
+        ASSERT_EQ(2, Country("HRN")->GetActiveLeaders().GetCount());
+    }
+    // Loads the bytes; a refused load leaves the game's save as it was, an accepted one saves and loads as itself.
+    void ExpectHarmless(std::string const& bytes, std::string const& what)
+    {
+        SCOPED_TRACE(what);
+        std::string const before = Save("before.sav", true);
+        CString problem;
+        if (m_pGame->LoadFromBytes(bytes, CString("hostile.sav"), problem))
+        {
+            std::string const loaded = Save("loaded.sav");
+            ASSERT_TRUE(m_pGame->LoadFromBytes(loaded, CString("loaded.sav"), problem)) << problem.GetCharPtr();
+            EXPECT_TRUE(loaded == Save("again.sav"));
+            ASSERT_TRUE(m_pGame->LoadFromBytes(before, CString("before.sav"), problem)) << problem.GetCharPtr();
+        }
+        else
+        {
+            EXPECT_TRUE(before == Save("after.sav", true));
+        }
+    }
+};
+
+TEST_F(leader_saves, HostileLeaderBlocksNeverCrashAndNeverShareALeader)
+{
+    support::CLogRecorder quiet;
+    std::string const whole = Save("whole.sav");
+    std::size_t const king = whole.find("leader=", whole.find("MIL="));
+    ASSERT_NE(std::string::npos, king) << "the king's leader is saved with him";
+    std::size_t const first = whole.find("leader={", whole.find("manpower="));
+    ASSERT_NE(std::string::npos, first) << "the country saves its leaders whole";
+    std::string const block = whole.substr(first, whole.find('}', whole.find("id={", first) + 4) + 2 - first);
+    ASSERT_NE(std::string::npos, block.find("idtype=38")) << block;
+
+    struct SCase
+    {
+        char const* m_Name;
+        std::string m_Bytes;
+    };
+    auto const replaced = [&whole](std::size_t at, std::size_t length, std::string const& with) {
+        return whole.substr(0, at) + with + whole.substr(at + length);
+    };
+    std::string const noIdentity = "leader={\nname=\"Nobody\"\ntype=general\nfire=3\n}\n";
+    std::string const unitIdentity = "leader={\nname=\"Odd\"\ntype=general\nid={\nid=1\nidtype=8\n}\n}\n";
+    std::size_t const anotherCountry = whole.find("manpower=", whole.find("manpower=", first) + 1);
+    for (SCase const& one : {
+             SCase{ "a leader without an identity", replaced(first, 0, noIdentity) },
+             SCase{ "a leader under a unit's identity", replaced(first, 0, unitIdentity) },
+             SCase{ "a leader that is a number", replaced(first, 0, "leader=7\n") },
+             SCase{ "the same leader twice", replaced(first, 0, block) },
+             SCase{ "another country's leader", replaced(anotherCountry, 0, block) },
+             SCase{ "a king's leader that is a number", replaced(king, 0, "leader=3\n") },
+             SCase{ "a king's leader without an identity", replaced(king, 0, noIdentity) },
+         })
+    {
+        ExpectHarmless(one.m_Bytes, one.m_Name);
+    }
+    // Whatever was accepted left every leader in one country's list only.
+    for (CCountry const* pCountry : m_pGame->GetCountries())
+    {
+        for (CCountry const* pOther : m_pGame->GetCountries())
+        {
+            for (CLeader* pLeader : pCountry->GetActiveLeaders())
+            {
+                EXPECT_TRUE(pOther == pCountry || !pOther->GetActiveLeaders().Find(pLeader).IsValid());
+            }
+        }
+    }
+}
+
+TEST_F(leader_saves, CutAndDamagedSavesWithLeadersNeverHalfLoad)
+{
+    support::CLogRecorder quiet;
+    for (bool const binary : { false, true })
+    {
+        std::string const whole = Save("whole.sav", binary);
+        std::size_t const first = binary ? whole.size() / 3 : whole.find("leader={", whole.find("manpower="));
+        ASSERT_NE(std::string::npos, first);
+        // Cuts and damage around the leaders' blocks.
+        for (std::size_t cut = first; cut < first + 200 && cut < whole.size(); cut += 20)
+        {
+            ExpectHarmless(whole.substr(0, cut), "cut at " + std::to_string(cut));
+        }
+        uint64_t state = binary ? 7 : 11;
+        for (int run = 0; run < 15; ++run)
+        {
+            std::string damaged = whole;
+            for (int flip = 0; flip < 3; ++flip)
+            {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                damaged[first + (state >> 33) % 400 % (whole.size() - first)] = static_cast<char>(state >> 56);
+            }
+            ExpectHarmless(damaged, "damage run " + std::to_string(run));
+        }
+    }
+}
+} // namespace
