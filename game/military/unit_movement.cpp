@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "engine/core/random.h"
+#include "engine/session/session.h"
+#include "game/commands/unitcommands.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/diplomacy/relation.h"
@@ -13,6 +15,7 @@
 #include "game/world/date.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -553,6 +556,42 @@ void CUnit::RefreshStack()
     if (m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr)
     {
         m_pLocation->GetTemplate()->ChangeStack(this);
+    }
+}
+
+bool CUnit::PerformAction(CProvince* pProvince, bool append)
+{
+    CSession* const pSession = m_pGraphicsOwner != nullptr ? m_pGraphicsOwner->GetSession() : nullptr;
+    if (pSession == nullptr || pProvince == nullptr || GetNumSubUnits() == 0 || IsRetreating())
+    {
+        return false;
+    }
+    if (pProvince == m_pLocation && (!append || !IsMoving()))
+    {
+        pSession->Post(new CCancelMovementCommand(this), false);
+        return true;
+    }
+    // The map's markers and the order's sound are the view's.
+    if (!CanMoveTo(pProvince))
+    {
+        return false;
+    }
+    pSession->Post(new CMoveOrderCommand(this, pProvince->GetID(), !append), false);
+    return true;
+}
+
+void CUnitList::AddMovementTo(CProvince* pProvince, bool clear) const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    if (pProvince == nullptr || pSession == nullptr)
+    {
+        return;
+    }
+    for (CUnit* pUnit : *this)
+    {
+        pSession->Post(new CMoveOrderCommand(pUnit, pProvince->GetID(), clear), false);
     }
 }
 

@@ -221,6 +221,50 @@ TEST_F(units_scenario, a_colony_seized_through_the_session_is_the_seizers_and_st
     EXPECT_EQ(Province(SAFFA)->GetOwner(), Tag("SRN"));
 }
 
+TEST_F(units_scenario, a_players_order_on_the_map_stops_or_moves_the_unit_by_where_it_points)
+{
+    PlayAs("SRN");
+    CArmy* const pArmy = Army("SRN", SERRANCE, 3);
+    // Elsewhere: a move there.
+    EXPECT_TRUE(pArmy->PerformAction(Province(VAUMARRE), false));
+    ExecutePosted();
+    EXPECT_EQ(PathOf(*pArmy), std::vector<int32_t>({ VAUMARRE }));
+    // Appended on its own province while moving: back there after the path.
+    EXPECT_TRUE(pArmy->PerformAction(Province(SERRANCE), true));
+    ExecutePosted();
+    EXPECT_EQ(PathOf(*pArmy), std::vector<int32_t>({ VAUMARRE, SERRANCE }));
+    // Not appended on its own province: a stop.
+    EXPECT_TRUE(pArmy->PerformAction(Province(SERRANCE), false));
+    ExecutePosted();
+    EXPECT_FALSE(pArmy->IsMoving());
+    // Where it may not go, while retreating, or without regiments: nothing.
+    EXPECT_FALSE(pArmy->PerformAction(Province(87), false));
+    EXPECT_FALSE(pArmy->PerformAction(nullptr, false));
+    pArmy->SetRetreat(true);
+    EXPECT_FALSE(pArmy->PerformAction(Province(VAUMARRE), false));
+    pArmy->SetRetreat(false);
+    CArmy* const pEmpty = Army("SRN", SERRANCE, 0);
+    EXPECT_FALSE(pEmpty->PerformAction(Province(VAUMARRE), false));
+    ExecutePosted();
+    EXPECT_FALSE(pArmy->IsMoving());
+    EXPECT_FALSE(pEmpty->IsMoving());
+}
+
+TEST_F(units_scenario, a_list_of_units_is_sent_to_one_province_with_one_order_each)
+{
+    PlayAs("SRN");
+    CUnitList units;
+    units.Append(Army("SRN", SERRANCE, 2));
+    units.Append(Army("SRN", BREVAUX, 2));
+    units.AddMovementTo(Province(VAUMARRE), true);
+    ExecutePosted();
+    for (CUnit const* pUnit : units)
+    {
+        ASSERT_FALSE(PathOf(*pUnit).empty());
+        EXPECT_EQ(PathOf(*pUnit).back(), VAUMARRE);
+    }
+}
+
 TEST_F(units_scenario, another_machines_player_cannot_order_this_countrys_units)
 {
     // This machine plays Corvalle; Serrane is played at another machine.
