@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/list.h"
+#include "engine/core/random.h"
 #include "game/commands/unitcommands.h"
 #include "game/session/commandauthority.h"
 #include "game/world/digest.h"
@@ -404,7 +405,10 @@ TEST_F(unit_organisation, ATransferMovesASubUnitOfTheKindBetweenUnitsOfOneCountr
     EXPECT_EQ(pFleet, pShip->GetUnit()) << "a ship never joins an army";
     Post(new CTransferSubUnitCommand(pElsewhere->GetID(), pMoved, false));
     EXPECT_EQ(pFrom, pMoved->GetUnit()) << "the army stands elsewhere";
+    // The generator is closed while the regiment changes units, and open again afterwards.
+    ASSERT_FALSE(CRandom::IsForbidden());
     Post(new CTransferSubUnitCommand(pTo->GetID(), pMoved, false));
+    EXPECT_FALSE(CRandom::IsForbidden());
     EXPECT_EQ(pTo, pMoved->GetUnit());
     EXPECT_EQ(2, pTo->GetNumSubUnits());
     EXPECT_EQ(1, pFrom->GetNumSubUnits());
