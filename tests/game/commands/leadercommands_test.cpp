@@ -139,7 +139,7 @@ TEST_F(leader_commands, ARecruitNeedsTheRightToExploreAnEnvoyAndThePriceUnlessTh
         int32_t m_nType;
         bool m_bValid;
     };
-    auto const check = [this](std::initializer_list<SCase> cases) {
+    auto const check = [](std::initializer_list<SCase> cases) {
         for (SCase const& one : cases)
         {
             SCOPED_TRACE(one.m_Name);

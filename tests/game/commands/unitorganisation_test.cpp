@@ -508,12 +508,12 @@ TEST_F(unit_organisation, TheWrittenFormsReadBackByteForByteAndDamagedOnesAreHar
     commands.push_back(std::make_unique<CRenameSubUnitCommand>(pRegiment, CString("Old Guard")));
     for (std::unique_ptr<CCommand> const& pCommand : commands)
     {
-        SCOPED_TRACE(typeid(*pCommand).name());
+        SCOPED_TRACE(commandtest::Written(*pCommand, false));
         commandtest::ExpectRoundTrip(*pCommand);
     }
     for (std::unique_ptr<CCommand> const& pCommand : commands)
     {
-        SCOPED_TRACE(typeid(*pCommand).name());
+        SCOPED_TRACE(commandtest::Written(*pCommand, false));
         commandtest::ExpectDamagedFormsAreHarmless(*pCommand, 100);
     }
 }
