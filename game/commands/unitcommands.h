@@ -34,10 +34,22 @@ public:
         Visit.Optional(KEYWORD_CLEAR, Self.m_bClear, Self.m_bClear);
     }
 
+    CMoveOrderCommand() = default;
+    // The location is where the unit stands now (-1 for a unit that does not resolve).
+    CMoveOrderCommand(CRef<CUnit> const& unit, int32_t target, bool clear);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
     int32_t GetTarget() const { return m_nTarget; }
     int32_t GetLocation() const { return m_nLocation; }
     bool IsClear() const { return m_bClear; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit resolves and a path leads from where it stands to the target.
+    bool IsValid() const override;
+    // Plans from the unit's final destination unless clear, and hands the path over.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -58,7 +70,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CCancelMovementCommand() = default;
+    explicit CCancelMovementCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit resolves.
+    bool IsValid() const override;
+    // The unit stops where it stands.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -76,7 +99,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CAssaultCommand() = default;
+    explicit CAssaultCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit besieges, and its siege is no assault yet.
+    bool IsValid() const override;
+    // The siege becomes an assault.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -94,7 +128,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CDisbandCommand() = default;
+    explicit CDisbandCommand(CUnit* pUnit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit resolves to a unit of a country of the game, which may disband it (not in a battle).
+    bool IsValid() const override;
+    // The unit leaves the world at once; a fleet's leader at sea leaves the country with it.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -112,7 +157,18 @@ public:
         Visit(KEYWORD_SUB_UNIT, Self.m_SubUnit);
     }
 
+    CDisbandRegimentCommand() = default;
+    explicit CDisbandRegimentCommand(CSubUnit* pSubUnit);
+
     CRef<CSubUnit> const& GetSubUnit() const { return m_SubUnit; }
+
+    // The owner of the sub-unit's unit; none when the sub-unit does not resolve or has no unit.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The sub-unit belongs to a unit of its own country that neither fights nor besieges.
+    bool IsValid() const override;
+    // The sub-unit leaves its unit and is destroyed; the unit stays, also when empty.
+    void Execute() override;
 
 private:
     CRef<CSubUnit> m_SubUnit;
@@ -130,7 +186,21 @@ public:
         Visit.Repeated(KEYWORD_UNIT, Self.m_Units);
     }
 
+    CMergeCommand() = default;
+    // One reference per unit, in list order.
+    explicit CMergeCommand(CList<CUnit*> const& units);
+
     CList<CRef<CUnit>> const& GetUnits() const { return m_Units; }
+
+    // The owner of the last listed unit; none when it does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // Every listed unit resolves, none twice, all of one country and one kind
+    // (armies or fleets), and the owner may merge them.
+    bool IsValid() const override;
+    // The first unit that still resolves takes in the others' sub-units,
+    // carried armies and better leader; the others leave the world.
+    void Execute() override;
 
 private:
     CList<CRef<CUnit>> m_Units;
@@ -148,7 +218,19 @@ public:
         Visit.Repeated(KEYWORD_UNIT, Self.m_Units);
     }
 
+    CReinforceCommand() = default;
+    // One reference per unit, in list order.
+    explicit CReinforceCommand(CList<CUnit*> const& units);
+
     CList<CRef<CUnit>> const& GetUnits() const { return m_Units; }
+
+    // The owner of the last listed unit; none when it does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // Every listed unit resolves, all of one country, and none is in a battle.
+    bool IsValid() const override;
+    // Nothing: reinforcement comes with the units' monthly update.
+    void Execute() override;
 
 private:
     CList<CRef<CUnit>> m_Units;
@@ -168,9 +250,22 @@ public:
         Visit.Optional(KEYWORD_CLIENT_ONLY, Self.m_bClientOnly, Self.m_bClientOnly);
     }
 
+    CTransferSubUnitCommand() = default;
+    CTransferSubUnitCommand(CID const& receivingUnit, CSubUnit* pSubUnit, bool clientOnly);
+
     CID const& GetReceivingUnit() const { return m_ReceivingUnit; }
     CRef<CSubUnit> const& GetSubUnit() const { return m_SubUnit; }
     bool IsClientOnly() const { return m_bClientOnly; }
+
+    // The receiving unit's owner; none when the identity names no unit.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The identity names a unit, the sub-unit resolves, both of one country,
+    // and the move is one for every machine (not client only).
+    bool IsValid() const override;
+    // Moves the sub-unit when the owner's rules allow it (silently nothing
+    // otherwise); a unit that was empty then counts as newly arrived.
+    void Execute() override;
 
 private:
     CID m_ReceivingUnit;
@@ -190,7 +285,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CAttackNativesCommand() = default;
+    explicit CAttackNativesCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The owner may attack the natives where the unit stands.
+    bool IsValid() const override;
+    // The natives rise in the unit's province.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -208,7 +314,18 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CBurnColonyCommand() = default;
+    explicit CBurnColonyCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The owner may burn the colony where the unit stands.
+    bool IsValid() const override;
+    // Badboy for the burner; the colony is left without city, owner or controller.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -226,11 +343,29 @@ public:
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 
+    CSeizeColonyCommand() = default;
+    explicit CSeizeColonyCommand(CRef<CUnit> const& unit);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The owner may seize the province where the unit stands.
+    bool IsValid() const override;
+    // Badboy moves from the owner to the seizer (players only); the province changes hands.
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
 };
+
+// Whether a name a command carries (a unit's, a sub-unit's, a leader's) is one
+// that both written forms and a save keep byte for byte and a text shows as
+// written: at most MAX_NAME_LENGTH bytes, none of them a control byte, a double
+// quote or one of the text renderer's format codes.
+bool IsAcceptableName(CString const& name);
+constexpr int32_t MAX_NAME_LENGTH = 64;
 
 // A unit gets a new name.
 class CRenameUnitCommand : public CGameCommand<CRenameUnitCommand, KEYWORD_RENAME_UNIT, false, EMemberOrder::BEFORE_COMMON>
@@ -245,8 +380,18 @@ public:
         Visit(KEYWORD_NAME, Self.m_Name);
     }
 
+    CRenameUnitCommand() = default;
+    CRenameUnitCommand(CUnit* pUnit, CString const& name);
+
     CRef<CUnit> const& GetUnit() const { return m_Unit; }
     CString const& GetName() const { return m_Name; }
+
+    // The unit's owner; none when the unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The unit resolves and the name is one a save keeps as it is.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CRef<CUnit> m_Unit;
@@ -266,8 +411,18 @@ public:
         Visit(KEYWORD_NAME, Self.m_Name);
     }
 
+    CRenameSubUnitCommand() = default;
+    CRenameSubUnitCommand(CSubUnit* pSubUnit, CString const& name);
+
     CRef<CSubUnit> const& GetSubUnit() const { return m_SubUnit; }
     CString const& GetName() const { return m_Name; }
+
+    // The sub-unit's owner; none when the sub-unit does not resolve.
+    CCountryTag GetActingCountry() const override;
+    bool ActsForACountry() const override { return true; }
+    // The sub-unit resolves and the name is one a save keeps as it is.
+    bool IsValid() const override;
+    void Execute() override;
 
 private:
     CRef<CSubUnit> m_SubUnit;

@@ -203,6 +203,11 @@ void CCountry::WriteMembers(CWriter& writer) const
         writer.WriteTokenType(TOKEN_LINE_END);
     }
     writer.Write(KEYWORD_MANPOWER, m_Manpower);
+    // The leaders, whole, before the units they command.
+    for (CLeader const* pLeader : m_ActiveLeaders)
+    {
+        writer.Write(KEYWORD_LEADER, *static_cast<CPersistent const*>(pLeader));
+    }
     WriteUnits(writer);
     // Only statuses whose save form holds something: a status that is
     // absent reads back as a cleared one.
@@ -225,11 +230,6 @@ void CCountry::WriteMembers(CWriter& writer) const
 // country names them by identity.
 void CCountry::WritePeople(CWriter& writer) const
 {
-    for (CLeader* pLeader : m_ActiveLeaders)
-    {
-        CID identity = pLeader->GetID();
-        writer.Write(KEYWORD_LEADER, identity);
-    }
     if (m_pCurrentMonarch != nullptr && m_pCurrentMonarch->IsValid())
     {
         CID identity = m_pCurrentMonarch->GetID();
@@ -435,11 +435,42 @@ void CCountry::ReadMember(CReader& reader, int key)
         }
         return;
     case KEYWORD_LEADER:
-        if (CLeader* const pLeader = ReadPerson<CLeader>(reader))
+    {
+        // A leader's block: a new leader under the identity it carries, or
+        // the leader read before under it (the ruler's own, read with him).
+        if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            return;
+        }
+        CLeader* pLeader = CLeader::CreateLeader();
+        pLeader->Read(reader);
+        if (!pLeader->IsCreated())
+        {
+            pLeader = dynamic_cast<CLeader*>(CReferenceObject::GetObjectFromID(pLeader->GetID(), CString()));
+            // A leader serves one country: one that another country lists is not taken again.
+            CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+            for (CCountry const* pOther : pGame != nullptr ? pGame->GetCountries() : CArray<CCountry*>())
+            {
+                if (pLeader != nullptr && pOther != nullptr && pOther != this &&
+                    pOther->GetActiveLeaders().Find(pLeader) != pOther->GetActiveLeaders().end())
+                {
+                    pLeader = nullptr;
+                }
+            }
+        }
+        if (pLeader == nullptr || !pLeader->IsCreated())
+        {
+            Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "A leader without an identity of his own is left out";
+            return;
+        }
+        if (m_ActiveLeaders.Find(pLeader) == m_ActiveLeaders.end())
         {
             m_ActiveLeaders.Append(pLeader);
+            RecountLeaders();
         }
         return;
+    }
     case KEYWORD_COLONISTS:
     case KEYWORD_MERCHANTS:
     case KEYWORD_MISSIONARIES:

@@ -12,6 +12,7 @@
 #include "game/rules/modifier.h"
 #include "game/rules/ruledatabase.h"
 #include "game/world/gamelog.h"
+#include "game/world/historicalindices.h"
 
 namespace
 {
@@ -78,7 +79,6 @@ void ReadDateValue(CReader& reader, CRZ5Date& date)
 }
 } // namespace
 
-int32_t CLeader::_nHistoricalLeaderIndex = 1;
 std::vector<CLeader*> CLeader::_Made;
 
 CLeader::CLeader()
@@ -256,10 +256,21 @@ void CLeader::GenerateRandomStats(CCountryTag const& tag, CFixedPoint pool)
     }
 }
 
+int32_t CLeader::GetHistoricalLeaderIndex()
+{
+    return historicalindices::GetLeaderIndex();
+}
+
+void CLeader::SetHistoricalLeaderIndex(int32_t index)
+{
+    historicalindices::SetLeaderIndex(index);
+}
+
 void CLeader::SetHistoricalID()
 {
-    Create(CID(IDENTITY_TYPE, static_cast<uint32_t>(_nHistoricalLeaderIndex)), CString());
-    ++_nHistoricalLeaderIndex;
+    int32_t const index = GetHistoricalLeaderIndex();
+    Create(CID(IDENTITY_TYPE, static_cast<uint32_t>(index)), CString());
+    SetHistoricalLeaderIndex(index + 1);
 }
 
 CLeader* CLeader::CreateLeader()
@@ -278,7 +289,7 @@ void CLeader::DeleteHistoricalLeaders()
         pLeader->SetUnit(nullptr);
         delete pLeader;
     }
-    _nHistoricalLeaderIndex = 1;
+    SetHistoricalLeaderIndex(1);
 }
 
 void CLeader::WriteMembers(CWriter& writer) const
@@ -371,6 +382,12 @@ void CLeader::ReadMember(CReader& reader, int key)
             Log(__FILE__, __LINE__, GameError.GetKey())
                 << "Leader identity out of range refused: type " << GetID().GetType() << " number "
                 << GetID().GetID();
+            return;
+        }
+        // A leader read before under the identity (a ruler's own, named again
+        // by his country) keeps it; this record is then only a copy.
+        if (dynamic_cast<CLeader*>(CReferenceObject::GetObjectFromID(GetID(), CString())) != nullptr)
+        {
             return;
         }
         Create(GetID(), CString());

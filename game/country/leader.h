@@ -70,8 +70,9 @@ public:
 
     // The identity {38, running index}; the index then moves on.
     void SetHistoricalID();
-    static int32_t GetHistoricalLeaderIndex() { return _nHistoricalLeaderIndex; }
-    static void SetHistoricalLeaderIndex(int32_t index) { _nHistoricalLeaderIndex = index; }
+    // The running index is the game's, saved with it.
+    static int32_t GetHistoricalLeaderIndex();
+    static void SetHistoricalLeaderIndex(int32_t index);
     // A new leader that DeleteHistoricalLeaders will delete: every leader read
     // from history or a save, or made by a command, is made here.
     static CLeader* CreateLeader();
@@ -98,7 +99,6 @@ private:
     int32_t m_nManuever = 0;
     CUnit* m_pUnit = nullptr; // not owned
 
-    static int32_t _nHistoricalLeaderIndex;
     static std::vector<CLeader*> _Made;
 };
 

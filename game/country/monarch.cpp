@@ -4,6 +4,7 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "game/country/leader.h"
 #include "game/rules/ruledatabase.h"
 #include "game/rules/staticmodifier.h"
 #include "game/world/gamelog.h"
@@ -160,6 +161,11 @@ void CMonarch::WriteMembers(CWriter& writer) const
     {
         writer.Write(KEYWORD_REGENT, true);
     }
+    // The ruler who leads troops: his leader, whole, under his own identity.
+    if (m_pLeader != nullptr && m_pLeader->IsValid())
+    {
+        writer.Write(KEYWORD_LEADER, *static_cast<CPersistent const*>(m_pLeader));
+    }
     CReferenceObject::WriteMembers(writer);
 }
 
@@ -189,9 +195,22 @@ void CMonarch::ReadMember(CReader& reader, int key)
         reader.SkipToken();
         return;
     case KEYWORD_LEADER:
-        // Military leaders are not kept yet: the block is passed over.
-        reader.SkipToken();
+    {
+        // Only a saved leader, one with an identity, is taken; any other
+        // block is passed over.
+        if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.SkipToken();
+            return;
+        }
+        CLeader* const pLeader = CLeader::CreateLeader();
+        pLeader->Read(reader);
+        if (pLeader->IsCreated())
+        {
+            m_pLeader = pLeader;
+        }
         return;
+    }
     default:
         CReferenceObject::ReadMember(reader, key);
         if (key != KEYWORD_ID || GetID().IsNull())

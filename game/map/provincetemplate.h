@@ -1,7 +1,9 @@
 // CProvinceTemplate: the static, map-derived half of a province.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/core/array.h"
@@ -15,6 +17,7 @@
 class CMap;
 class CNativeType;
 class CTerrain;
+class CUnit;
 
 class CProvinceTemplate : public CPersistent
 {
@@ -120,6 +123,63 @@ public:
     std::vector<CVisiblePath>& AccessVisiblePaths() { return m_VisiblePaths; }
     std::vector<CVisiblePath> const& GetVisiblePaths() const { return m_VisiblePaths; }
 
+    // Unit stacks: the units standing in the province, grouped around the unit
+    // point in four stacks of seven slots, each unit in a slot showing its
+    // country's shield. The map draws the shields; the template keeps which
+    // unit stands in which stack and slot and where its shield goes.
+    enum UNIT_STACK : int32_t
+    {
+        STACK_STANDING = 0,
+        STACK_MOVING = 1,
+        STACK_ATTACKING = 2,
+        STACK_DEFENDING = 3,
+    };
+    static constexpr int32_t NUM_UNIT_STACKS = 4;
+    static constexpr int32_t STACK_SLOTS = 7;
+    // A point of the three-dimensional map: x the map's x, y the height, z the map's y.
+    struct SStackPoint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+    };
+    // Where a unit's shield stands, and how: 1 normal, 2 retreating.
+    struct SUnitShield
+    {
+        SStackPoint m_Translation;
+        int32_t m_nSuperState = 1;
+    };
+    // The height of the map at an absolute map point (x, map y); the graphical map's.
+    class CStackHeights
+    {
+    public:
+        virtual ~CStackHeights() = default;
+        virtual float GetExactTopology(float x, float y) const = 0;
+    };
+    // The four stacks' positions from the unit point and the anchor; a land
+    // province takes their heights from the map when one is given.
+    void CalculateUnitPositions(CStackHeights const* pHeights = nullptr);
+    SStackPoint const& GetUnitPosition(UNIT_STACK eStack) const { return m_StackPositions[static_cast<size_t>(eStack)]; }
+    // In a battle: attacking or defending by its side; else moving or standing.
+    static UNIT_STACK StackOf(CUnit const& Unit);
+    // The unit code's calls when a unit enters the province, changes state or
+    // leaves. A fleet in port is never in a stack.
+    void AddToStack(CUnit* pUnit);
+    void ChangeStack(CUnit* pUnit);
+    void RemoveFromStack(CUnit* pUnit);
+    // Closes the stack's gaps and places its shields.
+    void SetFlagPositions(UNIT_STACK eStack);
+    // Forgets every unit and shield.
+    void ClearStacks();
+    // The recorded stack of the unit; -1 when it has none.
+    int32_t GetUnitStack(CUnit const* pUnit) const;
+    // The unit's shield; null when it has none (no free slot was left for it).
+    SUnitShield const* GetShield(CUnit const* pUnit) const;
+    // The unit in the slot; null for a free slot or numbers outside the stacks.
+    CUnit* GetSlotUnit(int32_t nStack, int32_t nSlot) const;
+    // The slot of the unit in its stack; -1 without a shield.
+    int32_t GetSlotOf(CUnit const* pUnit) const;
+
 private:
     bool m_bLand;
     uint32_t m_nColour;
@@ -159,4 +219,9 @@ private:
     CString m_Name;
     CNativeType const* m_pNativeType; // not owned
     CMap const* m_pMap = nullptr;      // not owned
+    // Unit stacks (view state of this machine; never saved, never hashed).
+    std::array<SStackPoint, NUM_UNIT_STACKS> m_StackPositions{};
+    std::map<CUnit const*, UNIT_STACK> m_UnitStacks;
+    std::map<CUnit const*, SUnitShield> m_UnitShields;
+    std::array<std::array<CUnit*, STACK_SLOTS>, NUM_UNIT_STACKS> m_Slots{};
 };

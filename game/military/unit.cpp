@@ -63,6 +63,19 @@ CUnit::~CUnit()
         // The leader outlives the unit: he no longer commands it.
         m_pLeader->SetUnit(nullptr);
     }
+    // Earmarks point both ways: neither side may outlive the other.
+    for (CSubUnit* pSubUnit : GetSubUnits())
+    {
+        if (CUnit* const pEarmarked = pSubUnit->GetAIUnit())
+        {
+            pEarmarked->RemoveAISubUnit(pSubUnit);
+        }
+    }
+    for (CSubUnit* pSubUnit : m_AISubUnits)
+    {
+        pSubUnit->SetAIUnit(nullptr);
+    }
+    m_AISubUnits.RemoveAll();
     for (CSubUnit* pSubUnit : GetSubUnits())
     {
         delete pSubUnit;
@@ -556,6 +569,7 @@ bool CUnit::CanSetLeader(CLeader const* pLeader) const
 
 void CUnit::OnCombatStart(bool)
 {
+    RefreshStack();
     if (IsNavy() && m_pLocation != nullptr)
     {
         m_pLocation->UpdateAdjacentBlockades();
@@ -564,6 +578,7 @@ void CUnit::OnCombatStart(bool)
 
 void CUnit::OnCombatEnd()
 {
+    RefreshStack();
     if (IsNavy() && m_pLocation != nullptr)
     {
         m_pLocation->UpdateAdjacentBlockades();

@@ -57,6 +57,8 @@ public:
     void UpdateExiled();
     void SetAICounts();
     void ClearAICounts();
+    // Posts one move order per listed unit to the province, to the game's session.
+    void AddMovementTo(CProvince* pProvince, bool clear) const;
 };
 
 // An army or a fleet. It owns its sub-units (the list it is) and is
@@ -173,6 +175,14 @@ public:
     // Leaves a siege or (retreating) a battle, then takes the path on.
     void AddMovement(CPath const& path, bool clear);
     void CancelMovement();
+    // Tells the stacks of the unit's province that it may stand in another one now.
+    void RefreshStack();
+    // The player's order on the map, posted to the session of the unit's
+    // interface owner: a stop when the province is where the unit stands and
+    // the order is not appended to a path, else a move there when the unit may
+    // go (replacing its path unless appended). Nothing without an interface
+    // owner or sub-units, or while retreating. True when a command was posted.
+    bool PerformAction(CProvince* pProvince, bool append);
     // The neighbour to fall back to from a lost battle; null for none.
     CProvince* GetRetreatProvince() const;
     // Movement, the end of exile, looking for a fight, and the fleet's housekeeping.

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "engine/core/random.h"
+#include "engine/session/session.h"
+#include "game/commands/unitcommands.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/diplomacy/relation.h"
@@ -13,6 +15,7 @@
 #include "game/world/date.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -338,6 +341,7 @@ void CUnit::AddMovement(CPath const& path, bool clear)
     {
         m_Path.Append(id);
     }
+    RefreshStack();
 }
 
 void CUnit::CancelMovement()
@@ -345,6 +349,7 @@ void CUnit::CancelMovement()
     m_MovementProgress = CFixedPoint(0);
     m_nArrowPercent = 0;
     m_Path.RemoveAll();
+    RefreshStack();
     if (m_pLocation != nullptr && ControllerIsEnemyOf(m_pLocation, m_Owner) && !IsMoving() && !IsRetreating() &&
         !InSiege() && !InCombat())
     {
@@ -493,6 +498,7 @@ void CUnit::ProgressMovementOneDay()
         m_nStepPercent = 0;
         m_nArrowPercent = 0;
     }
+    RefreshStack();
     // Only a fleet in a coastal sea zone is spared (a fleet in port draws, at level 0).
     bool const coastalSea = m_pLocation != nullptr && !IsLand(m_pLocation) && m_pLocation->GetTemplate() != nullptr &&
                             m_pLocation->GetTemplate()->IsCoastal();
@@ -526,6 +532,7 @@ void CUnit::DailyUpdate()
     if (IsRetreating() && !IsMoving())
     {
         SetRetreat(false);
+        RefreshStack();
     }
     CCurrentGameState* const pGame = Game();
     if (m_Owner.IsTag("REB") && !InCombat() && !InSiege() && GetTotalStrength() < CFixedPoint(0.1f) &&
@@ -541,6 +548,50 @@ void CUnit::DailyUpdate()
             pGame->DeleteUnitNextUpdate(this);
         }
         pNavy->RemoveOverload();
+    }
+}
+
+void CUnit::RefreshStack()
+{
+    if (m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr)
+    {
+        m_pLocation->GetTemplate()->ChangeStack(this);
+    }
+}
+
+bool CUnit::PerformAction(CProvince* pProvince, bool append)
+{
+    CSession* const pSession = m_pGraphicsOwner != nullptr ? m_pGraphicsOwner->GetSession() : nullptr;
+    if (pSession == nullptr || pProvince == nullptr || GetNumSubUnits() == 0 || IsRetreating())
+    {
+        return false;
+    }
+    if (pProvince == m_pLocation && (!append || !IsMoving()))
+    {
+        pSession->Post(new CCancelMovementCommand(this), false);
+        return true;
+    }
+    // The map's markers and the order's sound are the view's.
+    if (!CanMoveTo(pProvince))
+    {
+        return false;
+    }
+    pSession->Post(new CMoveOrderCommand(this, pProvince->GetID(), !append), false);
+    return true;
+}
+
+void CUnitList::AddMovementTo(CProvince* pProvince, bool clear) const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    if (pProvince == nullptr || pSession == nullptr)
+    {
+        return;
+    }
+    for (CUnit* pUnit : *this)
+    {
+        pSession->Post(new CMoveOrderCommand(pUnit, pProvince->GetID(), clear), false);
     }
 }
 

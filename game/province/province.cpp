@@ -116,6 +116,10 @@ void CProvince::Clear()
     }
     m_Battle.reset();
     m_Siege.reset();
+    if (m_pTemplate != nullptr)
+    {
+        m_pTemplate->ClearStacks();
+    }
     m_BaseTax = CFixedPoint();
     m_Manpower = CFixedPoint();
     m_CitySize = CFixedPoint();

@@ -292,6 +292,10 @@ void CProvince::AddUnit(CUnit* pUnit)
     {
         return;
     }
+    if (m_pTemplate != nullptr)
+    {
+        m_pTemplate->AddToStack(pUnit);
+    }
     bool const bLand = IsLand(*this);
     if (pUnit->IsNavy() && bLand)
     {
@@ -327,6 +331,10 @@ void CProvince::RemoveUnit(CUnit* pUnit)
     if (pUnit == nullptr)
     {
         return;
+    }
+    if (m_pTemplate != nullptr)
+    {
+        m_pTemplate->RemoveFromStack(pUnit);
     }
     // A unit on its way out (its destructor) no longer answers as a fleet: the
     // port lets go of it whatever it is.

@@ -45,6 +45,7 @@ char const IDEAS_FILE[] = "ideas.txt";
 char const ADVISOR_TYPES_FILE[] = "advisortypes.txt";
 char const SPY_ACTIONS_FILE[] = "spies.txt";
 char const BOOKMARKS_FILE[] = "bookmarks.txt";
+char const NATIVE_TYPES_FILE[] = "natives.txt";
 
 // The buildings and governments a technology level may allow, as loaded.
 class CLoadedPermissionNames : public TTechnologyPermissionNames
@@ -222,6 +223,22 @@ void LoadDatabases()
     }
     std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
     Log(__FILE__, __LINE__, GameTiming.GetKey()) << "Loading Databases <" << seconds.count() << ">" << std::endl;
+}
+
+void LoadNativeTypes()
+{
+    // A world without natives has no such file: its provinces keep the null native type.
+    std::unique_ptr<CReader> pReader;
+    try
+    {
+        pReader = OpenCommonFile(CString(NATIVE_TYPES_FILE));
+    }
+    catch (CFileException const& exception)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "No native types: " << exception.GetInfo().GetCharPtr();
+    }
+    CNativeTypeDataBase::AccessInstance()->InitFromFile(pReader.get());
+    LogSetup("NativeTypeDatabase Initialized");
 }
 
 void UnloadDatabases()

@@ -11,4 +11,8 @@ namespace rules
 void LoadDatabases();
 // Frees the databases in the game's order, then the modifier kinds.
 void UnloadDatabases();
+// Reads natives.txt of the common folder and gives the map's provinces their
+// native types; called once the map has created its provinces. Without the
+// file, logged, the provinces keep the null native type.
+void LoadNativeTypes();
 } // namespace rules

@@ -194,6 +194,8 @@ bool CHeadlessGame::LoadMap(CString& problem)
     try
     {
         CMap::CreateFromFile(CString(MAP_FOLDER));
+        // The native types name the provinces they live in.
+        rules::LoadNativeTypes();
         // The history names the map's provinces: it is read once they exist.
         if (CHistoryDataBase::GetInstance() == nullptr)
         {

@@ -11,6 +11,8 @@
 #include "game/ai/rz5ai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/leader.h"
+#include "game/country/monarch.h"
 #include "game/map/map.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
@@ -296,6 +298,18 @@ CSession* CGameState::GetSession() const
 
 void CGameState::ClearWorld()
 {
+    // Leaders belong to one game: the rulers who lead troops let go of them
+    // here, and they go once the units they command are gone.
+    for (CCountry* pCountry : m_Countries)
+    {
+        for (CMonarch* pMonarch : pCountry->GetAllMonarchs())
+        {
+            if (pMonarch != nullptr)
+            {
+                pMonarch->SetLeader(nullptr);
+            }
+        }
+    }
     // Each war leaves the lists itself when it is deleted; take them off first.
     CList<CWar*> wars(m_CurrentWars);
     wars.Merge(m_PreviousWars);
@@ -399,6 +413,7 @@ void CCurrentGameState::Clear()
     m_AdvisorManagement.Clear();
     // The courts and pools are empty: no one names an advisor any more.
     CAdvisor::DeleteHistoricalAdvisors();
+    CLeader::DeleteHistoricalLeaders();
     CMercenaryGenerator::AccessInstance().Clear();
     m_Diplomacy.Clear();
     m_CombatManager.Clear();

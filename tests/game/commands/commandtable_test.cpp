@@ -181,6 +181,11 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_CHANGE_ADVISOR,   KEYWORD_SEND_MERCHANT,       KEYWORD_SEND_SPY,
                                         // The event option's command and the diplomatic action's.
                                         KEYWORD_SELECT_EVENT_OPTION, KEYWORD_DIPLOMATICACTIONCOMMAND,
+                                        // The commands that organise forces, and the leaders' commands.
+                                        KEYWORD_DISBAND_UNIT,     KEYWORD_DISBAND_REGIMENT,    KEYWORD_MERGE_UNITS,
+                                        KEYWORD_REINFORCE,        KEYWORD_TRANSFER_SUBUNIT,    KEYWORD_RENAME_UNIT,
+                                        KEYWORD_RENAME_SUB_UNIT,  KEYWORD_CREATE_LEADER,       KEYWORD_CONVERT_KING,
+                                        KEYWORD_ASSIGN_LEADER,
                                         // The discovery a diplomat brings.
                                         KEYWORD_DISCOVERCOMMAND,
                                         KEYWORD_CREATEVASSAL, KEYWORD_CREATE_SUCCESSION_WAR,
@@ -196,6 +201,8 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_LOADGAME, KEYWORD_RESETGAME, KEYWORD_SETDIFFICULTY,
                                         KEYWORD_SETHISTORICALDATE, KEYWORD_AI_WILL_DO, KEYWORD_PLAYERCONNECTED,
                                         KEYWORD_SETRANDOM, KEYWORD_PAUSEGAME, KEYWORD_DOAUTOSAVE,
+                                        // The unit's moves, sieges and actions against natives and colonies.
+                                        KEYWORD_MOVE_ORDER, KEYWORD_CANCEL_MOVEMENT, KEYWORD_ASSAULT, KEYWORD_ATTACK_NATIVES, KEYWORD_BURN_COLONY, KEYWORD_SEIZE_COLONY,
                                         // Chat and file transfer.
                                         KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
                                         KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };
