@@ -22,7 +22,9 @@
 #include "game/war/war.h"
 #include "game/world/advisor.h"
 #include "game/world/gamelog.h"
+#include "game/world/historicalindices.h"
 #include "game/world/mercenarygenerator.h"
+#include "game/world/papacy.h"
 #include "game/world/rz5idler.h"
 
 std::unique_ptr<CCurrentGameState> CCurrentGameState::_pInstance;
@@ -433,6 +435,12 @@ void CCurrentGameState::Clear()
         }
     }
     ClearWorld();
+    // A new game numbers its cardinals, leaders, advisors and units from the
+    // start, as a loaded one takes the numbers from its save: no machine's
+    // identities depend on the games it ran before.
+    CCountry::_nStartUnitIndex = 1;
+    CCardinal::SetHistoricalCardinalIndex(1);
+    historicalindices::Reset();
     m_Empire.Clear();
     m_IncomeStatistics.Clear();
     m_NationSizeStatistics.Clear();

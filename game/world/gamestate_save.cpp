@@ -89,7 +89,8 @@ void CGameState::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_LEADER, static_cast<int>(historicalindices::GetLeaderIndex()));
     writer.Write(KEYWORD_ADVISOR, static_cast<int>(historicalindices::GetAdvisorIndex()));
     writer.Write(KEYWORD_REBEL, static_cast<int>(CRevoltManager::AccessInstance().GetRebelIDIndex()));
-    writer.Write(KEYWORD_UNIT, static_cast<int>(historicalindices::GetStartUnitIndex()));
+    // The units made since the start (by events) count on from the start's.
+    writer.Write(KEYWORD_UNIT, static_cast<int>(CCountry::_nStartUnitIndex));
     // The synchronised generator: a loaded game draws on where the saved one stopped.
     writer.Write(KEYWORD_SEED, static_cast<int>(CSystem::_nSeed));
     writer.Write(KEYWORD_COUNT, static_cast<int>(CSystem::_nRandomCount));
@@ -288,7 +289,10 @@ void CGameState::ReadMember(CReader& reader, int key)
         case KEYWORD_CARDINAL: CCardinal::SetHistoricalCardinalIndex(index); break;
         case KEYWORD_LEADER: historicalindices::SetLeaderIndex(index); break;
         case KEYWORD_ADVISOR: historicalindices::SetAdvisorIndex(index); break;
-        default: historicalindices::SetStartUnitIndex(index); break;
+        default:
+            historicalindices::SetStartUnitIndex(index);
+            CCountry::_nStartUnitIndex = index;
+            break;
         }
         break;
     }
