@@ -26,28 +26,6 @@ char const FIRST_FORT[] = "fort1";
 char const PIRATES_TAG[] = "PIR";
 char const NATIVES_TAG[] = "NAT";
 
-// The country of a tag the game holds; null otherwise.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-// The game's province of the number; null for province 0 and for numbers outside the game.
-CProvince* ProvinceOf(int32_t number)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || number <= 0 || static_cast<size_t>(number) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(number);
-}
-
 // A unit type of the database by name; null for a name it does not know.
 CSubUnitDefinition const* UnitTypeOf(CString const& name)
 {
@@ -120,7 +98,7 @@ CChangePreferedUnit::CChangePreferedUnit(CSubUnitDefinition const* pDefinition, 
 
 bool CChangePreferedUnit::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(m_Country);
+    CCountry const* const pCountry = CountryOfCurrentGame(m_Country);
     CSubUnitDefinition const* const pType = UnitTypeOf(m_UnitType);
     if (pCountry == nullptr || pType == nullptr || pCountry->GetTechnologyStatus() == nullptr)
     {
@@ -132,7 +110,7 @@ bool CChangePreferedUnit::IsValid() const
 void CChangePreferedUnit::Execute()
 {
     CSubUnitDefinition const* const pType = UnitTypeOf(m_UnitType);
-    CountryOf(m_Country)->SetSubunitTypePreferred(pType->GetType(), pType);
+    CountryOfCurrentGame(m_Country)->SetSubunitTypePreferred(pType->GetType(), pType);
 }
 
 // Buildings
@@ -153,22 +131,22 @@ std::unique_ptr<CCommand> CConstructBuildingCommand::Clone(CString const& /*Sess
 
 CCountryTag CConstructBuildingCommand::GetActingCountry() const
 {
-    CProvince const* const pProvince = ProvinceOf(m_nProvince);
+    CProvince const* const pProvince = ProvinceOfCurrentGame(m_nProvince);
     return pProvince != nullptr ? pProvince->GetOwner() : CCountryTag();
 }
 
 bool CConstructBuildingCommand::IsValid() const
 {
-    CProvince const* const pProvince = ProvinceOf(m_nProvince);
-    return BuildingOf(m_nBuilding) != nullptr && pProvince != nullptr && CountryOf(pProvince->GetOwner()) != nullptr &&
+    CProvince const* const pProvince = ProvinceOfCurrentGame(m_nProvince);
+    return BuildingOf(m_nBuilding) != nullptr && pProvince != nullptr && CountryOfCurrentGame(pProvince->GetOwner()) != nullptr &&
            !pProvince->HasNonMilitaryConstruction();
 }
 
 void CConstructBuildingCommand::Execute()
 {
     CBuilding const* const pBuilding = BuildingOf(m_nBuilding);
-    CProvince* const pProvince = ProvinceOf(m_nProvince);
-    CCountry* const pOwner = CountryOf(pProvince->GetOwner());
+    CProvince* const pProvince = ProvinceOfCurrentGame(m_nProvince);
+    CCountry* const pOwner = CountryOfCurrentGame(pProvince->GetOwner());
     // The building goes on for whoever owns the province when it is done.
     auto* const pConstruction = new CBuildingConstruction();
     pConstruction->SetBuilding(pBuilding);
@@ -197,16 +175,16 @@ CConstructUnitCommand::CConstructUnitCommand(CCountryTag const& country, CSubUni
 
 bool CConstructUnitCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(m_Country);
+    CCountry const* const pCountry = CountryOfCurrentGame(m_Country);
     CSubUnitDefinition const* const pType = UnitTypeOf(m_UnitType);
-    CProvince const* const pProvince = ProvinceOf(m_nProvince);
+    CProvince const* const pProvince = ProvinceOfCurrentGame(m_nProvince);
     if (pCountry == nullptr || pType == nullptr || pProvince == nullptr || !IsFresh(m_UnitIdentity) ||
         !IsFresh(m_SubUnitIdentity) || m_UnitIdentity == m_SubUnitIdentity)
     {
         return false;
     }
     // No mercenaries (-1), or the province that offers them: nothing in between.
-    if (m_nMercenaryProvince != -1 && ProvinceOf(m_nMercenaryProvince) == nullptr)
+    if (m_nMercenaryProvince != -1 && ProvinceOfCurrentGame(m_nMercenaryProvince) == nullptr)
     {
         return false;
     }
@@ -229,9 +207,9 @@ bool CConstructUnitCommand::IsValid() const
 
 void CConstructUnitCommand::Execute()
 {
-    CCountry* const pCountry = CountryOf(m_Country);
+    CCountry* const pCountry = CountryOfCurrentGame(m_Country);
     CSubUnitDefinition const* const pType = UnitTypeOf(m_UnitType);
-    CProvince* const pProvince = ProvinceOf(m_nProvince);
+    CProvince* const pProvince = ProvinceOfCurrentGame(m_nProvince);
     // The price validated is the price paid.
     CFixedPoint const cost = pCountry->GetBuildCost(pType->GetType(), HiresMercenaries());
 
@@ -242,7 +220,7 @@ void CConstructUnitCommand::Execute()
     if (HiresMercenaries())
     {
         // Mercenaries are ready at once, named after the province that offered them.
-        pConstruction->SetMercenary(ProvinceOf(m_nMercenaryProvince));
+        pConstruction->SetMercenary(ProvinceOfCurrentGame(m_nMercenaryProvince));
         pConstruction->SetLocation(pProvince);
         pConstruction->OnFinish();
         pCountry->RefreshKnowledge();
@@ -284,7 +262,7 @@ CCreateUnitCommand::CCreateUnitCommand(CCountryTag const& country, CID const& un
 
 bool CCreateUnitCommand::IsValid() const
 {
-    return CountryOf(m_Country) != nullptr && ProvinceOf(m_nProvince) != nullptr && IsFresh(m_UnitIdentity);
+    return CountryOfCurrentGame(m_Country) != nullptr && ProvinceOfCurrentGame(m_nProvince) != nullptr && IsFresh(m_UnitIdentity);
 }
 
 void CCreateUnitCommand::Execute()
@@ -295,8 +273,8 @@ void CCreateUnitCommand::Execute()
         return;
     }
     CForbiddenZone const noDraws;
-    CCountry* const pCountry = CountryOf(m_Country);
-    CProvince* const pProvince = ProvinceOf(m_nProvince);
+    CCountry* const pCountry = CountryOfCurrentGame(m_Country);
+    CProvince* const pProvince = ProvinceOfCurrentGame(m_nProvince);
     CUnit* const pUnit = m_bNavy ? static_cast<CUnit*>(new CNavy) : new CArmy;
     pUnit->Create(m_UnitIdentity, CString());
     pUnit->SetName(pCountry->GenerateUnitName(m_bNavy));

@@ -24,12 +24,6 @@ namespace
 constexpr int32_t VASSAL_RELATION = 500;
 constexpr char MESSAGE_SUCCESSION_WAR[] = "SUCCESSIONWAR";
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && tag.IsValid() ? eventworld::CountryOfGame(*pGame, tag) : nullptr;
-}
-
 // The provinces the overlord hands over: the released country's cores that the
 // overlord owns and controls, its own capital excepted.
 CList<CProvince*> ProvincesToHandOver(CCountry const& released, CCountry const& overlord)
@@ -63,8 +57,8 @@ bool PlayerKnowsCapitalOf(CGameState const& game, CCountry const& country)
 
 bool CCreateVassalCommand::IsValid() const
 {
-    CCountry const* const pReleased = CountryOf(m_Released);
-    CCountry const* const pOverlord = CountryOf(m_Overlord);
+    CCountry const* const pReleased = CountryOfCurrentGame(m_Released);
+    CCountry const* const pOverlord = CountryOfCurrentGame(m_Overlord);
     if (pReleased == nullptr || pOverlord == nullptr || pReleased == pOverlord || pReleased->Exists() ||
         !pOverlord->Exists())
     {
@@ -77,8 +71,8 @@ bool CCreateVassalCommand::IsValid() const
 void CCreateVassalCommand::Execute()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountry* const pReleased = CountryOf(m_Released);
-    CCountry* const pOverlord = CountryOf(m_Overlord);
+    CCountry* const pReleased = CountryOfCurrentGame(m_Released);
+    CCountry* const pOverlord = CountryOfCurrentGame(m_Overlord);
     if (pGame == nullptr || pReleased == nullptr || pOverlord == nullptr || pReleased == pOverlord)
     {
         return;
@@ -119,9 +113,9 @@ void CCreateVassalCommand::Execute()
 
 bool CCreateSuccessionWarCommand::IsValid() const
 {
-    CCountry const* const pThrone = CountryOf(m_Throne);
-    CCountry const* const pFirst = CountryOf(m_Attacker);
-    CCountry const* const pSecond = CountryOf(m_Defender);
+    CCountry const* const pThrone = CountryOfCurrentGame(m_Throne);
+    CCountry const* const pFirst = CountryOfCurrentGame(m_Attacker);
+    CCountry const* const pSecond = CountryOfCurrentGame(m_Defender);
     if (pThrone == nullptr || pFirst == nullptr || pSecond == nullptr || pFirst == pSecond || !pFirst->Exists() ||
         !pSecond->Exists())
     {
@@ -134,9 +128,9 @@ bool CCreateSuccessionWarCommand::IsValid() const
 void CCreateSuccessionWarCommand::Execute()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountry* const pThrone = CountryOf(m_Throne);
-    CCountry* const pFirst = CountryOf(m_Attacker);
-    CCountry* const pSecond = CountryOf(m_Defender);
+    CCountry* const pThrone = CountryOfCurrentGame(m_Throne);
+    CCountry* const pFirst = CountryOfCurrentGame(m_Attacker);
+    CCountry* const pSecond = CountryOfCurrentGame(m_Defender);
     if (pGame == nullptr || pThrone == nullptr || pFirst == nullptr || pSecond == nullptr || pFirst == pSecond)
     {
         return;
@@ -179,7 +173,7 @@ int32_t CDiscoverCommand::GetActingMachine() const
     // Nobody's machine: only the master may give it.
     constexpr int32_t MASTER_ONLY = -2;
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || CountryOf(m_Country) == nullptr ||
+    if (pGame == nullptr || CountryOfCurrentGame(m_Country) == nullptr ||
         pGame->GetControllerType(m_Country) == CONTROLLER_COMPUTER)
     {
         return MASTER_ONLY;

@@ -12,18 +12,6 @@
 
 namespace
 {
-// A country of the current game named by the tag; null for "---", "XXX" or a tag of no country of the game.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
-        tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // A land province of the current game's map (province 0 is never one); null for any other id.
 CProvince* LandProvinceOf(int32_t id)
 {
@@ -55,13 +43,13 @@ CProvince* CapitalOf(CCountry const& country)
 
 bool CConquerProvinceCommand::IsValid() const
 {
-    return CountryOf(m_Owner) != nullptr && LandProvinceOf(m_nProvince) != nullptr;
+    return CountryOfCurrentGame(m_Owner) != nullptr && LandProvinceOf(m_nProvince) != nullptr;
 }
 
 void CConquerProvinceCommand::Execute()
 {
     CProvince* const pProvince = LandProvinceOf(m_nProvince);
-    if (pProvince == nullptr || CountryOf(m_Owner) == nullptr)
+    if (pProvince == nullptr || CountryOfCurrentGame(m_Owner) == nullptr)
     {
         return;
     }
@@ -71,7 +59,7 @@ void CConquerProvinceCommand::Execute()
 bool CSendColonistCommand::IsValid() const
 {
     CProvince const* const pProvince = LandProvinceOf(m_nProvince);
-    if (CountryOf(m_Country) == nullptr || pProvince == nullptr || pProvince->HasNonMilitaryConstruction())
+    if (CountryOfCurrentGame(m_Country) == nullptr || pProvince == nullptr || pProvince->HasNonMilitaryConstruction())
     {
         return false;
     }
@@ -81,7 +69,7 @@ bool CSendColonistCommand::IsValid() const
 
 void CSendColonistCommand::Execute()
 {
-    CCountry* const pCountry = CountryOf(m_Country);
+    CCountry* const pCountry = CountryOfCurrentGame(m_Country);
     CProvince* const pProvince = LandProvinceOf(m_nProvince);
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     if (pCountry == nullptr || pProvince == nullptr || pGame == nullptr)

@@ -15,17 +15,6 @@ constexpr int32_t BOOST_INVESTMENT = 100;
 
 char const STABILITY_TAG[] = "stability";
 
-// The country of a tag that names one of the game's countries; null otherwise.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 bool IsShare(CFixedPoint value)
 {
     return value >= CFixedPoint() && value <= CFixedPoint(1);
@@ -34,13 +23,13 @@ bool IsShare(CFixedPoint value)
 
 bool CBoostCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     return pCountry != nullptr && pCountry->GetTreasury() >= CFixedPoint(BOOST_COST);
 }
 
 void CBoostCommand::Execute()
 {
-    CCountry* const pCountry = CountryOf(GetCountry());
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     bool const stability = GetBudgetTag() == CString(STABILITY_TAG);
     pCountry->AddExpense(stability ? EXPENSE_STABILITY : EXPENSE_RESEARCH, CFixedPoint(BOOST_COST));
     // A tag that names no setting has still cost the money.
@@ -59,7 +48,7 @@ void CBoostCommand::Execute()
 
 bool CChangeInvestmentCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     if (pCountry == nullptr || GetShares().size() > pCountry->GetDistribution().size())
     {
         return false;
@@ -81,5 +70,5 @@ bool CChangeInvestmentCommand::IsValid() const
 
 void CChangeInvestmentCommand::Execute()
 {
-    CountryOf(GetCountry())->SetDistribution(GetShares());
+    CountryOfCurrentGame(GetCountry())->SetDistribution(GetShares());
 }

@@ -14,17 +14,6 @@
 
 namespace
 {
-// The country of the game the tag names; null for a tag outside the game.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 bool IsLeaderType(int32_t type)
 {
     return type >= 0 && type < NO_OF_LEADER_TYPES;
@@ -59,14 +48,14 @@ CCreateLeaderCommand::CCreateLeaderCommand(CCountryTag const& country, int32_t t
 
 bool CCreateLeaderCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(m_Country);
+    CCountry const* const pCountry = CountryOfCurrentGame(m_Country);
     return pCountry != nullptr && IsLeaderType(m_Leader.m_nType) &&
            pCountry->CanRecruit(static_cast<LeaderType>(m_Leader.m_nType));
 }
 
 void CCreateLeaderCommand::Execute()
 {
-    CCountry* const pCountry = CountryOf(m_Country);
+    CCountry* const pCountry = CountryOfCurrentGame(m_Country);
     if (pCountry == nullptr || !IsLeaderType(m_Leader.m_nType))
     {
         return;
@@ -112,7 +101,7 @@ CConvertKingCommand::CConvertKingCommand(CCountryTag const& country)
     : m_Country(country)
 {
     m_Leader.m_nType = SLeaderBlock::GENERAL;
-    if (CCountry const* const pCountry = CountryOf(country))
+    if (CCountry const* const pCountry = CountryOfCurrentGame(country))
     {
         if (CMonarch const* const pRuler = pCountry->GetCurrentMonarch())
         {
@@ -123,14 +112,14 @@ CConvertKingCommand::CConvertKingCommand(CCountryTag const& country)
 
 bool CConvertKingCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(m_Country);
+    CCountry const* const pCountry = CountryOfCurrentGame(m_Country);
     return pCountry != nullptr && m_Leader.m_nType == SLeaderBlock::GENERAL && IsAcceptableName(m_Leader.m_Name) &&
            pCountry->CanConvertRuler();
 }
 
 void CConvertKingCommand::Execute()
 {
-    CCountry* const pCountry = CountryOf(m_Country);
+    CCountry* const pCountry = CountryOfCurrentGame(m_Country);
     CMonarch* const pRuler = pCountry != nullptr ? pCountry->GetCurrentMonarch() : nullptr;
     if (pRuler == nullptr || !pRuler->IsValid())
     {
@@ -166,7 +155,7 @@ CCountryTag CAssignLeaderCommand::GetActingCountry() const
 bool CAssignLeaderCommand::IsValid() const
 {
     CUnit const* const pUnit = m_Unit.GetPtr();
-    CCountry const* const pOwner = pUnit != nullptr ? CountryOf(pUnit->GetCountry()) : nullptr;
+    CCountry const* const pOwner = pUnit != nullptr ? CountryOfCurrentGame(pUnit->GetCountry()) : nullptr;
     if (pOwner == nullptr)
     {
         return false;

@@ -23,17 +23,6 @@ namespace
 // Replacing an idea costs this much stability.
 constexpr int32_t IDEA_REPLACEMENT_STABILITY = 3;
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 CIdea const* IdeaNamed(CString const& key)
 {
     CIdeaDataBase const* const pIdeas = CIdeaDataBase::GetInstance();
@@ -103,7 +92,7 @@ void TellOfChange(CCountry const& country, char const* ownKey, char const* other
 
 bool CChangePolicies::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     // One position for every slider: a shorter or longer list from the wire
     // would leave sliders unset or reach past them.
     return pCountry != nullptr && pCountry->CanChangePolicy() &&
@@ -112,7 +101,7 @@ bool CChangePolicies::IsValid() const
 
 void CChangePolicies::Execute()
 {
-    CCountry* const pCountry = CountryOf(GetCountry());
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     CArray<int> const& positions = GetPositions();
     for (size_t index = 0; index < positions.size(); ++index)
     {
@@ -128,7 +117,7 @@ void CChangePolicies::Execute()
 
 bool CChangeIdea::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     CIdea const* const pIdea = IdeaNamed(GetIdea());
     if (pCountry == nullptr || pIdea == nullptr || GetSlot() < 0 || GetSlot() >= ideaslots::CountSlots(*pCountry))
     {
@@ -141,7 +130,7 @@ bool CChangeIdea::IsValid() const
 
 void CChangeIdea::Execute()
 {
-    CCountry* const pCountry = CountryOf(GetCountry());
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     CIdea const* const pIdea = IdeaNamed(GetIdea());
     CIdea const* const pOld = ideaslots::GetIdeaInSlot(*pCountry, GetSlot());
     if (pOld != nullptr)
@@ -166,12 +155,12 @@ void CChangeIdea::Execute()
 
 bool CChangeFoG::IsValid() const
 {
-    return CountryOf(GetCountry()) != nullptr && GovernmentNamed(GetGovernment()) != nullptr;
+    return CountryOfCurrentGame(GetCountry()) != nullptr && GovernmentNamed(GetGovernment()) != nullptr;
 }
 
 void CChangeFoG::Execute()
 {
-    CCountry* const pCountry = CountryOf(GetCountry());
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     CGovernment const* const pNew = GovernmentNamed(GetGovernment());
     CGovernment const* const pOld = pCountry->GetGovernment();
     bool const wasRepublican = pOld != nullptr && pOld->IsRepublicanName();

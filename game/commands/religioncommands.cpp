@@ -20,28 +20,6 @@
 
 namespace
 {
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-// A province of the game by its id: 1 to the count minus 1.
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 // The cardinal the reference names, when he still sits in the curia.
 CCardinal* SeatedCardinal(CRef<CCardinal> const& reference)
 {
@@ -68,7 +46,7 @@ bool Plays(CCountryTag const& player, CCountryTag const& tag)
 
 bool KnowsCapitalOf(CCountryTag const& player, CCountry const& country)
 {
-    CProvince const* const pCapital = ProvinceOf(country.GetCapital());
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player);
 }
 
@@ -119,7 +97,7 @@ CFixedPoint DiplomacyDefine(CDefines::DiplomacyDefines index)
 
 bool CBribeCardinalCommand::IsValid() const
 {
-    CCountry const* const pBriber = CountryOf(GetCountry());
+    CCountry const* const pBriber = CountryOfCurrentGame(GetCountry());
     CCardinal const* const pCardinal = SeatedCardinal(GetCardinal());
     // Only a faith of the papacy buys a say in the curia.
     CReligion const* const pReligion = pBriber != nullptr ? pBriber->GetReligion() : nullptr;
@@ -130,7 +108,7 @@ bool CBribeCardinalCommand::IsValid() const
 void CBribeCardinalCommand::Execute()
 {
     CCardinal* const pCardinal = SeatedCardinal(GetCardinal());
-    CCountry* const pBriber = CountryOf(GetCountry());
+    CCountry* const pBriber = CountryOfCurrentGame(GetCountry());
     if (pCardinal == nullptr || pBriber == nullptr)
     {
         return;
@@ -157,8 +135,8 @@ void CBribeCardinalCommand::Execute()
 
 bool CSendMissionaryCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
-    CProvince const* const pProvince = ProvinceOf(GetProvince());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
+    CProvince const* const pProvince = ProvinceOfCurrentGame(GetProvince());
     if (pCountry == nullptr || pProvince == nullptr || pCountry->GetReligion() == nullptr ||
         !pCountry->GetReligion()->IsValid())
     {
@@ -177,8 +155,8 @@ bool CSendMissionaryCommand::IsValid() const
 
 void CSendMissionaryCommand::Execute()
 {
-    CCountry* const pCountry = CountryOf(GetCountry());
-    CProvince* const pProvince = ProvinceOf(GetProvince());
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
+    CProvince* const pProvince = ProvinceOfCurrentGame(GetProvince());
     CRZ5Date const today = CCurrentGameState::GetInstance()->GetDate();
     CRZ5Date finish = today;
     finish.AddDays(pCountry->GetMissionaryTime(pProvince));
@@ -196,7 +174,7 @@ void CSendMissionaryCommand::Execute()
 
 bool CChangeTolerance::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     CReligionDataBase const* const pReligions = CReligionDataBase::GetInstance();
     if (pCountry == nullptr || pReligions == nullptr)
     {
@@ -208,11 +186,11 @@ bool CChangeTolerance::IsValid() const
 
 void CChangeTolerance::Execute()
 {
-    CCountry* const pCountry = CountryOf(GetCountry());
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     pCountry->SetTolerance(GetTolerance());
     for (int32_t const id : pCountry->GetControlledProvinces())
     {
-        if (CProvince* const pProvince = ProvinceOf(id))
+        if (CProvince* const pProvince = ProvinceOfCurrentGame(id))
         {
             pProvince->CalculateModifier();
         }

@@ -14,34 +14,11 @@
 
 namespace
 {
-// The province of a number the game has: 1 to the count less one.
-CProvince* ProvinceOfGame(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
-// The country of a tag the game has; null for none.
-CCountry* CountryOfGame(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // The unit of the reference when it stands somewhere and its owner is a country of the game.
 CUnit* PlacedUnit(CRef<CUnit> const& unit)
 {
     CUnit* const pUnit = unit.GetPtr();
-    if (pUnit == nullptr || pUnit->GetLocation() == nullptr || CountryOfGame(pUnit->GetCountry()) == nullptr)
+    if (pUnit == nullptr || pUnit->GetLocation() == nullptr || CountryOfCurrentGame(pUnit->GetCountry()) == nullptr)
     {
         return nullptr;
     }
@@ -119,7 +96,7 @@ CCountryTag CMoveOrderCommand::GetActingCountry() const
 bool CMoveOrderCommand::IsValid() const
 {
     CUnit const* const pUnit = PlacedUnit(m_Unit);
-    CProvince const* const pTarget = ProvinceOfGame(m_nTarget);
+    CProvince const* const pTarget = ProvinceOfCurrentGame(m_nTarget);
     if (pUnit == nullptr || pTarget == nullptr)
     {
         return false;
@@ -131,7 +108,7 @@ bool CMoveOrderCommand::IsValid() const
 void CMoveOrderCommand::Execute()
 {
     CUnit* const pUnit = PlacedUnit(m_Unit);
-    CProvince const* const pTarget = ProvinceOfGame(m_nTarget);
+    CProvince const* const pTarget = ProvinceOfCurrentGame(m_nTarget);
     if (pUnit == nullptr || pTarget == nullptr)
     {
         return;
@@ -220,7 +197,7 @@ CCountryTag CAttackNativesCommand::GetActingCountry() const
 bool CAttackNativesCommand::IsValid() const
 {
     CUnit const* const pUnit = PlacedUnit(m_Unit);
-    return pUnit != nullptr && CountryOfGame(pUnit->GetCountry())->CanAttackNatives(pUnit);
+    return pUnit != nullptr && CountryOfCurrentGame(pUnit->GetCountry())->CanAttackNatives(pUnit);
 }
 
 void CAttackNativesCommand::Execute()
@@ -245,7 +222,7 @@ CCountryTag CBurnColonyCommand::GetActingCountry() const
 bool CBurnColonyCommand::IsValid() const
 {
     CUnit const* const pUnit = PlacedUnit(m_Unit);
-    return pUnit != nullptr && CountryOfGame(pUnit->GetCountry())->CanBurnColony(pUnit);
+    return pUnit != nullptr && CountryOfCurrentGame(pUnit->GetCountry())->CanBurnColony(pUnit);
 }
 
 void CBurnColonyCommand::Execute()
@@ -258,7 +235,7 @@ void CBurnColonyCommand::Execute()
     CCountryTag const actor = pUnit->GetCountry();
     CProvince& province = *pUnit->GetLocation();
     CCountryTag const owner = province.GetOwner();
-    CountryOfGame(actor)->AddBadboy(CFixedPoint(province.GetColonyLevel()) / CFixedPoint(10));
+    CountryOfCurrentGame(actor)->AddBadboy(CFixedPoint(province.GetColonyLevel()) / CFixedPoint(10));
     LogColonyMessage("COLONYBURNEDUS", "COLONYBURNED", "COLONYBURNEDOTHER", actor, owner, province);
     CRZ5Date const today = CCurrentGameState::Today();
     province.SetCitySize(CFixedPoint(), true, true);
@@ -279,7 +256,7 @@ CCountryTag CSeizeColonyCommand::GetActingCountry() const
 bool CSeizeColonyCommand::IsValid() const
 {
     CUnit const* const pUnit = PlacedUnit(m_Unit);
-    return pUnit != nullptr && CountryOfGame(pUnit->GetCountry())->CanSeizeColony(pUnit);
+    return pUnit != nullptr && CountryOfCurrentGame(pUnit->GetCountry())->CanSeizeColony(pUnit);
 }
 
 void CSeizeColonyCommand::Execute()
@@ -296,9 +273,9 @@ void CSeizeColonyCommand::Execute()
     CFixedPoint const badboy = ColonyBadboy(province);
     if (!pGame->IsControllerAI(actor))
     {
-        CountryOfGame(actor)->AddBadboy(badboy);
+        CountryOfCurrentGame(actor)->AddBadboy(badboy);
     }
-    if (CCountry* const pOwner = CountryOfGame(owner); pOwner != nullptr && !pGame->IsControllerAI(owner))
+    if (CCountry* const pOwner = CountryOfCurrentGame(owner); pOwner != nullptr && !pGame->IsControllerAI(owner))
     {
         pOwner->AddBadboy(CFixedPoint() - badboy);
     }

@@ -19,21 +19,10 @@
 
 namespace
 {
-// The country of the game the tag names; null for a tag outside the game.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // The owner of the unit, when it is a country of the game.
 CCountry* OwnerOf(CUnit const* pUnit)
 {
-    return pUnit != nullptr ? CountryOf(pUnit->GetCountry()) : nullptr;
+    return pUnit != nullptr ? CountryOfCurrentGame(pUnit->GetCountry()) : nullptr;
 }
 
 bool SameCountry(CCountryTag const& first, CCountryTag const& second)
@@ -459,7 +448,7 @@ CCountryTag CRenameSubUnitCommand::GetActingCountry() const
 bool CRenameSubUnitCommand::IsValid() const
 {
     CSubUnit const* const pSubUnit = m_SubUnit.GetPtr();
-    return pSubUnit != nullptr && CountryOf(pSubUnit->GetCountry()) != nullptr && IsAcceptableName(m_Name);
+    return pSubUnit != nullptr && CountryOfCurrentGame(pSubUnit->GetCountry()) != nullptr && IsAcceptableName(m_Name);
 }
 
 void CRenameSubUnitCommand::Execute()

@@ -37,17 +37,6 @@ bool IsLocalPlayer(CCountryTag const& tag)
            pGame->GetPlayer().GetID() == tag.GetID();
 }
 
-// A province of the game by id; null for an id out of range.
-CProvince* ProvinceOfGame(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 // Every neighbour of the province that the game holds, in adjacency order.
 CArray<CProvince*> NeighboursOf(CProvince const& province)
 {
@@ -58,7 +47,7 @@ CArray<CProvince*> NeighboursOf(CProvince const& province)
     }
     for (SAdjacency const& adjacency : province.GetTemplate()->GetAdjacencies())
     {
-        if (CProvince* const pNeighbour = ProvinceOfGame(adjacency.m_nTo))
+        if (CProvince* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo))
         {
             neighbours.push_back(pNeighbour);
         }
@@ -206,7 +195,7 @@ void CColonyConstruction::Succeed(CCountry& country, CProvince& target)
     }
     if (target.HasPort() && target.GetTemplate() != nullptr)
     {
-        CProvince* const pSea = ProvinceOfGame(target.GetTemplate()->GetSeaZoneForPort());
+        CProvince* const pSea = ProvinceOfCurrentGame(target.GetTemplate()->GetSeaZoneForPort());
         if (pSea != nullptr && !pSea->IsDiscovered(tag))
         {
             pSea->Discover(tag, today, true, IsLocalPlayer(tag));

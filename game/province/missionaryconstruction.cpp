@@ -16,17 +16,6 @@
 
 namespace
 {
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 CString Localised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
@@ -53,13 +42,13 @@ CMissionaryConstruction::~CMissionaryConstruction() = default;
 
 int32_t CMissionaryConstruction::GetChancePercent(CCountryTag const& country, CProvince const* pProvince)
 {
-    CCountry const* const pCountry = CountryOf(country);
+    CCountry const* const pCountry = CountryOfCurrentGame(country);
     return pCountry != nullptr ? (CFixedPoint(100) * pCountry->GetMissionaryChance(pProvince)).GetTruncated() : 0;
 }
 
 bool CMissionaryConstruction::OnCreation()
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     CReligion const* const pReligion = pCountry != nullptr ? pCountry->GetReligion() : nullptr;
     CReligionGroup const* const pGroup = pReligion != nullptr ? pReligion->GetGroup() : nullptr;
     SetAnimation((pGroup != nullptr ? pGroup->GetKey() : CString()) + CString("_missionary"));
@@ -72,7 +61,7 @@ bool CMissionaryConstruction::OnFinish()
     int32_t const percent = GetChancePercent(GetCountry(), pLocation);
     // Drawn before anything is asked, so that every machine draws once per missionary.
     bool const success = CRandom::GetInteger(RANDOM_MISSIONARY) % 100 < percent;
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     if (pCountry == nullptr || pLocation == nullptr || pLocation->GetReligion() == pCountry->GetReligion())
     {
         return true;
@@ -108,5 +97,5 @@ CToolTip CMissionaryConstruction::GetTooltip(CProvince* pProvince) const
 
 bool CMissionaryConstruction::IsSound() const
 {
-    return CConstruction::IsSound() && CountryOf(GetCountry()) != nullptr;
+    return CConstruction::IsSound() && CountryOfCurrentGame(GetCountry()) != nullptr;
 }

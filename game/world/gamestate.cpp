@@ -591,3 +591,24 @@ void CGameState::VerifyIntegrity()
         // The checks of alliances, unions and vassals against wars come with the relations.
     }
 }
+
+CCountry* CountryOfCurrentGame(CCountryTag const& tag)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    int32_t const id = tag.GetID();
+    if (pGame == nullptr || !tag.IsValid() || id <= 0 || static_cast<size_t>(id) >= pGame->GetCountries().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetCountries()[static_cast<size_t>(id)];
+}
+
+CProvince* ProvinceOfCurrentGame(int32_t id)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetProvinces()[static_cast<size_t>(id)];
+}

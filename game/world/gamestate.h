@@ -281,3 +281,11 @@ private:
 
     static std::unique_ptr<CCurrentGameState> _pInstance;
 };
+
+// The current game's country the tag names, null when there is no game, for
+// the placeholder and for ids outside the game: what a command or a saved
+// block names is looked up through these.
+CCountry* CountryOfCurrentGame(CCountryTag const& tag);
+// The current game's province of the number, 1 to the count minus 1; null
+// otherwise.
+CProvince* ProvinceOfCurrentGame(int32_t id);

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,6 +22,8 @@
 #include "engine/session/session.h"
 #include "game/ai/rz5ai.h"
 #include "game/country/country.h"
+#include "game/military/combat.h"
+#include "game/session/headlessgame.h"
 #include "game/world/gamelog.h"
 #include "game/world/human.h"
 #include "support/logrecorder.h"
@@ -176,5 +184,54 @@ protected:
     std::unique_ptr<support::CLogRecorder> m_pLog;
     CCountry* m_pPlayed = nullptr;
     CRZ5AI* m_pPlayedAI = nullptr;
+};
+// A command game that saves to files of its own folder (removed at the end)
+// and loads them in place of the running game.
+class saving_game : public command_game
+{
+protected:
+    void SetUp() override
+    {
+        command_game::SetUp();
+        testing::TestInfo const* const pTest = testing::UnitTest::GetInstance()->current_test_info();
+        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) /
+                   (std::string(pTest->test_suite_name()) + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        command_game::TearDown();
+    }
+
+    // The game saved to the file of the name in the form; its bytes.
+    std::string Save(char const* name, bool binary = false) const
+    {
+        CString problem;
+        std::filesystem::path const path = m_Folder / name;
+        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // A new headless game from the saved file in place of the running one; the
+    // country played before belongs to the game that is gone.
+    void Load(char const* name)
+    {
+        if (m_pPlayed != nullptr)
+        {
+            m_pPlayed->SetAI(m_pPlayedAI);
+            m_pPlayed = nullptr;
+            m_pPlayedAI = nullptr;
+        }
+        m_pGame->AccessCombatManager().Clear();
+        m_pHeadless.reset();
+        CString problem;
+        m_pHeadless = CHeadlessGame::LoadSave(CString((m_Folder / name).c_str()), problem);
+        ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
+        m_pGame = CCurrentGameState::AccessInstance();
+    }
+
+    std::filesystem::path m_Folder;
 };
 } // namespace commandtest

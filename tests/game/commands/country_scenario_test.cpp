@@ -2,12 +2,6 @@
 // and a province discovered stay what they became across a save and a load.
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,58 +15,16 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr int32_t BREVAUX = 27;
 
-class country_scenario : public commandtest::command_game
+class country_scenario : public commandtest::saving_game
 {
 protected:
-    void SetUp() override
-    {
-        commandtest::command_game::SetUp();
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("country_scenario_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-        commandtest::command_game::TearDown();
-    }
-
-    // The game saved in the text form; its bytes.
-    std::string Save(char const* name) const
-    {
-        CString problem;
-        fs::path const path = m_Folder / name;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), false, problem)) << problem.GetCharPtr();
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    // A new headless game from the saved file, in place of the running one.
-    void Load(char const* name)
-    {
-        if (m_pPlayed != nullptr)
-        {
-            m_pPlayed->SetAI(m_pPlayedAI);
-            m_pPlayed = nullptr;
-        }
-        m_pGame->AccessCombatManager().Clear();
-        m_pHeadless.reset();
-        CString problem;
-        m_pHeadless = CHeadlessGame::LoadSave(CString((m_Folder / name).c_str()), problem);
-        ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
-        m_pGame = CCurrentGameState::AccessInstance();
-    }
-
     CWar* WarOf(char const* first, char const* second) const
     {
         CDiplomacyStatus const* const pStatus = Country(first)->FindRelation(Tag(second));
         return pStatus != nullptr ? pStatus->GetWar() : nullptr;
     }
-
-    fs::path m_Folder;
 };
 
 TEST_F(country_scenario, AReleasedVassalASuccessionWarAndADiscoveryOutliveSaveAndLoad)

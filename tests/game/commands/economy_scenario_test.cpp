@@ -3,12 +3,6 @@
 // it kept by a save and its load.
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,48 +17,11 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 int const MESSAGING = 769;
 
-class economy_scenario : public commandtest::command_game
+class economy_scenario : public commandtest::saving_game
 {
 protected:
-    void SetUp() override
-    {
-        commandtest::command_game::SetUp();
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("economy_scenario_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-        commandtest::command_game::TearDown();
-    }
-
-    std::string Save(char const* name, bool binary = false) const
-    {
-        CString problem;
-        fs::path const path = m_Folder / name;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    // A new headless game from the saved file in place of the running one; the country played before belongs to
-    // the game that is gone.
-    void Load(char const* name)
-    {
-        m_pPlayed = nullptr;
-        m_pPlayedAI = nullptr;
-        m_pGame->AccessCombatManager().Clear();
-        m_pHeadless.reset();
-        CString problem;
-        m_pHeadless = CHeadlessGame::LoadSave(CString((m_Folder / name).c_str()), problem);
-        ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
-        m_pGame = CCurrentGameState::AccessInstance();
-    }
-
     // A human at another machine leads the country.
     void LeadFromMachine(char const* tag, int32_t machine)
     {
@@ -87,8 +44,6 @@ protected:
         // What the month's update posted executes in the next frame.
         ExecutePosted();
     }
-
-    fs::path m_Folder;
 };
 
 struct SSnapshot

@@ -9,6 +9,7 @@
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/leader.h"
 #include "game/world/gamelog.h"
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
@@ -78,6 +79,8 @@ protected:
     void TearDown() override
     {
         CCountryDataBase::UninitialiseInstance();
+        // The leaders the blocks read made are the game's to delete.
+        CLeader::DeleteHistoricalLeaders();
         CTextDatabase::SetInstance(nullptr);
     }
 
