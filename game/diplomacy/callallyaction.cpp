@@ -33,12 +33,6 @@ CFixedPoint Thousandths(int32_t raw)
     return value;
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? eventworld::CountryOfGame(*pGame, tag) : nullptr;
-}
-
 CString Localised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
@@ -63,7 +57,7 @@ CFixedPoint MilitaryPowerOf(CList<CCountryTag> const& side)
     CFixedPoint power;
     for (CCountryTag const& tag : side)
     {
-        if (CCountry const* const pCountry = CountryOf(tag))
+        if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
         {
             power += pCountry->GetMilitaryPower();
         }
@@ -73,7 +67,7 @@ CFixedPoint MilitaryPowerOf(CList<CCountryTag> const& side)
 
 bool IsAtWar(CCountryTag const& owner, CCountryTag const& target)
 {
-    CCountry const* const pOwner = CountryOf(owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(owner);
     CDiplomacyStatus const* const pStatus = pOwner != nullptr ? pOwner->FindRelation(target) : nullptr;
     return pStatus != nullptr && pStatus->HasWar();
 }
@@ -169,7 +163,7 @@ bool CCallAllyAction::IsValid() const
 {
     CCountry const* const pActor = GetActorCountry();
     CCountry const* const pRecipient = GetRecipientCountry();
-    CCountry const* const pEnemy = CountryOf(m_Versus);
+    CCountry const* const pEnemy = CountryOfCurrentGame(m_Versus);
     // Three different countries: nobody is called against itself or by itself.
     if (pActor == nullptr || pRecipient == nullptr || pEnemy == nullptr || GetActor() == GetRecipient() ||
         GetRecipient() == m_Versus || GetActor() == m_Versus)
@@ -207,7 +201,7 @@ int32_t CCallAllyAction::GetAIAcceptance() const
 {
     CCountry const* const pActor = GetActorCountry();
     CCountry const* const pRecipient = GetRecipientCountry();
-    CCountry const* const pEnemy = CountryOf(m_Versus);
+    CCountry const* const pEnemy = CountryOfCurrentGame(m_Versus);
     CDiplomacyStatus const* const pEnemyToActor = pEnemy != nullptr ? pEnemy->FindRelation(GetActor()) : nullptr;
     if (pActor == nullptr || pRecipient == nullptr || pEnemyToActor == nullptr || !pEnemyToActor->HasWar())
     {
@@ -268,7 +262,7 @@ void CCallAllyAction::ExecuteAccepted()
 {
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CCountry* const pEnemy = CountryOf(m_Versus);
+    CCountry* const pEnemy = CountryOfCurrentGame(m_Versus);
     CWar* const pWar = GetWar();
     if (pActor == nullptr || pRecipient == nullptr || pEnemy == nullptr || pWar == nullptr)
     {
@@ -322,7 +316,7 @@ void CCallAllyAction::ExecuteDeclined()
 {
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CCountry* const pEnemy = CountryOf(m_Versus);
+    CCountry* const pEnemy = CountryOfCurrentGame(m_Versus);
     if (pActor == nullptr || pRecipient == nullptr || pEnemy == nullptr)
     {
         return;

@@ -37,12 +37,6 @@ CFixedPoint Thousandths(int32_t raw)
     return value;
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? eventworld::CountryOfGame(*pGame, tag) : nullptr;
-}
-
 CString Localised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
@@ -126,7 +120,7 @@ void ForEachCountry(TVisit const& visit)
     }
     for (int32_t index = 1; index < pCountries->GetCount(); ++index)
     {
-        if (CCountry* const pCountry = CountryOf(pCountries->IDToTag(index)))
+        if (CCountry* const pCountry = CountryOfCurrentGame(pCountries->IDToTag(index)))
         {
             visit(*pCountry);
         }
@@ -168,7 +162,7 @@ void CallOverlordOfVassal(CCountry const& vassal, CCountryTag const& enemy)
 {
     CCountryTag const overlord = vassal.GetOverlord();
     CDiplomacyStatus const* const pStatus = vassal.FindRelation(overlord);
-    if (CountryOf(overlord) == nullptr || (pStatus != nullptr && pStatus->HasAlliance()))
+    if (CountryOfCurrentGame(overlord) == nullptr || (pStatus != nullptr && pStatus->HasAlliance()))
     {
         return;
     }
@@ -415,7 +409,7 @@ void CDeclareWarAction::Execute()
     }
     if (pReligion != nullptr && pReligion->HasDefender())
     {
-        if (CCountry* const pDefender = CountryOf(pReligion->GetDefender()))
+        if (CCountry* const pDefender = CountryOfCurrentGame(pReligion->GetDefender()))
         {
             pDefender->AddCasusBelli(actor);
         }
@@ -451,8 +445,8 @@ void CDeclareWarAction::Execute()
 
 void CDeclareWarAction::CallAllies(CCountryTag const& Caller, CCountryTag const& Enemy)
 {
-    CCountry const* const pCaller = CountryOf(Caller);
-    if (pCaller == nullptr || CountryOf(Enemy) == nullptr)
+    CCountry const* const pCaller = CountryOfCurrentGame(Caller);
+    if (pCaller == nullptr || CountryOfCurrentGame(Enemy) == nullptr)
     {
         return;
     }

@@ -41,12 +41,6 @@ CFixedPoint Thousandths(int32_t thousandths)
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? eventworld::CountryOfGame(*pGame, tag) : nullptr;
-}
-
 // Province 0 stands for none.
 CProvince* ProvinceOf(int32_t id)
 {
@@ -361,8 +355,8 @@ void CRequestPeaceAction::ExecuteAccepted()
     CRZ5Date const today = CCurrentGameState::Today();
     CCountryTag const taker = m_Terms.IsDemanding() ? GetActor() : GetRecipient();
     CCountryTag const giver = m_Terms.IsDemanding() ? GetRecipient() : GetActor();
-    CCountry& takerCountry = *CountryOf(taker);
-    CCountry& giverCountry = *CountryOf(giver);
+    CCountry& takerCountry = *CountryOfCurrentGame(taker);
+    CCountry& giverCountry = *CountryOfCurrentGame(giver);
 
     // 1.-3. Execute has worked out the givers and takers.
     Report("PEACEACCEPT", "PEACEWEACCEPT", "PEACEACCEPTOTHER", m_Terms.CreateDescription(taker, giver));
@@ -417,7 +411,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     // 8.
     if (pWar->IsSuccessionWar())
     {
-        CCountry* const pTarget = CountryOf(pWar->GetSuccessionTarget());
+        CCountry* const pTarget = CountryOfCurrentGame(pWar->GetSuccessionTarget());
         if (m_Terms.GetUnion() && pTarget != nullptr)
         {
             auto pUnion = std::make_unique<CUnion>();
@@ -440,7 +434,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     for (CProvince* pProvince : m_Terms.GetProvinces())
     {
         CCountryTag const receiver = m_Terms.GetProvinceTaker(pProvince);
-        CCountry* const pReceiver = CountryOf(receiver);
+        CCountry* const pReceiver = CountryOfCurrentGame(receiver);
         if (pReceiver == nullptr)
         {
             continue;
@@ -479,7 +473,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     // 12. A country whose cores the giver no longer owns is passed over.
     for (CCountryTag const& released : m_Terms.GetCountriesToRelease())
     {
-        CCountry* const pReleased = CountryOf(released);
+        CCountry* const pReleased = CountryOfCurrentGame(released);
         if (pReleased == nullptr)
         {
             continue;
@@ -520,7 +514,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     }
     for (CCountryTag const& given : giving)
     {
-        CCountry* const pGiving = CountryOf(given);
+        CCountry* const pGiving = CountryOfCurrentGame(given);
         if (pGiving == nullptr)
         {
             continue;
@@ -532,7 +526,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         }
         for (CCountryTag const& taken : taking)
         {
-            CCountry* const pTaking = CountryOf(taken);
+            CCountry* const pTaking = CountryOfCurrentGame(taken);
             if (pTaking == nullptr)
             {
                 continue;
@@ -589,7 +583,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     // 17.
     for (CCountryTag const& tag : changed)
     {
-        if (CCountry* const pCountry = CountryOf(tag))
+        if (CCountry* const pCountry = CountryOfCurrentGame(tag))
         {
             pCountry->AtWarStatusChange();
         }

@@ -36,12 +36,6 @@ constexpr int32_t BETTER_MARGIN = 40;
 // The most ducats the game's numbers hold: more would wrap round when paid.
 constexpr int32_t MOST_GOLD = INT32_MAX / CFixedPoint::GetResolution();
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr ? eventworld::CountryOfGame(*pGame, tag) : nullptr;
-}
-
 // Province 0 stands for none.
 CProvince* ProvinceOf(int32_t id)
 {
@@ -95,8 +89,8 @@ namespace peace
 {
 CWar* WarBetween(CCountryTag const& first, CCountryTag const& second)
 {
-    CCountry const* const pFirst = CountryOf(first);
-    if (pFirst == nullptr || CountryOf(second) == nullptr)
+    CCountry const* const pFirst = CountryOfCurrentGame(first);
+    if (pFirst == nullptr || CountryOfCurrentGame(second) == nullptr)
     {
         return nullptr;
     }
@@ -214,7 +208,7 @@ CCountryTag CPeaceOffer::GetFirstGiver() const
 
 int32_t CPeaceOffer::GetVassalCost(CCountryTag const& tag) const
 {
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     if (pCountry == nullptr)
     {
         return 0;
@@ -232,7 +226,7 @@ int32_t CPeaceOffer::GetVassalCost(CCountryTag const& tag) const
 
 int32_t CPeaceOffer::GetReleaseCost(CCountryTag const& giver, CCountryTag const& released) const
 {
-    CCountry const* const pGiver = CountryOf(giver);
+    CCountry const* const pGiver = CountryOfCurrentGame(giver);
     if (pGiver == nullptr)
     {
         return 0;
@@ -345,7 +339,7 @@ CString CPeaceOffer::CreateDescription(CCountryTag const& taker, CCountryTag con
     {
         CText text = make("CONVERT_RELIGION");
         text.Set(CString("WHO"), giverName);
-        CCountry const* const pTaker = CountryOf(taker);
+        CCountry const* const pTaker = CountryOfCurrentGame(taker);
         CReligion const* const pReligion = pTaker != nullptr ? pTaker->GetReligion() : nullptr;
         text.Set(CString("RELIGION"), pReligion != nullptr ? pReligion->GetName() : CString());
         clause(text, true);
@@ -363,7 +357,7 @@ CString CPeaceOffer::CreateDescription(CCountryTag const& taker, CCountryTag con
             CText text = make("BECOME_UNION");
             text.Set(CString("SECOND"), pWar->GetSuccessionTarget().GetName());
             text.Set(CString("FIRST"), taker.GetName());
-            CCountry const* const pTaker = CountryOf(taker);
+            CCountry const* const pTaker = CountryOfCurrentGame(taker);
             CMonarch const* const pMonarch = pTaker != nullptr ? pTaker->GetCurrentMonarch() : nullptr;
             text.Set(CString("NAME"), pMonarch != nullptr ? pMonarch->GetName() : CString());
             CGovernment const* const pGovernment = pTaker != nullptr ? pTaker->GetGovernment() : nullptr;
@@ -416,7 +410,7 @@ void CPeaceOffer::BuildEligibleVassals(CCountryTag const& first, CCountryTag con
                                        CList<CCountryTag>& vassals)
 {
     SetGiversAndTakers(first, second);
-    CCountry const* const pGiver = CountryOf(GetFirstGiver());
+    CCountry const* const pGiver = CountryOfCurrentGame(GetFirstGiver());
     if (pGiver == nullptr)
     {
         return;
@@ -437,14 +431,14 @@ void CPeaceOffer::BuildEligibleNations(CCountryTag const& first, CCountryTag con
                                        CList<CCountryTag>& nations)
 {
     SetGiversAndTakers(first, second);
-    CCountry const* const pGiver = CountryOf(GetFirstGiver());
+    CCountry const* const pGiver = CountryOfCurrentGame(GetFirstGiver());
     if (pGiver == nullptr)
     {
         return;
     }
     for (CCountryTag const& candidate : pGiver->GetPossibleVassals())
     {
-        CCountry const* const pCandidate = CountryOf(candidate);
+        CCountry const* const pCandidate = CountryOfCurrentGame(candidate);
         if (pCandidate == nullptr || IsListed(nations, candidate))
         {
             continue;
@@ -469,7 +463,7 @@ void CPeaceOffer::BuildEligibleNations(CCountryTag const& first, CCountryTag con
 void CPeaceOffer::BuildEligibleCores(CCountryTag const& first, CCountryTag const& second, CList<CProvince*>& cores)
 {
     SetGiversAndTakers(first, second);
-    CCountry const* const pGiver = CountryOf(GetFirstGiver());
+    CCountry const* const pGiver = CountryOfCurrentGame(GetFirstGiver());
     if (pGiver == nullptr)
     {
         return;
@@ -490,7 +484,7 @@ void CPeaceOffer::BuildEligibleProvinces(CCountryTag const& first, CCountryTag c
     SetGiversAndTakers(first, second);
     for (CCountryTag const& giver : m_Givers)
     {
-        CCountry const* const pGiver = CountryOf(giver);
+        CCountry const* const pGiver = CountryOfCurrentGame(giver);
         if (pGiver == nullptr)
         {
             continue;
@@ -502,7 +496,7 @@ void CPeaceOffer::BuildEligibleProvinces(CCountryTag const& first, CCountryTag c
             {
                 continue;
             }
-            CCountry const* const pOwner = CountryOf(pProvince->GetOwner());
+            CCountry const* const pOwner = CountryOfCurrentGame(pProvince->GetOwner());
             if (pOwner != nullptr && pOwner->GetCapital() == id)
             {
                 continue;
@@ -598,7 +592,7 @@ void CPeaceOffer::ReadCountry(CReader& reader, CList<CCountryTag>& list, char co
     ReadMemberValue(reader, text);
     CCountryDataBase const* const pDataBase = CCountryDataBase::AccessInstance();
     CCountryTag const tag = pDataBase != nullptr ? pDataBase->GetTag(text.GetCharPtr()) : CCountryTag();
-    if (CountryOf(tag) != nullptr && tag.IsValid())
+    if (CountryOfCurrentGame(tag) != nullptr && tag.IsValid())
     {
         list.Append(tag);
         return;
