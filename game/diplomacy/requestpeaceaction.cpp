@@ -90,6 +90,18 @@ void EndVassalage(CDiplomacy& diplomacy, CCountry const& overlord, CCountryTag c
         diplomacy.DestroyRelation(pStatus->GetDependency());
     }
 }
+
+// Whatever dependency binds the two ends: a pair holds one, and a new one
+// would take the old one's place in their status while the old stayed
+// active, saved and counted.
+void EndDependencyBetween(CDiplomacy& diplomacy, CCountry const& first, CCountryTag const& second)
+{
+    CDiplomacyStatus const* const pStatus = first.GetRelation(second);
+    if (pStatus != nullptr && pStatus->GetDependency() != nullptr)
+    {
+        diplomacy.DestroyRelation(pStatus->GetDependency());
+    }
+}
 } // namespace
 
 CRequestPeaceAction::CRequestPeaceAction()
@@ -387,6 +399,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     // 7.
     if (m_Terms.GetBecomeVassal())
     {
+        EndDependencyBetween(diplomacy, takerCountry, giver);
         auto pVassal = std::make_unique<CVassal>();
         pVassal->Init(taker, giver, today);
         diplomacy.AddOwnedActive(std::move(pVassal));
@@ -414,6 +427,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         CCountry* const pTarget = CountryOfCurrentGame(pWar->GetSuccessionTarget());
         if (m_Terms.GetUnion() && pTarget != nullptr)
         {
+            EndDependencyBetween(diplomacy, takerCountry, pWar->GetSuccessionTarget());
             auto pUnion = std::make_unique<CUnion>();
             pUnion->Init(taker, pWar->GetSuccessionTarget(), today);
             diplomacy.AddOwnedActive(std::move(pUnion));

@@ -14,6 +14,7 @@
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/country/monarch.h"
+#include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/diplomacy/requestpeaceaction.h"
 #include "game/province/province.h"
@@ -593,3 +594,77 @@ TEST_F(peace_request, MutatedAndCutRequestsNeverCrash)
     }
 }
 } // namespace
+
+// A pair of countries holds one dependency: the vassalage or union the peace
+// sets up takes the place of whatever bound the two before, instead of
+// leaving the old one active, saved and unknown to their status.
+TEST_F(peace_request, ThePeacesVassalageOrUnionReplacesTheDependencyThePairHeld)
+{
+    struct SCase
+    {
+        char const* m_pName;
+        bool m_bUnionTerm;
+        char const* m_pOldFirst;
+        char const* m_pOldSecond;
+        bool m_bOldIsUnion;
+    };
+    SCase const cases[] = {
+        {"vassalage over a former vassal", false, "SRN", "CRV", false},
+        {"vassalage over the former senior of a union", false, "CRV", "SRN", true},
+        {"union over a vassal", true, "SRN", "VLS", false},
+        {"union over a former senior partner", true, "VLS", "SRN", true},
+    };
+    for (SCase const& one : cases)
+    {
+        SCOPED_TRACE(one.m_pName);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        CDiplomacy& diplomacy = m_pGame->AccessDiplomacy();
+        std::unique_ptr<CDependency> pOld;
+        if (one.m_bOldIsUnion)
+        {
+            pOld = std::make_unique<CUnion>();
+        }
+        else
+        {
+            pOld = std::make_unique<CVassal>();
+        }
+        pOld->Init(Tag(one.m_pOldFirst), Tag(one.m_pOldSecond), CCurrentGameState::Today());
+        diplomacy.AddOwnedActive(std::move(pOld));
+
+        CPeaceOffer terms = Demand();
+        char const* const bound = one.m_bUnionTerm ? "VLS" : "CRV";
+        if (one.m_bUnionTerm)
+        {
+            m_pWar->SetSuccessionTarget(Tag("VLS"));
+            terms.SetUnion(true);
+        }
+        else
+        {
+            terms.SetBecomeVassal(true);
+        }
+        ASSERT_TRUE(Agree(Request("SRN", "CRV", terms)));
+
+        std::vector<CDependency*> between;
+        for (CRelation* pRelation : diplomacy.GetActiveRelations())
+        {
+            auto* const pDependency = dynamic_cast<CDependency*>(pRelation);
+            bool const pair = pDependency != nullptr &&
+                              ((pDependency->GetFirst() == Tag("SRN") && pDependency->GetSecond() == Tag(bound)) ||
+                               (pDependency->GetFirst() == Tag(bound) && pDependency->GetSecond() == Tag("SRN")));
+            if (pair)
+            {
+                between.push_back(pDependency);
+            }
+        }
+        ASSERT_EQ(between.size(), 1u);
+        EXPECT_EQ(between[0]->GetFirst(), Tag("SRN"));
+        EXPECT_EQ(between[0]->GetToken(), one.m_bUnionTerm ? KEYWORD_UNION : KEYWORD_VASSAL);
+        EXPECT_EQ(Country("SRN")->GetRelation(Tag(bound))->GetDependency(), between[0]);
+        EXPECT_EQ(Country(bound)->GetRelation(Tag("SRN"))->GetDependency(), between[0]);
+        EXPECT_TRUE(one.m_bUnionTerm ? Country("SRN")->GetRelation(Tag(bound))->IsLeadingUnion()
+                                     : Country("SRN")->GetRelation(Tag(bound))->IsLeadingVassal());
+        EXPECT_FALSE(Country("SRN")->GetOverlord().IsValid());
+    }
+}
