@@ -258,9 +258,10 @@ void CSellProvince::ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince
             << " VALUE=" << m_nPrice << " PROVINCE=" << ProvinceName << " PROV=" << ProvinceName
             << " ACTOR=" << Seller.GetName();
     }
-    CFixedPoint const Price(static_cast<int>(m_nPrice));
-    Seller.AddIncome(INCOME_PEACE, Price);
-    Buyer.AddExpense(EXPENSE_PEACE, Price);
+    // The seller receives what left the buyer's treasury: a computer-run
+    // buyer short of money pays what it has.
+    CFixedPoint const Paid = Buyer.PayExpense(EXPENSE_PEACE, CFixedPoint(static_cast<int>(m_nPrice)));
+    Seller.AddIncome(INCOME_PEACE, Paid);
     Province.Conquer(GetRecipient(), CCurrentGameState::Today(), true);
 }
 

@@ -156,6 +156,22 @@ TEST_F(province_sale, an_accepted_sale_moves_the_province_and_the_price)
     EXPECT_FALSE(WouldExecute(*pAgain));
 }
 
+// A computer-run buyer pays at most what it has; the seller receives what was
+// paid, not the full price, so no money comes from nothing.
+TEST_F(province_sale, a_computer_run_buyer_short_of_money_pays_what_it_has_and_the_seller_receives_that)
+{
+    SetTreasury(BUYER, CFixedPoint(100));
+    CFixedPoint const sellerBefore = Country(SELLER)->GetTreasury();
+    std::unique_ptr<CSellProvince> const pSale = Sale(MIRROWEN, 250);
+    Send(*pSale);
+    Answer(ArrivedRequest(), CDiplomaticAction::ACCEPTED);
+    ASSERT_EQ(Province(MIRROWEN).GetOwner(), Tag(BUYER));
+    EXPECT_EQ(Country(BUYER)->GetTreasury(), CFixedPoint());
+    EXPECT_EQ(Country(SELLER)->GetTreasury(), sellerBefore + CFixedPoint(100));
+    EXPECT_EQ(Country(SELLER)->GetLedger().GetThisMonthsIncome(INCOME_PEACE), CFixedPoint(100));
+    EXPECT_EQ(Country(BUYER)->GetLedger().GetThisMonthsExpense(EXPENSE_PEACE), CFixedPoint(100));
+}
+
 TEST_F(province_sale, the_sellers_player_hears_of_the_sale_and_of_its_refusal)
 {
     PlayAs(SELLER);
