@@ -80,4 +80,13 @@ private:
     std::unique_ptr<CBlob> m_pBlob;
     std::unique_ptr<CWriter> m_pWriter;
 };
+
+// The members an object writes, as text or in the binary form.
+template<class T>
+std::string SavedMembers(T const& Object, bool bBinary = false)
+{
+    COutput Output(bBinary);
+    Object.WriteMembers(*Output);
+    return Output.Bytes();
+}
 } // namespace support

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/text.h"
@@ -18,5 +19,13 @@ inline std::string TextOf(CString const& Text)
 inline std::string BytesOf(CBlob const& Blob)
 {
     return Blob.GetSize() == 0 ? std::string() : std::string(Blob.GetData(), Blob.GetSize());
+}
+
+// A blob holding every byte of the string.
+inline CBlob BlobOf(std::string const& Bytes)
+{
+    CBlob Blob;
+    Blob.Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
+    return Blob;
 }
 } // namespace support

@@ -76,7 +76,7 @@ SPaintedRead ReadPainted(std::string const& Body)
     return Result;
 }
 
-std::string WriteColour(CColor const& Colour)
+std::string WrittenColour(CColor const& Colour)
 {
     CBlob Blob;
     {
@@ -135,7 +135,7 @@ TEST(ColourRobustness, IntegerComponentsSurviveReadingAndWriting)
             Expected += std::to_string(Values[3]) + " ";
         }
         Expected += " }\n";
-        EXPECT_EQ(WriteColour(Read.m_Object.m_Colour), Expected) << Block;
+        EXPECT_EQ(WrittenColour(Read.m_Object.m_Colour), Expected) << Block;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(ColourRobustness, RandomTokensInTheBlockLeaveTheColourFinite)
         }
         // Packing any of them is defined.
         (void)Colour.GetD3dColor();
-        (void)WriteColour(Colour);
+        (void)WrittenColour(Colour);
     }
 }
 
@@ -190,14 +190,14 @@ TEST(ColourRobustness, EveryWrittenColourReadsBackAsItself)
     for (int nRound = 0; nRound < 500; ++nRound)
     {
         CColor const Colour(Component(), Component(), Component(), Component());
-        std::string const Written = WriteColour(Colour);
+        std::string const Written = WrittenColour(Colour);
         EXPECT_EQ(Written.find('-'), std::string::npos) << Written;
         SPaintedRead const Saved = ReadPainted(Written);
         EXPECT_EQ(Saved.m_nMalformed, 0) << Written;
         CColor Again = Saved.m_Object.m_Colour;
         for (int nSave = 0; nSave < 3; ++nSave)
         {
-            std::string const WrittenAgain = WriteColour(Again);
+            std::string const WrittenAgain = WrittenColour(Again);
             SPaintedRead const Read = ReadPainted(WrittenAgain);
             EXPECT_EQ(Read.m_nMalformed, 0) << WrittenAgain;
             EXPECT_EQ(Components(Read.m_Object.m_Colour), Components(Saved.m_Object.m_Colour))
@@ -217,9 +217,9 @@ TEST(ColourRobustness, MutatedFilesAreReadToTheirEnd)
         // Whatever colour came out of the damaged text is written in a form that
         // reads back as itself, without errors.
         CColor const& Colour = Read.m_Object.m_Colour;
-        std::string const Written = WriteColour(Colour);
+        std::string const Written = WrittenColour(Colour);
         SPaintedRead const Again = ReadPainted(Written);
         EXPECT_EQ(Again.m_nMalformed, 0) << Written;
-        EXPECT_EQ(WriteColour(Again.m_Object.m_Colour), Written);
+        EXPECT_EQ(WrittenColour(Again.m_Object.m_Colour), Written);
     }
 }

@@ -68,15 +68,15 @@ struct STyped
 };
 
 // Counts its destructions, and is deleted through a virtual destructor.
-class CCounted
+class CCountedEntry
 {
 public:
-    CCounted(char const* key, int& destroyed)
+    CCountedEntry(char const* key, int& destroyed)
         : m_Key(key)
         , m_Destroyed(destroyed)
     {
     }
-    virtual ~CCounted()
+    virtual ~CCountedEntry()
     {
         ++m_Destroyed;
     }
@@ -90,11 +90,11 @@ private:
     int& m_Destroyed;
 };
 
-class CCountedLabel : public CCounted
+class CCountedLabel : public CCountedEntry
 {
 public:
     CCountedLabel(char const* key, int& destroyed, int& labelsDestroyed)
-        : CCounted(key, destroyed)
+        : CCountedEntry(key, destroyed)
         , m_LabelsDestroyed(labelsDestroyed)
     {
     }
@@ -251,10 +251,10 @@ TEST(HashTable, DeleteAllDeletesTheValuesThroughTheirDestructors)
 {
     int destroyed = 0;
     int labelsDestroyed = 0;
-    CHashTable<CString, CCounted> table(511);
-    table.Add(new CCounted("one", destroyed));
+    CHashTable<CString, CCountedEntry> table(511);
+    table.Add(new CCountedEntry("one", destroyed));
     table.Add(new CCountedLabel("two", destroyed, labelsDestroyed));
-    table.Add(new CCounted("one", destroyed));
+    table.Add(new CCountedEntry("one", destroyed));
     table.DeleteAll();
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(labelsDestroyed, 1);
@@ -265,9 +265,9 @@ TEST(HashTable, DeleteAllDeletesTheValuesThroughTheirDestructors)
 TEST(HashTable, DestroyingTheTableLeavesTheValues)
 {
     int destroyed = 0;
-    CCounted value("kept", destroyed);
+    CCountedEntry value("kept", destroyed);
     {
-        CHashTable<CString, CCounted> table(511);
+        CHashTable<CString, CCountedEntry> table(511);
         table.Add(&value);
     }
     EXPECT_EQ(destroyed, 0);

@@ -55,24 +55,24 @@ CList<int> ListOf(std::vector<int> const& values)
 }
 
 // Counts its live instances, so a test sees whether the list destroyed its copies.
-struct STracked
+struct SListTracked
 {
     static inline int s_Live = 0;
 
-    explicit STracked(int value) : m_Value(value)
+    explicit SListTracked(int value) : m_Value(value)
     {
         ++s_Live;
     }
-    STracked(STracked const& other) : m_Value(other.m_Value)
+    SListTracked(SListTracked const& other) : m_Value(other.m_Value)
     {
         ++s_Live;
     }
-    STracked& operator=(STracked const&) = default;
-    ~STracked()
+    SListTracked& operator=(SListTracked const&) = default;
+    ~SListTracked()
     {
         --s_Live;
     }
-    bool operator==(STracked const& other) const
+    bool operator==(SListTracked const& other) const
     {
         return m_Value == other.m_Value;
     }
@@ -99,21 +99,21 @@ struct SFragile
     int m_Value;
 };
 
-struct CShape
+struct CListedShape
 {
     static inline int s_Destroyed = 0;
 
-    virtual ~CShape()
+    virtual ~CListedShape()
     {
         ++s_Destroyed;
     }
 };
 
-struct CCircle : CShape
+struct CListedCircle : CListedShape
 {
     static inline int s_CirclesDestroyed = 0;
 
-    ~CCircle() override
+    ~CListedCircle() override
     {
         ++s_CirclesDestroyed;
     }
@@ -379,50 +379,50 @@ TEST(List, CopyOfLockedListIsUnlockedAndKeepsMarkedValues)
 TEST(List, AssignmentAndDestructionFreeTheOldCopies)
 {
     {
-        CList<STracked> target;
-        target.Append(STracked(1));
-        target.Append(STracked(2));
-        CList<STracked> source;
-        source.Append(STracked(3));
-        EXPECT_EQ(STracked::s_Live, 3);
+        CList<SListTracked> target;
+        target.Append(SListTracked(1));
+        target.Append(SListTracked(2));
+        CList<SListTracked> source;
+        source.Append(SListTracked(3));
+        EXPECT_EQ(SListTracked::s_Live, 3);
 
         target = source;
-        EXPECT_EQ(STracked::s_Live, 2);
+        EXPECT_EQ(SListTracked::s_Live, 2);
         ASSERT_EQ(target.GetCount(), 1);
         EXPECT_EQ(target.GetHead()->m_Value, 3);
 
-        CList<STracked>& same = target;
+        CList<SListTracked>& same = target;
         target = same;  // harmless on itself
         EXPECT_EQ(target.GetCount(), 1);
         EXPECT_EQ(target.GetHead()->m_Value, 3);
     }
-    EXPECT_EQ(STracked::s_Live, 0);
+    EXPECT_EQ(SListTracked::s_Live, 0);
 }
 
 TEST(List, LockedRemovalKeepsTheValueUntilUnlock)
 {
-    CList<STracked> list;
-    list.Append(STracked(1));
+    CList<SListTracked> list;
+    list.Append(SListTracked(1));
     list.Lock();
-    list.Remove(STracked(1));
-    EXPECT_EQ(STracked::s_Live, 1);
+    list.Remove(SListTracked(1));
+    EXPECT_EQ(SListTracked::s_Live, 1);
     list.Unlock();
-    EXPECT_EQ(STracked::s_Live, 0);
+    EXPECT_EQ(SListTracked::s_Live, 0);
 }
 
 TEST(List, RemoveAllOnLockedListFreesEveryNodeAndStaysLocked)
 {
-    CList<STracked> list;
-    list.Append(STracked(1));
-    list.Append(STracked(2));
+    CList<SListTracked> list;
+    list.Append(SListTracked(1));
+    list.Append(SListTracked(2));
     list.Lock();
     list.RemoveHead();
     list.RemoveAll();
-    EXPECT_EQ(STracked::s_Live, 0);
+    EXPECT_EQ(SListTracked::s_Live, 0);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_FALSE(list.GetHead().IsValid());
     EXPECT_TRUE(list.IsLocked());
-    list.Append(STracked(3));  // still usable
+    list.Append(SListTracked(3));  // still usable
     EXPECT_EQ(list.GetCount(), 1);
 }
 
@@ -515,37 +515,37 @@ TEST(List, CaseBlindComparatorPutsNewStringBeforeItsEquals)
 
 TEST(List, ListOfPointersNeverDeletesThroughRemoval)
 {
-    CShape::s_Destroyed = 0;
-    CShape first;
-    CShape second;
+    CListedShape::s_Destroyed = 0;
+    CListedShape first;
+    CListedShape second;
     {
-        CList<CShape*> list;
+        CList<CListedShape*> list;
         list.Append(&first);
         list.Append(&second);
         list.Remove(&first);
-        CList<CShape*> copy(list);
+        CList<CListedShape*> copy(list);
         copy = list;
         list.RemoveAll();
     }
-    EXPECT_EQ(CShape::s_Destroyed, 0);
+    EXPECT_EQ(CListedShape::s_Destroyed, 0);
 }
 
 TEST(List, DeleteAllDeletesThroughVirtualDestructorsAndSkipsNulls)
 {
-    CShape::s_Destroyed = 0;
-    CCircle::s_CirclesDestroyed = 0;
+    CListedShape::s_Destroyed = 0;
+    CListedCircle::s_CirclesDestroyed = 0;
 
-    CList<CShape*> list;
-    list.Append(new CCircle);
+    CList<CListedShape*> list;
+    list.Append(new CListedCircle);
     list.Append(nullptr);
-    list.Append(new CShape);
-    list.Append(new CCircle);
+    list.Append(new CListedShape);
+    list.Append(new CListedCircle);
     list.Lock();
     list.RemoveTail();  // marked nodes go too
 
     DeleteAll(list);
-    EXPECT_EQ(CShape::s_Destroyed, 3);
-    EXPECT_EQ(CCircle::s_CirclesDestroyed, 2);
+    EXPECT_EQ(CListedShape::s_Destroyed, 3);
+    EXPECT_EQ(CListedCircle::s_CirclesDestroyed, 2);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_FALSE(list.GetHead().IsValid());
     EXPECT_FALSE(list.GetTail().IsValid());

@@ -22,12 +22,12 @@ std::vector<std::string> Pieces(const CArray<CString>& pieces)
     return result;
 }
 
-CString Raw(const std::string& bytes)
+CString RawBytes(const std::string& bytes)
 {
     return CString(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-CFixedPoint FromRaw(const int32_t raw)
+CFixedPoint FixedFromRaw(const int32_t raw)
 {
     CFixedPoint value;
     value.SetUnderlyingValue(raw);
@@ -82,11 +82,11 @@ TEST(String, FloatInFixedNotation)
 TEST(String, FixedPointPrintsItsFloat)
 {
     // 1.005 becomes the float 1.00499999..., which rounds down.
-    EXPECT_EQ(CString(FromRaw(1005), 2), "1.00");
-    EXPECT_EQ(CString(FromRaw(12345), 2), "12.35");
-    EXPECT_EQ(CString(FromRaw(125), 2), "0.12");
-    EXPECT_EQ(CString(FromRaw(std::numeric_limits<int32_t>::max()), 3), "2147483.750");
-    EXPECT_EQ(CString(FromRaw(std::numeric_limits<int32_t>::max())), "2.14748e+06");
+    EXPECT_EQ(CString(FixedFromRaw(1005), 2), "1.00");
+    EXPECT_EQ(CString(FixedFromRaw(12345), 2), "12.35");
+    EXPECT_EQ(CString(FixedFromRaw(125), 2), "0.12");
+    EXPECT_EQ(CString(FixedFromRaw(std::numeric_limits<int32_t>::max()), 3), "2147483.750");
+    EXPECT_EQ(CString(FixedFromRaw(std::numeric_limits<int32_t>::max())), "2.14748e+06");
     EXPECT_EQ(CString(CFixedPoint(2.5f)), "2.5");
     EXPECT_EQ(CString(CFixedPoint(-3)), "-3");
 }
@@ -268,7 +268,7 @@ TEST(String, GetSubstring)
     EXPECT_EQ(text.GetSubstring(0, 5), "hello");
     // A start beyond the text gives the empty string instead of reading past it.
     EXPECT_EQ(text.GetSubstring(9, 12), "");
-    EXPECT_EQ(Raw(std::string("ab\0cd", 5)).GetSubstring(0, 5), "ab");
+    EXPECT_EQ(RawBytes(std::string("ab\0cd", 5)).GetSubstring(0, 5), "ab");
 }
 
 TEST(String, Trim)
@@ -370,7 +370,7 @@ TEST(String, ComparisonAndConcatenation)
 TEST(String, StreamOutputStopsAtTheFirstZeroByte)
 {
     std::ostringstream stream;
-    stream << Raw(std::string("ab\0cd", 5)) << '|' << CString("x");
+    stream << RawBytes(std::string("ab\0cd", 5)) << '|' << CString("x");
     EXPECT_EQ(stream.str(), "ab|x");
 }
 

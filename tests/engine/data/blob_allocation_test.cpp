@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/data/blob.h"
+#include "support/text.h"
 
 namespace
 {
@@ -53,17 +54,8 @@ namespace
         std::size_t Largest() const { return s_nLargest; }
     };
 
-    CBlob BlobOf(std::string const& Bytes)
-    {
-        CBlob Blob;
-        Blob.Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
-        return Blob;
-    }
-
-    std::string BytesOf(CBlob const& Blob)
-    {
-        return Blob.GetSize() == 0 ? std::string() : std::string(Blob.GetData(), Blob.GetSize());
-    }
+    using support::BlobOf;
+    using support::BytesOf;
 
     CBlob Compressed(std::string const& Bytes)
     {

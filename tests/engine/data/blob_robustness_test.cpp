@@ -20,12 +20,7 @@ std::string const PREFIX = "kept";
 // Room enough for every stream of these tests, small enough to be cheap.
 uint32_t const SCRATCH = 1 << 16;
 
-CBlob BlobOf(std::string const& Bytes)
-{
-    CBlob Blob;
-    Blob.Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
-    return Blob;
-}
+using support::BlobOf;
 
 CString ToCString(std::string const& Text)
 {
@@ -62,7 +57,7 @@ std::string RandomData(CFuzzRandom& Random, size_t nSize)
     return Data;
 }
 
-std::string Compressed(std::string const& Data)
+std::string CompressedBytes(std::string const& Data)
 {
     CBlob Source = BlobOf(Data);
     CBlob Target;
@@ -196,7 +191,7 @@ TEST(ZipRobustness, RandomDataRoundTrips)
     for (int nRound = 0; nRound < 12; ++nRound)
     {
         std::string const Data = RandomData(Random, Random.Below(20000));
-        std::string const Stream = Compressed(Data);
+        std::string const Stream = CompressedBytes(Data);
         ASSERT_EQ(Stream.substr(0, 4), "BZh9");
         std::string Bytes;
         ASSERT_TRUE(DecompressOnto(Stream, Bytes));
@@ -209,7 +204,7 @@ TEST(ZipRobustness, CutStreamsFailAndLeaveTheTarget)
     CFuzzRandom Random(0x2102'0002);
     for (int nRound = 0; nRound < 6; ++nRound)
     {
-        std::string const Stream = Compressed(RandomData(Random, 1 + Random.Below(3000)));
+        std::string const Stream = CompressedBytes(RandomData(Random, 1 + Random.Below(3000)));
         for (int nCut = 0; nCut < 12; ++nCut)
         {
             std::string Bytes;
@@ -227,7 +222,7 @@ TEST(ZipRobustness, FlippedBitsFailOrGiveTheOriginalBack)
     for (int nRound = 0; nRound < 6; ++nRound)
     {
         std::string const Data = RandomData(Random, 1 + Random.Below(3000));
-        std::string const Stream = Compressed(Data);
+        std::string const Stream = CompressedBytes(Data);
         for (int nFlip = 0; nFlip < 12; ++nFlip)
         {
             std::string Mutated = Stream;
@@ -266,7 +261,7 @@ TEST(ZipRobustness, RandomBytesAreNoStream)
 TEST(ZipRobustness, AStreamThatWouldGrowPastTheLimitFailsAndLeavesTheTarget)
 {
     // A small packet that unpacks to far more than the receiver allows.
-    std::string const Stream = Compressed(std::string(400000, '\0'));
+    std::string const Stream = CompressedBytes(std::string(400000, '\0'));
     ASSERT_LT(Stream.size(), 200u);
     for (uint32_t const nScratch : {0u, 1u, 1000u, 399999u})
     {

@@ -13,13 +13,7 @@
 
 namespace
 {
-    CBlob BlobOf(std::string const& Bytes)
-    {
-        CBlob Blob;
-        Blob.Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
-        return Blob;
-    }
-
+    using support::BlobOf;
     using support::BytesOf;
     using support::CLineKeeper;
     using support::TextOf;

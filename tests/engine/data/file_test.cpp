@@ -14,18 +14,12 @@
 #include "engine/data/memoryfile.h"
 #include "engine/system/exception.h"
 #include "port/platform/files.h"
+#include "support/text.h"
 
 namespace
 {
-    std::string TextOf(CString const& Text)
-    {
-        return std::string(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-    }
-
-    std::string BytesOf(CBlob const& Blob)
-    {
-        return std::string(Blob.GetData() == nullptr ? "" : Blob.GetData(), Blob.GetSize());
-    }
+    using support::BytesOf;
+    using support::TextOf;
 
     std::string ReadWholeFile(std::filesystem::path const& Path)
     {

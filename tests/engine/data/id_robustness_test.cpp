@@ -13,6 +13,7 @@
 #include "engine/data/writer.h"
 #include "tests/engine/data/formatfixture.h"
 #include "tests/engine/data/fuzzfixture.h"
+#include "tests/engine/data/savedthing.h"
 
 using formatfixture::CMemoryReader;
 using formatfixture::COutput;
@@ -22,16 +23,7 @@ using fuzzfixture::Mutate;
 
 namespace
 {
-// An identified object as a save holds it.
-class CSavedThing : public CReferenceObject
-{
-public:
-    CSavedThing() = default;
-    explicit CSavedThing(CID const& Id)
-        : CReferenceObject(Id, CString())
-    {
-    }
-};
+using idfixture::CSavedThing;
 
 // Machine 1 with fresh registries; cleaned up afterwards.
 class identity_blocks : public testing::TestWithParam<bool>

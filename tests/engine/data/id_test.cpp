@@ -15,6 +15,7 @@
 #include "engine/data/writer.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
+#include "tests/engine/data/savedthing.h"
 
 namespace
 {
@@ -338,19 +339,7 @@ TEST_F(Registries, IdentityBlocksRead)
     }
 }
 
-namespace
-{
-// An identified object as a save game holds it.
-class CSavedThing : public CReferenceObject
-{
-public:
-    CSavedThing() = default;
-    explicit CSavedThing(CID const& id)
-        : CReferenceObject(id, CString())
-    {
-    }
-};
-} // namespace
+using idfixture::CSavedThing;
 
 TEST_F(Registries, OwnIdentityWrittenAndReadBack)
 {

@@ -18,23 +18,12 @@
 
 using formatfixture::BytesOf;
 using formatfixture::CInput;
+using formatfixture::SToken;
 using fuzzfixture::CFuzzRandom;
 using fuzzfixture::Mutate;
 
 namespace
 {
-struct SToken
-{
-    int m_nType;
-    std::string m_Text;
-
-    bool operator==(SToken const& Other) const = default;
-};
-
-void PrintTo(SToken const& Token, std::ostream* pStream)
-{
-    *pStream << "(" << Token.m_nType << ", \"" << Token.m_Text << "\")";
-}
 
 // Every token up to the end, checking what must hold of each one whatever the
 // input: the lexer stops within as many tokens as there are bytes (plus the

@@ -13,21 +13,10 @@
 #include "tests/engine/data/formatfixture.h"
 
 using formatfixture::CInput;
+using formatfixture::SToken;
 
 namespace
 {
-struct SToken
-{
-    int m_nType;
-    std::string m_Text;
-
-    bool operator==(SToken const& Other) const = default;
-};
-
-void PrintTo(SToken const& Token, std::ostream* pStream)
-{
-    *pStream << "(" << Token.m_nType << ", \"" << Token.m_Text << "\")";
-}
 
 std::vector<SToken> AllTokens(std::string const& Bytes, bool bBinary)
 {
@@ -105,15 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, TextLexerCases, testing::ValuesIn(TEXT_CASES),
                              return Name;
                          });
 
-std::string Bytes(std::initializer_list<int> Values)
-{
-    std::string Result;
-    for (int const nValue : Values)
-    {
-        Result.push_back(static_cast<char>(nValue));
-    }
-    return Result;
-}
+using formatfixture::Bytes;
 
 std::vector<SLexCase> const BINARY_CASES = {
     {"signed number", Bytes({0x0C, 0, 0xFF, 0xFF, 0xFF, 0xFF}), {{TOKEN_NUMBER, "-1"}}},

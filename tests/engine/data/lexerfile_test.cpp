@@ -33,7 +33,7 @@ void PrintTo(SLexedToken const& Token, std::ostream* pStream)
 }
 
 // Every token with the line the lexer stands on after it, then the line at the end.
-std::vector<SLexedToken> LexAll(CFile* pFile)
+std::vector<SLexedToken> LexWholeFile(CFile* pFile)
 {
     CTextLexer Lexer(pFile);
     std::vector<SLexedToken> Tokens;
@@ -92,10 +92,10 @@ TEST_F(lexer_over_files, BufferedDiscAndMemoryFilesCutTheSameTokensAtEveryBuffer
         std::string const Bytes = std::string(nShift, nShift % 2 == 0 ? ' ' : '\n') + Repeated;
         CBlob Blob;
         Blob.Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
-        std::vector<SLexedToken> const Expected = LexAll(new CMemoryFile(&Blob, false, FILETYPE_TEXT));
+        std::vector<SLexedToken> const Expected = LexWholeFile(new CMemoryFile(&Blob, false, FILETYPE_TEXT));
         WriteData(Bytes);
-        ASSERT_EQ(LexAll(new CBufferedInputDiscFile(DATA_FILE, false)), Expected) << "shift " << nShift;
-        ASSERT_EQ(LexAll(new CDiscFile(DATA_FILE, false)), Expected) << "shift " << nShift;
+        ASSERT_EQ(LexWholeFile(new CBufferedInputDiscFile(DATA_FILE, false)), Expected) << "shift " << nShift;
+        ASSERT_EQ(LexWholeFile(new CDiscFile(DATA_FILE, false)), Expected) << "shift " << nShift;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(lexer_over_files, EndsOfInputAtABufferEdgeCloseTheLastToken)
             std::vector<SLexedToken> Expected = Case.m_Expected;
             int32_t const nEndLine = Case.m_Tail.back() == '\n' ? nLastLine + 1 : nLastLine;
             Expected.push_back({TOKEN_END_OF_INPUT, "", nEndLine});
-            EXPECT_EQ(LexAll(new CBufferedInputDiscFile(DATA_FILE, false)), Expected) << Case.m_Tail << " " << nBuffers;
+            EXPECT_EQ(LexWholeFile(new CBufferedInputDiscFile(DATA_FILE, false)), Expected) << Case.m_Tail << " " << nBuffers;
         }
     }
 }
@@ -182,11 +182,11 @@ TEST_F(lexer_over_files, AWordReadBeforeItBecomesADynamicKeywordIsThatKeywordAft
 {
     CLexer::DestroyTokens();
     WriteData("galician galician");
-    EXPECT_EQ(LexAll(new CBufferedInputDiscFile(DATA_FILE, false)).front().m_nType, TOKEN_STRING);
+    EXPECT_EQ(LexWholeFile(new CBufferedInputDiscFile(DATA_FILE, false)).front().m_nType, TOKEN_STRING);
     int const nId = CLexer::AddDynamicToken("Galician");
-    EXPECT_EQ(LexAll(new CBufferedInputDiscFile(DATA_FILE, false)).front().m_nType, nId);
+    EXPECT_EQ(LexWholeFile(new CBufferedInputDiscFile(DATA_FILE, false)).front().m_nType, nId);
     CLexer::DestroyTokens();
-    EXPECT_EQ(LexAll(new CBufferedInputDiscFile(DATA_FILE, false)).front().m_nType, TOKEN_STRING);
+    EXPECT_EQ(LexWholeFile(new CBufferedInputDiscFile(DATA_FILE, false)).front().m_nType, TOKEN_STRING);
     CLexer::DestroyTokens();
 }
 
@@ -215,11 +215,11 @@ TEST_F(lexer_over_files, AFileOpenedForWideReadingEndsItsInput)
         {TOKEN_OPEN_BRACE, "{", 2}, {TOKEN_NUMBER, "1", 2},    {TOKEN_CLOSE_BRACE, "}", 2},
         {TOKEN_END_OF_INPUT, "", 3},
     };
-    EXPECT_EQ(LexAll(new CDiscFile(DATA_FILE, FILETYPE_WIDE, false, "")), Expected);
+    EXPECT_EQ(LexWholeFile(new CDiscFile(DATA_FILE, FILETYPE_WIDE, false, "")), Expected);
     // So do a missing file and bytes that the wide stream cannot read.
-    EXPECT_EQ(LexAll(new CDiscFile("missing.txt", FILETYPE_WIDE, false, "")).size(), 1u);
+    EXPECT_EQ(LexWholeFile(new CDiscFile("missing.txt", FILETYPE_WIDE, false, "")).size(), 1u);
     WriteData("a \xFE\xFF\xFF b c d");
-    std::vector<SLexedToken> const Damaged = LexAll(new CDiscFile(DATA_FILE, FILETYPE_WIDE, false, ""));
+    std::vector<SLexedToken> const Damaged = LexWholeFile(new CDiscFile(DATA_FILE, FILETYPE_WIDE, false, ""));
     ASSERT_FALSE(Damaged.empty());
     EXPECT_EQ(Damaged.back().m_nType, TOKEN_END_OF_INPUT);
 }

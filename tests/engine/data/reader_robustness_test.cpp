@@ -248,7 +248,7 @@ std::string RandomValueText(CFuzzRandom& Random, size_t nMaxLength)
     return Text;
 }
 
-CString ToCString(std::string const& Text)
+CString SampleCString(std::string const& Text)
 {
     return CString(Text.data(), static_cast<int>(Text.size()));
 }
@@ -256,7 +256,7 @@ CString ToCString(std::string const& Text)
 CSample RandomSample(CFuzzRandom& Random, int nDepth)
 {
     CSample Sample;
-    Sample.m_Name = ToCString(RandomValueText(Random, 200));
+    Sample.m_Name = SampleCString(RandomValueText(Random, 200));
     Sample.m_nSize = static_cast<int32_t>(static_cast<uint32_t>(Random.Next()));
     // The binary form carries a float as six significant digits: eighths up to 500 keep theirs.
     Sample.m_fValue = static_cast<float>(Random.Between(-4000, 4000)) / 8.0f;
@@ -268,7 +268,7 @@ CSample RandomSample(CFuzzRandom& Random, int nDepth)
     }
     for (uint32_t i = Random.Below(4); i > 0; --i)
     {
-        Sample.m_Words.push_back(ToCString(RandomValueText(Random, 40)));
+        Sample.m_Words.push_back(SampleCString(RandomValueText(Random, 40)));
     }
     if (nDepth > 0 && Random.OneIn(2))
     {
@@ -315,8 +315,8 @@ void WriteRandomStatement(CWriter& Writer, CFuzzRandom& Random, SStatementModel&
         if (bValid)
         {
             std::string const Text = RandomValueText(Random, 100);
-            Writer.Write(KEYWORD_NAME, ToCString(Text));
-            Expected.m_Name = ToCString(Text);
+            Writer.Write(KEYWORD_NAME, SampleCString(Text));
+            Expected.m_Name = SampleCString(Text);
         }
         else
         {
@@ -502,7 +502,7 @@ TEST_P(ReaderRobustness, AStringValueChangedInTheFileIsReadAsChangedAndNothingEl
     for (int nRound = 0; nRound < 200; ++nRound)
     {
         CSample Original = RandomSample(Random, 2);
-        Original.m_Name = ToCString(Marker);
+        Original.m_Name = SampleCString(Marker);
         std::string Bytes = WriteSample(Original, IsBinary());
         size_t const nAt = Bytes.find(Marker);
         ASSERT_NE(nAt, std::string::npos);
@@ -516,7 +516,7 @@ TEST_P(ReaderRobustness, AStringValueChangedInTheFileIsReadAsChangedAndNothingEl
         CBoundedReader Reader(Bytes, IsBinary());
         CSample const Read = ReadSample(*Reader);
         CSample Expected(Original);
-        Expected.m_Name = ToCString(NewName);
+        Expected.m_Name = SampleCString(NewName);
         EXPECT_EQ(Read, Expected) << "round " << nRound;
         EXPECT_TRUE(Reader->IsOk()) << TextOf(Reader->GetErrors());
     }

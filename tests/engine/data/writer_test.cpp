@@ -27,15 +27,7 @@ using formatfixture::TextOf;
 
 namespace
 {
-std::string Bytes(std::initializer_list<int> Values)
-{
-    std::string Result;
-    for (int const nValue : Values)
-    {
-        Result.push_back(static_cast<char>(nValue));
-    }
-    return Result;
-}
+using formatfixture::Bytes;
 
 CFixedPoint Raw(int32_t nRaw)
 {
@@ -590,7 +582,7 @@ void FillSample(CSampleSave& Save)
     Save.m_History.m_nTreasury = 3;
 }
 
-std::string WriteSample(CSampleSave const& Save, bool bBinary, bool bTopLevel)
+std::string WriteSampleSave(CSampleSave const& Save, bool bBinary, bool bTopLevel)
 {
     COutput Output(bBinary);
     if (bTopLevel)
@@ -620,7 +612,7 @@ TEST_P(RoundTrips, WriteReadWriteIsByteIdentical)
     bool const bTopLevel = GetParam().m_bTopLevel;
     CSampleSave Original;
     FillSample(Original);
-    std::string const First = WriteSample(Original, bBinary, bTopLevel);
+    std::string const First = WriteSampleSave(Original, bBinary, bTopLevel);
 
     CMemoryReader Reader(First, bBinary);
     CSampleSave Copy;
@@ -643,7 +635,7 @@ TEST_P(RoundTrips, WriteReadWriteIsByteIdentical)
     EXPECT_EQ((*Copy.m_Commands.GetHead())->GetTokenType(), KEYWORD_MOVE_ORDER);
     EXPECT_EQ(Copy.m_Flags, (CArray<CString>{"flag_one", "flag two"}));
 
-    EXPECT_EQ(WriteSample(Copy, bBinary, bTopLevel), First);
+    EXPECT_EQ(WriteSampleSave(Copy, bBinary, bTopLevel), First);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RoundTrips,
@@ -719,6 +711,6 @@ TEST(Writer, TextRoundTripGoldenFile)
                                  "1453.5.30={\n"
                                  "    treasury=3\n"
                                  "}\n";
-    EXPECT_EQ(WriteSample(Save, false, true), Expected);
+    EXPECT_EQ(WriteSampleSave(Save, false, true), Expected);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/matchmaking/matchmakingrecords.h"
 #include "engine/session/command.h"
 #include "engine/session/commandmembers.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "support/text.h"
@@ -68,12 +69,7 @@ public:
     bool m_bOptional = false;
 };
 
-CFixedPoint Thousandths(int32_t nRaw)
-{
-    CFixedPoint Value;
-    Value.SetUnderlyingValue(nRaw);
-    return Value;
-}
+using support::Thousandths;
 
 CEveryMemberCommand Filled()
 {

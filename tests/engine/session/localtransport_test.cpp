@@ -18,8 +18,6 @@ using namespace sessiontestkit;
 
 namespace
 {
-int const MESSAGING = 769;
-
 class LocalTransport : public ::testing::Test
 {
 protected:

@@ -35,9 +35,6 @@ protected:
     CLogRecorder m_Log;
 };
 
-int const MESSAGING = 769;
-int const RANDOM = 5;
-
 // One command as it reaches a session: numbered or asynchronous, valid or not.
 struct SArrival
 {

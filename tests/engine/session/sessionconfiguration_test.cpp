@@ -28,7 +28,7 @@ CSessionConfiguration Scanned()
                                  SESSION_BASIC_HOST, static_cast<EGameStatus>(2), CVersion("v7"), true);
 }
 
-std::string Written(CSessionConfiguration const& Configuration, bool bBinary)
+std::string WrittenConfiguration(CSessionConfiguration const& Configuration, bool bBinary)
 {
     COutput Output(bBinary);
     Configuration.Write(*Output);
@@ -133,7 +133,7 @@ TEST(SessionConfiguration, SameHostWhateverTheNames)
 
 TEST(SessionConfiguration, WritesSevenKeysInOrderWithoutABlock)
 {
-    std::string const Text = Written(Scanned(), false);
+    std::string const Text = WrittenConfiguration(Scanned(), false);
     std::vector<std::string> const Keys = { "port", "type", "string_address", "status", "session_name", "address",
                                             "basic_type" };
     size_t nAt = 0;
@@ -155,7 +155,7 @@ class SessionConfigurationForms : public ::testing::TestWithParam<bool>
 TEST_P(SessionConfigurationForms, ReadsBackAllButWhatIsNotWritten)
 {
     bool bClean = false;
-    CSessionConfiguration const Read = ReadBack(Written(Scanned(), GetParam()), GetParam(), &bClean);
+    CSessionConfiguration const Read = ReadBack(WrittenConfiguration(Scanned(), GetParam()), GetParam(), &bClean);
     EXPECT_TRUE(bClean);
     EXPECT_EQ(TextOf(Read.GetSessionName()), "lobby");
     EXPECT_EQ(TextOf(Read.GetAddressAsString()), "192.168.1.20");
@@ -174,7 +174,7 @@ TEST_P(SessionConfigurationForms, HighestAddressSurvives)
 {
     CSessionConfiguration const Broadcast("s", "255.255.255.255", 65535, "g", 0xFFFFFFFFu, SESSION_TYPE_LOCAL,
                                           SESSION_BASIC_METASERVER, GAME_STATUS_NONE, CVersion(""), false);
-    CSessionConfiguration const Read = ReadBack(Written(Broadcast, GetParam()), GetParam());
+    CSessionConfiguration const Read = ReadBack(WrittenConfiguration(Broadcast, GetParam()), GetParam());
     EXPECT_EQ(Read.GetAddress(), 0xFFFFFFFFu);
     EXPECT_EQ(Read.GetPort(), 65535);
     EXPECT_EQ(Read.GetBasicType(), SESSION_BASIC_METASERVER);
@@ -216,8 +216,8 @@ TEST(SessionConfiguration, OutOfRangeRoleKindAndPortAreRefused)
 
 TEST(SessionConfiguration, HostileInputLeavesEveryMemberInRange)
 {
-    std::string const Valid = Written(Scanned(), true);
-    std::string const ValidText = Written(Scanned(), false);
+    std::string const Valid = WrittenConfiguration(Scanned(), true);
+    std::string const ValidText = WrittenConfiguration(Scanned(), false);
     CFuzzRandom Random(0x5E5C0F);
     CLogRecorder const Log;
     for (int nRound = 0; nRound < 3000; ++nRound)

@@ -19,6 +19,10 @@
 
 namespace sessiontestkit
 {
+// The log categories of messaging and of the synchronised orders.
+inline constexpr int MESSAGING = 769;
+inline constexpr int RANDOM = 5;
+
 // The values of a list, in order.
 template<class T>
 std::vector<T> ToVector(CList<T> const& List)

@@ -18,9 +18,6 @@ using namespace sessiontestkit;
 
 namespace
 {
-int const MESSAGING = 769;
-int const RANDOM = 5;
-
 class Synch : public ::testing::Test
 {
 protected:

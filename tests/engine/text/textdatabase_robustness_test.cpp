@@ -17,7 +17,7 @@ namespace
 // The characters of table text, separators and line ends weighted in.
 std::string const TABLE_ALPHABET = "ab;;;\n\n\r #\\n$@~|:%\xA3\xA7\xFF\x01";
 
-CString ToCString(std::string const& Text)
+CString TableTextOf(std::string const& Text)
 {
     return CString(Text.data(), static_cast<int>(Text.size()));
 }
@@ -51,7 +51,7 @@ TEST(TableRobustness, RandomTextIsCutIntoOneRowPerLine)
     {
         std::string const Text = Random.Text(TABLE_ALPHABET, Random.Below(400));
         int const nColumn = Random.Between(-2, 6);
-        CTable const Table(ToCString(Text), nColumn);
+        CTable const Table(TableTextOf(Text), nColumn);
         // Every non-empty line is a row: its key is the text up to the first
         // separator, its text the cell of the column when a separator closes it.
         std::vector<std::string> Keys;
@@ -137,7 +137,7 @@ TEST_F(TextDatabaseRobustness, RandomTablesBuildADatabaseThatAnswersEveryKey)
         std::string const Tables = Random.Text(TABLE_ALPHABET + "KEY", Random.Below(3000));
         int const nLanguage = Random.Between(0, STextFormatCondition::NO_OF_LANGUAGES - 1);
         CTextDatabase& Database = LoadTables(Tables, nLanguage);
-        CTable const Table(ToCString(Tables), nLanguage);
+        CTable const Table(TableTextOf(Tables), nLanguage);
         for (int nRow = 0; nRow < Table.GetNoOfRows(); ++nRow)
         {
             CString const& Key = Table.Get(0, nRow);

@@ -20,12 +20,13 @@
 #include "game/world/defines.h"
 #include "game/world/digest.h"
 #include "support/memoryio.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
 // Unowned native lands of Isquen; the merchant republic's colony.
-constexpr int32_t NATIVE_LAND = 60;
-constexpr int32_t REPUBLICS_COLONY = 69;
+using sampleprovinces::NATIVE_LAND;
+using sampleprovinces::REPUBLICS_COLONY;
 
 class colonist_scenario : public commandtest::command_game
 {

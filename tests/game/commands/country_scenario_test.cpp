@@ -12,10 +12,11 @@
 #include "game/session/headlessgame.h"
 #include "game/war/war.h"
 #include "tests/game/commands/commandgame.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
-constexpr int32_t BREVAUX = 27;
+using sampleprovinces::BREVAUX;
 
 class country_scenario : public commandtest::saving_game
 {

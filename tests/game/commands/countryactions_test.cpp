@@ -20,16 +20,17 @@
 #include "game/war/war.h"
 #include "game/world/human.h"
 #include "tests/game/commands/commandgame.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
 // The sample world on its first day: Brevaine (BRV) owns nothing; its cores are
 // Castrelle (19: Corvalle's, held by Serrane), Brevaux (27: Serrane's) and
 // Ardevaine (35: Vellis's, held by rebels). Serrane's capital is Serrance (26).
-constexpr int32_t CASTRELLE = 19;
-constexpr int32_t SERRANCE = 26;
-constexpr int32_t BREVAUX = 27;
-constexpr int32_t ARDEVAINE = 35;
+using sampleprovinces::CASTRELLE;
+using sampleprovinces::SERRANCE;
+using sampleprovinces::BREVAUX;
+using sampleprovinces::ARDEVAINE;
 
 class country_actions : public commandtest::command_game
 {

@@ -16,12 +16,13 @@
 #include "game/world/advisormanagement.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
 // Unowned native lands of Isquen; a province of Corvalle; a sea zone; the first id past the map.
-constexpr int32_t NATIVE_LAND = 60;
-constexpr int32_t CORVALLAN_LAND = 12;
+using sampleprovinces::NATIVE_LAND;
+using sampleprovinces::CORVALLAN_LAND;
 constexpr int32_t SEA_ZONE = 70;
 constexpr int32_t PAST_THE_MAP = 88;
 

@@ -28,17 +28,18 @@
 #include "game/world/gamestate.h"
 
 #include "commandgame.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace forcestest
 {
 // Provinces of the sample world: Serrance (Serrane's capital), Vaumarre and Brevaux (Serrane's), Corvay (Corvalle's
 // capital), Vellise's capital (a fort), and the Westering Sea off Serrance.
-constexpr int32_t SERRANCE = 26;
-constexpr int32_t VAUMARRE = 18;
-constexpr int32_t BREVAUX = 27;
-constexpr int32_t CORVAY = 20;
-constexpr int32_t VELLISE = 36;
-constexpr int32_t WESTERING_SEA = 73;
+using sampleprovinces::SERRANCE;
+using sampleprovinces::VAUMARRE;
+using sampleprovinces::BREVAUX;
+using sampleprovinces::CORVAY;
+using sampleprovinces::VELLISE;
+using sampleprovinces::WESTERING_SEA;
 
 class forces_game : public commandtest::command_game
 {

@@ -28,14 +28,14 @@ using support::TextOf;
 
 namespace
 {
-std::string Written(CPersistent const& Record, int nKey)
+std::string WrittenRecord(CPersistent const& Record, int nKey)
 {
     COutput Output(false);
     Output->Write(nKey, Record);
     return Output.Bytes();
 }
 
-std::string Written(CCommand const& Command)
+std::string WrittenRecord(CCommand const& Command)
 {
     COutput Output(false);
     Command.WriteCommand(*Output);
@@ -94,7 +94,7 @@ TEST_F(game_command_members, TagsTravelAsLettersAndReadBackThroughTheDatabase)
         std::unique_ptr<CCommand> const pRead =
             Read(std::string("createvassal={ from=\"") + Case.m_Letters + "\" to=\"SRN\" }");
         ASSERT_NE(pRead, nullptr) << Case.m_Letters;
-        std::string const Text = Written(*pRead);
+        std::string const Text = WrittenRecord(*pRead);
         EXPECT_NE(Text.find(std::string("from=\"") + Case.m_Expected + "\""), std::string::npos) << Text;
         EXPECT_NE(Text.find("to=\"SRN\""), std::string::npos);
         EXPECT_EQ(CCountryDataBase::AccessInstance()->GetTag(Case.m_Letters).IsValid(), Case.m_bValid);
@@ -120,7 +120,7 @@ TEST_F(game_command_members, HostileValuesArriveWithTheirDefaultsAndAreRefused)
     {
         std::unique_ptr<CCommand> const pRead = Read(Case.m_Text);
         ASSERT_NE(pRead, nullptr) << Case.m_Text;
-        std::string const Text = Written(*pRead);
+        std::string const Text = WrittenRecord(*pRead);
         EXPECT_NE(Text.find(Case.m_Kept), std::string::npos) << Text;
         EXPECT_EQ(Text.find("other="), std::string::npos) << Text;
         EXPECT_FALSE(pRead->IsValid());
@@ -129,13 +129,13 @@ TEST_F(game_command_members, HostileValuesArriveWithTheirDefaultsAndAreRefused)
     ASSERT_NE(pMove, nullptr);
     std::unique_ptr<CCommand> const pEmpty = Read("move_order={ province=3 }");
     ASSERT_NE(pEmpty, nullptr);
-    EXPECT_EQ(Written(*pMove), Written(*pEmpty));
+    EXPECT_EQ(WrittenRecord(*pMove), WrittenRecord(*pEmpty));
 }
 
 TEST_F(game_command_members, ControllerCommandStartsWithNoMachineAndWritesOtherOnlyWhenValid)
 {
     CSetCountryControllerCommand const Default;
-    std::string const Text = Written(Default);
+    std::string const Text = WrittenRecord(Default);
     EXPECT_NE(Text.find("machineid=-1\n"), std::string::npos);
     EXPECT_NE(Text.find("country=\"---\""), std::string::npos);
     EXPECT_EQ(Text.find("other="), std::string::npos);
@@ -145,22 +145,22 @@ TEST_F(game_command_members, LeaderReferenceIsWrittenOnlyWhileSomethingIsRegiste
 {
     std::unique_ptr<CCommand> const pRead = Read("assign_leader={ leader={ id=3 idtype=38 } unit={ id=1 idtype=4713 } }");
     ASSERT_NE(pRead, nullptr);
-    EXPECT_EQ(Written(*pRead).find("\nleader="), std::string::npos);
+    EXPECT_EQ(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
     {
         CReferenceObject const Leader(CID(38, 3), CString());
-        EXPECT_NE(Written(*pRead).find("\nleader="), std::string::npos);
+        EXPECT_NE(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
     }
-    EXPECT_EQ(Written(*pRead).find("\nleader="), std::string::npos);
+    EXPECT_EQ(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
 }
 
 TEST_F(game_command_members, ScopeWritesItsCountryAndProvinceOnlyWhenSet)
 {
     CEventScope Scope;
     EXPECT_EQ(Scope.GetSeed(), 41u);
-    EXPECT_EQ(Written(Scope, KEYWORD_SCOPE), "scope={\nseed=41\n}\n");
+    EXPECT_EQ(WrittenRecord(Scope, KEYWORD_SCOPE), "scope={\nseed=41\n}\n");
     Scope.SetCountry(CCountryDataBase::AccessInstance()->GetTag("PAP"));
     Scope.SetProvince(12);
-    EXPECT_EQ(Written(Scope, KEYWORD_SCOPE), "scope={\ncountry=\"PAP\"\nprovince=12\nseed=41\n}\n");
+    EXPECT_EQ(WrittenRecord(Scope, KEYWORD_SCOPE), "scope={\ncountry=\"PAP\"\nprovince=12\nseed=41\n}\n");
     CEventScope const Read = ReadRecord<CEventScope>("scope={ weather=3 seed=7 country=\"CRV\" }");
     EXPECT_EQ(Read.GetSeed(), 7u);
     EXPECT_EQ(TextOf(Read.GetCountry().GetTagString()), "CRV");
@@ -176,11 +176,11 @@ TEST_F(game_command_members, LeaderRecordInItsBlockForm)
     Leader.m_nFire = 4;
     Leader.m_nShock = 1;
     Leader.m_nSiege = 0;
-    EXPECT_EQ(Written(Leader, KEYWORD_LEADER),
+    EXPECT_EQ(WrittenRecord(Leader, KEYWORD_LEADER),
               "leader={\nname=\"Ulf Stone\"\ntype=admiral\nmanuever=3\nfire=4\nshock=1\nsiege=0\n}\n");
     Leader.m_Activation = CRZ5Date(1460, 2, 9);
     Leader.m_Identity = CID(38, 12);
-    std::string const Full = Written(Leader, KEYWORD_LEADER);
+    std::string const Full = WrittenRecord(Leader, KEYWORD_LEADER);
     EXPECT_NE(Full.find("activation=\"1460.3.10\""), std::string::npos) << Full;
     EXPECT_NE(Full.find("id={"), std::string::npos);
 
@@ -191,7 +191,7 @@ TEST_F(game_command_members, LeaderRecordInItsBlockForm)
     EXPECT_EQ(Read.m_nSiege, 2);
     EXPECT_EQ(Read.m_DeathDate.GetYear(), 1480);
     EXPECT_EQ(Recorder.Count(LOG_KEY_ERROR, "unknown leader-type 'marshal' in file "), 1);
-    EXPECT_EQ(Written(Read, KEYWORD_LEADER).find("death_date"), std::string::npos);
+    EXPECT_EQ(WrittenRecord(Read, KEYWORD_LEADER).find("death_date"), std::string::npos);
 }
 
 TEST_F(game_command_members, BookmarkLeavesOutBadTags)
@@ -200,7 +200,7 @@ TEST_F(game_command_members, BookmarkLeavesOutBadTags)
     SBookmarkBlock const Read = ReadRecord<SBookmarkBlock>(
         "bookmark={ name=\"FALL\" desc=\"FALL_DESC\" date=\"1453.5.29\" country=\"SRN\" country=\"QQQ\" country=\"CRV\" }");
     EXPECT_EQ(Recorder.Count(LOG_KEY_ERROR, "Bad tag QQQ in bookmark FALL"), 1);
-    EXPECT_EQ(Written(Read, KEYWORD_BOOKMARK), "bookmark={\nname=\"FALL\"\ndesc=\"FALL_DESC\"\ndate=\"1453.5.29\"\n"
+    EXPECT_EQ(WrittenRecord(Read, KEYWORD_BOOKMARK), "bookmark={\nname=\"FALL\"\ndesc=\"FALL_DESC\"\ndate=\"1453.5.29\"\n"
                                                "country=\"SRN\"\ncountry=\"CRV\"\n}\n");
 }
 } // namespace

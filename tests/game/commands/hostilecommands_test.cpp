@@ -111,10 +111,10 @@ private:
 template<class T, class TFiller>
 concept CFillableBy = requires(T& command, TFiller& filler) { T::VisitMembers(command, filler); };
 
-using CMaker = std::function<std::unique_ptr<CCommand>(CPlausibleFiller&)>;
+using CPlausibleMaker = std::function<std::unique_ptr<CCommand>(CPlausibleFiller&)>;
 
 template<class T>
-std::unique_ptr<CCommand> MakeFilled(CPlausibleFiller& filler)
+std::unique_ptr<CCommand> MakePlausiblyFilled(CPlausibleFiller& filler)
 {
     auto pCommand = std::make_unique<T>();
     if constexpr (CFillableBy<T, CPlausibleFiller>)
@@ -125,18 +125,18 @@ std::unique_ptr<CCommand> MakeFilled(CPlausibleFiller& filler)
 }
 
 template<class... T>
-std::map<int, CMaker> MakersOf()
+std::map<int, CPlausibleMaker> PlausibleMakersOf()
 {
-    std::map<int, CMaker> makers;
-    (makers.emplace(T().GetSpecificTokenType(), &MakeFilled<T>), ...);
+    std::map<int, CPlausibleMaker> makers;
+    (makers.emplace(T().GetSpecificTokenType(), &MakePlausiblyFilled<T>), ...);
     return makers;
 }
 
 // The classes whose members the filler can reach; every other command the factory knows is taken with the members
 // of its prototype.
-std::map<int, CMaker> const& Makers()
+std::map<int, CPlausibleMaker> const& Makers()
 {
-    static std::map<int, CMaker> const MAKERS = MakersOf<
+    static std::map<int, CPlausibleMaker> const MAKERS = PlausibleMakersOf<
         CChangeAdvisorCommand, CSendColonistCommand, CChangePreferedUnit, CConstructBuildingCommand,
         CConstructUnitCommand, CCreateUnitCommand, CSetCountryControllerCommand, CClearAllControllersCommand,
         CCreateVassalCommand, CCreateSuccessionWarCommand, CDiscoverCommand, CDiplomaticActionCommand,

@@ -18,11 +18,12 @@
 #include "game/rules/idea.h"
 #include "game/rules/policy.h"
 #include "game/rules/religion.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
 // Vaumarre: a city of Serrane of base tax 5.
-constexpr int32_t VAUMARRE = 18;
+using sampleprovinces::VAUMARRE;
 
 class religion_scenario : public commandtest::command_game
 {

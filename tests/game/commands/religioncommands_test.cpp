@@ -18,6 +18,7 @@
 #include "game/rules/religion.h"
 #include "game/world/defines.h"
 #include "game/world/papacy.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
@@ -104,9 +105,9 @@ protected:
 };
 
 // Serrane's capital and one more of its cities; Corvalle's capital.
-constexpr int32_t SERRANCE = 26;
-constexpr int32_t VAUMARRE = 18;
-constexpr int32_t CORVAY = 20;
+using sampleprovinces::SERRANCE;
+using sampleprovinces::VAUMARRE;
+using sampleprovinces::CORVAY;
 } // namespace
 
 // Bribing a cardinal

@@ -11,16 +11,17 @@
 #include "game/war/war.h"
 
 #include "forcesgame.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
 using namespace forcestest;
 
-constexpr int32_t LUNESSE = 34;
-constexpr int32_t ANSARNE = 28;
-constexpr int32_t CASTRELLE = 19;
-constexpr int32_t OSSAMAR = 54;
-constexpr int32_t SAFFA = 69;
+using sampleprovinces::LUNESSE;
+using sampleprovinces::ANSARNE;
+using sampleprovinces::CASTRELLE;
+using sampleprovinces::OSSAMAR;
+using sampleprovinces::SAFFA;
 
 class units_scenario : public forces_game
 {

@@ -33,7 +33,7 @@ namespace
 namespace fs = std::filesystem;
 
 // A construction that only remembers for whom it goes on.
-class CTestConstruction : public CConstruction
+class CRememberingConstruction : public CConstruction
 {
 public:
     int32_t GetToken() const override { return KEYWORD_BUILDING_CONSTRUCTION; }
@@ -59,10 +59,10 @@ protected:
     }
 
     // A construction under way in the province, going on for its owner.
-    CTestConstruction& Build(int32_t id)
+    CRememberingConstruction& Build(int32_t id)
     {
-        m_Constructions.push_back(std::make_unique<CTestConstruction>());
-        CTestConstruction& construction = *m_Constructions.back();
+        m_Constructions.push_back(std::make_unique<CRememberingConstruction>());
+        CRememberingConstruction& construction = *m_Constructions.back();
         construction.m_Country = Province(id)->GetOwner();
         Province(id)->AddConstruction(&construction);
         m_Placed.emplace_back(id, &construction);
@@ -124,8 +124,8 @@ protected:
         return pAdvisor;
     }
 
-    std::vector<std::unique_ptr<CTestConstruction>> m_Constructions;
-    std::vector<std::pair<int32_t, CTestConstruction*>> m_Placed;
+    std::vector<std::unique_ptr<CRememberingConstruction>> m_Constructions;
+    std::vector<std::pair<int32_t, CRememberingConstruction*>> m_Placed;
 };
 
 struct SBadboyCase
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Faiths, annexation_badboy,
 
 TEST_F(annexation, AConqueredProvincesConstructionsGoOnForTheConqueror)
 {
-    CTestConstruction& first = Build(28);
-    CTestConstruction& second = Build(28);
+    CRememberingConstruction& first = Build(28);
+    CRememberingConstruction& second = Build(28);
     ASSERT_EQ(Tag("CRV"), first.m_Country);
 
     Province(28)->Conquer(Tag("SRN"), m_pGame->GetDate(), true);
@@ -210,7 +210,7 @@ TEST_F(annexation, TheAnnexedCountrysConstructionsGoOnForTheAnnexerNotForTheDead
 {
     CList<int32_t> const lands(Country("VRK")->GetOwnedProvinces());
     ASSERT_FALSE(lands.IsEmpty());
-    std::vector<CTestConstruction*> built;
+    std::vector<CRememberingConstruction*> built;
     for (int32_t id : lands)
     {
         built.push_back(&Build(id));
@@ -218,7 +218,7 @@ TEST_F(annexation, TheAnnexedCountrysConstructionsGoOnForTheAnnexerNotForTheDead
 
     Country("SRN")->Annex(Tag("VRK"));
 
-    for (CTestConstruction const* pConstruction : built)
+    for (CRememberingConstruction const* pConstruction : built)
     {
         EXPECT_EQ(Tag("SRN"), pConstruction->m_Country);
     }

@@ -11,20 +11,13 @@
 #include "game/diplomacy/relation.h"
 #include "game/rules/idea.h"
 #include "game/war/war.h"
+#include "support/fixedpoint.h"
 
 namespace
 {
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
-std::string Text(std::string const& key)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(key.c_str())).GetString().GetString();
-}
+using countrylife::Text;
 
 class badboy : public countrylife::country_life
 {

@@ -419,12 +419,7 @@ namespace
 // The modifier kind of the interest rate.
 constexpr ModifierType MODIFIER_INTEREST = 14;
 
-std::string Saved(CCountry const& country, bool binary)
-{
-    support::COutput output(binary);
-    country.WriteMembers(*output);
-    return output.Bytes();
-}
+using support::SavedMembers;
 
 struct STimed
 {
@@ -457,7 +452,7 @@ TEST_F(country_month, TemporaryModifiersGoThroughTheSaveBlockUnchanged)
     CFixedPoint const interest = country.GetGlobalModifier().GetValue(MODIFIER_INTEREST);
     for (bool const binary : {false, true})
     {
-        std::string const bytes = Saved(country, binary);
+        std::string const bytes = SavedMembers(country, binary);
         CCountry& copy = Country("VLS");
         copy.Clear();
         support::CMemoryReader reader(bytes, binary);
@@ -470,20 +465,20 @@ TEST_F(country_month, TemporaryModifiersGoThroughTheSaveBlockUnchanged)
             EXPECT_EQ(before[index].m_Name, after[index].m_Name);
             EXPECT_EQ(before[index].m_End, after[index].m_End);
         }
-        EXPECT_EQ(bytes, Saved(copy, binary)) << binary;
+        EXPECT_EQ(bytes, SavedMembers(copy, binary)) << binary;
         // The read modifiers count as the written ones did.
         copy.CalculateModifier();
         EXPECT_EQ(interest, copy.GetGlobalModifier().GetValue(MODIFIER_INTEREST));
     }
     // The text form names each modifier and its last day.
-    std::string const text = Saved(country, false);
+    std::string const text = SavedMembers(country, false);
     EXPECT_NE(std::string::npos, text.find("\"overseas_ten\"")) << text;
     EXPECT_NE(std::string::npos, text.find("\"1453.7.9\"")) << text;
     // Past its end, a modifier is gone at the next recalculation, and from the save.
     SetToday(CRZ5Date(1453, 7, 0));
     country.CalculateModifier();
     ASSERT_EQ(1U, Temporary(country).size());
-    EXPECT_EQ(std::string::npos, Saved(country, false).find("overseas_ten"));
+    EXPECT_EQ(std::string::npos, SavedMembers(country, false).find("overseas_ten"));
     EXPECT_EQ(Thousandths(125), country.GetGlobalModifier().GetValue(MODIFIER_INTEREST) -
                                     Country("CRV").GetGlobalModifier().GetValue(MODIFIER_INTEREST));
 }
@@ -492,7 +487,7 @@ TEST_F(country_month, HostileTemporaryModifierBlocksAreReadWithoutHarm)
 {
     CCountry& country = Country("SRN");
     country.AddTemporaryModifier(CString("dear_money"), 40);
-    std::string const valid = Saved(country, false);
+    std::string const valid = SavedMembers(country, false);
     struct SCase
     {
         char const* m_pInput;
@@ -520,7 +515,7 @@ TEST_F(country_month, HostileTemporaryModifierBlocksAreReadWithoutHarm)
                 // The same statements in the binary form.
                 support::CMemoryReader text(input);
                 target.Read(*text);
-                input = Saved(target, true);
+                input = SavedMembers(target, true);
                 target.Clear();
             }
             support::CMemoryReader reader(input, binary);
@@ -531,8 +526,8 @@ TEST_F(country_month, HostileTemporaryModifierBlocksAreReadWithoutHarm)
                 EXPECT_NE(pTimed->GetModifier(), nullptr) << entry.m_pInput;
             }
             target.CalculateModifier();
-            Saved(target, false);
-            Saved(target, true);
+            SavedMembers(target, false);
+            SavedMembers(target, true);
         }
     }
     // Every cut of a valid block.

@@ -19,12 +19,7 @@ using namespace economytest;
 
 namespace
 {
-std::string Saved(CCountry const& country, bool binary)
-{
-    support::COutput output(binary);
-    country.WriteMembers(*output);
-    return output.Bytes();
-}
+using support::SavedMembers;
 
 class country_loans : public economy_world
 {
@@ -470,7 +465,7 @@ TEST_F(country_loans, LoansGoThroughTheSaveBlockUnchanged)
     Lend(country, CCountryTag(), 10, 200, CRZ5Date(1458, 0, 0));
     for (bool const binary : { false, true })
     {
-        std::string const bytes = Saved(country, binary);
+        std::string const bytes = SavedMembers(country, binary);
         CCountry& copy = Country("VLS");
         copy.Clear();
         support::CMemoryReader reader(bytes, binary);
@@ -485,7 +480,7 @@ TEST_F(country_loans, LoansGoThroughTheSaveBlockUnchanged)
         EXPECT_TRUE((*copy.GetLoans().GetTail())->IsBankLoan());
         // The read loan is found under its identity.
         EXPECT_EQ(pFirst, copy.FindLoan(pFirst->GetID()));
-        EXPECT_EQ(bytes, Saved(copy, binary)) << binary;
+        EXPECT_EQ(bytes, SavedMembers(copy, binary)) << binary;
     }
 }
 
@@ -493,7 +488,7 @@ TEST_F(country_loans, HostileLoanBlocksAreReadWithoutHarm)
 {
     CCountry& country = Country("SRN");
     Lend(country, Tag("CRV"), 12, 150, CRZ5Date(1457, 3, 9));
-    std::string const valid = Saved(country, false);
+    std::string const valid = SavedMembers(country, false);
     std::string const inputs[] = {
         "loan = 5",
         "loan = { lender = \"QQQ\" interest = 7 amount = 30 }",
@@ -513,8 +508,8 @@ TEST_F(country_loans, HostileLoanBlocksAreReadWithoutHarm)
             // An unknown lender reads as the bank.
             EXPECT_TRUE(pLoan->IsBankLoan() || pLoan->GetLender().IsValid()) << input;
         }
-        Saved(target, false);
-        Saved(target, true);
+        SavedMembers(target, false);
+        SavedMembers(target, true);
     }
     // Every cut of a valid block.
     for (size_t length = 0; length < valid.size(); length += 7)

@@ -7,17 +7,13 @@
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
+#include "support/fixedpoint.h"
 
 namespace
 {
 using countrylife::country_life;
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 CFixedPoint Kind(CCountry const& country, char const* keyword)
 {

@@ -6,18 +6,14 @@
 
 #include "countrylifefixture.h"
 #include "game/rules/modifier.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 
 namespace
 {
 using countrylife::country_life;
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 } // namespace
 
 TEST_F(country_life, StabilityMovesWithinPlusMinusThree)

@@ -11,24 +11,14 @@
 #include "game/country/ledger.h"
 #include "game/province/province.h"
 #include "game/world/gamestate.h"
+#include "support/fixedpoint.h"
 #include "support/memoryio.h"
 
 namespace
 {
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
-template<class T>
-std::string Saved(T const& object, bool bBinary)
-{
-    support::COutput output(bBinary);
-    object.WriteMembers(*output);
-    return output.Bytes();
-}
+using support::SavedMembers;
 
 template<class T>
 bool ReadInto(T& object, std::string const& bytes, bool bBinary = false)
@@ -152,10 +142,10 @@ TEST(Ledger, ABookReadsBackWithTheSameBytesInBothForms)
     for (bool bBinary : {false, true})
     {
         SCOPED_TRACE(bBinary);
-        std::string const bytes = Saved(ledger, bBinary);
+        std::string const bytes = SavedMembers(ledger, bBinary);
         CLedger copy;
         ASSERT_TRUE(ReadInto(copy, bytes, bBinary));
-        EXPECT_EQ(bytes, Saved(copy, bBinary));
+        EXPECT_EQ(bytes, SavedMembers(copy, bBinary));
         EXPECT_EQ(Thousandths(-1), copy.GetExpense(static_cast<ExpenseType>(7)));
         EXPECT_EQ(Thousandths(2147483647), copy.GetIncome(INCOME_MANUFACTORY));
         EXPECT_EQ(Thousandths(123456), copy.GetLastMonthsExpense(static_cast<ExpenseType>(28 % NO_OF_EXPENSE_TYPES)));
@@ -169,7 +159,7 @@ TEST(Ledger, MutatedAndCutBlocksAreReadWithoutFault)
     ledger.AddIncome(INCOME_TAX, CFixedPoint(3));
     ledger.AddExpense(EXPENSE_VASSAL, CFixedPoint(2));
     ledger.UpdateMonth();
-    std::string const forms[] = {Saved(ledger, false), Saved(ledger, true)};
+    std::string const forms[] = {SavedMembers(ledger, false), SavedMembers(ledger, true)};
     fuzzfixture::CFuzzRandom random(0x1ED6E7ull);
     for (int round = 0; round < 300; ++round)
     {
@@ -181,7 +171,7 @@ TEST(Ledger, MutatedAndCutBlocksAreReadWithoutFault)
         }
         CLedger copy;
         ReadInto(copy, input, bBinary);
-        Saved(copy, bBinary);
+        SavedMembers(copy, bBinary);
         copy.UpdateMonth();
         copy.UpdateYear();
         EXPECT_EQ(CFixedPoint(), copy.GetTotalIncome());
@@ -219,10 +209,10 @@ TEST_F(country_state, TheCountrysBookIsPartOfItsSaveBlock)
     for (bool bBinary : {false, true})
     {
         SCOPED_TRACE(bBinary);
-        std::string const bytes = Saved(country, bBinary);
+        std::string const bytes = SavedMembers(country, bBinary);
         CCountry copy(CCountryTag("SRN", 2));
         ASSERT_TRUE(ReadInto(copy, bytes, bBinary));
-        EXPECT_EQ(bytes, Saved(copy, bBinary));
+        EXPECT_EQ(bytes, SavedMembers(copy, bBinary));
         EXPECT_EQ(Thousandths(12345), copy.GetLedger().GetLastMonthsIncome(INCOME_TAX));
         EXPECT_EQ(Thousandths(-7), copy.GetLedger().GetExpense(EXPENSE_LEADERS));
         EXPECT_EQ(Thousandths(7), copy.GetTreasury());

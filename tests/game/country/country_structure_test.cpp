@@ -13,7 +13,7 @@ namespace
 {
 using countrylife::country_life;
 
-std::string Text(CString const& text)
+std::string PlainText(CString const& text)
 {
     return std::string(text.GetCharPtr());
 }
@@ -69,23 +69,23 @@ TEST_F(country_life, AMissingCapitalIsLoggedOnlyForACountryWithProvinces)
 
 TEST_F(country_life, ListsJoinNamesWithCommasAndTheLocalisedAnd)
 {
-    auto const Name = [](int32_t id) { return Text(Province(id).GetName()); };
+    auto const Name = [](int32_t id) { return PlainText(Province(id).GetName()); };
     CList<int32_t> provinces;
-    EXPECT_EQ(std::string(), Text(CCountry::GetProvinceList(provinces)));
+    EXPECT_EQ(std::string(), PlainText(CCountry::GetProvinceList(provinces)));
     provinces.Append(1);
-    EXPECT_EQ(Name(1), Text(CCountry::GetProvinceList(provinces)));
+    EXPECT_EQ(Name(1), PlainText(CCountry::GetProvinceList(provinces)));
     provinces.Append(2);
-    EXPECT_EQ(Name(1) + " and " + Name(2), Text(CCountry::GetProvinceList(provinces)));
+    EXPECT_EQ(Name(1) + " and " + Name(2), PlainText(CCountry::GetProvinceList(provinces)));
     provinces.Append(3);
     std::string const three = Name(1) + ", " + Name(2) + " and " + Name(3);
-    EXPECT_EQ(three, Text(CCountry::GetProvinceList(provinces)));
+    EXPECT_EQ(three, PlainText(CCountry::GetProvinceList(provinces)));
     // A province named twice is written once.
     CList<int32_t> repeated;
     for (int32_t id : {1, 1, 2, 3, 2})
     {
         repeated.Append(id);
     }
-    EXPECT_EQ(three, Text(CCountry::GetProvinceList(repeated)));
+    EXPECT_EQ(three, PlainText(CCountry::GetProvinceList(repeated)));
 
     CList<CCountryTag> tags;
     CList<CCountryTag> marked;
@@ -93,9 +93,9 @@ TEST_F(country_life, ListsJoinNamesWithCommasAndTheLocalisedAnd)
     tags.Append(Country("CRV").GetCountryTag());
     tags.Append(Country("VLS").GetCountryTag());
     marked.Append(Country("SRN").GetCountryTag());
-    EXPECT_EQ(std::string("Serrane*, Corvalle and Vellise"), Text(CCountry::GetCountryList(tags, marked)));
+    EXPECT_EQ(std::string("Serrane*, Corvalle and Vellise"), PlainText(CCountry::GetCountryList(tags, marked)));
     EXPECT_EQ(std::string("Serrane (@SRN), Corvalle (@CRV) and Vellise (@VLS)"),
-              Text(CCountry::GetCountryWithFlagsList(tags)));
+              PlainText(CCountry::GetCountryWithFlagsList(tags)));
 }
 
 TEST_F(country_life, APolicyMoveIsRecordedOnlyWhenThePositionChanges)

@@ -10,30 +10,21 @@
 #include "game/province/province.h"
 #include "game/world/gamestate.h"
 #include "game/world/gamelog.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 
 namespace
 {
-void ReadInto(CCountry& country, std::string const& text)
+void ReadCountry(CCountry& country, std::string const& text)
 {
     support::CMemoryReader reader(text);
     country.Read(*reader);
 }
 
-std::string Saved(CCountry const& country, bool bBinary = false)
-{
-    support::COutput output(bBinary);
-    country.WriteMembers(*output);
-    return output.Bytes();
-}
+using support::SavedMembers;
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 // A game state holding provinces 0 to count - 1 while it lives: capitals are
 // checked against them.
@@ -113,7 +104,7 @@ TEST(Country, ANewCountry)
 TEST(Country, TheCountryFile)
 {
     CCountry country(CCountryTag("SRN", 2));
-    ReadInto(country, "color = { 30 90 200 }\n"
+    ReadCountry(country, "color = { 30 90 200 }\n"
                       "graphical_culture = dozavere\n"
                       "historical_ideas = { a b c }\n"
                       "historical_units = { a b c d e f g }\n"
@@ -142,7 +133,7 @@ TEST(Country, AnUnknownKeyIsLoggedWithItsPlaceAndPassedOver)
 {
     support::CLogRecorder log;
     CCountry country(CCountryTag("SRN", 2));
-    ReadInto(country, "treasury = 1\nno_such_key = { treasury = 99 }\nprestige = 2\n");
+    ReadCountry(country, "treasury = 1\nno_such_key = { treasury = 99 }\nprestige = 2\n");
     EXPECT_EQ(1, log.Count(GameError.GetKey(), "Unknown tag ==>'no_such_key'<==  in country file "));
     EXPECT_EQ(1, log.Count(GameError.GetKey(), " # 2"));
     EXPECT_EQ(CFixedPoint(1), country.GetTreasury());
@@ -153,7 +144,7 @@ TEST(Country, SaveBlockReadsBackInBothForms)
 {
     CScopedProvinces const provinces(30);
     CCountry country(CCountryTag("SRN", 2));
-    ReadInto(country, SAVE_BLOCK);
+    ReadCountry(country, SAVE_BLOCK);
     EXPECT_EQ(26, country.GetCapital());
     EXPECT_TRUE(country.IsLucky());
     EXPECT_TRUE(country.IsForceConverted());
@@ -168,12 +159,12 @@ TEST(Country, SaveBlockReadsBackInBothForms)
     EXPECT_TRUE(country.GetFlags().Get("crusade")->IsSet());
     for (bool bBinary : {false, true})
     {
-        std::string const bytes = Saved(country, bBinary);
+        std::string const bytes = SavedMembers(country, bBinary);
         CCountry copy(CCountryTag("SRN", 2));
         support::CMemoryReader reader(bytes, bBinary);
         copy.Read(*reader);
         EXPECT_TRUE(reader->IsOk()) << support::TextOf(reader->GetErrors());
-        EXPECT_EQ(bytes, Saved(copy, bBinary));
+        EXPECT_EQ(bytes, SavedMembers(copy, bBinary));
     }
 }
 
@@ -182,21 +173,21 @@ TEST(Country, TheSaveBlockIsTheSameForTheSameState)
     CScopedProvinces const provinces(30);
     CCountry first(CCountryTag("SRN", 2));
     CCountry second(CCountryTag("SRN", 2));
-    ReadInto(first, SAVE_BLOCK);
-    ReadInto(second, SAVE_BLOCK);
-    EXPECT_EQ(Saved(first, true), Saved(second, true));
-    ReadInto(second, "treasury = 150.126\n");
-    EXPECT_NE(Saved(first, true), Saved(second, true));
+    ReadCountry(first, SAVE_BLOCK);
+    ReadCountry(second, SAVE_BLOCK);
+    EXPECT_EQ(SavedMembers(first, true), SavedMembers(second, true));
+    ReadCountry(second, "treasury = 150.126\n");
+    EXPECT_NE(SavedMembers(first, true), SavedMembers(second, true));
 }
 
 TEST(Country, FlagsThatAreOnlyWrittenWhenSet)
 {
     CCountry country(CCountryTag("SRN", 2));
-    std::string const text = Saved(country);
+    std::string const text = SavedMembers(country);
     EXPECT_EQ(std::string::npos, text.find("luck"));
     EXPECT_EQ(std::string::npos, text.find("convert"));
     EXPECT_NE(std::string::npos, text.find("flags"));
-    ReadInto(country, "luck = no convert = maybe\n");
+    ReadCountry(country, "luck = no convert = maybe\n");
     EXPECT_FALSE(country.IsLucky());
     EXPECT_FALSE(country.IsForceConverted());
 }
@@ -212,7 +203,7 @@ TEST(Country, LoanSizeIsAtLeastOne)
     for (SCase const& c : cases)
     {
         CCountry country(CCountryTag("SRN", 2));
-        ReadInto(country, c.text);
+        ReadCountry(country, c.text);
         EXPECT_EQ(c.size, country.GetLoanSize()) << c.text;
     }
 }
@@ -220,7 +211,7 @@ TEST(Country, LoanSizeIsAtLeastOne)
 TEST(Country, ClearResetsTheGameAndKeepsTheCountryFile)
 {
     CCountry country(CCountryTag("SRN", 2));
-    ReadInto(country, std::string("color = { 1 2 3 } leader_names = { a } ") + SAVE_BLOCK);
+    ReadCountry(country, std::string("color = { 1 2 3 } leader_names = { a } ") + SAVE_BLOCK);
     country.AddOwnedProvince(26);
     country.GetCurrentAtWarWith().Append(CCountryTag("CRV", 3));
     country.Clear();

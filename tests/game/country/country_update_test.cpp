@@ -11,17 +11,13 @@
 #include "game/history/historyentry.h"
 #include "game/rules/government.h"
 #include "game/war/war.h"
+#include "support/fixedpoint.h"
 
 namespace
 {
 using countrylife::country_life;
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 // The country defines with another death base.
 void SetDeathBase(int32_t base)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/text/internationalizedtext.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/history/historyfixture.h"
@@ -18,6 +19,12 @@
 
 namespace countrylife
 {
+// The text of the key in the game's language.
+inline std::string Text(std::string const& key)
+{
+    return CCreateText(__FILE__, __LINE__)(CString(key.c_str())).GetString().GetString();
+}
+
 // The sample world's country defines, spelled out so the tests can compute with them.
 inline constexpr char COUNTRY_DEFINES[] =
     "country = { 20 30 0.1 0.2 10 30 0.1 50 25 100 0.125 100 0.03 }\n";

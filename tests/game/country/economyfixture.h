@@ -31,6 +31,7 @@
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/fixedpoint.h"
 #include "support/memoryio.h"
 
 namespace economytest
@@ -48,12 +49,7 @@ inline constexpr char TEST_MODIFIERS[] = "poor_efficiency = { trade_efficiency =
                                          "stability_help = { stability_investment = 2 }\n"
                                          "reduction = { inflation_reduction = 0.12 inflation_reduction_local = 0.24 }\n";
 
-inline CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 class economy_world : public ::testing::Test
 {

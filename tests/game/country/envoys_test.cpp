@@ -48,10 +48,10 @@ constexpr ModifierType LOCAL_COLONIST_COST = 26;
 constexpr ModifierType MISSIONARY_COST = 28;
 
 // A construction of any kind whose tooltip says what it is.
-class CTestConstruction : public CConstruction
+class CTooltipConstruction : public CConstruction
 {
 public:
-    CTestConstruction(int32_t type, bool military, char const* text)
+    CTooltipConstruction(int32_t type, bool military, char const* text)
         : m_nType(type)
         , m_bMilitary(military)
         , m_Text(text)
@@ -341,10 +341,10 @@ TEST_F(envoys, WhereAColonistMayGoAndWhyNot)
         target.SetOwner(CCountryTag());
         target.SetCitySize(CFixedPoint(), false);
         target.Discover(serrana.GetCountryTag());
-        std::unique_ptr<CTestConstruction> pBuilding;
+        std::unique_ptr<CTooltipConstruction> pBuilding;
         if (std::string(test.m_pName) == "a building under way")
         {
-            pBuilding = std::make_unique<CTestConstruction>(KEYWORD_BUILDING_CONSTRUCTION, false, "A temple");
+            pBuilding = std::make_unique<CTooltipConstruction>(KEYWORD_BUILDING_CONSTRUCTION, false, "A temple");
             target.AddConstruction(pBuilding.get());
         }
         test.m_Setup(serrana, target);
@@ -364,8 +364,8 @@ TEST_F(envoys, AColonyUnderWayGivesItsOwnTooltipAsTheReason)
     Border(5, 1);
     Province(5).Discover(serrana.GetCountryTag());
     SetPool(serrana, ENVOY_COLONISTS, 1000);
-    CTestConstruction unit(KEYWORD_BUILDING_CONSTRUCTION, true, "Infantry");
-    CTestConstruction temple(KEYWORD_BUILDING_CONSTRUCTION, false, "A temple");
+    CTooltipConstruction unit(KEYWORD_BUILDING_CONSTRUCTION, true, "Infantry");
+    CTooltipConstruction temple(KEYWORD_BUILDING_CONSTRUCTION, false, "A temple");
     CTestColony colony;
     // A unit under way stands in nobody's way.
     Province(5).AddConstruction(&unit);
@@ -472,7 +472,7 @@ TEST_F(envoys, WhereAMissionaryMayGoAndWhyNot)
         target.SetCitySize(CFixedPoint(3000), false);
         target.SetReligion(m_pEmbrite, false);
         std::string const name = test.m_pName;
-        CTestConstruction building(KEYWORD_BUILDING_CONSTRUCTION, false, "A temple");
+        CTooltipConstruction building(KEYWORD_BUILDING_CONSTRUCTION, false, "A temple");
         CTestColony colony;
         if (name == "a building under way")
         {

@@ -12,20 +12,13 @@
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
 #include "game/rules/spyaction.h"
+#include "support/fixedpoint.h"
 
 namespace
 {
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
-std::string Text(char const* key)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(key)).GetString().GetString();
-}
+using countrylife::Text;
 
 // Serrane sends; Corvalle's capital is inland (12), its other province has a port (13).
 class spies : public countrylife::country_life

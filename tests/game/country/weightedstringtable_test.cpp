@@ -8,7 +8,7 @@
 
 namespace
 {
-CWeightedStringTable Read(std::string const& text)
+CWeightedStringTable ReadTable(std::string const& text)
 {
     CWeightedStringTable table;
     support::CMemoryReader reader(text);
@@ -24,7 +24,7 @@ std::string Drawn(CWeightedString const* pEntry)
 
 TEST(WeightedStringTable, WeightsAndTheirSigns)
 {
-    CWeightedStringTable const table = Read("P = 10 \"Q name\" = -5 R = 5 S = 2.9 T = word\n");
+    CWeightedStringTable const table = ReadTable("P = 10 \"Q name\" = -5 R = 5 S = 2.9 T = word\n");
     ASSERT_EQ(5, table.GetSize());
     EXPECT_EQ(22, table.GetTotalWeight());
     EXPECT_EQ(17, table.GetRestrictedWeight());
@@ -37,7 +37,7 @@ TEST(WeightedStringTable, WeightsAndTheirSigns)
 
 TEST(WeightedStringTable, TheDraws)
 {
-    CWeightedStringTable const table = Read("P = 10 Q = -5 R = 5\n");
+    CWeightedStringTable const table = ReadTable("P = 10 Q = -5 R = 5\n");
     struct SCase
     {
         int32_t number;
@@ -56,14 +56,14 @@ TEST(WeightedStringTable, TheDraws)
 
 TEST(WeightedStringTable, OnlyNegativeEntriesHaveNoRestrictedDraw)
 {
-    CWeightedStringTable const table = Read("A = -3 B = -4\n");
+    CWeightedStringTable const table = ReadTable("A = -3 B = -4\n");
     EXPECT_EQ("<none>", Drawn(table.GetEntry(5, false)));
     EXPECT_EQ("B", Drawn(table.GetEntry(5, true)));
 }
 
 TEST(WeightedStringTable, ThePlainPick)
 {
-    CWeightedStringTable const table = Read("A = 1 B = 100 C = 0\n");
+    CWeightedStringTable const table = ReadTable("A = 1 B = 100 C = 0\n");
     EXPECT_EQ("B", Drawn(table.GetNonWeightedEntry(7)));
     EXPECT_EQ("A", Drawn(table.GetNonWeightedEntry(0)));
     EXPECT_EQ("C", Drawn(table.GetNonWeightedEntry(-1)));
@@ -81,7 +81,7 @@ TEST(WeightedStringTable, AnEmptyTableDrawsNothing)
 TEST(WeightedStringTable, HostileWeightsStayInRange)
 {
     CWeightedStringTable const table =
-        Read("A = 99999999999999999999 B = -99999999999999999999 C = 2147483647 D = { E = 5 } F = 1\n");
+        ReadTable("A = 99999999999999999999 B = -99999999999999999999 C = 2147483647 D = { E = 5 } F = 1\n");
     EXPECT_EQ(5, table.GetSize());
     EXPECT_EQ(2147483647, table.GetTotalWeight());
     EXPECT_GE(table.GetRestrictedWeight(), 0);
@@ -97,7 +97,7 @@ TEST(WeightedStringTable, HostileWeightsStayInRange)
 
 TEST(WeightedStringTable, AnyKeyIsANameKeywordsAndNumbersIncluded)
 {
-    CWeightedStringTable const table = Read("color = 3 Yes = 2 1453 = 4 \"Aubrel #1\" = 1\n");
+    CWeightedStringTable const table = ReadTable("color = 3 Yes = 2 1453 = 4 \"Aubrel #1\" = 1\n");
     ASSERT_EQ(4, table.GetSize());
     EXPECT_EQ("color", table.GetEntries()[0].m_Text.GetString());
     EXPECT_EQ("Yes", table.GetEntries()[1].m_Text.GetString());

@@ -23,14 +23,14 @@ SAllianceScoreFacts Neighbours(int32_t relationValue)
     return facts;
 }
 
-struct SScoreRow
+struct SAllianceScoreRow
 {
     char const* m_pCase;
     SAllianceScoreFacts m_Facts;
     int32_t m_nScore;
 };
 
-SScoreRow WorkedScore()
+SAllianceScoreRow WorkedScore()
 {
     SAllianceScoreFacts facts = Neighbours(40);
     facts.m_bSameReligion = true;
@@ -41,9 +41,9 @@ SScoreRow WorkedScore()
     return {"worked score of neighbours", facts, 30};
 }
 
-std::vector<SScoreRow> ScoreRows()
+std::vector<SAllianceScoreRow> ScoreRows()
 {
-    std::vector<SScoreRow> rows;
+    std::vector<SAllianceScoreRow> rows;
     rows.push_back(WorkedScore());
     rows.push_back({"relation -101 refuses at once", [] { auto f = Neighbours(-101); f.m_bSameReligion = true; f.m_bUnion = true; return f; }(), 0});
     // v = 100, s starts at 100 / 12 = 8; +15 = 23.
@@ -92,7 +92,7 @@ std::vector<SScoreRow> ScoreRows()
 
 TEST(alliance_score, every_rule_weighs_as_the_table_says)
 {
-    for (SScoreRow const& row : ScoreRows())
+    for (SAllianceScoreRow const& row : ScoreRows())
     {
         EXPECT_EQ(CAllianceAction::Score(row.m_Facts), row.m_nScore) << row.m_pCase;
     }

@@ -79,7 +79,7 @@ protected:
     std::vector<int32_t> m_Moved;
 };
 
-struct SScoreRow
+struct SAnnexationScoreRow
 {
     char const* name;
     int32_t stabilityOfVassal;
@@ -94,7 +94,7 @@ struct SScoreRow
 
 TEST_F(annexation_demand, vassal_scores_by_stability_badboy_years_size_and_the_overlords_diplomacy)
 {
-    SScoreRow const rows[] = {
+    SAnnexationScoreRow const rows[] = {
         {"stability 0, badboy 3, 20 years, skill 5: 5 - 3 + 0 + 15", 0, 3000, 240, 0, 5, 195, false, 17},
         {"stability -1", -1, 3000, 240, 0, 5, 195, false, 22},
         {"stability -2", -2, 3000, 240, 0, 5, 195, false, 27},
@@ -110,7 +110,7 @@ TEST_F(annexation_demand, vassal_scores_by_stability_badboy_years_size_and_the_o
         {"relation 189 always declines", 0, 0, 480, 0, 9, 189, false, 0},
         {"a war between them always declines", -3, 0, 480, 0, 9, 200, true, 0},
     };
-    for (SScoreRow const& row : rows)
+    for (SAnnexationScoreRow const& row : rows)
     {
         SCOPED_TRACE(row.name);
         Country(VASSAL)->SetStability(CFixedPoint(row.stabilityOfVassal));

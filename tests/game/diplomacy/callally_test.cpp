@@ -14,13 +14,9 @@
 namespace
 {
 using support::TextOf;
+using wartest::Localised;
 using wartest::Raw;
 using wartest::war_world;
-
-std::string Localised(char const* key)
-{
-    return TextOf(CCreateText(__FILE__, __LINE__)(CString(key)).GetString());
-}
 
 // Harnwald has declared on Kolvitz (without the stability hit): Corvalle and
 // Ebersholt are called against Kolvitz, Vessarah against Harnwald.

@@ -19,13 +19,9 @@
 namespace
 {
 using support::TextOf;
+using wartest::Localised;
 using wartest::Raw;
 using wartest::war_world;
-
-std::string Localised(char const* key)
-{
-    return TextOf(CCreateText(__FILE__, __LINE__)(CString(key)).GetString());
-}
 
 std::string Reason(int amount, char const* key)
 {

@@ -52,7 +52,7 @@ protected:
 };
 
 // The borrower's score, its terms measured in months of its own income.
-struct SScoreRow
+struct SLoanScoreRow
 {
     char const* name;
     int32_t interest;
@@ -67,7 +67,7 @@ struct SScoreRow
 TEST_F(loan_offer, borrower_accepts_by_its_income_treasury_debts_and_the_terms)
 {
     ASSERT_GT(Income(), 1000) << "the table needs a borrower with more than a ducat of income";
-    SScoreRow const rows[] = {
+    SLoanScoreRow const rows[] = {
         {"no interest is always taken", 0, 3, 600, 100, 0, false, 100},
         {"one percent is always taken", 1, 3, 600, 100, 0, false, 100},
         {"a fair loan is taken", 10, 10, 10, 0, 0, false, 100},
@@ -83,7 +83,7 @@ TEST_F(loan_offer, borrower_accepts_by_its_income_treasury_debts_and_the_terms)
         {"debts within 250 months of income are taken", 2, 200, 1, 0, 40, false, 100},
         {"a lender living off its loans is refused", 10, 10, 10, 0, 0, true, 0},
     };
-    for (SScoreRow const& row : rows)
+    for (SLoanScoreRow const& row : rows)
     {
         SCOPED_TRACE(row.name);
         SetTreasury(BORROWER, CFixedPoint(0) + Thousandths(static_cast<int32_t>(row.treasuryMonths * Income())));

@@ -28,16 +28,16 @@ SRoyalMarriageScoreFacts Plain(int32_t relationValue)
     return facts;
 }
 
-struct SScoreRow
+struct SMarriageScoreRow
 {
     char const* m_pCase;
     SRoyalMarriageScoreFacts m_Facts;
     int32_t m_nScore;
 };
 
-std::vector<SScoreRow> ScoreRows()
+std::vector<SMarriageScoreRow> MarriageScoreRows()
 {
-    std::vector<SScoreRow> rows;
+    std::vector<SMarriageScoreRow> rows;
     {
         SRoyalMarriageScoreFacts f;
         f.m_nRelationValue = 0;
@@ -75,7 +75,7 @@ std::vector<SScoreRow> ScoreRows()
 
 TEST(royal_marriage_score, every_rule_weighs_as_the_table_says_within_1_and_99)
 {
-    for (SScoreRow const& row : ScoreRows())
+    for (SMarriageScoreRow const& row : MarriageScoreRows())
     {
         EXPECT_EQ(CRoyalMarriageAction::Score(row.m_Facts), row.m_nScore) << row.m_pCase;
     }
@@ -125,7 +125,7 @@ TEST_F(royal_marriage_action, the_world_gives_the_facts_the_score_weighs)
     EXPECT_LE(score, 99);
 }
 
-struct SRuleRow
+struct SMarriageRuleRow
 {
     char const* m_pCase;
     char const* m_pActor;
@@ -141,7 +141,7 @@ TEST_F(royal_marriage_action, who_may_marry_and_break)
     {
         SetDiplomats(tag, 2);
     }
-    SRuleRow const rows[] = {
+    SMarriageRuleRow const rows[] = {
         {"two crowns of one faith", "HRN", "SRN", true, true, true},
         {"a break of a marriage", "CRV", "HRN", false, true, true},
         {"a proposal to a spouse: offered, yet never valid", "CRV", "HRN", true, false, true},
@@ -154,7 +154,7 @@ TEST_F(royal_marriage_action, who_may_marry_and_break)
         {"enemies cannot marry", "SRN", "CRV", true, true, false},
         {"oneself", "HRN", "HRN", true, false, false},
     };
-    for (SRuleRow const& row : rows)
+    for (SMarriageRuleRow const& row : rows)
     {
         std::unique_ptr<CDiplomaticAction> const pAction = Marriage(row.m_pActor, row.m_pRecipient, row.m_bValue);
         EXPECT_EQ(pAction->IsValid(), row.m_bValid) << row.m_pCase;

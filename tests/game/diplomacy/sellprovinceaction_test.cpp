@@ -59,7 +59,7 @@ protected:
     }
 };
 
-struct SScoreRow
+struct SSaleScoreRow
 {
     char const* name;
     int32_t province;
@@ -80,7 +80,7 @@ TEST_F(province_sale, buyer_scores_the_province_by_its_worth_people_faith_place_
     ASSERT_FALSE(Province(MIRROWEN).HasPort());
     ASSERT_FALSE(Province(EBERSHOLT).HasPort());
     // Every row: ebersian is of the buyer's culture group and accepted; catholic is its state religion.
-    SScoreRow const rows[] = {
+    SSaleScoreRow const rows[] = {
         {"tax 4 for nothing scores 40 before the rest", MIRROWEN, 4, 0, "ebersian", "catholic", false, false, 0, 69},
         {"tax 4 for 99 scores 1 before the rest", MIRROWEN, 4, 99, "ebersian", "catholic", false, false, 1000, 30},
         {"a core of the buyer's", MIRROWEN, 4, 0, "ebersian", "catholic", true, false, 0, 88},
@@ -98,7 +98,7 @@ TEST_F(province_sale, buyer_scores_the_province_by_its_worth_people_faith_place_
         {"a buyer deeper in debt", MIRROWEN, 4, 10, "ebersian", "catholic", false, false, -5, -861},
     };
     CCountry* const pBuyer = Country(BUYER);
-    for (SScoreRow const& row : rows)
+    for (SSaleScoreRow const& row : rows)
     {
         SCOPED_TRACE(row.name);
         CProvince& province = Province(row.province);

@@ -11,16 +11,12 @@
 #include "game/country/countrylifefixture.h"
 #include "game/diplomacy/relation.h"
 #include "game/war/war.h"
+#include "support/fixedpoint.h"
 #include "support/memoryio.h"
 
 namespace
 {
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 CRZ5Date Date(char const* text)
 {

@@ -17,7 +17,7 @@ namespace
 using actiontest::action_game;
 
 // A human actor twice the recipient's size, neighbours at distance 0, both at stability 0, skill 0.
-SVassalScoreFacts Plain()
+SVassalScoreFacts PlainVassalFacts()
 {
     SVassalScoreFacts facts;
     facts.m_nActorProvinces = 8;
@@ -26,16 +26,16 @@ SVassalScoreFacts Plain()
     return facts;
 }
 
-struct SScoreRow
+struct SVassalScoreRow
 {
     char const* m_pCase;
     SVassalScoreFacts m_Facts;
     int32_t m_nScore;
 };
 
-std::vector<SScoreRow> ScoreRows()
+std::vector<SVassalScoreRow> VassalScoreRows()
 {
-    std::vector<SScoreRow> rows;
+    std::vector<SVassalScoreRow> rows;
     {
         SVassalScoreFacts f;
         f.m_nActorDiplomaticSkill = 6;
@@ -53,18 +53,18 @@ std::vector<SScoreRow> ScoreRows()
         rows.push_back({"war or a dependency refuses", f, 0});
     }
     // d = 4: +1; +20 neighbours; -4 provinces of the recipient.
-    rows.push_back({"start", Plain(), 17});
-    rows.push_back({"a bigger recipient always refuses", [] { auto f = Plain(); f.m_nRecipientProvinces = 9; f.m_bActorIsAI = true; f.m_nActorDiplomaticSkill = 9; return f; }(), 0});
-    rows.push_back({"equal size weighs on", [] { auto f = Plain(); f.m_nRecipientProvinces = 8; return f; }(), 12});
-    rows.push_back({"not neighbours", [] { auto f = Plain(); f.m_bNeighbours = false; return f; }(), -13});
-    rows.push_back({"distance by forties", [] { auto f = Plain(); f.m_nDistance = 79; return f; }(), 16});
-    rows.push_back({"stabilities truncate", [] { auto f = Plain(); f.m_RecipientStability = CFixedPoint(-3); f.m_ActorStability = CFixedPoint(0.5); return f; }(), 34});
+    rows.push_back({"start", PlainVassalFacts(), 17});
+    rows.push_back({"a bigger recipient always refuses", [] { auto f = PlainVassalFacts(); f.m_nRecipientProvinces = 9; f.m_bActorIsAI = true; f.m_nActorDiplomaticSkill = 9; return f; }(), 0});
+    rows.push_back({"equal size weighs on", [] { auto f = PlainVassalFacts(); f.m_nRecipientProvinces = 8; return f; }(), 12});
+    rows.push_back({"not neighbours", [] { auto f = PlainVassalFacts(); f.m_bNeighbours = false; return f; }(), -13});
+    rows.push_back({"distance by forties", [] { auto f = PlainVassalFacts(); f.m_nDistance = 79; return f; }(), 16});
+    rows.push_back({"stabilities truncate", [] { auto f = PlainVassalFacts(); f.m_RecipientStability = CFixedPoint(-3); f.m_ActorStability = CFixedPoint(0.5); return f; }(), 34});
     return rows;
 }
 
 TEST(vassal_score, every_rule_weighs_as_the_table_says)
 {
-    for (SScoreRow const& row : ScoreRows())
+    for (SVassalScoreRow const& row : VassalScoreRows())
     {
         EXPECT_EQ(CVassalAction::Score(row.m_Facts), row.m_nScore) << row.m_pCase;
     }

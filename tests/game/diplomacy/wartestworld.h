@@ -8,6 +8,7 @@
 
 #include "engine/data/parser.h"
 #include "engine/session/command.h"
+#include "engine/text/internationalizedtext.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/diplomacy/diplomaticaction.h"
@@ -17,6 +18,7 @@
 #include "game/world/human.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "support/text.h"
 #include "tests/game/diplomacy/delivered.h"
 #include "tests/game/world/sampleworldgame.h"
 
@@ -27,6 +29,12 @@ inline CFixedPoint Raw(int32_t thousandths)
     CFixedPoint value;
     value.SetUnderlyingValue(thousandths);
     return value;
+}
+
+// The text of the key in the game's language.
+inline std::string Localised(char const* key)
+{
+    return support::TextOf(CCreateText(__FILE__, __LINE__)(CString(key)).GetString());
 }
 
 // The sample world on 1453.4.29: the Brevaine war under way (SRN, SKV against

@@ -25,12 +25,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-CRZ5Date const START(1453, 4, 29);
-
-CRZ5Date Date(char const* text)
-{
-    return CRZ5Date(CString(text));
-}
+using historytest::Date;
+using historytest::START;
 
 class diplomacy_and_wars : public historytest::sample_world
 {

@@ -6,6 +6,7 @@
 
 #include "engine/data/keywordids.h"
 #include "game/history/historyentry.h"
+#include "tests/game/history/historyfixture.h"
 
 namespace
 {
@@ -38,10 +39,7 @@ public:
     bool IsTopLevel() const override { return true; }
 };
 
-CRZ5Date Date(char const* text)
-{
-    return CRZ5Date(CString(text));
-}
+using historytest::Date;
 
 class time_line : public ::testing::Test
 {

@@ -17,6 +17,7 @@
 #include "game/province/province.h"
 #include "game/rules/ruledatabases.h"
 #include "game/world/gamelog.h"
+#include "game/world/date.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
@@ -24,6 +25,14 @@
 namespace historytest
 {
 inline constexpr int32_t NO_OF_PROVINCES = 88;
+// The day the sample world starts.
+inline CRZ5Date const START(1453, 4, 29);
+
+// The date written as the data write it, e.g. "1453.4.29".
+inline CRZ5Date Date(char const* text)
+{
+    return CRZ5Date(CString(text));
+}
 
 class sample_world : public ::testing::Test
 {

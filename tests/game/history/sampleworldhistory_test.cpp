@@ -20,7 +20,7 @@
 
 namespace
 {
-CRZ5Date const START(1453, 4, 29);
+using historytest::START;
 
 std::string CoresOf(CProvince const& province)
 {

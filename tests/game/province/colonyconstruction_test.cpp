@@ -23,6 +23,7 @@
 #include "game/world/defines.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "tests/engine/data/fuzzfixture.h"
@@ -34,12 +35,7 @@ namespace
 constexpr int32_t NATIVE_LAND = 60;
 constexpr int32_t REPUBLICS_COLONY = 69;
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 class colonists : public worldgame::game_with_map
 {

@@ -12,6 +12,7 @@
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 
@@ -19,12 +20,7 @@ namespace
 {
 constexpr int32_t NO_OF_PROVINCES = 8;
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 // A world of four countries and eight provinces, without rule databases.
 class province_state : public ::testing::Test

@@ -21,6 +21,7 @@
 #include "testwars.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 
@@ -32,12 +33,7 @@ inline void PrintTo(CFixedPoint const& value, std::ostream* pStream)
 
 namespace provincetest
 {
-inline CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 // Every source of the province modifier gets a kind of its own, so a test can see which ones were added.
 inline char const STATIC_MODIFIERS[] = "base_values = { }\n"

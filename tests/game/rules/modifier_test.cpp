@@ -9,17 +9,13 @@
 #include "game/rules/modifierworth.h"
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 
 namespace
 {
-CFixedPoint Raw(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 class ModifierTest : public ::testing::Test
 {
@@ -150,15 +146,15 @@ TEST(ModifierEntryTest, ArithmeticFollowsTheCategory)
     {
         CModifierDefinition const* const pKind = c.m_eCategory == MODIFIER_ADDITIVE ? &additive : &multiplicative;
         SCOPED_TRACE(c.m_nValue * 10000 + c.m_nOther);
-        CModifierEntry sum(Raw(c.m_nValue), pKind);
-        sum += Raw(c.m_nOther);
-        EXPECT_EQ(sum.GetValue(), Raw(c.m_nSum));
-        CModifierEntry difference(Raw(c.m_nValue), pKind);
-        difference -= Raw(c.m_nOther);
-        EXPECT_EQ(difference.GetValue(), Raw(c.m_nDifference));
-        CModifierEntry scaled(Raw(c.m_nValue), pKind);
-        scaled *= Raw(c.m_nOther);
-        EXPECT_EQ(scaled.GetValue(), Raw(c.m_nScaled));
+        CModifierEntry sum(Thousandths(c.m_nValue), pKind);
+        sum += Thousandths(c.m_nOther);
+        EXPECT_EQ(sum.GetValue(), Thousandths(c.m_nSum));
+        CModifierEntry difference(Thousandths(c.m_nValue), pKind);
+        difference -= Thousandths(c.m_nOther);
+        EXPECT_EQ(difference.GetValue(), Thousandths(c.m_nDifference));
+        CModifierEntry scaled(Thousandths(c.m_nValue), pKind);
+        scaled *= Thousandths(c.m_nOther);
+        EXPECT_EQ(scaled.GetValue(), Thousandths(c.m_nScaled));
     }
 }
 
@@ -178,8 +174,8 @@ TEST_F(ModifierTest, ANewModifierIsNeutralAndDescribedByNothing)
 TEST_F(ModifierTest, ReadingSetsValuesAndIconAndLogsUnknownKeys)
 {
     CModifier const modifier = ReadModifier("tax_income = 2.5\nicon = 4\nbogus_kind = { a = b }\nland_morale = -0.125\n");
-    EXPECT_EQ(modifier.GetValue(MODIFIER_TAX_INCOME), Raw(2500));
-    EXPECT_EQ(modifier.GetValue(MODIFIER_LAND_MORALE), Raw(-125));
+    EXPECT_EQ(modifier.GetValue(MODIFIER_TAX_INCOME), Thousandths(2500));
+    EXPECT_EQ(modifier.GetValue(MODIFIER_LAND_MORALE), Thousandths(-125));
     EXPECT_EQ(modifier.GetIcon(), 4);
     EXPECT_EQ(support::CountLines(m_Lines, GameError.GetKey(), "unknown modifier 'bogus_kind' in file "), 1);
 }
@@ -201,18 +197,18 @@ TEST_F(ModifierTest, AddingAndSubtractingTheSameModifierRestoresValuesAndList)
     CModifier part = ReadModifier("tax_income = 2.5 land_morale = 0.5");
     CModifier total = ReadModifier("tax_income = 1");
     total += part;
-    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), Raw(3500));
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), Thousandths(3500));
     ASSERT_EQ(total.GetAdded().GetCount(), 1);
     total -= part;
     EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), CFixedPoint(1));
     EXPECT_EQ(total.GetValue(MODIFIER_LAND_MORALE), CFixedPoint());
     EXPECT_TRUE(total.GetAdded().IsEmpty());
-    total *= Raw(500);
-    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), Raw(500));
+    total *= Thousandths(500);
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), Thousandths(500));
     total += part;
     total.EraseAdded();
     EXPECT_TRUE(total.GetAdded().IsEmpty());
-    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), Raw(3000));
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), Thousandths(3000));
     total.Clear();
     EXPECT_TRUE(total.IsNeutral());
 }
@@ -275,7 +271,7 @@ TEST_F(ModifierTest, FullDescriptionsColourSignAndFormatEachValue)
 TEST_F(ModifierTest, ActualDescriptionScalesAndGivesZeroItsOwnColour)
 {
     CModifier const modifier = ReadModifier("tax_income = 2 global_tax_modifier = 0.1");
-    EXPECT_EQ(std::string(modifier.GetActualDescription(MODIFIER_TAX_INCOME, Raw(1500)).GetCharPtr()),
+    EXPECT_EQ(std::string(modifier.GetActualDescription(MODIFIER_TAX_INCOME, Thousandths(1500)).GetCharPtr()),
               ": \xA7G+3.00\xA7W");
     EXPECT_EQ(std::string(modifier.GetActualDescription(MODIFIER_GLOBAL_TAX_MODIFIER, CFixedPoint(-2)).GetCharPtr()),
               ": \xA7R-20.0%\xA7W");
@@ -351,11 +347,11 @@ TEST_F(modifier_worth, EachKindIsWeighedByItsOwnRule)
     SModifierProvinceFacts province;
     province.m_StrategicValue = CFixedPoint(2);
     province.m_BaseTax = CFixedPoint(5);
-    province.m_OwnerInflation = Raw(100);
-    province.m_OwnerTradeEfficiency = Raw(500);
+    province.m_OwnerInflation = Thousandths(100);
+    province.m_OwnerTradeEfficiency = Thousandths(500);
     SModifierCountryFacts country;
     country.m_Stability = CFixedPoint(1);
-    country.m_Inflation = Raw(250);
+    country.m_Inflation = Thousandths(250);
     country.m_Badboy = CFixedPoint(10);
     country.m_BadboyLimit = CFixedPoint(20);
     country.m_nPorts = 1;
@@ -364,7 +360,7 @@ TEST_F(modifier_worth, EachKindIsWeighedByItsOwnRule)
     country.m_nStateReligionProvinces = 8;
     country.m_LandPower = CFixedPoint(2);
     country.m_NavalPower = CFixedPoint(3);
-    country.m_TradePower = Raw(500);
+    country.m_TradePower = Thousandths(500);
     SWorthCase const cases[] = {
         // province: 3 v + strategic value; country: v; relevance 1
         { "tax_income = 2", 8000, 2000, 1000 },
@@ -391,9 +387,9 @@ TEST_F(modifier_worth, EachKindIsWeighedByItsOwnRule)
     {
         SCOPED_TRACE(c.m_pBlock);
         CModifier const modifier = ReadModifier(c.m_pBlock);
-        EXPECT_EQ(modifier.GetQualityFor(province), Raw(c.m_nProvince));
-        EXPECT_EQ(modifier.GetQualityFor(country), Raw(c.m_nCountry));
-        EXPECT_EQ(modifier.GetQualityEven(country), Raw(c.m_nEven));
+        EXPECT_EQ(modifier.GetQualityFor(province), Thousandths(c.m_nProvince));
+        EXPECT_EQ(modifier.GetQualityFor(country), Thousandths(c.m_nCountry));
+        EXPECT_EQ(modifier.GetQualityEven(country), Thousandths(c.m_nEven));
     }
 }
 
@@ -412,6 +408,6 @@ TEST_F(modifier_worth, RelevanceIsTheMeanOverTheKindsTouched)
     country.m_LandPower = CFixedPoint(2);
     CModifier const modifier = ReadModifier("tax_income = 5 land_morale = 0.1 spies = 1");
     // (1 + 2 + 0.5) / 3
-    EXPECT_EQ(modifier.GetQualityEven(country), Raw(1166));
+    EXPECT_EQ(modifier.GetQualityEven(country), Thousandths(1166));
 }
 } // namespace

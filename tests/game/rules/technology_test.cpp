@@ -19,18 +19,14 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/gamelog.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "support/scratchfolder.h"
 
 namespace
 {
-CFixedPoint Raw(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 // Two buildings and one government a level may allow.
 class CTwoBuildingsOneGovernment : public TTechnologyPermissionNames
@@ -126,7 +122,7 @@ TEST_F(technology_tables, FourTablesGetIndicesAndTwoModifierKindsEach)
     CModifier modifier;
     modifier.Read(*block);
     EXPECT_EQ(modifier.GetValue(88), CFixedPoint(2));
-    EXPECT_EQ(modifier.GetValue(93), Raw(-100));
+    EXPECT_EQ(modifier.GetValue(93), Thousandths(-100));
 }
 
 TEST_F(technology_tables, GroupsFollowTheNullGroupAndAZeroModifierIsReplaced)
@@ -136,9 +132,9 @@ TEST_F(technology_tables, GroupsFollowTheNullGroupAndAZeroModifierIsReplaced)
     ASSERT_EQ(database.GetNumberOfGroups(), 4);
     CTechnologyGroup const* const pNull = database.GetGroup(0);
     EXPECT_EQ(std::string(pNull->GetKey().GetCharPtr()), "notechgroup");
-    EXPECT_EQ(pNull->GetModifier(), Raw(10));
+    EXPECT_EQ(pNull->GetModifier(), Thousandths(10));
     EXPECT_FALSE(pNull->IsValid());
-    EXPECT_EQ(database.GetGroup(CString("north"))->GetModifier(), Raw(850));
+    EXPECT_EQ(database.GetGroup(CString("north"))->GetModifier(), Thousandths(850));
     EXPECT_EQ(database.GetGroup(CString("north"))->GetIndex(), 1);
     EXPECT_EQ(database.GetGroup(CString("south"))->GetModifier(), CFixedPoint(1));
     EXPECT_EQ(database.GetGroup(CString("notechgroup")), pNull);
@@ -182,9 +178,9 @@ TEST_F(technology_tables, LevelsReadTheirValuesAndLogMismatchedIds)
     EXPECT_EQ(first.GetAverageYear(), 1400);
     EXPECT_FALSE(first.MayHaveMonopoly());
     EXPECT_TRUE(first.MayPlaceMerchants());
-    EXPECT_EQ(first.GetLandMorale(), Raw(2500));
-    EXPECT_EQ(first.GetInfantryFire(), Raw(550));
-    EXPECT_EQ(first.GetTransportShock(), Raw(200));
+    EXPECT_EQ(first.GetLandMorale(), Thousandths(2500));
+    EXPECT_EQ(first.GetInfantryFire(), Thousandths(550));
+    EXPECT_EQ(first.GetTransportShock(), Thousandths(200));
     EXPECT_EQ(first.GetSpriteLevel(), 2);
     EXPECT_EQ(first.GetAllowedIdeas(), 3);
     EXPECT_TRUE(table.GetTech(1)->MayBlockade());
@@ -305,7 +301,7 @@ TEST(technology_costs, SizeModifierFollowsTheNumberOfCities)
     };
     for (SSizeCase const& c : cases)
     {
-        EXPECT_EQ(CTechnologyStatus::ComputeSizeModifier(c.m_nCities), Raw(c.m_nFactor)) << c.m_nCities;
+        EXPECT_EQ(CTechnologyStatus::ComputeSizeModifier(c.m_nCities), Thousandths(c.m_nFactor)) << c.m_nCities;
     }
 }
 
@@ -356,12 +352,12 @@ TEST_F(technology_costs_table, CostsFollowYearsGroupSizeModifiersAndTheYearsAhea
     for (SCostCase const& c : cases)
     {
         STechnologyCostFacts facts;
-        facts.m_GroupModifier = Raw(c.m_nGroupModifier);
+        facts.m_GroupModifier = Thousandths(c.m_nGroupModifier);
         facts.m_nCities = c.m_nCities;
-        facts.m_TableCostModifier = Raw(c.m_nTableCost);
-        facts.m_TechnologyCostModifier = Raw(c.m_nTechnologyCost);
+        facts.m_TableCostModifier = Thousandths(c.m_nTableCost);
+        facts.m_TechnologyCostModifier = Thousandths(c.m_nTechnologyCost);
         facts.m_nCurrentYear = c.m_nYear;
-        EXPECT_EQ(CTechnologyStatus::ComputeCost(table, c.m_nLevel, facts), Raw(c.m_nExpected * 1000))
+        EXPECT_EQ(CTechnologyStatus::ComputeCost(table, c.m_nLevel, facts), Thousandths(c.m_nExpected * 1000))
             << "level " << c.m_nLevel << " group " << c.m_nGroupModifier << " cities " << c.m_nCities;
     }
 }
@@ -382,7 +378,7 @@ TEST_F(technology_costs_table, YearsAheadFactorCountsTheLevelBelow)
     };
     for (SYearsAheadCase const& c : cases)
     {
-        EXPECT_EQ(CTechnologyStatus::ComputeYearsAheadFactor(table, c.m_nLevel, c.m_nYear), Raw(c.m_nFactor))
+        EXPECT_EQ(CTechnologyStatus::ComputeYearsAheadFactor(table, c.m_nLevel, c.m_nYear), Thousandths(c.m_nFactor))
             << c.m_nLevel << " in " << c.m_nYear;
     }
 }
@@ -411,7 +407,7 @@ TEST_F(technology_costs_table, ResearchKeepsTheRestAndGainsOneLevelPerCall)
     status.ApplyAllTechnologies();
     EXPECT_EQ(status.GetLandMorale(), CFixedPoint());
     status.SetProgress(table, CFixedPoint(10));
-    status.ResetResearch(Raw(500));
+    status.ResetResearch(Thousandths(500));
     EXPECT_EQ(status.GetProgress(table), CFixedPoint(5));
     // A maxed table costs nothing and never rises.
     status.SetLevel(table, 3);
@@ -426,7 +422,7 @@ TEST_F(technology_costs_table, AStatusWithoutAnOwnerPaysAsTheNullGroup)
     CTechnologyTable const& table = LoadArmy("technology = { average_year = 1 } technology = { average_year = 9 }");
     CTechnologyStatus const status(nullptr);
     EXPECT_EQ(status.GetCost(table), CFixedPoint(100000));
-    EXPECT_EQ(status.GetSizeModifier(), Raw(500));
+    EXPECT_EQ(status.GetSizeModifier(), Thousandths(500));
 }
 
 // Descriptions of a level

@@ -31,17 +31,13 @@
 #include "game/world/advisor.h"
 #include "game/world/gamestate.h"
 #include "effectfixture.h"
+#include "support/fixedpoint.h"
 
 namespace
 {
 using effecttest::sample_world_effects;
 
-CFixedPoint Raw(int32_t thousandths)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(thousandths);
-    return value;
-}
+using support::Thousandths;
 
 CFixedPoint Clamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
 {
@@ -62,11 +58,11 @@ TEST_F(sample_world_effects, numeric_effects_add_to_their_quantity_within_its_li
     using C = CCountry const&;
     using P = CProvince const&;
     std::vector<SNumberRow> const rows = {
-        { "treasury = 1.9", 0, [](C c, P) { return c.GetTreasury(); }, [](CFixedPoint v) { return v + Raw(1900); } },
+        { "treasury = 1.9", 0, [](C c, P) { return c.GetTreasury(); }, [](CFixedPoint v) { return v + Thousandths(1900); } },
         { "prestige = 0.5", 0, [](C c, P) { return c.GetPrestige(); },
           [](CFixedPoint v) { return Clamp(v + CFixedPoint(0.5), CFixedPoint(-1), CFixedPoint(1)); } },
         { "prestige = -5", 0, [](C c, P) { return c.GetPrestige(); }, [](CFixedPoint) { return CFixedPoint(-1); } },
-        { "inflation = 0.25", 0, [](C c, P) { return c.GetInflation(); }, [](CFixedPoint v) { return v + Raw(250); } },
+        { "inflation = 0.25", 0, [](C c, P) { return c.GetInflation(); }, [](CFixedPoint v) { return v + Thousandths(250); } },
         { "inflation = -500", 0, [](C c, P) { return c.GetInflation(); }, [](CFixedPoint) { return CFixedPoint(); } },
         { "war_exhaustion = 2", 0, [](C c, P) { return c.GetWarExhaustion(); },
           [](CFixedPoint v) { return v + CFixedPoint(2); } },
@@ -75,7 +71,7 @@ TEST_F(sample_world_effects, numeric_effects_add_to_their_quantity_within_its_li
         { "manpower = -9999", 0, [](C c, P) { return c.GetManpower(); }, [](CFixedPoint) { return CFixedPoint(); } },
         { "army_tradition = 5", 0, [](C c, P) { return c.GetArmyTradition(); }, [](CFixedPoint) { return CFixedPoint(1); } },
         { "navy_tradition = 0.25", 0, [](C c, P) { return c.GetNavyTradition(); },
-          [](CFixedPoint v) { return Clamp(v + Raw(250), CFixedPoint(), CFixedPoint(1)); } },
+          [](CFixedPoint v) { return Clamp(v + Thousandths(250), CFixedPoint(), CFixedPoint(1)); } },
         { "stability = 1.9", 0, [](C c, P) { return c.GetStability(); },
           [](CFixedPoint v) { return Clamp(v + CFixedPoint(1), CFixedPoint(-3), CFixedPoint(3)); } },
         { "stability = -9", 0, [](C c, P) { return c.GetStability(); }, [](CFixedPoint) { return CFixedPoint(-3); } },
@@ -94,7 +90,7 @@ TEST_F(sample_world_effects, numeric_effects_add_to_their_quantity_within_its_li
         { "citysize = 2.7", 26, [](C, P p) { return p.GetCitySize(); }, [](CFixedPoint v) { return v + CFixedPoint(2); } },
         { "citysize = -999999", 26, [](C, P p) { return p.GetCitySize(); }, [](CFixedPoint) { return CFixedPoint(); } },
         { "change_manpower = 1.5", 26, [](C, P p) { return p.GetManpower(); },
-          [](CFixedPoint v) { return v + Raw(1500); } },
+          [](CFixedPoint v) { return v + Thousandths(1500); } },
         { "native_size = -3", 50, [](C, P p) { return p.GetNativeSize(); }, [](CFixedPoint v) { return v - CFixedPoint(3); } },
         { "native_ferocity = -99", 50, [](C, P p) { return CFixedPoint(p.GetNativeFerocity()); },
           [](CFixedPoint) { return CFixedPoint(); } },

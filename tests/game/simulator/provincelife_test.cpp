@@ -17,11 +17,11 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
-std::string const DATA_FOLDER = SOURCE_DIR + "/data";
 // 1453.5.30 to 1474.2.4: twenty years and a winter.
 char const TWENTY_YEARS[] = "7550";
 
+using simulatorrun::DATA_FOLDER;
+using simulatorrun::SOURCE_DIR;
 using simulatorrun::SRun;
 
 struct SProvinceState

@@ -20,6 +20,8 @@ namespace
 namespace fs = std::filesystem;
 
 using simulatorrun::Quote;
+using simulatorrun::DATA_FOLDER;
+using simulatorrun::SOURCE_DIR;
 using simulatorrun::SRun;
 
 // Runs the simulator in the folder with the arguments; its output lines and
@@ -56,9 +58,6 @@ std::vector<std::string> WithoutSpeed(std::vector<std::string> lines)
     }
     return lines;
 }
-
-std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
-std::string const DATA_FOLDER = SOURCE_DIR + "/data";
 } // namespace
 
 TEST(simulator, TwoRunsOfTheSameDaysEndWithTheSameDigest)

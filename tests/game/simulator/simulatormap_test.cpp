@@ -39,7 +39,7 @@ SMapRun RunSimulatorOn(fs::path const& Data, fs::path const& Cache, std::string 
     return Result;
 }
 
-std::string Digest(SMapRun const& Run)
+std::string MapDigest(SMapRun const& Run)
 {
     size_t const nAt = Run.m_Output.rfind("\ndigest ");
     return nAt == std::string::npos ? std::string() : Run.m_Output.substr(nAt + 8, 16);
@@ -82,12 +82,12 @@ TEST(simulator_map, TheMapIsLoadedCachedAndDigested)
     EXPECT_FALSE(fs::exists(Data / "map" / "cache"));
     // Read back from the caches, the world is the same.
     SMapRun const Second = RunSimulatorOn(Data, Cache, "10");
-    EXPECT_EQ(Digest(First).size(), 16u);
-    EXPECT_EQ(Digest(Second), Digest(First));
+    EXPECT_EQ(MapDigest(First).size(), 16u);
+    EXPECT_EQ(MapDigest(Second), MapDigest(First));
     // Without the map the digest differs: the map is part of it.
     SMapRun const Without = RunSimulatorOn(MakeData("without_map", false), Cache, "10");
     ASSERT_EQ(Without.m_nStatus, 0) << Without.m_Output;
-    EXPECT_NE(Digest(Without), Digest(First));
+    EXPECT_NE(MapDigest(Without), MapDigest(First));
 }
 
 TEST(simulator_map, ADamagedMapIsRefusedWithItsReason)

@@ -16,6 +16,10 @@
 
 namespace simulatorrun
 {
+// The source tree and its sample world.
+inline std::string const SOURCE_DIR = RZ5_SOURCE_DIR;
+inline std::string const DATA_FOLDER = SOURCE_DIR + "/data";
+
 struct SRun
 {
     int m_nExitStatus = -1;

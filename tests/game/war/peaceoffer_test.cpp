@@ -15,27 +15,21 @@
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "tests/engine/data/fuzzfixture.h"
+#include "tests/game/war/peacefixture.h"
+#include "tests/game/world/sampleprovinces.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace
 {
 // Serrane's fortress of Castrelle (owned by Corvalle, held by Serrane), Brevaux (Serrane's, a core of Corvalle and
 // of Brevaine), Corvay (Corvalle's capital), Ardevaine (Vellise's, held by rebels) and Skervold's capital.
-constexpr int32_t CASTRELLE = 19;
-constexpr int32_t CORVAY = 20;
-constexpr int32_t BREVAUX = 27;
-constexpr int32_t ANSARNE = 28;
-constexpr int32_t ARDEVAINE = 35;
-
-std::vector<std::string> Letters(CList<CCountryTag> const& tags)
-{
-    std::vector<std::string> letters;
-    for (CCountryTag const& tag : tags)
-    {
-        letters.emplace_back(tag.GetTag());
-    }
-    return letters;
-}
+using sampleprovinces::CASTRELLE;
+using sampleprovinces::CORVAY;
+using sampleprovinces::BREVAUX;
+using sampleprovinces::ANSARNE;
+using sampleprovinces::ARDEVAINE;
+using peacetest::Letters;
+using peacetest::Text;
 
 std::vector<int32_t> Ids(CList<CProvince*> const& provinces)
 {
@@ -45,11 +39,6 @@ std::vector<int32_t> Ids(CList<CProvince*> const& provinces)
         ids.push_back(pProvince->GetID());
     }
     return ids;
-}
-
-CString Text(char const* key)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
 
 std::string Written(CPeaceOffer const& offer, bool binary)

@@ -25,28 +25,17 @@
 #include "support/memoryio.h"
 #include "tests/engine/data/fuzzfixture.h"
 #include "tests/game/diplomacy/delivered.h"
+#include "tests/game/war/peacefixture.h"
+#include "tests/game/world/sampleprovinces.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace
 {
-constexpr int32_t CASTRELLE = 19;
-constexpr int32_t CORVAY = 20;
-constexpr int32_t BREVAUX = 27;
-
-CString Text(char const* key)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
-}
-
-std::vector<std::string> Letters(CList<CCountryTag> const& tags)
-{
-    std::vector<std::string> letters;
-    for (CCountryTag const& tag : tags)
-    {
-        letters.emplace_back(tag.GetTag());
-    }
-    return letters;
-}
+using sampleprovinces::CASTRELLE;
+using sampleprovinces::CORVAY;
+using sampleprovinces::BREVAUX;
+using peacetest::Letters;
+using peacetest::Text;
 
 CPeaceOffer TermsFromText(std::string const& text)
 {
@@ -57,7 +46,7 @@ CPeaceOffer TermsFromText(std::string const& text)
     return offer;
 }
 
-std::string Written(CCommand const& command, bool binary)
+std::string WrittenCommand(CCommand const& command, bool binary)
 {
     support::COutput output(binary);
     command.WriteCommand(*output);
@@ -425,7 +414,7 @@ TEST_F(peace_request, DecliningABetterDemandCostsStability)
     actiontest::Deliver(plain);
     plain.SetType(CDiplomaticAction::DECLINED);
     std::unique_ptr<CDiplomaticActionCommand> const pCommand = plain.CreateCommand();
-    std::string text = Written(*pCommand, false);
+    std::string text = WrittenCommand(*pCommand, false);
     std::string::size_type const flag = text.find("better=no");
     ASSERT_NE(flag, std::string::npos) << text;
     text.replace(flag, 9, "better=yes");
@@ -535,10 +524,10 @@ TEST_F(peace_request, TheRequestTravelsInBothFormsByteForByte)
     std::unique_ptr<CDiplomaticActionCommand> const pCommand = action.CreateCommand();
     for (bool const binary : {false, true})
     {
-        std::string const bytes = Written(*pCommand, binary);
+        std::string const bytes = WrittenCommand(*pCommand, binary);
         std::unique_ptr<CCommand> const pRead = ReadCommand(bytes, binary);
         ASSERT_NE(pRead, nullptr);
-        EXPECT_EQ(Written(*pRead, binary), bytes);
+        EXPECT_EQ(WrittenCommand(*pRead, binary), bytes);
         auto const& read = static_cast<CDiplomaticActionCommand const&>(*pRead).GetAction();
         ASSERT_EQ(read.GetToken(), KEYWORD_REQUESTPEACE);
         auto const& request = static_cast<CRequestPeaceAction const&>(read);
@@ -547,7 +536,7 @@ TEST_F(peace_request, TheRequestTravelsInBothFormsByteForByte)
         EXPECT_EQ(request.GetType(), CDiplomaticAction::ACCEPTED);
         EXPECT_TRUE(pRead->IsValid());
     }
-    std::string const text = Written(*pCommand, false);
+    std::string const text = WrittenCommand(*pCommand, false);
     EXPECT_NE(text.find("requestpeace="), std::string::npos) << text;
     EXPECT_LT(text.find("last_command_date="), text.find("terms="));
 }
@@ -566,7 +555,7 @@ TEST_F(peace_request, MutatedAndCutRequestsNeverCrash)
     fuzzfixture::CFuzzRandom random(77);
     for (bool const binary : {false, true})
     {
-        std::string const bytes = Written(*pCommand, binary);
+        std::string const bytes = WrittenCommand(*pCommand, binary);
         for (size_t cut = 0; cut < bytes.size(); cut += 3)
         {
             std::unique_ptr<CCommand> const pRead = ReadCommand(bytes.substr(0, cut), binary);
@@ -580,7 +569,7 @@ TEST_F(peace_request, MutatedAndCutRequestsNeverCrash)
             std::unique_ptr<CCommand> const pRead = ReadCommand(fuzzfixture::Mutate(bytes, random), binary);
             if (pRead != nullptr && pRead->IsValid())
             {
-                (void)Written(*pRead, binary);
+                (void)WrittenCommand(*pRead, binary);
                 auto const* pAction = dynamic_cast<CDiplomaticActionCommand const*>(pRead.get());
                 if (pAction != nullptr)
                 {

@@ -5,16 +5,12 @@
 
 #include "engine/system/exception.h"
 #include "game/world/defines.h"
+#include "support/fixedpoint.h"
 #include "support/memoryio.h"
 
 namespace
 {
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 void ReadInto(CDefines& defines, std::string const& text)
 {

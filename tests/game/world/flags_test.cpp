@@ -15,7 +15,7 @@ std::string Saved(CFlags const& flags, bool bBinary = false)
     return output.Bytes();
 }
 
-void ReadInto(CFlags& flags, std::string const& text)
+void ReadFlags(CFlags& flags, std::string const& text)
 {
     support::CMemoryReader reader(text);
     flags.Read(*reader);
@@ -94,7 +94,7 @@ TEST(Flags, SaveFormReadsBackInBothForms)
 TEST(Flags, ReadingSetsOnlyOnYes)
 {
     CFlags flags;
-    ReadInto(flags, "one = yes two = no three = 1 four = { yes } five = yes\n");
+    ReadFlags(flags, "one = yes two = no three = 1 four = { yes } five = yes\n");
     EXPECT_TRUE(flags.IsFlagSet("one"));
     EXPECT_FALSE(flags.IsFlagSet("two"));
     EXPECT_FALSE(flags.IsFlagSet("three"));
@@ -106,9 +106,9 @@ TEST(Flags, ReadingSetsOnlyOnYes)
 TEST(Flags, ARepeatedNameTakesTheLastValue)
 {
     CFlags flags;
-    ReadInto(flags, "war = yes WAR = no\n");
+    ReadFlags(flags, "war = yes WAR = no\n");
     EXPECT_FALSE(flags.IsFlagSet("war"));
-    ReadInto(flags, "War = yes\n");
+    ReadFlags(flags, "War = yes\n");
     EXPECT_TRUE(flags.IsFlagSet("war"));
 }
 
@@ -150,11 +150,11 @@ TEST(Flags, HostileInputIsReadWithoutFault)
     for (std::string const& input : inputs)
     {
         CFlags flags;
-        ReadInto(flags, input);
+        ReadFlags(flags, input);
         Saved(flags);
     }
     CFlags flags;
-    ReadInto(flags, many);
+    ReadFlags(flags, many);
     EXPECT_TRUE(flags.IsFlagSet("f1"));
     EXPECT_TRUE(flags.IsFlagSet("F10000"));
 }

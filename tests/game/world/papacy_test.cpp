@@ -19,6 +19,7 @@
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "sampleworldgame.h"
+#include "support/fixedpoint.h"
 
 namespace
 {
@@ -41,12 +42,7 @@ private:
     uint32_t m_nState;
 };
 
-CFixedPoint Thousandths(int32_t raw)
-{
-    CFixedPoint value;
-    value.SetUnderlyingValue(raw);
-    return value;
-}
+using support::Thousandths;
 
 // Serrane and Corvalle of the papal faith, Qeshar of another; the provinces
 // are given by each test.

@@ -14,7 +14,7 @@ std::vector<int> Values(CArray<int> const& values)
     return std::vector<int>(values.begin(), values.end());
 }
 
-std::string Saved(CGraphStatistics const& statistics, bool bBinary = false)
+std::string SavedStatistics(CGraphStatistics const& statistics, bool bBinary = false)
 {
     support::COutput output(bBinary);
     statistics.WriteMembers(*output);
@@ -76,15 +76,15 @@ TEST(GraphStatistics, SaveFormReadsBackInBothForms)
     statistics.AddDataByKey("PAP", 0, 1454);
     for (bool bBinary : {false, true})
     {
-        std::string const bytes = Saved(statistics, bBinary);
+        std::string const bytes = SavedStatistics(statistics, bBinary);
         CGraphStatistics copy;
         support::CMemoryReader reader(bytes, bBinary);
         copy.Read(*reader);
         EXPECT_TRUE(reader->IsOk()) << support::TextOf(reader->GetErrors());
-        EXPECT_EQ(bytes, Saved(copy, bBinary));
+        EXPECT_EQ(bytes, SavedStatistics(copy, bBinary));
         EXPECT_EQ((std::vector<int>{-5, 120}), Values(copy.GetValueByKey("SRN")));
     }
-    std::string const text = Saved(statistics);
+    std::string const text = SavedStatistics(statistics);
     EXPECT_LT(text.find("ledger_data_y"), text.find("ledger_data_x"));
     EXPECT_LT(text.find("ledger_data_x"), text.find("name"));
 }
@@ -134,6 +134,6 @@ TEST(GraphStatistics, HostileSavesAreReadWithoutFault)
         {
             EXPECT_EQ(item.m_XValues.size(), item.m_YValues.size());
         }
-        Saved(statistics);
+        SavedStatistics(statistics);
     }
 }

@@ -15,7 +15,7 @@ namespace Mvask
 {
 namespace
 {
-class CScriptedAdapters : public CAdapterServices
+class CSingleDisplayAdapters : public CAdapterServices
 {
 public:
     SDisplayMode m_Current{1280, 1024, 24, 60};
@@ -95,7 +95,7 @@ protected:
         m_pDevice = static_cast<IDirect3DDeviceImp*>(pDevice);
         return nResult;
     }
-    CScriptedAdapters m_Adapters;
+    CSingleDisplayAdapters m_Adapters;
     CScriptedGLCard m_Card;
     CGLRecording m_Recording{&m_Card};
     CScriptedWindow m_Window;

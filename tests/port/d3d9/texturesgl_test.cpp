@@ -25,7 +25,7 @@ namespace Mvask
 namespace
 {
 constexpr int32_t kSide = 64;
-constexpr int32_t kTolerance = 3;
+constexpr int32_t kTextureTolerance = 3;
 
 struct SColourVertex
 {
@@ -63,9 +63,9 @@ void ExpectWindowMatches(char const* pReference)
         {
             uint8_t const* const pBGR = Reference.GetBuffer(x, y);
             std::vector<int32_t> const Got = WindowPixel(x * 8 + 4, y * 8 + 4);
-            EXPECT_LE(std::abs(Got[0] - pBGR[2]), kTolerance) << pReference << " red at cell " << x << "," << y;
-            EXPECT_LE(std::abs(Got[1] - pBGR[1]), kTolerance) << pReference << " green at cell " << x << "," << y;
-            EXPECT_LE(std::abs(Got[2] - pBGR[0]), kTolerance) << pReference << " blue at cell " << x << "," << y;
+            EXPECT_LE(std::abs(Got[0] - pBGR[2]), kTextureTolerance) << pReference << " red at cell " << x << "," << y;
+            EXPECT_LE(std::abs(Got[1] - pBGR[1]), kTextureTolerance) << pReference << " green at cell " << x << "," << y;
+            EXPECT_LE(std::abs(Got[2] - pBGR[0]), kTextureTolerance) << pReference << " blue at cell " << x << "," << y;
         }
     }
 }
@@ -220,9 +220,9 @@ TEST_F(TexturesOnOpenGL, ADXT1ImageMatchesItsSoftwareDecode)
             int32_t const y = ((b / 2) * 4 + p / 4) * 8 + 4;
             std::vector<int32_t> const Got = WindowPixel(x, y);
             uint32_t const c = (Decoded[p] >> 24) == 0 ? 0u : Decoded[p];
-            EXPECT_LE(std::abs(Got[0] - static_cast<int32_t>((c >> 16) & 0xFF)), kTolerance) << b << "," << p;
-            EXPECT_LE(std::abs(Got[1] - static_cast<int32_t>((c >> 8) & 0xFF)), kTolerance) << b << "," << p;
-            EXPECT_LE(std::abs(Got[2] - static_cast<int32_t>(c & 0xFF)), kTolerance) << b << "," << p;
+            EXPECT_LE(std::abs(Got[0] - static_cast<int32_t>((c >> 16) & 0xFF)), kTextureTolerance) << b << "," << p;
+            EXPECT_LE(std::abs(Got[1] - static_cast<int32_t>((c >> 8) & 0xFF)), kTextureTolerance) << b << "," << p;
+            EXPECT_LE(std::abs(Got[2] - static_cast<int32_t>(c & 0xFF)), kTextureTolerance) << b << "," << p;
         }
     }
     pTexture->Release();

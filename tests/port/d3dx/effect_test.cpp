@@ -13,7 +13,7 @@ namespace Mvask
 {
 namespace
 {
-char const kTwoSamplers[] = R"(// Two textures mixed, blended over what is drawn.
+char const kTwoSamplerEffect[] = R"(// Two textures mixed, blended over what is drawn.
 texture BaseTex;
 texture DetailTex;
 sampler2D BaseSampler = sampler_state { Texture = <BaseTex>; MinFilter = Linear; };
@@ -124,7 +124,7 @@ protected:
 
 TEST_F(Effects, CreationReadsTheOuterSyntaxAndCompilesEachPass)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     D3DXEFFECT_DESC Desc{};
     ASSERT_EQ(pEffect->GetDesc(&Desc), 0);
@@ -165,7 +165,7 @@ TEST_F(Effects, CreationReadsTheOuterSyntaxAndCompilesEachPass)
 
 TEST_F(Effects, ParameterDescriptionsComeFromTheDeclarations)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     struct SCase
     {
@@ -205,7 +205,7 @@ TEST_F(Effects, ParameterDescriptionsComeFromTheDeclarations)
 
 TEST_F(Effects, NamesBeginningWithTexAnswerThemselves)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     char const Tex[] = "tex";
     char const TexAnything[] = "texNothingHere";
@@ -221,7 +221,7 @@ TEST_F(Effects, NamesBeginningWithTexAnswerThemselves)
 
 TEST_F(Effects, AValueGoesToEachProgramOnceAtItsPassBegin)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     D3DXMATRIX Matrix;
     for (int i = 0; i < 16; ++i)
@@ -260,7 +260,7 @@ TEST_F(Effects, AValueGoesToEachProgramOnceAtItsPassBegin)
 
 TEST_F(Effects, RawValuesKeepTheLargestSizeSet)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     float const Four[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     float const Two[2] = {5.0f, 6.0f};
@@ -292,7 +292,7 @@ TEST_F(Effects, SharedParametersReachEveryEffectThatDeclaresThem)
                           "technique T { pass P { VertexProgram = compile vp VS(); } }\n";
     char const kUnshared[] = "mat4 ViewProj;\nvec4 VS() { return gl_Vertex * ViewProj; }\n"
                              "technique T { pass P { VertexProgram = compile vp VS(); } }\n";
-    ID3DXEffect* const pFirst = Make(kTwoSamplers, pPool);
+    ID3DXEffect* const pFirst = Make(kTwoSamplerEffect, pPool);
     ID3DXEffect* const pSecond = Make(kOther, pPool);
     ID3DXEffect* const pThird = Make(kUnshared, pPool);
     ASSERT_TRUE(pFirst != nullptr && pSecond != nullptr && pThird != nullptr);
@@ -336,7 +336,7 @@ TEST_F(Effects, AChildWithoutAUniformIsNotSent)
 
 TEST_F(Effects, SamplersTakeUnitsFromZeroInListOrder)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     CBindableTexture Texture;
     ASSERT_EQ(pEffect->SetTexture("BaseTex", &Texture), 0);
@@ -376,7 +376,7 @@ TEST_F(Effects, SamplersTakeUnitsFromZeroInListOrder)
 
 TEST_F(Effects, PassStatesGoThroughTheDeviceAndComeBackAtTheEnd)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -414,7 +414,7 @@ TEST_F(Effects, PassStatesGoThroughTheDeviceAndComeBackAtTheEnd)
 
 TEST_F(Effects, FixedFunctionDrawingPausesAndResumesThePass)
 {
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     GLuint const nProgram = Imp(pEffect)->GetPassProgram(pEffect->GetPass(pEffect->GetTechnique(0), 0));
     pEffect->Begin(nullptr, 0);
@@ -455,7 +455,7 @@ TEST_F(Effects, PassCallsWithoutATechniqueOrPastTheLastPassApplyNothing)
     EXPECT_EQ(m_pDevice->GetEffectInControl(), nullptr);
     pEmpty->Release();
 
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     pEffect->Begin(nullptr, 0);
     m_Recording.Clear();
@@ -506,7 +506,7 @@ TEST_F(Effects, ATechniqueWhoseProgramDoesNotLinkStaysSelectable)
 {
     m_Card.m_FailLinkWith = "gl_FragColor";
     CErrorStream Errors;
-    ID3DXEffect* const pEffect = Make(kTwoSamplers);
+    ID3DXEffect* const pEffect = Make(kTwoSamplerEffect);
     ASSERT_NE(pEffect, nullptr);
     std::string const Text = Errors.Take();
     EXPECT_NE(Text.find(": Technique Main did not validate\n"), std::string::npos) << Text;
@@ -523,7 +523,7 @@ TEST_F(Effects, ATechniqueWhoseProgramDoesNotLinkStaysSelectable)
 TEST_F(Effects, FilesAreReadWholeAndTheirPathsBounded)
 {
     std::filesystem::path const Folder = support::MakeScratchDataFolder();
-    support::WriteWholeFile(Folder / "gfx" / "fx" / "two.fx", kTwoSamplers);
+    support::WriteWholeFile(Folder / "gfx" / "fx" / "two.fx", kTwoSamplerEffect);
     ID3DXEffect* pEffect = nullptr;
     ASSERT_EQ(D3DXCreateEffectFromFileA(m_pDevice, "gfx\\FX\\two.fx", nullptr, nullptr, 0, nullptr, &pEffect, nullptr),
               0);
@@ -540,7 +540,7 @@ TEST_F(Effects, FilesAreReadWholeAndTheirPathsBounded)
     EXPECT_EQ(D3DXCreateEffectFromFileA(m_pDevice, Long.c_str(), nullptr, nullptr, 0, nullptr, &pEffect, nullptr),
               -2020);
     // A technique name as long as any is compared within bounds.
-    ID3DXEffect* const pTwo = Make(kTwoSamplers);
+    ID3DXEffect* const pTwo = Make(kTwoSamplerEffect);
     std::string const LongName(5000, 'x');
     EXPECT_EQ(pTwo->SetTechnique(LongName.c_str()), -2020);
     EXPECT_EQ(pTwo->SetFloat(LongName.c_str(), 1.0f), 0);

@@ -10,9 +10,9 @@ namespace
 {
 using xtest::CBinaryX;
 
-std::string const kText = "xof 0303txt 0032\n";
+std::string const kTextHeader = "xof 0303txt 0032\n";
 
-std::string const kTextModel = kText +
+std::string const kTextModel = kTextHeader +
                                "template Extra { <0000000B-0000-0000-0000-000000000000> DWORD n; array STRING s[1]; [...] }\n"
                                "Material red { 1.0;0.0;0.0;1.0;; 5.0; 0;0;0;; 0;0;0;; TextureFilename { \"r.png\"; } }\n"
                                "Frame root {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
@@ -136,7 +136,7 @@ TEST_F(XFileHostile, GarbageAfterValidHeaders)
     for (int32_t nRound = 0; nRound < 400; ++nRound)
     {
         bool const bText = (nRound & 1) != 0;
-        std::string Bytes = bText ? kText : CBinaryX().Bytes();
+        std::string Bytes = bText ? kTextHeader : CBinaryX().Bytes();
         size_t const nLength = Next(nState) % 300;
         for (size_t i = 0; i < nLength; ++i)
         {
@@ -184,8 +184,8 @@ TEST_F(XFileHostile, CountsPastTheDataEndTheFile)
         EXPECT_EQ(ReadEverything(m_pFile, c.bytes), 0) << c.what;
     }
     // A text count far beyond the values given.
-    EXPECT_EQ(ReadEverything(m_pFile, kText + "Mesh { 4000000000; 1;2;3;; 0;; }\n"), 0);
-    EXPECT_EQ(ReadEverything(m_pFile, kText + "Mesh { 2; 1;2;3;, 4;5;6;; 99999999999; }\n"), 0);
+    EXPECT_EQ(ReadEverything(m_pFile, kTextHeader + "Mesh { 4000000000; 1;2;3;; 0;; }\n"), 0);
+    EXPECT_EQ(ReadEverything(m_pFile, kTextHeader + "Mesh { 2; 1;2;3;, 4;5;6;; 99999999999; }\n"), 0);
     // Binary sizes that the template multiplies beyond the data.
     CBinaryX Big;
     Big.Name("MeshTextureCoords").Open().Integers({0xFFFFFFFF, 1}).Close();
@@ -194,11 +194,11 @@ TEST_F(XFileHostile, CountsPastTheDataEndTheFile)
 
 TEST_F(XFileHostile, LongWordsNamesAndValues)
 {
-    EXPECT_EQ(ReadEverything(m_pFile, kText + "Frame " + std::string(128, 'n') + " { }\n"), 0);
-    EXPECT_EQ(ReadEverything(m_pFile, kText + "Frame " + std::string(127, 'n') + " { }\n"), 1);
-    EXPECT_EQ(ReadEverything(m_pFile, kText + "Header { " + std::string(5000, '1') + "; 1; 1; }\n"), 0);
+    EXPECT_EQ(ReadEverything(m_pFile, kTextHeader + "Frame " + std::string(128, 'n') + " { }\n"), 0);
+    EXPECT_EQ(ReadEverything(m_pFile, kTextHeader + "Frame " + std::string(127, 'n') + " { }\n"), 1);
+    EXPECT_EQ(ReadEverything(m_pFile, kTextHeader + "Header { " + std::string(5000, '1') + "; 1; 1; }\n"), 0);
     EXPECT_EQ(ReadEverything(m_pFile, CBinaryX().Name("Frame").Name(std::string(500, 'n')).Open().Close().Bytes()),
               0);
-    EXPECT_EQ(ReadEverything(m_pFile, kText + "Header { 1; 1; 1; } / \n"), 1);
+    EXPECT_EQ(ReadEverything(m_pFile, kTextHeader + "Header { 1; 1; 1; } / \n"), 1);
 }
 } // namespace Mvask
