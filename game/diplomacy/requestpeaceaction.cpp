@@ -17,7 +17,6 @@
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
-#include "game/script/eventmanager.h"
 #include "game/war/war.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -39,13 +38,6 @@ constexpr int32_t DECLINED_REVOLT_BONUS = 5;
 CFixedPoint Thousandths(int32_t thousandths)
 {
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
-}
-
-// Province 0 stands for none.
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && id > 0 ? eventworld::ProvinceOfGame(*pGame, id) : nullptr;
 }
 
 bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
@@ -77,7 +69,7 @@ bool HasOverlord(CCountry const& country)
 
 bool IsCapitalKnownTo(CCountry const& country, CCountryTag const& tag)
 {
-    CProvince const* const pCapital = ProvinceOf(country.GetCapital());
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return pCapital != nullptr && pCapital->IsDiscovered(tag);
 }
 
@@ -233,7 +225,7 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
         CFixedPoint worth;
         for (int32_t id : pActor->GetOwnedProvinces())
         {
-            if (CProvince const* const pProvince = ProvinceOf(id))
+            if (CProvince const* const pProvince = ProvinceOfCurrentGame(id))
             {
                 worth += (pProvince->GetPeaceCost(pProvince->GetOwner()) + pProvince->GetPeaceCost(GetRecipient())) /
                          CFixedPoint(2);
@@ -481,7 +473,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         CList<CProvince*> provinces;
         for (int32_t id : pReleased->GetCoreProvinces())
         {
-            CProvince* const pProvince = ProvinceOf(id);
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince != nullptr && pProvince->GetOwner() == giver)
             {
                 provinces.Append(pProvince);
@@ -574,7 +566,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     // 16.
     if (m_Terms.IsAnnex())
     {
-        CProvince const* const pCapital = ProvinceOf(giverCountry.GetCapital());
+        CProvince const* const pCapital = ProvinceOfCurrentGame(giverCountry.GetCapital());
         bool const capitalIsCore = pCapital != nullptr && pCapital->IsCore(taker);
         takerCountry.AddBadboy(CFixedPoint(capitalIsCore ? ANNEX_CORE_BADBOY : ANNEX_BADBOY));
         takerCountry.Annex(giver);

@@ -442,19 +442,6 @@ void CNavy::WriteMembers(CWriter& writer) const
     writer.Write(KEYWORD_AT_SEA, static_cast<int>(m_nAtSea));
 }
 
-namespace
-{
-CCountry* UnitCountry(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-} // namespace
-
 void CUnit::DeleteEmptySubUnits(bool keepRegiments)
 {
     std::shared_ptr<CCombat> const pCombat = GetCombat();
@@ -613,7 +600,7 @@ bool CUnit::IsValidOpponent(CUnit const* pOther) const
     {
         return false;
     }
-    CCountry const* const pOwner = UnitCountry(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     return pOwner != nullptr && pOwner->IsEnemy(pOther->GetCountry());
 }
 
@@ -628,7 +615,7 @@ bool CUnit::MayBlockade(CProvince const* pProvince) const
     {
         return false;
     }
-    CCountry const* const pOwner = UnitCountry(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     return pOwner != nullptr && pOwner->IsEnemy(pProvince->GetController()) &&
            pOwner->GetTechnologyStatus() != nullptr && pOwner->GetTechnologyStatus()->MayBlockade();
 }

@@ -26,16 +26,6 @@ CCountryTag Emperor()
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     return pGame != nullptr ? pGame->AccessEmpire().GetEmperor() : CCountryTag();
 }
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() < 0 || tag.GetID() >= pGame->GetMaxNumberOfCountries())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
 } // namespace
 
 void CBuildingEffect::Assign(CToken const& value)
@@ -63,7 +53,7 @@ CString CAddCoreEffect::GetDesc(CEventScope& scope) const
 
 void CAddCoreEffect::Execute(CEventScope& scope) const
 {
-    CProvince* const pProvince = effect::ProvinceOf(m_nProvince != 0 ? m_nProvince : scope.GetProvince());
+    CProvince* const pProvince = ProvinceOfCurrentGame(m_nProvince != 0 ? m_nProvince : scope.GetProvince());
     CCountryTag tag = scope.GetCountry();
     if (m_bEmperor)
     {
@@ -73,7 +63,7 @@ void CAddCoreEffect::Execute(CEventScope& scope) const
     {
         tag = scope.GetParentTargetCountry();
     }
-    CCountry* const pCountry = CountryOf(tag);
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
     if (pProvince == nullptr || pCountry == nullptr || !IsPresentTag(tag))
     {
         return;
@@ -99,7 +89,7 @@ void CRemCoreEffect::Execute(CEventScope& scope) const
         }
         return;
     }
-    if (CProvince* const pProvince = effect::ProvinceOf(GetInt());
+    if (CProvince* const pProvince = ProvinceOfCurrentGame(GetInt());
         pProvince != nullptr && IsPresentTag(scope.GetCountry()))
     {
         pProvince->RemoveAsCore(scope.GetCountry(), true);

@@ -4,7 +4,6 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/culture.h"
 #include "game/rules/religion.h"
 #include "game/rules/staticmodifier.h"
@@ -17,16 +16,6 @@
 
 namespace scriptcountry
 {
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDataBase = CCountryDataBase::GetInstance();
-    if (pDataBase == nullptr || tag.GetID() < 0 || tag.GetID() >= pDataBase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDataBase->GetCountry(tag);
-}
-
 CCulture const* FindCulture(char const* name)
 {
     CCultureDataBase const* const pDataBase = CCultureDataBase::GetInstance();
@@ -59,10 +48,10 @@ CCulture const* ParentCulture(CEventScope const& scope)
     CEventScope const& parent = *scope.GetParent();
     if (parent.GetProvince() != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(parent.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
         return pProvince != nullptr ? pProvince->GetCulture() : nullptr;
     }
-    CCountry const* const pCountry = CountryOf(parent.GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(parent.GetCountry());
     return pCountry != nullptr ? pCountry->GetPrimaryCulture() : nullptr;
 }
 
@@ -71,10 +60,10 @@ CReligion const* ParentReligion(CEventScope const& scope)
     CEventScope const& parent = *scope.GetParent();
     if (parent.GetProvince() != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(parent.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
         return pProvince != nullptr ? pProvince->GetReligion() : nullptr;
     }
-    CCountry const* const pCountry = CountryOf(parent.GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(parent.GetCountry());
     return pCountry != nullptr ? pCountry->GetReligion() : nullptr;
 }
 

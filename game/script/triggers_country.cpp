@@ -3,7 +3,6 @@
 
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/country/monarch.h"
 #include "game/military/subunit.h"
 #include "game/province/province.h"
@@ -31,8 +30,6 @@
 
 namespace
 {
-using scriptcountry::CountryOf;
-
 // A whole number compared with a count of the country.
 class CCountryCountTrigger : public CIntTrigger
 {
@@ -41,7 +38,7 @@ public:
     CCountryCountTrigger(FGet pGet, bool strict) : m_pGet(pGet), m_bStrict(strict) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         if (pCountry == nullptr)
         {
             return false;
@@ -63,7 +60,7 @@ public:
     explicit CCountryTotalTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && m_pGet(*pCountry) >= GetFixedValue();
     }
 
@@ -79,7 +76,7 @@ public:
     explicit CCountryValueTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && m_pGet(*pCountry) >= m_Value;
     }
 
@@ -93,7 +90,7 @@ class CNumOfRevoltsFractionTrigger : public CValueTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         if (pCountry == nullptr || pCountry->GetNumOfCities() <= 0)
         {
             return false;
@@ -112,7 +109,7 @@ public:
     explicit CCountryStateTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && m_pGet(*pCountry, scope.GetCountry()) == m_bValue;
     }
 
@@ -141,7 +138,7 @@ public:
     void Assign(CToken const& value) override { m_pObject = m_pFind(value.GetText()); }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && m_pHas(*pCountry, m_pObject);
     }
 
@@ -157,7 +154,7 @@ public:
     void Assign(CToken const& value) override { m_Flag = value.GetString(); }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry* const pCountry = CountryOf(scope.GetCountry());
+        CCountry* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetFlags().IsFlagSet(m_Flag);
     }
 
@@ -194,7 +191,7 @@ class CIsPrimaryCultureTrigger : public CCultureTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetPrimaryCulture() == GetComparand(scope);
     }
 };
@@ -204,7 +201,7 @@ class CIsAcceptedCultureTrigger : public CCultureTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && pCountry->IsAcceptedCulture(GetComparand(scope));
     }
 };
@@ -229,7 +226,7 @@ public:
     }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         if (!IsThis())
         {
             return pCountry != nullptr && GroupOf(pCountry->GetPrimaryCulture()) == m_pGroup;
@@ -237,7 +234,7 @@ public:
         CCultureGroup const* const pParent = GroupOf(scriptcountry::ParentCulture(scope));
         if (!scope.HasCountry())
         {
-            CProvince const* const pProvince = provincecountry::Province(scope.GetProvince());
+            CProvince const* const pProvince = ProvinceOfCurrentGame(scope.GetProvince());
             return pProvince != nullptr && GroupOf(pProvince->GetCulture()) == pParent;
         }
         return pCountry != nullptr && GroupOf(pCountry->GetPrimaryCulture()) == pParent;
@@ -252,10 +249,10 @@ CReligion const* ScopeReligion(CEventScope const& scope)
 {
     if (scope.GetProvince() != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(scope.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(scope.GetProvince());
         return pProvince != nullptr ? pProvince->GetReligion() : nullptr;
     }
-    CCountry const* const pCountry = CountryOf(scope.GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
     return pCountry != nullptr ? pCountry->GetReligion() : nullptr;
 }
 
@@ -317,7 +314,7 @@ public:
     explicit CPoliciesTrigger(CPolicyDefinition const* pPolicy) : m_pPolicy(pPolicy) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         CPolicy const* const pPolicy = pCountry != nullptr ? pCountry->GetPolicy(m_pPolicy->GetIndex()) : nullptr;
         return pPolicy != nullptr && pPolicy->GetPosition() >= m_nValue;
     }
@@ -332,7 +329,7 @@ public:
     explicit CTechnologyTrigger(CTechnologyTable const* pTable) : m_pTable(pTable) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         CTechnologyStatus const* const pStatus = pCountry != nullptr ? pCountry->GetTechnologyStatus() : nullptr;
         return pStatus != nullptr && pStatus->GetLevel(*m_pTable) >= m_nValue;
     }
@@ -347,7 +344,7 @@ public:
     explicit CBuildingCountTrigger(CBuilding const* pBuilding) : m_pBuilding(pBuilding) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetNumOfBuildings(m_pBuilding) >= m_nValue;
     }
 
@@ -361,7 +358,7 @@ public:
     explicit CTradeGoodsCountTrigger(CTradeGoods const* pGoods) : m_pGoods(pGoods) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetNumOfTradeGoodsProvinces(m_pGoods->GetIndex()) >= m_nValue;
     }
 
@@ -375,7 +372,7 @@ public:
     explicit CToleranceTrigger(CReligion const* pReligion) : m_pReligion(pReligion) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetTolerance(m_pReligion) >= m_Value;
     }
 
@@ -389,7 +386,7 @@ public:
     explicit CAdvisorSkillTrigger(CAdvisorType const* pType) : m_pType(pType) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOf(scope.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
         if (pCountry == nullptr)
         {
             return false;

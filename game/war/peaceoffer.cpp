@@ -19,7 +19,6 @@
 #include "game/province/province.h"
 #include "game/rules/government.h"
 #include "game/rules/religion.h"
-#include "game/script/eventmanager.h"
 #include "game/war/war.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -35,13 +34,6 @@ constexpr int32_t GOLD_PER_POINT = 25;
 constexpr int32_t BETTER_MARGIN = 40;
 // The most ducats the game's numbers hold: more would wrap round when paid.
 constexpr int32_t MOST_GOLD = INT32_MAX / CFixedPoint::GetResolution();
-
-// Province 0 stands for none.
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && id > 0 ? eventworld::ProvinceOfGame(*pGame, id) : nullptr;
-}
 
 bool IsListed(CList<CCountryTag> const& list, CCountryTag const& tag)
 {
@@ -216,7 +208,7 @@ int32_t CPeaceOffer::GetVassalCost(CCountryTag const& tag) const
     int32_t cost = 0;
     for (int32_t id : pCountry->GetOwnedProvinces())
     {
-        if (CProvince const* const pProvince = ProvinceOf(id))
+        if (CProvince const* const pProvince = ProvinceOfCurrentGame(id))
         {
             cost += 2 * pProvince->GetWarValue();
         }
@@ -234,7 +226,7 @@ int32_t CPeaceOffer::GetReleaseCost(CCountryTag const& giver, CCountryTag const&
     int32_t cost = 0;
     for (int32_t id : pGiver->GetOwnedProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->IsCore(released))
         {
             cost += 2 * pProvince->GetWarValue();
@@ -445,7 +437,7 @@ void CPeaceOffer::BuildEligibleNations(CCountryTag const& first, CCountryTag con
         }
         for (int32_t id : pCandidate->GetCoreProvinces())
         {
-            CProvince const* const pProvince = ProvinceOf(id);
+            CProvince const* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince == nullptr || ContainsProvince(pProvince))
             {
                 continue;
@@ -470,7 +462,7 @@ void CPeaceOffer::BuildEligibleCores(CCountryTag const& first, CCountryTag const
     }
     for (int32_t id : pGiver->GetCoreProvinces())
     {
-        CProvince* const pProvince = ProvinceOf(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->GetOwner() != pGiver->GetCountryTag())
         {
             cores.Append(pProvince);
@@ -491,7 +483,7 @@ void CPeaceOffer::BuildEligibleProvinces(CCountryTag const& first, CCountryTag c
         }
         for (int32_t id : pGiver->GetOwnedProvinces())
         {
-            CProvince* const pProvince = ProvinceOf(id);
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince == nullptr)
             {
                 continue;
@@ -576,7 +568,7 @@ void CPeaceOffer::ReadProvince(CReader& reader, CList<CProvince*>& list, char co
 {
     int32_t id = 0;
     ReadMemberValue(reader, id);
-    if (CProvince* const pProvince = ProvinceOf(id))
+    if (CProvince* const pProvince = ProvinceOfCurrentGame(id))
     {
         list.Append(pProvince);
         return;

@@ -18,27 +18,6 @@ constexpr int32_t HIGHEST_SCORE = 99;
 constexpr int32_t BATTLE_SCORE_LIMIT = 25;
 constexpr int32_t BATTLES_LISTED = 16;
 
-CCountry const* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGameState->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGameState->GetCountry(tag);
-}
-
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || id < 0 || static_cast<size_t>(id) >= pGameState->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGameState->GetProvince(id);
-}
-
 bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
 {
     return !side.IsEmpty() && *side.GetHead() == tag;
@@ -61,7 +40,7 @@ int32_t TotalWarWorth(CList<CCountryTag> const& countries)
     int32_t total = 0;
     for (CCountryTag const& tag : countries)
     {
-        if (CCountry const* const pCountry = CountryOf(tag))
+        if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
         {
             total += pCountry->GetTotalWarWorth();
         }
@@ -71,7 +50,7 @@ int32_t TotalWarWorth(CList<CCountryTag> const& countries)
 
 CList<int32_t> ControlledBy(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->GetControlledProvinces() : CList<int32_t>();
 }
 
@@ -97,7 +76,7 @@ bool BlockadedBySide(CProvince& province, CCountryTag const& key, CList<CCountry
     {
         return false;
     }
-    CProvince* const pSea = ProvinceOf(province.GetTemplate()->GetSeaZoneForPort());
+    CProvince* const pSea = ProvinceOfCurrentGame(province.GetTemplate()->GetSeaZoneForPort());
     if (pSea == nullptr || pSea == &province)
     {
         return false;
@@ -129,7 +108,7 @@ CString Localised(char const* key)
 bool CWar::HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> const& winnerSide,
                                CCountryTag const& loser) const
 {
-    CCountry const* const pLoser = CountryOf(loser);
+    CCountry const* const pLoser = CountryOfCurrentGame(loser);
     if (pLoser == nullptr)
     {
         return false;
@@ -137,7 +116,7 @@ bool CWar::HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> con
     CList<CCountryTag> const occupiers = SideOf(winnerSide, winner);
     for (int32_t id : pLoser->GetOwnedProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->IsCity() && !occupiers.Find(pProvince->GetController()).IsValid())
         {
             return false;
@@ -145,7 +124,7 @@ bool CWar::HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> con
     }
     for (int32_t id : pLoser->GetControlledProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->IsCity())
         {
             return false;
@@ -186,7 +165,7 @@ int32_t CWar::GetOccupiedScore(CList<int32_t> const& provinces, CCountryTag cons
     CFixedPoint points;
     for (int32_t id : provinces)
     {
-        CProvince* const pProvince = ProvinceOf(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -209,7 +188,7 @@ CString CWar::GetOccupiedScoreDesc(CList<int32_t> const& provinces, CCountryTag 
     CString text;
     for (int32_t id : provinces)
     {
-        CProvince* const pProvince = ProvinceOf(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
