@@ -121,9 +121,7 @@ void LogCountryMessage(CCountry const& country, char const* ownKey, char const* 
         Log(__FILE__, __LINE__, GameRelease.GetKey()) << ownKey << ": COUNTRY=" << country.GetName();
         return;
     }
-    int32_t const capital = country.GetCapital();
-    CProvince const* const pCapital =
-        capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital) : nullptr;
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     if (pCapital != nullptr && pCapital->IsDiscovered(pGame->GetPlayer()))
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey()) << otherKey << ": COUNTRY=" << country.GetName();

@@ -494,15 +494,14 @@ void CCountry::SetSubunitTypePreferred(SubUnitType type, CSubUnitDefinition cons
             }
         }
         // Recruits of the old type under way in the country's provinces are raised as the new one.
-        CCurrentGameState* const pGame = Game();
         for (int32_t const id : m_OwnedProvinces)
         {
-            if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size() ||
-                pGame->GetProvince(id) == nullptr)
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
+            if (pProvince == nullptr)
             {
                 continue;
             }
-            for (CConstruction* pConstruction : pGame->GetProvince(id)->GetConstructions())
+            for (CConstruction* pConstruction : pProvince->GetConstructions())
             {
                 auto* const pRecruits = dynamic_cast<CMilitaryConstruction*>(pConstruction);
                 if (pRecruits != nullptr && pRecruits->GetSubUnit() == pOld)

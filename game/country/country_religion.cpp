@@ -73,10 +73,7 @@ bool PlayerKnowsCapitalOf(CCountry const& country)
         return false;
     }
     CCountryTag const player = pGame->GetPlayer();
-    int32_t const capital = country.GetCapital();
-    CProvince const* const pCapital =
-        capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital)
-                                                                                  : nullptr;
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player);
 }
 

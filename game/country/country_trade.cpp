@@ -426,12 +426,7 @@ namespace
 {
 CCenterOfTrade* CenterAt(int32_t province)
 {
-    CGameState const* const pState = CCurrentGameState::GetInstance();
-    if (pState == nullptr || province <= 0 || static_cast<size_t>(province) >= pState->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    CProvince const* const pProvince = pState->GetProvince(province);
+    CProvince const* const pProvince = ProvinceOfCurrentGame(province);
     CCenterOfTrade* const pCenter = pProvince != nullptr ? pProvince->GetCenterOfTrade() : nullptr;
     return pCenter != nullptr && pCenter->IsValid() && pCenter->GetLocation() == pProvince ? pCenter : nullptr;
 }

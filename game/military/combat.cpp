@@ -923,13 +923,13 @@ void CCombat::ReadMember(CReader& reader, int key)
     {
         int id = 0;
         reader.Read(id);
-        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-        if (pGame == nullptr || id <= 0 || id >= static_cast<int>(pGame->GetProvinces().size()))
+        CProvince* const pLocation = ProvinceOfCurrentGame(id);
+        if (pLocation == nullptr)
         {
             Log(__FILE__, __LINE__, GameError.GetKey()) << "Combat location " << id << " does not exist" << std::endl;
             return;
         }
-        m_pLocation = pGame->GetProvince(id);
+        m_pLocation = pLocation;
         if (m_pTerrain == nullptr)
         {
             m_pTerrain = GetFallbackTerrain();

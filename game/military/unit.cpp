@@ -380,11 +380,7 @@ void CNavy::ReadMember(CReader& reader, int key)
         pArmy->SetGraphicsOwner(GetGraphicsOwner());
         pArmy->SetCountry(GetCountry());
         pArmy->Read(reader);
-        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-        CCountry* const pOwner = pGame != nullptr && GetCountry().GetID() > 0 &&
-                                         static_cast<size_t>(GetCountry().GetID()) < pGame->GetCountries().size()
-                                     ? pGame->GetCountry(GetCountry())
-                                     : nullptr;
+        CCountry* const pOwner = CountryOfCurrentGame(GetCountry());
         if (pOwner == nullptr)
         {
             Log(__FILE__, __LINE__, GameError.GetKey()) << "Army on board a fleet without a country dropped"

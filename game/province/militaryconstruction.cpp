@@ -96,10 +96,7 @@ bool CMilitaryConstruction::OnFinish()
              ++index)
         {
             int32_t const to = pTemplate->GetAdjacencies()[index].m_nTo;
-            CProvince const* const pNeighbour =
-                pGame != nullptr && to > 0 && static_cast<size_t>(to) < pGame->GetProvinces().size()
-                    ? pGame->GetProvince(to)
-                    : nullptr;
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(to);
             if (pNeighbour != nullptr && pNeighbour->GetOwner().GetID() == player.GetID())
             {
                 Log(__FILE__, __LINE__, GameRelease.GetKey()) << "PIRATES: PROV=" << pLocation->GetName();

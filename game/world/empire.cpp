@@ -130,9 +130,7 @@ int32_t CEmpire::GetNumberOfPrinces() const
         {
             continue;
         }
-        int32_t const capital = pCountry->GetCapital();
-        if (capital > 0 && capital < static_cast<int32_t>(pGame->GetProvinces().size()) &&
-            IsMemberProvince(pGame->GetProvince(capital)))
+        if (IsMemberProvince(ProvinceOfCurrentGame(pCountry->GetCapital())))
         {
             ++princes;
         }
