@@ -18,6 +18,7 @@
 #include "game/province/province.h"
 #include "game/rules/religion.h"
 #include "game/war/war.h"
+#include "game/war/warsides.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "game/world/revoltmanager.h"
@@ -38,22 +39,6 @@ constexpr int32_t DECLINED_REVOLT_BONUS = 5;
 CFixedPoint Thousandths(int32_t thousandths)
 {
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
-}
-
-bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    return !side.IsEmpty() && *side.GetHead() == tag;
-}
-
-CList<CCountryTag> PartyOf(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    if (Leads(side, tag))
-    {
-        return side;
-    }
-    CList<CCountryTag> alone;
-    alone.Append(tag);
-    return alone;
 }
 
 CString Localised(char const* key)
@@ -139,9 +124,9 @@ bool CRequestPeaceAction::IsWarAllowingPeace() const
         return false;
     }
     // No separate peace between two who both follow a leader.
-    bool const oneLeads = Leads(pWar->GetAttackers(), GetActor()) || Leads(pWar->GetDefenders(), GetActor()) ||
-                          Leads(pWar->GetAttackers(), GetRecipient()) ||
-                          Leads(pWar->GetDefenders(), GetRecipient());
+    bool const oneLeads =
+        warsides::Leads(pWar->GetAttackers(), GetActor()) || warsides::Leads(pWar->GetDefenders(), GetActor()) ||
+        warsides::Leads(pWar->GetAttackers(), GetRecipient()) || warsides::Leads(pWar->GetDefenders(), GetRecipient());
     return oneLeads && !IsOverlordsWar();
 }
 
@@ -261,8 +246,9 @@ CString CRequestPeaceAction::GetDescription() const
     }
     CWar const* const pWar = GetWar();
     if (pWar != nullptr && !pWar->GetAttackers().IsEmpty() && !pWar->GetDefenders().IsEmpty() &&
-        !Leads(pWar->GetAttackers(), GetActor()) && !Leads(pWar->GetDefenders(), GetActor()) &&
-        !Leads(pWar->GetAttackers(), GetRecipient()) && !Leads(pWar->GetDefenders(), GetRecipient()))
+        !warsides::Leads(pWar->GetAttackers(), GetActor()) && !warsides::Leads(pWar->GetDefenders(), GetActor()) &&
+        !warsides::Leads(pWar->GetAttackers(), GetRecipient()) &&
+        !warsides::Leads(pWar->GetDefenders(), GetRecipient()))
     {
         return Localised("NO_SEPARATE_PEACE");
     }
@@ -358,10 +344,10 @@ void CRequestPeaceAction::ExecuteAccepted()
     bool const takerAttacks = pWar->GetAttackers().Find(taker).IsValid();
     CList<CCountryTag> const& takerSide = takerAttacks ? pWar->GetAttackers() : pWar->GetDefenders();
     CList<CCountryTag> const& giverSide = takerAttacks ? pWar->GetDefenders() : pWar->GetAttackers();
-    bool const takerLeads = Leads(takerSide, taker);
-    bool const giverLeads = Leads(giverSide, giver);
-    CList<CCountryTag> const taking = PartyOf(takerSide, taker);
-    CList<CCountryTag> const giving = PartyOf(giverSide, giver);
+    bool const takerLeads = warsides::Leads(takerSide, taker);
+    bool const giverLeads = warsides::Leads(giverSide, giver);
+    CList<CCountryTag> const taking = warsides::PartyOf(takerSide, taker);
+    CList<CCountryTag> const giving = warsides::PartyOf(giverSide, giver);
     bool const fullPeace = takerLeads && giverLeads;
 
     // 5. The giver pays first: the taker receives what left the giver's

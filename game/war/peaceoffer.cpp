@@ -20,6 +20,7 @@
 #include "game/rules/government.h"
 #include "game/rules/religion.h"
 #include "game/war/war.h"
+#include "game/war/warsides.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
@@ -38,23 +39,6 @@ constexpr int32_t MOST_GOLD = INT32_MAX / CFixedPoint::GetResolution();
 bool IsListed(CList<CCountryTag> const& list, CCountryTag const& tag)
 {
     return list.Find(tag).IsValid();
-}
-
-bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    return !side.IsEmpty() && *side.GetHead() == tag;
-}
-
-// The country and, when it leads its side, every country of the side.
-CList<CCountryTag> PartyOf(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    if (Leads(side, tag))
-    {
-        return side;
-    }
-    CList<CCountryTag> alone;
-    alone.Append(tag);
-    return alone;
 }
 
 CString Localised(char const* key)
@@ -170,8 +154,8 @@ void CPeaceOffer::SetGiversAndTakers(CCountryTag const& first, CCountryTag const
     bool const takerAttacks = IsListed(pWar->GetAttackers(), taker);
     CList<CCountryTag> const& takerSide = takerAttacks ? pWar->GetAttackers() : pWar->GetDefenders();
     CList<CCountryTag> const& giverSide = takerAttacks ? pWar->GetDefenders() : pWar->GetAttackers();
-    m_Takers = PartyOf(takerSide, taker);
-    m_Givers = PartyOf(giverSide, giver);
+    m_Takers = warsides::PartyOf(takerSide, taker);
+    m_Givers = warsides::PartyOf(giverSide, giver);
 }
 
 CCountryTag CPeaceOffer::GetProvinceTaker(CProvince const* pProvince) const

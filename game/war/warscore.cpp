@@ -9,6 +9,7 @@
 #include "game/province/province.h"
 #include "game/war/war.h"
 #include "game/war/warhistory.h"
+#include "game/war/warsides.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -17,23 +18,6 @@ constexpr int32_t COMPLETE_VICTORY = 100;
 constexpr int32_t HIGHEST_SCORE = 99;
 constexpr int32_t BATTLE_SCORE_LIMIT = 25;
 constexpr int32_t BATTLES_LISTED = 16;
-
-bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    return !side.IsEmpty() && *side.GetHead() == tag;
-}
-
-// The whole side when the country leads it, else the country alone.
-CList<CCountryTag> SideOf(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    if (Leads(side, tag))
-    {
-        return side;
-    }
-    CList<CCountryTag> alone;
-    alone.Append(tag);
-    return alone;
-}
 
 int32_t TotalWarWorth(CList<CCountryTag> const& countries)
 {
@@ -66,7 +50,7 @@ CFixedPoint BattleValue(CBattleResult const& result)
 // leads it, else the owner is key itself.
 bool OwnedBySide(CProvince const& province, CCountryTag const& key, CList<CCountryTag> const& keySide)
 {
-    return Leads(keySide, key) ? keySide.Find(province.GetOwner()).IsValid() : province.GetOwner() == key;
+    return warsides::Leads(keySide, key) ? keySide.Find(province.GetOwner()).IsValid() : province.GetOwner() == key;
 }
 
 // A blockaded city with a ship of the side of key off its port.
@@ -81,7 +65,7 @@ bool BlockadedBySide(CProvince& province, CCountryTag const& key, CList<CCountry
     {
         return false;
     }
-    bool const leads = Leads(keySide, key);
+    bool const leads = warsides::Leads(keySide, key);
     for (CUnit const* pUnit : pSea->GetUnits())
     {
         if (pUnit != nullptr && (leads ? keySide.Find(pUnit->GetCountry()).IsValid() : pUnit->GetCountry() == key))
@@ -113,7 +97,7 @@ bool CWar::HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> con
     {
         return false;
     }
-    CList<CCountryTag> const occupiers = SideOf(winnerSide, winner);
+    CList<CCountryTag> const occupiers = warsides::PartyOf(winnerSide, winner);
     for (int32_t id : pLoser->GetOwnedProvinces())
     {
         CProvince const* const pProvince = ProvinceOfCurrentGame(id);
@@ -226,8 +210,8 @@ SScoreSides ScoreSides(CList<CCountryTag> const& attackers, CList<CCountryTag> c
     bool const firstAttacks = attackers.Find(first).IsValid();
     SScoreSides sides{firstAttacks ? 1 : -1, firstAttacks ? first : second, firstAttacks ? second : first, false,
                       false};
-    sides.m_bAttackerLeads = Leads(attackers, sides.m_Attacker);
-    sides.m_bDefenderLeads = Leads(defenders, sides.m_Defender);
+    sides.m_bAttackerLeads = warsides::Leads(attackers, sides.m_Attacker);
+    sides.m_bDefenderLeads = warsides::Leads(defenders, sides.m_Defender);
     return sides;
 }
 } // namespace
@@ -249,8 +233,8 @@ int32_t CWar::GetWarScore(CCountryTag const& first, CCountryTag const& second) c
     {
         score = std::clamp(GetBattleScore(), -BATTLE_SCORE_LIMIT, BATTLE_SCORE_LIMIT) * sign;
     }
-    CList<CCountryTag> const attacking = SideOf(m_Attackers, sides.m_Attacker);
-    CList<CCountryTag> const defending = SideOf(m_Defenders, sides.m_Defender);
+    CList<CCountryTag> const attacking = warsides::PartyOf(m_Attackers, sides.m_Attacker);
+    CList<CCountryTag> const defending = warsides::PartyOf(m_Defenders, sides.m_Defender);
     int32_t const attackersWorth = TotalWarWorth(attacking);
     int32_t const defendersWorth = TotalWarWorth(defending);
     for (CCountryTag const& occupier : defending)
@@ -278,8 +262,8 @@ CString CWar::GetWarScoreDesc(CCountryTag const& first, CCountryTag const& secon
     {
         text += GetBattleScoreDesc(sign);
     }
-    CList<CCountryTag> const attacking = SideOf(m_Attackers, sides.m_Attacker);
-    CList<CCountryTag> const defending = SideOf(m_Defenders, sides.m_Defender);
+    CList<CCountryTag> const attacking = warsides::PartyOf(m_Attackers, sides.m_Attacker);
+    CList<CCountryTag> const defending = warsides::PartyOf(m_Defenders, sides.m_Defender);
     int32_t const attackersWorth = TotalWarWorth(attacking);
     int32_t const defendersWorth = TotalWarWorth(defending);
     for (CCountryTag const& occupier : defending)
