@@ -68,7 +68,7 @@ TEST_F(missionaries, AMissionarySavedWithHisProvinceReadsBackByteForByteAndKeeps
     {
         pConstruction->Update(CCurrentGameState::Today());
     }
-    constructionblocks::ExpectRoundTrip(province, Capital("SKV"), 1, [this](CProvince& copy) {
+    constructionblocks::ExpectRoundTrip(province, Capital("SKV"), 1, [](CProvince& copy) {
         CConstruction const* const pRead = *copy.GetConstructions().begin();
         EXPECT_EQ(KEYWORD_MISSIONARY_CONSTRUCTION, pRead->GetToken());
         EXPECT_EQ(Tag("SRN").GetID(), pRead->GetCountry().GetID());
