@@ -432,24 +432,38 @@ void CheckProvinceId(CReader const& reader, int32_t id)
     }
 }
 
+CProvince* ProvinceOf(int32_t id)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetProvince(id);
+}
+
 CProvince* ScopeProvince(CEventScope const& scope)
 {
-    return ProvinceOfCurrentGame(scope.GetProvince());
+    return ProvinceOf(scope.GetProvince());
 }
 
 CCountry* ScopeCountry(CEventScope const& scope)
 {
-    return CountryOfCurrentGame(scope.GetCountry());
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    int32_t const id = scope.GetCountry().GetID();
+    if (pGame == nullptr || id < 0 || id >= pGame->GetMaxNumberOfCountries())
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(scope.GetCountry());
 }
 
 CString ProvinceName(int32_t id)
 {
-    CProvince const* pProvince = ProvinceOfCurrentGame(id);
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pProvince == nullptr && pGame != nullptr && !pGame->GetProvinces().empty())
+    CProvince const* pProvince = ProvinceOf(id);
+    if (pProvince == nullptr)
     {
-        // A line about no province, or one the game lacks, names province 0.
-        pProvince = pGame->GetProvinces()[0];
+        pProvince = ProvinceOf(0);
     }
     return pProvince != nullptr ? pProvince->GetName() : CString();
 }

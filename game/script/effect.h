@@ -126,11 +126,12 @@ namespace effect
 // has; the id is kept as written and checked again wherever it is used.
 void CheckProvinceId(CReader const& reader, int32_t id);
 
-// The scope's province; null for a scope without one (province 0) and
-// outside the game's provinces.
+// The game state's province of the id; null for an id outside the game's provinces.
+CProvince* ProvinceOf(int32_t id);
+// The scope's province (province 0 for a scope without one); null outside the game's provinces.
 CProvince* ScopeProvince(CEventScope const& scope);
-// The country of the scope's tag; null for a scope without one and when the
-// game has no such country.
+// The country of the scope's tag (the null tag's country for a scope without
+// one); null when the game has no such country.
 CCountry* ScopeCountry(CEventScope const& scope);
 // The province's name, or province 0's when the id names none; empty without a game.
 CString ProvinceName(int32_t id);

@@ -53,7 +53,7 @@ CString CAddCoreEffect::GetDesc(CEventScope& scope) const
 
 void CAddCoreEffect::Execute(CEventScope& scope) const
 {
-    CProvince* const pProvince = ProvinceOfCurrentGame(m_nProvince != 0 ? m_nProvince : scope.GetProvince());
+    CProvince* const pProvince = effect::ProvinceOf(m_nProvince != 0 ? m_nProvince : scope.GetProvince());
     CCountryTag tag = scope.GetCountry();
     if (m_bEmperor)
     {
@@ -89,7 +89,7 @@ void CRemCoreEffect::Execute(CEventScope& scope) const
         }
         return;
     }
-    if (CProvince* const pProvince = ProvinceOfCurrentGame(GetInt());
+    if (CProvince* const pProvince = effect::ProvinceOf(GetInt());
         pProvince != nullptr && IsPresentTag(scope.GetCountry()))
     {
         pProvince->RemoveAsCore(scope.GetCountry(), true);

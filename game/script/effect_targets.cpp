@@ -46,7 +46,7 @@ std::vector<int32_t> OwnedNeighbours(CEventScope const& scope)
     for (int32_t index = 0; index < pTemplate->GetNumberOfAdjacencies(); ++index)
     {
         int32_t const id = pTemplate->GetNeighbour(index);
-        CProvince const* const pNeighbour = ProvinceOfCurrentGame(id);
+        CProvince const* const pNeighbour = effect::ProvinceOf(id);
         if (pNeighbour != nullptr && IsPresentTag(pNeighbour->GetOwner()))
         {
             ids.push_back(id);

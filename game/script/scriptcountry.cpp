@@ -16,6 +16,16 @@
 
 namespace scriptcountry
 {
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCountryDataBase* const pDataBase = CCountryDataBase::GetInstance();
+    if (pDataBase == nullptr || tag.GetID() < 0 || tag.GetID() >= pDataBase->GetCount())
+    {
+        return nullptr;
+    }
+    return pDataBase->GetCountry(tag);
+}
+
 CCulture const* FindCulture(char const* name)
 {
     CCultureDataBase const* const pDataBase = CCultureDataBase::GetInstance();
@@ -51,7 +61,7 @@ CCulture const* ParentCulture(CEventScope const& scope)
         CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
         return pProvince != nullptr ? pProvince->GetCulture() : nullptr;
     }
-    CCountry const* const pCountry = CountryOfCurrentGame(parent.GetCountry());
+    CCountry const* const pCountry = CountryOf(parent.GetCountry());
     return pCountry != nullptr ? pCountry->GetPrimaryCulture() : nullptr;
 }
 
@@ -63,7 +73,7 @@ CReligion const* ParentReligion(CEventScope const& scope)
         CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
         return pProvince != nullptr ? pProvince->GetReligion() : nullptr;
     }
-    CCountry const* const pCountry = CountryOfCurrentGame(parent.GetCountry());
+    CCountry const* const pCountry = CountryOf(parent.GetCountry());
     return pCountry != nullptr ? pCountry->GetReligion() : nullptr;
 }
 

@@ -15,6 +15,9 @@ class CTechnologyGroup;
 
 namespace scriptcountry
 {
+// The country at the tag's id in the country database (id 0: the
+// placeholder country); null while there is none.
+CCountry* CountryOf(CCountryTag const& tag);
 // Names looked up in their databases; null when unknown or not loaded.
 CCulture const* FindCulture(char const* name);
 CReligion const* FindReligion(char const* name);

@@ -3,10 +3,10 @@
 
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/country/monarch.h"
 #include "game/military/subunit.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/advisortype.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
@@ -30,6 +30,8 @@
 
 namespace
 {
+using scriptcountry::CountryOf;
+
 // A whole number compared with a count of the country.
 class CCountryCountTrigger : public CIntTrigger
 {
@@ -38,7 +40,7 @@ public:
     CCountryCountTrigger(FGet pGet, bool strict) : m_pGet(pGet), m_bStrict(strict) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         if (pCountry == nullptr)
         {
             return false;
@@ -60,7 +62,7 @@ public:
     explicit CCountryTotalTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && m_pGet(*pCountry) >= GetFixedValue();
     }
 
@@ -76,7 +78,7 @@ public:
     explicit CCountryValueTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && m_pGet(*pCountry) >= m_Value;
     }
 
@@ -90,7 +92,7 @@ class CNumOfRevoltsFractionTrigger : public CValueTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         if (pCountry == nullptr || pCountry->GetNumOfCities() <= 0)
         {
             return false;
@@ -109,7 +111,7 @@ public:
     explicit CCountryStateTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && m_pGet(*pCountry, scope.GetCountry()) == m_bValue;
     }
 
@@ -138,7 +140,7 @@ public:
     void Assign(CToken const& value) override { m_pObject = m_pFind(value.GetText()); }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && m_pHas(*pCountry, m_pObject);
     }
 
@@ -154,7 +156,7 @@ public:
     void Assign(CToken const& value) override { m_Flag = value.GetString(); }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetFlags().IsFlagSet(m_Flag);
     }
 
@@ -191,7 +193,7 @@ class CIsPrimaryCultureTrigger : public CCultureTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetPrimaryCulture() == GetComparand(scope);
     }
 };
@@ -201,7 +203,7 @@ class CIsAcceptedCultureTrigger : public CCultureTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && pCountry->IsAcceptedCulture(GetComparand(scope));
     }
 };
@@ -226,7 +228,7 @@ public:
     }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         if (!IsThis())
         {
             return pCountry != nullptr && GroupOf(pCountry->GetPrimaryCulture()) == m_pGroup;
@@ -252,7 +254,7 @@ CReligion const* ScopeReligion(CEventScope const& scope)
         CProvince const* const pProvince = ProvinceOfCurrentGame(scope.GetProvince());
         return pProvince != nullptr ? pProvince->GetReligion() : nullptr;
     }
-    CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+    CCountry const* const pCountry = CountryOf(scope.GetCountry());
     return pCountry != nullptr ? pCountry->GetReligion() : nullptr;
 }
 
@@ -314,7 +316,7 @@ public:
     explicit CPoliciesTrigger(CPolicyDefinition const* pPolicy) : m_pPolicy(pPolicy) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         CPolicy const* const pPolicy = pCountry != nullptr ? pCountry->GetPolicy(m_pPolicy->GetIndex()) : nullptr;
         return pPolicy != nullptr && pPolicy->GetPosition() >= m_nValue;
     }
@@ -329,7 +331,7 @@ public:
     explicit CTechnologyTrigger(CTechnologyTable const* pTable) : m_pTable(pTable) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         CTechnologyStatus const* const pStatus = pCountry != nullptr ? pCountry->GetTechnologyStatus() : nullptr;
         return pStatus != nullptr && pStatus->GetLevel(*m_pTable) >= m_nValue;
     }
@@ -344,7 +346,7 @@ public:
     explicit CBuildingCountTrigger(CBuilding const* pBuilding) : m_pBuilding(pBuilding) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetNumOfBuildings(m_pBuilding) >= m_nValue;
     }
 
@@ -358,7 +360,7 @@ public:
     explicit CTradeGoodsCountTrigger(CTradeGoods const* pGoods) : m_pGoods(pGoods) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetNumOfTradeGoodsProvinces(m_pGoods->GetIndex()) >= m_nValue;
     }
 
@@ -372,7 +374,7 @@ public:
     explicit CToleranceTrigger(CReligion const* pReligion) : m_pReligion(pReligion) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         return pCountry != nullptr && pCountry->GetTolerance(m_pReligion) >= m_Value;
     }
 
@@ -386,7 +388,7 @@ public:
     explicit CAdvisorSkillTrigger(CAdvisorType const* pType) : m_pType(pType) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         if (pCountry == nullptr)
         {
             return false;

@@ -27,6 +27,8 @@
 
 namespace
 {
+using scriptcountry::CountryOf;
+
 CProvince* ScopeProvince(CEventScope const& scope)
 {
     return ProvinceOfCurrentGame(scope.GetProvince());
@@ -370,7 +372,7 @@ public:
     }
     bool Evaluate(CEventScope& scope) const override
     {
-        CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
+        CCountry const* const pCountry = CountryOf(scope.GetCountry());
         if (pCountry == nullptr)
         {
             return false;
@@ -386,7 +388,7 @@ public:
                 partner = pProvince != nullptr ? pProvince->GetController() : CCountryTag();
             }
         }
-        if (partner.GetID() < 0 || CountryOfCurrentGame(partner) == nullptr)
+        if (partner.GetID() < 0 || CountryOf(partner) == nullptr)
         {
             return false;
         }
@@ -481,8 +483,8 @@ bool IsNeighbourOf(CCountryTag const& self, CCountryTag const& other)
 
 bool HasCasusBelliOn(CCountryTag const& self, CCountryTag const& other)
 {
-    CCountry const* const pCountry = CountryOfCurrentGame(self);
-    if (pCountry == nullptr || CountryOfCurrentGame(other) == nullptr)
+    CCountry const* const pCountry = CountryOf(self);
+    if (pCountry == nullptr || CountryOf(other) == nullptr)
     {
         return false;
     }
