@@ -15,29 +15,12 @@ namespace
 // A land province of the current game's map (province 0 is never one); null for any other id.
 CProvince* LandProvinceOf(int32_t id)
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    CProvince* const pProvince = pGame->GetProvince(id);
+    CProvince* const pProvince = ProvinceOfCurrentGame(id);
     if (pProvince == nullptr || pProvince->GetTemplate() == nullptr || !pProvince->GetTemplate()->IsLand())
     {
         return nullptr;
     }
     return pProvince;
-}
-
-// The country's capital as a province of the game; null when it has none.
-CProvince* CapitalOf(CCountry const& country)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    int32_t const capital = country.GetCapital();
-    if (pGame == nullptr || capital <= 0 || capital >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(capital);
 }
 } // namespace
 
@@ -78,7 +61,7 @@ void CSendColonistCommand::Execute()
     }
     auto pColony = std::make_unique<CColonyConstruction>();
     pColony->SetCountry(m_Country);
-    pColony->SetFrom(CapitalOf(*pCountry));
+    pColony->SetFrom(ProvinceOfCurrentGame(pCountry->GetCapital()));
     CRZ5Date const today = CCurrentGameState::Today();
     CRZ5Date finish = today;
     finish.AddDays(pCountry->GetColonistTime(pProvince));

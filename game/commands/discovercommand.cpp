@@ -2,20 +2,17 @@
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/province/province.h"
-#include "game/script/eventmanager.h"
 #include "game/world/gamestate.h"
 
 namespace
 {
 CProvince* UndiscoveredProvince(CCountryTag const& country, int32_t province)
 {
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    // Province 0 is no place of the map a country could find.
-    if (pGame == nullptr || province <= 0 || eventworld::CountryOfGame(*pGame, country) == nullptr)
+    if (CountryOfCurrentGame(country) == nullptr)
     {
         return nullptr;
     }
-    CProvince* const pProvince = eventworld::ProvinceOfGame(*pGame, province);
+    CProvince* const pProvince = ProvinceOfCurrentGame(province);
     return pProvince != nullptr && !pProvince->IsDiscovered(country) ? pProvince : nullptr;
 }
 } // namespace

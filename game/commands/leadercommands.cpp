@@ -167,29 +167,8 @@ bool CAssignLeaderCommand::IsValid() const
 
 void CAssignLeaderCommand::Execute()
 {
-    CUnit* const pUnit = m_Unit.GetPtr();
-    if (pUnit == nullptr)
+    if (CUnit* const pUnit = m_Unit.GetPtr())
     {
-        return;
+        GiveLeader(*pUnit, m_Leader.GetPtr());
     }
-    CLeader* pLeader = m_Leader.GetPtr();
-    if (pLeader == nullptr || !pLeader->IsValid())
-    {
-        pLeader = nullptr;
-    }
-    // The unit he commands now is left without a leader.
-    if (pLeader != nullptr && pLeader->GetUnit() != nullptr && pLeader->GetUnit() != pUnit)
-    {
-        pLeader->SetUnit(nullptr);
-    }
-    CLeader* const pOld = pUnit->GetLeader();
-    if (pOld != nullptr && pOld != pLeader && pOld->GetUnit() == pUnit)
-    {
-        pOld->SetUnit(nullptr);
-    }
-    if (pLeader != nullptr && pLeader->GetUnit() != pUnit)
-    {
-        pLeader->SetUnit(pUnit);
-    }
-    pUnit->SetLeader(pLeader);
 }

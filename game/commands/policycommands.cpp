@@ -70,10 +70,7 @@ void TellOfChange(CCountry const& country, char const* ownKey, char const* other
     }
     else
     {
-        int32_t const capital = country.GetCapital();
-        CProvince const* const pCapital =
-            capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital)
-                                                                                      : nullptr;
+        CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
         if (player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player))
         {
             key = otherKey;

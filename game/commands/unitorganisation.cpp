@@ -81,9 +81,10 @@ bool IsSeaProvince(CProvince const* pProvince)
     return pProvince != nullptr && pProvince->GetTemplate() != nullptr && !pProvince->GetTemplate()->IsLand();
 }
 
-// The unit takes the leader, the leader the unit; a null leader (or the null
-// leader) leaves the unit without one. The unit's old leader stays with the
-// country without a unit; the new one leaves the unit he commanded.
+// The bytes the text renderer reads as format codes.
+constexpr unsigned char FORMAT_CODES[] = { 0xA3, 0xA4, 0xA7 };
+} // namespace
+
 void GiveLeader(CUnit& unit, CLeader* pLeader)
 {
     CLeader* const pOld = unit.GetLeader();
@@ -102,10 +103,6 @@ void GiveLeader(CUnit& unit, CLeader* pLeader)
     }
     unit.SetLeader(pLeader);
 }
-
-// The bytes the text renderer reads as format codes.
-constexpr unsigned char FORMAT_CODES[] = { 0xA3, 0xA4, 0xA7 };
-} // namespace
 
 bool IsAcceptableName(CString const& name)
 {

@@ -54,15 +54,6 @@ namespace
 // Seats of a court.
 constexpr int32_t COURT_SEATS = 3;
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
 } // namespace
 
 bool CCountry::CanChangeAdvisor(int32_t seat, CAdvisor const* pAdvisor) const
@@ -133,7 +124,7 @@ void CCountry::ChangeAdvisor(int32_t seat, CAdvisor* pAdvisor)
 
 bool CChangeAdvisorCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     if (pCountry == nullptr)
     {
         return false;
@@ -148,7 +139,7 @@ bool CChangeAdvisorCommand::IsValid() const
 
 void CChangeAdvisorCommand::Execute()
 {
-    if (CCountry* const pCountry = CountryOf(GetCountry()))
+    if (CCountry* const pCountry = CountryOfCurrentGame(GetCountry()))
     {
         pCountry->ChangeAdvisor(GetSeat(), GetAdvisor().GetID().IsNull() ? nullptr : GetAdvisor().GetPtr());
     }

@@ -16,16 +16,6 @@ CFixedPoint const MINIMUM_EFFICIENCY(0.01f);
 // The smallest estimated monthly income.
 CFixedPoint const MINIMUM_ESTIMATE(0.001f);
 
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 bool HasPort(CProvince const& province)
 {
     return province.GetTemplate() != nullptr && province.GetTemplate()->HasPort();
@@ -39,7 +29,7 @@ CFixedPoint SumOwnedAndControlled(CCountry const& country, TValue value)
     CCountryTag const tag = country.GetCountryTag();
     for (int32_t const id : country.GetControlledProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->GetOwner() == tag)
         {
             sum += value(*pProvince);
@@ -64,11 +54,11 @@ struct SHomePorts
 SHomePorts CountHomePorts(CCountry const& country)
 {
     SHomePorts ports;
-    CProvince const* const pCapital = country.GetCapital() != 0 ? ProvinceOf(country.GetCapital()) : nullptr;
+    CProvince const* const pCapital = country.GetCapital() != 0 ? ProvinceOfCurrentGame(country.GetCapital()) : nullptr;
     COwnerArea const* const pHomeArea = pCapital != nullptr ? pCapital->GetOwnerArea() : nullptr;
     for (int32_t const id : country.GetOwnedProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || !HasPort(*pProvince) || pProvince->GetOwnerArea() != pHomeArea)
         {
             continue;
@@ -107,7 +97,7 @@ void CCountry::ProcessProductionIncome()
     CFixedPoint const months(12);
     for (int32_t const id : m_ControlledProvinces)
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;

@@ -17,6 +17,7 @@
 #include "game/rules/modifier.h"
 #include "game/rules/religion.h"
 #include "game/world/defines.h"
+#include "game/world/gamestate.h"
 
 namespace
 {
@@ -86,7 +87,7 @@ bool IsSeaSide(CProvince const& province)
 CProvince* BestPortOf(CProvince const& province)
 {
     COwnerArea const* const pArea = province.GetOwnerArea();
-    return pArea != nullptr ? provincecountry::RealProvince(pArea->GetBestPort()) : nullptr;
+    return pArea != nullptr ? ProvinceOfCurrentGame(pArea->GetBestPort()) : nullptr;
 }
 
 bool SameContinent(CProvince const& a, CProvince const& b)
@@ -115,7 +116,7 @@ bool HasNeighbourOwnedBy(CProvince const& province, CCountryTag const& tag)
     }
     for (int32_t i = 0; i < pTemplate->GetNumberOfAdjacencies(); ++i)
     {
-        CProvince const* const pNeighbour = provincecountry::RealProvince(pTemplate->GetNeighbour(i));
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(pTemplate->GetNeighbour(i));
         if (pNeighbour != nullptr && pNeighbour->GetOwner().IsValid() && SameTag(pNeighbour->GetOwner(), tag))
         {
             return true;
@@ -152,7 +153,7 @@ bool SameCultureGroup(CCulture const* pA, CCulture const* pB)
 
 CFixedPoint CCountry::GetEffectiveDistanceFromCapital(CProvince const* pTarget) const
 {
-    CProvince* pCapital = provincecountry::RealProvince(m_nCapital);
+    CProvince* pCapital = ProvinceOfCurrentGame(m_nCapital);
     if (pTarget == nullptr || pCapital == nullptr)
     {
         // Without a capital nothing can be measured from it: everything is out of reach.
@@ -195,7 +196,7 @@ CFixedPoint CCountry::GetEffectiveDistanceFromCapital(CProvince const* pTarget) 
     CProvinceTemplate const* const pTemplate = pTarget->GetTemplate();
     for (int32_t i = 0; pTemplate != nullptr && i < pTemplate->GetNumberOfAdjacencies(); ++i)
     {
-        CProvince const* const pNeighbour = provincecountry::RealProvince(pTemplate->GetNeighbour(i));
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(pTemplate->GetNeighbour(i));
         if (pNeighbour == nullptr || !pNeighbour->GetOwner().IsValid() || !SameTag(pNeighbour->GetOwner(), m_Tag))
         {
             continue;
@@ -462,7 +463,7 @@ bool CCountry::CanSeizeColony(CUnit const* pUnit) const
     CProvince const* const pLocation = pUnit->GetLocation();
     if (!pLocation->IsColony())
     {
-        CCountry const* const pOwner = provincecountry::Find(pLocation->GetOwner());
+        CCountry const* const pOwner = CountryOfCurrentGame(pLocation->GetOwner());
         if (pOwner == nullptr || pOwner->GetReligion() == nullptr || !pOwner->GetReligion()->CanBeAnnexed())
         {
             return false;

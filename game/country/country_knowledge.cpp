@@ -14,7 +14,6 @@
 #include "game/province/construction.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/building.h"
 #include "game/rules/religion.h"
 #include "game/rules/tradegoods.h"
@@ -29,18 +28,6 @@ char const REBELS[] = "REB";
 CCurrentGameState* Game()
 {
     return CCurrentGameState::GetInstance();
-}
-
-// The country of the tag when the game state holds one under its index.
-CCountry* CountryAt(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = Game();
-    int32_t const index = tag.GetID();
-    if (pGame == nullptr || index < 0 || static_cast<size_t>(index) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountries()[static_cast<size_t>(index)];
 }
 
 template<class TValue>
@@ -68,7 +55,7 @@ bool OwnsAnyOf(CCountryTag const& owner, CList<int32_t> const& provinces)
 {
     for (int32_t const id : provinces)
     {
-        CProvince const* const pProvince = provincecountry::Province(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->GetOwner() == owner)
         {
             return true;
@@ -95,7 +82,7 @@ int32_t CCountry::GetNumOfReligionProvinces(int32_t religionIndex) const
 
 COwnerArea* CCountry::GetHomeArea() const
 {
-    CProvince const* const pCapital = m_nCapital != 0 ? provincecountry::Province(m_nCapital) : nullptr;
+    CProvince const* const pCapital = m_nCapital != 0 ? ProvinceOfCurrentGame(m_nCapital) : nullptr;
     return pCapital != nullptr ? pCapital->GetOwnerArea() : nullptr;
 }
 
@@ -231,7 +218,7 @@ void CCountry::CountRelationKnowledge()
             }
         }
 
-        CCountry const* const pOther = CountryAt(other);
+        CCountry const* const pOther = CountryOfCurrentGame(other);
         bool casusBelli = false;
         if (pOther != nullptr)
         {
@@ -303,7 +290,7 @@ void CCountry::CountProvinceKnowledge()
     std::sort(owned.begin(), owned.end());
     for (int32_t const id : owned)
     {
-        CProvince const* const pProvince = provincecountry::Province(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -359,7 +346,7 @@ void CCountry::CountProvinceKnowledge()
         int32_t const neighbours = pTemplate != nullptr ? pTemplate->GetNumberOfAdjacencies() : 0;
         for (int32_t i = 0; i < neighbours; ++i)
         {
-            CProvince const* const pNeighbour = provincecountry::Province(pTemplate->GetNeighbour(i));
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(pTemplate->GetNeighbour(i));
             if (pNeighbour == nullptr || !pNeighbour->GetOwner().IsValid())
             {
                 continue;

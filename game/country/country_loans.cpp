@@ -40,21 +40,10 @@ CFixedPoint Define(CDefines::EconomyDefines index)
     return CDefines::AccessInstance()->GetValue(index);
 }
 
-// The country of a tag that names one of the game's countries; null otherwise.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // The lender country of a loan from another country; null for a bank loan.
 CCountry* LenderOf(CLoan const& loan)
 {
-    return loan.IsBankLoan() ? nullptr : CountryOf(loan.GetLender());
+    return loan.IsBankLoan() ? nullptr : CountryOfCurrentGame(loan.GetLender());
 }
 
 void Post(CRZ5Idler* pIdler, std::unique_ptr<CCommand> pCommand)
@@ -132,9 +121,7 @@ void LogCountryMessage(CCountry const& country, char const* ownKey, char const* 
         Log(__FILE__, __LINE__, GameRelease.GetKey()) << ownKey << ": COUNTRY=" << country.GetName();
         return;
     }
-    int32_t const capital = country.GetCapital();
-    CProvince const* const pCapital =
-        capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital) : nullptr;
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     if (pCapital != nullptr && pCapital->IsDiscovered(pGame->GetPlayer()))
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey()) << otherKey << ": COUNTRY=" << country.GetName();
@@ -555,42 +542,42 @@ void CCountry::EnableWartaxes()
 
 bool CTakeBankLoanCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     return pCountry != nullptr && !GetLoanIdentity().IsNull() && !IsRegistered(GetLoanIdentity()) &&
            pCountry->CanTakeBankLoan();
 }
 
 void CTakeBankLoanCommand::Execute()
 {
-    CountryOf(GetCountry())->ExecuteTakeBankLoan(GetLoanIdentity());
+    CountryOfCurrentGame(GetCountry())->ExecuteTakeBankLoan(GetLoanIdentity());
 }
 
 bool CGoBankruptCommand::IsValid() const
 {
-    return CountryOf(GetCountry()) != nullptr;
+    return CountryOfCurrentGame(GetCountry()) != nullptr;
 }
 
 void CGoBankruptCommand::Execute()
 {
-    CountryOf(GetCountry())->GoBankrupt();
+    CountryOfCurrentGame(GetCountry())->GoBankrupt();
 }
 
 bool CTakeWartaxesCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     return pCountry != nullptr && pCountry->CanTakeWartaxes();
 }
 
 void CTakeWartaxesCommand::Execute()
 {
-    CountryOf(GetCountry())->EnableWartaxes();
+    CountryOfCurrentGame(GetCountry())->EnableWartaxes();
 }
 
 namespace
 {
 CLoan* HeldLoan(CCountryTag const& tag, CRef<CLoan> const& loan)
 {
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->FindLoan(loan.GetID()) : nullptr;
 }
 } // namespace
@@ -602,7 +589,7 @@ bool CPayLoanCommand::IsValid() const
 
 void CPayLoanCommand::Execute()
 {
-    CountryOf(GetCountry())->ExecutePayLoan(HeldLoan(GetCountry(), GetLoan()));
+    CountryOfCurrentGame(GetCountry())->ExecutePayLoan(HeldLoan(GetCountry(), GetLoan()));
 }
 
 bool CExtendLoanCommand::IsValid() const
@@ -612,7 +599,7 @@ bool CExtendLoanCommand::IsValid() const
 
 void CExtendLoanCommand::Execute()
 {
-    CountryOf(GetCountry())->ExecuteExtendLoan(HeldLoan(GetCountry(), GetLoan()));
+    CountryOfCurrentGame(GetCountry())->ExecuteExtendLoan(HeldLoan(GetCountry(), GetLoan()));
 }
 
 bool CCancelLoanCommand::IsValid() const
@@ -622,7 +609,7 @@ bool CCancelLoanCommand::IsValid() const
 
 void CCancelLoanCommand::Execute()
 {
-    CountryOf(GetCountry())->ExecuteCancelLoan(HeldLoan(GetCountry(), GetLoan()));
+    CountryOfCurrentGame(GetCountry())->ExecuteCancelLoan(HeldLoan(GetCountry(), GetLoan()));
 }
 
 void CCountry::ClearLoans()

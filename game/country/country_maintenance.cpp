@@ -119,10 +119,7 @@ bool IsShare(CFixedPoint value)
 
 bool CChangeMaintenanceCommand::IsValid() const
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountryTag const& tag = GetCountry();
-    return pGame != nullptr && tag.GetID() > 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()) &&
-           IsShare(GetLandMaintenance()) && IsShare(GetNavalMaintenance());
+    return CountryOfCurrentGame(GetCountry()) != nullptr && IsShare(GetLandMaintenance()) && IsShare(GetNavalMaintenance());
 }
 
 void CChangeMaintenanceCommand::Execute()

@@ -330,7 +330,7 @@ CFixedPoint ManpowerSum(CCountry const& country)
     CFixedPoint sum;
     for (int32_t id : country.GetControlledProvinces())
     {
-        CProvince const* const pProvince = provincecountry::Province(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->GetOwner().GetID() == country.GetCountryTag().GetID())
         {
             sum += pProvince->GetCurrentManpowerIncome();
@@ -494,15 +494,14 @@ void CCountry::SetSubunitTypePreferred(SubUnitType type, CSubUnitDefinition cons
             }
         }
         // Recruits of the old type under way in the country's provinces are raised as the new one.
-        CCurrentGameState* const pGame = Game();
         for (int32_t const id : m_OwnedProvinces)
         {
-            if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size() ||
-                pGame->GetProvince(id) == nullptr)
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
+            if (pProvince == nullptr)
             {
                 continue;
             }
-            for (CConstruction* pConstruction : pGame->GetProvince(id)->GetConstructions())
+            for (CConstruction* pConstruction : pProvince->GetConstructions())
             {
                 auto* const pRecruits = dynamic_cast<CMilitaryConstruction*>(pConstruction);
                 if (pRecruits != nullptr && pRecruits->GetSubUnit() == pOld)
@@ -634,7 +633,7 @@ int32_t CCountry::CalcMilitaryRatingValue() const
     CFixedPoint sum;
     for (int32_t id : m_ControlledProvinces)
     {
-        CProvince const* const pProvince = provincecountry::Province(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->GetOwner().GetID() == m_Tag.GetID())
         {
             sum += pProvince->GetManpower();
@@ -675,7 +674,7 @@ int32_t CCountry::CalcCapacityForWar() const
     CCurrentGameState* const pGame = Game();
     CCountryDataBase const* const pCountries = CCountryDataBase::AccessInstance();
     bool const holdsCapital = [this]() {
-        CProvince const* const pCapital = provincecountry::Province(m_nCapital);
+        CProvince const* const pCapital = ProvinceOfCurrentGame(m_nCapital);
         return m_nCapital != 0 && pCapital != nullptr && pCapital->GetController().GetID() == m_Tag.GetID();
     }();
     int32_t const base = holdsCapital ? 100 : 50;
@@ -737,7 +736,7 @@ int32_t CCountry::CalcCapacityForWar() const
     int32_t rebelHeld = 0;
     for (int32_t id : m_OwnedProvinces)
     {
-        CProvince const* const pProvince = provincecountry::Province(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && rebels.IsValid() && pProvince->GetController().GetID() == rebels.GetID())
         {
             ++rebelHeld;

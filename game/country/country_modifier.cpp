@@ -160,14 +160,11 @@ void CCountry::CalculateModifier()
     AddCourtModifiers(global);
 
     // 9.
-    if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())
+    for (int32_t id : m_ControlledProvinces)
     {
-        for (int32_t id : m_ControlledProvinces)
+        if (CProvince const* const pProvince = ProvinceOfCurrentGame(id))
         {
-            if (id > 0 && id < static_cast<int32_t>(pGame->GetProvinces().size()))
-            {
-                global += pGame->GetProvince(id)->GetModifier();
-            }
+            global += pProvince->GetModifier();
         }
     }
     // 10. Bankruptcy and war taxes join once the economy keeps them.

@@ -243,7 +243,7 @@ CFixedPoint CCountry::CalcDesperation() const
     int32_t held = 0;
     for (int32_t const id : m_CoreProvinces)
     {
-        CProvince const* const pProvince = provincecountry::Province(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || pProvince->GetOwner() != m_Tag)
         {
             continue;
@@ -261,7 +261,7 @@ CFixedPoint CCountry::CalcDesperation() const
         }
     }
     CFixedPoint desperation = ONE - CFixedPoint(held) / CFixedPoint(std::max(sum, 1));
-    CProvince const* const pCapital = m_nCapital != 0 ? provincecountry::Province(m_nCapital) : nullptr;
+    CProvince const* const pCapital = m_nCapital != 0 ? ProvinceOfCurrentGame(m_nCapital) : nullptr;
     if (pCapital != nullptr && pCapital->GetController() != m_Tag)
     {
         desperation += CFixedPoint(0.1);

@@ -43,17 +43,6 @@ bool InConversionList(CReligion const* pFrom, CReligion const* pTo)
     return false;
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() < 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 CReligion* ReligionNamed(CString const& name)
 {
     CReligionDataBase* const pDatabase = CReligionDataBase::GetInstance();
@@ -84,17 +73,14 @@ bool PlayerKnowsCapitalOf(CCountry const& country)
         return false;
     }
     CCountryTag const player = pGame->GetPlayer();
-    int32_t const capital = country.GetCapital();
-    CProvince const* const pCapital =
-        capital > 0 && static_cast<size_t>(capital) < pGame->GetProvinces().size() ? pGame->GetProvince(capital)
-                                                                                  : nullptr;
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player);
 }
 
 CReligion const* PlayersReligion()
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pPlayer = pGame != nullptr ? CountryOf(pGame->GetPlayer()) : nullptr;
+    CCountry const* const pPlayer = pGame != nullptr ? CountryOfCurrentGame(pGame->GetPlayer()) : nullptr;
     return pPlayer != nullptr ? pPlayer->GetReligion() : nullptr;
 }
 
@@ -253,22 +239,22 @@ void CCountry::ExecuteConvert(CReligion* pReligion)
 
 bool CClaimDefender::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     return pCountry != nullptr && pCountry->CanClaimDefenderOfFaith();
 }
 
 void CClaimDefender::Execute()
 {
-    CountryOf(GetCountry())->ExecuteClaimDefenderOfFaith();
+    CountryOfCurrentGame(GetCountry())->ExecuteClaimDefenderOfFaith();
 }
 
 bool CConvert::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     return pCountry != nullptr && pCountry->CanConvertToReligion(ReligionNamed(GetReligion()));
 }
 
 void CConvert::Execute()
 {
-    CountryOf(GetCountry())->ExecuteConvert(ReligionNamed(GetReligion()));
+    CountryOfCurrentGame(GetCountry())->ExecuteConvert(ReligionNamed(GetReligion()));
 }

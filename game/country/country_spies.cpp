@@ -20,25 +20,15 @@ namespace
 constexpr ModifierType MODIFIER_GLOBAL_SPY_DEFENCE = 65;
 constexpr ModifierType MODIFIER_SPIES_COST = 83;
 
-CCountry* FindCountry(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // What the chances read of the target: its owner's capital, its port, and the
 // defences and spy efficiency of its controller.
 SSpyTargetFacts TargetFacts(CProvince const& province)
 {
     SSpyTargetFacts facts;
-    CCountry const* const pOwner = FindCountry(province.GetOwner());
+    CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     facts.m_bOwnersCapital = pOwner != nullptr && pOwner->GetCapital() == province.GetID();
     facts.m_bHasPort = province.HasPort();
-    if (CCountry const* const pController = FindCountry(province.GetController()))
+    if (CCountry const* const pController = CountryOfCurrentGame(province.GetController()))
     {
         facts.m_ControllerSpyDefence = pController->GetGlobalModifier().GetValue(MODIFIER_GLOBAL_SPY_DEFENCE);
         facts.m_ControllerSpyEfficiency = pController->GetGlobalModifier().GetValue(MODIFIER_SPY_EFFICIENCY);
@@ -98,7 +88,7 @@ bool CCountry::CanSendSpy(CSpyAction const* pAction, CProvince const& province) 
     {
         return false;
     }
-    CCountry const* const pOwner = FindCountry(province.GetOwner());
+    CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     if (pAction->IsOnlyInCapital() && (pOwner == nullptr || pOwner->GetCapital() != province.GetID()))
     {
         return false;
@@ -124,7 +114,7 @@ CString CCountry::CanSendSpyDescription(CSpyAction const* pAction, CProvince con
         text.Set(CString("VALUE"), Cost(cost, 1));
         return text.GetString();
     }
-    CCountry const* const pOwner = FindCountry(province.GetOwner());
+    CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     if (pAction->IsOnlyInCapital() && (pOwner == nullptr || pOwner->GetCapital() != province.GetID()))
     {
         return Text("NO_SPIES_CAPITAL").GetString();
@@ -146,16 +136,6 @@ namespace
 constexpr CRandom::EDebugRandom RANDOM_SPY = 50;
 constexpr int32_t ROLL_MODULUS = 100;
 constexpr int32_t DISCOVERED_RELATION = -25;
-
-CProvince* TargetOf(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
 
 CSpyAction const* ActionNamed(CString const& name)
 {
@@ -191,8 +171,8 @@ void ReportToPlayer(CCountry const& actor, CProvince const& target, CSpyAction c
     {
         return;
     }
-    CCountry const* const pController = FindCountry(target.GetController());
-    CProvince const* const pCapital = pController != nullptr ? TargetOf(pController->GetCapital()) : nullptr;
+    CCountry const* const pController = CountryOfCurrentGame(target.GetController());
+    CProvince const* const pCapital = pController != nullptr ? ProvinceOfCurrentGame(pController->GetCapital()) : nullptr;
     if (pCapital != nullptr && pCapital->IsDiscovered(player))
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey())
@@ -205,16 +185,16 @@ void ReportToPlayer(CCountry const& actor, CProvince const& target, CSpyAction c
 
 bool CSpyCommand::IsValid() const
 {
-    CCountry const* const pActor = FindCountry(m_Country);
-    CProvince const* const pTarget = TargetOf(m_nProvince);
+    CCountry const* const pActor = CountryOfCurrentGame(m_Country);
+    CProvince const* const pTarget = ProvinceOfCurrentGame(m_nProvince);
     CSpyAction const* const pAction = ActionNamed(m_Action);
     return pActor != nullptr && pTarget != nullptr && pAction != nullptr && pActor->CanSendSpy(pAction, *pTarget);
 }
 
 void CSpyCommand::Execute()
 {
-    CCountry* const pActor = FindCountry(m_Country);
-    CProvince const* const pTarget = TargetOf(m_nProvince);
+    CCountry* const pActor = CountryOfCurrentGame(m_Country);
+    CProvince const* const pTarget = ProvinceOfCurrentGame(m_nProvince);
     CSpyAction const* const pAction = ActionNamed(m_Action);
     if (pActor == nullptr || pTarget == nullptr || pAction == nullptr)
     {
@@ -230,7 +210,7 @@ void CSpyCommand::Execute()
     {
         pActor->AddPrestige(pAction->GetPrestigeCost());
         pActor->AddBadboy(CFixedPoint(static_cast<int>(pAction->GetBadboy())));
-        if (CCountry* const pOwner = FindCountry(pTarget->GetOwner()))
+        if (CCountry* const pOwner = CountryOfCurrentGame(pTarget->GetOwner()))
         {
             pOwner->ChangeRelation(m_Country, CFixedPoint(DISCOVERED_RELATION));
         }

@@ -18,16 +18,6 @@ constexpr int32_t MIN_STABILITY = -3;
 constexpr int32_t MAX_STABILITY = 3;
 CFixedPoint const CORE_LOSS_PRESTIGE(-0.25);
 
-CProvince* FindProvince(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 CFixedPoint CountryDefine(CDefines::CountryDefines index)
 {
     CDefines* const pDefines = CDefines::AccessInstance();
@@ -104,7 +94,7 @@ void CCountry::UpdateCultures(bool check)
     CList<CCulture const*> candidates;
     for (int32_t id : m_CoreProvinces)
     {
-        CProvince const* const pProvince = FindProvince(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || pProvince->GetOwner().GetID() != m_Tag.GetID() ||
             pProvince->GetCulture() == nullptr || candidates.Find(pProvince->GetCulture()).IsValid())
         {
@@ -141,7 +131,7 @@ CFixedPoint CCountry::GetCultureFraction(CCulture const* pCulture) const
     CFixedPoint part;
     for (int32_t id : m_CoreProvinces)
     {
-        CProvince const* const pProvince = FindProvince(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -166,7 +156,7 @@ CFixedPoint CCountry::GetNationCultureFraction(CCulture const* pCulture) const
     CFixedPoint part;
     for (int32_t id : m_OwnedProvinces)
     {
-        CProvince const* const pProvince = FindProvince(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -199,7 +189,7 @@ bool CCountry::UpdateCores(bool check)
     CList<int32_t> const owned(m_OwnedProvinces);
     for (int32_t id : owned)
     {
-        CProvince* const pProvince = FindProvince(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || pProvince->IsCore(m_Tag) || !pProvince->IsCity())
         {
             continue;
@@ -227,7 +217,7 @@ bool CCountry::UpdateCores(bool check)
     CList<int32_t> const cores(m_CoreProvinces);
     for (int32_t id : cores)
     {
-        CProvince* const pProvince = FindProvince(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || pProvince->GetOwner().GetID() == m_Tag.GetID() ||
             SameCultureGroup(pProvince->GetCulture(), m_pPrimaryCulture))
         {

@@ -42,26 +42,6 @@ CFixedPoint const DEPENDENCY_LEAST_DRIFT(2);
 constexpr int32_t TECHNOLOGY_LEAD = 1;
 constexpr int32_t MONTHS_PER_YEAR = 12;
 
-CCountry* FindCountry(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-CProvince* FindProvince(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 bool SameTag(CCountryTag const& a, CCountryTag const& b)
 {
     return a.GetID() != 0 && a.GetID() == b.GetID();
@@ -102,7 +82,7 @@ int32_t TablesAhead(CCountry const& self, CCountry const& other)
 void CCountry::ChangeRelation(CCountryTag const& tag, CFixedPoint amount)
 {
     CDiplomacyStatus* const pOwn = GetRelation(tag);
-    CCountry* const pOther = FindCountry(tag);
+    CCountry* const pOther = CountryOfCurrentGame(tag);
     if (pOwn == nullptr || pOther == nullptr)
     {
         return;
@@ -119,7 +99,7 @@ void CCountry::ChangeRelation(CCountryTag const& tag, CFixedPoint amount)
 CFixedPoint CCountry::GetRelationProgress(CCountryTag const& tag) const
 {
     CDiplomacyStatus const* const pStatus = GetRelation(tag);
-    CCountry const* const pOther = FindCountry(tag);
+    CCountry const* const pOther = CountryOfCurrentGame(tag);
     if (pStatus == nullptr || pOther == nullptr)
     {
         return CFixedPoint();
@@ -270,7 +250,7 @@ bool CCountry::IsFriend(CCountryTag const& tag) const
     {
         return true;
     }
-    CCountry const* const pOther = FindCountry(tag);
+    CCountry const* const pOther = CountryOfCurrentGame(tag);
     if (pOther == nullptr)
     {
         return false;
@@ -357,7 +337,7 @@ CRZ5Date CCountry::GetDiplomatArrival(CCountryTag const& tag) const
 void CCountry::AddCasusBelli(CCountryTag const& tag)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (tag.GetID() == m_Tag.GetID() || pGame == nullptr || FindCountry(tag) == nullptr)
+    if (tag.GetID() == m_Tag.GetID() || pGame == nullptr || CountryOfCurrentGame(tag) == nullptr)
     {
         return;
     }
@@ -392,7 +372,7 @@ void CCountry::UpdateWarStatus()
     RefreshWarFlags();
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     CRZ5Date const today = CCurrentGameState::Today();
-    CProvince* const pCapital = FindProvince(m_nCapital);
+    CProvince* const pCapital = ProvinceOfCurrentGame(m_nCapital);
     for (CCountryTag const& enemy : m_CurrentAtWarWith)
     {
         // The five-year truce counts from the last update during the war.
@@ -441,9 +421,9 @@ void CCountry::UpdateSubjectStatus()
 
 CFixedPoint CCountry::GetDiplomaticDistance(CCountryTag const& tag) const
 {
-    CCountry const* const pOther = FindCountry(tag);
-    CProvince const* const pOwnCapital = FindProvince(m_nCapital);
-    CProvince const* const pTheirCapital = pOther != nullptr ? FindProvince(pOther->GetCapital()) : nullptr;
+    CCountry const* const pOther = CountryOfCurrentGame(tag);
+    CProvince const* const pOwnCapital = ProvinceOfCurrentGame(m_nCapital);
+    CProvince const* const pTheirCapital = pOther != nullptr ? ProvinceOfCurrentGame(pOther->GetCapital()) : nullptr;
     if (pOwnCapital == nullptr || pTheirCapital == nullptr)
     {
         return CFixedPoint();
@@ -469,7 +449,7 @@ void CCountry::AddWarExhaustion(CFixedPoint amount)
 
 bool CCountryList::IsEnemy(CCountryTag const& tag) const
 {
-    CCountry const* const pCountry = FindCountry(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     if (pCountry == nullptr)
     {
         return false;

@@ -78,26 +78,6 @@ bool JoinedInHistory(CHistoryEntry const* pEntry, CCountryTag const& tag)
     return false;
 }
 
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 CCultureGroup const* GroupOf(CCulture const* pCulture)
 {
     return pCulture != nullptr ? pCulture->GetGroup() : nullptr;
@@ -215,7 +195,7 @@ void CCountry::GenerateNonHistoricalAttributes()
             int32_t bestSkill = 0;
             for (CAdvisor* pAdvisor : *pPool)
             {
-                CProvince const* const pLocation = ProvinceOf(pAdvisor->GetLocation());
+                CProvince const* const pLocation = ProvinceOfCurrentGame(pAdvisor->GetLocation());
                 if (pAdvisor->GetSkill() > bestSkill && pLocation != nullptr && SameTag(pLocation->GetOwner(), m_Tag))
                 {
                     bestSkill = pAdvisor->GetSkill();
@@ -247,7 +227,7 @@ void CCountry::GenerateNonHistoricalAttributes()
                 bool followed = false;
                 for (int32_t id : m_OwnedProvinces)
                 {
-                    CProvince const* const pProvince = ProvinceOf(id);
+                    CProvince const* const pProvince = ProvinceOfCurrentGame(id);
                     if (pProvince != nullptr && pProvince->GetReligion() == pReligion)
                     {
                         followed = true;
@@ -305,7 +285,7 @@ void CCountry::GenerateNonHistoricalAttributes()
         }
         for (CCountryTag const& enemy : attacker ? pWar->GetDefenders() : pWar->GetAttackers())
         {
-            if (CountryOf(enemy) != nullptr)
+            if (CountryOfCurrentGame(enemy) != nullptr)
             {
                 GetRelation(enemy)->SetLastWar(today);
             }
@@ -398,13 +378,13 @@ void CCountry::GenerateNonHistoricalAttributes()
     for (int32_t index = 1; index < pCountries->GetCount(); ++index)
     {
         CCountryTag const tag = pCountries->IDToTag(index);
-        CCountry const* const pOther = CountryOf(tag);
+        CCountry const* const pOther = CountryOfCurrentGame(tag);
         if (SameTag(tag, m_Tag) || pOther == nullptr)
         {
             continue;
         }
         CDiplomacyStatus* const pStatus = GetRelation(tag);
-        CProvince const* const pCapital = pOther != nullptr ? ProvinceOf(pOther->GetCapital()) : nullptr;
+        CProvince const* const pCapital = pOther != nullptr ? ProvinceOfCurrentGame(pOther->GetCapital()) : nullptr;
         if (pOther->GetOwnedProvinces().IsEmpty() || pCapital == nullptr ||
             !pCapital->IsDiscovered(m_Tag))
         {
@@ -520,7 +500,7 @@ void CCountry::GenerateNonHistoricalAttributes()
     }
     for (int32_t id : m_OwnedProvinces)
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -651,7 +631,7 @@ void CCountry::CreateStartingNavy()
     CFixedPoint strength;
     for (int32_t id : m_OwnedProvinces)
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->HasPort())
         {
             strength += pProvince->GetBaseTax() * pProvince->GetManpower();
@@ -674,7 +654,7 @@ void CCountry::CreateStartingNavy()
     {
         ships = limit;
     }
-    CProvince* const pCapital = ProvinceOf(m_nCapital);
+    CProvince* const pCapital = ProvinceOfCurrentGame(m_nCapital);
     CNavy* pNavy = nullptr;
     int32_t const count = ships.GetTruncated();
     for (int32_t index = 0; index < count; ++index)
@@ -733,7 +713,7 @@ void CCountry::PlaceStartingMerchants()
         {
             continue;
         }
-        CCountry const* const pOwner = CountryOf(pSeat->GetOwner());
+        CCountry const* const pOwner = CountryOfCurrentGame(pSeat->GetOwner());
         facts.m_bOwnsCentre = SameTag(pSeat->GetOwner(), m_Tag);
         facts.m_bSameCultureGroup =
             GroupOf(m_pPrimaryCulture) != nullptr && GroupOf(pSeat->GetCulture()) == GroupOf(m_pPrimaryCulture);

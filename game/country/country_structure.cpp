@@ -40,22 +40,12 @@ CString JoinNames(CArray<CString> const& names)
     }
     return text;
 }
-
-CProvince* FindProvince(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
 } // namespace
 
 void CCountry::ValidateCapital()
 {
     // 1.
-    CProvince const* const pCapital = FindProvince(m_nCapital);
+    CProvince const* const pCapital = ProvinceOfCurrentGame(m_nCapital);
     if (pCapital != nullptr && pCapital->GetOwner() == m_Tag)
     {
         return;
@@ -76,7 +66,7 @@ void CCountry::ValidateCapital()
     int32_t bestScore = 0;
     for (int32_t id : m_OwnedProvinces)
     {
-        CProvince const* const pProvince = FindProvince(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -114,7 +104,7 @@ CString CCountry::GetProvinceList(CList<int32_t> const& provinces)
     CList<CProvince*> list;
     for (int32_t id : provinces)
     {
-        if (CProvince* const pProvince = FindProvince(id))
+        if (CProvince* const pProvince = ProvinceOfCurrentGame(id))
         {
             list.Append(pProvince);
         }

@@ -53,19 +53,9 @@ int32_t MaxMerchants()
     return Define(CDefines::MAX_MERCHANTS).GetTruncated();
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CGameState const* const pState = CCurrentGameState::GetInstance();
-    if (pState == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pState->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pState->GetCountry(tag);
-}
-
 bool Embargoes(CCountryTag const& from, CCountryTag const& to)
 {
-    CCountry const* const pFrom = CountryOf(from);
+    CCountry const* const pFrom = CountryOfCurrentGame(from);
     CDiplomacyStatus const* const pStatus = pFrom != nullptr ? pFrom->FindRelation(to) : nullptr;
     return pStatus != nullptr && pStatus->IsEmbargoing();
 }
@@ -114,7 +104,7 @@ CFixedPoint CCountry::GetMerchantCost(CCenterOfTrade const* pCenter) const
         factor = CFixedPoint(0.1);
     }
     cost *= factor;
-    CCountry const* const pController = CountryOf(pLocation->GetController());
+    CCountry const* const pController = CountryOfCurrentGame(pLocation->GetController());
     if (pController != nullptr && pController->IsEnemy(m_Tag))
     {
         cost *= CFixedPoint(1.33);
@@ -186,7 +176,7 @@ CCountry* CCountry::GetCompetitionTarget(CCenterOfTrade const* pCenter) const
     for (auto const& pRecord : pCenter->GetMerchants())
     {
         CCountryTag const& other = pRecord->GetCountry();
-        CCountry* const pOther = CountryOf(other);
+        CCountry* const pOther = CountryOfCurrentGame(other);
         if (pRecord->GetLevel() <= 0 || pOther == nullptr || other.GetID() == m_Tag.GetID())
         {
             continue;
@@ -436,12 +426,7 @@ namespace
 {
 CCenterOfTrade* CenterAt(int32_t province)
 {
-    CGameState const* const pState = CCurrentGameState::GetInstance();
-    if (pState == nullptr || province <= 0 || static_cast<size_t>(province) >= pState->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    CProvince const* const pProvince = pState->GetProvince(province);
+    CProvince const* const pProvince = ProvinceOfCurrentGame(province);
     CCenterOfTrade* const pCenter = pProvince != nullptr ? pProvince->GetCenterOfTrade() : nullptr;
     return pCenter != nullptr && pCenter->IsValid() && pCenter->GetLocation() == pProvince ? pCenter : nullptr;
 }
@@ -449,12 +434,12 @@ CCenterOfTrade* CenterAt(int32_t province)
 
 bool CSendMerchantCommand::IsValid() const
 {
-    CCountry const* const pCountry = CountryOf(GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     CCenterOfTrade const* const pCenter = CenterAt(GetCenterOfTrade());
     return pCountry != nullptr && pCenter != nullptr && pCountry->CanSendMerchantByCommand(pCenter);
 }
 
 void CSendMerchantCommand::Execute()
 {
-    CountryOf(GetCountry())->ExecuteSendMerchant(CenterAt(GetCenterOfTrade()));
+    CountryOfCurrentGame(GetCountry())->ExecuteSendMerchant(CenterAt(GetCenterOfTrade()));
 }

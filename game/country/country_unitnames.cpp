@@ -12,7 +12,6 @@
 #include "game/map/provincetemplate.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/ruledatabase.h"
 #include "game/world/gamestate.h"
 
@@ -172,7 +171,7 @@ CString CCountry::GenerateName(CSubUnitDefinition const* pDefinition, CProvince 
         }
         for (int32_t id : m_OwnedProvinces)
         {
-            CProvince const* const pOwned = provincecountry::Province(id);
+            CProvince const* const pOwned = ProvinceOfCurrentGame(id);
             if (pOwned != nullptr && !IsShipNameUsed(pOwned->GetName()))
             {
                 return pOwned->GetName();
@@ -265,7 +264,7 @@ CFixedPoint LocationScore(CCountry const& country, CProvince const& province)
             {
                 continue;
             }
-            CProvince const* const pNeighbour = provincecountry::Province(adjacency.m_nTo);
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo);
             if (pNeighbour != nullptr && country.IsEnemy(pNeighbour->GetController()))
             {
                 score += CFixedPoint(10);
@@ -300,7 +299,7 @@ CFixedPoint CCountry::CreateHistoricalArmy()
 {
     // 1. The capital, else the first controlled province.
     std::vector<SLocation> locations;
-    CProvince* const pCapital = provincecountry::Province(m_nCapital);
+    CProvince* const pCapital = ProvinceOfCurrentGame(m_nCapital);
     if (m_nCapital != 0 && pCapital != nullptr && pCapital->GetController().GetID() == m_Tag.GetID())
     {
         locations.push_back({pCapital, 1});
@@ -309,7 +308,7 @@ CFixedPoint CCountry::CreateHistoricalArmy()
     {
         for (int32_t id : m_ControlledProvinces)
         {
-            if (CProvince* const pProvince = provincecountry::Province(id))
+            if (CProvince* const pProvince = ProvinceOfCurrentGame(id))
             {
                 locations.push_back({pProvince, 1});
                 break;

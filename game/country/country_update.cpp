@@ -288,9 +288,9 @@ void CCountry::MonthlyUpdate()
     {
         for (CCountryTag const& vassal : m_Vassals)
         {
-            if (vassal.GetID() > 0 && vassal.GetID() < static_cast<int32_t>(pGame->GetCountries().size()))
+            if (CCountry const* const pVassal = CountryOfCurrentGame(vassal))
             {
-                AddIncome(INCOME_VASSAL, Monthly(pGame->GetCountry(vassal)->GetTaxIncome()) / CFixedPoint(2));
+                AddIncome(INCOME_VASSAL, Monthly(pVassal->GetTaxIncome()) / CFixedPoint(2));
             }
         }
     }
@@ -303,11 +303,11 @@ void CCountry::MonthlyUpdate()
     {
         for (int32_t id : m_OwnedProvinces)
         {
-            if (id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
+            CProvince const* const pProvince = ProvinceOfCurrentGame(id);
+            if (pProvince == nullptr)
             {
                 continue;
             }
-            CProvince const* const pProvince = pGame->GetProvince(id);
             duties += pProvince->GetExportDuties();
             if (pProvince->IsCenterOfTradeSeat())
             {

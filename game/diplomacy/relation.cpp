@@ -123,13 +123,7 @@ namespace
 {
 CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
 {
-    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || owner.GetID() <= 0 ||
-        static_cast<size_t>(owner.GetID()) >= pGameState->GetCountries().size())
-    {
-        return nullptr;
-    }
-    CCountry* const pCountry = pGameState->GetCountry(owner);
+    CCountry* const pCountry = CountryOfCurrentGame(owner);
     return pCountry != nullptr ? pCountry->GetRelation(target) : nullptr;
 }
 } // namespace
@@ -245,9 +239,9 @@ void UpdateSubjects(CCountryTag const& first, CCountryTag const& second)
     }
     for (CCountryTag const& tag : {first, second})
     {
-        if (tag.GetID() > 0 && static_cast<size_t>(tag.GetID()) < pGameState->GetCountries().size())
+        if (CCountry* const pCountry = CountryOfCurrentGame(tag))
         {
-            pGameState->GetCountry(tag)->UpdateSubjectStatus();
+            pCountry->UpdateSubjectStatus();
         }
     }
 }

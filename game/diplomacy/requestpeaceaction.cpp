@@ -17,8 +17,8 @@
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
-#include "game/script/eventmanager.h"
 #include "game/war/war.h"
+#include "game/war/warsides.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "game/world/revoltmanager.h"
@@ -41,29 +41,6 @@ CFixedPoint Thousandths(int32_t thousandths)
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
 }
 
-// Province 0 stands for none.
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && id > 0 ? eventworld::ProvinceOfGame(*pGame, id) : nullptr;
-}
-
-bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    return !side.IsEmpty() && *side.GetHead() == tag;
-}
-
-CList<CCountryTag> PartyOf(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    if (Leads(side, tag))
-    {
-        return side;
-    }
-    CList<CCountryTag> alone;
-    alone.Append(tag);
-    return alone;
-}
-
 CString Localised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
@@ -77,7 +54,7 @@ bool HasOverlord(CCountry const& country)
 
 bool IsCapitalKnownTo(CCountry const& country, CCountryTag const& tag)
 {
-    CProvince const* const pCapital = ProvinceOf(country.GetCapital());
+    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return pCapital != nullptr && pCapital->IsDiscovered(tag);
 }
 
@@ -159,9 +136,9 @@ bool CRequestPeaceAction::IsWarAllowingPeace() const
         return false;
     }
     // No separate peace between two who both follow a leader.
-    bool const oneLeads = Leads(pWar->GetAttackers(), GetActor()) || Leads(pWar->GetDefenders(), GetActor()) ||
-                          Leads(pWar->GetAttackers(), GetRecipient()) ||
-                          Leads(pWar->GetDefenders(), GetRecipient());
+    bool const oneLeads =
+        warsides::Leads(pWar->GetAttackers(), GetActor()) || warsides::Leads(pWar->GetDefenders(), GetActor()) ||
+        warsides::Leads(pWar->GetAttackers(), GetRecipient()) || warsides::Leads(pWar->GetDefenders(), GetRecipient());
     return oneLeads && !IsOverlordsWar();
 }
 
@@ -245,7 +222,7 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
         CFixedPoint worth;
         for (int32_t id : pActor->GetOwnedProvinces())
         {
-            if (CProvince const* const pProvince = ProvinceOf(id))
+            if (CProvince const* const pProvince = ProvinceOfCurrentGame(id))
             {
                 worth += (pProvince->GetPeaceCost(pProvince->GetOwner()) + pProvince->GetPeaceCost(GetRecipient())) /
                          CFixedPoint(2);
@@ -281,8 +258,9 @@ CString CRequestPeaceAction::GetDescription() const
     }
     CWar const* const pWar = GetWar();
     if (pWar != nullptr && !pWar->GetAttackers().IsEmpty() && !pWar->GetDefenders().IsEmpty() &&
-        !Leads(pWar->GetAttackers(), GetActor()) && !Leads(pWar->GetDefenders(), GetActor()) &&
-        !Leads(pWar->GetAttackers(), GetRecipient()) && !Leads(pWar->GetDefenders(), GetRecipient()))
+        !warsides::Leads(pWar->GetAttackers(), GetActor()) && !warsides::Leads(pWar->GetDefenders(), GetActor()) &&
+        !warsides::Leads(pWar->GetAttackers(), GetRecipient()) &&
+        !warsides::Leads(pWar->GetDefenders(), GetRecipient()))
     {
         return Localised("NO_SEPARATE_PEACE");
     }
@@ -378,10 +356,10 @@ void CRequestPeaceAction::ExecuteAccepted()
     bool const takerAttacks = pWar->GetAttackers().Find(taker).IsValid();
     CList<CCountryTag> const& takerSide = takerAttacks ? pWar->GetAttackers() : pWar->GetDefenders();
     CList<CCountryTag> const& giverSide = takerAttacks ? pWar->GetDefenders() : pWar->GetAttackers();
-    bool const takerLeads = Leads(takerSide, taker);
-    bool const giverLeads = Leads(giverSide, giver);
-    CList<CCountryTag> const taking = PartyOf(takerSide, taker);
-    CList<CCountryTag> const giving = PartyOf(giverSide, giver);
+    bool const takerLeads = warsides::Leads(takerSide, taker);
+    bool const giverLeads = warsides::Leads(giverSide, giver);
+    CList<CCountryTag> const taking = warsides::PartyOf(takerSide, taker);
+    CList<CCountryTag> const giving = warsides::PartyOf(giverSide, giver);
     bool const fullPeace = takerLeads && giverLeads;
 
     // 5. The giver pays first: the taker receives what left the giver's
@@ -495,7 +473,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         CList<CProvince*> provinces;
         for (int32_t id : pReleased->GetCoreProvinces())
         {
-            CProvince* const pProvince = ProvinceOf(id);
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince != nullptr && pProvince->GetOwner() == giver)
             {
                 provinces.Append(pProvince);
@@ -588,7 +566,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     // 16.
     if (m_Terms.IsAnnex())
     {
-        CProvince const* const pCapital = ProvinceOf(giverCountry.GetCapital());
+        CProvince const* const pCapital = ProvinceOfCurrentGame(giverCountry.GetCapital());
         bool const capitalIsCore = pCapital != nullptr && pCapital->IsCore(taker);
         takerCountry.AddBadboy(CFixedPoint(capitalIsCore ? ANNEX_CORE_BADBOY : ANNEX_BADBOY));
         takerCountry.Annex(giver);

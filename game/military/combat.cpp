@@ -368,7 +368,7 @@ void CCombatant::GainPrestige(CFixedPoint amount, ECombatType type) const
 {
     for (CCountryTag const& tag : m_Countries)
     {
-        if (CCountry* const pCountry = Country(tag))
+        if (CCountry* const pCountry = CountryOfCurrentGame(tag))
         {
             ModifierType const kind = type == COMBAT_NAVAL ? MODIFIER_PRESTIGE_FROM_NAVAL : MODIFIER_PRESTIGE_FROM_LAND;
             pCountry->AddPrestige(amount * (CFixedPoint(1) + pCountry->GetGlobalModifier().GetValue(kind)));
@@ -380,7 +380,7 @@ void CCombatant::GainTradition(CFixedPoint amount, ECombatType type) const
 {
     for (CCountryTag const& tag : m_Countries)
     {
-        if (CCountry* const pCountry = Country(tag))
+        if (CCountry* const pCountry = CountryOfCurrentGame(tag))
         {
             if (type == COMBAT_NAVAL)
             {
@@ -729,7 +729,7 @@ void CCombat::UpdateWar() const
 {
     for (CCountryTag const& attacker : m_pAttacker->GetParticipatingCountries())
     {
-        CCountry const* const pAttacker = Country(attacker);
+        CCountry const* const pAttacker = CountryOfCurrentGame(attacker);
         if (pAttacker == nullptr)
         {
             continue;
@@ -767,10 +767,10 @@ bool CCombat::FirstDay()
     bool defenderMay = false;
     CCountry const* const pA = m_pAttacker->GetParticipatingCountries().IsEmpty()
                                    ? nullptr
-                                   : Country(*m_pAttacker->GetParticipatingCountries().GetHead());
+                                   : CountryOfCurrentGame(*m_pAttacker->GetParticipatingCountries().GetHead());
     CCountry const* const pD = m_pDefender->GetParticipatingCountries().IsEmpty()
                                    ? nullptr
-                                   : Country(*m_pDefender->GetParticipatingCountries().GetHead());
+                                   : CountryOfCurrentGame(*m_pDefender->GetParticipatingCountries().GetHead());
     if (!m_pAttacker->GetParticipatingCountries().IsEmpty() && !m_pDefender->GetParticipatingCountries().IsEmpty())
     {
         CFixedPoint const tA = pA != nullptr && pA->GetTechnologyGroup() != nullptr
@@ -923,13 +923,13 @@ void CCombat::ReadMember(CReader& reader, int key)
     {
         int id = 0;
         reader.Read(id);
-        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-        if (pGame == nullptr || id <= 0 || id >= static_cast<int>(pGame->GetProvinces().size()))
+        CProvince* const pLocation = ProvinceOfCurrentGame(id);
+        if (pLocation == nullptr)
         {
             Log(__FILE__, __LINE__, GameError.GetKey()) << "Combat location " << id << " does not exist" << std::endl;
             return;
         }
-        m_pLocation = pGame->GetProvince(id);
+        m_pLocation = pLocation;
         if (m_pTerrain == nullptr)
         {
             m_pTerrain = GetFallbackTerrain();

@@ -23,7 +23,7 @@ CCountryTag FirstCountry(CCombatant const& side)
 
 CFixedPoint BaseForceLimit(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = Country(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->GetBaseForceLimit() : CFixedPoint();
 }
 } // namespace
@@ -49,7 +49,7 @@ void CCombat::SetupResults(bool attackerLost)
     CCountryTag const first = FirstCountry(attacker);
     CCountryTag const second = FirstCountry(defender);
     CWar* pWar = nullptr;
-    if (CCountry const* const pFirst = Country(first))
+    if (CCountry const* const pFirst = CountryOfCurrentGame(first))
     {
         CDiplomacyStatus const* const pRelation = pFirst->FindRelation(second);
         pWar = pRelation != nullptr ? pRelation->GetWar() : nullptr;

@@ -14,18 +14,9 @@
 
 namespace combatsupport
 {
-CCountry* Country(CCountryTag const& tag)
-{
-    if (tag.GetID() <= 0)
-    {
-        return nullptr;
-    }
-    return tag.GetCountry();
-}
-
 bool IsEnemy(CCountryTag const& of, CCountryTag const& about)
 {
-    CCountry const* const pCountry = Country(of);
+    CCountry const* const pCountry = CountryOfCurrentGame(of);
     return pCountry != nullptr && pCountry->IsEnemy(about);
 }
 
@@ -68,7 +59,7 @@ CProvince* RetreatProvince(CUnit const& unit)
 
 CFixedPoint WeaponEffect(CSubUnit const& subUnit, bool shock)
 {
-    CCountry const* const pOwner = Country(subUnit.GetCountry());
+    CCountry const* const pOwner = CountryOfCurrentGame(subUnit.GetCountry());
     CTechnologyStatus const* const pTechnology = pOwner != nullptr ? pOwner->GetTechnologyStatus() : nullptr;
     if (pTechnology == nullptr || subUnit.GetDefinition() == nullptr)
     {

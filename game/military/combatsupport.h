@@ -23,7 +23,6 @@ inline constexpr int32_t RANDOM_TERRAIN = 7;
 inline constexpr int32_t RANDOM_SIEGE = 8;
 inline constexpr int32_t RANDOM_POSITIONING = 31;
 
-CCountry* Country(CCountryTag const& tag);
 // The country of the first tag counts the second as an enemy; false when the first has no country.
 bool IsEnemy(CCountryTag const& of, CCountryTag const& about);
 CCombatManager* Manager();

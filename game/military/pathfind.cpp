@@ -111,16 +111,6 @@ bool BestFirst(TTemplateOf const& TemplateOf, size_t nProvinces, int32_t nFrom, 
     return true;
 }
 
-CProvince* GameProvince(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 size_t NumberOfGameProvinces()
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
@@ -129,18 +119,8 @@ size_t NumberOfGameProvinces()
 
 CProvinceTemplate const* GameTemplate(int32_t id)
 {
-    CProvince const* const pProvince = GameProvince(id);
+    CProvince const* const pProvince = ProvinceOfCurrentGame(id);
     return pProvince != nullptr ? pProvince->GetTemplate() : nullptr;
-}
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
 }
 
 bool IsLandProvince(CProvince const* pProvince)
@@ -152,7 +132,7 @@ bool IsLandProvince(CProvince const* pProvince)
 // when asked, no war with its owner.
 bool CountryMayReach(CCountryTag const& country, CProvince const* pTo, bool peaceWithOwner)
 {
-    CCountry const* const pCountry = CountryOf(country);
+    CCountry const* const pCountry = CountryOfCurrentGame(country);
     if (pCountry == nullptr || pTo == nullptr || !pCountry->HaveAccess(pTo) || !pTo->IsDiscovered(country))
     {
         return false;
@@ -197,14 +177,14 @@ bool CPathFind::Find(CUnit const* pUnit, CProvince const* pFrom, CProvince const
     }
     auto const Step = [this, pUnit, pTo](CProvinceTemplate const& Current, SAdjacency const& Adjacency,
                                          CProvinceTemplate const&) {
-        CProvince const* const pCurrent = GameProvince(Current.GetID());
-        CProvince const* const pNeighbour = GameProvince(Adjacency.m_nTo);
+        CProvince const* const pCurrent = ProvinceOfCurrentGame(Current.GetID());
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(Adjacency.m_nTo);
         return pCurrent != nullptr && pNeighbour != nullptr &&
                        IsValidTarget(pUnit, pTo, pCurrent, pNeighbour, Adjacency)
                    ? EStep::TRY
                    : EStep::SKIP;
     };
-    auto const Reached = [this, pUnit, pTo](int32_t id) { return IsTargetReached(pUnit, GameProvince(id), pTo); };
+    auto const Reached = [this, pUnit, pTo](int32_t id) { return IsTargetReached(pUnit, ProvinceOfCurrentGame(id), pTo); };
     return BestFirst(GameTemplate, NumberOfGameProvinces(), pFrom->GetID(), pTo->GetID(), Step, pPath, Reached);
 }
 
@@ -296,7 +276,7 @@ bool CPathFind::IsStraitBlocked(CUnit const* pUnit, SAdjacency const& Adjacency)
     {
         return false;
     }
-    CProvince* const pSea = GameProvince(Adjacency.m_nThrough);
+    CProvince* const pSea = ProvinceOfCurrentGame(Adjacency.m_nThrough);
     if (pSea == nullptr)
     {
         return false;
@@ -307,7 +287,7 @@ bool CPathFind::IsStraitBlocked(CUnit const* pUnit, SAdjacency const& Adjacency)
         {
             continue;
         }
-        CCountry const* const pFleetOwner = CountryOf(pFleet->GetCountry());
+        CCountry const* const pFleetOwner = CountryOfCurrentGame(pFleet->GetCountry());
         if (pFleetOwner != nullptr && pFleetOwner->IsEnemy(pUnit->GetCountry()))
         {
             return true;

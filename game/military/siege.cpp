@@ -27,14 +27,14 @@ CCountryTag FirstCountry(CCombatant const& side)
 
 CFixedPoint InfantryShock(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = Country(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     CTechnologyStatus const* const pTechnology = pCountry != nullptr ? pCountry->GetTechnologyStatus() : nullptr;
     return pTechnology != nullptr ? pTechnology->GetInfantryShock() : CFixedPoint(1);
 }
 
 CFixedPoint LandMorale(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = Country(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->GetLandMorale() : CFixedPoint();
 }
 
@@ -327,7 +327,7 @@ void CSiegeCombat::Fall(bool byAssault)
     CCountryTag const& controller = pLocation->GetController();
     if (controller.GetID() != pLocation->GetOwner().GetID())
     {
-        if (CCountry* const pController = Country(controller))
+        if (CCountry* const pController = CountryOfCurrentGame(controller))
         {
             pController->AddArmyTradition(CFixedPoint(0.005f) * CFixedPoint(pLocation->GetFortLevel()));
         }

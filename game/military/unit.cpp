@@ -380,11 +380,7 @@ void CNavy::ReadMember(CReader& reader, int key)
         pArmy->SetGraphicsOwner(GetGraphicsOwner());
         pArmy->SetCountry(GetCountry());
         pArmy->Read(reader);
-        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-        CCountry* const pOwner = pGame != nullptr && GetCountry().GetID() > 0 &&
-                                         static_cast<size_t>(GetCountry().GetID()) < pGame->GetCountries().size()
-                                     ? pGame->GetCountry(GetCountry())
-                                     : nullptr;
+        CCountry* const pOwner = CountryOfCurrentGame(GetCountry());
         if (pOwner == nullptr)
         {
             Log(__FILE__, __LINE__, GameError.GetKey()) << "Army on board a fleet without a country dropped"
@@ -441,19 +437,6 @@ void CNavy::WriteMembers(CWriter& writer) const
     }
     writer.Write(KEYWORD_AT_SEA, static_cast<int>(m_nAtSea));
 }
-
-namespace
-{
-CCountry* UnitCountry(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-} // namespace
 
 void CUnit::DeleteEmptySubUnits(bool keepRegiments)
 {
@@ -613,7 +596,7 @@ bool CUnit::IsValidOpponent(CUnit const* pOther) const
     {
         return false;
     }
-    CCountry const* const pOwner = UnitCountry(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     return pOwner != nullptr && pOwner->IsEnemy(pOther->GetCountry());
 }
 
@@ -628,7 +611,7 @@ bool CUnit::MayBlockade(CProvince const* pProvince) const
     {
         return false;
     }
-    CCountry const* const pOwner = UnitCountry(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     return pOwner != nullptr && pOwner->IsEnemy(pProvince->GetController()) &&
            pOwner->GetTechnologyStatus() != nullptr && pOwner->GetTechnologyStatus()->MayBlockade();
 }

@@ -16,26 +16,6 @@
 
 namespace
 {
-CCountry* OwnerOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-CProvince* ProvinceAt(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 bool IsLandProvince(CProvince const* pProvince)
 {
     return pProvince != nullptr && pProvince->GetTemplate() != nullptr && pProvince->GetTemplate()->IsLand();
@@ -50,7 +30,7 @@ bool IsNextToOwnedOrControlled(CProvince const* pProvince, CCountryTag const& ta
     }
     for (SAdjacency const& Adjacency : pProvince->GetTemplate()->GetAdjacencies())
     {
-        CProvince const* const pNeighbour = ProvinceAt(Adjacency.m_nTo);
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(Adjacency.m_nTo);
         if (pNeighbour != nullptr && (pNeighbour->GetOwner() == tag || pNeighbour->GetController() == tag))
         {
             return true;
@@ -61,7 +41,7 @@ bool IsNextToOwnedOrControlled(CProvince const* pProvince, CCountryTag const& ta
 
 bool ControllerRegardsAsEnemy(CProvince const* pProvince, CCountryTag const& tag)
 {
-    CCountry const* const pController = OwnerOf(pProvince->GetController());
+    CCountry const* const pController = CountryOfCurrentGame(pProvince->GetController());
     return pController != nullptr && pController->IsEnemy(tag);
 }
 
@@ -105,7 +85,7 @@ void CUnit::MonthlyUpdate()
     }
     if (pNavy != nullptr && m_pLocation != nullptr && !IsLandProvince(m_pLocation))
     {
-        CCountry const* const pOwner = OwnerOf(m_Owner);
+        CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
         bool const reduced = pOwner != nullptr && pOwner->GetTechnologyStatus() != nullptr &&
                              pOwner->GetTechnologyStatus()->HasReducedNavalAttrition();
         if (!IsNextToOwnedOrControlled(m_pLocation, m_Owner) && !reduced)
@@ -117,7 +97,7 @@ void CUnit::MonthlyUpdate()
 
 void CUnit::AdjustMorale()
 {
-    CCountry const* const pOwner = OwnerOf(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     if (pOwner == nullptr)
     {
         return;
@@ -182,14 +162,14 @@ bool CUnit::HasSupply() const
     {
         return true;
     }
-    CCountry const* const pOwner = OwnerOf(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     if (pOwner == nullptr || m_pLocation->GetTemplate() == nullptr)
     {
         return false;
     }
     for (SAdjacency const& Adjacency : m_pLocation->GetTemplate()->GetAdjacencies())
     {
-        CProvince const* const pNeighbour = ProvinceAt(Adjacency.m_nTo);
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(Adjacency.m_nTo);
         if (pNeighbour != nullptr && pNeighbour->GetOwner().IsValid() &&
             !ControllerRegardsAsEnemy(pNeighbour, m_Owner) && pOwner->HaveAccess(pNeighbour))
         {
@@ -207,13 +187,13 @@ bool CUnit::CanLoot() const
     {
         return false;
     }
-    CCountry const* const pProvinceOwner = OwnerOf(m_pLocation->GetOwner());
+    CCountry const* const pProvinceOwner = CountryOfCurrentGame(m_pLocation->GetOwner());
     return pProvinceOwner != nullptr && pProvinceOwner->IsEnemy(m_Owner);
 }
 
 void CUnit::Loot()
 {
-    if (CCountry* const pOwner = OwnerOf(m_Owner))
+    if (CCountry* const pOwner = CountryOfCurrentGame(m_Owner))
     {
         pOwner->AddIncome(INCOME_TAX, m_pLocation->GetBaseTax());
     }
@@ -275,7 +255,7 @@ void CUnit::ApplyAttrition()
         if (HasLeader())
         {
             CLeader* const pLeader = m_pLeader;
-            if (CCountry* const pOwner = OwnerOf(m_Owner))
+            if (CCountry* const pOwner = CountryOfCurrentGame(m_Owner))
             {
                 pOwner->RemoveLeader(pLeader);
             }
@@ -294,13 +274,13 @@ void CUnit::ApplyAttrition()
 
 CFixedPoint CArmy::GetMonthlyManpowerForReinforcement() const
 {
-    CCountry const* const pOwner = OwnerOf(GetCountry());
+    CCountry const* const pOwner = CountryOfCurrentGame(GetCountry());
     return pOwner != nullptr ? Define(CDefines::REINFORCE_RATE) * pOwner->GetLandMaintenanceSlider() : CFixedPoint(0);
 }
 
 CFixedPoint CArmy::ReinforceAndRepair(bool apply)
 {
-    CCountry* const pOwner = OwnerOf(GetCountry());
+    CCountry* const pOwner = CountryOfCurrentGame(GetCountry());
     if (pOwner == nullptr)
     {
         return CFixedPoint(0);
@@ -364,7 +344,7 @@ CFixedPoint CArmy::GetNonMercManpowerNeed() const
 
 CFixedPoint CNavy::ReinforceAndRepair(bool)
 {
-    CCountry const* const pOwner = OwnerOf(GetCountry());
+    CCountry const* const pOwner = CountryOfCurrentGame(GetCountry());
     if (pOwner == nullptr || GetLocation() == nullptr || !GetLocation()->HasPort())
     {
         return CFixedPoint(0);

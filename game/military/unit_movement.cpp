@@ -24,26 +24,6 @@ CCurrentGameState* Game()
     return CCurrentGameState::AccessInstance();
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 bool IsLand(CProvince const* pProvince)
 {
     return pProvince != nullptr && pProvince->GetTemplate() != nullptr && pProvince->GetTemplate()->IsLand();
@@ -52,7 +32,7 @@ bool IsLand(CProvince const* pProvince)
 // The controller of the province regards the tag as an enemy.
 bool ControllerIsEnemyOf(CProvince const* pProvince, CCountryTag const& tag)
 {
-    CCountry const* const pController = CountryOf(pProvince->GetController());
+    CCountry const* const pController = CountryOfCurrentGame(pProvince->GetController());
     return pController != nullptr && pController->IsEnemy(tag);
 }
 
@@ -77,7 +57,7 @@ CFixedPoint MilitaryDefine(CDefines::MilitaryDefines index)
 
 CProvince* CUnit::GetNextTarget() const
 {
-    return m_Path.IsEmpty() ? nullptr : ProvinceOf(*m_Path.begin());
+    return m_Path.IsEmpty() ? nullptr : ProvinceOfCurrentGame(*m_Path.begin());
 }
 
 CProvince* CUnit::GetFinalDestination() const
@@ -91,7 +71,7 @@ CProvince* CUnit::GetFinalDestination() const
     {
         last = id;
     }
-    return ProvinceOf(last);
+    return ProvinceOfCurrentGame(last);
 }
 
 CFixedPoint CUnit::GetMovementSpeed() const
@@ -194,7 +174,7 @@ int32_t CUnit::GetEstimatedMovementTime(CProvince* pFrom, CProvince* pTo) const
         {
             total += pHere->GetVisiblePath(index).m_Cost;
         }
-        pCurrent = ProvinceOf(id);
+        pCurrent = ProvinceOfCurrentGame(id);
         if (pCurrent == nullptr)
         {
             break;
@@ -248,7 +228,7 @@ bool CUnit::HaveAccess(CProvince const* pProvince) const
     {
         return true;
     }
-    CCountry const* const pOwner = CountryOf(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     if (pOwner == nullptr || !pOwner->HaveAccess(pProvince))
     {
         return false;
@@ -296,7 +276,7 @@ bool CNavy::HaveAccess(CProvince const* pProvince) const
         {
             return false;
         }
-        CCountry const* const pOwner = CountryOf(GetCountry());
+        CCountry const* const pOwner = CountryOfCurrentGame(GetCountry());
         if (pOwner == nullptr || !pOwner->IsFriend(pProvince->GetController()))
         {
             return false;
@@ -439,7 +419,7 @@ void CUnit::ProgressMovementOneDay()
     }
     else
     {
-        CCountry* const pOwner = CountryOf(m_Owner);
+        CCountry* const pOwner = CountryOfCurrentGame(m_Owner);
         CRZ5Date const today = CCurrentGameState::Today();
         if (!pNext->IsDiscovered(m_Owner))
         {
@@ -456,7 +436,7 @@ void CUnit::ProgressMovementOneDay()
             bool const landOnly = !There.IsLand();
             for (SAdjacency const& Adjacency : There.GetAdjacencies())
             {
-                CProvince* const pNeighbour = ProvinceOf(Adjacency.m_nTo);
+                CProvince* const pNeighbour = ProvinceOfCurrentGame(Adjacency.m_nTo);
                 if (pNeighbour == nullptr || (landOnly && !IsLand(pNeighbour)) || pNeighbour->IsDiscovered(m_Owner))
                 {
                     continue;
@@ -511,7 +491,7 @@ void CUnit::ProgressMovementOneDay()
 void CUnit::DailyUpdate()
 {
     ProgressMovementOneDay();
-    CCountry const* const pOwner = CountryOf(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     if (IsExiled() && pOwner != nullptr && pOwner->HaveAccess(m_pLocation))
     {
         SetExiled(false);
@@ -601,13 +581,13 @@ CProvince* CUnit::GetRetreatProvince() const
     {
         return nullptr;
     }
-    CCountry const* const pOwner = CountryOf(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     bool const atSea = !IsLand(m_pLocation);
     CProvince* pChoice = nullptr;
     CFixedPoint best;
     for (SAdjacency const& Adjacency : m_pLocation->GetTemplate()->GetAdjacencies())
     {
-        CProvince* const pNeighbour = ProvinceOf(Adjacency.m_nTo);
+        CProvince* const pNeighbour = ProvinceOfCurrentGame(Adjacency.m_nTo);
         if (pNeighbour == nullptr || !HaveAccess(pNeighbour) || CPathFind::IsStraitBlocked(this, Adjacency))
         {
             continue;
@@ -647,7 +627,7 @@ CProvince* CUnit::GetRetreatProvince() const
             {
                 score = CFixedPoint(14);
             }
-            else if (controller.IsValid() && IsAlly(CountryOf(controller), m_Owner))
+            else if (controller.IsValid() && IsAlly(CountryOfCurrentGame(controller), m_Owner))
             {
                 score = CFixedPoint(12);
             }
@@ -655,7 +635,7 @@ CProvince* CUnit::GetRetreatProvince() const
             {
                 score = CFixedPoint(8);
             }
-            else if (IsAlly(CountryOf(owner), m_Owner))
+            else if (IsAlly(CountryOfCurrentGame(owner), m_Owner))
             {
                 score = CFixedPoint(6);
             }

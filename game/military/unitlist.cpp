@@ -7,19 +7,9 @@
 
 namespace
 {
-CCountry const* ListCountry(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 bool OwnerIsEnemyOf(CUnit const* pUnit, CCountryTag const& tag)
 {
-    CCountry const* const pOwner = ListCountry(pUnit->GetCountry());
+    CCountry const* const pOwner = CountryOfCurrentGame(pUnit->GetCountry());
     return pOwner != nullptr && pOwner->IsEnemy(tag);
 }
 
@@ -214,7 +204,7 @@ void CUnitList::UpdateExiled()
 {
     for (CUnit* pUnit : *this)
     {
-        CCountry const* const pOwner = ListCountry(pUnit->GetCountry());
+        CCountry const* const pOwner = CountryOfCurrentGame(pUnit->GetCountry());
         if (pOwner != nullptr && !pOwner->HaveAccess(pUnit->GetLocation()))
         {
             pUnit->SetExiled(true);

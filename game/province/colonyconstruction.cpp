@@ -86,7 +86,7 @@ void CColonyConstruction::ReleaseAll(CList<CColonyConstruction*>& listed)
 
 void CColonyConstruction::JoinCountryList()
 {
-    CCountry* const pCountry = FindCountry();
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     if (pCountry == m_pListedIn)
     {
         return;
@@ -113,18 +113,6 @@ int32_t CColonyConstruction::GetToken() const
     return KEYWORD_COLONY_CONSTRUCTION;
 }
 
-CCountry* CColonyConstruction::FindCountry() const
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CCountryTag const& tag = GetCountry();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() <= 0 ||
-        tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 void CColonyConstruction::SetCountry(CCountryTag const& tag)
 {
     CConstruction::SetCountry(tag);
@@ -148,7 +136,7 @@ bool CColonyConstruction::OnCreation()
 bool CColonyConstruction::OnFinish()
 {
     LeaveCountryList();
-    CCountry* const pCountry = FindCountry();
+    CCountry* const pCountry = CountryOfCurrentGame(GetCountry());
     CProvince* const pTarget = GetLocation();
     // Every finishing colonist draws, whatever follows, so that every machine draws alike.
     int32_t const draw = CRandom::GetInteger(RANDOM_COLONIST);
@@ -260,7 +248,7 @@ void CColonyConstruction::Fail(CCountry const& country, CProvince& target)
 CToolTip CColonyConstruction::GetTooltip(CProvince* pProvince) const
 {
     CProvince* const pTarget = GetLocation();
-    CCountry const* const pCountry = FindCountry();
+    CCountry const* const pCountry = CountryOfCurrentGame(GetCountry());
     CText main = CCreateText(__FILE__, __LINE__)(CString(pProvince == pTarget ? "COL_CONST_TIP" : "COL_CONST_TIP_FROM_SHIP"));
     main.Set(CString("DATE"), GetFinishedDate().GetLongRZ5String());
     if (pProvince == pTarget)

@@ -44,8 +44,6 @@ public:
     void ReadMember(CReader& reader, int key) override;
 
 private:
-    // The country of the game the colonists are for; null when the tag names none.
-    CCountry* FindCountry() const;
     // Joins the list of the construction's country (once), leaving any other; leaves the list it is in.
     void JoinCountryList();
     void LeaveCountryList();

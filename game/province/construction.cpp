@@ -175,12 +175,10 @@ CProvince* CConstruction::ReadProvince(CReader& reader)
     }
     int id = 0;
     reader.Read(id);
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size() ||
-        pGame->GetProvince(id) == nullptr)
+    CProvince* const pProvince = ProvinceOfCurrentGame(id);
+    if (pProvince == nullptr)
     {
         reader.ReportMalformed();
-        return nullptr;
     }
-    return pGame->GetProvince(id);
+    return pProvince;
 }

@@ -13,7 +13,6 @@
 #include "game/military/unit.h"
 #include "game/province/construction.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
@@ -60,7 +59,7 @@ bool CMilitaryConstruction::OnFinish()
 {
     CProvince* const pLocation = GetLocation();
     CCountryTag const& tag = GetCountry();
-    CCountry* const pCountry = provincecountry::Find(tag);
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
     if (pLocation == nullptr || m_pDefinition == nullptr || !m_pDefinition->IsValid() || pCountry == nullptr)
     {
         return true;
@@ -97,10 +96,7 @@ bool CMilitaryConstruction::OnFinish()
              ++index)
         {
             int32_t const to = pTemplate->GetAdjacencies()[index].m_nTo;
-            CProvince const* const pNeighbour =
-                pGame != nullptr && to > 0 && static_cast<size_t>(to) < pGame->GetProvinces().size()
-                    ? pGame->GetProvince(to)
-                    : nullptr;
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(to);
             if (pNeighbour != nullptr && pNeighbour->GetOwner().GetID() == player.GetID())
             {
                 Log(__FILE__, __LINE__, GameRelease.GetKey()) << "PIRATES: PROV=" << pLocation->GetName();

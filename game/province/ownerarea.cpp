@@ -8,7 +8,6 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -46,7 +45,7 @@ std::vector<CProvince*> Neighbours(CProvince const* pProvince)
     }
     for (SAdjacency const& adjacency : pTemplate->GetAdjacencies())
     {
-        if (CProvince* const pNeighbour = provincecountry::RealProvince(adjacency.m_nTo))
+        if (CProvince* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo))
         {
             neighbours.push_back(pNeighbour);
         }
@@ -61,7 +60,7 @@ bool SameCountry(CCountryTag const& a, CCountryTag const& b)
 
 bool AtWar(CCountryTag const& a, CCountryTag const& b)
 {
-    CCountry const* const pCountry = provincecountry::Find(a);
+    CCountry const* const pCountry = CountryOfCurrentGame(a);
     if (pCountry == nullptr || !b.IsValid())
     {
         return false;
@@ -80,7 +79,7 @@ bool AtWar(CCountryTag const& a, CCountryTag const& b)
 bool HaveAccess(CCountryTag const& tag, CProvince const& province)
 {
     CCountryTag const owner = province.GetOwner();
-    CCountry const* const pOwner = provincecountry::Find(owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(owner);
     if (pOwner == nullptr || SameCountry(owner, tag))
     {
         return false;
@@ -110,7 +109,7 @@ CProvince* FirstProvince(COwnerArea const& area)
 // The area holding the country's capital.
 COwnerArea* HomeArea(CCountry const& country)
 {
-    CProvince* const pCapital = provincecountry::RealProvince(country.GetCapital());
+    CProvince* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return pCapital != nullptr ? pCapital->GetOwnerArea() : nullptr;
 }
 
@@ -409,7 +408,7 @@ void COwnerArea::TrySplit(CProvince* pProvince, CCountryTag const& tag)
         }
     }
     // Every other part becomes an area of its own.
-    CCountry* const pCountry = provincecountry::Find(tag);
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
     for (;;)
     {
         CProvince* pStart = nullptr;
@@ -513,7 +512,7 @@ void COwnerArea::InitAllOwnerAreas()
     {
         for (int32_t const id : pCountry->GetControlledProvinces())
         {
-            CProvince* const pProvince = provincecountry::RealProvince(id);
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince != nullptr && pProvince->GetOwnerArea() == nullptr &&
                 SameCountry(pProvince->GetAreaController(), pCountry->GetCountryTag()))
             {
@@ -530,7 +529,7 @@ void COwnerArea::InitAllOwnerAreas()
         CProvince* const pProvince = pGame->GetProvince(static_cast<int32_t>(id));
         if (pProvince != nullptr && pProvince->GetOwnerArea() == nullptr && pProvince->GetAreaController().IsValid())
         {
-            if (CCountry* const pCountry = provincecountry::Find(pProvince->GetAreaController()))
+            if (CCountry* const pCountry = CountryOfCurrentGame(pProvince->GetAreaController()))
             {
                 COwnerArea* const pArea = new COwnerArea();
                 pArea->BuildArea(pProvince);
@@ -621,7 +620,7 @@ void COwnerArea::NotifyControllerChanged(CProvince* pProvince, CCountryTag const
     {
         return;
     }
-    CCountry* const pNewCountry = provincecountry::Find(newController);
+    CCountry* const pNewCountry = CountryOfCurrentGame(newController);
     COwnerArea* pTarget = nullptr;
     for (CProvince* pNeighbour : neighbours)
     {
@@ -798,7 +797,7 @@ void CAlliedArea::RebuildAlliedAreas()
 void CAlliedArea::BuildAlliedArea(COwnerArea* pArea)
 {
     pArea->SetAlliedArea(this);
-    if (CCountry* const pCountry = provincecountry::Find(pArea->GetOwner()))
+    if (CCountry* const pCountry = CountryOfCurrentGame(pArea->GetOwner()))
     {
         pCountry->AddAlliedArea(this);
     }
@@ -809,7 +808,7 @@ void CAlliedArea::Reset()
 {
     for (COwnerArea* pArea : *this)
     {
-        if (CCountry* const pCountry = provincecountry::Find(pArea->GetOwner()))
+        if (CCountry* const pCountry = CountryOfCurrentGame(pArea->GetOwner()))
         {
             pCountry->RemoveAlliedArea(this);
         }
@@ -871,7 +870,7 @@ CCountryTag CAlliedArea::CalcAreaLeader(CCountryTag const& tag) const
 {
     CCountryTag best = tag;
     int32_t nBestScore = 0;
-    CCountry const* const pCountry = provincecountry::Find(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     for (COwnerArea const* pArea : *this)
     {
@@ -881,7 +880,7 @@ CCountryTag CAlliedArea::CalcAreaLeader(CCountryTag const& tag) const
             continue;
         }
         int32_t score = pArea->GetNumberOfProvinces();
-        CCountry const* const pOwner = provincecountry::Find(owner);
+        CCountry const* const pOwner = CountryOfCurrentGame(owner);
         if (pOwner != nullptr && HomeArea(*pOwner) == pArea)
         {
             score += 5;

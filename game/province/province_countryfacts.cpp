@@ -2,7 +2,6 @@
 #include "game/province/province_countryfacts.h"
 
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/province/province.h"
 #include "game/world/gamestate.h"
 #include "game/diplomacy/relation.h"
@@ -15,19 +14,9 @@ CFixedPoint const MINIMUM_EFFICIENCY = CFixedPoint(fixed().SetUnderlyingValue(10
 
 namespace provincecountry
 {
-CCountry* Find(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDatabase->GetCountry(tag);
-}
-
 CModifier const* GlobalModifier(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = Find(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? &pCountry->GetGlobalModifier() : nullptr;
 }
 
@@ -39,20 +28,20 @@ CFixedPoint GlobalValue(CCountryTag const& tag, ModifierType kind)
 
 CFixedPoint ProductionEfficiency(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = Find(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->GetProductionEfficiency() : MINIMUM_EFFICIENCY;
 }
 
 CFixedPoint TradeEfficiency(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = Find(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->GetTradeEfficiency() : MINIMUM_EFFICIENCY;
 }
 
 bool HasAlliance(CCountryTag const& from, CCountryTag const& to)
 {
-    CCountry const* const pFrom = Find(from);
-    if (pFrom == nullptr || Find(to) == nullptr)
+    CCountry const* const pFrom = CountryOfCurrentGame(from);
+    if (pFrom == nullptr || CountryOfCurrentGame(to) == nullptr)
     {
         return false;
     }
@@ -62,8 +51,8 @@ bool HasAlliance(CCountryTag const& from, CCountryTag const& to)
 
 bool HasMilitaryAccess(CCountryTag const& from, CCountryTag const& to)
 {
-    CCountry const* const pFrom = Find(from);
-    if (pFrom == nullptr || Find(to) == nullptr)
+    CCountry const* const pFrom = CountryOfCurrentGame(from);
+    if (pFrom == nullptr || CountryOfCurrentGame(to) == nullptr)
     {
         return false;
     }
@@ -77,26 +66,11 @@ bool IsEnemy(CCountryTag const& country, CCountryTag const& other)
     {
         return false;
     }
-    if (CCountry const* const pCountry = Find(country))
+    if (CCountry const* const pCountry = CountryOfCurrentGame(country))
     {
         return pCountry->IsEnemy(other);
     }
     // Without a country object only the outlaw tags are enemies.
     return !country.IsReal() || !other.IsReal();
-}
-
-CProvince* RealProvince(int32_t id)
-{
-    return id > 0 ? Province(id) : nullptr;
-}
-
-CProvince* Province(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
 }
 } // namespace provincecountry

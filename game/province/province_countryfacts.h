@@ -26,8 +26,6 @@ inline constexpr ModifierType DIRECT_TAX_PERCENTAGE = 82;
 
 namespace provincecountry
 {
-// The country of a valid tag that the database holds; null otherwise.
-CCountry* Find(CCountryTag const& tag);
 // The value of one kind in the country's global modifier; 0 without a country.
 CFixedPoint GlobalValue(CCountryTag const& tag, ModifierType kind);
 // The global modifier itself; null without a country.
@@ -39,10 +37,6 @@ bool HasAlliance(CCountryTag const& from, CCountryTag const& to);
 bool HasMilitaryAccess(CCountryTag const& from, CCountryTag const& to);
 // True when either country counts the other as an enemy (at war, or a rebel, pirate or native tag).
 bool IsEnemy(CCountryTag const& country, CCountryTag const& other);
-// The province the game state holds under the id; null outside the list.
-CProvince* Province(int32_t id);
-// The same without province 0, which stands for no province.
-CProvince* RealProvince(int32_t id);
 } // namespace provincecountry
 
 // Look-ups in a province's dated history.

@@ -4,7 +4,6 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
 #include "game/world/gamestate.h"
@@ -98,7 +97,7 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
         m_pTemplate->SetTerraIncognita(false);
     }
     Discover(tag);
-    if (CCountry const* const pCountry = provincecountry::Find(tag))
+    if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
     {
         ChangeDiscoverDate(pCountry->GetTechnologyGroup(), date, false);
         ChangeDiscoverDate(pCountry->GetReligion(), date, false);
@@ -114,9 +113,9 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
     // The "DISCOVER" message goes through the message handler of the screen
     // (notify); the headless game has none.
     (void)notify;
-    if (CCountry const* const pOwner = provincecountry::Find(m_Owner))
+    if (CCountry const* const pOwner = CountryOfCurrentGame(m_Owner))
     {
-        CProvince* const pCapital = provincecountry::RealProvince(pOwner->GetCapital());
+        CProvince* const pCapital = ProvinceOfCurrentGame(pOwner->GetCapital());
         if (pCapital != nullptr && pCapital != this && !pCapital->IsDiscovered(tag))
         {
             pCapital->Discover(tag, date, record, notify);

@@ -7,6 +7,7 @@
 #include "game/rules/building.h"
 #include "game/rules/tradegoods.h"
 #include "game/trade/trademanagement.h"
+#include "game/world/gamestate.h"
 
 namespace
 {
@@ -66,19 +67,19 @@ bool CProvince::IsCenterOfTradeSeat() const
 
 bool CProvince::IsOwnersCapital() const
 {
-    CCountry const* const pOwner = provincecountry::Find(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     return pOwner != nullptr && pOwner->GetCapital() == m_nID;
 }
 
 bool CProvince::IsOverseas() const
 {
-    CCountry const* const pOwner = provincecountry::Find(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     // Capital id 0 means the country has none, and so no home area to be overseas from.
     if (pOwner == nullptr || pOwner->GetCapital() == m_nID || pOwner->GetCapital() <= 0)
     {
         return false;
     }
-    CProvince const* const pCapital = provincecountry::Province(pOwner->GetCapital());
+    CProvince const* const pCapital = ProvinceOfCurrentGame(pOwner->GetCapital());
     return pCapital != nullptr && pCapital->GetOwnerArea() != m_pOwnerArea;
 }
 

@@ -1,11 +1,9 @@
 // CProvince: battles and sieges, blockade, garrison, the units standing in the province and what it can recruit.
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combat.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
@@ -30,7 +28,7 @@ bool MayBlockade(CUnit const& unit, CProvince const& province)
     {
         return false;
     }
-    CCountry const* const pOwner = provincecountry::Find(province.GetOwner());
+    CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     return pOwner != nullptr && pOwner->IsEnemy(unit.GetCountry());
 }
 
@@ -194,7 +192,7 @@ void CProvince::UpdateBlockade()
         return;
     }
     int32_t nShips = 0;
-    if (CProvince* const pSea = provincecountry::RealProvince(m_pPort->GetSeaZone()))
+    if (CProvince* const pSea = ProvinceOfCurrentGame(m_pPort->GetSeaZone()))
     {
         for (CUnit const* pUnit : pSea->GetUnits())
         {
@@ -205,7 +203,7 @@ void CProvince::UpdateBlockade()
         }
     }
     m_bBlockaded = nShips >= 1;
-    if (CCountry* const pOwner = provincecountry::Find(m_Owner))
+    if (CCountry* const pOwner = CountryOfCurrentGame(m_Owner))
     {
         pOwner->CalcBlockadedPercent();
     }
@@ -213,14 +211,14 @@ void CProvince::UpdateBlockade()
 
 void CProvince::UpdateAllBlockade(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = provincecountry::Find(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     if (pCountry == nullptr)
     {
         return;
     }
     for (int32_t const id : pCountry->GetControlledProvinces())
     {
-        if (CProvince* const pProvince = provincecountry::RealProvince(id))
+        if (CProvince* const pProvince = ProvinceOfCurrentGame(id))
         {
             pProvince->UpdateBlockade();
         }
@@ -235,7 +233,7 @@ void CProvince::UpdateAdjacentBlockades()
     }
     for (SAdjacency const& adjacency : m_pTemplate->GetAdjacencies())
     {
-        if (CProvince* const pNeighbour = provincecountry::RealProvince(adjacency.m_nTo))
+        if (CProvince* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo))
         {
             pNeighbour->UpdateBlockade();
         }
@@ -379,7 +377,7 @@ bool CProvince::IsUnitBuildable(CSubUnitDefinition const* pType) const
     }
     for (CCountryTag const& core : m_Cores)
     {
-        CCountry const* const pCountry = provincecountry::Find(core);
+        CCountry const* const pCountry = CountryOfCurrentGame(core);
         if (pCountry == nullptr)
         {
             continue;
@@ -392,7 +390,7 @@ bool CProvince::IsUnitBuildable(CSubUnitDefinition const* pType) const
             }
         }
     }
-    if (CCountry const* const pOwner = provincecountry::Find(m_Owner))
+    if (CCountry const* const pOwner = CountryOfCurrentGame(m_Owner))
     {
         for (SubUnitType const kind : {SUBUNIT_BIG_SHIP, SUBUNIT_LIGHT_SHIP, SUBUNIT_GALLEY, SUBUNIT_TRANSPORT})
         {
@@ -412,7 +410,7 @@ CList<CSubUnitDefinition const*> CProvince::GetBuildableUnits() const
     CList<CSubUnitDefinition const*> taken[3];
     for (CCountryTag const& core : m_Cores)
     {
-        CCountry const* const pCountry = provincecountry::Find(core);
+        CCountry const* const pCountry = CountryOfCurrentGame(core);
         if (pCountry == nullptr)
         {
             continue;
@@ -459,7 +457,7 @@ CList<CSubUnitDefinition const*> CProvince::GetBuildableUnits() const
 CList<CSubUnitDefinition const*> CProvince::GetBuildableShips() const
 {
     CList<CSubUnitDefinition const*> ships;
-    CCountry const* const pOwner = provincecountry::Find(m_Owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
     if (pOwner == nullptr || !HasPort())
     {
         return ships;

@@ -97,7 +97,7 @@ void CProvince::AddModifierSources()
             m_Modifier += *pModifier;
         }
     };
-    CCountry const* const pController = provincecountry::Find(m_Controller);
+    CCountry const* const pController = CountryOfCurrentGame(m_Controller);
     if (pController != nullptr && m_pCulture->IsValid() && pController->GetPrimaryCulture() != nullptr &&
         m_pCulture != pController->GetPrimaryCulture() &&
         !pController->GetAcceptedCultures().Find(m_pCulture).IsValid())
@@ -117,8 +117,8 @@ void CProvince::AddModifierSources()
     }
     if (IsTropical(this))
     {
-        CCountry const* const pOwner = provincecountry::Find(m_Owner);
-        if (!m_Owner.IsValid() || pOwner == nullptr || !IsTropical(provincecountry::Province(pOwner->GetCapital())))
+        CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
+        if (!m_Owner.IsValid() || pOwner == nullptr || !IsTropical(ProvinceOfCurrentGame(pOwner->GetCapital())))
         {
             add(STATIC_TROPICAL);
         }
@@ -142,7 +142,7 @@ void CProvince::AddModifierSources()
     {
         for (SAdjacency const& adjacency : m_pTemplate->GetAdjacencies())
         {
-            CProvince const* const pNeighbour = provincecountry::Province(adjacency.m_nTo);
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo);
             if (pNeighbour != nullptr && pNeighbour->GetController().IsValid() &&
                 pNeighbour->GetController().GetID() == m_Controller.GetID())
             {

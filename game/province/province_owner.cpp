@@ -4,12 +4,10 @@
 #include "engine/data/keywordids.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
 #include "game/rules/religion.h"
@@ -33,7 +31,7 @@ void RefreshKnowledgeOf(std::initializer_list<CCountryTag> tags)
 {
     for (CCountryTag const& tag : tags)
     {
-        if (CCountry* const pCountry = provincecountry::Find(tag))
+        if (CCountry* const pCountry = CountryOfCurrentGame(tag))
         {
             pCountry->RefreshKnowledge();
         }
@@ -63,7 +61,7 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
     }
     if (!keepCountryLists)
     {
-        if (CCountry* const pOld = provincecountry::Find(old))
+        if (CCountry* const pOld = CountryOfCurrentGame(old))
         {
             pOld->RemoveOwnedProvince(m_nID);
         }
@@ -71,7 +69,7 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
     m_Owner = tag;
     if (!keepCountryLists)
     {
-        if (CCountry* const pNew = provincecountry::Find(tag))
+        if (CCountry* const pNew = CountryOfCurrentGame(tag))
         {
             pNew->AddOwnedProvince(m_nID);
         }
@@ -88,7 +86,7 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
         int32_t const neighbours = pTemplate != nullptr ? pTemplate->GetNumberOfAdjacencies() : 0;
         for (int32_t index = 0; index < neighbours; ++index)
         {
-            CProvince const* const pNeighbour = provincecountry::Province(pTemplate->GetNeighbour(index));
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(pTemplate->GetNeighbour(index));
             if (pNeighbour != nullptr && pNeighbour->GetOwner() != old && pNeighbour->GetOwner() != tag)
             {
                 RefreshKnowledgeOf({pNeighbour->GetOwner()});
@@ -105,12 +103,12 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
     {
         Record(KEYWORD_CONTROLLER, tag.GetTagString(), date);
     }
-    if (CCountry* const pOld = provincecountry::Find(old))
+    if (CCountry* const pOld = CountryOfCurrentGame(old))
     {
         pOld->RemoveControlledProvince(m_nID);
     }
     m_Controller = tag;
-    if (CCountry* const pNew = provincecountry::Find(tag))
+    if (CCountry* const pNew = CountryOfCurrentGame(tag))
     {
         pNew->AddControlledProvince(m_nID);
     }
@@ -120,7 +118,7 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
     }
     if (record && old == m_Owner && tag != old && old.IsValid())
     {
-        CCountry* const pOwner = provincecountry::Find(m_Owner);
+        CCountry* const pOwner = CountryOfCurrentGame(m_Owner);
         if (pOwner != nullptr && pOwner->GetCapital() == m_nID)
         {
             pOwner->AddPrestige(CAPITAL_LOSS_PRESTIGE);
@@ -173,7 +171,7 @@ void CProvince::AddAsCore(CCountryTag const& tag, bool record)
         Record(KEYWORD_ADD_CORE, tag.GetTagString(), CCurrentGameState::Today());
     }
     m_Cores.Append(tag);
-    if (CCountry* const pCountry = provincecountry::Find(tag))
+    if (CCountry* const pCountry = CountryOfCurrentGame(tag))
     {
         pCountry->AddCoreProvince(m_nID);
     }
@@ -192,7 +190,7 @@ void CProvince::RemoveAsCore(CCountryTag const& tag, bool record)
         Record(KEYWORD_REMOVE_CORE, tag.GetTagString(), CCurrentGameState::Today());
     }
     m_Cores.Remove(tag);
-    if (CCountry* const pCountry = provincecountry::Find(tag))
+    if (CCountry* const pCountry = CountryOfCurrentGame(tag))
     {
         pCountry->RemoveCoreProvince(m_nID);
     }

@@ -1,7 +1,6 @@
 // CProvince: the text of the world map's tooltip over a province, by map mode.
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
@@ -44,16 +43,6 @@ char const KEY_NEUTRAL[] = "NEUTRAL";
 CString Localise(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
-}
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCountryDataBase* const pDatabase = CCountryDataBase::GetInstance();
-    if (!tag.IsValid() || pDatabase == nullptr || tag.GetID() >= pDatabase->GetCount())
-    {
-        return nullptr;
-    }
-    return pDatabase->GetCountry(tag);
 }
 
 bool Lists(CCountryList const& list, CCountryTag const& tag)
@@ -182,7 +171,7 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
         if (bLand)
         {
             text += CString("\n") + Localise(KEY_RELIGION) + ": " + m_pReligion->GetName();
-            CCountry const* const pOwner = CountryOf(m_Owner);
+            CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
             if (pOwner != nullptr && pOwner->GetReligion() != nullptr && pOwner->GetReligion() != m_pReligion)
             {
                 text += CString("\n") + Localise(KEY_STATE_RELIGION) + ": " + pOwner->GetReligion()->GetName();
@@ -214,8 +203,8 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
         break;
     case MAPMODE_DIPLOMACY:
     {
-        CCountry const* const pOwner = CountryOf(m_Owner);
-        CCountry const* const pPlayer = CountryOf(player);
+        CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
+        CCountry const* const pPlayer = CountryOfCurrentGame(player);
         if (bLand && pOwner != nullptr)
         {
             text += CString("\n ") + m_Owner.GetName() + ": ";

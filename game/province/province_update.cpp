@@ -31,7 +31,7 @@ CFixedPoint Raw(int32_t thousandths)
 // A fleet blockades the ports of its country's enemies (the same rule that sets the blockaded flag).
 bool MayBlockade(CUnit const& unit, CProvince const& province)
 {
-    CCountry const* const pOwner = provincecountry::Find(province.GetOwner());
+    CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     return unit.IsNavy() && pOwner != nullptr && pOwner->IsEnemy(unit.GetCountry());
 }
 } // namespace
@@ -129,7 +129,7 @@ void CProvince::PayBlockaders()
     {
         return;
     }
-    CProvince* const pSeaZone = provincecountry::Province(GetPort()->GetSeaZone());
+    CProvince* const pSeaZone = ProvinceOfCurrentGame(GetPort()->GetSeaZone());
     if (pSeaZone == nullptr)
     {
         return;
@@ -153,7 +153,7 @@ void CProvince::PayBlockaders()
         {
             continue;
         }
-        CCountry* const pCountry = provincecountry::Find(pUnit->GetCountry());
+        CCountry* const pCountry = CountryOfCurrentGame(pUnit->GetCountry());
         if (pCountry == nullptr)
         {
             continue;
@@ -175,7 +175,7 @@ void CProvince::DetermineWinter()
     int32_t wintryNeighbours = 0;
     for (SAdjacency const& adjacency : m_pTemplate->GetAdjacencies())
     {
-        CProvince const* const pNeighbour = provincecountry::Province(adjacency.m_nTo);
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo);
         if (pNeighbour != nullptr && pNeighbour->GetWinterLevel() != 0)
         {
             ++wintryNeighbours;

@@ -2,7 +2,7 @@
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
+#include "game/world/gamestate.h"
 
 namespace
 {
@@ -53,7 +53,7 @@ int32_t CProvince::GetStrategicValue() const
     {
         for (SAdjacency const& adjacency : m_pTemplate->GetAdjacencies())
         {
-            CProvince const* const pNeighbour = provincecountry::Province(adjacency.m_nTo);
+            CProvince const* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo);
             if (adjacency.m_eType == ADJACENCY_IMPASSABLE || pNeighbour == nullptr ||
                 pNeighbour->GetTemplate() == nullptr || !pNeighbour->GetTemplate()->IsLand())
             {

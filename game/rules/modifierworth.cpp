@@ -19,22 +19,6 @@ CFixedPoint Thousandths(int32_t raw)
     return value;
 }
 
-CCountry const* FindCountry(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::AccessInstance();
-    if (pGameState == nullptr)
-    {
-        return nullptr;
-    }
-    CArray<CCountry*> const& countries = pGameState->GetCountries();
-    int32_t const id = tag.GetID();
-    if (id <= 0 || id >= static_cast<int32_t>(countries.size()))
-    {
-        return nullptr;
-    }
-    return countries[static_cast<size_t>(id)];
-}
-
 bool IsTechnologyKind(ModifierType index)
 {
     return index > MODIFIER_GARRISON_GROWTH;
@@ -209,7 +193,7 @@ CFixedPoint CountryRelevance(ModifierType index, CFixedPoint v, SModifierCountry
 SModifierCountryFacts GatherModifierCountryFacts(CCountryTag const& tag)
 {
     SModifierCountryFacts facts;
-    CCountry const* const pCountry = FindCountry(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     if (pCountry == nullptr)
     {
         return facts;
@@ -232,7 +216,7 @@ SModifierProvinceFacts GatherModifierProvinceFacts(CProvince const& province)
 {
     SModifierProvinceFacts facts;
     facts.m_BaseTax = province.GetBaseTax();
-    if (CCountry const* const pOwner = FindCountry(province.GetOwner()))
+    if (CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner()))
     {
         facts.m_OwnerInflation = pOwner->GetInflation();
         facts.m_bOwnerHasFewPorts = pOwner->GetNumOfPorts() < pOwner->GetNumOfCities() / 2;

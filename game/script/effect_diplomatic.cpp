@@ -20,16 +20,6 @@
 
 namespace
 {
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !IsPresentTag(tag) || tag.GetID() >= pGame->GetMaxNumberOfCountries())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 CCountryTag LookUpTag(CToken const& value)
 {
     return CCountryDataBase::AccessInstance()->GetTag(value.GetText());
@@ -65,7 +55,7 @@ CString CCasusBelliEffect::GetDesc(CEventScope& scope) const
 void CCasusBelliEffect::Execute(CEventScope& scope) const
 {
     CCountryTag const target = GetTarget(scope);
-    if (CCountry* const pCountry = CountryOf(scope.GetCountry()); pCountry != nullptr && CountryOf(target) != nullptr)
+    if (CCountry* const pCountry = CountryOfCurrentGame(scope.GetCountry()); pCountry != nullptr && CountryOfCurrentGame(target) != nullptr)
     {
         pCountry->AddCasusBelli(target);
     }
@@ -81,7 +71,7 @@ CString CReversedCasusBelliEffect::GetDesc(CEventScope& scope) const
 
 void CReversedCasusBelliEffect::Execute(CEventScope& scope) const
 {
-    if (CCountry* const pTarget = CountryOf(GetTarget(scope)); pTarget != nullptr && CountryOf(scope.GetCountry()))
+    if (CCountry* const pTarget = CountryOfCurrentGame(GetTarget(scope)); pTarget != nullptr && CountryOfCurrentGame(scope.GetCountry()))
     {
         pTarget->AddCasusBelli(scope.GetCountry());
     }
@@ -95,7 +85,7 @@ CString CInheritEffect::GetDesc(CEventScope& scope) const
 void CInheritEffect::Execute(CEventScope& scope) const
 {
     CCountryTag const target = GetTarget(scope);
-    if (CCountry* const pCountry = CountryOf(scope.GetCountry()); pCountry != nullptr && CountryOf(target) != nullptr)
+    if (CCountry* const pCountry = CountryOfCurrentGame(scope.GetCountry()); pCountry != nullptr && CountryOfCurrentGame(target) != nullptr)
     {
         pCountry->Annex(target);
     }
@@ -114,7 +104,7 @@ void CSecedeProvinceEffect::Execute(CEventScope& scope) const
     CCountryTag const target = GetTarget(scope);
     CProvince* const pProvince = effect::ScopeProvince(scope);
     // Province 0 is no land to hand over, and only a country of the game can take it.
-    if (pProvince != nullptr && scope.GetProvince() != 0 && CountryOf(target) != nullptr)
+    if (pProvince != nullptr && scope.GetProvince() != 0 && CountryOfCurrentGame(target) != nullptr)
     {
         pProvince->Conquer(target, CCurrentGameState::Today(), true);
     }
@@ -153,7 +143,7 @@ CString CRelationEffect::GetDesc(CEventScope& scope) const
 
 void CRelationEffect::Execute(CEventScope& scope) const
 {
-    if (CCountry* const pTarget = CountryOf(GetTarget(scope)); pTarget != nullptr && CountryOf(scope.GetCountry()))
+    if (CCountry* const pTarget = CountryOfCurrentGame(GetTarget(scope)); pTarget != nullptr && CountryOfCurrentGame(scope.GetCountry()))
     {
         pTarget->ChangeRelation(scope.GetCountry(), m_Value);
     }
@@ -200,9 +190,9 @@ void CReleaseEffect::Execute(CEventScope& scope) const
 {
     CCountryTag const target = GetTarget(scope);
     CCountryTag const& releaser = scope.GetCountry();
-    CCountry const* const pTarget = CountryOf(target);
+    CCountry const* const pTarget = CountryOfCurrentGame(target);
     // A country is never released from itself.
-    if (pTarget == nullptr || CountryOf(releaser) == nullptr || target == releaser)
+    if (pTarget == nullptr || CountryOfCurrentGame(releaser) == nullptr || target == releaser)
     {
         return;
     }
@@ -254,7 +244,7 @@ CString CElectorEffect::GetDesc(CEventScope& /*scope*/) const
 void CElectorEffect::Execute(CEventScope& scope) const
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || CountryOf(scope.GetCountry()) == nullptr)
+    if (pGame == nullptr || CountryOfCurrentGame(scope.GetCountry()) == nullptr)
     {
         return;
     }

@@ -26,16 +26,6 @@ CCountryTag Emperor()
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     return pGame != nullptr ? pGame->AccessEmpire().GetEmperor() : CCountryTag();
 }
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() < 0 || tag.GetID() >= pGame->GetMaxNumberOfCountries())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
 } // namespace
 
 void CBuildingEffect::Assign(CToken const& value)
@@ -73,7 +63,7 @@ void CAddCoreEffect::Execute(CEventScope& scope) const
     {
         tag = scope.GetParentTargetCountry();
     }
-    CCountry* const pCountry = CountryOf(tag);
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
     if (pProvince == nullptr || pCountry == nullptr || !IsPresentTag(tag))
     {
         return;

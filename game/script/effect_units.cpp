@@ -3,7 +3,6 @@
 
 #include "engine/data/id.h"
 #include "game/country/country.h"
-#include "game/map/map.h"
 #include "game/military/combat.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
@@ -20,18 +19,6 @@ CID NextUnitIdentity()
     CID const id(UNIT_IDENTITY_TYPE, static_cast<uint32_t>(CCountry::_nStartUnitIndex));
     ++CCountry::_nStartUnitIndex;
     return id;
-}
-
-// The map's province of the id; null for an id that names no province of the
-// map, and for province 0, which is no place for a unit.
-CProvince* TargetProvince(int32_t id)
-{
-    CMap const* const pMap = CMap::AccessInstance();
-    if (pMap == nullptr || id <= 0 || id >= pMap->GetMaxNumberOfProvinces())
-    {
-        return nullptr;
-    }
-    return pMap->GetProvince(id);
 }
 } // namespace
 
@@ -63,7 +50,7 @@ CString CAddSubUnitEffect::GetDesc(CEventScope& scope) const
 
 void CAddSubUnitEffect::Execute(CEventScope& scope) const
 {
-    CProvince* const pProvince = TargetProvince(GetTargetProvince(scope));
+    CProvince* const pProvince = ProvinceOfCurrentGame(GetTargetProvince(scope));
     CSubUnitDefinition const* const pType = GetType(scope);
     CCountry* const pCountry = effect::ScopeCountry(scope);
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();

@@ -10,7 +10,6 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/script/scriptreader.h"
 #include "game/world/empire.h"
 #include "game/world/gamestate.h"
@@ -145,7 +144,7 @@ CCountryTag CEventScope::GetParentTargetCountry() const
     }
     if (parent.m_nProvince != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(parent.m_nProvince);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(parent.m_nProvince);
         if (pProvince != nullptr)
         {
             return pProvince->GetOwner();
@@ -184,7 +183,7 @@ CEventScope CEventTarget::GetScope(CEventScope& current) const
     case KEYWORD_OWNER:
     case KEYWORD_CONTROLLER:
     {
-        CProvince const* const pProvince = provincecountry::Province(current.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(current.GetProvince());
         CCountryTag tag;
         if (pProvince != nullptr)
         {
@@ -204,7 +203,7 @@ CEventScope CEventTarget::GetScope(CEventScope& current) const
     case KEYWORD_ALLY:
     {
         std::vector<CCountryTag> allies;
-        CCountry const* const pCountry = provincecountry::Find(current.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(current.GetCountry());
         if (pCountry != nullptr)
         {
             for (CCountryTag const& tag : pCountry->GetAllies())
@@ -230,14 +229,14 @@ CEventScope CEventTarget::GetScope(CEventScope& current) const
     }
     case KEYWORD_CAPITAL_SCOPE:
     {
-        CCountry const* const pCountry = provincecountry::Find(current.GetCountry());
+        CCountry const* const pCountry = CountryOfCurrentGame(current.GetCountry());
         result.SetCountry(CCountryTag());
         result.SetProvince(pCountry != nullptr ? pCountry->GetCapital() : 0);
         break;
     }
     case KEYWORD_SEA_ZONE:
     {
-        CProvince const* const pProvince = provincecountry::Province(current.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(current.GetProvince());
         result.SetCountry(CCountryTag());
         result.SetProvince(pProvince != nullptr && pProvince->GetTemplate() != nullptr
                                ? pProvince->GetTemplate()->GetSeaZoneForPort()

@@ -4,7 +4,6 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/culture.h"
 #include "game/rules/religion.h"
 #include "game/rules/staticmodifier.h"
@@ -59,7 +58,7 @@ CCulture const* ParentCulture(CEventScope const& scope)
     CEventScope const& parent = *scope.GetParent();
     if (parent.GetProvince() != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(parent.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
         return pProvince != nullptr ? pProvince->GetCulture() : nullptr;
     }
     CCountry const* const pCountry = CountryOf(parent.GetCountry());
@@ -71,7 +70,7 @@ CReligion const* ParentReligion(CEventScope const& scope)
     CEventScope const& parent = *scope.GetParent();
     if (parent.GetProvince() != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(parent.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
         return pProvince != nullptr ? pProvince->GetReligion() : nullptr;
     }
     CCountry const* const pCountry = CountryOf(parent.GetCountry());

@@ -11,9 +11,9 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/script/scriptreader.h"
 #include "game/script/triggerkinds.h"
+#include "game/world/gamestate.h"
 
 CTrigger::CTrigger() = default;
 CTrigger::~CTrigger() = default;
@@ -161,7 +161,7 @@ bool CContextTrigger::Evaluate(CEventScope& scope) const
 
 bool CAnyNeighborCountryTrigger::Evaluate(CEventScope& scope) const
 {
-    CCountry const* const pCountry = provincecountry::Find(scope.GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(scope.GetCountry());
     if (pCountry == nullptr)
     {
         return false;
@@ -180,7 +180,7 @@ bool CAnyNeighborCountryTrigger::Evaluate(CEventScope& scope) const
 
 bool CAnyNeighborProvinceTrigger::Evaluate(CEventScope& scope) const
 {
-    CProvince const* const pProvince = provincecountry::Province(scope.GetProvince());
+    CProvince const* const pProvince = ProvinceOfCurrentGame(scope.GetProvince());
     if (pProvince == nullptr || pProvince->GetTemplate() == nullptr)
     {
         return false;
@@ -191,7 +191,7 @@ bool CAnyNeighborProvinceTrigger::Evaluate(CEventScope& scope) const
     for (int32_t i = 0; i < count; ++i)
     {
         int32_t const id = provinceTemplate.GetNeighbour(i);
-        CProvince const* const pNeighbour = provincecountry::Province(id);
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(id);
         if (pNeighbour == nullptr || !IsPresentTag(pNeighbour->GetOwner()))
         {
             continue;

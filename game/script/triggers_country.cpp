@@ -7,7 +7,6 @@
 #include "game/country/monarch.h"
 #include "game/military/subunit.h"
 #include "game/province/province.h"
-#include "game/province/province_countryfacts.h"
 #include "game/rules/advisortype.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
@@ -237,7 +236,7 @@ public:
         CCultureGroup const* const pParent = GroupOf(scriptcountry::ParentCulture(scope));
         if (!scope.HasCountry())
         {
-            CProvince const* const pProvince = provincecountry::Province(scope.GetProvince());
+            CProvince const* const pProvince = ProvinceOfCurrentGame(scope.GetProvince());
             return pProvince != nullptr && GroupOf(pProvince->GetCulture()) == pParent;
         }
         return pCountry != nullptr && GroupOf(pCountry->GetPrimaryCulture()) == pParent;
@@ -252,7 +251,7 @@ CReligion const* ScopeReligion(CEventScope const& scope)
 {
     if (scope.GetProvince() != 0)
     {
-        CProvince const* const pProvince = provincecountry::Province(scope.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(scope.GetProvince());
         return pProvince != nullptr ? pProvince->GetReligion() : nullptr;
     }
     CCountry const* const pCountry = CountryOf(scope.GetCountry());

@@ -31,7 +31,7 @@ using scriptcountry::CountryOf;
 
 CProvince* ScopeProvince(CEventScope const& scope)
 {
-    return provincecountry::Province(scope.GetProvince());
+    return ProvinceOfCurrentGame(scope.GetProvince());
 }
 
 // A province named by its id.
@@ -42,7 +42,7 @@ public:
     explicit CProvinceIdTrigger(FTest pTest) : m_pTest(pTest) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince* const pProvince = provincecountry::Province(m_nValue);
+        CProvince* const pProvince = ProvinceOfCurrentGame(m_nValue);
         return pProvince != nullptr && m_pTest(*pProvince, scope.GetCountry());
     }
 
@@ -55,7 +55,7 @@ class CIsCoreTrigger : public CIntTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = provincecountry::Province(m_nValue != 0 ? m_nValue : scope.GetProvince());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(m_nValue != 0 ? m_nValue : scope.GetProvince());
         if (pProvince == nullptr)
         {
             return false;
@@ -328,7 +328,7 @@ public:
     }
     bool Evaluate(CEventScope& /*scope*/) const override
     {
-        CCountry const* const pCountry = provincecountry::Find(m_Tag);
+        CCountry const* const pCountry = CountryOfCurrentGame(m_Tag);
         return pCountry != nullptr && pCountry->Exists();
     }
 };
@@ -384,7 +384,7 @@ public:
             partner = parent.GetCountry();
             if (!parent.HasCountry())
             {
-                CProvince const* const pProvince = provincecountry::Province(parent.GetProvince());
+                CProvince const* const pProvince = ProvinceOfCurrentGame(parent.GetProvince());
                 partner = pProvince != nullptr ? pProvince->GetController() : CCountryTag();
             }
         }
@@ -470,14 +470,14 @@ bool HasDiscovered(CProvince& province, CCountryTag const& tag)
 
 bool KnowsCountry(CCountryTag const& self, CCountryTag const& other)
 {
-    CCountry const* const pOther = provincecountry::Find(other);
-    CProvince const* const pCapital = pOther != nullptr ? provincecountry::Province(pOther->GetCapital()) : nullptr;
+    CCountry const* const pOther = CountryOfCurrentGame(other);
+    CProvince const* const pCapital = pOther != nullptr ? ProvinceOfCurrentGame(pOther->GetCapital()) : nullptr;
     return pCapital != nullptr && pCapital->IsDiscovered(self);
 }
 
 bool IsNeighbourOf(CCountryTag const& self, CCountryTag const& other)
 {
-    CCountry const* const pOther = provincecountry::Find(other);
+    CCountry const* const pOther = CountryOfCurrentGame(other);
     return pOther != nullptr && pOther->IsNeighbour(self);
 }
 

@@ -47,20 +47,10 @@ CGameState* GameState()
     return CCurrentGameState::GetInstance();
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CGameState const* const pState = GameState();
-    if (pState == nullptr || tag.GetID() <= 0 || static_cast<size_t>(tag.GetID()) >= pState->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pState->GetCountry(tag);
-}
-
 // The first country's status towards the second, when both exist and it has been made.
 CDiplomacyStatus const* StatusOf(CCountryTag const& from, CCountryTag const& to)
 {
-    CCountry const* const pFrom = CountryOf(from);
+    CCountry const* const pFrom = CountryOfCurrentGame(from);
     return pFrom != nullptr && to.GetID() > 0 ? pFrom->FindRelation(to) : nullptr;
 }
 
@@ -310,7 +300,7 @@ bool CCenterOfTrade::HasAMonopoly() const
 
 CFixedPoint CCenterOfTrade::GetTradeIncome(CProvince const* pProvince, CCoTMerchant const* pMerchant) const
 {
-    CCountry const* const pCountry = CountryOf(pMerchant->GetCountry());
+    CCountry const* const pCountry = CountryOfCurrentGame(pMerchant->GetCountry());
     if (pProvince == nullptr || pCountry == nullptr)
     {
         return CFixedPoint();
@@ -347,14 +337,14 @@ int32_t CCenterOfTrade::ProcessMonthlyIncome()
         IncomeType const type = pGoods != nullptr && pGoods->IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
         for (auto const& pMerchant : m_Merchants)
         {
-            CCountry* const pCountry = CountryOf(pMerchant->GetCountry());
+            CCountry* const pCountry = CountryOfCurrentGame(pMerchant->GetCountry());
             if (pMerchant->GetLevel() <= 0 || pCountry == nullptr)
             {
                 continue;
             }
             CFixedPoint income = GetTradeIncome(pProvince, pMerchant.get()) / months;
             CCountryTag const& controller = pProvince->GetController();
-            CCountry* const pController = CountryOf(controller);
+            CCountry* const pController = CountryOfCurrentGame(controller);
             if (pController != nullptr && Embargoes(controller, pMerchant->GetCountry()))
             {
                 // The embargoing controller keeps the trade for itself.
@@ -390,7 +380,7 @@ void CCenterOfTrade::DailyUpdate()
                 arrivals.Append(pEnroute);
             }
         }
-        CCountry* const pCountry = CountryOf(pMerchant->GetCountry());
+        CCountry* const pCountry = CountryOfCurrentGame(pMerchant->GetCountry());
         for (CCoTEnroute* pEnroute : arrivals)
         {
             if (pCountry != nullptr)
@@ -770,7 +760,7 @@ void CTradeManagement::AssignProvinceToCenter(CProvince* pProvince, CArray<CFixe
             continue;
         }
         CCountryTag const& seatOwner = pLocation->GetOwner();
-        CCountry const* const pSeatOwner = CountryOf(seatOwner);
+        CCountry const* const pSeatOwner = CountryOfCurrentGame(seatOwner);
         CFixedPoint weight =
             centre < seatWeights.size() ? seatWeights[centre] : CFixedPoint(2) * pLocation->GetTradeImportance();
         if (pLocation->IsDiscovered(owner))

@@ -19,8 +19,8 @@
 #include "game/province/province.h"
 #include "game/rules/government.h"
 #include "game/rules/religion.h"
-#include "game/script/eventmanager.h"
 #include "game/war/war.h"
+#include "game/war/warsides.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
@@ -36,33 +36,9 @@ constexpr int32_t BETTER_MARGIN = 40;
 // The most ducats the game's numbers hold: more would wrap round when paid.
 constexpr int32_t MOST_GOLD = INT32_MAX / CFixedPoint::GetResolution();
 
-// Province 0 stands for none.
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    return pGame != nullptr && id > 0 ? eventworld::ProvinceOfGame(*pGame, id) : nullptr;
-}
-
 bool IsListed(CList<CCountryTag> const& list, CCountryTag const& tag)
 {
     return list.Find(tag).IsValid();
-}
-
-bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    return !side.IsEmpty() && *side.GetHead() == tag;
-}
-
-// The country and, when it leads its side, every country of the side.
-CList<CCountryTag> PartyOf(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    if (Leads(side, tag))
-    {
-        return side;
-    }
-    CList<CCountryTag> alone;
-    alone.Append(tag);
-    return alone;
 }
 
 CString Localised(char const* key)
@@ -178,8 +154,8 @@ void CPeaceOffer::SetGiversAndTakers(CCountryTag const& first, CCountryTag const
     bool const takerAttacks = IsListed(pWar->GetAttackers(), taker);
     CList<CCountryTag> const& takerSide = takerAttacks ? pWar->GetAttackers() : pWar->GetDefenders();
     CList<CCountryTag> const& giverSide = takerAttacks ? pWar->GetDefenders() : pWar->GetAttackers();
-    m_Takers = PartyOf(takerSide, taker);
-    m_Givers = PartyOf(giverSide, giver);
+    m_Takers = warsides::PartyOf(takerSide, taker);
+    m_Givers = warsides::PartyOf(giverSide, giver);
 }
 
 CCountryTag CPeaceOffer::GetProvinceTaker(CProvince const* pProvince) const
@@ -216,7 +192,7 @@ int32_t CPeaceOffer::GetVassalCost(CCountryTag const& tag) const
     int32_t cost = 0;
     for (int32_t id : pCountry->GetOwnedProvinces())
     {
-        if (CProvince const* const pProvince = ProvinceOf(id))
+        if (CProvince const* const pProvince = ProvinceOfCurrentGame(id))
         {
             cost += 2 * pProvince->GetWarValue();
         }
@@ -234,7 +210,7 @@ int32_t CPeaceOffer::GetReleaseCost(CCountryTag const& giver, CCountryTag const&
     int32_t cost = 0;
     for (int32_t id : pGiver->GetOwnedProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->IsCore(released))
         {
             cost += 2 * pProvince->GetWarValue();
@@ -445,7 +421,7 @@ void CPeaceOffer::BuildEligibleNations(CCountryTag const& first, CCountryTag con
         }
         for (int32_t id : pCandidate->GetCoreProvinces())
         {
-            CProvince const* const pProvince = ProvinceOf(id);
+            CProvince const* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince == nullptr || ContainsProvince(pProvince))
             {
                 continue;
@@ -470,7 +446,7 @@ void CPeaceOffer::BuildEligibleCores(CCountryTag const& first, CCountryTag const
     }
     for (int32_t id : pGiver->GetCoreProvinces())
     {
-        CProvince* const pProvince = ProvinceOf(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->GetOwner() != pGiver->GetCountryTag())
         {
             cores.Append(pProvince);
@@ -491,7 +467,7 @@ void CPeaceOffer::BuildEligibleProvinces(CCountryTag const& first, CCountryTag c
         }
         for (int32_t id : pGiver->GetOwnedProvinces())
         {
-            CProvince* const pProvince = ProvinceOf(id);
+            CProvince* const pProvince = ProvinceOfCurrentGame(id);
             if (pProvince == nullptr)
             {
                 continue;
@@ -576,7 +552,7 @@ void CPeaceOffer::ReadProvince(CReader& reader, CList<CProvince*>& list, char co
 {
     int32_t id = 0;
     ReadMemberValue(reader, id);
-    if (CProvince* const pProvince = ProvinceOf(id))
+    if (CProvince* const pProvince = ProvinceOfCurrentGame(id))
     {
         list.Append(pProvince);
         return;

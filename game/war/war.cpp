@@ -22,13 +22,7 @@ namespace
 // The owner's status towards the target; null when either is no country of the game.
 CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
 {
-    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || owner.GetID() <= 0 ||
-        static_cast<size_t>(owner.GetID()) >= pGameState->GetCountries().size())
-    {
-        return nullptr;
-    }
-    CCountry* const pCountry = pGameState->GetCountry(owner);
+    CCountry* const pCountry = CountryOfCurrentGame(owner);
     return pCountry != nullptr ? pCountry->GetRelation(target) : nullptr;
 }
 
@@ -36,13 +30,7 @@ CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
 // between it and everyone it is at war with.
 void UpdateWarStatus(CCountryTag const& tag)
 {
-    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGameState->GetCountries().size())
-    {
-        return;
-    }
-    if (CCountry* const pCountry = pGameState->GetCountry(tag))
+    if (CCountry* const pCountry = CountryOfCurrentGame(tag))
     {
         pCountry->UpdateWarStatus();
     }
@@ -61,10 +49,7 @@ bool IsCountryOfGame(CCountryTag const& tag)
     {
         return false;
     }
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    return pGameState == nullptr ||
-           (tag.GetID() > 0 && static_cast<size_t>(tag.GetID()) < pGameState->GetCountries().size() &&
-            pGameState->GetCountry(tag) != nullptr);
+    return CCurrentGameState::GetInstance() == nullptr || CountryOfCurrentGame(tag) != nullptr;
 }
 
 void SetTogether(CList<CCountryTag> const& side, CCountryTag const& tag, bool bTogether)

@@ -9,6 +9,7 @@
 #include "game/province/province.h"
 #include "game/war/war.h"
 #include "game/war/warhistory.h"
+#include "game/war/warsides.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -18,50 +19,12 @@ constexpr int32_t HIGHEST_SCORE = 99;
 constexpr int32_t BATTLE_SCORE_LIMIT = 25;
 constexpr int32_t BATTLES_LISTED = 16;
 
-CCountry const* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || tag.GetID() <= 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGameState->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGameState->GetCountry(tag);
-}
-
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    if (pGameState == nullptr || id < 0 || static_cast<size_t>(id) >= pGameState->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGameState->GetProvince(id);
-}
-
-bool Leads(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    return !side.IsEmpty() && *side.GetHead() == tag;
-}
-
-// The whole side when the country leads it, else the country alone.
-CList<CCountryTag> SideOf(CList<CCountryTag> const& side, CCountryTag const& tag)
-{
-    if (Leads(side, tag))
-    {
-        return side;
-    }
-    CList<CCountryTag> alone;
-    alone.Append(tag);
-    return alone;
-}
-
 int32_t TotalWarWorth(CList<CCountryTag> const& countries)
 {
     int32_t total = 0;
     for (CCountryTag const& tag : countries)
     {
-        if (CCountry const* const pCountry = CountryOf(tag))
+        if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
         {
             total += pCountry->GetTotalWarWorth();
         }
@@ -71,7 +34,7 @@ int32_t TotalWarWorth(CList<CCountryTag> const& countries)
 
 CList<int32_t> ControlledBy(CCountryTag const& tag)
 {
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr ? pCountry->GetControlledProvinces() : CList<int32_t>();
 }
 
@@ -87,7 +50,7 @@ CFixedPoint BattleValue(CBattleResult const& result)
 // leads it, else the owner is key itself.
 bool OwnedBySide(CProvince const& province, CCountryTag const& key, CList<CCountryTag> const& keySide)
 {
-    return Leads(keySide, key) ? keySide.Find(province.GetOwner()).IsValid() : province.GetOwner() == key;
+    return warsides::Leads(keySide, key) ? keySide.Find(province.GetOwner()).IsValid() : province.GetOwner() == key;
 }
 
 // A blockaded city with a ship of the side of key off its port.
@@ -97,12 +60,12 @@ bool BlockadedBySide(CProvince& province, CCountryTag const& key, CList<CCountry
     {
         return false;
     }
-    CProvince* const pSea = ProvinceOf(province.GetTemplate()->GetSeaZoneForPort());
+    CProvince* const pSea = ProvinceOfCurrentGame(province.GetTemplate()->GetSeaZoneForPort());
     if (pSea == nullptr || pSea == &province)
     {
         return false;
     }
-    bool const leads = Leads(keySide, key);
+    bool const leads = warsides::Leads(keySide, key);
     for (CUnit const* pUnit : pSea->GetUnits())
     {
         if (pUnit != nullptr && (leads ? keySide.Find(pUnit->GetCountry()).IsValid() : pUnit->GetCountry() == key))
@@ -129,15 +92,15 @@ CString Localised(char const* key)
 bool CWar::HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> const& winnerSide,
                                CCountryTag const& loser) const
 {
-    CCountry const* const pLoser = CountryOf(loser);
+    CCountry const* const pLoser = CountryOfCurrentGame(loser);
     if (pLoser == nullptr)
     {
         return false;
     }
-    CList<CCountryTag> const occupiers = SideOf(winnerSide, winner);
+    CList<CCountryTag> const occupiers = warsides::PartyOf(winnerSide, winner);
     for (int32_t id : pLoser->GetOwnedProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->IsCity() && !occupiers.Find(pProvince->GetController()).IsValid())
         {
             return false;
@@ -145,7 +108,7 @@ bool CWar::HasACompleteVictory(CCountryTag const& winner, CList<CCountryTag> con
     }
     for (int32_t id : pLoser->GetControlledProvinces())
     {
-        CProvince const* const pProvince = ProvinceOf(id);
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince != nullptr && pProvince->IsCity())
         {
             return false;
@@ -186,7 +149,7 @@ int32_t CWar::GetOccupiedScore(CList<int32_t> const& provinces, CCountryTag cons
     CFixedPoint points;
     for (int32_t id : provinces)
     {
-        CProvince* const pProvince = ProvinceOf(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -209,7 +172,7 @@ CString CWar::GetOccupiedScoreDesc(CList<int32_t> const& provinces, CCountryTag 
     CString text;
     for (int32_t id : provinces)
     {
-        CProvince* const pProvince = ProvinceOf(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -247,8 +210,8 @@ SScoreSides ScoreSides(CList<CCountryTag> const& attackers, CList<CCountryTag> c
     bool const firstAttacks = attackers.Find(first).IsValid();
     SScoreSides sides{firstAttacks ? 1 : -1, firstAttacks ? first : second, firstAttacks ? second : first, false,
                       false};
-    sides.m_bAttackerLeads = Leads(attackers, sides.m_Attacker);
-    sides.m_bDefenderLeads = Leads(defenders, sides.m_Defender);
+    sides.m_bAttackerLeads = warsides::Leads(attackers, sides.m_Attacker);
+    sides.m_bDefenderLeads = warsides::Leads(defenders, sides.m_Defender);
     return sides;
 }
 } // namespace
@@ -270,8 +233,8 @@ int32_t CWar::GetWarScore(CCountryTag const& first, CCountryTag const& second) c
     {
         score = std::clamp(GetBattleScore(), -BATTLE_SCORE_LIMIT, BATTLE_SCORE_LIMIT) * sign;
     }
-    CList<CCountryTag> const attacking = SideOf(m_Attackers, sides.m_Attacker);
-    CList<CCountryTag> const defending = SideOf(m_Defenders, sides.m_Defender);
+    CList<CCountryTag> const attacking = warsides::PartyOf(m_Attackers, sides.m_Attacker);
+    CList<CCountryTag> const defending = warsides::PartyOf(m_Defenders, sides.m_Defender);
     int32_t const attackersWorth = TotalWarWorth(attacking);
     int32_t const defendersWorth = TotalWarWorth(defending);
     for (CCountryTag const& occupier : defending)
@@ -299,8 +262,8 @@ CString CWar::GetWarScoreDesc(CCountryTag const& first, CCountryTag const& secon
     {
         text += GetBattleScoreDesc(sign);
     }
-    CList<CCountryTag> const attacking = SideOf(m_Attackers, sides.m_Attacker);
-    CList<CCountryTag> const defending = SideOf(m_Defenders, sides.m_Defender);
+    CList<CCountryTag> const attacking = warsides::PartyOf(m_Attackers, sides.m_Attacker);
+    CList<CCountryTag> const defending = warsides::PartyOf(m_Defenders, sides.m_Defender);
     int32_t const attackersWorth = TotalWarWorth(attacking);
     int32_t const defendersWorth = TotalWarWorth(defending);
     for (CCountryTag const& occupier : defending)

@@ -36,27 +36,6 @@ int32_t Remainder(int32_t value, int32_t divisor)
     int32_t rest = value % divisor;
     return rest < 0 ? rest + divisor : rest;
 }
-
-CCountry* FindCountry(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() < 0 ||
-        tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-CProvince* FindProvince(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
 } // namespace
 
 CString CAdvisorModifier::GetName() const
@@ -94,7 +73,7 @@ void CAdvisor::CalculateModifier()
 CFixedPoint CAdvisor::GetMonthlyCost(CCountryTag const& tag) const
 {
     CFixedPoint factor(1);
-    if (CCountry const* const pCountry = FindCountry(tag))
+    if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
     {
         factor += pCountry->GetGlobalModifier().GetValue(ADVISOR_COST_KIND);
     }
@@ -123,7 +102,7 @@ bool CAdvisor::Availiable(CCountryTag const& tag) const
     {
         return true;
     }
-    CProvince const* const pProvince = FindProvince(m_nLocation);
+    CProvince const* const pProvince = ProvinceOfCurrentGame(m_nLocation);
     return pProvince != nullptr && pProvince->GetOwner().GetID() == tag.GetID();
 }
 
@@ -138,7 +117,7 @@ bool CAdvisor::CanHire(CCountryTag const& tag) const
     {
         return true;
     }
-    CCountry const* const pCountry = FindCountry(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr && pCountry->GetTreasury() > GetPurchaseCost(tag, CCurrentGameState::Today());
 }
 
@@ -161,12 +140,12 @@ bool CAdvisor::OnDeath(CCountryTag const& tag) const
         return false;
     }
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pCountry = FindCountry(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     if (pGame == nullptr || pCountry == nullptr)
     {
         return false;
     }
-    CProvince const* const pCapital = FindProvince(pCountry->GetCapital());
+    CProvince const* const pCapital = ProvinceOfCurrentGame(pCountry->GetCapital());
     if (pCapital == nullptr || !pCapital->IsDiscovered(pGame->GetPlayer()))
     {
         return false;
@@ -197,7 +176,7 @@ void CAdvisor::GeneratedRandom(CProvince* pProvince)
     m_Date = CCurrentGameState::Today();
     m_nLocation = pProvince != nullptr ? pProvince->GetID() : 0;
     // 4.
-    if (CCountry* const pOwner = pProvince != nullptr ? FindCountry(pProvince->GetOwner()) : nullptr)
+    if (CCountry* const pOwner = pProvince != nullptr ? CountryOfCurrentGame(pProvince->GetOwner()) : nullptr)
     {
         m_Name = pOwner->GetNewRepublicName(false);
     }

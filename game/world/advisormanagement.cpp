@@ -29,27 +29,6 @@ char const ADVISOR_KEY[] = "advisor";
 char const READER_NAME[] = "UNNAMED_SESSION";
 char const UNKNOWN_TAG[] = "XXX";
 
-CCountry* FindCountry(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() <= 0 ||
-        tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-CProvince* FindProvince(int32_t id)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id <= 0 || id >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
-
 int32_t GroupOf(CCountry const* pCountry)
 {
     CTechnologyGroup const* const pGroup = pCountry != nullptr ? pCountry->GetTechnologyGroup() : nullptr;
@@ -65,8 +44,8 @@ bool HasRealOwner(CProvince const& province)
 void SendArrival(CAdvisor const& advisor, CProvince const& province)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pOwner = FindCountry(province.GetOwner());
-    CCountry const* const pPlayer = pGame != nullptr ? FindCountry(pGame->GetPlayer()) : nullptr;
+    CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
+    CCountry const* const pPlayer = pGame != nullptr ? CountryOfCurrentGame(pGame->GetPlayer()) : nullptr;
     if (pOwner == nullptr || pPlayer == nullptr)
     {
         return;
@@ -150,7 +129,7 @@ void CAdvisorManagement::EnsurePools()
 
 int32_t CAdvisorManagement::GetGroupIndex(CCountryTag const& tag)
 {
-    return GroupOf(FindCountry(tag));
+    return GroupOf(CountryOfCurrentGame(tag));
 }
 
 CAdvisorPool* CAdvisorManagement::GetAvailable(CCountryTag const& tag)
@@ -174,7 +153,7 @@ void CAdvisorManagement::AddAdvisor(CAdvisor* pAdvisor)
     {
         return;
     }
-    CProvince const* const pProvince = FindProvince(pAdvisor->GetLocation());
+    CProvince const* const pProvince = ProvinceOfCurrentGame(pAdvisor->GetLocation());
     int32_t group = pProvince != nullptr ? GetGroupIndex(pProvince->GetOwner()) : 0;
     CAdvisorPool* pPool = GetAvailable(group);
     if (pPool == nullptr)
@@ -214,7 +193,7 @@ void CAdvisorManagement::MigrateAdvisors()
     CList<CAdvisor*> const waiting = *m_Pools[0];
     for (CAdvisor* pAdvisor : waiting)
     {
-        CProvince const* const pProvince = FindProvince(pAdvisor->GetLocation());
+        CProvince const* const pProvince = ProvinceOfCurrentGame(pAdvisor->GetLocation());
         int32_t const group = pProvince != nullptr ? GetGroupIndex(pProvince->GetOwner()) : 0;
         if (group != 0 && group < GetNumberOfPools())
         {
@@ -445,7 +424,7 @@ int32_t CAdvisorManagement::AddHistoricalAdvisors(CRZ5Date const& start)
             {
                 pAdvisor->SetHistoricalID();
             }
-            if (reader.IsTruncated() || FindProvince(pAdvisor->GetLocation()) == nullptr || start < pAdvisor->GetDate())
+            if (reader.IsTruncated() || ProvinceOfCurrentGame(pAdvisor->GetLocation()) == nullptr || start < pAdvisor->GetDate())
             {
                 continue;
             }

@@ -19,21 +19,10 @@ constexpr int32_t EMPEROR_HALF_VOTES = 1;
 constexpr int32_t ELECTOR_HALF_VOTES = 200;
 constexpr int32_t NO_HALF_VOTES = -2000;
 
-// The country of the tag in the running game; null without a game or for an id outside it.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() < 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // One dated change of the country's history, when a history is installed.
 void RecordInHistory(CCountryTag const& tag, int key, CString const& value)
 {
-    CCountry* const pCountry = CountryOf(tag);
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
     SCountryHistoryHooks const* const pHooks = CCountry::GetHistoryHooks();
     if (pCountry == nullptr || pHooks == nullptr || pHooks->m_pRecord == nullptr)
     {
@@ -136,14 +125,12 @@ int32_t CEmpire::GetNumberOfPrinces() const
     int32_t princes = 0;
     for (int32_t index = 0; index < pCountries->GetCount(); ++index)
     {
-        CCountry const* const pCountry = CountryOf(pCountries->IDToTag(index));
+        CCountry const* const pCountry = CountryOfCurrentGame(pCountries->IDToTag(index));
         if (pCountry == nullptr || !pCountry->Exists())
         {
             continue;
         }
-        int32_t const capital = pCountry->GetCapital();
-        if (capital > 0 && capital < static_cast<int32_t>(pGame->GetProvinces().size()) &&
-            IsMemberProvince(pGame->GetProvince(capital)))
+        if (IsMemberProvince(ProvinceOfCurrentGame(pCountry->GetCapital())))
         {
             ++princes;
         }
@@ -194,7 +181,7 @@ CCountryTag CEmpire::GetCurrentFavorite() const
     }
     for (CCountryTag const& elector : m_Electors)
     {
-        CCountry* const pElector = CountryOf(elector);
+        CCountry* const pElector = CountryOfCurrentGame(elector);
         if (pElector == nullptr || !pElector->Exists())
         {
             continue;
@@ -224,6 +211,6 @@ CCountryTag CEmpire::GetCurrentFavorite() const
 void CEmpire::ElectNewEmperor()
 {
     CCountryTag const favourite = GetCurrentFavorite();
-    CCountry const* const pCountry = CountryOf(favourite);
+    CCountry const* const pCountry = CountryOfCurrentGame(favourite);
     SetEmperor(favourite, pCountry != nullptr && pCountry->Exists());
 }

@@ -17,7 +17,6 @@
 namespace
 {
 constexpr CRandom::EDebugRandom RANDOM_MERCENARY_OFFER = 22;
-char const UNKNOWN_TAG[] = "XXX";
 // Only provinces with a base tax above this offer mercenaries (thousandths).
 constexpr int32_t LEAST_BASE_TAX_RAW = 1;
 
@@ -27,17 +26,6 @@ int32_t Remainder(int32_t value, int32_t divisor)
     return rest < 0 ? rest + divisor : rest;
 }
 
-CCountry* OwnerOf(CProvince const& province)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountryTag const& owner = province.GetOwner();
-    if (pGame == nullptr || owner.GetID() <= 0 || owner.IsTag(UNKNOWN_TAG) ||
-        owner.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(owner);
-}
 
 int32_t GroupOf(CCountry const* pCountry)
 {
@@ -71,9 +59,7 @@ public:
         }
         int number = 0;
         reader.Read(number);
-        CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-        if (pGame == nullptr || number <= 0 || number >= static_cast<int>(pGame->GetProvinces().size()) ||
-            pGame->GetProvince(number) == nullptr || m_Offers.GetCount() >= CMercenaryGenerator::OFFER_LIMIT)
+        if (ProvinceOfCurrentGame(number) == nullptr || m_Offers.GetCount() >= CMercenaryGenerator::OFFER_LIMIT)
         {
             reader.ReportMalformed();
             return;
@@ -101,16 +87,6 @@ void CMercenaryGenerator::EnsureQueues()
     {
         m_Offers.push_back(CList<int32_t>());
     }
-}
-
-CProvince* CMercenaryGenerator::ProvinceOf(int32_t number)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || number <= 0 || number >= static_cast<int32_t>(pGame->GetProvinces().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(number);
 }
 
 int32_t CMercenaryGenerator::IndexOf(CTechnologyGroup const* pGroup)
@@ -146,7 +122,7 @@ void CMercenaryGenerator::Update()
                 continue;
             }
             // 2.1.
-            CCountry const* const pOwner = OwnerOf(*pProvince);
+            CCountry const* const pOwner = CountryOfCurrentGame(pProvince->GetOwner());
             if (pOwner == nullptr)
             {
                 continue;
@@ -218,14 +194,14 @@ CProvince* CMercenaryGenerator::GetProvince(int32_t group) const
     {
         return nullptr;
     }
-    return ProvinceOf(*m_Offers[static_cast<size_t>(group)].GetHead());
+    return ProvinceOfCurrentGame(*m_Offers[static_cast<size_t>(group)].GetHead());
 }
 
 CSubUnitDefinition const* CMercenaryGenerator::GetBuildableSubUnit(CTechnologyGroup const* pGroup,
                                                                   SubUnitType type) const
 {
     CProvince const* const pProvince = GetProvince(pGroup);
-    CCountry const* const pOwner = pProvince != nullptr ? OwnerOf(*pProvince) : nullptr;
+    CCountry const* const pOwner = pProvince != nullptr ? CountryOfCurrentGame(pProvince->GetOwner()) : nullptr;
     if (pOwner == nullptr)
     {
         return nullptr;
@@ -235,10 +211,9 @@ CSubUnitDefinition const* CMercenaryGenerator::GetBuildableSubUnit(CTechnologyGr
 
 void CMercenaryGenerator::CreateMerc(CCountryTag const& tag)
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame != nullptr && tag.GetID() > 0 && tag.GetID() < static_cast<int32_t>(pGame->GetCountries().size()))
+    if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
     {
-        int32_t const group = GroupOf(pGame->GetCountry(tag));
+        int32_t const group = GroupOf(pCountry);
         if (GetNoAvailableSubunit(group) > 0)
         {
             m_Offers[static_cast<size_t>(group)].RemoveHead();
@@ -295,7 +270,7 @@ CList<CProvince*> CMercenaryGenerator::GetOffers(int32_t group) const
     }
     for (int32_t number : m_Offers[static_cast<size_t>(group)])
     {
-        if (CProvince* const pProvince = ProvinceOf(number))
+        if (CProvince* const pProvince = ProvinceOfCurrentGame(number))
         {
             offers.Append(pProvince);
         }

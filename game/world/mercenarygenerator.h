@@ -60,7 +60,6 @@ private:
     CMercenaryGenerator();
     // One queue per group of the technology database; queues are only ever added.
     void EnsureQueues();
-    static CProvince* ProvinceOf(int32_t number);
     static int32_t IndexOf(CTechnologyGroup const* pGroup);
 
     // Province numbers, resolved through the game state when asked for: a

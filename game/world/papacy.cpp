@@ -36,17 +36,6 @@ constexpr int32_t MAX_BRIBE_CHANCE = 95;
 char const PAPAL_TAG[] = "PAP";
 char const MISSIONARY_COST_KEY[] = "missionary_cost";
 
-// The country of the tag in the running game; null without a game or for an id outside it.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || tag.GetID() < 0 || tag.GetID() >= static_cast<int32_t>(pGame->GetCountries().size()))
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 bool PlaysWithPapacy(CReligion const* pReligion)
 {
     return pReligion != nullptr && pReligion->CanPlayWithPapacy();
@@ -98,7 +87,7 @@ int64_t CardinalWeight(CProvince const& province, CMap const& map)
     {
         return 0;
     }
-    CCountry const* const pOwner = CountryOf(owner);
+    CCountry const* const pOwner = CountryOfCurrentGame(owner);
     if (pOwner == nullptr ||
         map.GetProvinceContinent(province.GetID()) != map.GetProvinceContinent(pOwner->GetCapital()))
     {
@@ -117,7 +106,7 @@ int64_t CardinalWeight(CProvince const& province, CMap const& map)
 // after a load, so that a loaded game goes on like the saved one.
 void RecountCardinals(CCountryTag const& tag)
 {
-    if (CCountry* const pCountry = tag.IsValid() ? CountryOf(tag) : nullptr)
+    if (CCountry* const pCountry = tag.IsValid() ? CountryOfCurrentGame(tag) : nullptr)
     {
         pCountry->RefreshKnowledge();
     }
@@ -130,7 +119,7 @@ void RecountCuriaController(CCountryTag const& tag)
     {
         return;
     }
-    if (CCountry* const pCountry = CountryOf(tag))
+    if (CCountry* const pCountry = CountryOfCurrentGame(tag))
     {
         pCountry->CalculateModifier();
         pCountry->CalcMaxManpower();
@@ -252,13 +241,13 @@ CFixedPoint CCardinal::GetBribePrice(CCountryTag const& tag) const
         price -= DiplomacyDefine(CDefines::BRIBE_PRICE_2);
     }
     price += DiplomacyDefine(CDefines::BRIBE_PRICE_3) * static_cast<float>(m_nChanges);
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     CModifierDefinition const* const pCostKind = CModifier::FindDefinition(CString(MISSIONARY_COST_KEY));
     CFixedPoint const cost = pCountry != nullptr && pCostKind != nullptr
                                  ? pCountry->GetGlobalModifier().GetValue(pCostKind->GetIndex())
                                  : CFixedPoint();
     price *= CFixedPoint(1) + cost;
-    if (!PlaysWithPapacy(CountryOf(m_Controller)))
+    if (!PlaysWithPapacy(CountryOfCurrentGame(m_Controller)))
     {
         price /= CFixedPoint(FOREIGN_PRICE_DIVISOR);
     }
@@ -267,12 +256,12 @@ CFixedPoint CCardinal::GetBribePrice(CCountryTag const& tag) const
 
 int32_t CCardinal::GetBribeChance(CCountryTag const& tag) const
 {
-    CCountry const* const pBriber = CountryOf(tag);
+    CCountry const* const pBriber = CountryOfCurrentGame(tag);
     if (pBriber == nullptr)
     {
         return MIN_BRIBE_CHANCE;
     }
-    CCountry const* const pHolder = CountryOf(m_Controller);
+    CCountry const* const pHolder = CountryOfCurrentGame(m_Controller);
     int32_t chance = (CFixedPoint(5) * pBriber->GetGlobalModifier().GetValue(MODIFIER_MISSIONARIES)).GetTruncated() + 20;
     chance -= pBriber->GetBadboy().GetTruncated();
     chance += pHolder != nullptr ? pHolder->GetBadboy().GetTruncated() : 0;
@@ -301,7 +290,7 @@ bool CCardinal::CanBeBribedBy(CCountryTag const& tag) const
     {
         return false;
     }
-    CCountry const* const pCountry = CountryOf(tag);
+    CCountry const* const pCountry = CountryOfCurrentGame(tag);
     return pCountry != nullptr && pCountry->GetTreasury() >= GetBribePrice(tag);
 }
 
@@ -376,7 +365,7 @@ bool CPapacy::MakeNewCardinal()
         ++chosen;
     }
     CProvince* const pHome = homes[chosen];
-    CCountry const* const pOwner = CountryOf(pHome->GetOwner());
+    CCountry const* const pOwner = CountryOfCurrentGame(pHome->GetOwner());
 
     auto pCardinal = std::make_unique<CCardinal>();
     pCardinal->SetHome(pHome);

@@ -46,17 +46,6 @@ bool IsRebels(CCountryTag const& tag)
     return tag.GetID() != 0 && tag.IsTag(REBELS_TAG);
 }
 
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountryDataBase const* const pCountries = CCountryDataBase::GetInstance();
-    if (pGame == nullptr || pCountries == nullptr || tag.GetID() <= 0 || tag.GetID() >= pCountries->GetCount())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 // Whether the country holds the war with the other in its status towards it.
 bool AtWar(CCountry const& country, CCountryTag const& other)
 {
@@ -67,7 +56,7 @@ bool AtWar(CCountry const& country, CCountryTag const& other)
 // Every rebel unit in the province passes to the country.
 void HandOverRebelUnits(CProvince& province, CCountry& receiver)
 {
-    CCountry* const pRebels = CountryOf(RebelsTag());
+    CCountry* const pRebels = CountryOfCurrentGame(RebelsTag());
     if (pRebels == nullptr)
     {
         return;
@@ -147,7 +136,7 @@ void CRevoltManager::DoRevoltCheck(CCountry* pCountry, int32_t bonus)
     }
     for (int32_t const id : controlled)
     {
-        CProvince* const pProvince = provincecountry::RealProvince(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr)
         {
             continue;
@@ -175,7 +164,7 @@ bool CRevoltManager::IsCavalryRegiment(int32_t index, int32_t count, int32_t inf
 CArmy* CRevoltManager::CreateRevolt(CProvince* pProvince, int32_t size)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountry* const pRebels = CountryOf(RebelsTag());
+    CCountry* const pRebels = CountryOfCurrentGame(RebelsTag());
     if (pProvince == nullptr || pGame == nullptr || pRebels == nullptr)
     {
         return nullptr;
@@ -214,7 +203,7 @@ CArmy* CRevoltManager::CreateRevolt(CProvince* pProvince, int32_t size)
 
     int32_t infantryCost = 0;
     int32_t cavalryCost = 0;
-    if (CCountry const* const pController = CountryOf(pProvince->GetController()))
+    if (CCountry const* const pController = CountryOfCurrentGame(pProvince->GetController()))
     {
         infantryCost = pController->GetBuildCost(SUBUNIT_INFANTRY, false).GetTruncated();
         cavalryCost = pController->GetBuildCost(SUBUNIT_CAVALRY, false).GetTruncated();
@@ -273,7 +262,7 @@ void CRevoltManager::CreateCountriesFromRevolts(CCountry* pCountry, bool immedia
     }
     for (int32_t const id : owned)
     {
-        CProvince* const pProvince = provincecountry::RealProvince(id);
+        CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || !IsRebels(pProvince->GetController()) || pCountry->GetCapital() == id)
         {
             continue;
@@ -287,7 +276,7 @@ void CRevoltManager::CreateCountriesFromRevolts(CCountry* pCountry, bool immedia
         }
         for (CCountryTag const& core : cores)
         {
-            CCountry* const pCore = CountryOf(core);
+            CCountry* const pCore = CountryOfCurrentGame(core);
             if (pCore == nullptr || pCore->Exists() || !core.IsReal() || !core.IsValid())
             {
                 continue;
@@ -327,12 +316,12 @@ void CRevoltManager::CreateCountriesFromRevolts(CCountry* pCountry, bool immedia
 
 void CRevoltManager::CreateCountriesFromRevolts(CCountryTag const& tag, bool immediate)
 {
-    CreateCountriesFromRevolts(CountryOf(tag), immediate);
+    CreateCountriesFromRevolts(CountryOfCurrentGame(tag), immediate);
 }
 
 void CRevoltManager::CreateCountry(CCountryTag const& tag, CList<CProvince*>& provinces)
 {
-    CCountry* const pCountry = CountryOf(tag);
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
     if (pCountry == nullptr)
     {
         return;
@@ -376,7 +365,7 @@ int32_t CRevoltManager::GetDefectionScore(CCountry const& candidate, CProvince c
     {
         score = SCORE_NEVER;
     }
-    CCountry const* const pNeighbourController = CountryOf(neighbour.GetController());
+    CCountry const* const pNeighbourController = CountryOfCurrentGame(neighbour.GetController());
     CReligion const* const pControllerReligion =
         pNeighbourController != nullptr ? pNeighbourController->GetReligion() : nullptr;
     if (pReligion != nullptr && !pReligion->CanBeAnnexed() && pControllerReligion != nullptr &&
@@ -395,7 +384,7 @@ void CRevoltManager::DefectProvince(CProvince* pProvince)
         return;
     }
     CCountryTag const owner = pProvince->GetOwner();
-    CCountry* const pOwner = CountryOf(owner);
+    CCountry* const pOwner = CountryOfCurrentGame(owner);
     if (pOwner != nullptr && pOwner->GetCapital() == pProvince->GetID())
     {
         return;
@@ -409,13 +398,13 @@ void CRevoltManager::DefectProvince(CProvince* pProvince)
     int32_t bestScore = 0;
     for (int32_t index = 0; index < pTemplate->GetNumberOfAdjacencies(); ++index)
     {
-        CProvince const* const pNeighbour = provincecountry::RealProvince(pTemplate->GetNeighbour(index));
+        CProvince const* const pNeighbour = ProvinceOfCurrentGame(pTemplate->GetNeighbour(index));
         if (pNeighbour == nullptr)
         {
             continue;
         }
         CCountryTag const& candidateTag = pNeighbour->GetOwner();
-        CCountry* const pCandidate = CountryOf(candidateTag);
+        CCountry* const pCandidate = CountryOfCurrentGame(candidateTag);
         if (pCandidate == nullptr || !candidateTag.IsValid() || candidateTag == owner ||
             AtWar(*pCandidate, owner) || !pProvince->IsDiscovered(candidateTag))
         {
@@ -444,7 +433,7 @@ void CRevoltManager::PerformDefectionOfProvince(CCountry* pCountry, CProvince* p
     }
     CCountryTag const tag = pCountry->GetCountryTag();
     CCountryTag const previous = pProvince->GetOwner();
-    if (CCountry* const pPrevious = CountryOf(previous))
+    if (CCountry* const pPrevious = CountryOfCurrentGame(previous))
     {
         pPrevious->AddCasusBelli(tag);
     }

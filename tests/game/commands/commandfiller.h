@@ -11,10 +11,21 @@
 #include "engine/data/id.h"
 #include "engine/data/token.h"
 #include "engine/matchmaking/matchmakingrecords.h"
+#include "engine/matchmaking/metaservercommands.h"
 #include "engine/session/command.h"
 #include "engine/session/commandchat.h"
+#include "engine/session/commandfiletransfer.h"
 #include "engine/session/commandmembers.h"
+#include "game/commands/constructioncommands.h"
+#include "game/commands/countrycommands.h"
+#include "game/commands/economycommands.h"
 #include "game/commands/gamecommand.h"
+#include "game/commands/leadercommands.h"
+#include "game/commands/policycommands.h"
+#include "game/commands/religioncommands.h"
+#include "game/commands/setupcommands.h"
+#include "game/commands/timecommands.h"
+#include "game/commands/unitcommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/script/eventscope.h"
 #include "support/memoryio.h"
@@ -31,6 +42,45 @@ inline CFixedPoint Raw(int32_t nThousandths)
 // The tags of the small country database the command tests load.
 inline char const COUNTRIES[] = "REB = { }\nSRN = { }\nCRV = { }\nPAP = { }\n";
 inline char const* const TAGS[] = { "SRN", "CRV", "PAP" };
+
+// A list of command classes, for the tests that go through every command.
+template<class... T>
+struct SCommandClasses
+{
+};
+
+template<class... TFirst, class... TSecond>
+SCommandClasses<TFirst..., TSecond...> JoinCommandClasses(SCommandClasses<TFirst...>, SCommandClasses<TSecond...>)
+{
+    return {};
+}
+
+// Every command class of the game.
+using GameCommandClasses = SCommandClasses<
+    CChangeAdvisorCommand, CSendColonistCommand, CChangePreferedUnit, CConstructBuildingCommand,
+    CConstructUnitCommand, CCreateUnitCommand, CSetCountryControllerCommand, CClearAllControllersCommand,
+    CCreateVassalCommand, CCreateSuccessionWarCommand, CDiscoverCommand, CDiplomaticActionCommand,
+    CTakeBankLoanCommand, CGoBankruptCommand, CTakeWartaxesCommand, CBoostCommand, CCancelLoanCommand,
+    CExtendLoanCommand, CPayLoanCommand, CChangeMaintenanceCommand, CChangeInvestmentCommand,
+    CSendMerchantCommand, CSelectEventOptionCommand, CStartGame, CQuit, CSelectBookmark, CClearBookmark,
+    CLoadGame, CLoadGameStart, CResetGame, CSetDifficulty, CSetHistoryDate, CAddPlayer, CStartAICommand,
+    CPlayerConnected, CSetRandomSeed, CPauseGame, CAutosave, CCreateLeaderCommand, CConvertKingCommand,
+    CAssignLeaderCommand, CConquerProvinceCommand, CBribeCardinalCommand, CChangeIdea, CChangePolicies,
+    CChangeFoG, CSendMissionaryCommand, CChangeTolerance, CClaimDefender, CConvert, CSpyCommand,
+    CDailyTickCommand, CIncreaseGameSpeedCommand, CDecreaseGameSpeedCommand, CMoveOrderCommand,
+    CCancelMovementCommand, CAssaultCommand, CDisbandCommand, CDisbandRegimentCommand, CMergeCommand,
+    CReinforceCommand, CTransferSubUnitCommand, CAttackNativesCommand, CBurnColonyCommand, CSeizeColonyCommand,
+    CRenameUnitCommand, CRenameSubUnitCommand>;
+// The engine's commands that the factory knows besides the game's: chat, file transfer, matchmaking.
+using EngineCommandClasses = SCommandClasses<
+    CChatBuffer::CSendChatMessage, CChatBuffer::CWriteToChatBuffer, CStartFileTransfer, CSendChunk,
+    CChunkReceived, CRequestLogin, CInGameLogin, CLoginResult, CLogout, CSimpleRequest, CSendChannelListing,
+    CSendChannelUsers, CJoinChannel, CSendMessage, CDistributeChatMessage, CChatUsersChange, CSendGameListing,
+    CAnnounceGame, CGameAnnounced, CRemoveGame, CJoinGame, CLaunchRequest, CLaunchGame, CKeepAlive, CUpdateGame,
+    CSendUserListing, CFindUser, CFindUserResponce, CBanUser, CNotConnected, CSendMessageOfTheDay,
+    CUpdateGameStatus, CReqestStartOwn, CStartOwn, CChangeOwner, CRequestUsersGames, CRequestGame, CSendGame>;
+// Every command class the factory knows.
+using AllCommandClasses = decltype(JoinCommandClasses(GameCommandClasses{}, EngineCommandClasses{}));
 
 // Every call gives the next value of a running count, so that no two members
 // hold the same value and a member read into the wrong slot shows.

@@ -292,7 +292,7 @@ std::unique_ptr<CCommand> MakeFilled<CChatBuffer::CSendChatMessage>(CFiller& Fil
 }
 
 template<class... T>
-std::map<int, CMaker> MakersOf()
+std::map<int, CMaker> MakersOf(commandfiller::SCommandClasses<T...>)
 {
     std::map<int, CMaker> Makers;
     (Makers.emplace(T().GetSpecificTokenType(), &MakeFilled<T>), ...);
@@ -301,27 +301,7 @@ std::map<int, CMaker> MakersOf()
 
 std::map<int, CMaker> const& Makers()
 {
-    static std::map<int, CMaker> const MAKERS = MakersOf<
-        CChangeAdvisorCommand, CSendColonistCommand, CChangePreferedUnit, CConstructBuildingCommand,
-        CConstructUnitCommand, CCreateUnitCommand, CSetCountryControllerCommand, CClearAllControllersCommand,
-        CCreateVassalCommand, CCreateSuccessionWarCommand, CDiscoverCommand, CDiplomaticActionCommand,
-        CTakeBankLoanCommand, CGoBankruptCommand, CTakeWartaxesCommand, CBoostCommand, CCancelLoanCommand,
-        CExtendLoanCommand, CPayLoanCommand, CChangeMaintenanceCommand, CChangeInvestmentCommand,
-        CSendMerchantCommand, CSelectEventOptionCommand, CStartGame, CQuit, CSelectBookmark, CClearBookmark,
-        CLoadGame, CLoadGameStart, CResetGame, CSetDifficulty, CSetHistoryDate, CAddPlayer, CStartAICommand,
-        CPlayerConnected, CSetRandomSeed, CPauseGame, CAutosave, CCreateLeaderCommand, CConvertKingCommand,
-        CAssignLeaderCommand, CConquerProvinceCommand, CBribeCardinalCommand, CChangeIdea, CChangePolicies,
-        CChangeFoG, CSendMissionaryCommand, CChangeTolerance, CClaimDefender, CConvert, CSpyCommand,
-        CDailyTickCommand, CIncreaseGameSpeedCommand, CDecreaseGameSpeedCommand, CMoveOrderCommand,
-        CCancelMovementCommand, CAssaultCommand, CDisbandCommand, CDisbandRegimentCommand, CMergeCommand,
-        CReinforceCommand, CTransferSubUnitCommand, CAttackNativesCommand, CBurnColonyCommand, CSeizeColonyCommand,
-        CRenameUnitCommand, CRenameSubUnitCommand, CChatBuffer::CSendChatMessage, CChatBuffer::CWriteToChatBuffer,
-        CStartFileTransfer, CSendChunk, CChunkReceived, CRequestLogin, CInGameLogin, CLoginResult, CLogout,
-        CSimpleRequest, CSendChannelListing, CSendChannelUsers, CJoinChannel, CSendMessage, CDistributeChatMessage,
-        CChatUsersChange, CSendGameListing, CAnnounceGame, CGameAnnounced, CRemoveGame, CJoinGame, CLaunchRequest,
-        CLaunchGame, CKeepAlive, CUpdateGame, CSendUserListing, CFindUser, CFindUserResponce, CBanUser,
-        CNotConnected, CSendMessageOfTheDay, CUpdateGameStatus, CReqestStartOwn, CStartOwn, CChangeOwner,
-        CRequestUsersGames, CRequestGame, CSendGame>();
+    static std::map<int, CMaker> const MAKERS = MakersOf(commandfiller::AllCommandClasses{});
     return MAKERS;
 }
 

@@ -125,32 +125,18 @@ std::unique_ptr<CCommand> MakePlausiblyFilled(CPlausibleFiller& filler)
 }
 
 template<class... T>
-std::map<int, CPlausibleMaker> PlausibleMakersOf()
+std::map<int, CPlausibleMaker> PlausibleMakersOf(commandfiller::SCommandClasses<T...>)
 {
     std::map<int, CPlausibleMaker> makers;
     (makers.emplace(T().GetSpecificTokenType(), &MakePlausiblyFilled<T>), ...);
     return makers;
 }
 
-// The classes whose members the filler can reach; every other command the factory knows is taken with the members
-// of its prototype.
+// The game's command classes, filled plausibly; every other command the factory knows is taken with the members of
+// its prototype.
 std::map<int, CPlausibleMaker> const& Makers()
 {
-    static std::map<int, CPlausibleMaker> const MAKERS = PlausibleMakersOf<
-        CChangeAdvisorCommand, CSendColonistCommand, CChangePreferedUnit, CConstructBuildingCommand,
-        CConstructUnitCommand, CCreateUnitCommand, CSetCountryControllerCommand, CClearAllControllersCommand,
-        CCreateVassalCommand, CCreateSuccessionWarCommand, CDiscoverCommand, CDiplomaticActionCommand,
-        CTakeBankLoanCommand, CGoBankruptCommand, CTakeWartaxesCommand, CBoostCommand, CCancelLoanCommand,
-        CExtendLoanCommand, CPayLoanCommand, CChangeMaintenanceCommand, CChangeInvestmentCommand,
-        CSendMerchantCommand, CSelectEventOptionCommand, CStartGame, CQuit, CSelectBookmark, CClearBookmark,
-        CLoadGame, CLoadGameStart, CResetGame, CSetDifficulty, CSetHistoryDate, CAddPlayer, CStartAICommand,
-        CPlayerConnected, CSetRandomSeed, CPauseGame, CAutosave, CCreateLeaderCommand, CConvertKingCommand,
-        CAssignLeaderCommand, CConquerProvinceCommand, CBribeCardinalCommand, CChangeIdea, CChangePolicies,
-        CChangeFoG, CSendMissionaryCommand, CChangeTolerance, CClaimDefender, CConvert, CSpyCommand,
-        CIncreaseGameSpeedCommand, CDecreaseGameSpeedCommand, CMoveOrderCommand, CCancelMovementCommand,
-        CAssaultCommand, CDisbandCommand, CDisbandRegimentCommand, CMergeCommand, CReinforceCommand,
-        CTransferSubUnitCommand, CAttackNativesCommand, CBurnColonyCommand, CSeizeColonyCommand, CRenameUnitCommand,
-        CRenameSubUnitCommand>();
+    static std::map<int, CPlausibleMaker> const MAKERS = PlausibleMakersOf(commandfiller::GameCommandClasses{});
     return MAKERS;
 }
 

@@ -26,7 +26,7 @@
 #include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
-#include "tests/engine/data/fuzzfixture.h"
+#include "tests/game/province/constructionblocks.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace
@@ -107,24 +107,6 @@ protected:
         }
         EXPECT_LE(count, 1);
         return count == 1;
-    }
-
-    // The province's constructions as the save writes them.
-    static std::string Written(CProvince const& province, bool binary)
-    {
-        support::COutput output(binary);
-        for (CConstruction const* pConstruction : province.GetConstructions())
-        {
-            output->Write(pConstruction->GetToken(), *pConstruction);
-        }
-        return output.Bytes();
-    }
-    // Reads statements of a province block into the province; true when the reader saw no error.
-    static bool ReadInto(CProvince& province, std::string const& bytes, bool binary)
-    {
-        support::CMemoryReader reader(bytes, binary);
-        province.Read(*reader);
-        return reader->IsOk();
     }
 
     CFixedPoint m_DefaultChance;
@@ -373,15 +355,7 @@ TEST_F(colonists, ColonistsSavedWithTheirProvinceReadBackByteForByte)
     CRZ5Date finish = CCurrentGameState::Today();
     finish.AddDays(300);
     pColony->SetDates(CCurrentGameState::Today(), finish);
-    for (bool const binary : { false, true })
-    {
-        SCOPED_TRACE(binary ? "binary form" : "text form");
-        std::string const bytes = Written(Province(NATIVE_LAND), binary);
-        CProvince& copy = Province(NATIVE_LAND + 1);
-        copy.DeleteConstructions();
-        ASSERT_TRUE(ReadInto(copy, bytes, binary));
-        ASSERT_EQ(1, copy.GetConstructions().GetCount());
-        EXPECT_EQ(bytes, Written(copy, binary));
+    constructionblocks::ExpectRoundTrip(Province(NATIVE_LAND), Province(NATIVE_LAND + 1), 1, [&](CProvince& copy) {
         auto const* const pRead = dynamic_cast<CColonyConstruction const*>(*copy.GetConstructions().GetHead());
         ASSERT_NE(nullptr, pRead);
         EXPECT_TRUE(pRead->IsLoaded());
@@ -392,8 +366,8 @@ TEST_F(colonists, ColonistsSavedWithTheirProvinceReadBackByteForByte)
         EXPECT_EQ(2, Country("SKV")->GetCurrentColonists().GetCount());
         copy.DeleteConstructions();
         EXPECT_EQ(1, Country("SKV")->GetCurrentColonists().GetCount());
-    }
-    EXPECT_NE(std::string::npos, Written(Province(NATIVE_LAND), false).find("from"));
+    });
+    EXPECT_NE(std::string::npos, constructionblocks::Written(Province(NATIVE_LAND), false).find("from"));
 }
 
 TEST_F(colonists, DamagedColonistBlocksAreRefusedOrSetOutFromTheirTarget)
@@ -414,58 +388,34 @@ TEST_F(colonists, DamagedColonistBlocksAreRefusedOrSetOutFromTheirTarget)
         { "a source as a block", "colony_construction = { " + dates + " country = \"SKV\" from = { 7 } }", false, 0 },
         { "a cut block", "colony_construction = { " + dates + " country = \"SKV\" from =", false, 0 },
     };
-    for (SCase const& c : cases)
-    {
-        SCOPED_TRACE(c.m_pName);
-        CProvince& target = Province(NATIVE_LAND);
-        target.DeleteConstructions();
-        support::CLogRecorder quiet;
-        ReadInto(target, c.m_Block + "\n", false);
-        ASSERT_EQ(c.m_bKept ? 1 : 0, target.GetConstructions().GetCount());
-        if (c.m_bKept)
-        {
+    support::CLogRecorder quiet;
+    constructionblocks::ExpectDamagedBlocks<SCase>(
+        Province(NATIVE_LAND), cases, [&quiet] { return quiet.Count(GameError.GetKey(), "construction"); },
+        [this](SCase const& c, CProvince& target) {
+            if (!c.m_bKept)
+            {
+                EXPECT_TRUE(Country("SKV")->GetCurrentColonists().IsEmpty());
+                return;
+            }
             auto const* const pRead = dynamic_cast<CColonyConstruction const*>(*target.GetConstructions().GetHead());
             ASSERT_NE(nullptr, pRead);
             EXPECT_EQ(&Province(c.m_nFrom), pRead->GetFrom());
             EXPECT_EQ(1, Country("SKV")->GetCurrentColonists().GetCount());
-        }
-        else
-        {
-            EXPECT_EQ(1, quiet.Count(GameError.GetKey(), "construction"));
-            EXPECT_TRUE(Country("SKV")->GetCurrentColonists().IsEmpty());
-        }
-        target.DeleteConstructions();
-    }
+        });
 }
 
 TEST_F(colonists, MutatedColonistBlocksNeverHarm)
 {
     Send("SKV", NATIVE_LAND);
-    std::string const forms[2] = { Written(Province(NATIVE_LAND), false), Written(Province(NATIVE_LAND), true) };
-    Province(NATIVE_LAND).DeleteConstructions();
-    fuzzfixture::CFuzzRandom random(0xC0105EEDull);
     CProvince& target = Province(NATIVE_LAND + 1);
     support::CLogRecorder quiet;
-    for (int round = 0; round < 300; ++round)
-    {
-        bool const binary = round % 2 == 1;
-        std::string input = fuzzfixture::Mutate(forms[binary ? 1 : 0], random);
-        if (round % 5 == 0)
-        {
-            input = forms[binary ? 1 : 0].substr(0, random.Below(static_cast<uint32_t>(forms[binary ? 1 : 0].size())));
-        }
-        target.DeleteConstructions();
-        ReadInto(target, input, binary);
-        Written(target, binary);
-        // Whatever was taken finishes without harm, and leaves no list naming it.
-        CRZ5Date far = CCurrentGameState::Today();
-        far.AddDays(4000);
-        target.AdvanceConstructions(far);
+    constructionblocks::ExpectMutatedBlocksHarmless(Province(NATIVE_LAND), target, 0xC0105EEDull, [&](int round) {
+        // Whatever was taken leaves no list naming it.
         target.DeleteConstructions();
         for (CCountry const* pCountry : m_pGame->GetCountries())
         {
             EXPECT_TRUE(pCountry == nullptr || pCountry->GetCurrentColonists().IsEmpty()) << round;
         }
-    }
+    });
 }
 } // namespace

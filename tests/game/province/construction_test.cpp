@@ -10,7 +10,6 @@
 
 #include "engine/data/id.h"
 #include "engine/data/keywordids.h"
-#include "engine/data/writer.h"
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunit.h"
@@ -20,9 +19,8 @@
 #include "game/rules/building.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/gamelog.h"
-#include "support/memoryio.h"
-#include "tests/engine/data/fuzzfixture.h"
 #include "tests/game/commands/commandgame.h"
+#include "tests/game/province/constructionblocks.h"
 
 namespace
 {
@@ -72,24 +70,6 @@ protected:
         pConstruction->SetDates(CCurrentGameState::Today(), Later(days));
         province.AddConstruction(pConstruction);
         return pConstruction;
-    }
-
-    // The province's constructions as the save writes them.
-    static std::string Written(CProvince const& province, bool binary)
-    {
-        support::COutput output(binary);
-        for (CConstruction const* pConstruction : province.GetConstructions())
-        {
-            output->Write(pConstruction->GetToken(), *pConstruction);
-        }
-        return output.Bytes();
-    }
-    // Reads statements of a province block into the province; true when the reader saw no error.
-    static bool ReadInto(CProvince& province, std::string const& bytes, bool binary)
-    {
-        support::CMemoryReader reader(bytes, binary);
-        province.Read(*reader);
-        return reader->IsOk();
     }
     int RefusedBlocks() const { return m_pLog->Count(GameError.GetKey(), "construction"); }
 };
@@ -282,20 +262,12 @@ TEST_F(constructions, ConstructionsSavedWithTheirProvinceReadBackByteForByte)
     {
         pConstruction->Update(CCurrentGameState::Today());
     }
-    for (bool const binary : { false, true })
+    std::vector<int32_t> progress;
+    for (CConstruction const* pConstruction : province.GetConstructions())
     {
-        SCOPED_TRACE(binary ? "binary form" : "text form");
-        std::string const bytes = Written(province, binary);
-        std::vector<int32_t> progress;
-        for (CConstruction const* pConstruction : province.GetConstructions())
-        {
-            progress.push_back(pConstruction->GetProgress());
-        }
-        CProvince& copy = *m_pGame->GetProvince(Country("SKV")->GetCapital());
-        copy.DeleteConstructions();
-        ASSERT_TRUE(ReadInto(copy, bytes, binary));
-        ASSERT_EQ(3, copy.GetConstructions().GetCount());
-        EXPECT_EQ(bytes, Written(copy, binary));
+        progress.push_back(pConstruction->GetProgress());
+    }
+    constructionblocks::ExpectRoundTrip(province, Capital("SKV"), 3, [&](CProvince& copy) {
         EXPECT_EQ(0, RefusedBlocks());
         size_t index = 0;
         for (CConstruction const* pConstruction : copy.GetConstructions())
@@ -305,9 +277,8 @@ TEST_F(constructions, ConstructionsSavedWithTheirProvinceReadBackByteForByte)
             // Progress is recomputed from the dates.
             EXPECT_EQ(progress[index++], pConstruction->GetProgress());
         }
-        copy.DeleteConstructions();
-    }
-    std::string const text = Written(province, false);
+    });
+    std::string const text = constructionblocks::Written(province, false);
     EXPECT_NE(std::string::npos, text.find("building_construction"));
     EXPECT_NE(std::string::npos, text.find("mercenary"));
     EXPECT_NE(std::string::npos, text.find("PIR"));
@@ -341,19 +312,7 @@ TEST_F(constructions, DamagedConstructionBlocksAreRefusedWithALogLine)
         { "a value where the block belongs", "building_construction = 7", false },
         { "a cut block", "military_construction = { " + dates + " country = \"SRN\" type = \"" + type + "\" unit = { id = 900", false },
     };
-    for (SCase const& c : cases)
-    {
-        SCOPED_TRACE(c.m_pName);
-        province.DeleteConstructions();
-        int const refusedBefore = RefusedBlocks();
-        ReadInto(province, c.m_Block + "\n", false);
-        EXPECT_EQ(c.m_bKept ? 1 : 0, province.GetConstructions().GetCount());
-        if (!c.m_bKept && c.m_Block.find('{') != std::string::npos)
-        {
-            EXPECT_EQ(refusedBefore + 1, RefusedBlocks());
-        }
-    }
-    province.DeleteConstructions();
+    constructionblocks::ExpectDamagedBlocks(province, cases, [this] { return RefusedBlocks(); });
 }
 
 TEST_F(constructions, MutatedConstructionBlocksNeverHarm)
@@ -363,32 +322,7 @@ TEST_F(constructions, MutatedConstructionBlocksNeverHarm)
     ASSERT_NE(nullptr, pBuilding);
     Building(province, pBuilding, 40);
     Recruits(province, "SRN", Preferred("SRN", SUBUNIT_INFANTRY), 30, m_pGame->GetProvince(Country("CRV")->GetCapital()));
-    std::string const forms[2] = { Written(province, false), Written(province, true) };
-    province.DeleteConstructions();
-    fuzzfixture::CFuzzRandom random(0x5EEDC0DEull);
-    CProvince& target = *m_pGame->GetProvince(Country("SKV")->GetCapital());
-    for (int round = 0; round < 300; ++round)
-    {
-        bool const binary = round % 2 == 1;
-        std::string input = fuzzfixture::Mutate(forms[binary ? 1 : 0], random);
-        if (round % 5 == 0)
-        {
-            input = forms[binary ? 1 : 0].substr(0, random.Below(static_cast<uint32_t>(forms[binary ? 1 : 0].size())));
-        }
-        target.DeleteConstructions();
-        ReadInto(target, input, binary);
-        for (CConstruction const* pConstruction : target.GetConstructions())
-        {
-            EXPECT_TRUE(pConstruction->IsSound());
-            EXPECT_GE(pConstruction->GetDuration(), 0);
-        }
-        Written(target, binary);
-        // Whatever was taken finishes without harm.
-        CRZ5Date far = CCurrentGameState::Today();
-        far.AddDays(4000);
-        target.AdvanceConstructions(far);
-    }
-    target.DeleteConstructions();
+    constructionblocks::ExpectMutatedBlocksHarmless(province, Capital("SKV"), 0x5EEDC0DEull);
 }
 
 TEST_F(constructions, PiratesRaisedBesideThePlayerAreReportedOnceHoweverManyNeighboursHeOwns)

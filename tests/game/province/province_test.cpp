@@ -33,6 +33,8 @@ protected:
         CTextDatabase::SetInstance(new CTextDatabase());
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);
+        // The game holds the database's countries, as a game set up from the world does.
+        CCurrentGameState::AccessInstance()->AssignCountriesFromWorld(CCountryDataBase::AccessInstance()->GetCountries());
         CArray<CProvince*> provinces;
         for (int32_t id = 0; id < NO_OF_PROVINCES; ++id)
         {
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         CCurrentGameState::AccessInstance()->AssignProvincesFromMap(CArray<CProvince*>());
+        CCurrentGameState::AccessInstance()->AssignCountriesFromWorld(CArray<CCountry*>());
         m_Provinces.clear();
         CCountryDataBase::UninitialiseInstance();
         CTextDatabase::SetInstance(nullptr);
