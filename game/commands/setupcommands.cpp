@@ -353,11 +353,7 @@ void CPlayerConnected::Execute()
 
 void CSetRandomSeed::Execute()
 {
-    CSystem::_nSeed = m_nSeed;
-    CSystem::_nRandomCount = 0;
-    CSystem::_nRandomCount = m_nCount;
-    CRandom::SynchronisedSeed();
-    CCurrentGameState::AccessInstance()->ClearSynchChecks();
+    CCurrentGameState::AccessInstance()->RestartRandom(m_nSeed, m_nCount);
 }
 
 // CPauseGame

@@ -534,12 +534,16 @@ public:
     void PayCourt();
     // The court's advisors go back to the pools (bankruptcy, annexation).
     void ReturnCourtToPools();
-    // Hiring (an advisor) into a court seat or dismissing the seat's advisor
-    // (null): the seat is one of the court's, the advisor waits in the
-    // country's pool and may be hired by it, a dismissed seat is occupied.
+    // Hiring (an advisor) for a court seat or dismissing the seat's advisor
+    // (null): the seat is one of the court's three; a hired advisor waits in
+    // the country's pool and may be hired by it, and a seat past the court's
+    // end needs room at court. A dismissal is always allowed.
     bool CanChangeAdvisor(int32_t seat, CAdvisor const* pAdvisor) const;
-    // The hired advisor leaves the pools and takes the seat; whoever sat
-    // there goes back to the pools. A human-run country pays the purchase cost.
+    // Hiring: the advisor leaves the pools, whoever held the seat leaves the
+    // court for the pools, and the advisor joins the end of the court; a
+    // human-run country pays the purchase cost. Dismissal: the seat's
+    // advisor goes back to the pools and an empty seat (the null advisor)
+    // joins the end of the court; an empty or missing seat stays as it is.
     void ChangeAdvisor(int32_t seat, CAdvisor* pAdvisor);
     bool CanAddAdvisor() const { return m_Court.GetCount() < 3; }
 

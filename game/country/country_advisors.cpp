@@ -11,6 +11,11 @@ void CCountry::AddCourtModifiers(CModifier& global)
 {
     for (CAdvisor* pAdvisor : m_Court)
     {
+        // An empty seat (the null advisor, shared by every game) adds nothing.
+        if (!pAdvisor->IsValid())
+        {
+            continue;
+        }
         pAdvisor->CalculateModifier();
         global += pAdvisor->GetModifier();
     }
@@ -23,6 +28,10 @@ void CCountry::PayCourt()
     CList<CAdvisor*> const court = m_Court;
     for (CAdvisor* pAdvisor : court)
     {
+        if (!pAdvisor->IsValid())
+        {
+            continue;
+        }
         if (pAdvisor->ShouldDie(today))
         {
             RemoveAdvisor(pAdvisor);
@@ -42,7 +51,8 @@ void CCountry::ReturnCourtToPools()
     {
         CAdvisor* const pAdvisor = *m_Court.GetHead();
         RemoveAdvisor(pAdvisor);
-        if (pGame != nullptr)
+        // An empty seat (the null advisor) belongs to no pool.
+        if (pGame != nullptr && pAdvisor->IsValid())
         {
             pGame->AccessAdvisorManagement().AddAdvisor(pAdvisor);
         }
@@ -64,7 +74,11 @@ bool CCountry::CanChangeAdvisor(int32_t seat, CAdvisor const* pAdvisor) const
     }
     if (pAdvisor == nullptr)
     {
-        return seat < m_Court.GetCount();
+        return true;
+    }
+    if (seat >= m_Court.GetCount() && !CanAddAdvisor())
+    {
+        return false;
     }
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     if (pGame == nullptr || !pAdvisor->IsValid() || m_Court.Find(const_cast<CAdvisor*>(pAdvisor)) != m_Court.end())
@@ -83,39 +97,39 @@ void CCountry::ChangeAdvisor(int32_t seat, CAdvisor* pAdvisor)
         return;
     }
     CAdvisorManagement& pools = pGame->AccessAdvisorManagement();
-    CArray<CAdvisor*> seats;
-    for (CAdvisor* pSeated : m_Court)
+    // The seat's holder, counted along the court; none past its end.
+    auto holder = m_Court.begin();
+    for (int32_t index = 0; index < seat && holder != m_Court.end(); ++index)
     {
-        seats.push_back(pSeated);
+        ++holder;
     }
-    CAdvisor* pLeaving = seat < static_cast<int32_t>(seats.size()) ? seats[static_cast<size_t>(seat)] : nullptr;
-    if (pAdvisor != nullptr)
+    CAdvisor* const pHolder = holder != m_Court.end() ? *holder : nullptr;
+    if (pAdvisor == nullptr)
     {
-        pAdvisor->CalculateModifier();
-        pools.RemoveAdvisor(pAdvisor);
-        if (pLeaving != nullptr)
+        // Only an advisor leaves: an empty seat has nobody to send away.
+        if (pHolder == nullptr || !pHolder->IsValid())
         {
-            seats[static_cast<size_t>(seat)] = pAdvisor;
+            return;
         }
-        else
+        m_Court.Remove(holder);
+        pools.AddAdvisor(pHolder);
+        m_Court.Append(CNullAdvisor::GetNullAdvisor());
+        CalculateModifier();
+        return;
+    }
+    pAdvisor->CalculateModifier();
+    pools.RemoveAdvisor(pAdvisor);
+    if (pHolder != nullptr)
+    {
+        m_Court.Remove(holder);
+        // The empty seat's null advisor belongs to no pool.
+        if (pHolder->IsValid())
         {
-            seats.push_back(pAdvisor);
+            pools.AddAdvisor(pHolder);
         }
     }
-    else
-    {
-        seats.erase(seats.begin() + seat);
-    }
-    m_Court.RemoveAll();
-    for (CAdvisor* pSeated : seats)
-    {
-        m_Court.Append(pSeated);
-    }
-    if (pLeaving != nullptr)
-    {
-        pools.AddAdvisor(pLeaving);
-    }
-    if (pAdvisor != nullptr && !pGame->IsControllerAI(m_Tag))
+    m_Court.Append(pAdvisor);
+    if (!pGame->IsControllerAI(m_Tag))
     {
         AddExpense(EXPENSE_ADVISOR_HIRE, pAdvisor->GetPurchaseCost(m_Tag, CCurrentGameState::Today()));
     }

@@ -243,9 +243,10 @@ void CCountry::WritePeople(CWriter& writer) const
             writer.Write(KEYWORD_PREVIOUS_MONARCH, identity);
         }
     }
+    // An empty seat (the null advisor) is written as the null identity.
     for (CAdvisor* pAdvisor : m_Court)
     {
-        CID identity = pAdvisor->GetID();
+        CID identity = pAdvisor->IsValid() ? pAdvisor->GetID() : CID();
         writer.Write(KEYWORD_ADVISOR, identity);
     }
 }
@@ -419,10 +420,21 @@ void CCountry::ReadMember(CReader& reader, int key)
         return;
     case KEYWORD_ADVISOR:
     {
-        // The court holds each advisor once, and no more than it has slots for.
-        CAdvisor* const pAdvisor = ReadPerson<CAdvisor>(reader);
-        if (pAdvisor != nullptr && pAdvisor->IsValid() && CanAddAdvisor() &&
-            m_Court.Find(pAdvisor) == m_Court.end())
+        // The court holds each advisor once, and no more than it has seats
+        // for; the null identity is an empty seat.
+        CID identity;
+        reader.Read(identity);
+        if (!CanAddAdvisor())
+        {
+            return;
+        }
+        if (identity.IsNull())
+        {
+            m_Court.Append(CNullAdvisor::GetNullAdvisor());
+            return;
+        }
+        auto* const pAdvisor = dynamic_cast<CAdvisor*>(CReferenceObject::GetObjectFromID(identity, CString()));
+        if (pAdvisor != nullptr && pAdvisor->IsValid() && m_Court.Find(pAdvisor) == m_Court.end())
         {
             m_Court.Append(pAdvisor);
         }

@@ -275,6 +275,9 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
 {
     m_nStartDay = start.GetJulianDay();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    // The set-up draws from the game's own seed, as a session's seed command
+    // gives it before the start, not from where an earlier game left off.
+    pGameState->RestartRandom(NEW_GAME_SEED, 0);
     pGameState->SetDate(start);
     // The world as its history has it on the start date.
     if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())

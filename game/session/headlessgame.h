@@ -83,6 +83,9 @@ class CHeadlessGame
 {
 public:
     static char const* const SESSION_NAME;
+    // The synchronised seed every new game starts from, on every machine,
+    // whatever games the program ran before.
+    static constexpr int32_t NEW_GAME_SEED = 0;
 
     // Reads the defines and every rule database of the current data folder
     // (rules::LoadDatabases, countries included). False, with the reason, when

@@ -189,6 +189,14 @@ void CGameState::ClearSynchChecks()
     m_nRecordedSeed = CSystem::_nSeed;
 }
 
+void CGameState::RestartRandom(int32_t seed, int32_t count)
+{
+    CSystem::_nSeed = seed;
+    CSystem::_nRandomCount = count;
+    CRandom::SynchronisedSeed();
+    ClearSynchChecks();
+}
+
 void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
 {
     m_Provinces.clear();

@@ -117,6 +117,10 @@ public:
     bool HasHumansChanged();
     // The synchronised generator's current seed and draw count become the recorded ones.
     void ClearSynchChecks();
+    // The synchronised generator starts over from the seed, stepped once per
+    // counted draw, and the checks of agreement take it as their reference: a
+    // session's seed command, and the set-up of every new game.
+    void RestartRandom(int32_t seed, int32_t count);
     int32_t GetRecordedSeed() const { return m_nRecordedSeed; }
     int32_t GetRecordedDrawCount() const { return m_nRecordedCount; }
     bool HasShownOutOfSync() const { return m_bOutOfSyncShown; }

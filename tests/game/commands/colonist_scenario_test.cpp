@@ -9,6 +9,7 @@
 #include "commandgame.h"
 #include "engine/core/random.h"
 #include "game/commands/countrycommands.h"
+#include "game/commands/setupcommands.h"
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunitdatabase.h"
@@ -78,6 +79,42 @@ protected:
     }
     int32_t DaysUntil(CRZ5Date const& date) const { return date.GetTotalDays() - CCurrentGameState::Today().GetTotalDays(); }
 
+    // Draws a day of the sample world makes at most, with room to spare (a
+    // day averages fewer than thirty).
+    static constexpr int32_t DAY_DRAWS = 400;
+    // The host seeds the generator, through the session, with the first seed
+    // whose next DAY_DRAWS draws all fall on the same side of the colonists'
+    // percent: whichever of the day's draws finishes them, it succeeds (or
+    // fails). FinishDay checks that the day drew no more.
+    void SeedForTheFinishingDraw(int32_t percent, bool succeed)
+    {
+        for (int32_t seed = 1; seed < 1000000; ++seed)
+        {
+            worldgame::CHandRandom hand(seed);
+            bool alike = true;
+            for (int32_t draw = 0; draw < DAY_DRAWS && alike; ++draw)
+            {
+                alike = (hand.Next() % 100 < percent) == succeed;
+            }
+            if (alike)
+            {
+                Post(new CSetRandomSeed(seed, 0));
+                ASSERT_EQ(seed, CRandom::GetState());
+                ASSERT_EQ(0, Draws());
+                return;
+            }
+        }
+        FAIL() << "no seed gives " << DAY_DRAWS << " draws alike for " << percent << " percent";
+    }
+    // Runs the colonists' last day with their finishing draw made certain.
+    void FinishDay(char const* tag, int32_t province, bool succeed)
+    {
+        int32_t const percent = (Country(tag)->GetColonistChance(&Province(province)) * CFixedPoint(100)).GetTruncated();
+        ASSERT_NO_FATAL_FAILURE(SeedForTheFinishingDraw(percent, succeed));
+        RunDays(1);
+        ASSERT_LE(Draws(), DAY_DRAWS) << "the day drew more than its seed was chosen for";
+    }
+
     // Serrane's colonists fail in its own land beside natives of the hostileness.
     void FailBesideNatives(int32_t hostileness)
     {
@@ -94,7 +131,12 @@ protected:
         ASSERT_GT(target.GetNativeSize(), CFixedPoint());
         Send("SRN", NATIVE_LAND);
         ASSERT_NE(nullptr, ColonyIn(NATIVE_LAND));
-        RunDays(DaysUntil(ColonyIn(NATIVE_LAND)->GetFinishedDate()));
+        int32_t const days = DaysUntil(ColonyIn(NATIVE_LAND)->GetFinishedDate());
+        ASSERT_GE(days, 1);
+        RunDays(days - 1);
+        ASSERT_NE(nullptr, ColonyIn(NATIVE_LAND));
+        // The one percent chance fails; the natives' rising is certain for the fiercest, impossible for the peaceful.
+        FinishDay("SRN", NATIVE_LAND, false);
         target.GetTemplate()->SetNativeType(pNativesBefore);
         EXPECT_EQ(nullptr, ColonyIn(NATIVE_LAND));
         EXPECT_EQ(CFixedPoint(), target.GetCitySize());
@@ -107,7 +149,7 @@ protected:
 
 TEST_F(colonist_scenario, AColonyIsFoundedOnTheFinishDay)
 {
-    // A fixed seed and a 99 percent chance: Serrane's colonists settle the river folk's land.
+    // A 99 percent chance and a seed that makes it certain: Serrane's colonists settle the river folk's land.
     PlayAs("SRN");
     SetTreasury("SRN", CFixedPoint(1000));
     SetColonistChance(CFixedPoint(1));
@@ -119,7 +161,7 @@ TEST_F(colonist_scenario, AColonyIsFoundedOnTheFinishDay)
     RunDays(days - 1);
     EXPECT_FALSE(Province(NATIVE_LAND).GetOwner().IsValid());
     EXPECT_EQ(1, Country("SRN")->GetCurrentColonists().GetCount());
-    RunDays(1);
+    FinishDay("SRN", NATIVE_LAND, true);
     EXPECT_EQ(Tag("SRN"), Province(NATIVE_LAND).GetOwner());
     EXPECT_TRUE(Province(NATIVE_LAND).IsColony());
     EXPECT_EQ(nullptr, ColonyIn(NATIVE_LAND));

@@ -216,6 +216,8 @@ TEST_F(country_commands, OnlyTheCountrysMachineChangesItsCourt)
     CCountry* const pCorvalle = Country("CRV");
     ASSERT_NO_FATAL_FAILURE(SeatAnAdvisor("CRV"));
     int32_t const seats = pCorvalle->GetCourt().GetCount();
+    CAdvisor* const pFirst = *pCorvalle->GetCourt().GetHead();
+    ASSERT_TRUE(pFirst->IsValid());
     PlayAs("SRN");
     LetAnotherMachinePlay("CRV");
     auto* const pForeign = new CChangeAdvisorCommand();
@@ -223,12 +225,16 @@ TEST_F(country_commands, OnlyTheCountrysMachineChangesItsCourt)
     ASSERT_TRUE(pForeign->IsValid());
     Post(pForeign);
     EXPECT_EQ(seats, pCorvalle->GetCourt().GetCount());
+    EXPECT_EQ(pFirst, *pCorvalle->GetCourt().GetHead());
     m_pGame->ClearHumans();
     PlayAs("CRV");
     auto* const pOwn = new CChangeAdvisorCommand();
     pOwn->Set(Tag("CRV"), 0, CID());
     Post(pOwn);
-    EXPECT_EQ(seats - 1, pCorvalle->GetCourt().GetCount());
+    // The advisor leaves; his seat stays, empty, at the end of the court.
+    EXPECT_EQ(seats, pCorvalle->GetCourt().GetCount());
+    EXPECT_TRUE(pCorvalle->GetCourt().Find(pFirst) == pCorvalle->GetCourt().end());
+    EXPECT_EQ(CNullAdvisor::GetNullAdvisor(), *pCorvalle->GetCourt().GetTail());
 }
 
 TEST_F(country_commands, WrittenFormsRoundTripAndDamagedOnesDoNoHarm)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -636,10 +637,12 @@ TEST_F(court_changes, HiringTakesTheSeatAndSendsItsHolderBackToThePools)
     EXPECT_EQ(CFixedPoint(5), pCountry->GetTreasury());
     EXPECT_EQ(hireBooked + cost, pCountry->GetLedger().GetThisMonthsExpense(EXPENSE_ADVISOR_HIRE));
 
+    // The dismissed advisor's seat stays, empty: the null advisor holds it.
     CChangeAdvisorCommand dismiss = Command(tag, 0, nullptr);
     ASSERT_TRUE(dismiss.IsValid());
     dismiss.Execute();
-    EXPECT_TRUE(pCountry->GetCourt().IsEmpty());
+    ASSERT_EQ(1, pCountry->GetCourt().GetCount());
+    EXPECT_EQ(CNullAdvisor::GetNullAdvisor(), *pCountry->GetCourt().GetHead());
     EXPECT_TRUE(Pools().IsAvailable(pSecond));
 }
 
@@ -677,7 +680,8 @@ TEST_F(court_changes, RequestsThatCannotBeMetAreRefused)
         {"a seat past the court", Command(tag, 3, pPooled)},
         {"an advisor in no pool", Command(tag, 0, pUnpooled)},
         {"an advisor of another group's pool", Command(tag, 0, pForeign)},
-        {"dismissing an empty seat", Command(tag, 0, nullptr)},
+        {"dismissing from a seat below the court", Command(tag, -1, nullptr)},
+        {"dismissing from a seat past the court", Command(tag, 3, nullptr)},
         {"an identity of nobody", unknown},
         {"no country", noCountry},
     };
@@ -696,5 +700,151 @@ TEST_F(court_changes, RequestsThatCannotBeMetAreRefused)
     hire.Execute();
     Pools().GetAvailable(tag)->Append(pPooled);
     EXPECT_FALSE(Command(tag, 1, pPooled).IsValid());
+}
+
+// Courts written as letters: A, B, C are advisors at court, D waits in the
+// pool, N is an empty seat (the null advisor).
+class court_seats : public court_changes
+{
+protected:
+    void SetUp() override
+    {
+        court_changes::SetUp();
+        m_pCountry = Country("SRN");
+        m_pCountry->ReturnCourtToPools();
+        CRZ5Date born = CCurrentGameState::Today();
+        born.AddYears(-2);
+        char const types[] = { 'A', 'B', 'C', 'D' };
+        char const* const names[] = { "factor", "almoner", "factor", "almoner" };
+        for (size_t index = 0; index < 4; ++index)
+        {
+            m_Advisors[types[index]] = Make(names[index], 2, m_pCountry->GetCountryTag(), born);
+        }
+    }
+
+    // Seats the court as written; D goes to the country's pool.
+    void Seat(std::string const& court)
+    {
+        m_pCountry->ReturnCourtToPools();
+        for (auto const& [letter, pAdvisor] : m_Advisors)
+        {
+            Pools().RemoveAdvisor(pAdvisor);
+        }
+        for (char const letter : court)
+        {
+            m_pCountry->AddAdvisor(letter == 'N' ? CNullAdvisor::GetNullAdvisor() : m_Advisors.at(letter));
+        }
+        Pools().GetAvailable(m_pCountry->GetCountryTag())->Append(m_Advisors.at('D'));
+    }
+    std::string Court() const
+    {
+        std::string letters;
+        for (CAdvisor const* pAdvisor : m_pCountry->GetCourt())
+        {
+            char letter = '?';
+            for (auto const& [name, pKnown] : m_Advisors)
+            {
+                letter = pKnown == pAdvisor ? name : letter;
+            }
+            letters += pAdvisor == CNullAdvisor::GetNullAdvisor() ? 'N' : letter;
+        }
+        return letters;
+    }
+    // The advisors of the letters waiting in a pool.
+    std::string Pooled() const
+    {
+        std::string letters;
+        for (auto const& [letter, pAdvisor] : m_Advisors)
+        {
+            letters += m_pGame->AccessAdvisorManagement().IsAvailable(pAdvisor) ? std::string(1, letter) : "";
+        }
+        return letters;
+    }
+
+    CCountry* m_pCountry = nullptr;
+    std::map<char, CAdvisor*> m_Advisors;
+};
+
+// A hired advisor joins the end of the court, the seat's holder leaving for
+// the pools; a dismissed one leaves an empty seat at the end; an empty seat
+// is nobody to dismiss and goes to no pool.
+TEST_F(court_seats, HiringAndDismissingPutTheCourtInTheRulesOrder)
+{
+    struct SCase
+    {
+        char const* m_pName;
+        char const* m_pBefore;
+        int32_t m_nSeat;
+        bool m_bHire; // D; otherwise a dismissal
+        char const* m_pAfter;
+        char const* m_pPooled;
+    };
+    SCase const cases[] = {
+        { "hire into the first seat", "ABC", 0, true, "BCD", "A" },
+        { "hire into the middle seat", "ABC", 1, true, "ACD", "B" },
+        { "hire into the last seat", "ABC", 2, true, "ABD", "C" },
+        { "hire past the court's end", "AB", 2, true, "ABD", "" },
+        { "hire into an empty court", "", 0, true, "D", "" },
+        { "hire into an empty seat", "NAB", 0, true, "ABD", "" },
+        { "hire into an empty middle seat", "ANB", 1, true, "ABD", "" },
+        { "dismiss the first seat", "ABC", 0, false, "BCN", "AD" },
+        { "dismiss the middle seat", "ABC", 1, false, "ACN", "BD" },
+        { "dismiss the only advisor", "A", 0, false, "N", "AD" },
+        { "dismiss beside an empty seat", "NAB", 2, false, "NAN", "BD" },
+        { "dismiss an empty seat", "ANB", 1, false, "ANB", "D" },
+        { "dismiss past the court's end", "AB", 2, false, "AB", "D" },
+    };
+    for (SCase const& item : cases)
+    {
+        Seat(item.m_pBefore);
+        ASSERT_EQ(item.m_pBefore, Court()) << item.m_pName;
+        CChangeAdvisorCommand command =
+            Command(m_pCountry->GetCountryTag(), item.m_nSeat, item.m_bHire ? m_Advisors.at('D') : nullptr);
+        EXPECT_TRUE(command.IsValid()) << item.m_pName;
+        command.Execute();
+        EXPECT_EQ(item.m_pAfter, Court()) << item.m_pName;
+        EXPECT_EQ(item.m_pPooled, Pooled()) << item.m_pName;
+    }
+    // A full court has no seat past its end, and no fourth seat.
+    Seat("ABC");
+    EXPECT_FALSE(Command(m_pCountry->GetCountryTag(), 3, m_Advisors.at('D')).IsValid());
+    Seat("ANN");
+    EXPECT_FALSE(Command(m_pCountry->GetCountryTag(), 3, m_Advisors.at('D')).IsValid());
+}
+
+// A save keeps the court seat by seat, empty seats included, and a loaded
+// court hires into its empty seat as the saved one would.
+TEST_F(court_seats, ASaveKeepsTheSeatsEmptyOnesIncluded)
+{
+    Seat("ANB");
+    std::vector<CID> seats;
+    for (CAdvisor const* pAdvisor : m_pCountry->GetCourt())
+    {
+        seats.push_back(pAdvisor->IsValid() ? pAdvisor->GetID() : CID());
+    }
+    std::string const first = SaveText();
+    CString problem;
+    ASSERT_TRUE(LoadText(first, problem)) << problem.GetCharPtr();
+    EXPECT_EQ(first, SaveText());
+    CCountry* const pLoaded = Country("SRN");
+    std::vector<CID> loaded;
+    for (CAdvisor const* pAdvisor : pLoaded->GetCourt())
+    {
+        loaded.push_back(pAdvisor->IsValid() ? pAdvisor->GetID() : CID());
+    }
+    EXPECT_EQ(seats, loaded);
+    ASSERT_EQ(3u, loaded.size());
+    EXPECT_EQ(CNullAdvisor::GetNullAdvisor(), *++pLoaded->GetCourt().begin());
+    // Written too many times, the seats stop at three.
+    std::string crowded = first;
+    size_t const at = crowded.find("advisor={", crowded.find("tag=\"SRN\""));
+    if (at != std::string::npos)
+    {
+        std::string const empty = "advisor={ id=0 idtype=0 }\n";
+        crowded.insert(at, empty + empty + empty);
+    }
+    support::CLogRecorder log;
+    LoadText(crowded, problem);
+    EXPECT_LE(Country("SRN")->GetCourt().GetCount(), 3);
 }
 } // namespace

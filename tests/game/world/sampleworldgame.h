@@ -41,11 +41,15 @@ private:
     uint32_t m_nState;
 };
 
-// A new game of the sample world, map included, set up on 1453.4.29 and run
-// through its first monthly update as the headless game does.
+// A new game of the sample world, map included, set up on its start date
+// (1453.4.29 unless a test says otherwise) and run through its first monthly
+// update as the headless game does.
 class game_with_map : public ::testing::Test
 {
 protected:
+    // The start date; months and days counted from 0.
+    virtual CRZ5Date StartDate() const { return CRZ5Date(1453, 4, 29); }
+
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
@@ -55,7 +59,7 @@ protected:
         CString problem;
         ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
         ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
-        m_pHeadless = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        m_pHeadless = std::make_unique<CHeadlessGame>(StartDate());
         m_pGame = CCurrentGameState::AccessInstance();
         ASSERT_GT(m_pGame->GetProvinces().size(), 1u);
     }
