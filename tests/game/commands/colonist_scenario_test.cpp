@@ -20,7 +20,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/defines.h"
 #include "game/world/digest.h"
-#include "support/memoryio.h"
+#include "tests/game/province/colonistchance.h"
 #include "tests/game/world/sampleprovinces.h"
 
 namespace
@@ -28,37 +28,24 @@ namespace
 // Unowned native lands of Isquen; the merchant republic's colony.
 using sampleprovinces::NATIVE_LAND;
 using sampleprovinces::REPUBLICS_COLONY;
+using colonisttest::SetColonistChance;
 
-class colonist_scenario : public commandtest::command_game
+class colonist_scenario : public commandtest::saving_game
 {
 protected:
     void SetUp() override
     {
-        commandtest::command_game::SetUp();
+        commandtest::saving_game::SetUp();
         m_DefaultChance = CDefines::AccessInstance()->GetValue(CDefines::COLONIST_CHANCE);
     }
     void TearDown() override
     {
         SetColonistChance(m_DefaultChance);
-        commandtest::command_game::TearDown();
+        commandtest::saving_game::TearDown();
     }
 
     CProvince& Province(int32_t id) const { return *m_pGame->GetProvince(id); }
 
-    // The base chance of every colonist; the countries' chances stay within 1 and 99 percent.
-    static void SetColonistChance(CFixedPoint chance)
-    {
-        std::string text = "economy = {";
-        for (int32_t i = 0; i < CDefines::NO_OF_ECONOMY_DEFINES; ++i)
-        {
-            CFixedPoint const value = i == CDefines::COLONIST_CHANCE
-                                          ? chance
-                                          : CDefines::AccessInstance()->GetValue(static_cast<CDefines::EconomyDefines>(i));
-            text += " " + std::string(CString(value, 3).GetCharPtr());
-        }
-        support::CMemoryReader reader(text + " }");
-        CDefines::AccessInstance()->Read(*reader);
-    }
 
     void Send(char const* tag, int32_t province)
     {
@@ -221,17 +208,14 @@ TEST_F(colonist_scenario, AGameSavedWhileColonistsAreOnTheirWayGoesOnAsTheUninte
 
     RunDays(half);
     m_pHeadless->ExecutePostedCommands();
-    std::string const path = std::string(RZ5_TEST_OUTPUT_DIR) + "/colonists_halfway.sav";
-    CString problem;
-    ASSERT_TRUE(m_pGame->Save(CString(path.c_str()), true, problem)) << problem.GetCharPtr();
+    ASSERT_FALSE(Save("halfway.sav", true).empty());
     RunDays(rest);
     uint64_t const uninterrupted = ComputeDigest(*m_pGame);
     CCountryTag const owner = Province(NATIVE_LAND).GetOwner();
     CRZ5Date const end = CCurrentGameState::Today();
 
-    m_pHeadless.reset();
-    m_pHeadless = CHeadlessGame::LoadSave(CString(path.c_str()), problem);
-    ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
+    Load("halfway.sav");
+    ASSERT_FALSE(HasFatalFailure());
     // The colonists are back on their way, from the capital, listed once.
     CColonyConstruction const* const pLoaded = ColonyIn(NATIVE_LAND);
     ASSERT_NE(nullptr, pLoaded);

@@ -4,13 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,24 +35,9 @@ using sampleprovinces::CORVAY;
 using sampleprovinces::VELLISE;
 using sampleprovinces::WESTERING_SEA;
 
-class forces_game : public commandtest::command_game
+class forces_game : public commandtest::saving_game
 {
 protected:
-    void SetUp() override
-    {
-        commandtest::command_game::SetUp();
-        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) /
-                   ("forces_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-        commandtest::command_game::TearDown();
-    }
-
     CProvince* Province(int32_t id) const { return m_pGame->GetProvince(id); }
 
     // A unit of the country in the province with full sub-units of the kind, each registered under a new
@@ -130,27 +109,6 @@ protected:
     }
     bool Exists(CID const& identity) const { return IsRegistered(identity); }
 
-    // The game saved to a file of the test's folder; its bytes.
-    std::string Save(char const* name, bool binary = false) const
-    {
-        CString problem;
-        std::filesystem::path const path = m_Folder / name;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    // A new headless game from the saved file, in place of the running one.
-    void Load(char const* name)
-    {
-        m_pGame->AccessCombatManager().Clear();
-        m_pHeadless.reset();
-        CString problem;
-        m_pHeadless = CHeadlessGame::LoadSave(CString((m_Folder / name).c_str()), problem);
-        ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
-        m_pGame = CCurrentGameState::AccessInstance();
-    }
-
-    std::filesystem::path m_Folder;
     int32_t m_nRaised = 0;
 };
 } // namespace forcestest

@@ -22,7 +22,7 @@
 
 namespace
 {
-class recruitment_scenario : public commandtest::command_game
+class recruitment_scenario : public commandtest::saving_game
 {
 protected:
     CProvince& Capital(char const* tag) const { return *m_pGame->GetProvince(Country(tag)->GetCapital()); }
@@ -154,9 +154,7 @@ TEST_F(recruitment_scenario, AGameSavedWhileWorkIsUnderWayGoesOnAsTheUninterrupt
     RunDays(half);
     EXPECT_EQ(nullptr, UnitUnder(unit));
     m_pHeadless->ExecutePostedCommands();
-    std::string const path = std::string(RZ5_TEST_OUTPUT_DIR) + "/recruitment_halfway.sav";
-    CString problem;
-    ASSERT_TRUE(m_pGame->Save(CString(path.c_str()), true, problem)) << problem.GetCharPtr();
+    ASSERT_FALSE(Save("halfway.sav", true).empty());
 
     RunDays(rest);
     uint64_t const uninterrupted = ComputeDigest(*m_pGame);
@@ -164,9 +162,8 @@ TEST_F(recruitment_scenario, AGameSavedWhileWorkIsUnderWayGoesOnAsTheUninterrupt
     ASSERT_NE(nullptr, UnitUnder(unit));
     EXPECT_TRUE(Capital("SRN").HasBuilding(pBuilding));
 
-    m_pHeadless.reset();
-    m_pHeadless = CHeadlessGame::LoadSave(CString(path.c_str()), problem);
-    ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
+    Load("halfway.sav");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(2, Capital("SRN").GetConstructions().GetCount());
     EXPECT_EQ(nullptr, UnitUnder(unit));
     RunDays(rest);

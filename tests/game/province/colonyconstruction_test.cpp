@@ -25,16 +25,18 @@
 #include "game/world/gamestate.h"
 #include "support/fixedpoint.h"
 #include "support/logrecorder.h"
-#include "support/memoryio.h"
+#include "tests/game/province/colonistchance.h"
 #include "tests/game/province/constructionblocks.h"
+#include "tests/game/world/sampleprovinces.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace
 {
 // Unowned native lands of Isquen with a port; a colony of the merchant republic with natives left.
-constexpr int32_t NATIVE_LAND = 60;
-constexpr int32_t REPUBLICS_COLONY = 69;
+using sampleprovinces::NATIVE_LAND;
+using sampleprovinces::REPUBLICS_COLONY;
 
+using colonisttest::SetColonistChance;
 using support::Thousandths;
 
 class colonists : public worldgame::game_with_map
@@ -53,20 +55,6 @@ protected:
 
     CProvince& Province(int32_t id) { return *m_pGame->GetProvince(id); }
 
-    // The base chance of every colonist (before the countries' and provinces' modifiers).
-    static void SetColonistChance(CFixedPoint chance)
-    {
-        std::string text = "economy = {";
-        for (int32_t i = 0; i < CDefines::NO_OF_ECONOMY_DEFINES; ++i)
-        {
-            CFixedPoint const value = i == CDefines::COLONIST_CHANCE
-                                          ? chance
-                                          : CDefines::AccessInstance()->GetValue(static_cast<CDefines::EconomyDefines>(i));
-            text += " " + std::string(CString(value, 3).GetCharPtr());
-        }
-        support::CMemoryReader reader(text + " }");
-        CDefines::AccessInstance()->Read(*reader);
-    }
 
     // Colonists of the country on their way from its capital to the province, due today.
     CColonyConstruction* Send(char const* tag, int32_t province)
