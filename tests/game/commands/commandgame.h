@@ -26,6 +26,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamelog.h"
 #include "game/world/human.h"
+#include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "tests/game/world/sampleworldgame.h"
@@ -168,12 +169,16 @@ protected:
     int Messages(std::string const& key) const { return Logged(key + ":"); }
     support::CLogRecorder const& Log() const { return *m_pLog; }
 
+    // The country's capital.
+    CProvince& Capital(char const* tag) const { return *m_pGame->GetProvince(Country(tag)->GetCapital()); }
     // Fixed-point helpers.
-    static CFixedPoint Thousandths(int32_t raw)
+    static CFixedPoint Thousandths(int32_t raw) { return support::Thousandths(raw); }
+    // The day the given number of days after today.
+    static CRZ5Date Later(int32_t days)
     {
-        CFixedPoint value;
-        value.SetUnderlyingValue(raw);
-        return value;
+        CRZ5Date date = CCurrentGameState::Today();
+        date.AddDays(days);
+        return date;
     }
     void SetTreasury(char const* tag, CFixedPoint amount)
     {

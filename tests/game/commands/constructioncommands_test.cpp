@@ -52,12 +52,6 @@ protected:
         return nullptr;
     }
     static CID Fresh() { return CReferenceObject::GetUniqueID(); }
-    static CRZ5Date Later(int32_t days)
-    {
-        CRZ5Date date = CCurrentGameState::Today();
-        date.AddDays(days);
-        return date;
-    }
     // An army of the country that stands in the game, for an identity that is taken.
     CUnit const* SomeUnitOf(char const* tag) const
     {

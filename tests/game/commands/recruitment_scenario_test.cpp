@@ -25,7 +25,6 @@ namespace
 class recruitment_scenario : public commandtest::saving_game
 {
 protected:
-    CProvince& Capital(char const* tag) const { return *m_pGame->GetProvince(Country(tag)->GetCapital()); }
     static CBuilding const* NewBuildingFor(CProvince const& province)
     {
         for (CBuilding const* pBuilding : CBuildingDataBase::GetInstance()->GetBuildings())

@@ -27,7 +27,6 @@ namespace
 class constructions : public commandtest::command_game
 {
 protected:
-    CProvince& Capital(char const* tag) { return *m_pGame->GetProvince(Country(tag)->GetCapital()); }
     CSubUnitDefinition const* Preferred(char const* tag, SubUnitType kind) const
     {
         return Country(tag)->GetSubunitTypePreferred(kind);
@@ -43,12 +42,6 @@ protected:
             }
         }
         return nullptr;
-    }
-    static CRZ5Date Later(int32_t days)
-    {
-        CRZ5Date date = CCurrentGameState::Today();
-        date.AddDays(days);
-        return date;
     }
 
     CBuildingConstruction* Building(CProvince& province, CBuilding const* pBuilding, int32_t days)

@@ -21,13 +21,6 @@ namespace
 class missionaries : public commandtest::command_game
 {
 protected:
-    CProvince& Capital(char const* tag) { return *m_pGame->GetProvince(Country(tag)->GetCapital()); }
-    static CRZ5Date Later(int32_t days)
-    {
-        CRZ5Date date = CCurrentGameState::Today();
-        date.AddDays(days);
-        return date;
-    }
     CMissionaryConstruction* Missionary(CProvince& province, char const* tag, int32_t days)
     {
         auto* const pMissionary = new CMissionaryConstruction();
