@@ -13,6 +13,7 @@
 #include "game/world/gamestate.h"
 
 #include "forcesgame.h"
+#include "tests/game/war/warfixture.h"
 #include "tests/game/world/sampleprovinces.h"
 
 namespace unittest
@@ -23,13 +24,7 @@ protected:
     // The two countries go to war with each other.
     CWar* War(char const* attacker, char const* defender)
     {
-        auto* const pWar = new CWar();
-        m_pGame->GetCurrentWars().Append(pWar);
-        EXPECT_TRUE(pWar->AddAttacker(Tag(attacker), true, false));
-        EXPECT_TRUE(pWar->AddDefender(Tag(defender), true, false));
-        pWar->SetLastAction(m_pGame->GetDate());
-        pWar->GenerateName(false, true);
-        return pWar;
+        return wartest::StartWar(*m_pGame, Tag(attacker), Tag(defender));
     }
 
     // Saffa, Vessarah's colony on Isquen, of the city size, occupied by an army of the occupier at war with

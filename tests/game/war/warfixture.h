@@ -20,6 +20,19 @@
 
 namespace wartest
 {
+// A new current war of the game between the two, recorded as a declaration
+// records it: each leads its side, the war is named and dated today.
+inline CWar* StartWar(CCurrentGameState& game, CCountryTag const& attacker, CCountryTag const& defender)
+{
+    auto* const pWar = new CWar();
+    game.GetCurrentWars().Append(pWar);
+    EXPECT_TRUE(pWar->AddAttacker(attacker, true, false));
+    EXPECT_TRUE(pWar->AddDefender(defender, true, false));
+    pWar->SetLastAction(game.GetDate());
+    pWar->GenerateName(false, true);
+    return pWar;
+}
+
 // The sample world on its first day: the Brevaine War is fought (SRN and SKV
 // against CRV and VLS); HRN, EBH and KLV are at peace.
 class war_game : public worldgame::game_with_map
@@ -48,13 +61,7 @@ protected:
     // A new current war of the two, recorded as a declaration records it.
     CWar* NewWar(char const* attacker, char const* defender)
     {
-        auto* const pWar = new CWar();
-        m_pGame->GetCurrentWars().Append(pWar);
-        EXPECT_TRUE(pWar->AddAttacker(Tag(attacker), true, false));
-        EXPECT_TRUE(pWar->AddDefender(Tag(defender), true, false));
-        pWar->SetLastAction(m_pGame->GetDate());
-        pWar->GenerateName(false, true);
-        return pWar;
+        return StartWar(*m_pGame, Tag(attacker), Tag(defender));
     }
 
     static std::vector<std::string> Names(CList<CCountryTag> const& side)
