@@ -1,8 +1,8 @@
 // Draws per second of the Direct3D emulation: 100-triangle lists of FVF 0x112 from a buffer object, on a recording without GL (the emulation's own cost) and on the system's OpenGL.
-#include "port/shell/d3d9/buffers.h"
-#include "port/shell/d3d9/devicedrawing.h"
-#include "port/shell/d3d9/glcard.h"
-#include "port/shell/d3d9/gldispatch.h"
+#include "shell/d3d9/buffers.h"
+#include "shell/d3d9/devicedrawing.h"
+#include "shell/d3d9/glcard.h"
+#include "shell/d3d9/gldispatch.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "port/shell/d3d9/d3dobject.h"
-#include "port/shell/d3d9/device.h"
-#include "port/shell/d3d9/glcard.h"
-#include "port/shell/d3d9/glcontexts.h"
-#include "port/shell/d3dx/effect.h"
-#include "port/shell/d3dx/font.h"
+#include "shell/d3d9/d3dobject.h"
+#include "shell/d3d9/device.h"
+#include "shell/d3d9/glcard.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/d3dx/effect.h"
+#include "shell/d3dx/font.h"
 #include "support/standindevice.h"
 
 namespace

@@ -1,11 +1,11 @@
 // D3DX meshes: loading a 20,000-triangle model from text and binary .x files, adjacency and welding on 100,000 faces, and picking over 20,000 triangles.
-#include "port/shell/d3d9/d3dobject.h"
-#include "port/shell/d3d9/d3dxbuffer.h"
-#include "port/shell/d3d9/device.h"
-#include "port/shell/d3d9/glcard.h"
-#include "port/shell/d3d9/glcontexts.h"
-#include "port/shell/d3d9/gldispatch.h"
-#include "port/shell/d3dx/mesh.h"
+#include "shell/d3d9/d3dobject.h"
+#include "shell/d3d9/d3dxbuffer.h"
+#include "shell/d3d9/device.h"
+#include "shell/d3d9/glcard.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/d3d9/gldispatch.h"
+#include "shell/d3dx/mesh.h"
 #include "support/standindevice.h"
 
 #include <benchmark/benchmark.h>

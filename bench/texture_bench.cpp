@@ -1,11 +1,11 @@
 // Texture throughput: full uploads, dynamic lock-write-draw cycles on the system's OpenGL, and DDS and run-length TGA reading.
-#include "port/shell/d3d9/device.h"
-#include "port/shell/d3d9/dynamictextures.h"
-#include "port/shell/d3d9/glcontexts.h"
-#include "port/shell/d3d9/gldispatch.h"
-#include "port/shell/d3d9/standardtexture.h"
-#include "port/shell/d3d9/texturefiles.h"
-#include "port/shell/gamewindow.h"
+#include "shell/d3d9/device.h"
+#include "shell/d3d9/dynamictextures.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/d3d9/gldispatch.h"
+#include "shell/d3d9/standardtexture.h"
+#include "shell/d3d9/texturefiles.h"
+#include "shell/desktop/gamewindow.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

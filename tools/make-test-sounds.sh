@@ -4,7 +4,7 @@
 # and oggenc (Debian package vorbis-tools); run it from anywhere.
 set -euo pipefail
 
-out_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/port/shell/data"
+out_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/shell/desktop/data"
 mkdir -p "$out_dir"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

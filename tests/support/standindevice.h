@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "port/shell/d3d9/d3dobject.h"
-#include "port/shell/d3d9/glcontexts.h"
+#include "shell/d3d9/d3dobject.h"
+#include "shell/d3d9/glcontexts.h"
 
 namespace support
 {

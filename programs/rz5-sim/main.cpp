@@ -1,0 +1,299 @@
+// rz5-sim: sets a game up on a data folder, runs it headless through a local session at the fastest speed, and prints where it ended.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "engine/system/exception.h"
+#include "engine/system/system.h"
+#include "programs/startup/startup.h"
+#include "engine/session/networksettings.h"
+#include "game/script/eventmanager.h"
+#include "game/session/commandlog.h"
+#include "game/session/headlessgame.h"
+#include "programs/rz5-sim/simulatoroptions.h"
+#include "game/world/bookmark.h"
+#include "game/world/digest.h"
+#include "game/world/gamestate.h"
+#include "port/platform/files.h"
+
+namespace
+{
+char const PROGRAM_NAME[] = "rz5-sim";
+char const LANGUAGE[] = "l_english";
+// The world a game is set up on: without it a folder is not a data folder.
+char const COUNTRIES_FILE[] = "common\\countries.txt";
+constexpr int LOCAL_MACHINE_ID = 1;
+constexpr int EXIT_BAD_USE = 2;
+constexpr int EXIT_FAILED = 1;
+// A host waits this long for its machines, and after its last day for them to leave.
+constexpr int32_t JOIN_WAIT_MILLISECONDS = 60000;
+constexpr int32_t LINGER_MILLISECONDS = 10000;
+// The simulator runs as fast as it can: its network waits are short.
+constexpr int32_t SERVICE_WAIT_MILLISECONDS = 1;
+
+int Refuse(std::string const& problem)
+{
+    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
+    return EXIT_BAD_USE;
+}
+
+// The folder to work in, resolved against the folder the program started in
+// before the file layer makes the data folder the working folder.
+bool EnterDataFolder(std::string const& given, std::string& problem)
+{
+    std::string folder = given;
+    if (folder.empty())
+    {
+        folder = FindDataFolderBesideApplication();
+        if (folder.empty())
+        {
+            problem = "no data folder beside the program; name one with --data DIR";
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::path const absolute = std::filesystem::absolute(folder, error);
+    if (error || !std::filesystem::is_directory(absolute, error) || !SetDataFolder(absolute.c_str()))
+    {
+        problem = "the data folder \"" + folder + "\" is not a folder that can be entered";
+        return false;
+    }
+    FILE* const pCountries = fopen_fixed(COUNTRIES_FILE, "rb");
+    if (pCountries == nullptr)
+    {
+        problem = "the data folder \"" + folder + "\" holds no common/countries.txt";
+        return false;
+    }
+    std::fclose(pCountries);
+    return true;
+}
+
+void PrintDigest(char const* label)
+{
+    std::printf("%s%s\n", label, FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
+}
+
+// A path named on the command line, made absolute before the data folder
+// becomes the working folder.
+bool MakeAbsolute(std::string& path, std::string& problem)
+{
+    if (path.empty())
+    {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::path const absolute = std::filesystem::absolute(path, error);
+    if (error)
+    {
+        problem = "the file \"" + path + "\" cannot be named from here";
+        return false;
+    }
+    path = absolute.string();
+    return true;
+}
+
+// A start given as a bookmark's name takes the bookmark's date.
+bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
+{
+    if (options.m_StartBookmark.empty())
+    {
+        return true;
+    }
+    CBookmark const* const pBookmark = CBookmarkDatabase::AccessInstance()->Find(CString(options.m_StartBookmark.c_str()));
+    if (pBookmark == nullptr)
+    {
+        problem = "--start names no bookmark of the data folder: \"" + options.m_StartBookmark + "\"";
+        return false;
+    }
+    options.m_Start = pBookmark->GetDate();
+    return true;
+}
+
+int Run(SSimulatorOptions const& options)
+{
+    std::unique_ptr<CHeadlessGame> pGame;
+    if (options.m_bHost || options.m_bJoin)
+    {
+        AccessNetworkSettings().m_nHostServiceTimeout = SERVICE_WAIT_MILLISECONDS;
+        AccessNetworkSettings().m_nClientServiceTimeout = SERVICE_WAIT_MILLISECONDS;
+        SHeadlessNetwork network;
+        network.m_eRole = options.m_bHost ? SHeadlessNetwork::ROLE_HOST : SHeadlessNetwork::ROLE_JOIN;
+        network.m_Address = options.m_bHost ? "localhost" : options.m_JoinAddress;
+        network.m_nPort = options.m_nPort;
+        CString problem;
+        if (options.m_LoadFile.empty())
+        {
+            pGame = std::make_unique<CHeadlessGame>(options.m_Start, network);
+        }
+        else
+        {
+            // The host sends its save to every machine that joins.
+            pGame = CHeadlessGame::LoadSave(CString(options.m_LoadFile.c_str()), problem, network);
+            if (!pGame)
+            {
+                std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+                return EXIT_FAILED;
+            }
+        }
+        if (options.m_bHost)
+        {
+            if (pGame->GetHostPort() == 0)
+            {
+                std::fprintf(stderr, "%s: cannot host on port %d\n", PROGRAM_NAME, static_cast<int>(options.m_nPort));
+                return EXIT_FAILED;
+            }
+            // The port first, for whoever started this host and waits to join it.
+            std::printf("port %u\n", static_cast<unsigned>(pGame->GetHostPort()));
+            std::fflush(stdout);
+            if (!pGame->WaitForMachines(options.m_nPlayers, JOIN_WAIT_MILLISECONDS))
+            {
+                std::fprintf(stderr, "%s: fewer than %d machines joined in time\n", PROGRAM_NAME,
+                             static_cast<int>(options.m_nPlayers));
+                return EXIT_FAILED;
+            }
+        }
+        else if (!pGame->Join(problem))
+        {
+            std::fprintf(stderr, "%s: cannot join %s:%d: %s\n", PROGRAM_NAME, options.m_JoinAddress.c_str(),
+                         static_cast<int>(options.m_nPort), problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+    }
+    else if (options.m_LoadFile.empty())
+    {
+        pGame = std::make_unique<CHeadlessGame>(options.m_Start);
+    }
+    else
+    {
+        CString problem;
+        pGame = CHeadlessGame::LoadSave(CString(options.m_LoadFile.c_str()), problem);
+        if (!pGame)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+    }
+    CHeadlessGame& game = *pGame;
+    std::unique_ptr<commandlog::CRecorder> pRecorder;
+    if (!options.m_RecordFile.empty())
+    {
+        pRecorder = std::make_unique<commandlog::CRecorder>(game, !options.m_bRecordText);
+        std::string problem;
+        if (!pRecorder->Open(options.m_RecordFile, problem))
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
+            return EXIT_FAILED;
+        }
+    }
+    // The command log to replay, and the one to record (a replayed run records what it replays).
+    std::unique_ptr<commandlog::CReplay> pReplay;
+    if (!options.m_CommandsFile.empty())
+    {
+        commandlog::SLog log;
+        std::string problem;
+        if (!commandlog::ReadFile(options.m_CommandsFile, CCurrentGameState::AccessInstance()->GetDate(), log, problem))
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
+            return EXIT_FAILED;
+        }
+        for (std::string const& line : log.m_Problems)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, line.c_str());
+        }
+        pReplay = std::make_unique<commandlog::CReplay>(game, std::move(log), pRecorder.get());
+    }
+    auto const onDay = [&options](int32_t days) {
+        if (options.m_nDigestEvery > 0 && days % options.m_nDigestEvery == 0)
+        {
+            CString const date = CCurrentGameState::AccessInstance()->GetDate().GetRz5String();
+            std::printf("digest %s %s\n", date.GetCharPtr(),
+                        FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
+        }
+    };
+    auto const start = std::chrono::steady_clock::now();
+    game.RunDays(options.m_nDays, onDay);
+    std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+    CCurrentGameState const& gameState = *CCurrentGameState::AccessInstance();
+    std::printf("date %s\n", gameState.GetDate().GetRz5String().GetCharPtr());
+    std::printf("seed %d draws %d\n", static_cast<int>(CSystem::_nSeed), static_cast<int>(CSystem::_nRandomCount));
+    PrintDigest("digest ");
+    std::fflush(stdout);
+    if (options.m_bHost)
+    {
+        game.Linger(LINGER_MILLISECONDS);
+    }
+    double const seconds = elapsed.count() > 0.0 ? elapsed.count() : 1e-9;
+    std::printf("days/s %.1f\n", static_cast<double>(game.GetDaysRun()) / seconds);
+    bool const executeLeftovers = !options.m_SaveFile.empty();
+    if (executeLeftovers)
+    {
+        // A save holds no commands: those the last day posted are executed first.
+        game.ExecutePostedCommands();
+    }
+    if (pRecorder != nullptr && !pRecorder->Close(executeLeftovers))
+    {
+        std::fprintf(stderr, "%s: the command log \"%s\" could not be written whole\n", PROGRAM_NAME,
+                     options.m_RecordFile.c_str());
+        return EXIT_FAILED;
+    }
+    if (executeLeftovers)
+    {
+        CString problem;
+        if (!CCurrentGameState::AccessInstance()->Save(CString(options.m_SaveFile.c_str()), !options.m_bSaveText, problem))
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SSimulatorOptions options;
+    std::string problem;
+    if (!ReadSimulatorOptions(argc, argv, options, problem))
+    {
+        return Refuse(problem);
+    }
+    if (!MakeAbsolute(options.m_LoadFile, problem) || !MakeAbsolute(options.m_SaveFile, problem) ||
+        !MakeAbsolute(options.m_CommandsFile, problem) || !MakeAbsolute(options.m_RecordFile, problem) ||
+        !EnterDataFolder(options.m_DataFolder, problem))
+    {
+        return Refuse(problem);
+    }
+    program::StartServices(LOCAL_MACHINE_ID);
+    program::LoadLocalisation(CString(LANGUAGE));
+    int result = 0;
+    CString dataProblem;
+    if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
+    {
+        result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
+    }
+    else if (!StartAtBookmark(options, problem))
+    {
+        result = Refuse(problem);
+    }
+    else
+    {
+        // Events name the rules and the map's provinces: they are read after both.
+        CEventManager::AccessInstance().ReadEvents();
+        try
+        {
+            result = Run(options);
+        }
+        catch (CException const& exception)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, exception.GetInfo().GetCharPtr());
+            result = EXIT_FAILED;
+        }
+    }
+    CHeadlessGame::UnloadWorldData();
+    CCurrentGameState::UninitialiseInstance();
+    program::StopServices();
+    return result;
+}

@@ -1,0 +1,202 @@
+// The simulator's command line.
+#include "programs/rz5-sim/simulatoroptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// A whole number from min to the largest int32; false for anything else.
+bool ReadCount(char const* text, int32_t min, int32_t& value)
+{
+    if (text == nullptr || *text == '\0' || *text == '-' || *text == '+' || *text == ' ')
+    {
+        return false;
+    }
+    errno = 0;
+    char* pEnd = nullptr;
+    long long const number = std::strtoll(text, &pEnd, 10);
+    if (errno != 0 || *pEnd != '\0' || number < min || number > std::numeric_limits<int32_t>::max())
+    {
+        return false;
+    }
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+// The date parser leaves a date alone when the text is not a date: two
+// different dates that both stay as they were show a text that is not one.
+bool ReadDate(char const* text, CRZ5Date& date)
+{
+    CRZ5Date first(1, 0, 0);
+    CRZ5Date second(2, 0, 0);
+    first.SetFromString(CString(text));
+    second.SetFromString(CString(text));
+    if (first != second)
+    {
+        return false;
+    }
+    date = first;
+    return true;
+}
+
+// A bookmark's name key: letters, digits and underscores, starting with a letter.
+bool IsBookmarkName(char const* value)
+{
+    if (!std::isalpha(static_cast<unsigned char>(*value)))
+    {
+        return false;
+    }
+    for (char const* p = value; *p != '\0'; ++p)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem)
+{
+    bool startGiven = false;
+    for (int index = 1; index < argc; ++index)
+    {
+        std::string const option = argv[index];
+        bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every" ||
+                           option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
+                           option == "--join" || option == "--players" || option == "--commands" ||
+                           option == "--record-commands" || option == "--record-commands-text";
+        if (!known)
+        {
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE)";
+            return false;
+        }
+        if (index + 1 >= argc)
+        {
+            problem = option + " needs a value";
+            return false;
+        }
+        char const* const value = argv[++index];
+        startGiven = startGiven || option == "--start";
+        if (option == "--data")
+        {
+            if (*value == '\0')
+            {
+                problem = "--data needs a folder";
+                return false;
+            }
+            options.m_DataFolder = value;
+        }
+        else if (option == "--days")
+        {
+            if (!ReadCount(value, 0, options.m_nDays))
+            {
+                problem = std::string("--days needs a whole number of days from 0, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (option == "--load" || option == "--save" || option == "--save-text")
+        {
+            if (*value == '\0')
+            {
+                problem = option + " needs a file";
+                return false;
+            }
+            (option == "--load" ? options.m_LoadFile : options.m_SaveFile) = value;
+            if (option != "--load")
+            {
+                options.m_bSaveText = option == "--save-text";
+            }
+        }
+        else if (option == "--commands" || option == "--record-commands" || option == "--record-commands-text")
+        {
+            if (*value == '\0')
+            {
+                problem = option + " needs a file";
+                return false;
+            }
+            (option == "--commands" ? options.m_CommandsFile : options.m_RecordFile) = value;
+            if (option != "--commands")
+            {
+                options.m_bRecordText = option == "--record-commands-text";
+            }
+        }
+        else if (option == "--host")
+        {
+            if (!ReadCount(value, 0, options.m_nPort) || options.m_nPort > 65535)
+            {
+                problem = std::string("--host needs a port from 0 to 65535, not \"") + value + "\"";
+                return false;
+            }
+            options.m_bHost = true;
+        }
+        else if (option == "--join")
+        {
+            std::string const text = value;
+            size_t const colon = text.rfind(':');
+            if (colon == std::string::npos || colon == 0 || !ReadCount(text.c_str() + colon + 1, 1, options.m_nPort) ||
+                options.m_nPort > 65535)
+            {
+                problem = std::string("--join needs HOST:PORT, not \"") + value + "\"";
+                return false;
+            }
+            options.m_bJoin = true;
+            options.m_JoinAddress = text.substr(0, colon);
+        }
+        else if (option == "--players")
+        {
+            if (!ReadCount(value, 2, options.m_nPlayers) || options.m_nPlayers > 16)
+            {
+                problem = std::string("--players needs a number of machines from 2 to 16, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (option == "--digest-every")
+        {
+            if (!ReadCount(value, 1, options.m_nDigestEvery))
+            {
+                problem = std::string("--digest-every needs a whole number of days from 1, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (ReadDate(value, options.m_Start))
+        {
+            options.m_StartBookmark.clear();
+        }
+        else if (IsBookmarkName(value))
+        {
+            options.m_StartBookmark = value;
+        }
+        else
+        {
+            problem = std::string("--start needs a date such as 1453.5.30 or a bookmark's name, not \"") + value + "\"";
+            return false;
+        }
+    }
+    if (startGiven && !options.m_LoadFile.empty())
+    {
+        problem = "--start and --load exclude each other: a save game starts on its own date";
+        return false;
+    }
+    if (options.m_bHost && options.m_bJoin)
+    {
+        problem = "--host and --join exclude each other";
+        return false;
+    }
+    if (options.m_bJoin && !options.m_LoadFile.empty())
+    {
+        problem = "--join takes the host's game: it excludes --load";
+        return false;
+    }
+    if (options.m_bJoin && (!options.m_CommandsFile.empty() || !options.m_RecordFile.empty()))
+    {
+        problem = "--join follows the host's commands: it excludes --commands and --record-commands";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,120 @@
+// The programs' shared start-up and shutdown.
+#include "programs/startup/startup.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "engine/data/id.h"
+#include "engine/data/lexer.h"
+#include "engine/system/log.h"
+#include "engine/system/mswinsystem.h"
+#include "engine/system/system.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
+#include "game/commands/orders.h"
+#include "port/platform/debugoutput.h"
+#include "port/platform/files.h"
+
+namespace
+{
+char const DEBUG_LOG[] = "logs\\debug.log";
+char const LOCALISATION_FOLDER[] = "localisation";
+
+// The interface language of the settings as a column of the localisation tables.
+int LanguageOf(CString const& Language)
+{
+    struct SLanguage
+    {
+        char const* m_pKey;
+        STextFormatCondition::ELanguage m_eLanguage;
+    };
+    SLanguage const Languages[] = {
+        { "l_english", STextFormatCondition::ENGLISH },
+        { "l_french", STextFormatCondition::FRENCH },
+        { "l_german", STextFormatCondition::GERMAN },
+        { "l_swedish", STextFormatCondition::SWEDISH },
+        { "l_spanish", STextFormatCondition::SPANISH },
+        { "l_italian", STextFormatCondition::ITALIAN },
+        { "l_hungarian", STextFormatCondition::HUNGARIAN },
+    };
+    for (SLanguage const& Entry : Languages)
+    {
+        if (Language == Entry.m_pKey)
+        {
+            return Entry.m_eLanguage;
+        }
+    }
+    return STextFormatCondition::ENGLISH;
+}
+
+// The debug output (every log category without a file of its own) goes to
+// logs/debug.log, so that the console keeps to what the player needs.
+FILE* _pDebugLog = nullptr;
+
+void WriteToDebugLog(char const* pText)
+{
+    std::fputs(pText, _pDebugLog);
+    std::fflush(_pDebugLog);
+}
+
+void OpenDebugLog()
+{
+    _pDebugLog = fopen_fixed(DEBUG_LOG, "w");
+    if (_pDebugLog != nullptr)
+    {
+        SetDebugOutputSink(&WriteToDebugLog);
+    }
+}
+
+void CloseDebugLog()
+{
+    if (_pDebugLog != nullptr)
+    {
+        SetDebugOutputSink(nullptr);
+        std::fclose(_pDebugLog);
+        _pDebugLog = nullptr;
+    }
+}
+} // namespace
+
+char const program::LOG_FOLDER[] = "logs\\";
+
+void program::StartServices(int32_t machineId)
+{
+    // The platform system first: installing it starts the system clock.
+    auto* const pSystem = new CMSWIN_DX_System();
+    CSystem::SetInstance(pSystem);
+    pSystem->CreatePath(LOG_FOLDER);
+    if (!CStandardLogs::Open(LOG_FOLDER))
+    {
+        std::fprintf(stderr, "The log files could not be opened; logging goes to the debug output.\n");
+    }
+    else
+    {
+        OpenDebugLog();
+    }
+    CReferenceObject::TotalInit(0, machineId);
+    InitOrders();
+}
+
+bool program::LoadLocalisation(CString const& language)
+{
+    if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, LanguageOf(language)))
+    {
+        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void program::StopServices()
+{
+    CTextDatabase::SetInstance(nullptr);
+    DeInitOrders();
+    CReferenceObject::TotalCleanup();
+    CLexer::DestroyTokens();
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Shut down" << std::endl;
+    CStandardLogs::Close();
+    CloseDebugLog();
+    CSystem::Destroy();
+}
