@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/image/bitmapfixture.h"
 #include "shell/d3d9/standardtexture.h"
 #include "shell/d3d9/texturefiles.h"
 #include "support/scratchfolder.h"
@@ -123,6 +124,11 @@ ID3DXStandardTextureImp* FourPixels(IDirect3DDeviceImp* pDevice)
         std::memcpy(pTexture->Level(0, 0).data + y * pTexture->Level(0, 0).pitch, &Pixels[y * 2], 8);
     }
     return pTexture;
+}
+
+Bytes Texts(std::string const& Text)
+{
+    return Bytes(Text.begin(), Text.end());
 }
 
 Bytes ReadFile(std::filesystem::path const& Path)
@@ -443,6 +449,101 @@ TEST_F(TextureFiles, HostileFilesAreRefused)
     ASSERT_NE(pGood, nullptr);
     pGood->Release();
 }
+
+TEST_F(TextureFiles, SixteenBitBMPsAreReadByTheirMasks)
+{
+    using bitmapfixture::BitFieldFile;
+    using bitmapfixture::Bytes;
+    struct SCase
+    {
+        char const* pName;
+        std::string File;
+        uint32_t Pixels[2]; // as read back, A8R8G8B8
+    } const Cases[] = {
+        {"5-6-5", BitFieldFile(2, 1, 0xF800, 0x07E0, 0x001F) + Bytes({0x00, 0xF8, 0xE0, 0x07}),
+         {0xFFF80000u, 0xFF00F800u}},
+        {"5-5-5 with masks", BitFieldFile(2, 1, 0x7C00, 0x03E0, 0x001F) + Bytes({0x1F, 0x00, 0x00, 0x7C}),
+         {0xFF0000F8u, 0xFFF80000u}},
+        {"4-4-4", BitFieldFile(2, 1, 0x0F00, 0x00F0, 0x000F) + Bytes({0x0F, 0x00, 0xF0, 0x00}),
+         {0xFF0000F8u, 0xFF00F800u}},
+        {"4-4-4-4", BitFieldFile(2, 1, 0x0F00, 0x00F0, 0x000F, 0xF000, 108) + Bytes({0x00, 0x0F, 0xF0, 0xF0}),
+         {0x00F80000u, 0xFF00F800u}},
+        {"5-5-5 without masks", bitmapfixture::Header(2, 1, 16, 0) + Bytes({0xE0, 0x03, 0x00, 0x7C}),
+         {0xFF00F800u, 0xFFF80000u}},
+    };
+    for (auto const& Case : Cases)
+    {
+        ID3DXStandardTextureImp* const pTexture = Load(Texts(Case.File));
+        ASSERT_NE(pTexture, nullptr) << Case.pName << ": " << m_nResult;
+        uint32_t Pixels[2] = {};
+        bool bOk = false;
+        ASSERT_TRUE(pTexture->GetTextureDataARGB(Pixels, bOk)) << Case.pName;
+        EXPECT_EQ(Pixels[0], Case.Pixels[0]) << Case.pName;
+        EXPECT_EQ(Pixels[1], Case.Pixels[1]) << Case.pName;
+        pTexture->Release();
+    }
+}
+
+TEST_F(TextureFiles, BMPsTheBitmapReaderRefusesGiveNoTexture)
+{
+    using bitmapfixture::BitFieldFile;
+    using bitmapfixture::Bytes;
+    using bitmapfixture::Header;
+    struct SCase
+    {
+        char const* pName;
+        std::string File;
+        char const* pReason;
+    } const Cases[] = {
+        {"run-length 24-bit", Header(2, 1, 24, 4) + std::string(8, '\0'), "compression 4"},
+        {"one bit with compression 3", BitFieldFile(8, 1, 0, 0, 0, 0, 40, 1) + std::string(4, '\0'),
+         "16-bit bitmaps only"},
+        {"damaged run-length", Header(4, 2, 8, 1) + Bytes({4, 1, 0, 0, 9, 2, 0, 1}), "run leaves its row"},
+        {"masks that overlap", BitFieldFile(2, 1, 0xFC00, 0x07E0, 0x001F) + std::string(4, '\0'),
+         "red 0000FC00, green 000007E0"},
+    };
+    for (auto const& Case : Cases)
+    {
+        coretest::CLogLines Log;
+        EXPECT_EQ(Load(Texts(Case.File)), nullptr) << Case.pName;
+        EXPECT_EQ(m_nResult, -2020) << Case.pName;
+        EXPECT_EQ(coretest::CLogLines::Count(std::string("BMP file not read: ")), 1) << Case.pName;
+        EXPECT_EQ(coretest::CLogLines::Count(Case.pReason), 1) << Case.pName;
+    }
+}
+
+TEST_F(TextureFiles, SixteenBitTGAColourMapsHoldAlphaOnlyWhereTheDescriptorSaysSo)
+{
+    // A 2 x 1 colour-mapped image of two 16-bit entries: white without its
+    // top bit and red with it.
+    auto Mapped = [](uint8_t nDescriptor) {
+        Bytes File = {0, 1, 1, 0, 0, 2, 0, 16, 0, 0, 0, 0};
+        Put16(File, 2);
+        Put16(File, 1);
+        File.insert(File.end(), {8, static_cast<uint8_t>(nDescriptor | 0x20)});
+        Put16(File, 0x7FFF);
+        Put16(File, 0x8000 | (0x1F << 10));
+        File.insert(File.end(), {0, 1});
+        return File;
+    };
+    struct
+    {
+        uint8_t nAlphaBits;
+        uint32_t Pixels[2];
+    } const Cases[] = {{0, {0xFFF8F8F8u, 0xFFF80000u}}, {1, {0x00F8F8F8u, 0xFFF80000u}}};
+    for (auto const& Case : Cases)
+    {
+        ID3DXStandardTextureImp* const pTexture = Load(Mapped(Case.nAlphaBits));
+        ASSERT_NE(pTexture, nullptr) << m_nResult;
+        uint32_t Pixels[2] = {};
+        bool bOk = false;
+        ASSERT_TRUE(pTexture->GetTextureDataARGB(Pixels, bOk));
+        EXPECT_EQ(Pixels[0], Case.Pixels[0]) << int{Case.nAlphaBits};
+        EXPECT_EQ(Pixels[1], Case.Pixels[1]) << int{Case.nAlphaBits};
+        pTexture->Release();
+    }
+}
+
 // A cube map of 32-bit pixels: six faces of one level.
 Bytes CubeFile(uint32_t nSide)
 {
