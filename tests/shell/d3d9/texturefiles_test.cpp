@@ -1,6 +1,8 @@
 // Textures from DDS, TGA and BMP data, the image importer's rules, hostile files, and textures saved as files.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +217,11 @@ TEST_F(TextureFiles, DXT1StaysCompressedWithEveryLevelOnS3TCCards)
     ID3DXStandardTextureImp* const pTexture = Load(TransparentDXT1(128, 8));
     ASSERT_NE(pTexture, nullptr) << m_nResult;
     EXPECT_TRUE(pTexture->IsCompressed());
+    // The card gets the form with alpha, so that three-colour blocks keep
+    // their transparent pixels as the software decode does.
+    EXPECT_EQ(pTexture->GetGLInternalFormat(), static_cast<GLenum>(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT));
+    EXPECT_EQ(CountStarting("glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 128, 128"), 1)
+        << m_Recording.Text();
     EXPECT_EQ(pTexture->GetLevelCountInChain(), 8);
     EXPECT_EQ(pTexture->GetLevelCount(), 1u);
     EXPECT_EQ(pTexture->Level(0, 0).pitch, 32u * 32u * 8u);
@@ -448,6 +455,106 @@ TEST_F(TextureFiles, HostileFilesAreRefused)
     ID3DXStandardTextureImp* const pGood = Load(Good);
     ASSERT_NE(pGood, nullptr);
     pGood->Release();
+}
+
+// An uncompressed DDS of RGB pixels described by its pixel-format flags and
+// its red, green, blue and alpha masks, followed by the pixel bytes.
+Bytes RGBDDS(uint32_t nWidth, uint32_t nBits, uint32_t nFlags, std::array<uint32_t, 4> const& Masks,
+             Bytes const& Pixels)
+{
+    Bytes File = DDSHeader(nWidth, 1, 0, 1, nBits);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        File[4 + 76 + i] = static_cast<uint8_t>(nFlags >> (8 * i));
+        for (int32_t m = 0; m < 4; ++m)
+        {
+            File[4 + 88 + 4 * m + i] = static_cast<uint8_t>(Masks[static_cast<size_t>(m)] >> (8 * i));
+        }
+    }
+    File.insert(File.end(), Pixels.begin(), Pixels.end());
+    return File;
+}
+
+TEST_F(TextureFiles, UncompressedDDSPixelsFollowTheirMasks)
+{
+    constexpr uint32_t kRGB = 0x40;       // pixel-format flags: colour
+    constexpr uint32_t kRGBAlpha = 0x41;  // colour and alpha
+    struct SCase
+    {
+        char const* pName;
+        Bytes File;
+        D3DFORMAT eFormat;  // 0: refused
+        GLenum nInternal;
+        Bytes Memory;       // the two pixels in memory, in B, G, R(, A) order
+        bool bWithoutS3TC;  // taken by the reader used where the card has no S3TC
+    } const Cases[] = {
+        {"X8R8G8B8", RGBDDS(2, 32, kRGB, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 0, 4, 5, 6, 0}), D3DFMT_X8R8G8B8,
+         GL_RGB, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"alpha flag without alpha mask",
+         RGBDDS(2, 32, kRGBAlpha, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 9, 4, 5, 6, 9}), D3DFMT_X8R8G8B8, GL_RGB, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"A8R8G8B8", RGBDDS(2, 32, kRGBAlpha, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 0, 4, 5, 6, 7}),
+         D3DFMT_A8R8G8B8, GL_RGBA, {1, 2, 3, 0, 4, 5, 6, 7}, true},
+        {"A8B8G8R8", RGBDDS(2, 32, kRGBAlpha, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {3, 2, 1, 0, 6, 5, 4, 7}),
+         D3DFMT_A8R8G8B8, GL_RGBA, {1, 2, 3, 0, 4, 5, 6, 7}, true},
+        {"X8B8G8R8", RGBDDS(2, 32, kRGB, {0xFF, 0xFF00, 0xFF0000, 0}, {3, 2, 1, 8, 6, 5, 4, 8}), D3DFMT_X8R8G8B8,
+         GL_RGB, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"alpha first", RGBDDS(2, 32, kRGBAlpha, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}, {7, 3, 2, 1, 0, 6, 5, 4}),
+         D3DFMT_A8R8G8B8, GL_RGBA, {1, 2, 3, 7, 4, 5, 6, 0}, true},
+        {"R8G8B8", RGBDDS(2, 24, kRGB, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 4, 5, 6}), D3DFMT_R8G8B8, GL_RGB,
+         {1, 2, 3, 4, 5, 6}, false},
+        {"B8G8R8", RGBDDS(2, 24, kRGB, {0xFF, 0xFF00, 0xFF0000, 0}, {3, 2, 1, 6, 5, 4}), D3DFMT_R8G8B8, GL_RGB,
+         {1, 2, 3, 4, 5, 6}, false},
+        {"A2B10G10R10", RGBDDS(2, 32, kRGBAlpha, {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, Bytes(8, 1)),
+         D3DFMT_UNKNOWN, 0, {}, false},
+        {"two channels in one byte", RGBDDS(2, 32, kRGB, {0xFF0000, 0xFF0000, 0xFF, 0}, Bytes(8, 1)),
+         D3DFMT_UNKNOWN, 0, {}, false},
+        {"R5G6B5", RGBDDS(2, 16, kRGB, {0xF800, 0x07E0, 0x001F, 0}, Bytes(4, 1)), D3DFMT_UNKNOWN, 0, {}, false},
+    };
+    for (bool bS3TC : {true, false})
+    {
+        if (!bS3TC)
+        {
+            WithoutS3TC();
+        }
+        for (SCase const& Case : Cases)
+        {
+            coretest::CLogLines Log;
+            ID3DXStandardTextureImp* const pTexture = Load(Case.File);
+            bool const bTaken = Case.eFormat != D3DFMT_UNKNOWN && (bS3TC || Case.bWithoutS3TC);
+            if (!bTaken)
+            {
+                EXPECT_EQ(pTexture, nullptr) << Case.pName << " S3TC " << bS3TC;
+                EXPECT_EQ(m_nResult, -2020) << Case.pName;
+                if (Case.eFormat == D3DFMT_UNKNOWN)
+                {
+                    // The line names the masks that could not be read.
+                    char Masks[64];
+                    unsigned const nRed = Case.File[4 + 88] | Case.File[4 + 89] << 8 | Case.File[4 + 90] << 16;
+                    std::snprintf(Masks, sizeof Masks, "masks red %08X", nRed);
+                    EXPECT_EQ(coretest::CLogLines::Count("DDS pixel layout not read"), 1) << Case.pName;
+                    EXPECT_EQ(coretest::CLogLines::Count(Masks), 1) << Case.pName << " " << Masks;
+                }
+                continue;
+            }
+            ASSERT_NE(pTexture, nullptr) << Case.pName << " S3TC " << bS3TC << ": " << m_nResult;
+            D3DSURFACE_DESC Desc{};
+            pTexture->GetLevelDesc(0, &Desc);
+            EXPECT_EQ(Desc.Format, Case.eFormat) << Case.pName;
+            EXPECT_EQ(pTexture->GetGLInternalFormat(), Case.nInternal) << Case.pName;
+            Bytes const Memory(pTexture->Level(0, 0).data, pTexture->Level(0, 0).data + Case.Memory.size());
+            EXPECT_EQ(Memory, Case.Memory) << Case.pName << " S3TC " << bS3TC;
+            if (Case.nInternal == GL_RGB && Case.Memory.size() == 8)
+            {
+                // Opaque on the card whatever the padding byte held.
+                EXPECT_EQ(CountStarting("glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_BGRA, "
+                                        "GL_UNSIGNED_INT_8_8_8_8_REV"),
+                          1)
+                    << Case.pName << m_Recording.Text();
+            }
+            m_Recording.Clear();
+            pTexture->Release();
+        }
+    }
 }
 
 TEST_F(TextureFiles, SixteenBitBMPsAreReadByTheirMasks)
