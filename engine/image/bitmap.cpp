@@ -2,6 +2,8 @@
 #include "engine/image/bitmap.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -15,6 +17,12 @@ constexpr int32_t FILE_HEADER_SIZE = 14;
 constexpr int32_t INFO_HEADER_SIZE = 40;
 constexpr uint32_t COMPRESSION_NONE = 0;
 constexpr uint32_t COMPRESSION_RLE8 = 1;
+constexpr uint32_t COMPRESSION_BITFIELDS = 3;
+// Bit-field masks follow a 40-byte information header and lie at the same
+// place inside the longer headers; the alpha mask is there from 56 bytes on.
+constexpr size_t MASKS_OFFSET = 54;
+constexpr uint32_t ALPHA_MASK_HEADER_SIZE = 56;
+constexpr size_t BITFIELDS_PIXELS_OFFSET = MASKS_OFFSET + 12;
 
 uint16_t ReadU16(uint8_t const* p)
 {
@@ -81,6 +89,52 @@ int64_t FileRowSize(int32_t nWidth, int32_t nBits)
     return (nBytes + 3) & ~int64_t{3};
 }
 
+// The channels of pixels stored without masks.
+SBitmapChannelMasks DefaultMasks(int32_t nBits)
+{
+    SBitmapChannelMasks Masks;
+    if (nBits == 16)
+    {
+        Masks.m_nRed = 0x7C00;
+        Masks.m_nGreen = 0x03E0;
+        Masks.m_nBlue = 0x001F;
+    }
+    else if (nBits == 24)
+    {
+        Masks.m_nRed = 0xFF0000;
+        Masks.m_nGreen = 0x00FF00;
+        Masks.m_nBlue = 0x0000FF;
+    }
+    return Masks;
+}
+
+// One unbroken run of set bits inside a 16-bit pixel.
+bool IsSixteenBitChannel(uint32_t nMask)
+{
+    if (nMask == 0 || nMask > 0xFFFF)
+    {
+        return false;
+    }
+    uint32_t const nRun = nMask >> std::countr_zero(nMask);
+    return (nRun & (nRun + 1)) == 0;
+}
+
+// Three colour channels and an optional alpha one, each a run of bits, no two sharing a bit.
+bool AreUsableMasks(SBitmapChannelMasks const& Masks)
+{
+    uint32_t const Colours[3] = {Masks.m_nRed, Masks.m_nGreen, Masks.m_nBlue};
+    uint32_t nSeen = 0;
+    for (uint32_t nMask : Colours)
+    {
+        if (!IsSixteenBitChannel(nMask) || (nSeen & nMask) != 0)
+        {
+            return false;
+        }
+        nSeen |= nMask;
+    }
+    return Masks.m_nAlpha == 0 || (IsSixteenBitChannel(Masks.m_nAlpha) && (nSeen & Masks.m_nAlpha) == 0);
+}
+
 // The whole file from its start, or nothing.
 bool ReadWholeFile(CFile* pFile, std::vector<uint8_t>& Bytes)
 {
@@ -135,6 +189,7 @@ CBitmap::CBitmap(int32_t nWidth, int32_t nHeight, int32_t nBitsPerPixel)
     m_nBitsPerPixel = nBitsPerPixel;
     m_nPitch = nWidth * m_nBytesPerPixel;
     m_nFileRowSize = static_cast<int32_t>(FileRowSize(nWidth, nBitsPerPixel == 32 ? 24 : nBitsPerPixel));
+    m_Masks = DefaultMasks(nBitsPerPixel);
     m_Pixels.assign(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight) + 7, 0);
 }
 
@@ -150,6 +205,46 @@ bool CBitmap::Fail(CString const& Reason)
     m_Error = Reason;
     Log(__FILE__, __LINE__, SystemDebug.GetKey()) << Reason << std::endl;
     return false;
+}
+
+void CBitmap::Forget()
+{
+    std::vector<uint8_t>().swap(m_Pixels);
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nBytesPerPixel = 0;
+    m_nBitsPerPixel = 0;
+    m_nColours = 0;
+    m_nPitch = 0;
+    m_nFileRowSize = 0;
+    m_Masks = SBitmapChannelMasks();
+}
+
+bool CBitmap::ReadBitFieldMasks(std::vector<uint8_t> const& Bytes, SBitmapInfoHeader const& Info)
+{
+    if (Bytes.size() < MASKS_OFFSET + 12)
+    {
+        return Fail("Bitmap bit-field masks could not be read");
+    }
+    SBitmapChannelMasks Masks;
+    Masks.m_nRed = ReadU32(Bytes.data() + MASKS_OFFSET);
+    Masks.m_nGreen = ReadU32(Bytes.data() + MASKS_OFFSET + 4);
+    Masks.m_nBlue = ReadU32(Bytes.data() + MASKS_OFFSET + 8);
+    if (Info.m_nSize >= ALPHA_MASK_HEADER_SIZE && Bytes.size() >= MASKS_OFFSET + 16)
+    {
+        Masks.m_nAlpha = ReadU32(Bytes.data() + MASKS_OFFSET + 12);
+    }
+    if (!AreUsableMasks(Masks))
+    {
+        char Text[128];
+        std::snprintf(Text, sizeof Text,
+                      "Bitmap bit-field masks red %08X, green %08X, blue %08X, alpha %08X are not read",
+                      static_cast<unsigned>(Masks.m_nRed), static_cast<unsigned>(Masks.m_nGreen),
+                      static_cast<unsigned>(Masks.m_nBlue), static_cast<unsigned>(Masks.m_nAlpha));
+        return Fail(Text);
+    }
+    m_Masks = Masks;
+    return true;
 }
 
 bool CBitmap::GetBitmapInfo(CFile* pFile, SBitmapInfoHeader& Info)
@@ -171,7 +266,7 @@ bool CBitmap::GetBitmapInfo(CFile* pFile, SBitmapInfoHeader& Info)
 
 bool CBitmap::CreateBitmap(CFile* pFile)
 {
-    m_Pixels.clear();
+    Forget();
     m_Error = CString();
     SBitmapInfoHeader Info;
     if (!GetBitmapInfo(pFile, Info))
@@ -189,7 +284,7 @@ bool CBitmap::CreateBitmap(CFile* pFile)
     {
         return Fail(CString("Bitmap size out of range: ") + CString(Info.m_nWidth) + " x " + CString(Info.m_nHeight));
     }
-    if (Info.m_nCompression == COMPRESSION_NONE &&
+    if ((Info.m_nCompression == COMPRESSION_NONE || Info.m_nCompression == COMPRESSION_BITFIELDS) &&
         int64_t{pFile->GetSize()} < HEADER_SIZE + FileRowSize(Info.m_nWidth, nBits) * Info.m_nHeight)
     {
         return Fail("Bitmap file is shorter than its pixel rows");
@@ -201,7 +296,12 @@ bool CBitmap::CreateBitmap(CFile* pFile)
     m_nPitch = m_nWidth * nBytes;
     int64_t const nPixelBytes = int64_t{m_nPitch} * m_nHeight + 7;
     m_Pixels.assign(static_cast<size_t>(nPixelBytes), 0);
-    return Load(pFile, m_Pixels.data(), -1, nPixelBytes);
+    if (!Load(pFile, m_Pixels.data(), -1, nPixelBytes))
+    {
+        Forget();
+        return false;
+    }
+    return true;
 }
 
 uint8_t const* CBitmap::GetBuffer(int32_t x, int32_t y) const
@@ -242,7 +342,8 @@ bool CBitmap::Load(CFile* pFile, uint8_t* pBuffer, int32_t nPitch, int64_t nBuff
     }
     SBitmapInfoHeader Info;
     ParseInfoHeader(Bytes.data() + FILE_HEADER_SIZE, Info);
-    if (Info.m_nCompression != COMPRESSION_NONE && Info.m_nCompression != COMPRESSION_RLE8)
+    if (Info.m_nCompression != COMPRESSION_NONE && Info.m_nCompression != COMPRESSION_RLE8 &&
+        Info.m_nCompression != COMPRESSION_BITFIELDS)
     {
         return Fail(CString("Unsupported bitmap compression ") + CString(static_cast<unsigned>(Info.m_nCompression)));
     }
@@ -255,6 +356,11 @@ bool CBitmap::Load(CFile* pFile, uint8_t* pBuffer, int32_t nPitch, int64_t nBuff
     if (Info.m_nCompression == COMPRESSION_RLE8 && nBits != 8)
     {
         return Fail("Run-length coding is read for 8-bit bitmaps only");
+    }
+    bool const bBitFields = Info.m_nCompression == COMPRESSION_BITFIELDS;
+    if (bBitFields && nBits != 16)
+    {
+        return Fail("Bit-field masks are read for 16-bit bitmaps only");
     }
     if (Info.m_nWidth < 1 || Info.m_nHeight < 1 || Info.m_nWidth > MAX_SIDE || Info.m_nHeight > MAX_SIDE)
     {
@@ -282,15 +388,27 @@ bool CBitmap::Load(CFile* pFile, uint8_t* pBuffer, int32_t nPitch, int64_t nBuff
     {
         return Fail("Bitmap pixels do not fit the buffer");
     }
+    if (bBitFields)
+    {
+        if (!ReadBitFieldMasks(Bytes, Info))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        m_Masks = DefaultMasks(nBits);
+    }
     uint32_t const nOffset = ReadU32(Bytes.data() + 10);
-    if (nOffset < static_cast<uint32_t>(HEADER_SIZE) || nOffset > Bytes.size())
+    size_t const nFirstPixelByte = bBitFields ? BITFIELDS_PIXELS_OFFSET : static_cast<size_t>(HEADER_SIZE);
+    if (nOffset < nFirstPixelByte || nOffset > Bytes.size())
     {
         return Fail(CString("Bitmap pixel data offset out of range: ") + CString(static_cast<unsigned>(nOffset)));
     }
     uint8_t const* const pData = Bytes.data() + nOffset;
     size_t const nData = Bytes.size() - nOffset;
 
-    if (Info.m_nCompression == COMPRESSION_NONE)
+    if (Info.m_nCompression != COMPRESSION_RLE8)
     {
         // The last row may lack its padding.
         int64_t const nLastRow = nBits == 1 ? (int64_t{nWidth} + 7) / 8 : nRowPixels;

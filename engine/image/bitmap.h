@@ -24,6 +24,15 @@ struct SBitmapInfoHeader
     uint32_t m_nClrImportant = 0;
 };
 
+// The bits of a pixel that hold each channel; 0 for a channel the pixels do not have.
+struct SBitmapChannelMasks
+{
+    uint32_t m_nRed = 0;
+    uint32_t m_nGreen = 0;
+    uint32_t m_nBlue = 0;
+    uint32_t m_nAlpha = 0;
+};
+
 class CBitmap
 {
 public:
@@ -44,7 +53,8 @@ public:
     virtual ~CBitmap();
 
     // Reads the headers, allocates the pixels and loads them. False (with the
-    // reason in GetError) for an unsupported or damaged file.
+    // reason in GetError) for an unsupported or damaged file, which leaves
+    // the bitmap without pixels: nothing half read passes for an image.
     virtual bool CreateBitmap(CFile* pFile);
     // The address of pixel (x, y); no bounds check.
     virtual uint8_t const* GetBuffer(int32_t x, int32_t y) const;
@@ -73,9 +83,16 @@ public:
     bool HasPixels() const { return !m_Pixels.empty(); }
     // Why the last read failed; empty after a success.
     CString const& GetError() const { return m_Error; }
+    // Where the channels lie in a 16- or 24-bit pixel: the file's bit-field
+    // masks, else 5-5-5 for 16 bits and 8-8-8 for 24; none for other depths.
+    SBitmapChannelMasks const& GetChannelMasks() const { return m_Masks; }
 
 private:
     bool Fail(CString const& Reason);
+    // Reads the bit-field masks that follow the information header of a
+    // 16-bit file into m_Masks; false with the reason when they cannot be used.
+    bool ReadBitFieldMasks(std::vector<uint8_t> const& Bytes, SBitmapInfoHeader const& Info);
+    void Forget();
 
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
@@ -86,4 +103,5 @@ private:
     int32_t m_nFileRowSize = 0;
     std::vector<uint8_t> m_Pixels;
     CString m_Error;
+    SBitmapChannelMasks m_Masks;
 };

@@ -17,6 +17,7 @@ constexpr size_t kHeaderBytes = 128;
 constexpr uint32_t DDSD_CAPS = 0x1;
 constexpr uint32_t DDSD_PITCH = 0x8;
 constexpr uint32_t DDSD_MIPMAPCOUNT = 0x20000;
+constexpr uint32_t DDPF_ALPHAPIXELS = 0x1;
 constexpr uint32_t DDPF_RGB = 0x40;
 constexpr uint32_t DDSCAPS_COMPLEX = 0x8;
 constexpr uint32_t DDSCAPS_MIPMAP = 0x400000;
@@ -32,11 +33,21 @@ enum class EDDSKind
     DXT1,
     DXT3,
     DXT5,
-    ARGB32, // FourCC 21 or 32-bit RGB
-    RGB24,
+    ARGB32, // B, G, R, A bytes: FourCC 21, or 32-bit RGB with alpha
+    XRGB32, // B, G, R and a padding byte
+    RGB24,  // B, G, R bytes
     ARGB4444,
     Other,
 };
+
+// Where the channels of an uncompressed pixel lie: the byte of blue, green,
+// red and alpha, in that order; alpha -1 when the pixels have none.
+struct SByteLayout
+{
+    int32_t bytes[4];
+};
+
+constexpr SByteLayout kNativeLayout{{0, 1, 2, 3}};
 
 struct SDDSHeader
 {
@@ -44,12 +55,66 @@ struct SDDSHeader
     uint32_t masks[4];
     uint32_t caps, caps2;
     EDDSKind kind;
+    // The file's pixel bytes; the readers move them into the kind's order.
+    SByteLayout layout;
 };
+
+// The byte whose eight bits the mask covers, or -1.
+int32_t ByteOfMask(uint32_t nMask, uint32_t nPixelBytes)
+{
+    for (uint32_t i = 0; i < nPixelBytes; ++i)
+    {
+        if (nMask == 0xFFu << (8 * i))
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+// The layout of 24- or 32-bit RGB pixels whose masks each cover a whole byte
+// (any order of the bytes); false for any other masks. Files without colour
+// masks are taken in the B, G, R order that this system writes.
+bool ReadByteLayout(SDDSHeader const& H, SByteLayout& Layout)
+{
+    uint32_t const nPixelBytes = H.bitCount / 8;
+    bool const bAlphaFlag = (H.formatFlags & DDPF_ALPHAPIXELS) != 0;
+    if (H.masks[0] == 0 && H.masks[1] == 0 && H.masks[2] == 0)
+    {
+        Layout = kNativeLayout;
+        Layout.bytes[3] = bAlphaFlag && nPixelBytes == 4 ? 3 : -1;
+        return H.masks[3] == 0 || (nPixelBytes == 4 && H.masks[3] == 0xFF000000u);
+    }
+    // Without the alpha flag, or with an empty alpha mask, the fourth byte is padding.
+    bool const bAlpha = bAlphaFlag && H.masks[3] != 0;
+    Layout.bytes[0] = ByteOfMask(H.masks[2], nPixelBytes);
+    Layout.bytes[1] = ByteOfMask(H.masks[1], nPixelBytes);
+    Layout.bytes[2] = ByteOfMask(H.masks[0], nPixelBytes);
+    Layout.bytes[3] = bAlpha ? ByteOfMask(H.masks[3], nPixelBytes) : -1;
+    if (Layout.bytes[0] < 0 || Layout.bytes[1] < 0 || Layout.bytes[2] < 0 || (bAlpha && Layout.bytes[3] < 0))
+    {
+        return false;
+    }
+    uint32_t nUsed = 0;
+    for (int32_t nByte : Layout.bytes)
+    {
+        if (nByte >= 0)
+        {
+            if ((nUsed & (1u << nByte)) != 0)
+            {
+                return false;
+            }
+            nUsed |= 1u << nByte;
+        }
+    }
+    return true;
+}
 
 SDDSHeader ParseHeader(uint8_t const* pData)
 {
     uint8_t const* const h = pData + 4;
     SDDSHeader H{};
+    H.layout = kNativeLayout;
     H.size = U32(h);
     H.flags = U32(h + 4);
     H.height = U32(h + 8);
@@ -77,13 +142,14 @@ SDDSHeader ParseHeader(uint8_t const* pData)
     {
         H.kind = EDDSKind::DXT5;
     }
-    else if (H.fourCC == D3DFMT_A8R8G8B8 || (H.fourCC == 0 && (H.formatFlags & DDPF_RGB) != 0 && H.bitCount == 32))
+    else if (H.fourCC == D3DFMT_A8R8G8B8)
     {
         H.kind = EDDSKind::ARGB32;
     }
-    else if (H.fourCC == 0 && (H.formatFlags & DDPF_RGB) != 0 && H.bitCount == 24)
+    else if (H.fourCC == 0 && (H.formatFlags & DDPF_RGB) != 0 && (H.bitCount == 32 || H.bitCount == 24) &&
+             ReadByteLayout(H, H.layout))
     {
-        H.kind = EDDSKind::RGB24;
+        H.kind = H.bitCount == 24 ? EDDSKind::RGB24 : H.layout.bytes[3] >= 0 ? EDDSKind::ARGB32 : EDDSKind::XRGB32;
     }
     else if (H.fourCC == 0 && (H.formatFlags & DDPF_RGB) != 0 && H.bitCount == 16 && H.masks[0] == 0x0F00 &&
              H.masks[1] == 0x00F0 && H.masks[2] == 0x000F && H.masks[3] == 0xF000)
@@ -110,6 +176,43 @@ uint32_t BlockBytes(EDDSKind eKind)
 uint32_t PixelBytes(EDDSKind eKind)
 {
     return eKind == EDDSKind::RGB24 ? 3u : eKind == EDDSKind::ARGB4444 ? 2u : 4u;
+}
+
+bool IsUncompressedRGB(SDDSHeader const& H)
+{
+    return H.fourCC == 0 && (H.formatFlags & DDPF_RGB) != 0;
+}
+
+// Moves the pixels of one level from the file's byte order into B, G, R(, A)
+// order; a pixel without alpha gets 255 in its fourth byte.
+void ReorderPixels(uint8_t* pLevel, uint32_t nWidth, uint32_t nHeight, uint32_t nPitch, uint32_t nPixelBytes,
+                   SByteLayout const& Layout)
+{
+    bool const bNative = Layout.bytes[0] == 0 && Layout.bytes[1] == 1 && Layout.bytes[2] == 2 &&
+                         (nPixelBytes == 3 || Layout.bytes[3] == 3);
+    if (bNative)
+    {
+        return;
+    }
+    for (uint32_t y = 0; y < nHeight; ++y)
+    {
+        uint8_t* pPixel = pLevel + static_cast<size_t>(y) * nPitch;
+        for (uint32_t x = 0; x < nWidth; ++x, pPixel += nPixelBytes)
+        {
+            uint8_t const In[4] = {pPixel[0], pPixel[1], pPixel[2], nPixelBytes == 4 ? pPixel[3] : uint8_t{0}};
+            for (uint32_t c = 0; c < nPixelBytes; ++c)
+            {
+                int32_t const nFrom = Layout.bytes[c];
+                pPixel[c] = nFrom >= 0 ? In[nFrom] : uint8_t{255};
+            }
+        }
+    }
+}
+
+void LogRefusedLayout(SDDSHeader const& H)
+{
+    log.error("DDS pixel layout not read: %u bits, masks red %08X, green %08X, blue %08X, alpha %08X, flags %08X",
+              H.bitCount, H.masks[0], H.masks[1], H.masks[2], H.masks[3], H.formatFlags);
 }
 
 // The size of one level as the file stores it.
@@ -263,7 +366,9 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDSCompressed(uint8_t const* pData,
     switch (H.kind)
     {
     case EDDSKind::DXT1:
-        SetGLFormat(GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0);
+        // The form with alpha: three-colour blocks keep their transparent
+        // pixels, as the software decode does.
+        SetGLFormat(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0);
         levelDesc.Format = D3DFMT_DXT1;
         break;
     case EDDSKind::DXT3:
@@ -277,6 +382,10 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDSCompressed(uint8_t const* pData,
     case EDDSKind::ARGB32:
         SetGLFormat(GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
         levelDesc.Format = D3DFMT_A8R8G8B8;
+        break;
+    case EDDSKind::XRGB32:
+        SetGLFormat(GL_RGB, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
+        levelDesc.Format = D3DFMT_X8R8G8B8;
         break;
     case EDDSKind::RGB24:
         SetGLFormat(GL_RGB, GL_BGR, GL_UNSIGNED_BYTE);
@@ -336,6 +445,10 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDSCompressed(uint8_t const* pData,
                     Record.pitch = H.pitch;
                 }
                 nAdvance = uint64_t{Record.pitch} * h;
+                if (H.kind != EDDSKind::ARGB4444)
+                {
+                    ReorderPixels(Record.data, w, h, Record.pitch, PixelBytes(H.kind), H.layout);
+                }
             }
             pPosition += nAdvance;
             w = std::max(w / 2, 1u);
@@ -353,12 +466,25 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDS(uint8_t const* pData, size_t nS
     }
     SDDSHeader const H = ParseHeader(pData);
     if (H.kind != EDDSKind::DXT1 && H.kind != EDDSKind::DXT3 && H.kind != EDDSKind::DXT5 &&
-        H.kind != EDDSKind::ARGB32)
+        H.kind != EDDSKind::ARGB32 && H.kind != EDDSKind::XRGB32)
     {
+        if (H.kind == EDDSKind::Other && IsUncompressedRGB(H))
+        {
+            LogRefusedLayout(H);
+        }
         return false;
     }
-    levelDesc.Format = D3DFMT_A8R8G8B8;
-    SetGLFormat(GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
+    // Pixels without alpha are opaque whatever their padding byte holds.
+    if (H.kind == EDDSKind::XRGB32)
+    {
+        levelDesc.Format = D3DFMT_X8R8G8B8;
+        SetGLFormat(GL_RGB, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
+    }
+    else
+    {
+        levelDesc.Format = D3DFMT_A8R8G8B8;
+        SetGLFormat(GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
+    }
     compressed = false;
     bool const bDXT1 = H.kind == EDDSKind::DXT1;
     // Only the top level of the first face is read for 32-bit pixels.
@@ -388,6 +514,7 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDS(uint8_t const* pData, size_t nS
             std::memcpy(Top.data + static_cast<size_t>(y) * Top.pitch, pPixels + static_cast<size_t>(y) * nFilePitch,
                         Top.pitch);
         }
+        ReorderPixels(Top.data, Top.width, Top.height, Top.pitch, 4, H.layout);
         Top.hasData = true;
         return true;
     }

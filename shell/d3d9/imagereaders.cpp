@@ -1,5 +1,6 @@
 // TGA images the built-in reader takes, and the image importer for BMP files and the other TGA kinds.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -132,6 +133,9 @@ SImportedImage ImportTGA(uint8_t const* pData, size_t nSize)
         Refuse("TGA pixel depth not read", static_cast<int32_t>(H.depth));
     }
     size_t nOffset = kTGAHeaderBytes + H.idLength;
+    // The top bit of a 16-bit pixel or colour-map entry is alpha only when
+    // the descriptor counts alpha bits; otherwise it is padding.
+    bool const bAlphaBit = (H.descriptor & 0x0F) != 0;
     std::vector<uint32_t> Map;
     if (H.colourMapType == 1)
     {
@@ -146,7 +150,7 @@ SImportedImage ImportTGA(uint8_t const* pData, size_t nSize)
         }
         for (uint32_t i = 0; i < H.mapLength; ++i)
         {
-            Map.push_back(ColourOfBytes(pData + nOffset + size_t{i} * nEntryBytes, H.mapEntryBits, true));
+            Map.push_back(ColourOfBytes(pData + nOffset + size_t{i} * nEntryBytes, H.mapEntryBits, bAlphaBit));
         }
         nOffset += size_t{H.mapLength} * nEntryBytes;
     }
@@ -161,7 +165,6 @@ SImportedImage ImportTGA(uint8_t const* pData, size_t nSize)
     Image.bSixteenBits = H.depth <= 16;
     Image.pixels.resize(static_cast<size_t>(H.width) * H.height);
     bool const bTopDown = (H.descriptor & 0x20) != 0;
-    bool const bAlphaBit = (H.descriptor & 0x0F) != 0;
     for (uint32_t y = 0; y < H.height; ++y)
     {
         uint32_t const nFileRow = bTopDown ? y : H.height - 1 - y;
@@ -188,15 +191,34 @@ SImportedImage ImportTGA(uint8_t const* pData, size_t nSize)
     return Image;
 }
 
+// A channel of a pixel scaled to 0..255; 255 for a channel the pixel does not have.
+uint32_t ChannelOf(uint32_t nPixel, uint32_t nMask)
+{
+    if (nMask == 0)
+    {
+        return 255;
+    }
+    uint32_t const nShift = static_cast<uint32_t>(std::countr_zero(nMask));
+    uint32_t const nMaximum = nMask >> nShift;
+    return ((nPixel & nMask) >> nShift) * 255u / nMaximum;
+}
+
+uint32_t FromMasked(uint32_t nPixel, SBitmapChannelMasks const& Masks)
+{
+    return (ChannelOf(nPixel, Masks.m_nAlpha) << 24) | (ChannelOf(nPixel, Masks.m_nRed) << 16) |
+           (ChannelOf(nPixel, Masks.m_nGreen) << 8) | ChannelOf(nPixel, Masks.m_nBlue);
+}
+
 SImportedImage ImportBMP(uint8_t const* pData, size_t nSize)
 {
     std::vector<uint8_t> const Copy(pData, pData + nSize);
     CBlob Blob(Copy);
     CMemoryFile File(&Blob, false, FILETYPE_BINARY);
     CBitmap Bitmap(&File);
-    if (!Bitmap.HasPixels())
+    if (!Bitmap.HasPixels() || !Bitmap.GetError().IsEmpty())
     {
-        Refuse("BMP file not read", 0);
+        log.error("BMP file not read: %s", Bitmap.GetError().GetCharPtr());
+        throw osExcept("BMP file not read", 0, __FILE__, __LINE__);
     }
     int32_t const nBits = Bitmap.GetBitsPerPixel();
     CheckImageSize(static_cast<uint32_t>(Bitmap.GetWidth()), static_cast<uint32_t>(Bitmap.GetHeight()));
@@ -219,6 +241,7 @@ SImportedImage ImportBMP(uint8_t const* pData, size_t nSize)
             Palette.push_back(0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]);
         }
     }
+    SBitmapChannelMasks const& Masks = Bitmap.GetChannelMasks();
     for (uint32_t y = 0; y < Image.height; ++y)
     {
         uint32_t* pOut = Image.pixels.data() + static_cast<size_t>(y) * Image.width;
@@ -231,15 +254,11 @@ SImportedImage ImportBMP(uint8_t const* pData, size_t nSize)
             }
             else if (nBits == 16)
             {
-                pOut[x] = FromX555(U16(p), false);
-            }
-            else if (nBits == 24)
-            {
-                pOut[x] = ColourOfBytes(p, 24, false);
+                // By the file's bit-field masks, or 5-5-5 without them.
+                pOut[x] = FromMasked(U16(p), Masks);
             }
             else
             {
-                // The fourth byte of a 32-bit BMP is not alpha.
                 pOut[x] = ColourOfBytes(p, 24, false);
             }
         }

@@ -576,11 +576,19 @@ void ProcessRecursivelyXFrameHierarchy(IDirectXFileData* pObject, D3DXMATRIX& Ma
         Found.push_back({pObject, Matrix});
         return;
     }
+    // An animation names the frames it moves by reference; those frames are
+    // walked where the hierarchy holds them, not again under the animation.
+    bool const bAnimation = Name == "AnimationSet" || Name == "Animation";
+    auto* const pObjectImp = static_cast<IDirectXFileDataImp*>(pObject);
     D3DXMATRIX Inner = Matrix;
     IDirectXFileObject* pChild = nullptr;
     HRESULT nResult = 0;
     while ((nResult = pObject->GetNextObject(&pChild)) == 0)
     {
+        if (bAnimation && pObjectImp->LastChildIsReference())
+        {
+            continue;
+        }
         ProcessRecursivelyXFrameHierarchy(static_cast<IDirectXFileData*>(pChild), Inner, Found, nVisits, nDepth + 1);
     }
     if (nResult != DXFILEERR_NOMOREOBJECTS)

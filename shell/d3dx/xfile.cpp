@@ -954,6 +954,7 @@ HRESULT IDirectXFileDataImp::ReadFromFile(IDirectXFileEnumObjectImp& Enum, int32
             return kFailure;
         }
         IDirectXFileDataImp* pChild = nullptr;
+        bool const bReference = Token.m_nCode == TOKEN_OBRACE;
         if (Token.m_nCode == TOKEN_CBRACE)
         {
             Enum.ReadToken(Token);
@@ -1024,6 +1025,7 @@ HRESULT IDirectXFileDataImp::ReadFromFile(IDirectXFileEnumObjectImp& Enum, int32
             Line("Warning: contained data object is forbidden by template definition");
         }
         m_Children.push_back(pChild);
+        m_ChildIsReference.push_back(bReference);
     }
 }
 } // namespace Mvask

@@ -266,6 +266,12 @@ public:
     std::string const& GetTemplateName() const { return m_TemplateName; }
     std::vector<uint8_t> const& GetDataBlock() const { return m_Data; }
     size_t GetChildCount() const { return m_Children.size(); }
+    // Whether the child that GetNextObject handed out last stands in this
+    // object as a reference ("{ name }") to an object elsewhere in the file.
+    bool LastChildIsReference() const
+    {
+        return m_nNextChild > 0 && m_nNextChild <= m_ChildIsReference.size() && m_ChildIsReference[m_nNextChild - 1];
+    }
 
 private:
     ~IDirectXFileDataImp() override;
@@ -276,6 +282,7 @@ private:
     std::unique_ptr<GUID> m_pGuid;
     std::vector<uint8_t> m_Data;
     std::vector<IDirectXFileDataImp*> m_Children;
+    std::vector<bool> m_ChildIsReference; // one entry per child
     size_t m_nNextChild = 0;
 };
 

@@ -65,6 +65,21 @@ TEST(BitmapRobustness, DamagedFilesAreRefusedWithAReason)
         {"move cut", Header(4, 2, 8, 1) + Bytes({0, 2, 1}), "inside a move"},
         {"no end code", Header(4, 2, 8, 1) + Bytes({4, 1, 0, 0, 4, 2}), "before its end code"},
         {"odd byte at end", Header(4, 2, 8, 1) + Bytes({4, 1, 0}), "before its end code"},
+        {"run-length 24-bit of another kind", Header(2, 1, 24, 4) + std::string(8, '\0'), "compression 4"},
+        {"bit fields on one bit", BitFieldFile(8, 1, 1, 2, 4, 0, 40, 1) + std::string(4, '\0'), "16-bit bitmaps only"},
+        {"bit fields on 8 bits", BitFieldFile(2, 1, 1, 2, 4, 0, 40, 8) + std::string(4, '\0'), "16-bit bitmaps only"},
+        {"masks cut", Header(1, 1, 16, 3) + std::string(4, '\0'), "masks could not be read"},
+        {"masks overlap", BitFieldFile(2, 1, 0xF800, 0x0FE0, 0x001F) + std::string(4, '\0'),
+         "masks red 0000F800, green 00000FE0, blue 0000001F, alpha 00000000 are not read"},
+        {"mask broken", BitFieldFile(2, 1, 0xF00F, 0x03E0, 0x0010) + std::string(4, '\0'), "red 0000F00F"},
+        {"mask empty", BitFieldFile(2, 1, 0x7C00, 0, 0x001F) + std::string(4, '\0'), "green 00000000"},
+        {"mask past the pixel", BitFieldFile(2, 1, 0x1F0000, 0x03E0, 0x001F) + std::string(4, '\0'), "red 001F0000"},
+        {"alpha over a colour", BitFieldFile(2, 1, 0x7C00, 0x03E0, 0x001F, 0x0001, 108) + std::string(4, '\0'),
+         "alpha 00000001"},
+        {"pixels inside the masks", Header(2, 1, 16, 3, 58) + Bytes({0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}),
+         "offset out of range"},
+        {"bit-field rows missing", BitFieldFile(2, 2, 0xF800, 0x07E0, 0x001F) + std::string(4, '\0'),
+         "shorter than its pixel rows"},
     };
     for (SDamaged const& Case : Cases)
     {
@@ -74,11 +89,48 @@ TEST(BitmapRobustness, DamagedFilesAreRefusedWithAReason)
     }
 }
 
+TEST(BitmapRobustness, AFailedReadLeavesNoPixels)
+{
+    // Each of these fails after the pixels could have been made, some half
+    // decoded: none may pass for an image, black or partial.
+    std::vector<std::string> const Files = {
+        Header(4, 2, 8, 1) + Bytes({4, 1, 0, 0, 4, 2}),
+        Header(4, 2, 8, 1) + Bytes({4, 1, 0, 0, 9, 2, 0, 1}),
+        Header(2, 1, 24, 4) + std::string(8, '\0'),
+        BitFieldFile(8, 1, 1, 2, 4, 0, 40, 1) + std::string(4, '\0'),
+        BitFieldFile(2, 1, 0xF800, 0x0FE0, 0x001F) + std::string(4, '\0'),
+    };
+    for (size_t i = 0; i < Files.size(); ++i)
+    {
+        CBlob Blob = ToBlob(Files[i]);
+        CMemoryFile Input(&Blob, false, FILETYPE_BINARY);
+        CBitmap Bitmap(&Input);
+        EXPECT_FALSE(Bitmap.HasPixels()) << i;
+        EXPECT_FALSE(Bitmap.GetError().IsEmpty()) << i;
+        EXPECT_EQ(Bitmap.GetWidth(), 0) << i;
+        EXPECT_EQ(Bitmap.GetPitch(), 0) << i;
+    }
+    // A bitmap that held an image and reloads a damaged file holds none after it.
+    CBlob Good = ToBlob(Header(2, 1, 8, 0) + Bytes({5, 6, 0, 0}));
+    CMemoryFile GoodInput(&Good, false, FILETYPE_BINARY);
+    CBitmap Bitmap(&GoodInput);
+    ASSERT_TRUE(Bitmap.HasPixels());
+    CBlob Bad = ToBlob(Files[0]);
+    CMemoryFile BadInput(&Bad, false, FILETYPE_BINARY);
+    EXPECT_FALSE(Bitmap.Reload(&BadInput));
+    EXPECT_FALSE(Bitmap.HasPixels());
+    EXPECT_TRUE(Bitmap.Reload(&GoodInput));
+    EXPECT_EQ(Bitmap.GetBuffer(1, 0)[0], 6);
+    EXPECT_TRUE(Bitmap.GetError().IsEmpty());
+}
+
 TEST(BitmapRobustness, EveryTruncationOfValidFilesIsRefused)
 {
     std::string const Plain = Header(5, 3, 24, 0) + std::string(16 * 3, '\x11');
     std::string const Coded = Header(6, 3, 8, 1) + Bytes({3, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 1, 2, 9, 0, 1});
-    for (std::string const* pFile : {&Plain, &Coded})
+    // Two pixels of two bytes: rows without padding.
+    std::string const Masked = BitFieldFile(2, 3, 0xF800, 0x07E0, 0x001F) + std::string(12, '\x44');
+    for (std::string const* pFile : {&Plain, &Coded, &Masked})
     {
         ASSERT_TRUE(ReadsCleanly(*pFile));
         // The last row's padding is optional; everything shorter is damage.
@@ -98,6 +150,7 @@ TEST(BitmapRobustness, MutatedFilesNeverCrash)
         Header(5, 3, 24, 0) + std::string(16 * 3, '\x22'),
         Header(10, 2, 1, 0) + Bytes({0xA5, 0xC0, 0, 0, 0x5A, 0x3F, 0, 0}),
         Header(3, 2, 16, 0) + std::string(16, '\x33'),
+        BitFieldFile(3, 2, 0x0F00, 0x00F0, 0x000F, 0xF000, 108) + std::string(16, '\x55'),
     };
     int32_t nRead = 0;
     for (int32_t nRound = 0; nRound < 4000; ++nRound)

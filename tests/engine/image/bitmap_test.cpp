@@ -224,3 +224,43 @@ TEST(Bitmap, SaveAndReloadThroughADiscFile)
     ASSERT_TRUE(Read.Reload(&Input));
     EXPECT_EQ(Read.GetBuffer(4, 2)[2], 8);
 }
+
+TEST(Bitmap, SixteenBitFilesKeepTheirPixelsAndTellTheirChannelMasks)
+{
+    struct SCase
+    {
+        char const* m_pName;
+        std::string m_Header;
+        SBitmapChannelMasks m_Masks;
+    } const Cases[] = {
+        {"5-6-5 after the header", BitFieldFile(2, 1, 0xF800, 0x07E0, 0x001F), {0xF800, 0x07E0, 0x001F, 0}},
+        {"5-5-5 with masks", BitFieldFile(2, 1, 0x7C00, 0x03E0, 0x001F), {0x7C00, 0x03E0, 0x001F, 0}},
+        {"4-4-4 in the low bits", BitFieldFile(2, 1, 0x0F00, 0x00F0, 0x000F), {0x0F00, 0x00F0, 0x000F, 0}},
+        {"4-4-4-4 in a long header", BitFieldFile(2, 1, 0x0F00, 0x00F0, 0x000F, 0xF000, 108),
+         {0x0F00, 0x00F0, 0x000F, 0xF000}},
+        {"1-5-5-5 in a long header", BitFieldFile(2, 1, 0x7C00, 0x03E0, 0x001F, 0x8000, 108),
+         {0x7C00, 0x03E0, 0x001F, 0x8000}},
+        {"no masks: 5-5-5", Header(2, 1, 16, 0), {0x7C00, 0x03E0, 0x001F, 0}},
+    };
+    for (SCase const& Case : Cases)
+    {
+        CBlob Blob = ToBlob(Case.m_Header + Bytes({0x34, 0x12, 0xCD, 0xAB}));
+        CMemoryFile Input(&Blob, false, FILETYPE_BINARY);
+        CBitmap Bitmap(&Input);
+        ASSERT_TRUE(Bitmap.HasPixels()) << Case.m_pName << ": " << Bitmap.GetError().GetCharPtr();
+        EXPECT_EQ(Bitmap.GetBitsPerPixel(), 16) << Case.m_pName;
+        EXPECT_EQ(Bitmap.GetBuffer(0, 0)[0], 0x34) << Case.m_pName;
+        EXPECT_EQ(Bitmap.GetBuffer(1, 0)[1], 0xAB) << Case.m_pName;
+        SBitmapChannelMasks const& Masks = Bitmap.GetChannelMasks();
+        EXPECT_EQ(Masks.m_nRed, Case.m_Masks.m_nRed) << Case.m_pName;
+        EXPECT_EQ(Masks.m_nGreen, Case.m_Masks.m_nGreen) << Case.m_pName;
+        EXPECT_EQ(Masks.m_nBlue, Case.m_Masks.m_nBlue) << Case.m_pName;
+        EXPECT_EQ(Masks.m_nAlpha, Case.m_Masks.m_nAlpha) << Case.m_pName;
+    }
+    // Other depths: 8-8-8 for 24 bits, none for palette indices.
+    CBitmap TwentyFour(1, 1, 24);
+    EXPECT_EQ(TwentyFour.GetChannelMasks().m_nRed, 0xFF0000u);
+    EXPECT_EQ(TwentyFour.GetChannelMasks().m_nBlue, 0x0000FFu);
+    CBitmap Eight(1, 1, 8);
+    EXPECT_EQ(Eight.GetChannelMasks().m_nRed, 0u);
+}

@@ -43,6 +43,26 @@ inline std::string Header(int32_t nWidth, int32_t nHeight, uint16_t nBits, uint3
     return s;
 }
 
+// A 16-bit file with bit-field masks (compression 3): the 40-byte information
+// header and three masks after it, or with nHeaderSize 108 a header that
+// holds the masks and an alpha mask; the pixel rows follow.
+inline std::string BitFieldFile(int32_t nWidth, int32_t nHeight, uint32_t nRed, uint32_t nGreen, uint32_t nBlue,
+                                uint32_t nAlpha = 0, uint32_t nHeaderSize = 40, uint16_t nBits = 16)
+{
+    uint32_t const nOffset = nHeaderSize == 40 ? 54 + 12 : 14 + nHeaderSize;
+    std::string s = Header(nWidth, nHeight, nBits, 3, nOffset);
+    s[14] = static_cast<char>(nHeaderSize);
+    PutU32(s, nRed);
+    PutU32(s, nGreen);
+    PutU32(s, nBlue);
+    if (nHeaderSize > 40)
+    {
+        PutU32(s, nAlpha);
+        s.resize(nOffset, '\0');
+    }
+    return s;
+}
+
 inline std::string Bytes(std::vector<int> const& Values)
 {
     std::string s;

@@ -1,11 +1,14 @@
 // Textures from DDS, TGA and BMP data, the image importer's rules, hostile files, and textures saved as files.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/image/bitmapfixture.h"
 #include "shell/d3d9/standardtexture.h"
 #include "shell/d3d9/texturefiles.h"
 #include "support/scratchfolder.h"
@@ -125,6 +128,11 @@ ID3DXStandardTextureImp* FourPixels(IDirect3DDeviceImp* pDevice)
     return pTexture;
 }
 
+Bytes Texts(std::string const& Text)
+{
+    return Bytes(Text.begin(), Text.end());
+}
+
 Bytes ReadFile(std::filesystem::path const& Path)
 {
     std::ifstream In(Path, std::ios::binary);
@@ -209,6 +217,11 @@ TEST_F(TextureFiles, DXT1StaysCompressedWithEveryLevelOnS3TCCards)
     ID3DXStandardTextureImp* const pTexture = Load(TransparentDXT1(128, 8));
     ASSERT_NE(pTexture, nullptr) << m_nResult;
     EXPECT_TRUE(pTexture->IsCompressed());
+    // The card gets the form with alpha, so that three-colour blocks keep
+    // their transparent pixels as the software decode does.
+    EXPECT_EQ(pTexture->GetGLInternalFormat(), static_cast<GLenum>(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT));
+    EXPECT_EQ(CountStarting("glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 128, 128"), 1)
+        << m_Recording.Text();
     EXPECT_EQ(pTexture->GetLevelCountInChain(), 8);
     EXPECT_EQ(pTexture->GetLevelCount(), 1u);
     EXPECT_EQ(pTexture->Level(0, 0).pitch, 32u * 32u * 8u);
@@ -443,6 +456,201 @@ TEST_F(TextureFiles, HostileFilesAreRefused)
     ASSERT_NE(pGood, nullptr);
     pGood->Release();
 }
+
+// An uncompressed DDS of RGB pixels described by its pixel-format flags and
+// its red, green, blue and alpha masks, followed by the pixel bytes.
+Bytes RGBDDS(uint32_t nWidth, uint32_t nBits, uint32_t nFlags, std::array<uint32_t, 4> const& Masks,
+             Bytes const& Pixels)
+{
+    Bytes File = DDSHeader(nWidth, 1, 0, 1, nBits);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        File[4 + 76 + i] = static_cast<uint8_t>(nFlags >> (8 * i));
+        for (int32_t m = 0; m < 4; ++m)
+        {
+            File[4 + 88 + 4 * m + i] = static_cast<uint8_t>(Masks[static_cast<size_t>(m)] >> (8 * i));
+        }
+    }
+    File.insert(File.end(), Pixels.begin(), Pixels.end());
+    return File;
+}
+
+TEST_F(TextureFiles, UncompressedDDSPixelsFollowTheirMasks)
+{
+    constexpr uint32_t kRGB = 0x40;       // pixel-format flags: colour
+    constexpr uint32_t kRGBAlpha = 0x41;  // colour and alpha
+    struct SCase
+    {
+        char const* pName;
+        Bytes File;
+        D3DFORMAT eFormat;  // 0: refused
+        GLenum nInternal;
+        Bytes Memory;       // the two pixels in memory, in B, G, R(, A) order
+        bool bWithoutS3TC;  // taken by the reader used where the card has no S3TC
+    } const Cases[] = {
+        {"X8R8G8B8", RGBDDS(2, 32, kRGB, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 0, 4, 5, 6, 0}), D3DFMT_X8R8G8B8,
+         GL_RGB, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"alpha flag without alpha mask",
+         RGBDDS(2, 32, kRGBAlpha, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 9, 4, 5, 6, 9}), D3DFMT_X8R8G8B8, GL_RGB, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"A8R8G8B8", RGBDDS(2, 32, kRGBAlpha, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 0, 4, 5, 6, 7}),
+         D3DFMT_A8R8G8B8, GL_RGBA, {1, 2, 3, 0, 4, 5, 6, 7}, true},
+        {"A8B8G8R8", RGBDDS(2, 32, kRGBAlpha, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {3, 2, 1, 0, 6, 5, 4, 7}),
+         D3DFMT_A8R8G8B8, GL_RGBA, {1, 2, 3, 0, 4, 5, 6, 7}, true},
+        {"X8B8G8R8", RGBDDS(2, 32, kRGB, {0xFF, 0xFF00, 0xFF0000, 0}, {3, 2, 1, 8, 6, 5, 4, 8}), D3DFMT_X8R8G8B8,
+         GL_RGB, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"alpha first", RGBDDS(2, 32, kRGBAlpha, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}, {7, 3, 2, 1, 0, 6, 5, 4}),
+         D3DFMT_A8R8G8B8, GL_RGBA, {1, 2, 3, 7, 4, 5, 6, 0}, true},
+        {"R8G8B8", RGBDDS(2, 24, kRGB, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 4, 5, 6}), D3DFMT_R8G8B8, GL_RGB,
+         {1, 2, 3, 4, 5, 6}, false},
+        {"B8G8R8", RGBDDS(2, 24, kRGB, {0xFF, 0xFF00, 0xFF0000, 0}, {3, 2, 1, 6, 5, 4}), D3DFMT_R8G8B8, GL_RGB,
+         {1, 2, 3, 4, 5, 6}, false},
+        {"A2B10G10R10", RGBDDS(2, 32, kRGBAlpha, {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, Bytes(8, 1)),
+         D3DFMT_UNKNOWN, 0, {}, false},
+        {"two channels in one byte", RGBDDS(2, 32, kRGB, {0xFF0000, 0xFF0000, 0xFF, 0}, Bytes(8, 1)),
+         D3DFMT_UNKNOWN, 0, {}, false},
+        {"R5G6B5", RGBDDS(2, 16, kRGB, {0xF800, 0x07E0, 0x001F, 0}, Bytes(4, 1)), D3DFMT_UNKNOWN, 0, {}, false},
+    };
+    for (bool bS3TC : {true, false})
+    {
+        if (!bS3TC)
+        {
+            WithoutS3TC();
+        }
+        for (SCase const& Case : Cases)
+        {
+            coretest::CLogLines Log;
+            ID3DXStandardTextureImp* const pTexture = Load(Case.File);
+            bool const bTaken = Case.eFormat != D3DFMT_UNKNOWN && (bS3TC || Case.bWithoutS3TC);
+            if (!bTaken)
+            {
+                EXPECT_EQ(pTexture, nullptr) << Case.pName << " S3TC " << bS3TC;
+                EXPECT_EQ(m_nResult, -2020) << Case.pName;
+                if (Case.eFormat == D3DFMT_UNKNOWN)
+                {
+                    // The line names the masks that could not be read.
+                    char Masks[64];
+                    unsigned const nRed = Case.File[4 + 88] | Case.File[4 + 89] << 8 | Case.File[4 + 90] << 16;
+                    std::snprintf(Masks, sizeof Masks, "masks red %08X", nRed);
+                    EXPECT_EQ(coretest::CLogLines::Count("DDS pixel layout not read"), 1) << Case.pName;
+                    EXPECT_EQ(coretest::CLogLines::Count(Masks), 1) << Case.pName << " " << Masks;
+                }
+                continue;
+            }
+            ASSERT_NE(pTexture, nullptr) << Case.pName << " S3TC " << bS3TC << ": " << m_nResult;
+            D3DSURFACE_DESC Desc{};
+            pTexture->GetLevelDesc(0, &Desc);
+            EXPECT_EQ(Desc.Format, Case.eFormat) << Case.pName;
+            EXPECT_EQ(pTexture->GetGLInternalFormat(), Case.nInternal) << Case.pName;
+            Bytes const Memory(pTexture->Level(0, 0).data, pTexture->Level(0, 0).data + Case.Memory.size());
+            EXPECT_EQ(Memory, Case.Memory) << Case.pName << " S3TC " << bS3TC;
+            if (Case.nInternal == GL_RGB && Case.Memory.size() == 8)
+            {
+                // Opaque on the card whatever the padding byte held.
+                EXPECT_EQ(CountStarting("glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_BGRA, "
+                                        "GL_UNSIGNED_INT_8_8_8_8_REV"),
+                          1)
+                    << Case.pName << m_Recording.Text();
+            }
+            m_Recording.Clear();
+            pTexture->Release();
+        }
+    }
+}
+
+TEST_F(TextureFiles, SixteenBitBMPsAreReadByTheirMasks)
+{
+    using bitmapfixture::BitFieldFile;
+    using bitmapfixture::Bytes;
+    struct SCase
+    {
+        char const* pName;
+        std::string File;
+        uint32_t Pixels[2]; // as read back, A8R8G8B8
+    } const Cases[] = {
+        {"5-6-5", BitFieldFile(2, 1, 0xF800, 0x07E0, 0x001F) + Bytes({0x00, 0xF8, 0xE0, 0x07}),
+         {0xFFF80000u, 0xFF00F800u}},
+        {"5-5-5 with masks", BitFieldFile(2, 1, 0x7C00, 0x03E0, 0x001F) + Bytes({0x1F, 0x00, 0x00, 0x7C}),
+         {0xFF0000F8u, 0xFFF80000u}},
+        {"4-4-4", BitFieldFile(2, 1, 0x0F00, 0x00F0, 0x000F) + Bytes({0x0F, 0x00, 0xF0, 0x00}),
+         {0xFF0000F8u, 0xFF00F800u}},
+        {"4-4-4-4", BitFieldFile(2, 1, 0x0F00, 0x00F0, 0x000F, 0xF000, 108) + Bytes({0x00, 0x0F, 0xF0, 0xF0}),
+         {0x00F80000u, 0xFF00F800u}},
+        {"5-5-5 without masks", bitmapfixture::Header(2, 1, 16, 0) + Bytes({0xE0, 0x03, 0x00, 0x7C}),
+         {0xFF00F800u, 0xFFF80000u}},
+    };
+    for (auto const& Case : Cases)
+    {
+        ID3DXStandardTextureImp* const pTexture = Load(Texts(Case.File));
+        ASSERT_NE(pTexture, nullptr) << Case.pName << ": " << m_nResult;
+        uint32_t Pixels[2] = {};
+        bool bOk = false;
+        ASSERT_TRUE(pTexture->GetTextureDataARGB(Pixels, bOk)) << Case.pName;
+        EXPECT_EQ(Pixels[0], Case.Pixels[0]) << Case.pName;
+        EXPECT_EQ(Pixels[1], Case.Pixels[1]) << Case.pName;
+        pTexture->Release();
+    }
+}
+
+TEST_F(TextureFiles, BMPsTheBitmapReaderRefusesGiveNoTexture)
+{
+    using bitmapfixture::BitFieldFile;
+    using bitmapfixture::Bytes;
+    using bitmapfixture::Header;
+    struct SCase
+    {
+        char const* pName;
+        std::string File;
+        char const* pReason;
+    } const Cases[] = {
+        {"run-length 24-bit", Header(2, 1, 24, 4) + std::string(8, '\0'), "compression 4"},
+        {"one bit with compression 3", BitFieldFile(8, 1, 0, 0, 0, 0, 40, 1) + std::string(4, '\0'),
+         "16-bit bitmaps only"},
+        {"damaged run-length", Header(4, 2, 8, 1) + Bytes({4, 1, 0, 0, 9, 2, 0, 1}), "run leaves its row"},
+        {"masks that overlap", BitFieldFile(2, 1, 0xFC00, 0x07E0, 0x001F) + std::string(4, '\0'),
+         "red 0000FC00, green 000007E0"},
+    };
+    for (auto const& Case : Cases)
+    {
+        coretest::CLogLines Log;
+        EXPECT_EQ(Load(Texts(Case.File)), nullptr) << Case.pName;
+        EXPECT_EQ(m_nResult, -2020) << Case.pName;
+        EXPECT_EQ(coretest::CLogLines::Count(std::string("BMP file not read: ")), 1) << Case.pName;
+        EXPECT_EQ(coretest::CLogLines::Count(Case.pReason), 1) << Case.pName;
+    }
+}
+
+TEST_F(TextureFiles, SixteenBitTGAColourMapsHoldAlphaOnlyWhereTheDescriptorSaysSo)
+{
+    // A 2 x 1 colour-mapped image of two 16-bit entries: white without its
+    // top bit and red with it.
+    auto Mapped = [](uint8_t nDescriptor) {
+        Bytes File = {0, 1, 1, 0, 0, 2, 0, 16, 0, 0, 0, 0};
+        Put16(File, 2);
+        Put16(File, 1);
+        File.insert(File.end(), {8, static_cast<uint8_t>(nDescriptor | 0x20)});
+        Put16(File, 0x7FFF);
+        Put16(File, 0x8000 | (0x1F << 10));
+        File.insert(File.end(), {0, 1});
+        return File;
+    };
+    struct
+    {
+        uint8_t nAlphaBits;
+        uint32_t Pixels[2];
+    } const Cases[] = {{0, {0xFFF8F8F8u, 0xFFF80000u}}, {1, {0x00F8F8F8u, 0xFFF80000u}}};
+    for (auto const& Case : Cases)
+    {
+        ID3DXStandardTextureImp* const pTexture = Load(Mapped(Case.nAlphaBits));
+        ASSERT_NE(pTexture, nullptr) << m_nResult;
+        uint32_t Pixels[2] = {};
+        bool bOk = false;
+        ASSERT_TRUE(pTexture->GetTextureDataARGB(Pixels, bOk));
+        EXPECT_EQ(Pixels[0], Case.Pixels[0]) << int{Case.nAlphaBits};
+        EXPECT_EQ(Pixels[1], Case.Pixels[1]) << int{Case.nAlphaBits};
+        pTexture->Release();
+    }
+}
+
 // A cube map of 32-bit pixels: six faces of one level.
 Bytes CubeFile(uint32_t nSide)
 {

@@ -201,30 +201,77 @@ TEST_F(TexturesOnOpenGL, ADXT1ImageMatchesItsSoftwareDecode)
                                                   &pTexture),
               0);
     ASSERT_TRUE(static_cast<ID3DXStandardTextureImp*>(pTexture)->IsCompressed());
-    // Blended over black: a transparent texel shows black whichever colour it carries.
-    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    // Blended over black and over white: a transparent texel shows the
+    // background whichever colour it carries, an opaque one its own colour.
+    for (uint32_t const nBackground : {0xFF000000u, 0xFFFFFFFFu})
+    {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, nBackground, 1.0f, 0);
+        m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        DrawTextured(pTexture);
+        for (int32_t b = 0; b < 4; ++b)
+        {
+            uint32_t Decoded[16];
+            DecodeDXT1Block(Blocks[b], Decoded);
+            for (int32_t p = 0; p < 16; ++p)
+            {
+                // Each texel covers 8 x 8 pixels; its centre is read.
+                int32_t const x = ((b % 2) * 4 + p % 4) * 8 + 4;
+                int32_t const y = ((b / 2) * 4 + p / 4) * 8 + 4;
+                std::vector<int32_t> const Got = WindowPixel(x, y);
+                uint32_t const c = (Decoded[p] >> 24) == 0 ? nBackground : Decoded[p];
+                EXPECT_LE(std::abs(Got[0] - static_cast<int32_t>((c >> 16) & 0xFF)), kTextureTolerance)
+                    << std::hex << nBackground << std::dec << " " << b << "," << p;
+                EXPECT_LE(std::abs(Got[1] - static_cast<int32_t>((c >> 8) & 0xFF)), kTextureTolerance)
+                    << std::hex << nBackground << std::dec << " " << b << "," << p;
+                EXPECT_LE(std::abs(Got[2] - static_cast<int32_t>(c & 0xFF)), kTextureTolerance)
+                    << std::hex << nBackground << std::dec << " " << b << "," << p;
+            }
+        }
+    }
+    pTexture->Release();
+}
+
+TEST_F(TexturesOnOpenGL, ThirtyTwoBitDDSWithoutAlphaDrawsOpaque)
+{
+    // 8 x 8 pixels of blue, green, red and a padding byte of 0, the form
+    // graphics tools write most; left half dark red, right half light blue.
+    std::vector<uint8_t> File = {'D', 'D', 'S', ' '};
+    auto Put32 = [&File](uint32_t n) {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            File.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        }
+    };
+    uint32_t const Header[31] = {124, 0x1007, 8, 8, 32, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 32, 0x40, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0x1000, 0, 0, 0, 0};
+    for (uint32_t n : Header)
+    {
+        Put32(n);
+    }
+    for (int32_t i = 0; i < 64; ++i)
+    {
+        Put32(i % 8 < 4 ? 0x00800000u : 0x0080C0FFu);
+    }
+    IDirect3DTexture9* pTexture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_pDevice, File.data(), static_cast<UINT>(File.size()), 0, 0, 0, 0,
+                                                  D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0, 0, 0, nullptr, nullptr,
+                                                  &pTexture),
+              0);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
     m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     DrawTextured(pTexture);
-    for (int32_t b = 0; b < 4; ++b)
-    {
-        uint32_t Decoded[16];
-        DecodeDXT1Block(Blocks[b], Decoded);
-        for (int32_t p = 0; p < 16; ++p)
-        {
-            // Each texel covers 8 x 8 pixels; its centre is read.
-            int32_t const x = ((b % 2) * 4 + p % 4) * 8 + 4;
-            int32_t const y = ((b / 2) * 4 + p / 4) * 8 + 4;
-            std::vector<int32_t> const Got = WindowPixel(x, y);
-            uint32_t const c = (Decoded[p] >> 24) == 0 ? 0u : Decoded[p];
-            EXPECT_LE(std::abs(Got[0] - static_cast<int32_t>((c >> 16) & 0xFF)), kTextureTolerance) << b << "," << p;
-            EXPECT_LE(std::abs(Got[1] - static_cast<int32_t>((c >> 8) & 0xFF)), kTextureTolerance) << b << "," << p;
-            EXPECT_LE(std::abs(Got[2] - static_cast<int32_t>(c & 0xFF)), kTextureTolerance) << b << "," << p;
-        }
-    }
+    std::vector<int32_t> const Left = WindowPixel(12, 30);
+    std::vector<int32_t> const Right = WindowPixel(52, 30);
+    EXPECT_EQ(Left, (std::vector<int32_t>{0x80, 0, 0}));
+    EXPECT_EQ(Right, (std::vector<int32_t>{0x80, 0xC0, 0xFF}));
     pTexture->Release();
 }
 

@@ -119,7 +119,7 @@ inline void ExpectGolden(SPicture const& Picture, std::string const& Name)
     WriteBmp(Output, Picture);
     SPicture Reference;
     std::filesystem::path const Golden =
-        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / "port" / "d3dx" / "golden" / (Name + ".bmp");
+        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / "shell" / "d3dx" / "golden" / (Name + ".bmp");
     ASSERT_TRUE(ReadBmp(Golden, Reference)) << "no reference " << Golden << "; the picture read is " << Output;
     ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
     ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);

@@ -248,6 +248,28 @@ TEST_F(MeshLoad, AMeshReachedTwiceLoadsTwice)
     EXPECT_EQ(Loaded.pMesh->GetNumFaces(), 2u);
 }
 
+TEST_F(MeshLoad, AnimationsNameFramesWithoutLoadingTheirMeshesAgain)
+{
+    // The frame is reached from the top, from two animations of a set and
+    // from another frame; only the frame's own place and the frame
+    // reference count, so the one triangle loads twice, not four times.
+    SLoaded& Loaded = LoadText("animated_frame.x", "Frame Body {\n" + Strip(1) +
+                                                       "}\n"
+                                                       "AnimationSet Walk {\n"
+                                                       " Animation { { Body } AnimationOptions { 0; 1; } }\n"
+                                                       " Animation { AnimationOptions { 1; 0; } { Body } }\n"
+                                                       "}\n"
+                                                       "Frame Holder { { Body } }\n");
+    ASSERT_EQ(Loaded.nResult, 0) << Loaded.Errors;
+    EXPECT_EQ(Loaded.pMesh->GetNumFaces(), 2u);
+    // Without the frame reference, the animations alone add nothing.
+    SLoaded& Single = LoadText("animated_frame_once.x", "Frame Body {\n" + Strip(3) +
+                                                            "}\n"
+                                                            "AnimationSet { Animation { { Body } } }\n");
+    ASSERT_EQ(Single.nResult, 0) << Single.Errors;
+    EXPECT_EQ(Single.pMesh->GetNumFaces(), 3u);
+}
+
 TEST_F(MeshLoad, ASharedMaterialGivesItsTextureOnce)
 {
     SLoaded& Loaded = LoadModel("shared_texture_material.x");
