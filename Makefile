@@ -4,6 +4,10 @@ BUILD := build
 TEST_BUILD := build-test
 BENCH_BUILD := build-bench
 CLANG_BUILD := build-clang
+# The compiler cache keys paths relative to the source root, so a fresh
+# clone of the same commit elsewhere finds what this one compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 # Tests that open a window get a virtual screen of their own. It must not
 # reset when its last client leaves: a test connecting during the reset would
 # find no screen and SDL would quietly pick its offscreen driver.

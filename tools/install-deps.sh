@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build make pkg-config ccache binutils
+  g++ clang lld cmake ninja-build make pkg-config ccache binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libbz2-dev libenet-dev
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libgl-dev libminizip-dev
