@@ -430,8 +430,11 @@ bool CBufferedInputDiscFile::Read(void* pBuffer, int nSize)
         return false;
     }
     unsigned char* pOut = static_cast<unsigned char*>(pBuffer);
-    for (int i = 0; i < nSize; ++i)
+    int nLeft = nSize;
+    while (nLeft > 0)
     {
+        // One byte through NextByte, which fills the buffer when it is used up,
+        // then as much as the buffer holds at once.
         int const nByte = NextByte();
         if (nByte < 0)
         {
@@ -441,7 +444,17 @@ bool CBufferedInputDiscFile::Read(void* pBuffer, int nSize)
             }
             return false;
         }
-        pOut[i] = static_cast<unsigned char>(nByte);
+        *pOut++ = static_cast<unsigned char>(nByte);
+        --nLeft;
+        int const nHeld = static_cast<int>(m_Buffer + m_nCount - m_pReady);
+        int const nChunk = nHeld < nLeft ? nHeld : nLeft;
+        if (nChunk > 0)
+        {
+            std::memcpy(pOut, m_pReady, static_cast<size_t>(nChunk));
+            m_pReady += nChunk;
+            pOut += nChunk;
+            nLeft -= nChunk;
+        }
     }
     return true;
 }

@@ -306,6 +306,17 @@ bool ReadMapFileBytes(CString const& Path, std::string& Bytes)
         return false;
     }
     Bytes.clear();
+    // The whole file at once where its size is known: growing the text chunk
+    // by chunk would copy the large bitmaps over and over.
+    if (std::fseek(pFile, 0, SEEK_END) == 0)
+    {
+        long const nSize = std::ftell(pFile);
+        if (nSize > 0)
+        {
+            Bytes.reserve(static_cast<size_t>(nSize));
+        }
+        std::rewind(pFile);
+    }
     char Buffer[65536];
     size_t nRead = 0;
     while ((nRead = std::fread(Buffer, 1, sizeof Buffer, pFile)) > 0)
