@@ -299,7 +299,7 @@ std::map<int, CMaker> MakersOf(commandfiller::SCommandClasses<T...>)
     return Makers;
 }
 
-std::map<int, CMaker> const& Makers()
+std::map<int, CMaker> const& FilledMakers()
 {
     static std::map<int, CMaker> const MAKERS = MakersOf(commandfiller::AllCommandClasses{});
     return MAKERS;
@@ -309,8 +309,8 @@ std::map<int, CMaker> const& Makers()
 std::unique_ptr<CCommand> MakeCommand(SOrder const& Order)
 {
     CFiller Filler;
-    auto const Maker = Makers().find(Order.m_nToken);
-    if (Maker == Makers().end())
+    auto const Maker = FilledMakers().find(Order.m_nToken);
+    if (Maker == FilledMakers().end())
     {
         return nullptr;
     }
@@ -360,7 +360,7 @@ TEST(order_table_rows, EveryTokenOnceAndEveryClassRegistered)
         EXPECT_STREQ(CLexer::GetString(Order.m_nToken).GetCharPtr(), Order.m_Keyword);
     }
     EXPECT_EQ(Tokens.size(), static_cast<std::size_t>(NUMBER_OF_ORDERS));
-    EXPECT_EQ(Makers().size(), static_cast<std::size_t>(NUMBER_OF_ORDERS));
+    EXPECT_EQ(FilledMakers().size(), static_cast<std::size_t>(NUMBER_OF_ORDERS));
 
     CCommandFactory::DeleteAllPrototypes();
     InitOrders();
