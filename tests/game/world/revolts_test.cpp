@@ -22,19 +22,13 @@
 #include "game/world/human.h"
 #include "game/world/revoltmanager.h"
 #include "preparedworld.h"
+#include "sampleworldgame.h"
 
 using preparedworld::prepared_world;
 
 namespace
 {
 namespace fs = std::filesystem;
-
-// The generator's steps, as the rules know them: state x 214013 + 2531011, the draw (state >> 16) & 0x7fff.
-int32_t NextDraw(int32_t state)
-{
-    uint32_t const next = static_cast<uint32_t>(state) * 214013u + 2531011u;
-    return static_cast<int32_t>((next >> 16) & 0x7fffu);
-}
 
 class revolts : public prepared_world
 {
@@ -385,7 +379,7 @@ TEST_F(revolts, TheMonthlyCheckDrawsOncePerProvinceAndComparesWithTheRisk)
             ASSERT_FALSE(pCountry->GetControlledProvinces().IsEmpty());
             int32_t const first = *pCountry->GetControlledProvinces().begin();
             int32_t const risk = Province(first)->GetRevoltRisk().GetTruncated();
-            int32_t const draw = NextDraw(CRandom::GetState());
+            int32_t const draw = worldgame::CHandRandom(CRandom::GetState()).Next();
             int32_t const bonus = draw % divisor - risk + above;
             size_t const before = UnitsOf("REB", first).size();
             Revolts().DoRevoltCheck(pCountry, bonus);
