@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "economyfixture.h"
-#include "engine/text/textdatabase.h"
-#include "game/commands/orders.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
-#include "game/session/headlessgame.h"
+#include "tests/game/world/sampleworldgame.h"
 #include "engine/core/random.h"
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
@@ -553,31 +551,9 @@ TEST_F(envoys, UnitsBurnAndSeizeEnemyColoniesAndAttackNativesOnlyOnFreeOrOwnLand
 namespace
 {
 // A new game on the sample world with its map, for the rules that measure distances.
-class envoys_on_the_map : public ::testing::Test
+class envoys_on_the_map : public worldgame::game_with_map
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
-        ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
-        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-    }
-    void TearDown() override
-    {
-        m_pGame.reset();
-        CCurrentGameState::UninitialiseInstance();
-        CMap::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
     static std::vector<CProvince*> LandProvinces()
     {
         std::vector<CProvince*> land;
@@ -603,8 +579,6 @@ protected:
         }
         return countries;
     }
-
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 
 CFixedPoint ClampFactor(CFixedPoint value)
