@@ -81,6 +81,9 @@ public:
 class envoys : public economytest::economy_world
 {
 protected:
+    // The economy world's static modifiers with these tests' own after them.
+    std::string ExtraModifiers() const override { return ENVOY_MODIFIERS; }
+
     void SetUp() override
     {
         economy_world::SetUp();
@@ -88,12 +91,7 @@ protected:
         {
             return;
         }
-        // The economy world's static modifiers with the envoy tests' own after them.
-        std::ifstream file(RZ5_SOURCE_DIR "/data/common/static_modifiers.txt", std::ios::binary);
-        std::string const sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        support::CMemoryReader reader(sample + "\n" + economytest::TEST_MODIFIERS + ENVOY_MODIFIERS);
-        CStaticModifierDataBase::AccessInstance()->InitFromFile(&*reader);
-        // The defines the Parts' examples use, every other economy value as the world has it.
+        // The defines of the worked examples, every other economy value as the world has it.
         SetEconomyDefine(CDefines::COLONIST_COST, 50000);
         SetEconomyDefine(CDefines::COLONIST_COST_DISTANCE, 400000);
         SetEconomyDefine(CDefines::COLONIST_TIME_PER_DISTANCE, 600);

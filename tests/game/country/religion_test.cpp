@@ -25,6 +25,9 @@ char const RELIGION_MODIFIERS[] = "humble_clergy = { missionary_cost = -0.25 }\n
 class religion : public economytest::economy_world
 {
 protected:
+    // The economy world's static modifiers with these tests' own after them.
+    std::string ExtraModifiers() const override { return RELIGION_MODIFIERS; }
+
     void SetUp() override
     {
         economy_world::SetUp();
@@ -32,10 +35,6 @@ protected:
         {
             return;
         }
-        std::ifstream file(RZ5_SOURCE_DIR "/data/common/static_modifiers.txt", std::ios::binary);
-        std::string const sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        support::CMemoryReader reader(sample + "\n" + economytest::TEST_MODIFIERS + RELIGION_MODIFIERS);
-        CStaticModifierDataBase::AccessInstance()->InitFromFile(&*reader);
         m_pCatholic = Faith("catholic");
         m_pEmbrite = Faith("embrite");
         m_pKindled = Faith("kindled");
