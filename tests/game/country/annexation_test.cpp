@@ -3,13 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
@@ -27,11 +22,10 @@
 #include "game/world/empire.h"
 #include "game/world/papacy.h"
 #include "game/world/preparedworld.h"
+#include "tests/game/world/savefolder.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // A construction that only remembers for whom it goes on.
 class CRememberingConstruction : public CConstruction
 {
@@ -504,26 +498,7 @@ namespace
 class annexation_save : public annexation
 {
 protected:
-    void SetUp() override
-    {
-        annexation::SetUp();
-        m_Path = fs::path(RZ5_TEST_OUTPUT_DIR) / ("annexation_" + std::to_string(getpid()) + ".sav");
-    }
-
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove(m_Path, error);
-        annexation::TearDown();
-    }
-
-    std::string Saved()
-    {
-        CString problem;
-        EXPECT_TRUE(m_pGame->Save(CString(m_Path.c_str()), false, problem)) << problem.GetCharPtr();
-        std::ifstream input(m_Path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    }
+    std::string Saved() const { return m_Saves.Save(*m_pGame, "annexed.sav"); }
 
     uint64_t RunDays(int32_t days)
     {
@@ -544,7 +519,7 @@ protected:
         EXPECT_EQ(straight, RunDays(70));
     }
 
-    fs::path m_Path;
+    worldgame::CSaveFolder const m_Saves;
 };
 } // namespace
 

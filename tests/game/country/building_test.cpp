@@ -45,15 +45,8 @@ public:
 class building_world : public economy_world
 {
 protected:
-    void SetUp() override
-    {
-        economy_world::SetUp();
-        // The sample's static modifiers, the economy tests' and the building cost ones.
-        std::ifstream file(RZ5_SOURCE_DIR "/data/common/static_modifiers.txt", std::ios::binary);
-        std::string const sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        support::CMemoryReader reader(sample + "\n" + economytest::TEST_MODIFIERS + BUILDING_MODIFIERS);
-        CStaticModifierDataBase::AccessInstance()->InitFromFile(&*reader);
-    }
+    // The economy world's static modifiers with these tests' own after them.
+    std::string ExtraModifiers() const override { return BUILDING_MODIFIERS; }
 
     static CBuilding const* Building(char const* name)
     {

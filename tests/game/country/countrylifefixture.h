@@ -32,21 +32,19 @@ inline constexpr char COUNTRY_DEFINES[] =
 class country_life : public historytest::sample_world
 {
 protected:
+    // The countries take their names from the texts when they are loaded.
+    bool WithTexts() const override { return true; }
+
     void SetUp() override
     {
-        // The countries take their names from the texts when they are loaded.
-        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         historytest::sample_world::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         support::CMemoryReader reader(COUNTRY_DEFINES);
         CDefines::AccessInstance()->Read(*reader);
         CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(1453, 4, 29));
-    }
-    void TearDown() override
-    {
-        CDefines::UninitialiseInstance();
-        CTextDatabase::SetInstance(nullptr);
-        historytest::sample_world::TearDown();
     }
 
     static CCulture* Culture(char const* tag) { return CCultureDataBase::AccessInstance()->GetCulture(CString(tag)); }

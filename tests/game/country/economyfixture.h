@@ -5,38 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
-#include "engine/data/id.h"
-#include "engine/system/system.h"
-#include "engine/text/textdatabase.h"
-#include "engine/text/textformatcondition.h"
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
-#include "game/country/leader.h"
-#include "game/country/monarch.h"
-#include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunitdatabase.h"
 #include "game/military/unit.h"
-#include "game/province/province.h"
-#include "game/rules/ruledatabases.h"
 #include "game/rules/staticmodifier.h"
-#include "game/rules/technologystatus.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
-#include "port/platform/files.h"
 #include "support/fixedpoint.h"
 #include "support/memoryio.h"
+#include "tests/game/country/countryworld.h"
 
 namespace economytest
 {
-inline constexpr int32_t NO_OF_PROVINCES = 40;
+inline constexpr int32_t NO_OF_PROVINCES = countryworld::NO_OF_PROVINCES;
 // Provinces from this id on have a port.
 inline constexpr int32_t FIRST_PORT = 30;
 
@@ -51,71 +37,27 @@ inline constexpr char TEST_MODIFIERS[] = "poor_efficiency = { trade_efficiency =
 
 using support::Thousandths;
 
-class economy_world : public ::testing::Test
+class economy_world : public countryworld::country_world
 {
 protected:
-    void SetUp() override
+    // The sample world's static modifiers, the economy tests' own and those the fixture adds after them.
+    std::string StaticModifiers() const override
     {
-        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
-        CReferenceObject::TotalInit(0, 1);
-        CDefines::UninitialiseInstance();
-        rules::UnloadDatabases();
-        rules::LoadDatabases();
-        // The sample world's static modifiers with the tests' own after them.
-        std::ifstream file(RZ5_SOURCE_DIR "/data/common/static_modifiers.txt", std::ios::binary);
-        std::string const sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(sample.empty());
-        support::CMemoryReader reader(sample + "\n" + TEST_MODIFIERS);
-        CStaticModifierDataBase::AccessInstance()->InitFromFile(&*reader);
-        CMap::UninitialiseInstance();
-        for (int32_t id = 0; id < NO_OF_PROVINCES; ++id)
-        {
-            m_Templates.push_back(std::make_unique<CProvinceTemplate>(id, 0u, true));
-            if (id >= FIRST_PORT)
-            {
-                m_Templates.back()->SetSeaZoneForPort(1000 + id);
-            }
-            CMap::AccessInstance()->AddProvince(std::make_unique<CProvince>(id, m_Templates.back().get()));
-        }
-        CCurrentGameState::AccessInstance()->Initialise();
-        CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(1453, 4, 29));
-        for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
-        {
-            // The effects of the levels reached, as a new game gives them.
-            pCountry->GetTechnologyStatus()->ApplyAllTechnologies();
-            pCountry->CalculateModifier();
-        }
-        CSystem::_nSeed = 0;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
-        CCountry::_nStartUnitIndex = 1;
+        return rulesworld::SampleStaticModifiers() + "\n" + TEST_MODIFIERS + ExtraModifiers();
     }
-    void TearDown() override
+    virtual std::string ExtraModifiers() const { return std::string(); }
+    void ShapeTemplate(CProvinceTemplate& provinceTemplate) const override
     {
-        CCurrentGameState::AccessInstance()->Clear();
-        CCurrentGameState::UninitialiseInstance();
-        CMap::UninitialiseInstance();
-        rules::UnloadDatabases();
-        CDefines::UninitialiseInstance();
-        CMonarch::DeleteHistoricalMonarchs();
-        CLeader::DeleteHistoricalLeaders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
+        int32_t const id = provinceTemplate.GetID();
+        if (id >= FIRST_PORT)
+        {
+            provinceTemplate.SetSeaZoneForPort(1000 + id);
+        }
     }
+    void StartCountry(CCountry& country) override { country.CalculateModifier(); }
 
-    static CProvince& Province(int32_t id) { return *CMap::AccessInstance()->GetProvince(id); }
-    static CCountryTag Tag(char const* text) { return CCountryDataBase::AccessInstance()->GetTag(text); }
-    static CCountry& Country(char const* tag)
-    {
-        CCountryDataBase* const pCountries = CCountryDataBase::AccessInstance();
-        return *pCountries->GetCountry(pCountries->GetTag(tag));
-    }
     static CGameState& Game() { return *CCurrentGameState::AccessInstance(); }
     static void SetToday(CRZ5Date const& date) { CCurrentGameState::AccessInstance()->SetDate(date); }
-    // The province becomes the country's, owned and controlled.
-    static void Own(CCountry& country, int32_t id) { Province(id).SetOwner(country.GetCountryTag()); }
-    static void GiveModifier(CCountry& country, char const* name) { country.AddTemporaryModifier(CString(name), 30); }
     static CFixedPoint ModifierValue(CCountry const& country, ModifierType kind)
     {
         return country.GetGlobalModifier().GetValue(kind);
@@ -125,12 +67,6 @@ protected:
     {
         support::CMemoryReader reader(text);
         CDefines::AccessInstance()->Read(*reader);
-    }
-    static CSubUnitDefinition const* Definition(char const* name)
-    {
-        CSubUnitDefinition const* const pDefinition = CSubUnitDataBase::AccessInstance()->GetSubUnit(CString(name));
-        EXPECT_NE(pDefinition, nullptr) << name;
-        return pDefinition;
     }
     // An army or fleet of the country in its capital or province 1, with one
     // sub-unit per definition at the strength given, mercenary when marked.
@@ -171,7 +107,5 @@ protected:
         country.AddUnit(pUnit);
         return pUnit;
     }
-
-    std::vector<std::unique_ptr<CProvinceTemplate>> m_Templates;
 };
 } // namespace economytest

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "economyfixture.h"
-#include "engine/text/textdatabase.h"
-#include "game/commands/orders.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
-#include "game/session/headlessgame.h"
+#include "tests/game/world/sampleworldgame.h"
 #include "engine/core/random.h"
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
@@ -83,6 +81,9 @@ public:
 class envoys : public economytest::economy_world
 {
 protected:
+    // The economy world's static modifiers with these tests' own after them.
+    std::string ExtraModifiers() const override { return ENVOY_MODIFIERS; }
+
     void SetUp() override
     {
         economy_world::SetUp();
@@ -90,12 +91,7 @@ protected:
         {
             return;
         }
-        // The economy world's static modifiers with the envoy tests' own after them.
-        std::ifstream file(RZ5_SOURCE_DIR "/data/common/static_modifiers.txt", std::ios::binary);
-        std::string const sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        support::CMemoryReader reader(sample + "\n" + economytest::TEST_MODIFIERS + ENVOY_MODIFIERS);
-        CStaticModifierDataBase::AccessInstance()->InitFromFile(&*reader);
-        // The defines the Parts' examples use, every other economy value as the world has it.
+        // The defines of the worked examples, every other economy value as the world has it.
         SetEconomyDefine(CDefines::COLONIST_COST, 50000);
         SetEconomyDefine(CDefines::COLONIST_COST_DISTANCE, 400000);
         SetEconomyDefine(CDefines::COLONIST_TIME_PER_DISTANCE, 600);
@@ -553,31 +549,9 @@ TEST_F(envoys, UnitsBurnAndSeizeEnemyColoniesAndAttackNativesOnlyOnFreeOrOwnLand
 namespace
 {
 // A new game on the sample world with its map, for the rules that measure distances.
-class envoys_on_the_map : public ::testing::Test
+class envoys_on_the_map : public worldgame::game_with_map
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
-        ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
-        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-    }
-    void TearDown() override
-    {
-        m_pGame.reset();
-        CCurrentGameState::UninitialiseInstance();
-        CMap::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
     static std::vector<CProvince*> LandProvinces()
     {
         std::vector<CProvince*> land;
@@ -603,8 +577,6 @@ protected:
         }
         return countries;
     }
-
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 
 CFixedPoint ClampFactor(CFixedPoint value)

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "economyfixture.h"
+#include "borderedworld.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/maptext.h"
@@ -18,33 +18,9 @@
 
 namespace
 {
-using economytest::economy_world;
-
-class knowledge_world : public economy_world
+class knowledge_world : public economytest::bordered_world
 {
 protected:
-    void TearDown() override
-    {
-        COwnerArea::CleanupAllOwnerAreas();
-        economy_world::TearDown();
-    }
-
-    // Both ways, as the map's adjacency tables are.
-    void Border(int32_t a, int32_t b)
-    {
-        m_Templates[static_cast<size_t>(a)]->AddAdjacency(SAdjacency{ADJACENCY_PLAIN, b, 0});
-        m_Templates[static_cast<size_t>(b)]->AddAdjacency(SAdjacency{ADJACENCY_PLAIN, a, 0});
-    }
-    static void City(int32_t id) { Province(id).SetCitySize(CFixedPoint(5000), false, false); }
-    static void Colony(int32_t id) { Province(id).SetCitySize(CFixedPoint(300), false, false); }
-
-    template<class TRelation>
-    static void Relate(char const* first, char const* second)
-    {
-        auto pRelation = std::make_unique<TRelation>();
-        pRelation->Init(Tag(first), Tag(second), CRZ5Date(1450, 1, 1));
-        Game().AccessDiplomacy().AddOwnedActive(std::move(pRelation));
-    }
     static bool Claims(char const* from, char const* against)
     {
         CDiplomacyStatus const* const pStatus = Country(from).FindRelation(Tag(against));

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "economyfixture.h"
+#include "borderedworld.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/province/ownerarea.h"
@@ -15,10 +15,9 @@
 
 namespace
 {
-using economytest::economy_world;
 using economytest::Thousandths;
 
-class ratings_world : public economy_world
+class ratings_world : public economytest::bordered_world
 {
 protected:
     void TearDown() override
@@ -33,25 +32,9 @@ protected:
                 }
             }
         }
-        COwnerArea::CleanupAllOwnerAreas();
-        economy_world::TearDown();
+        bordered_world::TearDown();
     }
 
-    void Border(int32_t a, int32_t b)
-    {
-        m_Templates[static_cast<size_t>(a)]->AddAdjacency(SAdjacency{ADJACENCY_PLAIN, b, 0});
-        m_Templates[static_cast<size_t>(b)]->AddAdjacency(SAdjacency{ADJACENCY_PLAIN, a, 0});
-    }
-    static void City(int32_t id) { Province(id).SetCitySize(CFixedPoint(5000), false, false); }
-    static void Colony(int32_t id) { Province(id).SetCitySize(CFixedPoint(300), false, false); }
-    static void Port(int32_t id) { Province(id).SetPortFor(1000 + id); }
-    template<class TRelation>
-    static void Relate(char const* first, char const* second)
-    {
-        auto pRelation = std::make_unique<TRelation>();
-        pRelation->Init(Tag(first), Tag(second), CRZ5Date(1450, 1, 1));
-        Game().AccessDiplomacy().AddOwnedActive(std::move(pRelation));
-    }
     // The country's provinces, in a chain of borders, the first its capital; the knowledge follows.
     static void Realm(CCountry& country, std::vector<int32_t> const& ids)
     {

@@ -3,13 +3,11 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../world/gamefixture.h"
+#include "../world/savefolder.h"
 #include "economyfixture.h"
 #include "game/commands/religioncommands.h"
 #include "game/country/country.h"
@@ -27,6 +25,9 @@ char const RELIGION_MODIFIERS[] = "humble_clergy = { missionary_cost = -0.25 }\n
 class religion : public economytest::economy_world
 {
 protected:
+    // The economy world's static modifiers with these tests' own after them.
+    std::string ExtraModifiers() const override { return RELIGION_MODIFIERS; }
+
     void SetUp() override
     {
         economy_world::SetUp();
@@ -34,10 +35,6 @@ protected:
         {
             return;
         }
-        std::ifstream file(RZ5_SOURCE_DIR "/data/common/static_modifiers.txt", std::ios::binary);
-        std::string const sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        support::CMemoryReader reader(sample + "\n" + economytest::TEST_MODIFIERS + RELIGION_MODIFIERS);
-        CStaticModifierDataBase::AccessInstance()->InitFromFile(&*reader);
         m_pCatholic = Faith("catholic");
         m_pEmbrite = Faith("embrite");
         m_pKindled = Faith("kindled");
@@ -274,16 +271,7 @@ namespace
 class religion_save : public testgame::game_on_sample_world
 {
 protected:
-    std::string SavedText()
-    {
-        std::string const path = std::string(RZ5_TEST_OUTPUT_DIR) + "/religion_save_" + std::to_string(getpid()) + ".sav";
-        CString problem;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), false, problem)) << problem.GetCharPtr();
-        std::ifstream input(path, std::ios::binary);
-        std::string const bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-        std::remove(path.c_str());
-        return bytes;
-    }
+    std::string SavedText() const { return m_Saves.Save(*m_pGame, "religion.sav"); }
     void TearDown() override
     {
         for (CReligion* pReligion : CReligionDataBase::AccessInstance()->GetReligions())
@@ -292,6 +280,8 @@ protected:
         }
         game_on_sample_world::TearDown();
     }
+
+    worldgame::CSaveFolder const m_Saves;
 };
 } // namespace
 

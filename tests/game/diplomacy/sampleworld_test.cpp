@@ -3,51 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/data/id.h"
-#include "engine/text/textdatabase.h"
-#include "game/commands/orders.h"
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/diplomacy/relation.h"
-#include "game/map/map.h"
-#include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
-#include "port/platform/files.h"
+#include "tests/game/world/sampleworldgame.h"
 
 namespace
 {
-class sample_world_standing : public ::testing::Test
+// The sample world's new game, as the headless game starts it.
+class sample_world_standing : public worldgame::game_with_map
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
-        ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
-        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-    }
-    void TearDown() override
-    {
-        m_pGame.reset();
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-    }
-
-    static CCountryTag Tag(char const* tag) { return CCountryDataBase::AccessInstance()->GetTag(tag); }
     static CCountry& Country(char const* tag) { return *CCurrentGameState::AccessInstance()->GetCountry(Tag(tag)); }
-
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 } // namespace
 
@@ -89,7 +59,7 @@ TEST_F(sample_world_standing, NeighbouringCapitalsAreAsFarApartAsTheMapSays)
 
 TEST_F(sample_world_standing, AYearOfPlayDriftsEveryRelationWithinItsBounds)
 {
-    m_pGame->RunDays(365);
+    m_pHeadless->RunDays(365);
     CCurrentGameState const& game = *CCurrentGameState::AccessInstance();
     int32_t moved = 0;
     for (CCountry const* pCountry : game.GetCountries())

@@ -2,11 +2,6 @@
 // the save blocks of relations, statuses and wars, and hostile input to their readers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,11 +15,10 @@
 #include "game/world/papacy.h"
 #include "historyfixture.h"
 #include "support/memoryio.h"
+#include "tests/game/world/savefolder.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-
 using historytest::Date;
 using historytest::START;
 
@@ -35,14 +29,6 @@ protected:
     {
         sample_world::SetUp();
         CHistoryDataBase::AccessInstance()->LoadDatabase();
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("diplomacy_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-        sample_world::TearDown();
     }
 
     static CCurrentGameState& Game() { return *CCurrentGameState::AccessInstance(); }
@@ -98,16 +84,9 @@ protected:
         return text;
     }
 
-    std::string Saved(bool binary, char const* name = "game.sav")
-    {
-        CString problem;
-        fs::path const path = m_Folder / name;
-        EXPECT_TRUE(Game().Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        std::ifstream input(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    }
+    std::string Saved(bool binary, char const* name = "game.sav") const { return m_Saves.Save(Game(), name, binary); }
 
-    fs::path m_Folder;
+    worldgame::CSaveFolder const m_Saves;
 };
 } // namespace
 
@@ -360,10 +339,10 @@ TEST_F(diplomacy_and_wars, a_new_game_saves_and_loads_back_byte_for_byte)
     {
         std::string const first = Saved(binary);
         CString problem;
-        ASSERT_TRUE(Game().Load(CString((m_Folder / "game.sav").c_str()), problem)) << problem.GetCharPtr();
+        ASSERT_TRUE(Game().Load(CString(m_Saves.Path("game.sav").c_str()), problem)) << problem.GetCharPtr();
         EXPECT_TRUE(first == Saved(binary)) << (binary ? "binary" : "text");
         std::string const other = Saved(!binary, "other.sav");
-        ASSERT_TRUE(Game().Load(CString((m_Folder / "other.sav").c_str()), problem)) << problem.GetCharPtr();
+        ASSERT_TRUE(Game().Load(CString(m_Saves.Path("other.sav").c_str()), problem)) << problem.GetCharPtr();
         EXPECT_TRUE(first == Saved(binary)) << (binary ? "binary" : "text");
     }
     // What was loaded is the game, not only its bytes.

@@ -3,24 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/data/id.h"
-#include "game/country/country.h"
-#include "game/country/countrydatabase.h"
-#include "game/country/monarch.h"
 #include "game/history/historydatabase.h"
-#include "game/map/map.h"
-#include "game/map/provincetemplate.h"
-#include "game/province/province.h"
-#include "game/rules/ruledatabases.h"
 #include "game/world/gamelog.h"
 #include "game/world/date.h"
-#include "game/world/gamestate.h"
-#include "port/platform/files.h"
 #include "support/logrecorder.h"
+#include "tests/game/world/rulesworld.h"
 
 namespace historytest
 {
@@ -34,42 +25,23 @@ inline CRZ5Date Date(char const* text)
     return CRZ5Date(CString(text));
 }
 
-class sample_world : public ::testing::Test
+// The sample world's rules and countries on provinces 0 to 87, land up to 69
+// and sea from 70; provinces and countries keep their history as their setters
+// change them, and no history folders are set.
+class sample_world : public rulesworld::rules_world
 {
 protected:
+    int32_t NumberOfProvinces() const override { return NO_OF_PROVINCES; }
+    bool IsLand(int32_t id) const override { return id < 70; }
+    void BeforeRules() override { history::InstallHooks(); }
+    void AfterGame() override { CHistoryDataBase::UninitialiseInstance(); }
+
     void SetUp() override
     {
-        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        CReferenceObject::TotalInit(0, 1);
-        history::InstallHooks();
-        rules::UnloadDatabases();
-        rules::LoadDatabases();
-        CMap::UninitialiseInstance();
-        for (int32_t id = 0; id < NO_OF_PROVINCES; ++id)
-        {
-            m_Templates.push_back(std::make_unique<CProvinceTemplate>(id, 0u, id < 70));
-            CMap::AccessInstance()->AddProvince(std::make_unique<CProvince>(id, m_Templates.back().get()));
-        }
-        CCurrentGameState::AccessInstance()->Initialise();
+        rules_world::SetUp();
         CHistoryDataBase::SetFolders(CHistoryDataBase::SFolders());
     }
-    void TearDown() override
-    {
-        CCurrentGameState::AccessInstance()->Clear();
-        CCurrentGameState::UninitialiseInstance();
-        CHistoryDataBase::UninitialiseInstance();
-        CMap::UninitialiseInstance();
-        rules::UnloadDatabases();
-        CMonarch::DeleteHistoricalMonarchs();
-        CReferenceObject::TotalCleanup();
-    }
 
-    static CProvince& Province(int32_t id) { return *CMap::AccessInstance()->GetProvince(id); }
-    static CCountry& Country(char const* tag)
-    {
-        CCountryDataBase* const pCountries = CCountryDataBase::AccessInstance();
-        return *pCountries->GetCountry(pCountries->GetTag(tag));
-    }
     static std::vector<std::string> Problems(support::CLogRecorder const& log)
     {
         std::vector<std::string> problems;
@@ -82,7 +54,5 @@ protected:
         }
         return problems;
     }
-
-    std::vector<std::unique_ptr<CProvinceTemplate>> m_Templates;
 };
 } // namespace historytest

@@ -3,15 +3,10 @@
 // one, wars that rest three years end in a white peace, and the names of wars count on with ordinals.
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/game/commands/commandgame.h"
 #include "warfixture.h"
 
 #include "engine/data/keywordids.h"
@@ -23,44 +18,10 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
-class war_scenario : public wartest::war_game
+// Wars in a game that saves to files of the test's own and loads them in place of the running game.
+class war_scenario : public wartest::war_game_on<commandtest::saving_game>
 {
 protected:
-    void SetUp() override
-    {
-        wartest::war_game::SetUp();
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("war_scenario_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-        wartest::war_game::TearDown();
-    }
-
-    // The game saved to a file of the test's folder; its bytes.
-    std::string Save(char const* name, bool binary = false) const
-    {
-        CString problem;
-        fs::path const path = m_Folder / name;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    // A new headless game from the saved file, in place of the running one.
-    void Load(char const* name)
-    {
-        m_pGame->AccessCombatManager().Clear();
-        m_pHeadless.reset();
-        CString problem;
-        m_pHeadless = CHeadlessGame::LoadSave(CString((m_Folder / name).c_str()), problem);
-        ASSERT_NE(nullptr, m_pHeadless) << problem.GetCharPtr();
-        m_pGame = CCurrentGameState::AccessInstance();
-    }
-
     static std::vector<std::string> BattleNames(CWar const& war)
     {
         std::vector<std::string> names;
@@ -85,7 +46,6 @@ protected:
     }
 
     static constexpr int32_t BATTLEFIELD = 12;
-    fs::path m_Folder;
 };
 
 TEST_F(war_scenario, ABattleIsRecordedInItsWarAndMovesTheScoreAndItsLines)

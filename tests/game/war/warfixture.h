@@ -34,21 +34,28 @@ inline CWar* StartWar(CCurrentGameState& game, CCountryTag const& attacker, CCou
 }
 
 // The sample world on its first day: the Brevaine War is fought (SRN and SKV
-// against CRV and VLS); HRN, EBH and KLV are at peace.
-class war_game : public worldgame::game_with_map
+// against CRV and VLS); HRN, EBH and KLV are at peace. Built on a game of the
+// sample world with its map (game_with_map or one derived from it, such as a
+// game that saves and loads).
+template<class TGame>
+class war_game_on : public TGame
 {
 protected:
+    using TGame::Country;
+    using TGame::m_pGame;
+    using TGame::Tag;
+
     // The game starts from the same generator whatever ran before it.
     void SetUp() override
     {
         CSystem::_nSeed = 0;
         CSystem::_nRandomCount = 0;
-        worldgame::game_with_map::SetUp();
+        TGame::SetUp();
     }
     void TearDown() override
     {
         m_pGame->AccessCombatManager().Clear();
-        worldgame::game_with_map::TearDown();
+        TGame::TearDown();
     }
 
     static CWar* WarOf(char const* first, char const* second)
@@ -144,4 +151,6 @@ protected:
 
     CSubUnitDefinition m_Infantry{CString("pikes"), 0};
 };
+
+using war_game = war_game_on<worldgame::game_with_map>;
 } // namespace wartest

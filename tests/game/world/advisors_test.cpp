@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "game/world/defines.h"
 #include "game/world/gamelog.h"
 #include "sampleworldgame.h"
+#include "savefolder.h"
 #include "support/logrecorder.h"
 #include "support/scratchfolder.h"
 
@@ -56,14 +55,7 @@ protected:
         return pAdvisor;
     }
 
-    std::string SaveText()
-    {
-        std::filesystem::path const path = support::TestFolder() / "game.txt";
-        CString problem;
-        EXPECT_TRUE(m_pGame->Save(CString(path.string().c_str()), false, problem)) << problem.GetCharPtr();
-        std::ifstream input(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    }
+    std::string SaveText() const { return m_Saves.Save(*m_pGame, "game.txt"); }
 
     bool LoadText(std::string const& text, CString& problem)
     {
@@ -71,6 +63,8 @@ protected:
     }
 
     static CFixedPoint CostPerSkill() { return CDefines::AccessInstance()->GetValue(CDefines::ADVISOR_COST); }
+
+    worldgame::CSaveFolder const m_Saves;
 };
 
 TEST_F(advisors, PurchaseCostIsThirtyMonthsLessOnePerYearDownToTen)

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "game/world/empire.h"
 #include "support/memoryio.h"
 #include "sampleworldgame.h"
+#include "savefolder.h"
 
 namespace
 {
@@ -296,17 +294,12 @@ TEST_F(empire_on_the_sample_world, the_emperor_and_the_electors_come_back_from_a
     m_pHeadless->RunDays(40);
     std::string const emperor = m_pGame->AccessEmpire().GetEmperor().GetTag();
     std::vector<std::string> const electors = SortedElectors();
-    std::filesystem::path const folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / "empire_save";
-    std::filesystem::create_directories(folder);
-    std::string const path = (folder / "empire.rz5").string();
+    worldgame::CSaveFolder const saves;
+    std::string const bytes = saves.Save(*m_pGame, "empire.rz5");
+    ASSERT_FALSE(HasFailure()) << "the game is saved";
     CString problem;
-    ASSERT_TRUE(m_pGame->Save(CString(path.c_str()), false, problem)) << problem.GetCharPtr();
-    std::ifstream input(path, std::ios::binary);
-    std::string const bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(m_pGame->LoadFromBytes(bytes, CString("empire.rz5"), problem)) << problem.GetCharPtr();
     EXPECT_EQ(std::string(m_pGame->AccessEmpire().GetEmperor().GetTag()), emperor);
     EXPECT_EQ(SortedElectors(), electors);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
 }
 } // namespace

@@ -2,9 +2,6 @@
 // what disqualifies a province, recruiters, the tutorial, and the offers' save form with damaged input.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +9,7 @@
 #include "game/world/gamelog.h"
 #include "game/world/mercenarygenerator.h"
 #include "sampleworldgame.h"
+#include "savefolder.h"
 #include "support/logrecorder.h"
 #include "support/scratchfolder.h"
 
@@ -104,14 +102,7 @@ protected:
     }
     bool m_bLeastWeightOne = false;
 
-    std::string SaveText()
-    {
-        std::filesystem::path const path = support::TestFolder() / "game.txt";
-        CString problem;
-        EXPECT_TRUE(m_pGame->Save(CString(path.string().c_str()), false, problem)) << problem.GetCharPtr();
-        std::ifstream input(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    }
+    std::string SaveText() const { return m_Saves.Save(*m_pGame, "game.txt"); }
 
     std::vector<std::vector<int32_t>> Queues() const
     {
@@ -126,6 +117,8 @@ protected:
         }
         return queues;
     }
+
+    worldgame::CSaveFolder const m_Saves;
 };
 
 TEST_F(mercenaries, EachRefillAddsTheBestScoringProvinceOfEveryShortQueue)

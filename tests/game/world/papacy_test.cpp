@@ -23,25 +23,6 @@
 
 namespace
 {
-// The synchronised generator's rule written out: the state steps to
-// state * 214013 + 2531011 and a draw is (state >> 16) & 0x7FFF.
-class CExpectedDraws
-{
-public:
-    explicit CExpectedDraws(int32_t state)
-        : m_nState(static_cast<uint32_t>(state))
-    {
-    }
-    int32_t Next()
-    {
-        m_nState = m_nState * 214013u + 2531011u;
-        return static_cast<int32_t>((m_nState >> 16) & 0x7FFFu);
-    }
-
-private:
-    uint32_t m_nState;
-};
-
 using support::Thousandths;
 
 // Serrane and Corvalle of the papal faith, Qeshar of another; the provinces
@@ -156,7 +137,7 @@ TEST_F(papacy_world, a_new_cardinal_is_drawn_from_provinces_weighed_by_tax_and_m
     {
         Papacy().Clear();
         Seed(seed * 7919);
-        CExpectedDraws draws(CRandom::GetState());
+        worldgame::CHandRandom draws(CRandom::GetState());
         int32_t const index = CCardinal::GetHistoricalCardinalIndex();
         ASSERT_TRUE(Papacy().MakeNewCardinal());
 
@@ -313,7 +294,7 @@ TEST_F(papacy_world, a_cardinal_drawn_to_die_is_replaced_and_his_successor_is_wa
     for (;; ++seed)
     {
         Seed(seed);
-        CExpectedDraws draws(CRandom::GetState());
+        worldgame::CHandRandom draws(CRandom::GetState());
         if (draws.Next() % 3000 > 1)
         {
             continue;

@@ -2,12 +2,7 @@
 // lost country rising again and declaring war, and rebel armies kept through a save.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,37 +17,16 @@
 #include "game/world/human.h"
 #include "game/world/revoltmanager.h"
 #include "preparedworld.h"
+#include "sampleworldgame.h"
+#include "savefolder.h"
 
 using preparedworld::prepared_world;
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// The generator's steps, as the rules know them: state x 214013 + 2531011, the draw (state >> 16) & 0x7fff.
-int32_t NextDraw(int32_t state)
-{
-    uint32_t const next = static_cast<uint32_t>(state) * 214013u + 2531011u;
-    return static_cast<int32_t>((next >> 16) & 0x7fffu);
-}
-
 class revolts : public prepared_world
 {
 public:
-    void SetUp() override
-    {
-        prepared_world::SetUp();
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("revolts_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
-    }
-
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-        prepared_world::TearDown();
-    }
-
     void AddCore(int32_t id, char const* tag) { Province(id)->AddAsCore(Tag(tag), true); }
 
     static CRevoltManager& Revolts() { return CRevoltManager::AccessInstance(); }
@@ -99,21 +73,14 @@ public:
         Country(defender)->RefreshWarFlags();
     }
 
-    std::string Saved(bool binary, char const* name = "game.sav")
-    {
-        CString problem;
-        fs::path const path = m_Folder / name;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        std::ifstream input(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    }
+    std::string Saved(bool binary, char const* name = "game.sav") const { return m_Saves.Save(*m_pGame, name, binary); }
 
     bool Load(std::string const& bytes, CString& problem)
     {
         return m_pGame->LoadFromBytes(bytes, CString("revolts.sav"), problem);
     }
 
-    fs::path m_Folder;
+    worldgame::CSaveFolder const m_Saves;
 };
 } // namespace
 
@@ -385,7 +352,7 @@ TEST_F(revolts, TheMonthlyCheckDrawsOncePerProvinceAndComparesWithTheRisk)
             ASSERT_FALSE(pCountry->GetControlledProvinces().IsEmpty());
             int32_t const first = *pCountry->GetControlledProvinces().begin();
             int32_t const risk = Province(first)->GetRevoltRisk().GetTruncated();
-            int32_t const draw = NextDraw(CRandom::GetState());
+            int32_t const draw = worldgame::CHandRandom(CRandom::GetState()).Next();
             int32_t const bonus = draw % divisor - risk + above;
             size_t const before = UnitsOf("REB", first).size();
             Revolts().DoRevoltCheck(pCountry, bonus);

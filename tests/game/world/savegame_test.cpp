@@ -1,12 +1,8 @@
 // Save games: the top level written and read back byte for byte in both forms, the file replaced only whole, and damaged saves refused with the game left as it was.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +12,8 @@
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "gamefixture.h"
+#include "savefolder.h"
+#include "support/scratchfolder.h"
 
 using testgame::game_on_sample_world;
 
@@ -23,16 +21,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadBytes(fs::path const& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(fs::path const& path, std::string const& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using support::ReadWholeFile;
+using support::WriteWholeFile;
 
 class save_game : public game_on_sample_world
 {
@@ -40,8 +30,6 @@ protected:
     void SetUp() override
     {
         game_on_sample_world::SetUp();
-        m_Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / ("save_game_" + std::to_string(getpid()));
-        fs::create_directories(m_Folder);
         // Something beyond a bare new game: a war with both sides and a
         // succession target, an emperor, a moved date and generator.
         auto* const pWar = new CWar();
@@ -58,21 +46,8 @@ protected:
         CRandom::SynchronisedSeed();
     }
 
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_Folder, error);
-        game_on_sample_world::TearDown();
-    }
-
     // The save written to a file of the test's folder, as bytes.
-    std::string Saved(bool binary, char const* name = "game.sav")
-    {
-        CString problem;
-        fs::path const path = m_Folder / name;
-        EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        return ReadBytes(path);
-    }
+    std::string Saved(bool binary, char const* name = "game.sav") const { return m_Saves.Save(*m_pGame, name, binary); }
 
     // Every refused load names the file, leaves the game's save form, digest
     // and generator as they were, and is not a loaded game.
@@ -95,7 +70,7 @@ protected:
         EXPECT_EQ(state, CRandom::GetState()) << what;
     }
 
-    fs::path m_Folder;
+    worldgame::CSaveFolder const m_Saves;
 };
 } // namespace
 
@@ -106,12 +81,12 @@ TEST_F(save_game, SaveLoadSaveIsByteIdenticalInBothForms)
         std::string const first = Saved(binary);
         ASSERT_FALSE(first.empty());
         CString problem;
-        ASSERT_TRUE(m_pGame->Load(CString((m_Folder / "game.sav").c_str()), problem)) << problem.GetCharPtr();
+        ASSERT_TRUE(m_pGame->Load(CString(m_Saves.Path("game.sav").c_str()), problem)) << problem.GetCharPtr();
         EXPECT_TRUE(m_pGame->IsSaveGame());
         EXPECT_TRUE(first == Saved(binary)) << (binary ? "binary" : "text");
         // The other form of the loaded game reads back to the same game as well.
         std::string const other = Saved(!binary);
-        ASSERT_TRUE(m_pGame->Load(CString((m_Folder / "game.sav").c_str()), problem)) << problem.GetCharPtr();
+        ASSERT_TRUE(m_pGame->Load(CString(m_Saves.Path("game.sav").c_str()), problem)) << problem.GetCharPtr();
         EXPECT_TRUE(first == Saved(binary));
         EXPECT_TRUE(other == Saved(!binary));
     }
@@ -145,38 +120,38 @@ TEST_F(save_game, ALoadedGameHoldsWhatWasSaved)
 
 TEST_F(save_game, AWriteReplacesTheFileWholeAndAFailureLeavesTheOldOne)
 {
-    fs::path const path = m_Folder / "game.sav";
-    WriteBytes(path, "the previous save");
+    fs::path const path = m_Saves.Path("game.sav");
+    WriteWholeFile(path, "the previous save");
     std::string const written = Saved(false);
     EXPECT_NE("the previous save", written);
-    EXPECT_FALSE(fs::exists(m_Folder / "game.sav.tmp"));
+    EXPECT_FALSE(fs::exists(m_Saves.Path("game.sav.tmp")));
 
     CString problem;
     // A folder that cannot exist (a file stands in its place): nothing is written anywhere.
-    WriteBytes(m_Folder / "a_file", "not a folder");
-    fs::path const impossible = m_Folder / "a_file" / "game.sav";
+    WriteWholeFile(m_Saves.Path("a_file"), "not a folder");
+    fs::path const impossible = m_Saves.Path("a_file") / "game.sav";
     EXPECT_FALSE(m_pGame->Save(CString(impossible.c_str()), false, problem));
     EXPECT_EQ(0U, std::string(problem.GetCharPtr()).find("Failed to write save file "));
-    EXPECT_EQ("not a folder", ReadBytes(m_Folder / "a_file"));
+    EXPECT_EQ("not a folder", ReadWholeFile(m_Saves.Path("a_file")));
 
     // A target that cannot be replaced (a folder with something in it): the
     // temporary file goes again and the folder stays.
-    fs::path const blocked = m_Folder / "blocked.sav";
+    fs::path const blocked = m_Saves.Path("blocked.sav");
     fs::create_directories(blocked);
-    WriteBytes(blocked / "keep", "kept");
+    WriteWholeFile(blocked / "keep", "kept");
     problem = CString();
     EXPECT_FALSE(m_pGame->Save(CString(blocked.c_str()), true, problem));
     EXPECT_FALSE(problem.IsEmpty());
-    EXPECT_FALSE(fs::exists(m_Folder / "blocked.sav.tmp"));
-    EXPECT_EQ("kept", ReadBytes(blocked / "keep"));
+    EXPECT_FALSE(fs::exists(m_Saves.Path("blocked.sav.tmp")));
+    EXPECT_EQ("kept", ReadWholeFile(blocked / "keep"));
     // The earlier save is untouched by the failures.
-    EXPECT_TRUE(written == ReadBytes(path));
+    EXPECT_TRUE(written == ReadWholeFile(path));
 }
 
 TEST_F(save_game, AMissingFileIsRefused)
 {
     CString problem;
-    fs::path const missing = m_Folder / "missing.sav";
+    fs::path const missing = m_Saves.Path("missing.sav");
     EXPECT_FALSE(m_pGame->Load(CString(missing.c_str()), problem));
     EXPECT_EQ(0U, std::string(problem.GetCharPtr()).find("Failed to load save file "));
     EXPECT_EQ(CRZ5Date(1460, 6, 11), m_pGame->GetDate());
