@@ -76,9 +76,10 @@ void PrintDigest(char const* label)
     std::printf("%s%s\n", label, FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
 }
 
-// A path named on the command line, made absolute before the data folder
-// becomes the working folder.
-bool MakeAbsolute(std::string& path, std::string& problem)
+// A file named on the command line, made absolute before the data folder
+// becomes the working folder. A folder where the option's file belongs is
+// refused here, before anything runs.
+bool MakeAbsolute(std::string& path, char const* option, std::string& problem)
 {
     if (path.empty())
     {
@@ -89,6 +90,11 @@ bool MakeAbsolute(std::string& path, std::string& problem)
     if (error)
     {
         problem = "the file \"" + path + "\" cannot be named from here";
+        return false;
+    }
+    if (std::filesystem::is_directory(absolute, error))
+    {
+        problem = std::string(option) + " needs a file, not the folder \"" + path + "\"";
         return false;
     }
     path = absolute.string();
@@ -106,6 +112,14 @@ bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
     if (pBookmark == nullptr)
     {
         problem = "--start names no bookmark of the data folder: \"" + options.m_StartBookmark + "\"";
+        return false;
+    }
+    if (!IsStartDate(pBookmark->GetDate()))
+    {
+        problem = "--start names the bookmark \"" + options.m_StartBookmark + "\" of " +
+                  pBookmark->GetDate().GetRz5String().GetCharPtr() + ", outside the start dates " +
+                  GetEarliestStartDate().GetRz5String().GetCharPtr() + " to " +
+                  GetLatestStartDate().GetRz5String().GetCharPtr();
         return false;
     }
     options.m_Start = pBookmark->GetDate();
@@ -260,9 +274,11 @@ int main(int argc, char** argv)
     {
         return Refuse(problem);
     }
-    if (!MakeAbsolute(options.m_LoadFile, problem) || !MakeAbsolute(options.m_SaveFile, problem) ||
-        !MakeAbsolute(options.m_CommandsFile, problem) || !MakeAbsolute(options.m_RecordFile, problem) ||
-        !EnterDataFolder(options.m_DataFolder, problem))
+    char const* const saveOption = options.m_bSaveText ? "--save-text" : "--save";
+    char const* const recordOption = options.m_bRecordText ? "--record-commands-text" : "--record-commands";
+    if (!MakeAbsolute(options.m_LoadFile, "--load", problem) || !MakeAbsolute(options.m_SaveFile, saveOption, problem) ||
+        !MakeAbsolute(options.m_CommandsFile, "--commands", problem) ||
+        !MakeAbsolute(options.m_RecordFile, recordOption, problem) || !EnterDataFolder(options.m_DataFolder, problem))
     {
         return Refuse(problem);
     }
