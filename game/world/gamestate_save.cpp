@@ -542,6 +542,8 @@ bool CCurrentGameState::ReadSaveBytes(std::string const& bytes, CString& errors)
         auto* const pFile = new CMemoryFile(&blob, false, text ? FILETYPE_TEXT : FILETYPE_BINARY);
         CLexer* const pLexer = text ? static_cast<CLexer*>(new CTextLexer(pFile)) : new CBinLexer(pFile);
         CReader reader(pLexer, CString(SESSION_NAME));
+        // The program wrote the save: whatever it would not have written is damage.
+        reader.SetStrict(true);
         m_bLastStatementRead = false;
         reader.Read(*this);
         if (!reader.IsOk())
