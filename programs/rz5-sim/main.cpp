@@ -126,6 +126,18 @@ bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
     return true;
 }
 
+// The data's mistakes are logged one line each as the data is read; the
+// user hears how many there were and where to read them.
+void ReportDataProblems(int32_t count)
+{
+    if (count <= 0)
+    {
+        return;
+    }
+    std::fprintf(stderr, "%s: %d %s in the data, see %s\n", PROGRAM_NAME, static_cast<int>(count),
+                 count == 1 ? "problem" : "problems", program::GetDebugLogPath().c_str());
+}
+
 int Run(SSimulatorOptions const& options)
 {
     std::unique_ptr<CHeadlessGame> pGame;
@@ -286,6 +298,7 @@ int main(int argc, char** argv)
     program::LoadLocalisation(CString(LANGUAGE));
     int result = 0;
     CString dataProblem;
+    int32_t const errorsBefore = program::GetGameErrorLines();
     if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
@@ -298,6 +311,7 @@ int main(int argc, char** argv)
     {
         // Events name the rules and the map's provinces: they are read after both.
         CEventManager::AccessInstance().ReadEvents();
+        ReportDataProblems(program::GetGameErrorLines() - errorsBefore);
         try
         {
             result = Run(options);
