@@ -22,6 +22,20 @@ CFixedPoint ToleratedFixedPoint(CToken const& Value)
     }
     return Element;
 }
+
+// A token that can never be a statement's key.
+bool IsPunctuation(CToken const& Token)
+{
+    for (int const nType : {TOKEN_EQUALS, TOKEN_QUOTE, TOKEN_OPEN_BRACE, TOKEN_OPEN_PARENTHESIS,
+                            TOKEN_CLOSE_PARENTHESIS, TOKEN_COMMA})
+    {
+        if (Token.Match(nType))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 // CReaderErrorEntry
@@ -163,6 +177,10 @@ void CReader::ReadSimpleStatement()
         return;
     }
     CopyToken(m_Key, GetLast());
+    if (m_bStrict && IsPunctuation(m_Key))
+    {
+        AddMalformed(m_Key);
+    }
     if (Fetch() == 0)
     {
         return;
@@ -179,6 +197,10 @@ void CReader::ReadSimpleStatement()
     }
     // Otherwise the token is dropped, and operator and value stay those of the
     // statement before.
+    else if (m_bStrict)
+    {
+        AddMalformed(GetLast());
+    }
 }
 
 bool CReader::IsAtListEnd()

@@ -70,6 +70,12 @@ public:
     CReader& operator=(CReader const&) = delete;
     virtual ~CReader();
 
+    // Strict reading, for input the program wrote itself (a save game): a statement whose key is punctuation, or
+    // whose key is not followed by "=", is recorded as "Malformed" instead of swallowing the token after the key;
+    // and readers that pass over the unknown keys of hand-written files record them as damage (IsStrict).
+    void SetStrict(bool bStrict) { m_bStrict = bStrict; }
+    bool IsStrict() const { return m_bStrict; }
+
     // True while no error was recorded; once false it stays false.
     bool IsOk() const { return m_Errors.IsEmpty(); }
     // Every entry's info followed by a line feed.
@@ -240,6 +246,7 @@ private:
     bool m_bTruncated = false;
     // Set when the current statement's value has been skipped.
     bool m_bValueSkipped = false;
+    bool m_bStrict = false;
     // The key and line of the last statement that asked a factory for an
     // object; skipping its value replaces the key token.
     CToken m_ObjectKey;

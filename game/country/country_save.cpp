@@ -723,7 +723,13 @@ void CCountry::ReadOtherKey(CReader& reader)
     Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "Unknown tag ==>'" << text << "'<==  in country file "
                                            << reader.GetFileName() << " # " << reader.GetLineNumber();
     // The value is passed over whole, so that a block's statements are not
-    // taken for the country's.
+    // taken for the country's; in a save game, which holds only what the
+    // program wrote, the key is damage.
+    if (reader.IsStrict())
+    {
+        reader.ReportUnexpected();
+        return;
+    }
     reader.SkipToken();
 }
 

@@ -5,13 +5,13 @@
 
 #include "engine/core/colour.h"
 #include "engine/data/keywordids.h"
-#include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/data/token.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+#include "game/rules/datafilereader.h"
 #include "game/world/gamelog.h"
 
 std::unique_ptr<CCountryDataBase> CCountryDataBase::_pInstance;
@@ -23,7 +23,6 @@ namespace
 {
 char const NO_TAG[] = "---";
 char const UNKNOWN_TAG[] = "XXX";
-char const SESSION_NAME[] = "UNNAMED_SESSION";
 char const ADJECTIVE_SUFFIX[] = "_ADJ";
 // Fewer names than this are reported: the unit naming draws from them.
 int32_t const MIN_RANDOM_NAMES = 10;
@@ -265,13 +264,20 @@ void CCountryDataBase::ReadCountryStatement(CReader& reader)
     CString const text = key.GetString();
     if (text.GetSize() != CCountryTag::TAG_LENGTH || key.Match(TOKEN_OPEN_BRACE) || key.Match(TOKEN_CLOSE_BRACE))
     {
-        // Keys of other lengths are passed over silently, their blocks whole.
+        // Keys of other lengths are passed over silently, their blocks whole;
+        // a brace where a statement belongs is a mistake of the file.
+        if (key.Match(TOKEN_OPEN_BRACE) || key.Match(TOKEN_CLOSE_BRACE))
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "A stray brace in " << reader.GetFileName() << " line "
+                                                        << reader.GetLineNumber() << ": passed over";
+        }
         reader.SkipToken();
         return;
     }
     if (GetTag(text.GetCharPtr()).IsValid())
     {
-        Log(__FILE__, __LINE__, GameError.GetKey()) << "Duplicate Country Tag - " << text;
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "Duplicate Country Tag - " << text << " in " << reader.GetFileName() << " line " << reader.GetLineNumber();
         reader.SkipToken();
         return;
     }
@@ -284,7 +290,7 @@ void CCountryDataBase::ReadCountryStatement(CReader& reader)
         pCountry->Read(reader);
         return;
     }
-    ReadCountryFile(*pCountry, reader.GetValue().GetString());
+    ReadCountryFile(*pCountry, reader.GetValue().GetString(), reader);
 }
 
 CArray<CString> CCountryDataBase::GetCountryFileCandidates(CString const& fileName) const
@@ -334,12 +340,12 @@ bool IsNameInsideFolder(CString const& fileName)
 }
 } // namespace
 
-void CCountryDataBase::ReadCountryFile(CCountry& country, CString const& fileName) const
+void CCountryDataBase::ReadCountryFile(CCountry& country, CString const& fileName, CReader const& naming) const
 {
     if (!IsNameInsideFolder(fileName))
     {
-        Log(__FILE__, __LINE__, GameError.GetKey())
-            << "Country file name outside the common folder refused: " << fileName;
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Country file name outside the common folder refused: " << fileName
+                                                    << " in " << naming.GetFileName() << " line " << naming.GetLineNumber();
         return;
     }
     CArray<CString> const paths = GetCountryFileCandidates(fileName);
@@ -348,7 +354,7 @@ void CCountryDataBase::ReadCountryFile(CCountry& country, CString const& fileNam
         std::unique_ptr<CReader> pReader;
         try
         {
-            pReader = std::make_unique<CReader>(new CTextLexer(paths[i]), CString(SESSION_NAME));
+            pReader = std::make_unique<CDataFileReader>(paths[i]);
         }
         catch (CFileException const& exception)
         {
@@ -357,7 +363,10 @@ void CCountryDataBase::ReadCountryFile(CCountry& country, CString const& fileNam
             {
                 continue;
             }
-            Log(__FILE__, __LINE__, GameError.GetKey()) << exception.GetInfo();
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "The country file " << fileName << " of "
+                                                        << country.GetCountryTag().GetTag() << " cannot be read ("
+                                                        << exception.GetInfo() << ") in " << naming.GetFileName()
+                                                        << " line " << naming.GetLineNumber();
             return;
         }
         country.Read(*pReader);

@@ -94,7 +94,8 @@ private:
     void AddTag(CCountryTag const& tag);
     CCountry* AddCountry(CCountryTag const& tag);
     void ReadCountryStatement(CReader& reader);
-    void ReadCountryFile(CCountry& country, CString const& fileName) const;
+    // The file the statement of the naming reader names; a file that cannot be read is logged with that statement's line.
+    void ReadCountryFile(CCountry& country, CString const& fileName, CReader const& naming) const;
     // The paths a country file is looked for at, in order.
     CArray<CString> GetCountryFileCandidates(CString const& fileName) const;
     void CheckCountries() const;

@@ -210,9 +210,9 @@ void CCountryHistoryEntry::ReadMember(CReader& reader, int key)
             pRecord = pChange;
             break;
         }
-        Log(__FILE__, __LINE__, GameError.GetKey())
-            << "Unknown History Command ==>'" << name << "'<==  for Country" << reader.GetFileName();
-        reader.SkipToken();
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Unknown History Command ==>'" << name << "'<==  for Country"
+                                                    << reader.GetFileName() << " line " << reader.GetLineNumber();
+        PassOverUnknown(reader);
         return;
     }
     }

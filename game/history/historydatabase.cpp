@@ -19,6 +19,7 @@
 #include "game/province/province.h"
 #include "game/province/provincehistoryhooks.h"
 #include "game/rules/building.h"
+#include "game/rules/datafilereader.h"
 #include "game/rules/idea.h"
 #include "game/war/war.h"
 #include "game/war/warhistory.h"
@@ -100,7 +101,7 @@ int32_t LeadingNumber(char const* text)
 
 void ReadInto(CPersistent& root, CString const& path)
 {
-    CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+    CDataFileReader reader(path);
     root.Read(reader);
 }
 
@@ -418,7 +419,7 @@ void CHistoryDataBase::LoadAdvisors()
     // listed and their statements checked, so that a damaged file is reported.
     for (CString const& path : ListFiles(CString("/Advisors/")))
     {
-        CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+        CDataFileReader reader(path);
         int32_t count = 0;
         while (!reader.IsAtFileEnd())
         {
@@ -444,7 +445,7 @@ void CHistoryDataBase::LoadDiplomacy()
     m_pDiplomacy = std::make_unique<CDiplomaticHistory>();
     for (CString const& path : ListFiles(CString("/Diplomacy/")))
     {
-        CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+        CDataFileReader reader(path);
         m_pDiplomacy->InitFromFile(reader);
         Log(__FILE__, __LINE__, GameSetup.GetKey())
             << "History loaded diplomacy from '" << path << "' entries = " << m_pDiplomacy->GetNumberOfChildren();
@@ -457,7 +458,7 @@ void CHistoryDataBase::LoadWars()
     for (CString const& path : ListFiles(CString("/Wars/")))
     {
         auto pWar = std::make_unique<CWar>();
-        CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+        CDataFileReader reader(path);
         pWar->ReadHistoryFile(reader);
         Log(__FILE__, __LINE__, GameSetup.GetKey()) << "History loaded for war filename = " << path
                                                     << " entires = " << pWar->GetHistory().GetNumberOfChildren();

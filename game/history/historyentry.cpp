@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/parser.h"
 #include "engine/data/writer.h"
 
 CHistoryEntry::~CHistoryEntry()
@@ -194,4 +195,14 @@ bool IsHistoryDateKey(char const* text)
         }
     }
     return false;
+}
+
+void PassOverUnknown(CReader& reader)
+{
+    if (reader.IsStrict())
+    {
+        reader.ReportUnexpected();
+        return;
+    }
+    reader.SkipToken();
 }

@@ -8,6 +8,7 @@
 #include "game/world/date.h"
 
 class CCountryHistoryEntry;
+class CReader;
 class CProvinceHistoryEntry;
 
 // Children stand in ascending date order; equal dates keep the order in which
@@ -69,3 +70,7 @@ private:
 
 // True when a date text (the key of a dated block) reads as a nonzero integer.
 bool IsHistoryDateKey(char const* text);
+
+// Passes over the value of a statement no history record knows, after it was logged: a history file goes on, while
+// a save game (a strict reader) holds only what the program wrote, so there the key is recorded as damage.
+void PassOverUnknown(CReader& reader);

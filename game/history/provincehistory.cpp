@@ -202,8 +202,8 @@ void CProvinceHistoryEntry::ReadMember(CReader& reader, int key)
         }
         Log(__FILE__, __LINE__, GameError.GetKey())
             << "Unknown History Command ==>'" << reader.GetKey().GetText() << "'<==  for province: "
-            << reader.GetFileName();
-        reader.SkipToken();
+            << reader.GetFileName() << " line " << reader.GetLineNumber();
+        PassOverUnknown(reader);
         return;
     }
     }

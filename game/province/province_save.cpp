@@ -238,33 +238,44 @@ void CProvince::ReadMember(CReader& reader, int key)
         }
         return;
     }
+    // A save names only the rules' own cultures, religions and goods: any other name is damage, never a province
+    // left without one.
     case KEYWORD_CULTURE:
-        if (CCultureDataBase const* pDatabase = CCultureDataBase::GetInstance())
+    {
+        CCultureDataBase const* const pDatabase = CCultureDataBase::GetInstance();
+        CCulture const* const pCulture = pDatabase != nullptr ? pDatabase->GetCulture(text) : nullptr;
+        if (!IsReal(pCulture))
         {
-            if (CCulture const* pCulture = pDatabase->GetCulture(text))
-            {
-                SetCulture(pCulture, false);
-            }
+            reader.ReportMalformed();
+            return;
         }
+        SetCulture(pCulture, false);
         return;
+    }
     case KEYWORD_RELIGION:
-        if (CReligionDataBase const* pDatabase = CReligionDataBase::GetInstance())
+    {
+        CReligionDataBase const* const pDatabase = CReligionDataBase::GetInstance();
+        CReligion const* const pReligion = pDatabase != nullptr ? pDatabase->GetReligion(text) : nullptr;
+        if (!IsReal(pReligion))
         {
-            if (CReligion const* pReligion = pDatabase->GetReligion(text))
-            {
-                SetReligion(pReligion, false);
-            }
+            reader.ReportMalformed();
+            return;
         }
+        SetReligion(pReligion, false);
         return;
+    }
     case KEYWORD_TRADE_GOODS:
-        if (CTradeGoodsDataBase const* pDatabase = CTradeGoodsDataBase::GetInstance())
+    {
+        CTradeGoodsDataBase const* const pDatabase = CTradeGoodsDataBase::GetInstance();
+        CTradeGoods const* const pGoods = pDatabase != nullptr ? pDatabase->GetTradeGoods(text) : nullptr;
+        if (!IsReal(pGoods))
         {
-            if (CTradeGoods const* pGoods = pDatabase->GetTradeGoods(text))
-            {
-                SetTradeGoods(pGoods, false);
-            }
+            reader.ReportMalformed();
+            return;
         }
+        SetTradeGoods(pGoods, false);
         return;
+    }
     case KEYWORD_CAPITAL:
         reader.Read(m_CapitalName);
         return;
@@ -330,7 +341,11 @@ void CProvince::ReadMember(CReader& reader, int key)
     case KEYWORD_LAST_CONTROL_CHANGE:
         return;
     default:
-        ReadOtherKey(reader);
+        if (!ReadOtherKey(reader))
+        {
+            // A key no province writes.
+            reader.ReportUnexpected();
+        }
         return;
     }
 }

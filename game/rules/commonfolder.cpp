@@ -3,14 +3,12 @@
 
 #include <string>
 
-#include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/system/exception.h"
+#include "game/rules/datafilereader.h"
 
 namespace
 {
-char const SESSION_NAME[] = "UNNAMED_SESSION";
-
 SCommonFolders& AccessFolders()
 {
     static SCommonFolders folders;
@@ -81,7 +79,7 @@ std::unique_ptr<CReader> OpenCommonFile(CString const& name)
     {
         try
         {
-            return std::make_unique<CReader>(new CTextLexer(paths[i]), CString(SESSION_NAME));
+            return std::make_unique<CDataFileReader>(paths[i]);
         }
         catch (CFileException const&)
         {

@@ -138,6 +138,7 @@ void CEvent::ReadMember(CReader& reader, int key)
     }
     // Anything else is passed over, a block to its closing brace, so that its
     // statements never become the event's.
+    scriptreader::LogError(reader, CString("Unknown event key '") + CString(reader.GetKey().GetText()) + CString("'"));
     scriptreader::SkipValue(reader);
 }
 

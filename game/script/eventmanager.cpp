@@ -9,7 +9,6 @@
 
 #include "engine/core/random.h"
 #include "engine/data/keywordids.h"
-#include "engine/data/lexer.h"
 #include "engine/data/parser.h"
 #include "engine/session/session.h"
 #include "engine/system/exception.h"
@@ -19,6 +18,7 @@
 #include "game/map/map.h"
 #include "game/province/province.h"
 #include "game/rules/commonfolder.h"
+#include "game/rules/datafilereader.h"
 #include "game/script/event.h"
 #include "game/script/eventscope.h"
 #include "game/world/gamelog.h"
@@ -29,7 +29,6 @@
 
 namespace
 {
-char const READER_CONTEXT[] = "UNNAMED_SESSION";
 char const EVENTS_FOLDER[] = "events";
 
 struct SListedFile
@@ -198,7 +197,7 @@ void CEventManager::ReadEventFile(CString const& path)
     std::unique_ptr<CReader> pReader;
     try
     {
-        pReader = std::make_unique<CReader>(new CTextLexer(path), CString(READER_CONTEXT));
+        pReader = std::make_unique<CDataFileReader>(path);
     }
     catch (CException const& exception)
     {
@@ -219,7 +218,7 @@ void CEventManager::ReadEvents(CReader& reader, CString const& fileName)
             // A closing brace with nothing open.
             reader.ReadToken();
             Log(__FILE__, __LINE__, GameError.GetKey())
-                << "Corrupt Event Table Entry - } in " << fileName << std::endl;
+                << "Corrupt Event Table Entry - } in " << fileName << " line " << reader.GetLineNumber() << std::endl;
             continue;
         }
         reader.ReadSimpleStatement();
@@ -236,7 +235,8 @@ void CEventManager::ReadEvents(CReader& reader, CString const& fileName)
         else
         {
             Log(__FILE__, __LINE__, GameError.GetKey())
-                << "Corrupt Event Table Entry - " << key.GetText() << " in " << fileName << std::endl;
+                << "Corrupt Event Table Entry - " << key.GetText() << " in " << fileName << " line "
+                << reader.GetLineNumber() << std::endl;
             // The whole block goes, so that its statements are not taken for events.
             reader.SkipToken();
         }
@@ -249,30 +249,32 @@ bool CEventManager::ReadEvent(CReader& reader, CString const& fileName, std::vec
     auto pEvent = std::make_unique<CEvent>();
     pEvent->Read(reader);
     CString const id(static_cast<int>(pEvent->GetEventId()));
+    // The event's last line: where a mistake in it is looked for.
+    CString const where = fileName + CString(" line ") + CString(static_cast<int>(reader.GetLineNumber()));
     if (pEvent->IsDuplicate())
     {
         Log(__FILE__, __LINE__, GameError.GetKey())
-            << "Event #" << id << " in " << fileName << " repeats the id of an event read before: it is left out"
-            << std::endl;
+            << "Event #" << id << " in " << fileName << " repeats the id of an event read before: it is left out ("
+            << where << ")" << std::endl;
         return false;
     }
     if (reader.IsTruncated())
     {
         Log(__FILE__, __LINE__, GameError.GetKey())
-            << "Event #" << id << " is cut off by the end of " << fileName << ": it is left out" << std::endl;
+            << "Event #" << id << " is cut off by the end of " << where << ": it is left out" << std::endl;
         return false;
     }
     if (pEvent->GetTitle().IsEmpty())
     {
-        Log(__FILE__, __LINE__, GameError.GetKey()) << "Event #" << id << " is missing a title in " << fileName << std::endl;
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Event #" << id << " is missing a title in " << where << std::endl;
     }
     if (pEvent->GetDesc().IsEmpty())
     {
-        Log(__FILE__, __LINE__, GameError.GetKey()) << "Event #" << id << " is missing a desc in " << fileName << std::endl;
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Event #" << id << " is missing a desc in " << where << std::endl;
     }
     if (pEvent->GetOptions().empty())
     {
-        Log(__FILE__, __LINE__, GameError.GetKey()) << "Event #" << id << " has no options in " << fileName << std::endl;
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "Event #" << id << " has no options in " << where << std::endl;
     }
     list.push_back(std::move(pEvent));
     return true;

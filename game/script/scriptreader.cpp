@@ -22,7 +22,8 @@ void SkipValue(CReader& reader)
 
 void LogError(CReader const& reader, CString const& text)
 {
-    Log(__FILE__, __LINE__, GameError.GetKey()) << text << " in " << reader.GetFileName() << std::endl;
+    Log(__FILE__, __LINE__, GameError.GetKey())
+        << text << " in " << reader.GetFileName() << " line " << reader.GetLineNumber() << std::endl;
 }
 
 bool IsProvinceId(int32_t id)

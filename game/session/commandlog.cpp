@@ -2,7 +2,6 @@
 #include "game/session/commandlog.h"
 
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 
@@ -18,6 +17,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "port/platform/files.h"
 
 namespace commandlog
 {
@@ -194,13 +194,13 @@ bool Read(std::string const& bytes, CRZ5Date const& start, SLog& log, std::strin
 
 bool ReadFile(std::string const& path, CRZ5Date const& start, SLog& log, std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    std::string reason;
+    if (!ReadFileBytes(path.c_str(), bytes, reason))
     {
-        problem = "the command log \"" + path + "\" cannot be read";
+        problem = "the command log \"" + path + "\" cannot be read (" + reason + ")";
         return false;
     }
-    std::string const bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return Read(bytes, start, log, problem);
 }
 

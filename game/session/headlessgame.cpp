@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -312,15 +311,12 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
         return nullptr;
     }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    std::ifstream input(path.GetCharPtr(), std::ios::binary);
     std::string bytes;
-    if (input)
+    std::string reason;
+    if (!ReadFileBytes(path.GetCharPtr(), bytes, reason))
     {
-        bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
-    }
-    if (!input && !input.eof())
-    {
-        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read");
+        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read (") +
+                  CString(reason.c_str()) + CString(")");
         return nullptr;
     }
     if (!pGameState->LoadFromBytes(bytes, path, problem))

@@ -11,6 +11,21 @@
 #include "game/rules/ruledatabase.h"
 #include "game/world/gamelog.h"
 
+CRZ5Date GetEarliestStartDate()
+{
+    return CRZ5Date(1453, 4, 29);
+}
+
+CRZ5Date GetLatestStartDate()
+{
+    return CRZ5Date(1789, 6, 13);
+}
+
+bool IsStartDate(CRZ5Date const& date)
+{
+    return date >= GetEarliestStartDate() && date <= GetLatestStartDate();
+}
+
 std::unique_ptr<CBookmarkDatabase> CBookmarkDatabase::_pInstance;
 
 CBookmark::CBookmark() = default;

@@ -13,6 +13,12 @@
 class CReader;
 class CWriter;
 
+// The span a new game may start in, both ends included: the set-up's date control keeps to it, and a start date
+// given by hand outside it is refused.
+CRZ5Date GetEarliestStartDate();
+CRZ5Date GetLatestStartDate();
+bool IsStartDate(CRZ5Date const& date);
+
 class CBookmark : public CPersistent
 {
 public:

@@ -2,15 +2,13 @@
 #include "game/world/defines.h"
 
 #include "engine/data/keywordids.h"
-#include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "game/rules/datafilereader.h"
 
 std::unique_ptr<CDefines> CDefines::_pInstance;
 
 namespace
 {
-char const SESSION_NAME[] = "UNNAMED_SESSION";
-
 // A default written as a decimal becomes thousandths as a float converts.
 CFixedPoint Decimal(float value)
 {
@@ -116,7 +114,7 @@ void CDefines::UninitialiseInstance()
 
 void CDefines::Init(CString const& path)
 {
-    CReader reader(new CTextLexer(path), CString(SESSION_NAME));
+    CDataFileReader reader(path);
     Read(reader);
 }
 

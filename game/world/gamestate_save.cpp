@@ -32,6 +32,7 @@
 #include "game/world/mercenarygenerator.h"
 #include "game/world/papacy.h"
 #include "game/world/revoltmanager.h"
+#include "port/platform/files.h"
 
 namespace
 {
@@ -476,16 +477,12 @@ bool CCurrentGameState::Save(CString const& path, bool binary, CString& problem)
 
 bool CCurrentGameState::Load(CString const& path, CString& problem)
 {
-    std::ifstream input(path.GetCharPtr(), std::ios::binary);
-    if (!input)
+    std::string bytes;
+    std::string reason;
+    if (!ReadFileBytes(path.GetCharPtr(), bytes, reason))
     {
-        problem = CString("Failed to load save file ") + path + CString(": the file cannot be opened");
-        return false;
-    }
-    std::string const bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    if (input.bad())
-    {
-        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read");
+        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read (") +
+                  CString(reason.c_str()) + CString(")");
         return false;
     }
     return LoadFromBytes(bytes, path, problem);
@@ -545,6 +542,8 @@ bool CCurrentGameState::ReadSaveBytes(std::string const& bytes, CString& errors)
         auto* const pFile = new CMemoryFile(&blob, false, text ? FILETYPE_TEXT : FILETYPE_BINARY);
         CLexer* const pLexer = text ? static_cast<CLexer*>(new CTextLexer(pFile)) : new CBinLexer(pFile);
         CReader reader(pLexer, CString(SESSION_NAME));
+        // The program wrote the save: whatever it would not have written is damage.
+        reader.SetStrict(true);
         m_bLastStatementRead = false;
         reader.Read(*this);
         if (!reader.IsOk())

@@ -187,6 +187,40 @@ bool ChooseFileSystemPath(char const* path, std::string& result)
 }
 }
 
+bool ReadFileBytes(char const* path, std::string& bytes, std::string& reason)
+{
+    bytes.clear();
+    FILE* const file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr)
+    {
+        reason = path != nullptr ? std::strerror(errno) : "no path";
+        return false;
+    }
+    struct stat status = {};
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        std::fclose(file);
+        reason = "it is a folder";
+        return false;
+    }
+    char buffer[65536];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        bytes.append(buffer, read);
+    }
+    bool const failed = std::ferror(file) != 0;
+    int const error = errno;
+    std::fclose(file);
+    if (failed)
+    {
+        bytes.clear();
+        reason = std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
 void ConvertBackslashToSlash(char* text)
 {
     if (text == nullptr)

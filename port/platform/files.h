@@ -20,6 +20,11 @@ DIR* opendir_fixed(char const* path);
 // Replaces every backslash of the text by a slash in place; null is ignored.
 void ConvertBackslashToSlash(char* text);
 
+// The whole content of the file at the path, taken as it is (no preparation):
+// false, with the reason, when it cannot be opened or read, or when it is a
+// folder. Never throws, whatever the path names.
+bool ReadFileBytes(char const* path, std::string& bytes, std::string& reason);
+
 // Removes the file (after the same preparation); true when it was removed.
 bool DeleteFileA(char const* path);
 

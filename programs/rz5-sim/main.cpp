@@ -76,9 +76,10 @@ void PrintDigest(char const* label)
     std::printf("%s%s\n", label, FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())).GetCharPtr());
 }
 
-// A path named on the command line, made absolute before the data folder
-// becomes the working folder.
-bool MakeAbsolute(std::string& path, std::string& problem)
+// A file named on the command line, made absolute before the data folder
+// becomes the working folder. A folder where the option's file belongs is
+// refused here, before anything runs.
+bool MakeAbsolute(std::string& path, char const* option, std::string& problem)
 {
     if (path.empty())
     {
@@ -89,6 +90,11 @@ bool MakeAbsolute(std::string& path, std::string& problem)
     if (error)
     {
         problem = "the file \"" + path + "\" cannot be named from here";
+        return false;
+    }
+    if (std::filesystem::is_directory(absolute, error))
+    {
+        problem = std::string(option) + " needs a file, not the folder \"" + path + "\"";
         return false;
     }
     path = absolute.string();
@@ -108,8 +114,28 @@ bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
         problem = "--start names no bookmark of the data folder: \"" + options.m_StartBookmark + "\"";
         return false;
     }
+    if (!IsStartDate(pBookmark->GetDate()))
+    {
+        problem = "--start names the bookmark \"" + options.m_StartBookmark + "\" of " +
+                  pBookmark->GetDate().GetRz5String().GetCharPtr() + ", outside the start dates " +
+                  GetEarliestStartDate().GetRz5String().GetCharPtr() + " to " +
+                  GetLatestStartDate().GetRz5String().GetCharPtr();
+        return false;
+    }
     options.m_Start = pBookmark->GetDate();
     return true;
+}
+
+// The data's mistakes are logged one line each as the data is read; the
+// user hears how many there were and where to read them.
+void ReportDataProblems(int32_t count)
+{
+    if (count <= 0)
+    {
+        return;
+    }
+    std::fprintf(stderr, "%s: %d %s in the data, see %s\n", PROGRAM_NAME, static_cast<int>(count),
+                 count == 1 ? "problem" : "problems", program::GetDebugLogPath().c_str());
 }
 
 int Run(SSimulatorOptions const& options)
@@ -260,9 +286,11 @@ int main(int argc, char** argv)
     {
         return Refuse(problem);
     }
-    if (!MakeAbsolute(options.m_LoadFile, problem) || !MakeAbsolute(options.m_SaveFile, problem) ||
-        !MakeAbsolute(options.m_CommandsFile, problem) || !MakeAbsolute(options.m_RecordFile, problem) ||
-        !EnterDataFolder(options.m_DataFolder, problem))
+    char const* const saveOption = options.m_bSaveText ? "--save-text" : "--save";
+    char const* const recordOption = options.m_bRecordText ? "--record-commands-text" : "--record-commands";
+    if (!MakeAbsolute(options.m_LoadFile, "--load", problem) || !MakeAbsolute(options.m_SaveFile, saveOption, problem) ||
+        !MakeAbsolute(options.m_CommandsFile, "--commands", problem) ||
+        !MakeAbsolute(options.m_RecordFile, recordOption, problem) || !EnterDataFolder(options.m_DataFolder, problem))
     {
         return Refuse(problem);
     }
@@ -270,6 +298,7 @@ int main(int argc, char** argv)
     program::LoadLocalisation(CString(LANGUAGE));
     int result = 0;
     CString dataProblem;
+    int32_t const errorsBefore = program::GetGameErrorLines();
     if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
@@ -282,6 +311,7 @@ int main(int argc, char** argv)
     {
         // Events name the rules and the map's provinces: they are read after both.
         CEventManager::AccessInstance().ReadEvents();
+        ReportDataProblems(program::GetGameErrorLines() - errorsBefore);
         try
         {
             result = Run(options);

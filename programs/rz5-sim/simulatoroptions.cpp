@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "game/world/bookmark.h"
+
 namespace
 {
 // A whole number from min to the largest int32; false for anything else.
@@ -27,19 +29,58 @@ bool ReadCount(char const* text, int32_t min, int32_t& value)
     return true;
 }
 
-// The date parser leaves a date alone when the text is not a date: two
-// different dates that both stay as they were show a text that is not one.
-bool ReadDate(char const* text, CRZ5Date& date)
+// A whole number of decimal digits, at most nine of them; false for anything else.
+bool ReadDigits(std::string const& text, int& value)
 {
-    CRZ5Date first(1, 0, 0);
-    CRZ5Date second(2, 0, 0);
-    first.SetFromString(CString(text));
-    second.SetFromString(CString(text));
-    if (first != second)
+    if (text.empty() || text.size() > 9)
     {
         return false;
     }
-    date = first;
+    value = 0;
+    for (char const c : text)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+        {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// "year.month.day" naming a day of the calendar: the month from 1 to 12 (or its keyword, "jan" .. "dec"), the day
+// within the month. The game's own date parser runs a day or month past its end on into the next; a start date given
+// by hand that does so is a mistake, never another day.
+bool ReadCalendarDate(char const* text, CRZ5Date& date)
+{
+    std::string const whole = text;
+    size_t const first = whole.find('.');
+    size_t const second = first == std::string::npos ? std::string::npos : whole.find('.', first + 1);
+    if (second == std::string::npos || whole.find('.', second + 1) != std::string::npos)
+    {
+        return false;
+    }
+    std::string const monthText = whole.substr(first + 1, second - first - 1);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!ReadDigits(whole.substr(0, first), year) || !ReadDigits(whole.substr(second + 1), day))
+    {
+        return false;
+    }
+    if (ReadDigits(monthText, month))
+    {
+        --month;
+    }
+    else
+    {
+        month = CRZ5Date::MapMonth(CString(monthText.c_str()));
+    }
+    if (month < 0 || day < 1 || day > CGregorianDate::GetMonthSize(month))
+    {
+        return false;
+    }
+    date = CRZ5Date(year, month, day - 1);
     return true;
 }
 
@@ -164,7 +205,7 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
-        else if (ReadDate(value, options.m_Start))
+        else if (ReadCalendarDate(value, options.m_Start) && IsStartDate(options.m_Start))
         {
             options.m_StartBookmark.clear();
         }
@@ -174,7 +215,9 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
         }
         else
         {
-            problem = std::string("--start needs a date such as 1453.5.30 or a bookmark's name, not \"") + value + "\"";
+            problem = std::string("--start needs a date from ") + GetEarliestStartDate().GetRz5String().GetCharPtr() +
+                      " to " + GetLatestStartDate().GetRz5String().GetCharPtr() +
+                      " (year.month.day) or a bookmark's name, not \"" + value + "\"";
             return false;
         }
     }

@@ -46,5 +46,7 @@ struct SSimulatorOptions
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
 // "--record-commands FILE" and "--record-commands-text FILE"; --join excludes the last three;
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
+// A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked
+// once the data folder's bookmarks are read.
 // False, with one line saying what is wrong, for anything else.
 bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& options, std::string& problem);

@@ -1,6 +1,7 @@
 // The programs' shared start-up and shutdown.
 #include "programs/startup/startup.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ostream>
 
@@ -75,6 +76,28 @@ void CloseDebugLog()
         _pDebugLog = nullptr;
     }
 }
+
+// The game's error category goes to the debug output as every category
+// without a file does, counted on the way: a program tells its user how many
+// problems the data showed, and where to read them.
+class CCountingLogger : public CLogger
+{
+public:
+    using CLogger::Log;
+    void Log(int nCategory, CString const& File, int nLine, CString const& Text) override
+    {
+        ++m_nLines;
+        m_DebugOutput.Log(nCategory, File, nLine, Text);
+    }
+    int32_t GetLines() const { return m_nLines.load(); }
+
+private:
+    CDebugWindowLogger m_DebugOutput;
+    std::atomic<int32_t> m_nLines{0};
+};
+
+// Routed while the standard logs are open; the routing does not own it.
+CCountingLogger _GameErrorLogger;
 } // namespace
 
 char const program::LOG_FOLDER[] = "logs\\";
@@ -92,6 +115,7 @@ void program::StartServices(int32_t machineId)
     else
     {
         OpenDebugLog();
+        CFilterLogger::SetLogger(LOG_KEY_ERROR, &_GameErrorLogger);
     }
     CReferenceObject::TotalInit(0, machineId);
     InitOrders();
@@ -105,6 +129,18 @@ bool program::LoadLocalisation(CString const& language)
         return false;
     }
     return true;
+}
+
+int32_t program::GetGameErrorLines()
+{
+    return _GameErrorLogger.GetLines();
+}
+
+std::string program::GetDebugLogPath()
+{
+    std::string path = DEBUG_LOG;
+    ConvertBackslashToSlash(path.data());
+    return GetDataFolder() + "/" + path;
 }
 
 void program::StopServices()

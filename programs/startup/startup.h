@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/text.h"
 
@@ -19,6 +20,11 @@ void StartServices(int32_t machineId);
 // folder in the language the settings name ("l_english" ...; English for
 // any other); false, logged, when there is no table.
 bool LoadLocalisation(CString const& language);
+// The lines logged in the game's error category since the services started:
+// mistakes found in the data, among others. They go to the debug log, the
+// file at the absolute path GetDebugLogPath gives.
+int32_t GetGameErrorLines();
+std::string GetDebugLogPath();
 // Releases, in this order, the localisation, the command prototypes, the
 // identities, the keyword tokens, the logs and the platform system.
 void StopServices();

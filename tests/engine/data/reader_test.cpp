@@ -78,6 +78,44 @@ TEST(Reader, BareWordSwallowsTheTokenAfterIt)
     EXPECT_TRUE(Reader->IsAtFileEnd());
 }
 
+// A strict reader (a save game's) records what the lenient one swallows: a
+// key without "=" and punctuation standing where a key belongs.
+TEST(Reader, StrictReadingRecordsStatementsWithoutEquals)
+{
+    struct SCase
+    {
+        char const* m_pText;
+        std::vector<std::string> m_Errors;
+    };
+    SCase const Cases[] = {
+        // The rest of the line is out of step: each dropped token is named.
+        { "x = 1 a b = d",
+          { "Malformed token: b, near line: 1", "Malformed token: =, near line: 1", "Malformed token: d, near line: 1" } },
+        { "x = 1\n) treasury = 5",
+          { "Malformed token: ), near line: 2", "Malformed token: treasury, near line: 2",
+            "Malformed token: =, near line: 2", "Malformed token: 5, near line: 2" } },
+        { "x = 1\n, = 5", { "Malformed token: ,, near line: 2" } },
+        { "x = 1\ny = 2", {} },
+    };
+    for (SCase const& Case : Cases)
+    {
+        CMemoryReader Lenient(Case.m_pText);
+        CMemoryReader Strict(Case.m_pText);
+        Strict->SetStrict(true);
+        EXPECT_FALSE(Lenient->IsStrict());
+        EXPECT_TRUE(Strict->IsStrict());
+        while (!Strict->IsAtFileEnd())
+        {
+            Strict->ReadSimpleStatement();
+            Lenient->ReadSimpleStatement();
+            // Both walk the same statements: strictness only records.
+            EXPECT_STREQ(Strict->GetKey().GetText(), Lenient->GetKey().GetText()) << Case.m_pText;
+        }
+        EXPECT_TRUE(Lenient->IsOk()) << Case.m_pText;
+        EXPECT_EQ(ErrorInfos(*Strict), Case.m_Errors) << Case.m_pText;
+    }
+}
+
 TEST(Reader, UnexpectedKeySkipsItsWholeBlock)
 {
     CMemoryReader Reader("before = 1\nfoo = { a = 1 c = { b = 2 } }\nafter = 2\n");

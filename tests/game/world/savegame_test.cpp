@@ -148,13 +148,19 @@ TEST_F(save_game, AWriteReplacesTheFileWholeAndAFailureLeavesTheOldOne)
     EXPECT_TRUE(written == ReadWholeFile(path));
 }
 
-TEST_F(save_game, AMissingFileIsRefused)
+TEST_F(save_game, AMissingFileOrAFolderIsRefused)
 {
-    CString problem;
-    fs::path const missing = m_Saves.Path("missing.sav");
-    EXPECT_FALSE(m_pGame->Load(CString(missing.c_str()), problem));
-    EXPECT_EQ(0U, std::string(problem.GetCharPtr()).find("Failed to load save file "));
-    EXPECT_EQ(CRZ5Date(1460, 6, 11), m_pGame->GetDate());
+    fs::create_directories(m_Saves.Path("a_folder.sav"));
+    for (char const* name : {"missing.sav", "a_folder.sav"})
+    {
+        CString problem;
+        fs::path const path = m_Saves.Path(name);
+        EXPECT_FALSE(m_pGame->Load(CString(path.c_str()), problem)) << name;
+        EXPECT_EQ(0U, std::string(problem.GetCharPtr()).find("Failed to load save file " + path.string() +
+                                                             ": the file cannot be read ("))
+            << problem.GetCharPtr();
+        EXPECT_EQ(CRZ5Date(1460, 6, 11), m_pGame->GetDate());
+    }
 }
 
 // A save cut anywhere is refused: never taken as a shorter game.

@@ -236,3 +236,32 @@ TEST_F(Files, SetDataFolderSelectsWhereRelativePathsLead)
     ASSERT_TRUE(SetDataFolder(Before.c_str()));
 }
 }
+
+TEST_F(Files, ReadFileBytesTakesFilesAndRefusesFoldersAndMissingOnes)
+{
+    std::string const Binary("a\0b\r\n\xff", 6);
+    WriteWholeFile(m_Root / "binary.dat", Binary);
+    WriteWholeFile(m_Root / "empty.dat", "");
+    std::string Bytes = "left over";
+    std::string Reason;
+    EXPECT_TRUE(ReadFileBytes((m_Root / "binary.dat").c_str(), Bytes, Reason));
+    EXPECT_EQ(Bytes, Binary);
+    EXPECT_TRUE(ReadFileBytes((m_Root / "empty.dat").c_str(), Bytes, Reason));
+    EXPECT_EQ(Bytes, "");
+
+    struct SRefused
+    {
+        std::string m_Path;
+        char const* m_pReason;
+    };
+    for (SRefused const& Refused : {SRefused{Root() + "/Empty", "it is a folder"},
+                                    SRefused{Root(), "it is a folder"},
+                                    SRefused{Root() + "/missing.dat", "No such file or directory"}})
+    {
+        Bytes = "left over";
+        EXPECT_FALSE(ReadFileBytes(Refused.m_Path.c_str(), Bytes, Reason)) << Refused.m_Path;
+        EXPECT_EQ(Reason, Refused.m_pReason) << Refused.m_Path;
+        EXPECT_EQ(Bytes, "") << Refused.m_Path;
+    }
+    EXPECT_FALSE(ReadFileBytes(nullptr, Bytes, Reason));
+}

@@ -304,6 +304,18 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
     }
 }
 
+TEST_F(command_log, AFolderOrAMissingFileIsNoLog)
+{
+    for (std::string const path : {std::string(RZ5_SOURCE_DIR) + "/tests", std::string(RZ5_SOURCE_DIR) + "/no_such.log"})
+    {
+        commandlog::SLog log;
+        std::string problem;
+        EXPECT_FALSE(commandlog::ReadFile(path, CRZ5Date(1453, 4, 29), log, problem)) << path;
+        EXPECT_EQ(problem.rfind("the command log \"" + path + "\" cannot be read (", 0), 0u) << problem;
+        EXPECT_TRUE(log.m_Entries.empty());
+    }
+}
+
 TEST_F(command_log, EveryCutAndDamageOfALogReadsWithoutHarmAndReplaysOnlyValidCommands)
 {
     support::CLogRecorder quiet;

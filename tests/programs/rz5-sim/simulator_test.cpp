@@ -130,6 +130,15 @@ TEST(simulator, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         "--digest-every 0",
         "--start 1453.13",
         "--start yesterday",
+        // Dates off the calendar or outside the start dates.
+        "--start 1453.13.40",
+        "--start 1460.2.29",
+        "--start 1460.0.5",
+        "--start 1460.6.0",
+        "--start -5.1.1",
+        "--start 9999.12.31",
+        "--start 1453.5.29",
+        "--start 1789.7.15",
         "--data ''",
         "--days 3 extra",
     };
@@ -140,6 +149,26 @@ TEST(simulator, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         EXPECT_TRUE(run.m_Output.empty()) << arguments;
         EXPECT_EQ(1, std::count(run.m_Errors.begin(), run.m_Errors.end(), '\n')) << arguments << ": " << run.m_Errors;
         EXPECT_EQ(0U, run.m_Errors.find("rz5-sim: ")) << run.m_Errors;
+    }
+}
+
+TEST(simulator, TheLastStartDateIsTakenWithAMonthByName)
+{
+    SRun const run = RunSimulator(SOURCE_DIR, "--data " + Quote(DATA_FOLDER) + " --start 1789.jul.14 --days 1");
+    ExpectClosingLines(run, "1789.7.15");
+}
+
+// A folder where a file belongs is refused before anything runs, not met by the file's reader or writer.
+TEST(simulator, AFolderWhereAFileBelongsIsRefusedWithOneLineAndStatusTwo)
+{
+    std::string const folder = Quote(SOURCE_DIR + "/tests");
+    for (char const* option : {"--load", "--commands", "--save", "--save-text", "--record-commands"})
+    {
+        SRun const run = RunSimulator(SOURCE_DIR, "--data " + Quote(DATA_FOLDER) + " " + option + " " + folder);
+        EXPECT_EQ(2, run.m_nExitStatus) << option;
+        EXPECT_TRUE(run.m_Output.empty()) << option;
+        EXPECT_EQ("rz5-sim: " + std::string(option) + " needs a file, not the folder \"" + SOURCE_DIR + "/tests\"\n",
+                  run.m_Errors);
     }
 }
 
