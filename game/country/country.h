@@ -330,7 +330,7 @@ public:
     CFixedPoint GetDiplomaticDistance(CCountryTag const& tag) const;
     // Floored at 0.
     void AddWarExhaustion(CFixedPoint amount);
-    // The month's subsidies, paid and received.
+    // The month's subsidies this country pays, booked for it and for the receivers.
     void BookSubsidies();
     // The month's drift of every relation and the end of treaties whose time ran out.
     void UpdateRelations();
