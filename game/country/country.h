@@ -821,6 +821,8 @@ private:
     void ReadFixedList(CReader& reader, CArray<CFixedPoint>& values);
     // One request awaiting this country's answer, from its save block.
     void ReadAwaitedRequest(CReader& reader);
+    // One loan this country offered and whose answer has not come, from its save block.
+    void ReadOfferedLoan(CReader& reader);
     void ReadOtherKey(CReader& reader);
     void ReadTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;
