@@ -330,7 +330,7 @@ public:
     CFixedPoint GetDiplomaticDistance(CCountryTag const& tag) const;
     // Floored at 0.
     void AddWarExhaustion(CFixedPoint amount);
-    // The month's subsidies, paid and received.
+    // The month's subsidies this country pays, booked for it and for the receivers.
     void BookSubsidies();
     // The month's drift of every relation and the end of treaties whose time ran out.
     void UpdateRelations();
@@ -821,6 +821,8 @@ private:
     void ReadFixedList(CReader& reader, CArray<CFixedPoint>& values);
     // One request awaiting this country's answer, from its save block.
     void ReadAwaitedRequest(CReader& reader);
+    // One loan this country offered and whose answer has not come, from its save block.
+    void ReadOfferedLoan(CReader& reader);
     void ReadOtherKey(CReader& reader);
     void ReadTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;

@@ -35,6 +35,7 @@ namespace
 char const UNKNOWN_TAG[] = "XXX";
 char const TRIGGERED_MODIFIER_KEY[] = "triggered_modifier";
 char const AWAITING_ANSWER_KEY[] = "awaiting_answer";
+char const OFFERED_LOAN_KEY[] = "offered_loan";
 
 // A request waiting for the country's answer, in the block a command carries
 // it in: its kind's keyword, then the action's members.
@@ -161,6 +162,12 @@ void CCountry::WriteMembers(CWriter& writer) const
     for (CLoan const* pLoan : m_Loans)
     {
         writer.Write(KEYWORD_LOAN, *pLoan);
+    }
+    // The loans this country offered and whose answer has not come yet: the
+    // answer after a load finds its loan as in the running game.
+    for (CLoan const* pLoan : m_OfferedLoans)
+    {
+        writer.Write(CString(OFFERED_LOAN_KEY), pLoan);
     }
     writer.Write(KEYWORD_BADBOY, m_Badboy);
     for (CIdea const* pIdea : m_Ideas)
@@ -656,6 +663,30 @@ void CCountry::ReadAwaitedRequest(CReader& reader)
     AwaitAnswer(std::move(pRequest));
 }
 
+void CCountry::ReadOfferedLoan(CReader& reader)
+{
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.ReportMalformed();
+        reader.SkipToken();
+        return;
+    }
+    auto pLoan = std::make_unique<CLoan>();
+    pLoan->Read(reader);
+    // Only a loan of this country's own offer, under an identity of its own,
+    // can wait for an answer; anything else would hand out money nobody lent.
+    CID const& identity = pLoan->GetID();
+    if (pLoan->GetLender().GetID() != m_Tag.GetID() || !identity.IsDynamic() ||
+        FindOfferedLoan(identity) != nullptr || FindLoan(identity) != nullptr || pLoan->GetAmount() <= 0 ||
+        pLoan->GetInterest() < 0)
+    {
+        Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "A loan offered by " << m_Tag.GetTagString()
+                                               << " is left out: it is not this country's or its identity is taken";
+        return;
+    }
+    AddOfferedLoan(pLoan.release());
+}
+
 void CCountry::ReadOtherKey(CReader& reader)
 {
     CToken const& key = reader.GetKey();
@@ -666,6 +697,11 @@ void CCountry::ReadOtherKey(CReader& reader)
     if (text == AWAITING_ANSWER_KEY)
     {
         ReadAwaitedRequest(reader);
+        return;
+    }
+    if (text == OFFERED_LOAN_KEY)
+    {
+        ReadOfferedLoan(reader);
         return;
     }
     if (text == TRIGGERED_MODIFIER_KEY)

@@ -232,14 +232,17 @@ void CCountry::BookSubsidies()
         {
             continue;
         }
-        CFixedPoint const amount(pSubsidies->GetAmount());
-        if (SameTag(pSubsidies->GetFirst(), m_Tag))
+        // The payer books both sides: the receiver gets what left the
+        // payer's treasury, which a computer-run payer short of money
+        // limits to what it has.
+        if (!SameTag(pSubsidies->GetFirst(), m_Tag))
         {
-            AddExpense(EXPENSE_SUBSIDIES, amount);
+            continue;
         }
-        else
+        CFixedPoint const paid = PayExpense(EXPENSE_SUBSIDIES, CFixedPoint(pSubsidies->GetAmount()));
+        if (CCountry* const pReceiver = CountryOfCurrentGame(pSubsidies->GetSecond()))
         {
-            AddIncome(INCOME_SUBSIDIES, amount);
+            pReceiver->AddIncome(INCOME_SUBSIDIES, paid);
         }
     }
 }

@@ -539,6 +539,33 @@ void CDiplomacyStatus::Clear()
     m_LastSendDiplomat = CRZ5Date();
 }
 
+void CDiplomacyStatus::TakeOverFrom(CDiplomacyStatus& other)
+{
+    if (&other == this)
+    {
+        return;
+    }
+    m_Value = other.m_Value;
+    m_pGuarantee = other.m_pGuarantee;
+    m_pWarning = other.m_pWarning;
+    m_pRoyalMarriage = other.m_pRoyalMarriage;
+    m_pTradeAgreement = other.m_pTradeAgreement;
+    m_pAlliance = other.m_pAlliance;
+    m_pDependency = other.m_pDependency;
+    m_pWar = other.m_pWar;
+    m_bPermanentCasusBelli = other.m_bPermanentCasusBelli;
+    m_bFightingWarTogether = other.m_bFightingWarTogether;
+    m_bEmbargoing = other.m_bEmbargoing;
+    m_bMilitaryAccess = other.m_bMilitaryAccess;
+    m_pSubsidies = other.m_pSubsidies;
+    // The claims are relations of the world's diplomacy that move to the new
+    // tag with the others; a load lists them where they then stand.
+    m_CasusBellis = other.m_CasusBellis;
+    m_bChanged = true;
+    other.Clear();
+    other.m_bChanged = true;
+}
+
 void CDiplomacyStatus::CheckExpirations()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();

@@ -253,6 +253,10 @@ public:
     bool HasChanged();
     // No relations, no war, value 0, no claims or flags, default dates.
     void Clear();
+    // Takes over the other status's value, treaties, war, claims and flags
+    // (the dates stay), then clears the other: a country's view of a tag
+    // passes to another tag when two countries exchange their tags.
+    void TakeOverFrom(CDiplomacyStatus& other);
     // Nothing the save form holds differs from a cleared status.
     bool IsSaveEmpty() const;
 

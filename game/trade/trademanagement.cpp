@@ -154,6 +154,19 @@ void CCoTMerchant::DeleteEnroute()
     m_Enroutes.RemoveAll();
 }
 
+void CCoTMerchant::TakeEnroutes(CCoTMerchant& other)
+{
+    if (&other == this)
+    {
+        return;
+    }
+    for (CCoTEnroute* pEnroute : other.m_Enroutes)
+    {
+        m_Enroutes.Append(pEnroute);
+    }
+    other.m_Enroutes.RemoveAll();
+}
+
 bool CCoTMerchant::NeedSave() const
 {
     return m_Country.GetID() != 0 && !m_Country.IsTag(UNKNOWN_TAG) && (m_nLevel > 0 || !m_Enroutes.IsEmpty());
@@ -244,6 +257,20 @@ CCoTMerchant* CCenterOfTrade::GetMerchant(CCountryTag const& tag) const
     int32_t const index = tag.GetID();
     return index >= 0 && static_cast<size_t>(index) < m_Merchants.size() ? m_Merchants[static_cast<size_t>(index)].get()
                                                                         : nullptr;
+}
+
+void CCenterOfTrade::ExchangeMerchants(CCountryTag const& first, CCountryTag const& second)
+{
+    CCoTMerchant* const pFirst = GetMerchant(first);
+    CCoTMerchant* const pSecond = GetMerchant(second);
+    if (pFirst == nullptr || pSecond == nullptr || pFirst == pSecond)
+    {
+        return;
+    }
+    int32_t const level = pFirst->GetLevel();
+    pFirst->SetLevel(pSecond->GetLevel());
+    pSecond->SetLevel(level);
+    pSecond->TakeEnroutes(*pFirst);
 }
 
 int32_t CCenterOfTrade::GetLevel(CCountryTag const& tag) const
@@ -940,6 +967,14 @@ CFixedPoint CTradeManagement::GetMonthlyStagnation(CCenterOfTrade const& centre,
         step += CFixedPoint(2);
     }
     return step / CFixedPoint(12);
+}
+
+void CTradeManagement::ExchangeMerchants(CCountryTag const& first, CCountryTag const& second)
+{
+    for (CCenterOfTrade* pCentre : m_Centers)
+    {
+        pCentre->ExchangeMerchants(first, second);
+    }
 }
 
 void CTradeManagement::MonthlyUpdate()

@@ -60,6 +60,8 @@ public:
     void RemoveEnroute(CCoTEnroute* pEnroute);
     // Deletes every merchant on its way.
     void DeleteEnroute();
+    // The other record's merchants on their way join this record's, after them.
+    void TakeEnroutes(CCoTMerchant& other);
     // A valid tag with merchants placed or on their way.
     bool NeedSave() const;
 
@@ -113,6 +115,10 @@ public:
     // The level of the tag's record; 0 when there is none.
     int32_t GetLevel(CCountryTag const& tag) const;
 
+    // The merchants of a country that takes another's tag: the two records
+    // exchange their levels, and the first's merchants on their way go on
+    // for the second.
+    void ExchangeMerchants(CCountryTag const& first, CCountryTag const& second);
     void CalculateTotalLevel();
     void CalculateTotalValue();
     void ClearMerchantValues();
@@ -201,6 +207,8 @@ public:
 
     void DailyUpdate();
     void MonthlyUpdate();
+    // Every centre's merchants of the first tag pass to the second (ExchangeMerchants).
+    void ExchangeMerchants(CCountryTag const& first, CCountryTag const& second);
 
     // One cot block per centre, then one stagnated id per stagnated province.
     void WriteMembers(CWriter& writer) const override;

@@ -507,6 +507,16 @@ bool CPeaceOffer::AreTermsEligible(CCountryTag const& first, CCountryTag const& 
     {
         return false;
     }
+    // Annexation stands for the giver only where the taker could annex it
+    // from this war, as the peace window and the computer offer it.
+    if (m_bAnnex)
+    {
+        CCountry const* const pTaker = CountryOfCurrentGame(m_bDemand ? first : second);
+        if (pTaker == nullptr || !pTaker->CanAnnexFromWar(m_bDemand ? second : first))
+        {
+            return false;
+        }
+    }
     CPeaceOffer candidates(*this);
     CList<CProvince*> provinces;
     candidates.BuildEligibleProvinces(first, second, provinces);

@@ -91,7 +91,8 @@ public:
     void BuildEligibleProvinces(CCountryTag const& first, CCountryTag const& second, CList<CProvince*>& provinces);
 
     // Every term stands in its candidate list as it is now (each candidate
-    // used once), the gold is neither negative nor beyond what the game's
+    // used once), an annexation only where the taker could annex the giver
+    // from the war, the gold is neither negative nor beyond what the game's
     // numbers hold, and every term read named a province or country of the
     // game: what a peace must meet to be carried out.
     bool AreTermsEligible(CCountryTag const& first, CCountryTag const& second) const;

@@ -9,16 +9,20 @@
 #include "engine/system/system.h"
 #include "game/ai/airouter.h"
 #include "game/ai/rz5ai.h"
+#include "game/commands/setupcommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/leader.h"
 #include "game/country/monarch.h"
+#include "game/diplomacy/diplomacy.h"
+#include "game/diplomacy/relation.h"
 #include "game/map/map.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
+#include "game/trade/trademanagement.h"
 #include "game/war/war.h"
 #include "game/world/advisor.h"
 #include "game/world/gamelog.h"
@@ -468,11 +472,151 @@ void CGameState::ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag
     }
     size_t const oldIndex = static_cast<size_t>(oldTag.GetID());
     size_t const newIndex = static_cast<size_t>(newTag.GetID());
+    // The player follows the country; the command hands it over on every machine.
+    if (m_PlayerTag.GetID() == oldTag.GetID())
+    {
+        PostPlayerFollows(newTag);
+    }
+    // The country that gives up the new tag leaves its treaties and wars
+    // behind: the others' view of the new tag is about to become that of the
+    // old one.
+    EndRelationsOf(newTag);
+    // Every view of the two tags exists before the swap: a status made while
+    // the database holds the swapped countries under their former tags would
+    // name the wrong one.
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->GetRelation(oldTag);
+        pCountry->GetRelation(newTag);
+    }
     CCountryDataBase::AccessInstance()->SwapCountry(oldTag, newTag);
     std::swap(m_Countries[oldIndex], m_Countries[newIndex]);
     CCountry* const pFormerOld = m_Countries[newIndex];
     CCountry* const pFormerNew = m_Countries[oldIndex];
 
+    MoveRelations(oldTag, newTag);
+    MoveCardinals(oldTag, newTag);
+    m_Trade.ExchangeMerchants(oldTag, newTag);
+    if (m_Empire.IsElector(oldTag))
+    {
+        m_Empire.RemoveElector(oldTag, false);
+        m_Empire.AddElector(newTag, false);
+    }
+    if (m_Empire.GetEmperor() == oldTag)
+    {
+        m_Empire.SetEmperor(newTag, true);
+    }
+    if (CReligion* const pReligion = pFormerOld->GetReligion();
+        pReligion != nullptr && pReligion->GetDefender().GetID() == oldTag.GetID())
+    {
+        pReligion->SetDefender(newTag);
+    }
+    pFormerOld->SetCountryTag(newTag);
+    pFormerNew->SetCountryTag(oldTag);
+    // The flags and lists that follow the statuses, as a load rebuilds them.
+    for (CCountry* pCountry : m_Countries)
+    {
+        pCountry->RefreshWarFlags();
+        pCountry->UpdateSubjectStatus();
+    }
+    RefreshKnowledge();
+
+    if (m_ControllerTypes[oldIndex] == CONTROLLER_COMPUTER)
+    {
+        return;
+    }
+    if (m_PlayerTag.GetID() == oldTag.GetID())
+    {
+        m_PlayerTag = newTag;
+    }
+    if (IsSessionMaster())
+    {
+        RenewOpponent(oldTag, newTag, *pFormerNew);
+    }
+}
+
+void CGameState::PostPlayerFollows(CCountryTag const& newTag)
+{
+    if (CSession* const pSession = GetSession())
+    {
+        pSession->Post(new CSetCountryControllerCommand(newTag, m_PlayerTag,
+                                                        static_cast<int32_t>(pSession->GetInternalSessionID())),
+                       false);
+    }
+}
+
+void CGameState::EndRelationsOf(CCountryTag const& tag)
+{
+    CList<CRelation*> ending;
+    for (CRelation* pRelation : m_Diplomacy.GetActiveRelations())
+    {
+        if (pRelation->GetFirst().GetID() == tag.GetID() || pRelation->GetSecond().GetID() == tag.GetID())
+        {
+            ending.Append(pRelation);
+        }
+    }
+    for (CRelation* pRelation : ending)
+    {
+        m_Diplomacy.DestroyRelation(pRelation);
+    }
+    for (CWar* pWar : CList<CWar*>(m_CurrentWars))
+    {
+        if (pWar->IsAttacker(tag))
+        {
+            pWar->RemoveAttacker(tag, false);
+        }
+        if (pWar->IsDefender(tag))
+        {
+            pWar->RemoveDefender(tag, false);
+        }
+    }
+}
+
+void CGameState::MoveRelations(CCountryTag const& oldTag, CCountryTag const& newTag)
+{
+    for (CCountry* pCountry : m_Countries)
+    {
+        CDiplomacyStatus* const pOld = pCountry->GetRelation(oldTag);
+        CDiplomacyStatus* const pNew = pCountry->GetRelation(newTag);
+        if (pOld != nullptr && pNew != nullptr)
+        {
+            pNew->TakeOverFrom(*pOld);
+        }
+    }
+    for (CRelation* pRelation : m_Diplomacy.GetActiveRelations())
+    {
+        if (pRelation->GetFirst().GetID() == oldTag.GetID())
+        {
+            pRelation->SetFirst(newTag);
+        }
+        if (pRelation->GetSecond().GetID() == oldTag.GetID())
+        {
+            pRelation->SetSecond(newTag);
+        }
+    }
+    // The statuses now point to the wars under the new tag; the wars name
+    // their sides by tag, and a save restores the statuses from them.
+    for (CWar* pWar : m_CurrentWars)
+    {
+        for (CList<CCountryTag>* pSide : {&pWar->GetAttackers(), &pWar->GetDefenders()})
+        {
+            for (CCountryTag& member : *pSide)
+            {
+                if (member.GetID() == oldTag.GetID())
+                {
+                    member = newTag;
+                }
+            }
+        }
+        if (pWar->GetSuccessionTarget().GetID() == oldTag.GetID())
+        {
+            pWar->SetSuccessionTarget(newTag);
+        }
+    }
+}
+
+void CGameState::MoveCardinals(CCountryTag const& oldTag, CCountryTag const& newTag)
+{
     bool const curiaWasOld = m_Papacy.GetCuriaController() == oldTag;
     for (CCardinal* pCardinal : m_Papacy.GetCardinals())
     {
@@ -485,30 +629,10 @@ void CGameState::ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag
     {
         m_Papacy.DetermineController();
     }
-    if (m_Empire.IsElector(oldTag))
-    {
-        m_Empire.RemoveElector(oldTag, false);
-        m_Empire.AddElector(newTag, false);
-    }
-    if (m_Empire.GetEmperor() == oldTag)
-    {
-        m_Empire.SetEmperor(newTag, true);
-    }
-    pFormerOld->SetCountryTag(newTag);
-    pFormerNew->SetCountryTag(oldTag);
+}
 
-    if (m_ControllerTypes[oldIndex] == CONTROLLER_COMPUTER)
-    {
-        return;
-    }
-    if (m_PlayerTag.GetID() == oldTag.GetID())
-    {
-        m_PlayerTag = newTag;
-    }
-    if (!IsSessionMaster())
-    {
-        return;
-    }
+void CGameState::RenewOpponent(CCountryTag const& oldTag, CCountryTag const& newTag, CCountry& formerNew)
+{
     for (size_t index = m_ComputerOpponents.size(); index-- > 0;)
     {
         CRZ5AI* const pAI = m_ComputerOpponents[index];
@@ -528,7 +652,7 @@ void CGameState::ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag
         delete pAI;
     }
     auto* const pAI = new CRZ5AI(oldTag);
-    pFormerNew->SetAI(pAI);
+    formerNew.SetAI(pAI);
     m_ComputerOpponents.push_back(pAI);
 }
 

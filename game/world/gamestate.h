@@ -218,6 +218,13 @@ protected:
 
 private:
     void ReportOutOfSync(int32_t seed, int32_t count);
+    // The steps of ChangeTags.
+    void PostPlayerFollows(CCountryTag const& newTag);
+    // The treaties and wars of the tag end.
+    void EndRelationsOf(CCountryTag const& tag);
+    void MoveRelations(CCountryTag const& oldTag, CCountryTag const& newTag);
+    void MoveCardinals(CCountryTag const& oldTag, CCountryTag const& newTag);
+    void RenewOpponent(CCountryTag const& oldTag, CCountryTag const& newTag, CCountry& formerNew);
     void DeleteQueuedUnits();
     // The daily update's steps.
     void AutomaticWhitePeaces();

@@ -11,7 +11,10 @@
 #include <typeinfo>
 
 #include "engine/core/fixedpoint.h"
+#include "engine/data/blob.h"
+#include "engine/data/memoryfile.h"
 #include "engine/data/parser.h"
+#include "engine/data/writer.h"
 #include "engine/session/command.h"
 #include "engine/session/session.h"
 #include "game/ai/rz5ai.h"
@@ -131,6 +134,17 @@ protected:
         pCountry->AddEnvoy(ENVOY_DIPLOMATS, -CFixedPoint(10));
         pCountry->AddEnvoy(ENVOY_DIPLOMATS, CFixedPoint(amount));
     }
+    // The whole game saved in the form.
+    std::string Saved(bool binary) const
+    {
+        CBlob bytes;
+        {
+            CWriter writer(new CMemoryFile(&bytes, true, binary ? FILETYPE_BINARY : FILETYPE_TEXT));
+            writer.WriteTopLevelList(*m_pGame);
+        }
+        return std::string(bytes.GetData(), bytes.GetSize());
+    }
+
     // The first country's status towards the second (made on first use).
     CDiplomacyStatus& Status(char const* from, char const* to) const { return *Country(from)->GetRelation(Tag(to)); }
     CFixedPoint RelationValue(char const* from, char const* to) const { return Status(from, to).GetValue(); }

@@ -4,10 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/data/blob.h"
 #include "engine/data/keywordids.h"
-#include "engine/data/memoryfile.h"
-#include "engine/data/writer.h"
 #include "game/country/country.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/relation.h"
@@ -32,16 +29,6 @@ protected:
     }
 
     bool Allied() const { return Status("SRN", "HRN").HasAlliance(); }
-
-    std::string Saved(bool binary) const
-    {
-        CBlob bytes;
-        {
-            CWriter writer(new CMemoryFile(&bytes, true, binary ? FILETYPE_BINARY : FILETYPE_TEXT));
-            writer.WriteTopLevelList(*m_pGame);
-        }
-        return std::string(bytes.GetData(), bytes.GetSize());
-    }
 };
 
 TEST_F(awaited_answers, AnAcceptanceOfAProposalNobodyMadeIsRefused)

@@ -187,6 +187,76 @@ TEST_F(loan_offer, a_declined_loan_is_freed_once_and_answers_after_it_change_not
     EXPECT_EQ(Messages("DECLINELOANOTHER"), 1);
 }
 
+TEST_F(loan_offer, a_loan_on_offer_waits_through_a_save_and_the_answer_after_the_load_finds_it)
+{
+    std::unique_ptr<COfferLoan> const pOffer = Offer(300, 5, 24);
+    Send(*pOffer);
+    CID const id = pOffer->GetLoanID();
+    COfferLoan const request = ArrivedRequest();
+    CLoan const* const pOffered = Country(LENDER)->FindOfferedLoan(id);
+    ASSERT_NE(pOffered, nullptr);
+    CRZ5Date const due = pOffered->GetExpiryDate();
+    EXPECT_NE(Saved(false).find("offered_loan"), std::string::npos);
+    for (bool const binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        std::string const bytes = Saved(binary);
+        CString problem;
+        ASSERT_TRUE(m_pGame->LoadFromBytes(bytes, CString("offered"), problem)) << problem.GetCharPtr();
+        EXPECT_EQ(Saved(binary), bytes);
+        CLoan const* const pLoaded = Country(LENDER)->FindOfferedLoan(id);
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(CReferenceObject::GetObjectFromID(id, CString()), pLoaded);
+        EXPECT_EQ(pLoaded->GetAmount(), 300);
+        EXPECT_EQ(pLoaded->GetInterest(), 5);
+        EXPECT_EQ(pLoaded->GetExpiryDate(), due);
+        EXPECT_EQ(Country(BORROWER)->GetAwaitedRequests().GetCount(), 1);
+    }
+    std::unique_ptr<CDiplomaticAction> const pAcceptance = request.Clone();
+    pAcceptance->SetType(CDiplomaticAction::ACCEPTED);
+    ASSERT_TRUE(WouldExecute(*pAcceptance));
+    Send(*pAcceptance);
+    EXPECT_NE(Country(BORROWER)->FindLoan(id), nullptr);
+    EXPECT_TRUE(Country(LENDER)->GetOfferedLoans().IsEmpty());
+    EXPECT_EQ(Country(BORROWER)->GetTreasury(), CFixedPoint(300));
+}
+
+TEST_F(loan_offer, a_saved_offer_that_is_not_the_lenders_own_or_is_doubled_is_left_out_of_a_load)
+{
+    Send(*Offer(300, 5, 24));
+    std::string const text = Saved(false);
+    std::size_t const at = text.find("offered_loan");
+    ASSERT_NE(at, std::string::npos);
+    std::size_t const lender = text.find(LENDER, at);
+    ASSERT_NE(lender, std::string::npos);
+    std::size_t const lineEnd = text.find('\n', text.find("expiry_date", at));
+    std::size_t const blockEnd = text.find('}', lineEnd) + 1;
+    std::string const block = text.substr(at, blockEnd - at);
+    std::string const cases[] = {
+        std::string(text).replace(lender, 3, BORROWER),
+        text.substr(0, blockEnd) + "\n" + block + text.substr(blockEnd),
+        text.substr(0, at) + "offered_loan = 7\n" + text.substr(blockEnd),
+        text.substr(0, at) + "offered_loan = { lender = " + LENDER + " amount = 300 }\n" + text.substr(blockEnd),
+    };
+    for (std::string const& damaged : cases)
+    {
+        CString problem;
+        m_pGame->LoadFromBytes(damaged, CString("damaged"), problem);
+        for (CCountry const* pCountry : m_pGame->GetCountries())
+        {
+            int32_t held = 0;
+            for (CLoan const* pLoan : pCountry->GetOfferedLoans())
+            {
+                EXPECT_EQ(pLoan->GetLender().GetID(), pCountry->GetCountryTag().GetID());
+                EXPECT_TRUE(pLoan->GetID().IsDynamic());
+                EXPECT_EQ(CReferenceObject::GetObjectFromID(pLoan->GetID(), CString()), pLoan);
+                ++held;
+            }
+            EXPECT_LE(held, 1) << pCountry->GetCountryTag().GetTag();
+        }
+    }
+}
+
 TEST_F(loan_offer, a_computer_run_borrower_answers_by_its_score)
 {
     struct SRow

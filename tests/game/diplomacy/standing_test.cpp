@@ -397,6 +397,29 @@ TEST_F(standing, SubsidiesAreBookedByPayerAndReceiver)
     EXPECT_EQ(CFixedPoint(), Country("HRN").GetTreasury()) << "no subsidies of its own";
 }
 
+TEST_F(standing, AComputerRunPayerShortOfMoneyPaysWhatItHasAndTheReceiverGetsThatMuch)
+{
+    CSubsidies* const pSubsidies = Bind<CSubsidies>("SRN", "CRV");
+    pSubsidies->SetAmount(30);
+    pSubsidies->SetDuration(12);
+    ASSERT_TRUE(Country("SRN").IsComputerRun());
+    Country("SRN").ChangeTreasury(CFixedPoint(12) - Country("SRN").GetTreasury());
+    CFixedPoint const before = Country("CRV").GetTreasury();
+
+    // The receiver's own step books nothing: the payer books both sides.
+    Country("CRV").BookSubsidies();
+    EXPECT_EQ(before, Country("CRV").GetTreasury());
+    Country("SRN").BookSubsidies();
+    EXPECT_EQ(CFixedPoint(), Country("SRN").GetTreasury());
+    EXPECT_EQ(before + CFixedPoint(12), Country("CRV").GetTreasury());
+    EXPECT_EQ(CFixedPoint(12), Country("SRN").GetLedger().GetThisMonthsExpense(EXPENSE_SUBSIDIES));
+    EXPECT_EQ(CFixedPoint(12), Country("CRV").GetLedger().GetThisMonthsIncome(INCOME_SUBSIDIES));
+    // From an empty treasury nothing leaves and nothing arrives.
+    Country("SRN").BookSubsidies();
+    EXPECT_EQ(before + CFixedPoint(12), Country("CRV").GetTreasury());
+    EXPECT_EQ(CFixedPoint(12), Country("CRV").GetLedger().GetThisMonthsIncome(INCOME_SUBSIDIES));
+}
+
 TEST_F(standing, TheWarStatusFollowsTheWarsAndKeepsTheLastWarDate)
 {
     Game().SetDate(Date("1460.3.1"));

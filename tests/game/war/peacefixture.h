@@ -7,7 +7,11 @@
 #include "engine/core/list.h"
 #include "engine/core/text.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/country/country.h"
 #include "game/country/countrytag.h"
+#include "game/province/province.h"
+#include "game/rules/religion.h"
+#include "game/world/gamestate.h"
 
 namespace peacetest
 {
@@ -20,6 +24,20 @@ inline std::vector<std::string> Letters(CList<CCountryTag> const& tags)
         letters.emplace_back(tag.GetTag());
     }
     return letters;
+}
+
+// The loser may be annexed by a victor that holds its capital: it holds no
+// province any more (those it occupied go back to their owners) and follows
+// a faith whose countries may be annexed.
+inline void LeaveAnnexable(CCurrentGameState& game, CCountryTag const& loser)
+{
+    CCountry& country = *game.GetCountry(loser);
+    for (int32_t id : CList<int32_t>(country.GetControlledProvinces()))
+    {
+        CProvince& province = *game.GetProvince(id);
+        province.SetController(province.GetOwner());
+    }
+    country.SetReligion(CReligionDataBase::GetInstance()->GetReligion(CString("rootsong")), false);
 }
 
 // The text of the key in the game's language.

@@ -348,6 +348,8 @@ TEST_F(peace_offer, TermsAreEligibleOnlyWhenEachStandsInItsCandidateList)
         {"gold", [](CPeaceOffer& o, peace_offer&) { o.SetGold(300); }, true},
         {"all the gold the game's numbers hold", [](CPeaceOffer& o, peace_offer&) { o.SetGold(2147483); }, true},
         {"more gold than the game's numbers hold", [](CPeaceOffer& o, peace_offer&) { o.SetGold(2147484); }, false},
+        {"annexing a giver that still holds its land", [](CPeaceOffer& o, peace_offer&) { o.SetIsAnnex(true); },
+         false},
     };
     for (SCase const& c : cases)
     {
@@ -367,6 +369,29 @@ TEST_F(peace_offer, TermsAreEligibleOnlyWhenEachStandsInItsCandidateList)
     stray.SetIsDemanding(true);
     stray.AddProvince(Province(CASTRELLE));
     EXPECT_FALSE(stray.AreTermsEligible(Tag("SRN"), Tag("QSH")));
+}
+
+TEST_F(peace_offer, AnAnnexationIsEligibleOnlyWhereTheTakerCouldAnnexTheGiverFromTheWar)
+{
+    ConquerCorvalle();
+    peacetest::LeaveAnnexable(*m_pGame, Tag("CRV"));
+    ASSERT_TRUE(Country("SRN")->CanAnnexFromWar(Tag("CRV")));
+    CPeaceOffer demand;
+    demand.SetIsDemanding(true);
+    demand.SetIsAnnex(true);
+    CPeaceOffer surrender;
+    surrender.SetIsAnnex(true);
+    // The victor demands it, or the loser offers it: the victor takes.
+    EXPECT_TRUE(demand.AreTermsEligible(Tag("SRN"), Tag("CRV")));
+    EXPECT_TRUE(surrender.AreTermsEligible(Tag("CRV"), Tag("SRN")));
+    // The loser cannot take the victor.
+    EXPECT_FALSE(demand.AreTermsEligible(Tag("CRV"), Tag("SRN")));
+    EXPECT_FALSE(surrender.AreTermsEligible(Tag("SRN"), Tag("CRV")));
+    // A country out of the war cannot be annexed through it.
+    EXPECT_FALSE(demand.AreTermsEligible(Tag("SRN"), Tag("QSH")));
+    // Once the loser holds its capital again, it cannot be annexed either.
+    Province(CORVAY)->SetController(Tag("CRV"));
+    EXPECT_FALSE(demand.AreTermsEligible(Tag("SRN"), Tag("CRV")));
 }
 
 TEST_F(peace_offer, DescriptionTellsEachClauseFromTheGiversSide)

@@ -302,6 +302,10 @@ TEST_F(peace_request, AnAnnexationAddsBadboyOnTopOfTheAnnexationsOwn)
             ASSERT_FALSE(HasFatalFailure());
             Province(CORVAY)->AddAsCore(Tag("SRN"), false);
         }
+        // Annexation needs Corvalle's land in Serrane's hands.
+        ConquerCorvalle();
+        peacetest::LeaveAnnexable(*m_pGame, Tag("CRV"));
+        ASSERT_TRUE(Country("SRN")->CanAnnexFromWar(Tag("CRV")));
         CCountry& serrane = *Country("SRN");
         CCountry& corvalle = *Country("CRV");
         CFixedPoint expected = serrane.GetBadboy() + CFixedPoint(capitalIsCore ? 2 : 5);
