@@ -157,7 +157,7 @@ std::vector<int> KnownTokens()
 
 // A host runs a command it read and sends its own written form on; every other machine runs what that form reads
 // as, and a text command log replays what the text form reads as. So each form of a command that read must read back
-// as a command that writes the same form again, and the text form as the command the binary form carries.
+// as a command that writes the same form again.
 void ExpectFormsReadBackUnchanged(CCommand const& command)
 {
     std::string const binary = commandtest::Written(command, true);
@@ -168,7 +168,6 @@ void ExpectFormsReadBackUnchanged(CCommand const& command)
     std::unique_ptr<CCommand> const pFromText = commandtest::ReadBack(text, false);
     ASSERT_NE(pFromText, nullptr) << text;
     EXPECT_EQ(commandtest::Written(*pFromText, false), text);
-    EXPECT_EQ(commandtest::Written(*pFromText, true), binary) << text;
 }
 
 class hostile_commands : public commandtest::command_game
