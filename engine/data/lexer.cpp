@@ -718,7 +718,9 @@ int CBinLexer::GetTok()
         uint32_t const nBits = Payload[0] | (Payload[1] << 8) | (Payload[2] << 16) | (uint32_t(Payload[3]) << 24);
         float fValue = 0.0f;
         std::memcpy(&fValue, &nBits, sizeof(fValue));
-        m_Tok.Init(TOKEN_FLOAT, CString(fValue));
+        // Nine significant digits: the text reads back as these very bits
+        // (a NaN reads back as a NaN, without its payload).
+        m_Tok = CToken::ExactFloat(fValue);
         break;
     }
     case TOKEN_BOOLEAN:

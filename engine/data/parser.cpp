@@ -1,6 +1,8 @@
 // The reader: statements key = value with blocks in braces, read from either lexer and converted into the program's types.
 #include "engine/data/parser.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <ostream>
@@ -12,14 +14,43 @@
 
 namespace
 {
-// The decimal text of the token, or 0 when it is none; no error is recorded.
-CFixedPoint ToleratedFixedPoint(CToken const& Value)
+// A float token's value to the nearest thousandth; false for a value no
+// fixed-point number holds (beyond its range, not a number). The float times
+// 1000 is exact in a double, so every machine rounds the same value.
+bool NearestThousandths(CToken const& Value, int32_t& nRaw)
+{
+    float fValue = 0.0f;
+    if (!Value.ReadValue(fValue))
+    {
+        return false;
+    }
+    double const fThousandths = static_cast<double>(fValue) * 1000.0;
+    if (!(fThousandths > static_cast<double>(INT32_MIN) - 0.5 && fThousandths < static_cast<double>(INT32_MAX) + 0.5))
+    {
+        return false;
+    }
+    nRaw = static_cast<int32_t>(std::llround(fThousandths));
+    return true;
+}
+
+// A list element as a fixed-point value, or 0 when it is none; no error is
+// recorded. The text form holds decimals. The binary form holds the raw
+// thousandths as numbers, as single values travel; a float element (the form
+// of older builds) is taken to its nearest thousandth.
+CFixedPoint ToleratedFixedPoint(CToken const& Value, bool bBinary)
 {
     CFixedPoint Element;
-    if (!Value.ReadValue(Element))
+    if (!bBinary)
     {
-        Element = CFixedPoint();
+        if (!Value.ReadValue(Element))
+        {
+            Element = CFixedPoint();
+        }
+        return Element;
     }
+    int32_t nRaw = 0;
+    bool const bRead = Value.Match(TOKEN_FLOAT) ? NearestThousandths(Value, nRaw) : Value.ReadValue(nRaw);
+    Element.SetUnderlyingValue(bRead ? nRaw : 0);
     return Element;
 }
 
@@ -256,6 +287,12 @@ void CReader::ReportUnexpected()
 void CReader::ReportMalformed()
 {
     AddMalformed(GetLast());
+}
+
+void CReader::ReportRefused()
+{
+    AddMalformed(GetLast());
+    ++m_nRefused;
 }
 
 // Values
@@ -553,16 +590,18 @@ void CReader::Read(CArray<CString>& Values)
 
 void CReader::ReadUniform(CArray<CFixedPoint>& Values)
 {
-    ReadElements([&] { Values.push_back(ToleratedFixedPoint(m_Value)); });
+    bool const bBinary = IsBinary();
+    ReadElements([&] { Values.push_back(ToleratedFixedPoint(m_Value, bBinary)); });
 }
 
 void CReader::ReadUniformIntoArray(CArray<CFixedPoint>& Values)
 {
     std::size_t nIndex = 0;
+    bool const bBinary = IsBinary();
     ReadElements(
         [&]
         {
-            CFixedPoint const Element = ToleratedFixedPoint(m_Value);
+            CFixedPoint const Element = ToleratedFixedPoint(m_Value, bBinary);
             if (nIndex < Values.size())
             {
                 Values[nIndex] = Element;

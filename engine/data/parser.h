@@ -108,6 +108,12 @@ public:
     void ReportUnexpected();
     // Records the lexer's current token as "Malformed"; nothing is skipped.
     void ReportMalformed();
+    // As ReportMalformed, for a value that reads but cannot be taken on as it
+    // is (its written form would read back as another value): the object that
+    // holds it is to be refused whole, not read with a default in its place.
+    void ReportRefused();
+    // Values refused so far; a reader of several objects compares the counts.
+    int32_t GetRefusedCount() const { return m_nRefused; }
 
     // Values: the value token converted; a failure records "Malformed" and leaves
     // the target as the conversion leaves it (0 for the 16- and 8-bit targets).
@@ -148,7 +154,8 @@ public:
     void Read(CArray<unsigned short>& Values);
     void Read(CArray<float>& Values);
     void Read(CArray<CString>& Values);
-    // Decimal texts without recording errors; a failed element is 0.
+    // Decimal texts (raw thousandths in the binary form, where a float element
+    // counts to its nearest thousandth) without recording errors; a failed element is 0.
     void ReadUniform(CArray<CFixedPoint>& Values);
     // As ReadUniform, overwriting the existing elements in order; surplus values are dropped.
     void ReadUniformIntoArray(CArray<CFixedPoint>& Values);
@@ -244,6 +251,7 @@ private:
     // Blocks opened by "{" and not yet closed, to tell truncated input.
     int32_t m_nOpenBlocks = 0;
     bool m_bTruncated = false;
+    int32_t m_nRefused = 0;
     // Set when the current statement's value has been skipped.
     bool m_bValueSkipped = false;
     bool m_bStrict = false;

@@ -209,6 +209,14 @@ CToken::CToken(float fValue)
     std::snprintf(m_Text, sizeof(m_Text), "%f", static_cast<double>(fValue));
 }
 
+CToken CToken::ExactFloat(float fValue)
+{
+    CToken Token;
+    Token.m_nType = TOKEN_FLOAT;
+    std::snprintf(Token.m_Text, sizeof(Token.m_Text), "%.9g", static_cast<double>(fValue));
+    return Token;
+}
+
 CToken::CToken(bool bValue)
     : CToken(TOKEN_BOOLEAN, bValue ? TEXT_YES : TEXT_NO)
 {

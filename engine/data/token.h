@@ -64,7 +64,7 @@ public:
     explicit CToken(int nValue);
     // Unsigned integer, "%u".
     explicit CToken(unsigned int nValue);
-    // Floating-point number, "%f".
+    // Floating-point number, "%f" (six decimals: the text form's layout).
     explicit CToken(float fValue);
     // Boolean, "yes" or "no".
     explicit CToken(bool bValue);
@@ -74,6 +74,11 @@ public:
     explicit CToken(char const* Text);
     // Floating-point number, the value in thousandths as "%d.%03d".
     explicit CToken(CFixedPoint const& Value);
+
+    // Floating-point number with nine significant digits ("%.9g"), which read
+    // back as exactly the same float: the binary form carries floats bit for
+    // bit, and its tokens must not lose what the four bytes held.
+    static CToken ExactFloat(float fValue);
 
     // Sets the type and the text cut, as the constructor does.
     void Init(int32_t nType, CString const& Text);

@@ -276,8 +276,15 @@ void CWriter::Write(int nKey, unsigned int nValue)
 void CWriter::Write(int nKey, float fValue)
 {
     WriteLabel(nKey);
-    Write(CToken(fValue));
+    Write(FloatToken(fValue));
     WriteLineEnd();
+}
+
+CToken CWriter::FloatToken(float fValue) const
+{
+    // Six decimals lay out the text form; the binary form's four bytes must
+    // hold the float itself, which six decimals would round (0.1234567, 1e-9).
+    return m_bBinary ? CToken::ExactFloat(fValue) : CToken(fValue);
 }
 
 void CWriter::Write(int nKey, bool bValue)

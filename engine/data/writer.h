@@ -110,7 +110,8 @@ public:
     void WriteUniformWithSpace(int nKey, CArray<int> const& Values);
     void WriteUniformWithSpace(int nKey, CArray<unsigned short> const& Values);
     void WriteUniformWithSpace(int nKey, CArray<float> const& Values);
-    // Fixed-point elements are float tokens: in the binary form they travel as floats.
+    // Fixed-point elements are decimals in the text form and raw thousandths in
+    // the binary form, as single fixed-point values are.
     void WriteUniformWithSpace(int nKey, CArray<CFixedPoint> const& Values);
     void WriteUniformWithSpace(int nKey, CList<CFixedPoint> const& Values);
     // The element line starts one level deeper than the key.
@@ -134,6 +135,8 @@ private:
     void WriteListString(CString const& Text);
     template<class TValues>
     void WriteUniformTokens(int nKey, TValues const& Values, bool bIndentFirst);
+    // The token of a float value: "%f" in the text form, every bit in the binary form.
+    CToken FloatToken(float fValue) const;
     // { x = number y = number }
     template<class T>
     void WritePoint(int nKey, CPoint<T> const& Point);
@@ -166,6 +169,16 @@ void CWriter::WriteUniformTokens(int nKey, TValues const& Values, bool bIndentFi
         if constexpr (std::is_same_v<TElement, unsigned short>)
         {
             Write(CToken(static_cast<int>(Value)));
+        }
+        else if constexpr (std::is_same_v<TElement, float>)
+        {
+            Write(FloatToken(Value));
+        }
+        else if constexpr (std::is_same_v<TElement, CFixedPoint>)
+        {
+            // As single values: the raw thousandths in the binary form, which a
+            // float could not carry exactly (1234.567 would turn into 1234.5670166).
+            Write(m_bBinary ? CToken(static_cast<int>(Value.GetUnderlyingValue())) : CToken(Value));
         }
         else
         {

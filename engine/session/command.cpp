@@ -1,6 +1,7 @@
 // Commands: the common members and their save form, the command factory and its order table.
 #include "engine/session/command.h"
 
+#include <cstring>
 #include <ostream>
 #include <utility>
 
@@ -16,6 +17,17 @@
 namespace
 {
 char const COMMAND_LOG_SOURCE[] = "command";
+
+// The command's binary form.
+CBlob WrittenForm(CCommand const& Command)
+{
+    CBlob Bytes;
+    {
+        CWriter Writer(new CMemoryFile(&Bytes, true, FILETYPE_BINARY));
+        Command.WriteCommand(Writer);
+    }
+    return Bytes;
+}
 } // namespace
 
 // CCommand
@@ -176,10 +188,21 @@ std::unique_ptr<CCommand> CCommandFactory::ReadCommand(CReader& Reader)
 {
     CCommandFactory Factory;
     CCommand* pRead = nullptr;
+    int32_t const nRefusedBefore = Reader.GetRefusedCount();
     Reader.ReadObject(&pRead, Factory);
     std::unique_ptr<CCommand> pCommand(pRead);
     if (pCommand == nullptr)
     {
+        return nullptr;
+    }
+    if (Reader.GetRefusedCount() != nRefusedBefore)
+    {
+        // A value that would be written back as another one (a date outside the
+        // calendar): the machines that read this command's written form would
+        // not hold the command read here.
+        Log(COMMAND_LOG_SOURCE, __LINE__, MessagingDebug.GetKey())
+            << "Command " << pCommand->GetSpecificTokenType() << " in session \"" << Reader.GetSessionName()
+            << "\" holds a value its written form cannot carry: dropped." << std::endl;
         return nullptr;
     }
     if (Reader.IsTruncated())
@@ -236,5 +259,31 @@ std::unique_ptr<CCommand> CCommandFactory::ReadPacket(CBlob& Packet, CReader::CC
             << " holds more than one command: dropped." << std::endl;
         return nullptr;
     }
-    return pCommand;
+    return AsWritten(*pCommand, Context, SessionName);
+}
+
+std::unique_ptr<CCommand> CCommandFactory::AsWritten(CCommand const& Command, CReader::CContext const& Context,
+                                                     CString const& SessionName)
+{
+    // The host runs what it read and sends its own written form on; every
+    // other machine runs what that form reads as. So this machine takes the
+    // command that its written form reads as, and only when writing that one
+    // gives the same form again, so that each machine holds the same command.
+    CBlob Once = WrittenForm(Command);
+    CReader Reader(new CBinLexer(new CMemoryFile(&Once, false, FILETYPE_BINARY)), Context, SessionName);
+    std::unique_ptr<CCommand> pAgain = ReadCommand(Reader);
+    if (pAgain != nullptr)
+    {
+        CBlob const Twice = WrittenForm(*pAgain);
+        if (Twice.GetSize() == Once.GetSize() &&
+            (Once.GetSize() == 0 ||
+             std::memcmp(Twice.GetData(), Once.GetData(), static_cast<size_t>(Once.GetSize())) == 0))
+        {
+            return pAgain;
+        }
+    }
+    Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+        << "Command " << Command.GetSpecificTokenType() << " for session " << SessionName
+        << " does not read back as it is written: dropped." << std::endl;
+    return nullptr;
 }

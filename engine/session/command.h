@@ -196,13 +196,20 @@ public:
     // Reads one command statement (token, "=" and the member block), as a
     // transport does with each packet. A packet that is not one whole command
     // (unknown token, a value that is not a block, input that ends inside the
-    // block) is logged and dropped: the result is null. A member whose value
+    // block) is logged and dropped: the result is null; so is a command with a
+    // value the reader refused (CReader::ReportRefused). A member whose value
     // does not read is recorded by the reader and keeps its default.
     static std::unique_ptr<CCommand> ReadCommand(CReader& Reader);
     // Reads a packet's bytes in the binary form as exactly one command for the named session, with the reader
-    // context given; null (logged) when they are anything else.
+    // context given; null (logged) when they are anything else. The command given is the one its own written form
+    // reads as (AsWritten): what every machine that receives that form holds.
     static std::unique_ptr<CCommand> ReadPacket(CBlob& Packet, CValueAssociativeArray<CString, void const*> const& Context,
                                                 CString const& SessionName);
+    // The command read back from the command's binary form; null (logged) when writing that gives another form,
+    // so that a command the wire would change is refused rather than passed on changed.
+    static std::unique_ptr<CCommand> AsWritten(CCommand const& Command,
+                                               CValueAssociativeArray<CString, void const*> const& Context,
+                                               CString const& SessionName);
 
     // Adds a prototype (owned by the table from now on) at the head of its bucket.
     static void AddPrototype(std::unique_ptr<CCommand> pPrototype);

@@ -1,6 +1,8 @@
 // Command members: the written and read forms of the member types that commands carry.
 #include "engine/session/commandmembers.h"
 
+#include <cmath>
+
 #include "engine/data/token.h"
 
 namespace
@@ -99,7 +101,16 @@ void WriteMemberValue(CWriter& Writer, int nKey, float fValue)
 
 void ReadMemberValue(CReader& Reader, float& fValue)
 {
-    ReadKeeping<float>(Reader, fValue);
+    // A NaN would not travel on bit for bit (its payload is not in the token's
+    // text), and no command means an infinite or undefined amount.
+    float fRead = fValue;
+    ReadKeeping<float>(Reader, fRead);
+    if (!std::isfinite(fRead))
+    {
+        Reader.ReportMalformed();
+        return;
+    }
+    fValue = fRead;
 }
 
 void WriteMemberValue(CWriter& Writer, int nKey, CFixedPoint Value)

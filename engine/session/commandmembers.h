@@ -45,6 +45,8 @@ void WriteMemberValue(CWriter& Writer, int nKey, uint8_t nValue);
 void ReadMemberValue(CReader& Reader, uint8_t& nValue);
 void WriteMemberValue(CWriter& Writer, int nKey, bool bValue);
 void ReadMemberValue(CReader& Reader, bool& bValue);
+// Every bit in the binary form. Only finite values read: a NaN or an infinity
+// is recorded as malformed.
 void WriteMemberValue(CWriter& Writer, int nKey, float fValue);
 void ReadMemberValue(CReader& Reader, float& fValue);
 void WriteMemberValue(CWriter& Writer, int nKey, CFixedPoint Value);

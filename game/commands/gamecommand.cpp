@@ -27,12 +27,15 @@ SLeaderTypeWord const LEADER_TYPE_WORDS[] = {
     { SLeaderBlock::EXPLORER, KEYWORD_EXPLORER },
 };
 
-// A date as its short text ("1453.5.29"), read back through the date's own parser.
-void ReadDateText(CReader& Reader, CRZ5Date& Date)
+// The date read, when it is one of the calendar; otherwise refused.
+void TakeCalendarDate(CReader& Reader, CRZ5Date const& Read, CRZ5Date& Date)
 {
-    CString Text;
-    ReadMemberValue(Reader, Text);
-    Date.SetFromString(Text);
+    if (!Read.IsInCalendar())
+    {
+        Reader.ReportRefused();
+        return;
+    }
+    Date = Read;
 }
 
 CCountryTag LookUpTag(CString const& Text)
@@ -61,6 +64,32 @@ bool IsRegistered(CID const& Identity)
     return !Identity.IsNull() && CReferenceObject::GetObjectFromID(Identity, CString()) != nullptr;
 }
 
+void WriteMemberValue(CWriter& Writer, int nKey, CRZ5Date const& Date)
+{
+    WriteMemberValue(Writer, nKey, static_cast<CPersistent const&>(Date));
+}
+
+void ReadMemberValue(CReader& Reader, CRZ5Date& Date)
+{
+    CRZ5Date Read = Date;
+    ReadMemberValue(Reader, static_cast<CPersistent&>(Read));
+    TakeCalendarDate(Reader, Read, Date);
+}
+
+void WriteDateText(CWriter& Writer, int nKey, CRZ5Date const& Date)
+{
+    WriteMemberValue(Writer, nKey, Date.GetRz5String());
+}
+
+void ReadDateText(CReader& Reader, CRZ5Date& Date)
+{
+    CString Text;
+    ReadMemberValue(Reader, Text);
+    CRZ5Date Read = Date;
+    Read.SetFromString(Text);
+    TakeCalendarDate(Reader, Read, Date);
+}
+
 void WriteMemberValue(CWriter& Writer, int nKey, CCountryTag const& Tag)
 {
     Writer.Write(nKey, Tag.GetTagString());
@@ -79,7 +108,7 @@ void SBookmarkBlock::WriteMembers(CWriter& Writer) const
 {
     WriteMemberValue(Writer, KEYWORD_NAME, m_NameKey);
     WriteMemberValue(Writer, KEYWORD_DESC, m_DescriptionKey);
-    WriteMemberValue(Writer, KEYWORD_DATE, m_Date.GetRz5String());
+    WriteDateText(Writer, KEYWORD_DATE, m_Date);
     for (CCountryTag const& Tag : m_Countries)
     {
         WriteMemberValue(Writer, KEYWORD_COUNTRY, Tag);
@@ -137,7 +166,7 @@ void SLeaderBlock::WriteMembers(CWriter& Writer) const
     WriteMemberValue(Writer, KEYWORD_SIEGE, m_nSiege);
     if (m_Activation.GetYear() > 1)
     {
-        WriteMemberValue(Writer, KEYWORD_ACTIVATION, m_Activation.GetRz5String());
+        WriteDateText(Writer, KEYWORD_ACTIVATION, m_Activation);
     }
     if (!m_Identity.IsNull())
     {

@@ -52,6 +52,18 @@ bool IsRegistered(CID const& Identity);
 void WriteMemberValue(CWriter& Writer, int nKey, CCountryTag const& Tag);
 void ReadMemberValue(CReader& Reader, CCountryTag& Tag);
 
+// Dates in commands. Only a date of the calendar (CRZ5Date::IsInCalendar)
+// reads: any other would be written as a text that reads back as another date,
+// so it is refused (CReader::ReportRefused) and the command with it.
+// The date in its own member form (year, month and day in the text form, its
+// 64-bit value in the binary form).
+void WriteMemberValue(CWriter& Writer, int nKey, CRZ5Date const& Date);
+void ReadMemberValue(CReader& Reader, CRZ5Date& Date);
+// The date as its short text ("1453.5.29"), read through the date's own
+// parser; a text that is no date leaves the date as it was.
+void WriteDateText(CWriter& Writer, int nKey, CRZ5Date const& Date);
+void ReadDateText(CReader& Reader, CRZ5Date& Date);
+
 // The block of a bookmark that a command carries: its name and description
 // keys, its date and the countries it recommends.
 class SBookmarkBlock : public CPersistent

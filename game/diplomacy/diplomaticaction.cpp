@@ -18,16 +18,6 @@
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
-namespace
-{
-void ReadDate(CReader& Reader, CRZ5Date& Date)
-{
-    CString Text;
-    ReadMemberValue(Reader, Text);
-    Date.SetFromString(Text);
-}
-} // namespace
-
 CDiplomaticAction::CDiplomaticAction(CCountryTag const& Actor, CCountryTag const& Recipient, CRZ5Date const& Date,
                                      EType eType, bool bValue)
     : m_Actor(Actor)
@@ -79,9 +69,9 @@ void CDiplomaticAction::WriteMembers(CWriter& Writer) const
     WriteMemberValue(Writer, KEYWORD_TYPE, static_cast<int32_t>(m_eType));
     WriteMemberValue(Writer, KEYWORD_ACTOR, m_Actor);
     WriteMemberValue(Writer, KEYWORD_RECIPIENT, m_Recipient);
-    WriteMemberValue(Writer, KEYWORD_DATE, m_Date.GetRz5String());
+    WriteDateText(Writer, KEYWORD_DATE, m_Date);
     WriteMemberValue(Writer, KEYWORD_VALUE, m_bValue);
-    WriteMemberValue(Writer, KEYWORD_LAST_COMMAND_DATE, m_LastCommandDate.GetRz5String());
+    WriteDateText(Writer, KEYWORD_LAST_COMMAND_DATE, m_LastCommandDate);
 }
 
 void CDiplomaticAction::ReadMember(CReader& Reader, int nKey)
@@ -108,13 +98,13 @@ void CDiplomaticAction::ReadMember(CReader& Reader, int nKey)
         ReadMemberValue(Reader, m_Recipient);
         break;
     case KEYWORD_DATE:
-        ReadDate(Reader, m_Date);
+        ReadDateText(Reader, m_Date);
         break;
     case KEYWORD_VALUE:
         ReadMemberValue(Reader, m_bValue);
         break;
     case KEYWORD_LAST_COMMAND_DATE:
-        ReadDate(Reader, m_LastCommandDate);
+        ReadDateText(Reader, m_LastCommandDate);
         break;
     default:
         CPersistent::ReadMember(Reader, nKey);

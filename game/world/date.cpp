@@ -98,6 +98,11 @@ void CRZ5Date::SetFromString(CString const& text)
     SetDay(day);
 }
 
+bool CRZ5Date::IsInCalendar() const
+{
+    return GetMicrosecondOfDay() == 0 && GetJulianDay() >= 0;
+}
+
 int CRZ5Date::MapMonth(CString const& text)
 {
     for (int month = 0; month < NO_OF_MONTHS; ++month)

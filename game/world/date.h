@@ -35,6 +35,12 @@ public:
     // runs on into the following months.
     void SetFromString(CString const& text) override;
 
+    // A whole day on or after 1 January of year 0. Only such a date has text
+    // forms (1453.5.29, or year, month and day) that read back as itself:
+    // before day 0 the month and day count backwards and write as 0 or less,
+    // and a time of day is not written at all.
+    bool IsInCalendar() const;
+
     // The month index 0..11 of a month keyword, or -1.
     static int MapMonth(CString const& text);
 };

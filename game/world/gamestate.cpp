@@ -2,6 +2,7 @@
 #include "game/world/gamestate.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 
 #include "engine/core/random.h"
@@ -362,6 +363,11 @@ CCurrentGameState* CCurrentGameState::AccessInstance()
     if (!_pInstance)
     {
         _pInstance = std::make_unique<CCurrentGameState>();
+        // At exit the game goes first: before the static destructors of the
+        // databases whose countries and provinces it holds, which were set up
+        // before any game was, and so are destroyed after this runs.
+        static bool const bTornDownAtExit = std::atexit(&CCurrentGameState::UninitialiseInstance) == 0;
+        static_cast<void>(bTornDownAtExit);
     }
     return _pInstance.get();
 }
@@ -378,6 +384,12 @@ CRZ5Date CCurrentGameState::Today()
 
 void CCurrentGameState::UninitialiseInstance()
 {
+    // The wars leave the countries' statuses through the installed game state
+    // (CountryOfCurrentGame): they end while it is still installed and whole.
+    if (_pInstance)
+    {
+        _pInstance->ClearWorld();
+    }
     _pInstance.reset();
 }
 
@@ -389,7 +401,13 @@ CCurrentGameState::CCurrentGameState()
 {
 }
 
-CCurrentGameState::~CCurrentGameState() = default;
+CCurrentGameState::~CCurrentGameState()
+{
+    // Also when the static holder destroys the game: what the wars call on
+    // their way out reaches this object, which is whole only until this
+    // destructor returns, not in the base's.
+    ClearWorld();
+}
 
 void CCurrentGameState::Initialise()
 {

@@ -250,7 +250,9 @@ public:
     static CCurrentGameState* GetInstance();
     // The running game's date; the default date while there is no game state.
     static CRZ5Date Today();
-    // Destroys the one game state; the next access makes a new one.
+    // Destroys the one game state; the next access makes a new one. Call it
+    // before the databases go: the game holds their countries and provinces.
+    // It also runs at exit, ahead of the databases' static destructors.
     static void UninitialiseInstance();
 
     CCurrentGameState();

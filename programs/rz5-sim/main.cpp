@@ -322,8 +322,9 @@ int main(int argc, char** argv)
             result = EXIT_FAILED;
         }
     }
-    CHeadlessGame::UnloadWorldData();
+    // The game before the data it holds.
     CCurrentGameState::UninitialiseInstance();
+    CHeadlessGame::UnloadWorldData();
     program::StopServices();
     return result;
 }

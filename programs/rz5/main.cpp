@@ -29,6 +29,7 @@
 #include "programs/startup/startup.h"
 #include "game/rules/ruledatabases.h"
 #include "game/script/eventmanager.h"
+#include "game/world/gamestate.h"
 #include "engine/text/textformatcondition.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
@@ -173,6 +174,8 @@ void FingerprintData(CVersion& Version)
 
 void ShutDown()
 {
+    // The game before the databases whose countries and provinces it holds.
+    CCurrentGameState::UninitialiseInstance();
     CEventManager::UninitialiseInstance();
     rules::UnloadDatabases();
     CSound::SetInstance(nullptr);

@@ -127,10 +127,10 @@ SBinaryStream RandomBinaryStream(CFuzzRandom& Random, int nTokens)
             }
             case 2:
             {
-                // Eighths print exactly in the writer's six decimals.
+                // Eighths print exactly in the writer's six decimals; the lexer's text holds every digit.
                 float const fValue = static_cast<float>(Random.Between(-80000, 80000)) / 8.0f;
                 Writer.Write(CToken(fValue));
-                Stream.m_Expected.push_back({TOKEN_FLOAT, CString(fValue).GetString()});
+                Stream.m_Expected.push_back({TOKEN_FLOAT, CToken::ExactFloat(fValue).GetText()});
                 break;
             }
             case 3:

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,7 +110,7 @@ std::vector<SLexCase> const BINARY_CASES = {
     {"opening brace", Bytes({3, 0}), {{TOKEN_OPEN_BRACE, "{"}}},
     {"keyword code", Bytes({0x2E, 0, 1, 0}), {{KEYWORD_SIZE, "size"}, {TOKEN_EQUALS, "="}}},
     {"unknown code", Bytes({0xFF, 0xFF}), {{0xFFFF, ""}}},
-    {"float keeps six digits", Bytes({0x0D, 0, 0x9A, 0x99, 0x99, 0x3F}), {{TOKEN_FLOAT, "1.2"}}},
+    {"float keeps nine digits", Bytes({0x0D, 0, 0x9A, 0x99, 0x99, 0x3F}), {{TOKEN_FLOAT, "1.20000005"}}},
     {"payload cut short still delivers", Bytes({0x0C, 0, 0x05, 0}), {{TOKEN_NUMBER, "5"}}},
     {"half a code is the end", Bytes({0x0C}), {}},
     {"string cut short by the end", Bytes({0x0F, 0, 9, 0, 'a', 'b'}), {{TOKEN_STRING, "ab"}}},
@@ -155,15 +158,33 @@ TEST(BinLexer, LargestStringLengthBeyondTheStreamEndsIt)
     EXPECT_EQ(Tokens[0].m_Text.size(), static_cast<size_t>(CToken::MAX_TEXT_LENGTH));
 }
 
-TEST(BinLexer, FloatTextKeepsSixSignificantDigits)
+TEST(BinLexer, FloatTextReadsBackAsTheSameBits)
 {
-    float const fValue = 0.1234567f;
-    uint32_t nBits = 0;
-    std::memcpy(&nBits, &fValue, sizeof(nBits));
-    std::vector<SToken> const Tokens = AllTokens(
-        Bytes({0x0D, 0, int(nBits & 0xFF), int((nBits >> 8) & 0xFF), int((nBits >> 16) & 0xFF), int(nBits >> 24)}), true);
-    ASSERT_EQ(Tokens.size(), 1u);
-    EXPECT_EQ(Tokens[0], (SToken{TOKEN_FLOAT, "0.123457"}));
+    // Six significant digits would turn 1234.5678 into 1234.57 and 201326848 into 201327008.
+    float const Values[] = {0.1234567f, 1234.5678f, 201326848.0f, 1e-9f, -0.0f, 16777217.0f,
+                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::min(), std::numeric_limits<float>::infinity()};
+    for (float const fValue : Values)
+    {
+        SCOPED_TRACE(fValue);
+        uint32_t nBits = 0;
+        std::memcpy(&nBits, &fValue, sizeof(nBits));
+        std::string const Packet =
+            Bytes({0x0D, 0, int(nBits & 0xFF), int((nBits >> 8) & 0xFF), int((nBits >> 16) & 0xFF), int(nBits >> 24)});
+        CInput const Input(Packet);
+        std::unique_ptr<CLexer> const pLexer = Input.MakeLexer(true);
+        ASSERT_EQ(pLexer->GetTok(), 1);
+        CToken const Token = *pLexer->Tok();
+        EXPECT_EQ(Token.GetType(), TOKEN_FLOAT);
+        float fRead = 0.5f;
+        ASSERT_TRUE(Token.ReadValue(fRead));
+        uint32_t nReadBits = 0;
+        std::memcpy(&nReadBits, &fRead, sizeof(nReadBits));
+        EXPECT_EQ(nReadBits, nBits) << Token.GetText();
+        float const fConverted = Token.GetFloat();
+        std::memcpy(&nReadBits, &fConverted, sizeof(nReadBits));
+        EXPECT_EQ(nReadBits, nBits) << Token.GetText();
+    }
 }
 
 TEST(Lexer, PeekHoldsTheNextTokenUntilFetched)

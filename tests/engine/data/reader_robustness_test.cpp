@@ -258,7 +258,7 @@ CSample RandomSample(CFuzzRandom& Random, int nDepth)
     CSample Sample;
     Sample.m_Name = SampleCString(RandomValueText(Random, 200));
     Sample.m_nSize = static_cast<int32_t>(static_cast<uint32_t>(Random.Next()));
-    // The binary form carries a float as six significant digits: eighths up to 500 keep theirs.
+    // The text form writes a float with six decimals: eighths up to 500 keep all their digits in both forms.
     Sample.m_fValue = static_cast<float>(Random.Between(-4000, 4000)) / 8.0f;
     Sample.m_bFlag = Random.OneIn(2);
     Sample.m_Fixed.SetUnderlyingValue(Random.Between(-10000000, 10000000));

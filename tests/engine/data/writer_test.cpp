@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,9 +68,9 @@ std::vector<SWriteCase> const WRITE_CASES = {
     {"uniform list", [](CWriter& W) { W.WriteUniformWithSpace(KEYWORD_PROVINCES, CArray<int>{1, 2, 3}); },
      "provinces={\n1 2 3 }\n",
      Bytes({0x90, 1, 1, 0, 3, 0, 0x0C, 0, 1, 0, 0, 0, 0x0C, 0, 2, 0, 0, 0, 0x0C, 0, 3, 0, 0, 0, 4, 0})},
-    {"fixed-point list travels as floats",
+    {"fixed-point list travels as thousandths",
      [](CWriter& W) { W.WriteUniformWithSpace(KEYWORD_LEDGER_DATA, CArray<CFixedPoint>{Raw(1500)}); },
-     "ledger_data={\n1.500 }\n", Bytes({0x5C, 1, 1, 0, 3, 0, 0x0D, 0, 0, 0, 0xC0, 0x3F, 4, 0})},
+     "ledger_data={\n1.500 }\n", Bytes({0x5C, 1, 1, 0, 3, 0, 0x0C, 0, 0xDC, 0x05, 0, 0, 4, 0})},
     {"string list", [](CWriter& W) { W.WriteUniform(KEYWORD_LEADER_NAMES, CArray<CString>{"a", "b \"c\""}); },
      "leader_names={\n\"a\" \"b c\" }\n",
      Bytes({0xB3, 1, 1, 0, 3, 0, 0x0F, 0, 1, 0, 'a', 0x0F, 0, 5, 0, 'b', ' ', '"', 'c', '"', 4, 0})},
@@ -342,23 +344,55 @@ TEST(Writer, OverlongStringsAreCutToOneToken)
     }
 }
 
-TEST(Writer, FixedPointListLosesDigitsOnlyInTheBinaryForm)
+TEST(Writer, FixedPointListKeepsItsThousandthsInBothForms)
 {
+    // As a float, 1234.567 would read back as 1234.570 (or 1234.5670166 cut to 1234.567) and 0.7 as 0.699.
+    CArray<CFixedPoint> const Written{Raw(1234567), Raw(700), Raw(-1), Raw(2147483647), Raw(-2147483647 - 1)};
     for (bool const bBinary : {false, true})
     {
+        SCOPED_TRACE(bBinary ? "binary" : "text");
         COutput Output(bBinary);
-        Output->WriteUniformWithSpace(KEYWORD_LEDGER_DATA, CArray<CFixedPoint>{Raw(1234567)});
+        Output->WriteUniformWithSpace(KEYWORD_LEDGER_DATA, Written);
         Output->Write(KEYWORD_TREASURY, Raw(1234567));
         CMemoryReader Reader(Output.Bytes(), bBinary);
         Reader->ReadSimpleStatement();
         CArray<CFixedPoint> List;
         Reader->ReadUniform(List);
-        ASSERT_EQ(List.size(), 1u);
-        EXPECT_EQ(List[0].GetUnderlyingValue(), bBinary ? 1234570 : 1234567);
+        ASSERT_EQ(List.size(), Written.size());
+        for (size_t i = 0; i < List.size(); ++i)
+        {
+            EXPECT_EQ(List[i].GetUnderlyingValue(), Written[i].GetUnderlyingValue());
+        }
         Reader->ReadSimpleStatement();
         CFixedPoint Single;
         Reader->Read(Single);
         EXPECT_EQ(Single.GetUnderlyingValue(), 1234567);
+    }
+}
+
+TEST(Writer, FloatsTakeSixDecimalsInTextAndEveryBitInBinary)
+{
+    for (float const fValue : {0.1234567f, 1234.5678f, 201326848.0f, 1e-9f})
+    {
+        SCOPED_TRACE(fValue);
+        COutput Text(false);
+        Text->Write(KEYWORD_SIZE, fValue);
+        char Expected[64];
+        std::snprintf(Expected, sizeof(Expected), "size=%f\n", static_cast<double>(fValue));
+        EXPECT_EQ(Text.Bytes(), Expected);
+
+        COutput Binary(true);
+        Binary->Write(KEYWORD_SIZE, fValue);
+        Binary->WriteUniformWithSpace(KEYWORD_DATA, CArray<float>{fValue});
+        std::string const Bytes = Binary.Bytes();
+        uint32_t nBits = 0;
+        std::memcpy(&nBits, &fValue, sizeof(nBits));
+        std::string const Payload{char(nBits & 0xFF), char((nBits >> 8) & 0xFF), char((nBits >> 16) & 0xFF),
+                                  char(nBits >> 24)};
+        // size = <float>, then data = { <float> }
+        EXPECT_EQ(Bytes.substr(0, 10), std::string("\x2E\x00\x01\x00\x0D\x00", 6) + Payload);
+        ASSERT_EQ(Bytes.size(), 10u + 6u + 6u + 2u);
+        EXPECT_EQ(Bytes.substr(16, 6), std::string("\x0D\x00", 2) + Payload);
     }
 }
 

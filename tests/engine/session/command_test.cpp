@@ -9,12 +9,15 @@
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
 #include "engine/session/command.h"
+#include "engine/system/log.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "support/text.h"
 
 using support::CInput;
 using support::CLogRecorder;
 using support::COutput;
+using support::TextOf;
 
 namespace
 {
@@ -392,6 +395,151 @@ TEST_F(CommandFactory, GarbageBytesNeverMakeACommandOfAnUnknownClass)
                         dynamic_cast<CSessionBoundCommand*>(pRead.get()) != nullptr);
         }
     }
+}
+
+// A command whose reading changes what it read: every read adds one to its
+// value, so its written form never reads back as itself.
+class CDriftingCommand : public CCommandOf<CDriftingCommand, KEYWORD_SENDCHUNK, false, false>
+{
+public:
+    void WriteMembers(CWriter& Writer) const override
+    {
+        CCommand::WriteMembers(Writer);
+        Writer.Write(KEYWORD_VALUE, m_nValue);
+    }
+    void ReadMember(CReader& Reader, int nKey) override
+    {
+        if (nKey == KEYWORD_VALUE)
+        {
+            Reader.Read(m_nValue);
+            ++m_nValue;
+            return;
+        }
+        CCommand::ReadMember(Reader, nKey);
+    }
+    bool IsValid() const override { return true; }
+
+    int m_nValue = 0;
+};
+
+// A command that refuses a negative value when it reads it, and keeps one of
+// its members out of its written form.
+class CPickyCommand : public CCommandOf<CPickyCommand, KEYWORD_CHUNKRECEIVED, false, false>
+{
+public:
+    void WriteMembers(CWriter& Writer) const override
+    {
+        CCommand::WriteMembers(Writer);
+        Writer.Write(KEYWORD_VALUE, m_nValue);
+    }
+    void ReadMember(CReader& Reader, int nKey) override
+    {
+        if (nKey == KEYWORD_VALUE)
+        {
+            int nRead = 0;
+            Reader.Read(nRead);
+            if (nRead < 0)
+            {
+                Reader.ReportRefused();
+                return;
+            }
+            m_nValue = nRead;
+            return;
+        }
+        if (nKey == KEYWORD_COUNT)
+        {
+            // Read, never written: only the sender's copy holds it.
+            Reader.Read(m_nUnwritten);
+            return;
+        }
+        CCommand::ReadMember(Reader, nKey);
+    }
+    bool IsValid() const override { return true; }
+
+    int m_nValue = 0;
+    int m_nUnwritten = 0;
+};
+
+class CommandPackets : public CommandFactory
+{
+protected:
+    void SetUp() override
+    {
+        CommandFactory::SetUp();
+        CCommandFactory::AddPrototype(std::make_unique<CDriftingCommand>());
+        CCommandFactory::AddPrototype(std::make_unique<CPickyCommand>());
+    }
+
+    static std::unique_ptr<CCommand> ReadPacket(std::string const& Bytes)
+    {
+        CBlob Packet;
+        Packet.Append(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
+        return CCommandFactory::ReadPacket(Packet, CReader::CContext(), CString("game"));
+    }
+
+    // The binary form of a text.
+    std::string Binary(std::string const& Text)
+    {
+        std::unique_ptr<CCommand> const pRead = ReadBack(Text, false);
+        return pRead != nullptr ? WriteCommand(*pRead, true) : std::string();
+    }
+};
+
+TEST_F(CommandPackets, AValueTheReaderRefusesDropsTheWholeCommandInEitherForm)
+{
+    CLogRecorder Recorder;
+    for (bool const bBinary : { false, true })
+    {
+        CPickyCommand Command;
+        Command.m_nValue = -3;
+        EXPECT_EQ(ReadBack(WriteCommand(Command, bBinary), bBinary), nullptr);
+        Command.m_nValue = 3;
+        EXPECT_NE(ReadBack(WriteCommand(Command, bBinary), bBinary), nullptr);
+    }
+    EXPECT_EQ(Recorder.Count(MessagingDebug.GetKey(), "cannot carry: dropped."), 2);
+}
+
+TEST_F(CommandPackets, AReaderOfSeveralCommandsRefusesOnlyTheOneWithTheRefusedValue)
+{
+    CLogRecorder Recorder;
+    CInput const Input("chunkreceived={ value=-1 } chunkreceived={ value=2 }");
+    std::unique_ptr<CReader> const pReader = ReaderOver(Input, false, "game");
+    EXPECT_EQ(CCommandFactory::ReadCommand(*pReader), nullptr);
+    std::unique_ptr<CCommand> const pSecond = CCommandFactory::ReadCommand(*pReader);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_EQ(dynamic_cast<CPickyCommand const&>(*pSecond).m_nValue, 2);
+}
+
+TEST_F(CommandPackets, APacketIsTakenAsItsWrittenFormReadsOnEveryOtherMachine)
+{
+    // The sender's packet holds a member the written form leaves out: the
+    // receiver takes the command that its own written form reads as, which
+    // is what the machines it passes the command on to will hold.
+    std::string const Bytes = Binary("chunkreceived={ identity=7 value=5 count=9 }");
+    ASSERT_FALSE(Bytes.empty());
+    std::unique_ptr<CCommand> const pRead = ReadPacket(Bytes);
+    ASSERT_NE(pRead, nullptr);
+    auto const& Read = dynamic_cast<CPickyCommand const&>(*pRead);
+    EXPECT_EQ(Read.m_nValue, 5);
+    EXPECT_EQ(Read.m_nUnwritten, 0);
+    EXPECT_EQ(Read.GetIdentity(), 7u);
+    EXPECT_EQ(TextOf(Read.GetSessionName()), "game");
+}
+
+TEST_F(CommandPackets, ACommandWhoseWrittenFormReadsBackAsAnotherIsRefused)
+{
+    CLogRecorder Recorder;
+    CDriftingCommand Command;
+    Command.m_nValue = 4;
+    std::string const Bytes = WriteCommand(Command, true);
+    // Read on its own it reads (with its value moved on) ...
+    EXPECT_NE(ReadBack(Bytes, true), nullptr);
+    // ... but no packet brings it into a session.
+    EXPECT_EQ(ReadPacket(Bytes), nullptr);
+    EXPECT_EQ(Recorder.Count(MessagingDebug.GetKey(), "does not read back as it is written: dropped."), 1);
+    CNoteCommand Note;
+    Note.m_nValue = 4;
+    EXPECT_NE(ReadPacket(WriteCommand(Note, true)), nullptr);
 }
 
 TEST(SerializedCommand, HoldsTheBytesAndTheSender)

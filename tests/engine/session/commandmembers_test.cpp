@@ -1,6 +1,10 @@
 // Command member lists: one list writes and reads every member type, optional and repeated members, record lists, owned blobs; values of the wrong type.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -186,6 +190,83 @@ TEST_P(command_members, CopyOwnsItsOwnBlob)
 
 INSTANTIATE_TEST_SUITE_P(TextAndBinary, command_members, ::testing::Values(false, true),
                          [](::testing::TestParamInfo<bool> const& Info) { return Info.param ? "Binary" : "Text"; });
+
+uint32_t BitsOf(float fValue)
+{
+    uint32_t nBits = 0;
+    std::memcpy(&nBits, &fValue, sizeof(nBits));
+    return nBits;
+}
+
+// The binary form is what every machine of a session reads: a float member
+// and a list of fixed-point members arrive exactly as they were sent.
+TEST_F(command_member_fixture, FloatsAndFixedPointListsCrossTheBinaryFormBitForBit)
+{
+    float const Floats[] = { 1234.5678f, 201326848.0f, 0.1234567f, 1e-9f, -0.0f,
+                             std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::lowest(), -3.0e-38f };
+    int32_t const Shares[] = { 1234567, 700, -1, 2147483647, -2147483647 - 1, 16777217, -8388609 };
+    for (float const fValue : Floats)
+    {
+        SCOPED_TRACE(fValue);
+        CEveryMemberCommand Command;
+        Command.m_fFloat = fValue;
+        for (int32_t const nShare : Shares)
+        {
+            Command.m_Shares.push_back(Thousandths(nShare));
+        }
+        std::unique_ptr<CEveryMemberCommand> const pRead = Read(Written(Command, true), true);
+        ASSERT_NE(pRead, nullptr);
+        EXPECT_EQ(BitsOf(pRead->m_fFloat), BitsOf(fValue));
+        ASSERT_EQ(pRead->m_Shares.size(), std::size(Shares));
+        for (size_t i = 0; i < std::size(Shares); ++i)
+        {
+            EXPECT_EQ(pRead->m_Shares[i].GetUnderlyingValue(), Shares[i]);
+        }
+        EXPECT_EQ(Written(*pRead, true), Written(Command, true));
+    }
+}
+
+TEST_F(command_member_fixture, AFloatThatIsNoNumberOrInfiniteIsMalformedAndKeepsTheMember)
+{
+    for (float const fValue : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() })
+    {
+        CLogRecorder Recorder;
+        CEveryMemberCommand Command;
+        Command.m_fFloat = fValue;
+        Command.m_nInt = 9;
+        std::unique_ptr<CEveryMemberCommand> const pRead = Read(Written(Command, true), true);
+        ASSERT_NE(pRead, nullptr);
+        EXPECT_EQ(BitsOf(pRead->m_fFloat), BitsOf(0.0f));
+        EXPECT_EQ(pRead->m_nInt, 9);
+        EXPECT_EQ(Recorder.Count(KorvenhaldError.GetKey(), "Malformed"), 1);
+    }
+}
+
+TEST_F(command_member_fixture, FixedPointListsOfFloatsFromOlderBuildsReadToTheNearestThousandth)
+{
+    // Older builds sent each element as a float: 1234.567 arrived as 1234.5670166, 0.7 as 0.69999999.
+    COutput Output(true);
+    Output->WriteLabel(KEYWORD_CHATMESSAGE);
+    Output->WriteStartList();
+    Output->WriteLabel(KEYWORD_LOCATION);
+    Output->WriteStartList();
+    for (float const fElement : { 1234.567f, 0.7f, -2.25f, 0.0005f, -0.0015f })
+    {
+        Output->Write(CToken(fElement));
+    }
+    Output->WriteEndList();
+    Output->WriteEndList();
+    std::unique_ptr<CEveryMemberCommand> const pRead = Read(Output.Bytes(), true);
+    ASSERT_NE(pRead, nullptr);
+    ASSERT_EQ(pRead->m_Shares.size(), 5u);
+    EXPECT_EQ(pRead->m_Shares[0].GetUnderlyingValue(), 1234567);
+    EXPECT_EQ(pRead->m_Shares[1].GetUnderlyingValue(), 700);
+    EXPECT_EQ(pRead->m_Shares[2].GetUnderlyingValue(), -2250);
+    EXPECT_EQ(pRead->m_Shares[3].GetUnderlyingValue(), 1);
+    EXPECT_EQ(pRead->m_Shares[4].GetUnderlyingValue(), -2);
+}
 
 // A value of the wrong kind is recorded, leaves its member as it was, and the
 // members after it still read.

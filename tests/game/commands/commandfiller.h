@@ -93,7 +93,8 @@ public:
     void Fill(uint32_t& nValue) { nValue = 3000000000u + static_cast<uint32_t>(Next()); }
     void Fill(uint8_t& nValue) { nValue = static_cast<uint8_t>(200 + Next() % 50); }
     void Fill(bool& bValue) { bValue = !bValue; }
-    void Fill(float& fValue) { fValue = 0.5f + static_cast<float>(Next() % 64); }
+    // More digits than six significant ones hold, which the text form's six decimals still carry.
+    void Fill(float& fValue) { fValue = 1234.5678f + static_cast<float>(Next() % 64); }
     void Fill(CFixedPoint& Value) { Value = Raw(12345 + Next()); }
     void Fill(CString& Value) { Value = CString(("Text " + std::to_string(Next())).c_str()); }
     void Fill(SMultiLineText& Value) { Value.m_Text = CString(("First line\nLine " + std::to_string(Next())).c_str()); }
@@ -118,8 +119,8 @@ public:
     void Fill(CArray<int>& Values) { Values = { Next(), -Next(), 0 }; }
     void Fill(CArray<CFixedPoint>& Values)
     {
-        // Fixed-point lists travel as floats: halves and quarters survive exactly.
-        Values = { Raw(1500), Raw(-250 * (Next() % 4 + 1)) };
+        // Values a float would not carry exactly.
+        Values = { Raw(1234567 + Next()), Raw(-700 - Next()) };
     }
     void Fill(CArray<CString>& Values)
     {

@@ -155,6 +155,21 @@ std::vector<int> KnownTokens()
     return tokens;
 }
 
+// A host runs a command it read and sends its own written form on; every other machine runs what that form reads
+// as, and a text command log replays what the text form reads as. So each form of a command that read must read back
+// as a command that writes the same form again.
+void ExpectFormsReadBackUnchanged(CCommand const& command)
+{
+    std::string const binary = commandtest::Written(command, true);
+    std::string const text = commandtest::Written(command, false);
+    std::unique_ptr<CCommand> const pFromBinary = commandtest::ReadBack(binary, true);
+    ASSERT_NE(pFromBinary, nullptr) << text;
+    EXPECT_EQ(commandtest::Written(*pFromBinary, true), binary) << text;
+    std::unique_ptr<CCommand> const pFromText = commandtest::ReadBack(text, false);
+    ASSERT_NE(pFromText, nullptr) << text;
+    EXPECT_EQ(commandtest::Written(*pFromText, false), text);
+}
+
 class hostile_commands : public commandtest::command_game
 {
 protected:
@@ -168,6 +183,7 @@ protected:
             return;
         }
         ++m_nRead;
+        ExpectFormsReadBackUnchanged(*pRead);
         // The command's own members are read into a command of the class its token names.
         CCommand const* const pPrototype = CCommandFactory::FindPrototype(pRead->GetSpecificTokenType());
         ASSERT_NE(pPrototype, nullptr);

@@ -494,6 +494,89 @@ TEST_F(session_control, WrittenFormsRoundTripAndDamagedOnesAreHarmless)
     }
 }
 
+// The binary form of a text, token for token: what a peer's packet of the same statements holds.
+std::string BinaryOf(std::string const& text)
+{
+    support::CMemoryReader reader(text);
+    support::COutput output(true);
+    while (reader->ReadToken() != 0)
+    {
+        output->Write(reader->GetLast());
+    }
+    return output.Bytes();
+}
+
+// A date that is not a day of the calendar (before 1 January of year 0, or with a time of day) would be written as a
+// text that reads back as another date, so that the machines, or a command log replayed, would hold another command.
+struct SDateOutsideTheCalendar
+{
+    char const* m_pName;
+    char const* m_pText;
+};
+
+class dates_outside_the_calendar : public session_control, public ::testing::WithParamInterface<SDateOutsideTheCalendar>
+{
+};
+
+TEST_P(dates_outside_the_calendar, AreRefusedWithTheirCommandInEitherForm)
+{
+    support::CLogRecorder quiet;
+    std::string const text = GetParam().m_pText;
+    EXPECT_EQ(commandtest::ReadBack(text, false), nullptr) << text;
+    EXPECT_EQ(commandtest::ReadBack(BinaryOf(text), true), nullptr) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, dates_outside_the_calendar,
+    ::testing::Values(
+        // "0.1." reads as the day before day 0, which writes as "0.0.0", which reads back as 1.1.1.
+        SDateOutsideTheCalendar{ "BookmarkDayBeforeDayZero", "selectbookmark={ bookmark={ name=\"B\" date=\"0.1.\" } }" },
+        SDateOutsideTheCalendar{ "BookmarkNegativeYear", "selectbookmark={ bookmark={ date=\"-5.3.1\" } }" },
+        SDateOutsideTheCalendar{ "StartDateNegativeYear", "sethistoricaldate={ date={ year=-5 month=2 day=0 } }" },
+        SDateOutsideTheCalendar{ "StartDateMonthBeforeJanuary", "sethistoricaldate={ date={ year=0 day=-1 } }" },
+        // The binary form's 64-bit value: one microsecond past 1 January 1453, and the day before day 0.
+        SDateOutsideTheCalendar{ "StartDateWithATimeOfDay",
+                                 "sethistoricaldate={ date={ lower=214851584 upper=1084410545 } }" },
+        SDateOutsideTheCalendar{ "StartDateBeforeDayZeroAsValue",
+                                 "sethistoricaldate={ date={ lower=3794313215 upper=1073741803 } }" },
+        SDateOutsideTheCalendar{ "LeaderActivationBeforeDayZero",
+                                 "create_leader={ leader={ name=\"L\" activation=\"0.1.0\" } }" }),
+    [](::testing::TestParamInfo<SDateOutsideTheCalendar> const& info) { return std::string(info.param.m_pName); });
+
+TEST_F(session_control, DatesOfTheCalendarReadAndWriteBackAsThemselves)
+{
+    struct SCase
+    {
+        char const* m_pText;
+        char const* m_pDate;
+    };
+    // Month and day past their ends run on into the next ones, and then write as that day.
+    SCase const cases[] = {
+        { "selectbookmark={ bookmark={ name=\"B\" date=\"0.1.1\" } }", "0.1.1" },
+        { "selectbookmark={ bookmark={ date=\"1453.13.40\" } }", "1454.2.9" },
+        { "selectbookmark={ bookmark={ date=\"1453.nov.11\" } }", "1453.11.11" },
+    };
+    for (SCase const& c : cases)
+    {
+        SCOPED_TRACE(c.m_pText);
+        for (bool const binary : { false, true })
+        {
+            std::unique_ptr<CCommand> const pRead =
+                commandtest::ReadBack(binary ? BinaryOf(c.m_pText) : std::string(c.m_pText), binary);
+            ASSERT_NE(pRead, nullptr);
+            auto const& select = dynamic_cast<CSelectBookmark const&>(*pRead);
+            EXPECT_EQ(std::string(select.GetBookmark().m_Date.GetRz5String().GetCharPtr()), c.m_pDate);
+            commandtest::ExpectRoundTrip(*pRead);
+        }
+    }
+    // The first day of the calendar as its 64-bit value, and as the command writes it.
+    std::unique_ptr<CCommand> const pDayZero = commandtest::ReadBack(
+        BinaryOf("sethistoricaldate={ date={ lower=4294967295 upper=1073741823 } }"), true);
+    ASSERT_NE(pDayZero, nullptr);
+    EXPECT_EQ(dynamic_cast<CSetHistoryDate const&>(*pDayZero).GetDate(), CRZ5Date(0, 0, 0));
+    commandtest::ExpectRoundTrip(CSetHistoryDate(CRZ5Date(0, 0, 0)));
+}
+
 TEST_F(session_control, TheHostSetsTheGameUpAndOnlyAPlayersMachineOrTheHostHandsHisCountryToTheComputer)
 {
     constexpr uint32_t MASTER = 1;

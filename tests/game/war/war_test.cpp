@@ -2,6 +2,7 @@
 // ordinals, and the automatic white peace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -293,5 +294,25 @@ TEST_F(saved_wars, ASavedWarThatWouldBindAPairFightingAnotherWarKeepsItOutAndCut
         war.Read(*reader);
         EXPECT_EQ(pBrevaine, WarOf("CRV", "SRN")) << length;
     }
+}
+using program_exit = war_game;
+
+// A program that ends with wars in its game (a test program, a window closed) leaves the game to what runs at exit:
+// each war leaves the countries' statuses through the game state, which must then be whole and still hold countries.
+// The child process ends the program there; a sanitizer's finding on the way out would end it with another code.
+TEST_F(program_exit, AGameLeftWithItsWarsToTheProgramsEndIsTornDownCleanly)
+{
+    ASSERT_NE(WarOf("SRN", "CRV"), nullptr);
+    ASSERT_NE(NewWar("HRN", "EBH"), nullptr);
+    // The child starts anew from this program; leaks are not the question (the test's own fixture and the command
+    // prototypes are left to the end of the process), so its leak check is off.
+    std::string const asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    std::string const lsan = std::getenv("LSAN_OPTIONS") != nullptr ? std::getenv("LSAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+    setenv("LSAN_OPTIONS", (lsan + ":detect_leaks=0").c_str(), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    setenv("LSAN_OPTIONS", lsan.c_str(), 1);
 }
 } // namespace
