@@ -408,18 +408,18 @@ void CMap::SetupTerrainDefinition()
         pTerrain->Read(Statement);
         if (pTerrain->GetColourIndices().empty())
         {
-            Log(__FILE__, __LINE__, GameError.GetKey()) << "Terrain <" << pTerrain->GetTag() << "> has no colors assigned to it." << std::endl;
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "Terrain <" << pTerrain->GetName() << "> has no colors assigned to it." << std::endl;
         }
         for (int32_t nIndex : pTerrain->GetColourIndices())
         {
             if (m_TerrainByIndex[static_cast<size_t>(nIndex)] != nullptr)
             {
-                Log(__FILE__, __LINE__, GameError.GetKey()) << "Terrain <" << pTerrain->GetTag() << "> attempts to use index ("
+                Log(__FILE__, __LINE__, GameError.GetKey()) << "Terrain <" << pTerrain->GetName() << "> attempts to use index ("
                                                             << nIndex << "), which is already used." << std::endl;
             }
             m_TerrainByIndex[static_cast<size_t>(nIndex)] = pTerrain.get();
         }
-        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "Terrain #" << m_Terrains.size() << " name = " << pTerrain->GetTag()
+        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "Terrain #" << m_Terrains.size() << " name = " << pTerrain->GetName()
                                                     << " with " << pTerrain->GetColourIndices().size() << " colors assigned." << std::endl;
         m_Terrains.push_back(std::move(pTerrain));
     }
@@ -436,7 +436,7 @@ void CMap::SetupContinentDefinition()
     {
         auto pContinent = std::make_unique<CContinent>(CString(Statement.m_Key.c_str()));
         pContinent->Read(Statement);
-        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "Continent #" << m_Continents.size() << " name = " << pContinent->GetTag()
+        Log(__FILE__, __LINE__, GameSetup.GetKey()) << "Continent #" << m_Continents.size() << " name = " << pContinent->GetName()
                                                     << " with " << pContinent->GetProvinces().size() << " province assigned." << std::endl;
         m_Continents.push_back(std::move(pContinent));
     }

@@ -1,15 +1,17 @@
-// CMap: the positions file — model and label positions, ports and naval indices — read and written.
+// The positions file: model and label positions, ports and naval indices read by the map, each province's block written by its template.
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
 
+#include "engine/data/token.h"
+#include "engine/data/writer.h"
+#include "engine/system/exception.h"
 #include "game/map/map.h"
 #include "game/map/maptext.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
-#include "port/platform/files.h"
 
 namespace
 {
@@ -235,85 +237,193 @@ void CMap::ApplyPosition(CProvinceTemplate& Template, SMapStatement const& State
     }
 }
 
+namespace
+{
+// The tokens of the positions file's statements: "key = value" with blanks, numbers with three decimals.
+class CPositionsBlock
+{
+public:
+    explicit CPositionsBlock(CWriter& Writer)
+        : m_Writer(Writer)
+    {
+    }
+    void Key(char const* pKey)
+    {
+        m_Writer.WriteTokenType(TOKEN_INDENT);
+        Word(pKey);
+        Equals();
+    }
+    void Value(char const* pKey, float f)
+    {
+        Key(pKey);
+        Number(f);
+        m_Writer.WriteTokenType(TOKEN_LINE_END);
+    }
+    void Point(char const* pKey, CMapPoint const& Position)
+    {
+        Key(pKey);
+        m_Writer.WriteTokenType(TOKEN_OPEN_BRACE);
+        m_Writer.WriteTokenType(TOKEN_BLANK);
+        Word("x");
+        Equals();
+        Number(RoundToTenth(Position.x));
+        m_Writer.WriteTokenType(TOKEN_BLANK);
+        Word("y");
+        Equals();
+        Number(RoundToTenth(Position.y));
+        m_Writer.WriteTokenType(TOKEN_BLANK);
+        m_Writer.WriteTokenType(TOKEN_CLOSE_BRACE);
+        m_Writer.WriteTokenType(TOKEN_LINE_END);
+    }
+    void Word(char const* pWord) { m_Writer.Write(CToken(TOKEN_STRING, pWord)); }
+    void Equals()
+    {
+        m_Writer.WriteTokenType(TOKEN_BLANK);
+        m_Writer.WriteTokenType(TOKEN_EQUALS);
+        m_Writer.WriteTokenType(TOKEN_BLANK);
+    }
+
+private:
+    void Number(float f) { m_Writer.Write(CToken(TOKEN_FLOAT, FormatFloat(f).c_str())); }
+
+    CWriter& m_Writer;
+};
+} // namespace
+
+CProvinceTemplate::SPositionsWritten CProvinceTemplate::GetPositionsWritten() const
+{
+    CPixel const& Anchor = m_Anchor;
+    CMapPoint const DefaultText(static_cast<float>(Anchor.x), static_cast<float>(Anchor.y - 2));
+    SPositionsWritten Written;
+    Written.m_bText = !(m_TextPosition == DefaultText);
+    Written.m_bTextRotation = m_fTextRotation != 0.0f;
+    Written.m_bCity = m_bLand && (!(m_City.ToPixel() == Anchor) || m_fCityNudge != 0.0f);
+    Written.m_bUnit = m_bLand && !(m_UnitPoint == Anchor);
+    Written.m_bPort = m_bLand && IsCoastal() && !(m_Port.ToPixel() == Anchor);
+    Written.m_bTrade = m_bLand && (!(m_Trade.ToPixel() == Anchor) || m_fTradeNudge != 0.0f);
+    Written.m_bManufactory = m_bLand && (!(m_Manufactory.ToPixel() == Anchor) || m_fManufactoryNudge != 0.0f);
+    return Written;
+}
+
+bool CProvinceTemplate::SPositionsWritten::Any() const
+{
+    return m_bCity || m_bUnit || m_bPort || m_bTrade || m_bManufactory || m_bText || m_bTextRotation;
+}
+
+void CProvinceTemplate::RoundWrittenPositions()
+{
+    SPositionsWritten const Written = GetPositionsWritten();
+    auto const Round = [](CMapPoint& Point) {
+        Point.x = RoundToTenth(Point.x);
+        Point.y = RoundToTenth(Point.y);
+    };
+    if (!Written.Any())
+    {
+        return;
+    }
+    if (Written.m_bCity)
+    {
+        Round(m_City);
+    }
+    if (Written.m_bPort)
+    {
+        Round(m_Port);
+    }
+    if (Written.m_bTrade)
+    {
+        Round(m_Trade);
+    }
+    if (Written.m_bManufactory)
+    {
+        Round(m_Manufactory);
+    }
+    if (Written.m_bText)
+    {
+        Round(m_TextPosition);
+    }
+}
+
+void CProvinceTemplate::Write(CWriter& Writer) const
+{
+    SPositionsWritten const Written = GetPositionsWritten();
+    // A province at its defaults writes nothing; a sea zone writes only its name's keys.
+    if (!Written.Any())
+    {
+        return;
+    }
+    CPositionsBlock Block(Writer);
+    Writer.WriteTokenType(TOKEN_COMMENT);
+    Block.Word(m_Name.GetCharPtr());
+    Writer.WriteTokenType(TOKEN_LINE_END);
+    Writer.Write(CToken(static_cast<int>(m_nID)));
+    Block.Equals();
+    Writer.WriteTokenType(TOKEN_OPEN_BRACE);
+    Writer.WriteTokenType(TOKEN_LINE_END);
+    if (Written.m_bCity)
+    {
+        Block.Point("city", m_City);
+        if (m_fCityNudge != 0.0f)
+        {
+            Block.Value("city_nudge", m_fCityNudge);
+        }
+    }
+    if (Written.m_bUnit)
+    {
+        Block.Point("unit", CMapPoint(m_UnitPoint));
+    }
+    if (Written.m_bPort)
+    {
+        Block.Point("port", m_Port);
+        Block.Value("port_rotation", m_fPortRotation);
+    }
+    if (Written.m_bTrade)
+    {
+        Block.Point("trade", m_Trade);
+        if (m_fTradeNudge != 0.0f)
+        {
+            Block.Value("trade_nudge", m_fTradeNudge);
+        }
+    }
+    if (Written.m_bManufactory)
+    {
+        Block.Point("manufactory", m_Manufactory);
+        if (m_fManufactoryNudge != 0.0f)
+        {
+            Block.Value("manufactory_nudge", m_fManufactoryNudge);
+        }
+    }
+    if (Written.m_bText)
+    {
+        Block.Point("text_position", m_TextPosition);
+    }
+    if (Written.m_bTextRotation)
+    {
+        Block.Value("text_rotation", m_fTextRotation);
+    }
+    if (m_fTextScale != 0.0f)
+    {
+        Block.Value("text_scale", m_fTextScale);
+    }
+    Writer.WriteTokenType(TOKEN_CLOSE_BRACE);
+    Writer.WriteTokenType(TOKEN_LINE_END);
+}
+
 bool CMap::WritePositions(CString const& Path) const
 {
-    std::string Text;
-    for (int32_t nID = 1; nID < m_nMaxProvinces; ++nID)
+    try
     {
-        CProvinceTemplate& T = *m_Templates[static_cast<size_t>(nID)];
-        CPixel const Anchor = T.GetAnchor();
-        CMapPoint const DefaultText(static_cast<float>(Anchor.x), static_cast<float>(Anchor.y - 2));
-        bool const bText = !(T.GetTextPosition() == DefaultText);
-        bool const bTextRotation = T.GetTextRotation() != 0.0f;
-        bool const bCity = T.IsLand() && (!(T.GetCity().ToPixel() == Anchor) || T.GetCityNudge() != 0.0f);
-        bool const bUnit = T.IsLand() && !(T.GetUnitPoint() == Anchor);
-        bool const bPort = T.IsLand() && T.IsCoastal() && !(T.GetPort().ToPixel() == Anchor);
-        bool const bTrade = T.IsLand() && (!(T.GetTrade().ToPixel() == Anchor) || T.GetTradeNudge() != 0.0f);
-        bool const bManufactory = T.IsLand() && (!(T.GetManufactory().ToPixel() == Anchor) || T.GetManufactoryNudge() != 0.0f);
-        if (!bCity && !bUnit && !bPort && !bTrade && !bManufactory && !bText && !bTextRotation)
+        CWriter Writer(Path.IsEmpty() ? m_PositionsPath : Path, false, false, 0);
+        for (int32_t nID = 1; nID < m_nMaxProvinces; ++nID)
         {
-            continue;
+            CProvinceTemplate& Template = *m_Templates[static_cast<size_t>(nID)];
+            // What is written is what stays in memory.
+            Template.RoundWrittenPositions();
+            Template.Write(Writer);
         }
-        auto const Point = [&Text](char const* pKey, CMapPoint Value) -> CMapPoint {
-            Value.x = RoundToTenth(Value.x);
-            Value.y = RoundToTenth(Value.y);
-            Text += std::string("\t") + pKey + " = { x = " + FormatFloat(Value.x) + " y = " + FormatFloat(Value.y) + " }\n";
-            return Value;
-        };
-        auto const Value = [&Text](char const* pKey, float f) { Text += std::string("\t") + pKey + " = " + FormatFloat(f) + "\n"; };
-        Text += std::string("#") + T.GetName().GetCharPtr() + "\n" + std::to_string(nID) + " = {\n";
-        if (bCity)
-        {
-            T.SetCity(Point("city", T.GetCity()));
-            if (T.GetCityNudge() != 0.0f)
-            {
-                Value("city_nudge", T.GetCityNudge());
-            }
-        }
-        if (bUnit)
-        {
-            Point("unit", CMapPoint(T.GetUnitPoint()));
-        }
-        if (bPort)
-        {
-            T.SetPort(Point("port", T.GetPort()));
-            Value("port_rotation", T.GetPortRotation());
-        }
-        if (bTrade)
-        {
-            T.SetTrade(Point("trade", T.GetTrade()));
-            if (T.GetTradeNudge() != 0.0f)
-            {
-                Value("trade_nudge", T.GetTradeNudge());
-            }
-        }
-        if (bManufactory)
-        {
-            T.SetManufactory(Point("manufactory", T.GetManufactory()));
-            if (T.GetManufactoryNudge() != 0.0f)
-            {
-                Value("manufactory_nudge", T.GetManufactoryNudge());
-            }
-        }
-        if (bText)
-        {
-            T.SetTextPosition(Point("text_position", T.GetTextPosition()));
-        }
-        if (bTextRotation)
-        {
-            Value("text_rotation", T.GetTextRotation());
-        }
-        if (T.GetTextScale() != 0.0f)
-        {
-            Value("text_scale", T.GetTextScale());
-        }
-        Text += "}\n";
     }
-    FILE* const pFile = fopen_fixed((Path.IsEmpty() ? m_PositionsPath : Path).GetCharPtr(), "wb");
-    if (pFile == nullptr)
+    catch (CFileException const&)
     {
         return false;
     }
-    bool const bWritten = std::fwrite(Text.data(), 1, Text.size(), pFile) == Text.size();
-    return std::fclose(pFile) == 0 && bWritten;
+    return true;
 }

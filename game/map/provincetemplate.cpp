@@ -5,12 +5,13 @@
 
 #include "game/map/map.h"
 #include "game/rules/nativetype.h"
+#include "game/rules/ruledatabase.h"
 
 CProvinceTemplate::CProvinceTemplate(int32_t id, uint32_t colour, bool land)
     : m_bLand(land)
     , m_nColour(colour)
     , m_nID(id)
-    , m_Name(CString("PROV") + CString(static_cast<int>(id)))
+    , m_Name(rules::LocalisedText(CString("PROV") + CString(static_cast<int>(id))))
     , m_pNativeType(CNullNativeType::GetNullNativeType())
 {
 }

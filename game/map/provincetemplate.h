@@ -31,6 +31,11 @@ public:
     uint32_t GetColour() const { return m_nColour; }
     CString const& GetName() const { return m_Name; }
     void SetName(CString const& name) { m_Name = name; }
+    // The province's block of the positions file: nothing at its defaults; else a
+    // comment with the name, then "id = {" and the keys that differ from them.
+    void Write(CWriter& Writer) const override;
+    // Rounds to one decimal the positions Write writes, so that memory holds what the file does.
+    void RoundWrittenPositions();
     // The null native type until the native types database sets one.
     CNativeType const* GetNativeType() const { return m_pNativeType; }
     void SetNativeType(CNativeType const* pNativeType);
@@ -181,6 +186,20 @@ public:
     int32_t GetSlotOf(CUnit const* pUnit) const;
 
 private:
+    // Which keys of the positions file differ from the defaults.
+    struct SPositionsWritten
+    {
+        bool m_bCity = false;
+        bool m_bUnit = false;
+        bool m_bPort = false;
+        bool m_bTrade = false;
+        bool m_bManufactory = false;
+        bool m_bText = false;
+        bool m_bTextRotation = false;
+        bool Any() const;
+    };
+    SPositionsWritten GetPositionsWritten() const;
+
     bool m_bLand;
     uint32_t m_nColour;
     int32_t m_nID;

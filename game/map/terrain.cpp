@@ -4,11 +4,17 @@
 #include <ostream>
 
 #include "game/map/maptext.h"
+#include "game/rules/ruledatabase.h"
 #include "game/world/gamelog.h"
 
 CTerrain::CTerrain(CString const& Tag)
     : m_Tag(Tag)
 {
+}
+
+CString CTerrain::GetName() const
+{
+    return rules::LocalisedText(m_Tag);
 }
 
 void CTerrain::Read(SMapStatement const& Block)
@@ -105,6 +111,7 @@ void CTree::Read(SMapStatement const& Block)
 
 CContinent::CContinent(CString const& Tag)
     : m_Tag(Tag)
+    , m_Name(rules::LocalisedText(Tag))
 {
 }
 

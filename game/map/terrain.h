@@ -23,6 +23,8 @@ public:
     void Read(SMapStatement const& Block);
 
     CString const& GetTag() const { return m_Tag; }
+    // The localised text of the tag, in the current language.
+    CString GetName() const;
     std::vector<int32_t> const& GetColourIndices() const { return m_ColourIndices; }
     CFixedPoint GetMovementCost() const { return m_MovementCost; }
     float GetAltitude() const { return m_fAltitude; }
@@ -69,9 +71,12 @@ public:
     void Read(SMapStatement const& Block);
 
     CString const& GetTag() const { return m_Tag; }
+    // The localised text of the tag, taken when the continent is made.
+    CString const& GetName() const { return m_Name; }
     std::vector<int32_t> const& GetProvinces() const { return m_Provinces; }
 
 private:
     CString m_Tag;
+    CString m_Name;
     std::vector<int32_t> m_Provinces;
 };

@@ -212,6 +212,46 @@ CFixedPoint CRegiment::GetDefaultMorale() const
     return pOwner != nullptr ? pOwner->GetLandMorale() : CSubUnit::GetDefaultMorale();
 }
 
+CString CRegiment::GetVisualStrength() const
+{
+    return GetVisualStrength(GetStrength());
+}
+
+CString CRegiment::GetVisualStrength(CFixedPoint strength)
+{
+    // The men are counted in single precision, as the interface always has.
+    float const men = strength.Get() * 1000.0f;
+    int32_t n = 0;
+    if (men >= 2147483647.0f)
+    {
+        n = INT32_MAX;
+    }
+    else if (men > -2147483648.0f)
+    {
+        n = static_cast<int32_t>(men);
+    }
+    else
+    {
+        n = INT32_MIN;
+    }
+    if (n > 99999)
+    {
+        return CString(static_cast<int>(n / 1000)) + "K";
+    }
+    if (n >= 1000)
+    {
+        int32_t const rest = n % 1000;
+        char const* const pad = rest < 10 ? "00" : (rest < 100 ? "0" : "");
+        return CString(static_cast<int>(n / 1000)) + "," + pad + CString(static_cast<int>(rest));
+    }
+    return CString(static_cast<int>(n));
+}
+
+CString CShip::GetVisualStrength() const
+{
+    return CString(GetStrength() * CFixedPoint(100), 0) + "%";
+}
+
 CFixedPoint CShip::GetDefaultMorale() const
 {
     CCountry const* const pOwner = GetCountry().IsValid() ? GetCountry().GetCountry() : nullptr;

@@ -110,6 +110,8 @@ public:
     virtual CString GetName() const { return m_Name; }
     virtual bool IsRegiment() const { return false; }
     virtual bool IsShip() const { return false; }
+    // The strength as the interface shows it: men for a regiment, a percentage for a ship.
+    virtual CString GetVisualStrength() const = 0;
 
     void SetName(CString const& name) { m_Name = name; }
     CSubUnitDefinition const* GetDefinition() const { return m_pDefinition; }
@@ -177,6 +179,10 @@ public:
     bool IsRegiment() const override { return true; }
     CFixedPoint GetDefaultMorale() const override;
     CFixedPoint GetSizeModifier() const override { return CFixedPoint(1000); }
+    // The men of the regiment's own strength.
+    CString GetVisualStrength() const override;
+    // The men of any strength, a whole army's sum included: 750, 12,045 or 250K.
+    static CString GetVisualStrength(CFixedPoint strength);
 };
 
 class CShip : public CSubUnit
@@ -184,4 +190,6 @@ class CShip : public CSubUnit
 public:
     bool IsShip() const override { return true; }
     CFixedPoint GetDefaultMorale() const override;
+    // The strength as a whole percentage: "75%".
+    CString GetVisualStrength() const override;
 };

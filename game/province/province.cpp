@@ -145,10 +145,13 @@ void CProvince::Clear()
     m_NativeSize = CFixedPoint();
     m_nNativeFerocity = 0;
     m_nNativeHostileness = 0;
+    m_TimedModifiers.clear();
     for (CBuilding const*& pBuilding : m_Buildings)
     {
         pBuilding = NullBuilding();
     }
+    // A second game in one program must not inherit the first one's modifier.
+    m_Modifier.Clear();
     m_Cores.RemoveAll();
     DeleteConstructions();
     m_Units.RemoveAll();

@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/blob.h"
+#include "engine/text/textdatabase.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/terrain.h"
 #include "game/military/pathfind.h"
+#include "game/world/gamelog.h"
 #include "mapfixture.h"
+#include "support/logrecorder.h"
+#include "support/memoryio.h"
 
 using mapfixture::SMiniMap;
 
@@ -29,6 +35,29 @@ std::vector<int32_t> Neighbours(CMap const& Map, int32_t nID)
         Result.push_back(Adjacency.m_nTo);
     }
     return Result;
+}
+
+// The texts of the tables (joined table text, one key a line) until the test ends.
+class CTemplateTexts
+{
+public:
+    explicit CTemplateTexts(std::string const& Tables)
+    {
+        CBlob Blob;
+        Blob.Append(CString(Tables.data(), static_cast<int>(Tables.size())));
+        CTextDatabase::InitFromBlob(Blob, STextFormatCondition::ENGLISH);
+    }
+    ~CTemplateTexts() { CTextDatabase::SetInstance(nullptr); }
+    CTemplateTexts(CTemplateTexts const&) = delete;
+    CTemplateTexts& operator=(CTemplateTexts const&) = delete;
+};
+
+// One template's block as its Write gives it.
+std::string TemplateBlock(CProvinceTemplate const& Template)
+{
+    support::COutput Output(false);
+    Template.Write(*Output);
+    return Output.Bytes();
 }
 
 std::vector<int32_t> ToVector(CPath const& Path)
@@ -229,4 +258,51 @@ TEST(ProvinceTemplate, PositionsAreWrittenRoundedAndReadBack)
     EXPECT_EQ(Again.GetTemplate(1)->GetSeaZoneForPort(), 3);
     EXPECT_EQ(Again.GetTemplate(2)->GetTextRotation(), 0.5f);
     EXPECT_EQ(Again.HashInto(0), Map.HashInto(0));
+}
+
+TEST(ProvinceTemplate, NamesAreTheLocalisedTextsOfTheirKeys)
+{
+    CTemplateTexts const Texts("PROV1;Gotland;\nPROV3;Skagerrak;\nplains;Open Plains;\nnordic;Norden;\n");
+    support::CLogRecorder Log;
+    SMiniMap Mini;
+    Mini.m_Rows = {"1122", "1122", "3344", "3344"};
+    Mini.m_nMaxProvinces = 5;
+    Mini.m_nSeaStart = 3;
+    Mini.m_nScale = 8;
+    // A unit point in province 2 and a sea zone's label in province 4.
+    Mini.m_Positions = "1 = { unit = { x = 20 y = 4 } }\n3 = { text_position = { x = 20 y = 20 } }\n";
+    Mini.m_Continents = "nordic = { 1 2 }\n";
+    auto const pMap = LoadMini(Mini, "localisednames");
+    EXPECT_EQ(std::string(pMap->GetTemplate(1)->GetName().GetCharPtr()), "Gotland");
+    EXPECT_EQ(std::string(pMap->GetTemplate(2)->GetName().GetCharPtr()), "PROV2") << "no text: the key";
+    EXPECT_EQ(Log.Count(GameError.GetKey(), "Unit position outside province for #1 Gotland"), 1);
+    EXPECT_EQ(Log.Count(GameError.GetKey(), "Unit position outside province for seazone #3 Skagerrak"), 1);
+    EXPECT_EQ(Log.Count(GameSetup.GetKey(), "name = Open Plains with 1 colors assigned."), 1);
+    EXPECT_EQ(Log.Count(GameSetup.GetKey(), "Continent #0 name = Norden with 2 province assigned."), 1);
+    CTerrain const* const pPlains = pMap->GetTerrain(CString("plains"));
+    ASSERT_NE(pPlains, nullptr);
+    EXPECT_EQ(std::string(pPlains->GetName().GetCharPtr()), "Open Plains");
+    EXPECT_EQ(std::string(pPlains->GetTag().GetCharPtr()), "plains");
+    CContinent const* const pNordic = pMap->GetContinent(CString("nordic"));
+    ASSERT_NE(pNordic, nullptr);
+    EXPECT_EQ(std::string(pNordic->GetName().GetCharPtr()), "Norden");
+    EXPECT_EQ(pMap->GetProvinceContinent(2), pNordic);
+}
+
+TEST(ProvinceTemplate, WriteGivesTheProvincesOwnBlockOfThePositionsFile)
+{
+    SMiniMap Mini;
+    Mini.m_Rows = {"1122", "1122", "3344", "3344"};
+    Mini.m_nMaxProvinces = 5;
+    Mini.m_nSeaStart = 3;
+    Mini.m_nScale = 8;
+    Mini.m_Positions = "1 = { text_rotation = 0.5 }\n";
+    auto const pMap = LoadMini(Mini, "templatewrite");
+    EXPECT_EQ(TemplateBlock(*pMap->GetTemplate(2)), "") << "a province at its defaults writes nothing";
+    EXPECT_EQ(TemplateBlock(*pMap->GetTemplate(3)), "") << "a sea zone at its defaults writes nothing";
+    EXPECT_EQ(TemplateBlock(*pMap->GetTemplate(1)), "#PROV1\n1 = {\n    text_rotation = 0.500\n    text_scale = 1.000\n}\n");
+    // The map's file is the templates' blocks one after the other.
+    std::string const Folder = mapfixture::Scratch("templatewrite-out");
+    ASSERT_TRUE(pMap->WritePositions(CString((Folder + "/positions.txt").c_str())));
+    EXPECT_EQ(mapfixture::ReadBytes(Folder + "/positions.txt"), TemplateBlock(*pMap->GetTemplate(1)));
 }

@@ -132,3 +132,41 @@ TEST_F(units_in_provinces, AnArmyWritesItsKeysThenOneBlockPerRegiment)
     EXPECT_LT(regiment, target);
     EXPECT_NE(std::string::npos, text.find("idtype=40")) << text;
 }
+
+TEST(sub_unit_visual_strength, MenOfAnyValueAreWrittenPlainWithACommaOrInThousands)
+{
+    struct SCase
+    {
+        int32_t m_nThousandths;
+        char const* m_pText;
+    };
+    SCase const cases[] = {
+        { 0, "0" },          { 750, "750" },          { 999, "999" },         { 1000, "1,000" },
+        { 1005, "1,005" },   { 1050, "1,050" },       { 12045, "12,045" },    { 99999, "99,999" },
+        { 100000, "100K" },  { 250400, "250K" },      { 2000000, "2000K" },   { -500, "-500" },
+    };
+    for (SCase const& test : cases)
+    {
+        CFixedPoint value;
+        value.SetUnderlyingValue(test.m_nThousandths);
+        EXPECT_STREQ(CRegiment::GetVisualStrength(value).GetCharPtr(), test.m_pText) << test.m_nThousandths;
+    }
+}
+
+TEST_F(units_in_provinces, ARegimentShowsItsMenAndAShipItsPercentage)
+{
+    std::unique_ptr<CSubUnit> const pRegiment(Regiment(m_Infantry, 0.75f));
+    EXPECT_STREQ(pRegiment->GetVisualStrength().GetCharPtr(), "750");
+    pRegiment->SetStrength(CFixedPoint(1));
+    EXPECT_STREQ(pRegiment->GetVisualStrength().GetCharPtr(), "1,000");
+
+    CShip ship;
+    ship.SetDefinition(&m_Carrack);
+    ship.SetStrength(CFixedPoint(0.75f));
+    CSubUnit const& shown = ship;
+    EXPECT_STREQ(shown.GetVisualStrength().GetCharPtr(), "75%");
+    ship.SetStrength(CFixedPoint(1));
+    EXPECT_STREQ(shown.GetVisualStrength().GetCharPtr(), "100%");
+    ship.SetStrength(CFixedPoint());
+    EXPECT_STREQ(shown.GetVisualStrength().GetCharPtr(), "0%");
+}

@@ -31,6 +31,20 @@ TEST_F(province_revolt, RevoltRiskIsRaisedToItsMinimumOnly)
     EXPECT_EQ(CFixedPoint(), province.GetRevoltRisk()) << "the minimum is 0";
 }
 
+TEST_F(province_revolt, ClearForgetsTheModifierOfTheGameBefore)
+{
+    CProvince& province = Province(3);
+    // Unowned and alone: no_adjacent_controlled gives a local revolt risk of 2.
+    province.CalculateModifier();
+    province.AddTimedModifier(Static("plague"), CRZ5Date(1500, 2, 10));
+    ASSERT_EQ(CFixedPoint(2), province.GetModifier().GetValue(MODIFIER_LOCAL_REVOLT_RISK));
+    province.Clear();
+    EXPECT_TRUE(province.GetTimedModifiers().empty());
+    province.SetBaseRevoltRisk(CFixedPoint(2), false);
+    EXPECT_EQ(CFixedPoint(2), province.GetPureRevoltRisk()) << "the next game starts from the base alone";
+    EXPECT_EQ(CFixedPoint(), province.GetModifier().GetValue(MODIFIER_LOCAL_REVOLT_RISK));
+}
+
 TEST_F(province_revolt, TheRevoltRiskSourceScalesWithTheRiskReadHalfWay)
 {
     CProvince& province = Province(3);

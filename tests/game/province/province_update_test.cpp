@@ -312,7 +312,7 @@ TEST_F(province_update, BlockadersShareThreeQuartersOfAMonthsTradeValue)
     pFleet->SetCountry(Tag("CRV"));
     for (int ship = 0; ship < 3; ++ship)
     {
-        pFleet->Append(new CSubUnit());
+        pFleet->Append(new CShip());
     }
     pFleet->SetLocation(&Province(SEA_ZONE));
     province.UpdateBlockade();
