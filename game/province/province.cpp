@@ -151,7 +151,9 @@ void CProvince::Clear()
         pBuilding = NullBuilding();
     }
     // A second game in one program must not inherit the first one's modifier.
-    m_Modifier.Clear();
+    // The kinds of modifier may have been read again since it was made, so
+    // its entries are made anew from the kinds there are now.
+    m_Modifier.Renew();
     m_Cores.RemoveAll();
     DeleteConstructions();
     m_Units.RemoveAll();

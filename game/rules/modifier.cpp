@@ -238,7 +238,13 @@ CModifierDefinition const* CModifier::FindDefinition(CString const& keyword)
 
 CModifier::CModifier()
 {
+    Renew();
+}
+
+void CModifier::Renew()
+{
     auto const& definitions = AccessDefinitions();
+    m_Entries.clear();
     m_Entries.reserve(definitions.size());
     for (auto const& pDefinition : definitions)
     {

@@ -194,6 +194,10 @@ public:
 
     // Every value back to its kind's base value and the added list emptied.
     void Clear();
+    // One entry per kind of modifier there is now, each at its base value,
+    // and nothing added: for a modifier that may have outlived the kinds it
+    // was made with.
+    void Renew();
     void EraseAdded();
 
     // Modifiers of unequal lengths combine over the entries both have.

@@ -306,7 +306,7 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
 
 TEST_F(command_log, AFolderOrAMissingFileIsNoLog)
 {
-    for (std::string const path : {std::string(RZ5_SOURCE_DIR) + "/tests", std::string(RZ5_SOURCE_DIR) + "/no_such.log"})
+    for (std::string const& path : {std::string(RZ5_SOURCE_DIR) + "/tests", std::string(RZ5_SOURCE_DIR) + "/no_such.log"})
     {
         commandlog::SLog log;
         std::string problem;
