@@ -94,6 +94,8 @@ public:
     void ReadSimpleStatement();
     // True when the next token is "}" or the end of input.
     bool IsAtListEnd();
+    // The next token without taking it, for a reader that accepts two forms of one value.
+    CToken const& PeekNext();
     bool IsAtFileEnd();
     // Fetches the next token: 1, or 0 at the end of input.
     int ReadToken();
@@ -195,7 +197,6 @@ public:
 private:
     // Fetches through the lexer, keeping count of the open blocks.
     int Fetch();
-    CToken const& PeekNext();
     void NoteEndOfInput();
     void AddError(char const* Kind, char const* Token);
     void AddMalformed(CToken const& Token);

@@ -169,6 +169,6 @@ void CAssignLeaderCommand::Execute()
 {
     if (CUnit* const pUnit = m_Unit.GetPtr())
     {
-        GiveLeader(*pUnit, m_Leader.GetPtr());
+        pUnit->SetLeader(m_Leader.GetPtr());
     }
 }

@@ -368,11 +368,6 @@ private:
 bool IsAcceptableName(CString const& name);
 constexpr int32_t MAX_NAME_LENGTH = 64;
 
-// The unit takes the leader, the leader the unit; a null leader (or the null
-// leader) leaves the unit without one. The unit's old leader stays with the
-// country without a unit; the new one leaves the unit he commanded.
-void GiveLeader(CUnit& unit, CLeader* pLeader);
-
 // A unit gets a new name.
 class CRenameUnitCommand : public CGameCommand<CRenameUnitCommand, KEYWORD_RENAME_UNIT, false, EMemberOrder::BEFORE_COMMON>
 {

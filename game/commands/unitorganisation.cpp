@@ -85,25 +85,6 @@ bool IsSeaProvince(CProvince const* pProvince)
 constexpr unsigned char FORMAT_CODES[] = { 0xA3, 0xA4, 0xA7 };
 } // namespace
 
-void GiveLeader(CUnit& unit, CLeader* pLeader)
-{
-    CLeader* const pOld = unit.GetLeader();
-    if (pOld != nullptr && pOld != pLeader && pOld->GetUnit() == &unit)
-    {
-        pOld->SetUnit(nullptr);
-    }
-    if (pLeader == nullptr || !pLeader->IsValid())
-    {
-        unit.SetLeader(nullptr);
-        return;
-    }
-    if (pLeader->GetUnit() != &unit)
-    {
-        pLeader->SetUnit(&unit);
-    }
-    unit.SetLeader(pLeader);
-}
-
 bool IsAcceptableName(CString const& name)
 {
     if (name.GetSize() < 0 || name.GetSize() > MAX_NAME_LENGTH)
@@ -166,10 +147,10 @@ void CDisbandCommand::Execute()
             << std::endl;
     }
     CLeader* const pLeader = pUnit->GetLeader();
-    if (IsSeaProvince(pUnit->GetLocation()) && pLeader != nullptr)
+    if (IsSeaProvince(pUnit->GetLocation()) && pUnit->HasLeader())
     {
         pOwner->RemoveLeader(pLeader);
-        GiveLeader(*pUnit, nullptr);
+        pUnit->SetLeader(nullptr);
     }
     pGame->DeleteUnit(pUnit);
 }
@@ -284,11 +265,11 @@ void CMergeCommand::Execute()
         }
         CLeader* const pSourceLeader = pSource->GetLeader();
         CLeader* const pTargetLeader = pTarget->GetLeader();
-        if (pSourceLeader != nullptr &&
-            (pTargetLeader == nullptr || pSourceLeader->GetEvaluationScore() > pTargetLeader->GetEvaluationScore()))
+        if (pSource->HasLeader() &&
+            (!pTarget->HasLeader() || pSourceLeader->GetEvaluationScore() > pTargetLeader->GetEvaluationScore()))
         {
-            GiveLeader(*pSource, nullptr);
-            GiveLeader(*pTarget, pSourceLeader);
+            pSource->SetLeader(nullptr);
+            pTarget->SetLeader(pSourceLeader);
         }
         pGame->DeleteUnit(pSource);
     }

@@ -5,6 +5,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/envoy.h"
+#include "game/country/monarch.h"
 #include "game/diplomacy/relation.h"
 #include "game/province/colonyconstruction.h"
 #include "game/province/province.h"
@@ -59,7 +60,7 @@ CCountry::CCountry(CCountryTag const& tag)
     , m_Tag(tag)
     , m_pPrimaryCulture(nullptr)
     , m_pReligion(nullptr)
-    , m_pCurrentMonarch(nullptr)
+    , m_pCurrentMonarch(CNullMonarch::GetNullMonarch())
     , m_pTechnologyStatus(nullptr)
     , m_pTechnologyGroup(nullptr)
     , m_pGovernment(nullptr)
@@ -234,7 +235,7 @@ void CCountry::Clear()
     // 10. and 11.
     m_pPrimaryCulture = CNullCulture::GetNullCulture();
     m_pReligion = CNullReligion::GetNullReligion();
-    m_pCurrentMonarch = nullptr;
+    m_pCurrentMonarch = CNullMonarch::GetNullMonarch();
     m_pGovernment = CNullGovernment::GetNullGovernment();
     m_pTechnologyGroup = CNullTechnologyGroup::GetNullTechnologyGroup();
     m_AcceptedCultures.RemoveAll();

@@ -825,6 +825,8 @@ private:
     void ReadOfferedLoan(CReader& reader);
     void ReadOtherKey(CReader& reader);
     void ReadTechnology(CReader& reader);
+    // The flat list of levels and research that saves held before the technology status wrote its own block.
+    void ReadFlatTechnology(CReader& reader);
     void WriteTechnology(CWriter& writer) const;
     void ReadTemporaryModifier(CReader& reader);
     // The save's units and preferred sub-unit types, and the country file's historical ideas and units.

@@ -298,10 +298,6 @@ void CCountry::CalculateModifier()
     }
 
     // 21. The normal difficulty adds nothing; the game's settings choose another.
-    if (m_pTechnologyStatus != nullptr)
-    {
-        m_pTechnologyStatus->SetOwnerModifier(&global);
-    }
 }
 
 CStaticModifier CCountry::GetStabilityModifier() const

@@ -771,18 +771,32 @@ void CCountry::ReadOtherKey(CReader& reader)
 
 void CCountry::WriteTechnology(CWriter& writer) const
 {
-    // One pair per technology table in database order: the level, then the
-    // research towards the next level.
-    CArray<CFixedPoint> values;
-    for (CTechnologyTable const* pTable : CTechnologyDataBase::AccessInstance()->GetTables())
+    if (m_pTechnologyStatus != nullptr)
     {
-        values.push_back(CFixedPoint(static_cast<int>(m_pTechnologyStatus->GetLevel(*pTable))));
-        values.push_back(m_pTechnologyStatus->GetProgress(*pTable));
+        writer.Write(KEYWORD_TECHNOLOGY, *static_cast<CPersistent const*>(m_pTechnologyStatus));
     }
-    WriteFixedList(writer, KEYWORD_TECHNOLOGY, values);
 }
 
 void CCountry::ReadTechnology(CReader& reader)
+{
+    if (m_pTechnologyStatus == nullptr || !reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.ReportMalformed();
+        reader.SkipToken();
+        return;
+    }
+    // Saves made before the status wrote its own block hold a flat list of numbers.
+    CToken const& first = reader.PeekNext();
+    bool const flat = first.Match(TOKEN_NUMBER) || first.Match(TOKEN_FLOAT) || first.Match(TOKEN_UNSIGNED);
+    if (!flat)
+    {
+        m_pTechnologyStatus->Read(reader);
+        return;
+    }
+    ReadFlatTechnology(reader);
+}
+
+void CCountry::ReadFlatTechnology(CReader& reader)
 {
     CArray<CFixedPoint> values;
     ::ReadFixedList(reader, values);
@@ -792,7 +806,7 @@ void CCountry::ReadTechnology(CReader& reader)
         CFixedPoint const level = values[2 * index];
         // A level is a whole number within the table.
         if (level.GetUnderlyingValue() % CFixedPoint::GetResolution() != 0 || level < CFixedPoint() ||
-            level.GetTruncated() > tables[index]->GetNumberOfLevels())
+            level.GetTruncated() >= tables[index]->GetNumberOfLevels())
         {
             reader.ReportMalformed();
             continue;

@@ -2,6 +2,7 @@
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countryhistoryhooks.h"
+#include "game/country/monarch.h"
 #include "game/rules/building.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
@@ -228,6 +229,11 @@ int32_t CCountry::GetPolicyPosition(CString const& name) const
 
 void CCountry::SetCurrentMonarch(CMonarch* pMonarch, bool record)
 {
+    // No ruler is the shared null ruler, never a null pointer: views call through it.
+    if (pMonarch == nullptr)
+    {
+        pMonarch = CNullMonarch::GetNullMonarch();
+    }
     bool const changed = record && pMonarch != m_pCurrentMonarch;
     m_pCurrentMonarch = pMonarch;
     // The death test finds the day of the reign's start in the history.

@@ -25,8 +25,8 @@ CString CMonarchModifier::GetName() const
 
 CMonarch::CMonarch() = default;
 
-// A leader record would be deleted with its ruler; rulers read here never get one
-// (leader blocks are passed over until military leaders exist).
+// The ruler's leader record is one of CLeader::CreateLeader's, deleted with all
+// of them when the game's variables are discarded.
 CMonarch::~CMonarch() = default;
 
 void CMonarch::SetSkills(int32_t diplomatic, int32_t administrative, int32_t military)
@@ -38,7 +38,10 @@ void CMonarch::SetSkills(int32_t diplomatic, int32_t administrative, int32_t mil
 
 void CMonarch::CalculateModifier()
 {
-    m_Modifier.Clear();
+    // Fresh entries, not cleared ones: the shared null ruler outlives a game
+    // and with it the definitions of the modifier kinds its entries name.
+    m_Modifier = CMonarchModifier();
+    m_Modifier.EraseAdded();
     CStaticModifierDataBase* const pStatic = CStaticModifierDataBase::AccessInstance();
     struct SSkill
     {
@@ -161,12 +164,12 @@ void CMonarch::WriteMembers(CWriter& writer) const
     {
         writer.Write(KEYWORD_REGENT, true);
     }
+    CReferenceObject::WriteMembers(writer);
     // The ruler who leads troops: his leader, whole, under his own identity.
     if (m_pLeader != nullptr && m_pLeader->IsValid())
     {
         writer.Write(KEYWORD_LEADER, *static_cast<CPersistent const*>(m_pLeader));
     }
-    CReferenceObject::WriteMembers(writer);
 }
 
 void CMonarch::ReadMember(CReader& reader, int key)
@@ -196,8 +199,6 @@ void CMonarch::ReadMember(CReader& reader, int key)
         return;
     case KEYWORD_LEADER:
     {
-        // Only a saved leader, one with an identity, is taken; any other
-        // block is passed over.
         if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
         {
             reader.SkipToken();
@@ -205,10 +206,15 @@ void CMonarch::ReadMember(CReader& reader, int key)
         }
         CLeader* const pLeader = CLeader::CreateLeader();
         pLeader->Read(reader);
-        if (pLeader->IsCreated())
+        // A history file's leader block names no identity (or one that was refused): he takes the
+        // next historical one. A saved leader whose identity is already taken keeps it as a copy.
+        CID const read = pLeader->GetID();
+        bool const named = !read.IsNull() && read.GetType() == CLeader::IDENTITY_TYPE && read.GetID() != 0;
+        if (!pLeader->IsCreated() && !named)
         {
-            m_pLeader = pLeader;
+            pLeader->SetHistoricalID();
         }
+        m_pLeader = pLeader;
         return;
     }
     default:

@@ -48,7 +48,8 @@ bool RefuseBlock(CReader& reader)
 } // namespace
 
 CUnit::CUnit()
-    : m_Name(NO_NAME_DEFINED)
+    : m_pLeader(CNullLeader::GetNullLeader())
+    , m_Name(NO_NAME_DEFINED)
 {
 }
 
@@ -58,11 +59,8 @@ CUnit::~CUnit()
     {
         m_pLocation->RemoveUnit(this);
     }
-    if (m_pLeader != nullptr && m_pLeader->GetUnit() == this)
-    {
-        // The leader outlives the unit: he no longer commands it.
-        m_pLeader->SetUnit(nullptr);
-    }
+    // The leader outlives the unit: he no longer commands it.
+    SetLeader(nullptr);
     // Earmarks point both ways: neither side may outlive the other.
     for (CSubUnit* pSubUnit : GetSubUnits())
     {
@@ -83,9 +81,31 @@ CUnit::~CUnit()
     RemoveAll();
 }
 
+bool CUnit::HasLeader() const
+{
+    return m_pLeader->IsValid();
+}
+
 void CUnit::SetLeader(CLeader* pLeader)
 {
-    m_pLeader = pLeader != nullptr && pLeader->IsValid() ? pLeader : nullptr;
+    CLeader* const pNew = pLeader != nullptr && pLeader->IsValid() ? pLeader : CNullLeader::GetNullLeader();
+    CLeader* const pOld = m_pLeader;
+    if (pOld == pNew && (!pNew->IsValid() || pNew->GetUnit() == this))
+    {
+        return;
+    }
+    // Releasing the old leader gives this unit the null leader through him.
+    m_pLeader = CNullLeader::GetNullLeader();
+    if (pOld->IsValid() && pOld->GetUnit() == this)
+    {
+        pOld->SetUnit(nullptr);
+    }
+    // Binding takes the new leader from any unit he commanded before.
+    if (pNew->IsValid())
+    {
+        pNew->SetUnit(this);
+    }
+    m_pLeader = pNew;
 }
 
 void CUnit::SetCountry(CCountryTag const& owner)
@@ -180,7 +200,7 @@ void CUnit::WriteMembers(CWriter& writer) const
 {
     CReferenceObject::WriteMembers(writer);
     writer.Write(KEYWORD_NAME, m_Name);
-    if (m_pLeader != nullptr && m_pLeader->IsValid())
+    if (m_pLeader->IsValid())
     {
         CID identity = m_pLeader->GetID();
         writer.Write(KEYWORD_LEADER, identity);
@@ -194,7 +214,17 @@ void CUnit::WriteMembers(CWriter& writer) const
     {
         writer.Write(KEYWORD_ARROW_STATE, static_cast<int>(m_nArrowState));
     }
-    writer.WriteUniformWithSpace(KEYWORD_PATH, m_Path);
+    if (m_Path.IsEmpty())
+    {
+        // The path stands in every unit block, an empty one as an empty list.
+        writer.WriteLabel(KEYWORD_PATH);
+        writer.WriteStartList();
+        writer.WriteEndList();
+    }
+    else
+    {
+        writer.WriteUniformWithSpace(KEYWORD_PATH, m_Path);
+    }
     writer.Write(KEYWORD_LOCATION, m_pLocation != nullptr ? static_cast<int>(m_pLocation->GetID()) : 0);
     if (m_bRetreat)
     {
@@ -268,7 +298,6 @@ void CUnit::ReadMember(CReader& reader, int key)
         CLeader* const pLeader = dynamic_cast<CLeader*>(CReferenceObject::GetObjectFromID(identity, CString()));
         if (pLeader != nullptr && pLeader->IsValid())
         {
-            pLeader->SetUnit(this);
             SetLeader(pLeader);
         }
         return;

@@ -113,13 +113,15 @@ public:
     // The pending battle losses applied; the strength lost times the size modifiers.
     CFixedPoint ApplyDamage();
 
-    bool HasLeader() const { return m_pLeader != nullptr; }
+    // The leader in command, the shared null leader for none.
+    bool HasLeader() const;
     CLeader* AccessLeader() const { return m_pLeader; }
     CLeader* GetLeader() const { return m_pLeader; }
     // A land leader for an army, a naval one for a fleet, commanding no other unit.
     bool CanSetLeader(CLeader const* pLeader) const;
-    // The leader in command; null or the null leader leave the unit without one.
-    // The leader's side of the link is his (CLeader::SetUnit).
+    // The old leader is released (he stays with the country without a unit) and
+    // the new one bound, leaving the unit he commanded before; null or the null
+    // leader leave the unit without one. Callers ask CanSetLeader first.
     void SetLeader(CLeader* pLeader);
     CAIAgent* GetAgent() const { return m_pAgent; }
     void SetAgent(CAIAgent* pAgent) { m_pAgent = pAgent; }
@@ -242,7 +244,7 @@ private:
     std::weak_ptr<CCombat> m_Combat;
     std::weak_ptr<CCombat> m_Siege;
     CCountryTag m_Owner;
-    CLeader* m_pLeader = nullptr; // not owned; null for no leader
+    CLeader* m_pLeader;           // not owned; the shared null leader for none, never a null pointer
     CProvince* m_pLocation = nullptr;
     CProvince* m_pPrevious = nullptr;
     CPath m_Path;

@@ -259,10 +259,6 @@ void CUnit::ApplyAttrition()
             {
                 pOwner->RemoveLeader(pLeader);
             }
-            if (pLeader->GetUnit() == this)
-            {
-                pLeader->SetUnit(nullptr);
-            }
             SetLeader(nullptr);
         }
         if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())

@@ -3,10 +3,17 @@
 
 #include <cstdio>
 
+#include <vector>
+
+#include "engine/data/parser.h"
+#include "engine/data/token.h"
+#include "engine/data/writer.h"
+#include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/military/subunit.h"
 #include "game/rules/modifier.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
 namespace
@@ -42,6 +49,41 @@ CString LineWith(char const* key, char const* parameter, CString const& value)
     CText text = CCreateText(__FILE__, __LINE__)(CString(key));
     text.Set(CString(parameter), value);
     return text.GetString();
+}
+
+// The tokens of a block up to its closing brace, which is taken too; nested blocks and a cut block count as damage.
+struct SBlockTokens
+{
+    std::vector<CToken> m_Tokens;
+    bool m_bNested = false;
+    bool m_bClosed = false;
+};
+
+SBlockTokens ReadBlockTokens(CReader& reader)
+{
+    SBlockTokens block;
+    int32_t depth = 0;
+    while (!reader.IsAtFileEnd() && !(depth == 0 && reader.IsAtListEnd()))
+    {
+        reader.ReadToken();
+        CToken const& token = reader.GetLast();
+        if (token.Match(TOKEN_OPEN_BRACE))
+        {
+            ++depth;
+            block.m_bNested = true;
+        }
+        else if (token.Match(TOKEN_CLOSE_BRACE))
+        {
+            --depth;
+        }
+        else if (depth == 0)
+        {
+            block.m_Tokens.push_back(token);
+        }
+    }
+    block.m_bClosed = depth == 0 && !reader.IsAtFileEnd();
+    reader.ReadToken();
+    return block;
 }
 
 CString Percentage(CFixedPoint difference)
@@ -117,10 +159,12 @@ STechnologyCostFacts CTechnologyStatus::GatherCostFacts(CTechnologyTable const& 
     STechnologyCostFacts facts;
     facts.m_GroupModifier = GetOwnerGroup()->GetModifier();
     facts.m_nCities = m_pOwner != nullptr ? m_pOwner->GetNumOfCities() : 0;
-    if (m_pOwnerModifier != nullptr)
+    // Whoever made the status, it is the owner's modifier that makes research dearer or cheaper.
+    if (m_pOwner != nullptr)
     {
-        facts.m_TableCostModifier = m_pOwnerModifier->GetValue(table.GetCostModifier());
-        facts.m_TechnologyCostModifier = m_pOwnerModifier->GetValue(MODIFIER_TECHNOLOGY_COST);
+        CModifier const& global = m_pOwner->GetGlobalModifier();
+        facts.m_TableCostModifier = global.GetValue(table.GetCostModifier());
+        facts.m_TechnologyCostModifier = global.GetValue(MODIFIER_TECHNOLOGY_COST);
     }
     facts.m_nCurrentYear = CurrentYear();
     return facts;
@@ -392,4 +436,70 @@ CString CTechnology::GetEffectDesc(CCountryTag const& tag) const
         }
     }
     return GetEffectDesc(CTechnologyStatus(nullptr));
+}
+
+void CTechnologyStatus::WriteMembers(CWriter& writer) const
+{
+    for (CTechnologyTable const* pTable : CTechnologyDataBase::AccessInstance()->GetTables())
+    {
+        if (pTable == nullptr || !HasTable(*pTable))
+        {
+            continue;
+        }
+        CFixedPoint const progress = GetProgress(*pTable);
+        writer.WriteIndent();
+        writer.Write(CToken(TOKEN_STRING, pTable->GetKey()));
+        writer.WriteTokenType(TOKEN_EQUALS);
+        writer.WriteTokenType(TOKEN_OPEN_BRACE);
+        writer.WriteTokenType(TOKEN_BLANK);
+        writer.Write(CToken(static_cast<int>(GetLevel(*pTable))));
+        writer.WriteTokenType(TOKEN_BLANK);
+        // The binary form carries the raw thousandths, so that nothing passes through a float.
+        writer.Write(writer.IsBinary() ? CToken(static_cast<int>(progress.GetUnderlyingValue())) : CToken(progress));
+        writer.WriteTokenType(TOKEN_BLANK);
+        writer.WriteTokenType(TOKEN_CLOSE_BRACE);
+        writer.WriteTokenType(TOKEN_LINE_END);
+    }
+}
+
+void CTechnologyStatus::ReadMember(CReader& reader, int key)
+{
+    CTechnologyTable const* const pTable =
+        CTechnologyDataBase::AccessInstance()->GetTable(CString(reader.GetKey().GetText()));
+    if (pTable == nullptr || !HasTable(*pTable))
+    {
+        CTechnology::ReadMember(reader, key);
+        return;
+    }
+    if (!reader.GetValue().Match(TOKEN_OPEN_BRACE))
+    {
+        reader.ReportMalformed();
+        reader.SkipToken();
+        return;
+    }
+    SBlockTokens const block = ReadBlockTokens(reader);
+    int level = -1;
+    CFixedPoint progress;
+    bool valid = block.m_bClosed && !block.m_bNested && block.m_Tokens.size() == 2 && block.m_Tokens[0].ReadValue(level) && level >= 0 &&
+                 level < pTable->GetNumberOfLevels();
+    if (valid && reader.IsBinary())
+    {
+        int raw = 0;
+        valid = block.m_Tokens[1].ReadValue(raw);
+        progress.SetUnderlyingValue(static_cast<int32_t>(raw));
+    }
+    else if (valid)
+    {
+        valid = block.m_Tokens[1].ReadValue(progress);
+    }
+    if (!valid)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "Technology " << pTable->GetKey() << " in " << reader.GetFileName()
+            << " does not hold a level of the table and the research towards the next" << std::endl;
+        reader.ReportMalformed();
+        return;
+    }
+    SetLevel(*pTable, static_cast<int32_t>(level));
+    SetProgress(*pTable, progress);
 }

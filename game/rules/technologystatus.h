@@ -9,6 +9,8 @@
 
 class CCountry;
 class CModifier;
+class CReader;
+class CWriter;
 class CTechnologyTable;
 
 // What the research cost of a level depends on besides the table.
@@ -31,8 +33,6 @@ public:
     ~CTechnologyStatus() override;
 
     CCountry* GetOwner() const { return m_pOwner; }
-    // The owner's total modifier, which research costs read; not owned, may be null.
-    void SetOwnerModifier(CModifier const* pModifier) { m_pOwnerModifier = pModifier; }
 
     // Tables outside the status answer 0 and are not changed.
     int32_t GetLevel(CTechnologyTable const& table) const;
@@ -57,14 +57,23 @@ public:
     static CFixedPoint ComputeSizeModifier(int32_t cities);
     // 1 + 0.2 per year the level below lies ahead of the current year; 1 at level 0 or when not ahead.
     static CFixedPoint ComputeYearsAheadFactor(CTechnologyTable const& table, int32_t level, int32_t currentYear);
+    // The owner's values; the cost kinds come from the owner's global modifier.
     STechnologyCostFacts GatherCostFacts(CTechnologyTable const& table) const;
     CTechnologyGroup const* GetOwnerGroup() const;
+
+    // One statement per table in table order: its name and a block of the level
+    // and the progress ("land = { 2 1.500 }"; the progress as its raw thousandths
+    // in the binary form).
+    void WriteMembers(CWriter& writer) const override;
+    // A table's name reads the level and the progress; a block that does not
+    // hold exactly a level of the table and a number is refused as damage. Any
+    // other key is a technology key.
+    void ReadMember(CReader& reader, int key) override;
 
 private:
     bool HasTable(CTechnologyTable const& table) const;
 
     CArray<int32_t> m_Levels;
     CArray<CFixedPoint> m_Progress;
-    CCountry* m_pOwner;                    // not owned
-    CModifier const* m_pOwnerModifier = nullptr; // not owned
+    CCountry* m_pOwner; // not owned
 };

@@ -734,7 +734,7 @@ void CGameState::VerifyIntegrity()
             continue;
         }
         pCountry->UpdateCultures(true);
-        if (pCountry->GetCurrentMonarch() == nullptr)
+        if (!pCountry->GetCurrentMonarch()->IsValid())
         {
             Log(__FILE__, __LINE__, GameError.GetKey()) << date << " " << name << " lacks a ruler." << std::endl;
         }

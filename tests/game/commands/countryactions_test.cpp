@@ -143,7 +143,7 @@ TEST_F(country_actions, AReleasedVassalTakesTheHeldCoresAndItsOneNewRuler)
     EXPECT_EQ(badboy - CFixedPoint(1), pSerrane->GetBadboy());
 
     // One new ruler: the former rulers gain at most the ruler Brevaine had before.
-    ASSERT_NE(nullptr, pBrevaine->GetCurrentMonarch());
+    ASSERT_TRUE(pBrevaine->GetCurrentMonarch()->IsValid());
     EXPECT_NE(pOldRuler, pBrevaine->GetCurrentMonarch());
     for (CMonarch* pFormer : pBrevaine->GetPreviousMonarchs())
     {

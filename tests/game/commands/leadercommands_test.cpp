@@ -12,6 +12,7 @@
 
 #include "game/commands/leadercommands.h"
 #include "game/commands/unitcommands.h"
+#include "game/country/leader.h"
 #include "game/country/monarch.h"
 #include "game/province/province_countryfacts.h"
 #include "game/rules/idea.h"
@@ -332,13 +333,13 @@ TEST_F(leader_commands, AnAssignedLeaderLeavesHisOldUnitAndOnlyTheOwnersLeadersM
     Post(new CAssignLeaderCommand(pSecond, pGeneral));
     EXPECT_EQ(pGeneral, pSecond->GetLeader());
     EXPECT_EQ(pSecond, pGeneral->GetUnit());
-    EXPECT_EQ(nullptr, pFirst->GetLeader()) << "his old unit is left without a leader";
+    EXPECT_FALSE(pFirst->HasLeader()) << "his old unit is left without a leader";
     EXPECT_EQ(nullptr, pOther->GetUnit()) << "the second unit's leader no longer commands it";
     Post(new CAssignLeaderCommand(pSecond, pGeneral));
     EXPECT_EQ(pGeneral, pSecond->GetLeader()) << "assigning the leader a unit has changes nothing";
     EXPECT_EQ(pSecond, pGeneral->GetUnit());
     Post(new CAssignLeaderCommand(pSecond, nullptr));
-    EXPECT_EQ(nullptr, pSecond->GetLeader());
+    EXPECT_EQ(CNullLeader::GetNullLeader(), pSecond->GetLeader());
     EXPECT_EQ(nullptr, pGeneral->GetUnit());
     EXPECT_TRUE(Country("SRN")->GetActiveLeaders().Find(pGeneral).IsValid()) << "he stays with the country";
 }

@@ -87,8 +87,9 @@ TEST_F(country_month, TheLedgerOfAMonthIsTheSumOfItsRules)
     // The inputs of the rules, read before the month.
     CModifier const& country = serrane.GetGlobalModifier();
     double const globalTax = Value(country.GetValue(MODIFIER_GLOBAL_TAX_MODIFIER));
-    // The sample world's base values give every country a global tax modifier of 1.
-    EXPECT_DOUBLE_EQ(1.0, globalTax);
+    // The sample world's base values give every country a global tax modifier of 1, and a country
+    // without a ruler has the null ruler, whose administrative skill of 3 adds 3 x 0.02.
+    EXPECT_DOUBLE_EQ(1.06, globalTax);
     double yearlyTax[4] = {};
     for (int32_t id = 1; id <= 3; ++id)
     {
@@ -403,7 +404,7 @@ TEST_F(monarch_death, TheUnionsOfADeadRulerPassOrEnd)
         if (!entry.m_bInherited)
         {
             // Serrane crowns its own ruler and remembers the shared one.
-            ASSERT_NE(serrane.GetCurrentMonarch(), nullptr);
+            ASSERT_TRUE(serrane.GetCurrentMonarch()->IsValid());
             EXPECT_NE(pShared, serrane.GetCurrentMonarch());
             EXPECT_NE(corvalle.GetCurrentMonarch(), serrane.GetCurrentMonarch());
             EXPECT_TRUE(serrane.GetPreviousMonarchs().Find(pShared).IsValid());

@@ -31,8 +31,9 @@ TEST_F(country_life, TheModifierIsTheSumOfItsSources)
     country.SetLucky(true);
     ASSERT_TRUE(country.SetPolicyPosition(CString("crown_estates"), -2, false));
     country.CalculateModifier();
-    // base_values, "stability" x 3, "positive_stability" x 3, "prestige" x 0.5,
-    // "luck", "peace", two steps of crown_estates to the left and the maintenance sliders at 1.
+    // base_values, the null ruler's skills of 3 ("monarch_adm", "monarch_dip", "monarch_mil" x 3),
+    // "stability" x 3, "positive_stability" x 3, "prestige" x 0.5, "luck", "peace",
+    // two steps of crown_estates to the left and the maintenance sliders at 1.
     struct SCase
     {
         char const* m_pKind;
@@ -40,10 +41,10 @@ TEST_F(country_life, TheModifierIsTheSumOfItsSources)
     };
     SCase const cases[] = {
         {"global_revolt_risk", Thousandths(-3000 - 500 - 500)},
-        {"diplomats", Thousandths(2000 + 300)},
-        {"global_tax_modifier", Thousandths(1000 + 100)},
+        {"diplomats", Thousandths(2000 + 300 + 300)},
+        {"global_tax_modifier", Thousandths(1000 + 60 + 100)},
         {"stability_cost_modifier", Thousandths(-100 - 80)},
-        {"land_morale", Thousandths(200 + 250)},
+        {"land_morale", Thousandths(200 + 90 + 250)},
         {"naval_morale", Thousandths(250)},
         {"stability_cost", CFixedPoint(100)},
         {"badboy", Thousandths(-500)},
@@ -63,9 +64,10 @@ TEST_F(country_life, NegativeStabilityAndWarChangeTheirSources)
     CCountry& country = Country("SRN");
     country.SetStability(CFixedPoint(-2));
     country.CalculateModifier();
+    // With the null ruler's skills of 3: 0.06 global tax and 0.3 diplomats.
     EXPECT_EQ(CFixedPoint(2), Kind(country, "global_revolt_risk"));
-    EXPECT_EQ(Thousandths(900), Kind(country, "global_tax_modifier"));
-    EXPECT_EQ(CFixedPoint(2), Kind(country, "diplomats"));
+    EXPECT_EQ(Thousandths(900 + 60), Kind(country, "global_tax_modifier"));
+    EXPECT_EQ(Thousandths(2000 + 300), Kind(country, "diplomats"));
     EXPECT_EQ(Thousandths(-100), country.GetNegStabilityModifier().GetValue(MODIFIER_GLOBAL_TAX_MODIFIER));
     // Stability 0 adds "stability" times 0: nothing.
     country.SetStability(CFixedPoint());

@@ -112,8 +112,9 @@ TEST_F(country_life, APolicyMoveIsRecordedOnlyWhenThePositionChanges)
     country.ChangePolicy(0, 3, true);
     EXPECT_EQ(3, country.GetPolicy(0)->GetPosition());
     EXPECT_EQ(records + 1, pHistory->GetNumberOfChildren());
-    // crown_estates to the right: 0.03 global tax and 0.1 diplomats a step.
-    EXPECT_EQ(CFixedPoint(2) + CFixedPoint(3) * CFixedPoint(0.1),
+    // crown_estates to the right: 0.03 global tax and 0.1 diplomats a step; the null ruler's
+    // diplomatic skill of 3 gives 0.3 more.
+    EXPECT_EQ(CFixedPoint(2) + CFixedPoint(3) * CFixedPoint(0.1) + CFixedPoint(3) * CFixedPoint(0.1),
               country.GetGlobalModifier().GetValue(MODIFIER_DIPLOMATS));
     // From 5 by one more: the position stays and nothing is recorded.
     country.ChangePolicy(0, 5, true);

@@ -255,3 +255,21 @@ TEST(Succession, RetiredRulersAreKeptOnceInOrder)
     country.RemoveOldMonarch();
     EXPECT_EQ(2, country.GetPreviousMonarchs().GetCount());
 }
+
+TEST(Succession, ACountryWithoutARulerAnswersWithTheNullRuler)
+{
+    CCountry country(CCountryTag("SRN", 2));
+    ASSERT_EQ(CNullMonarch::GetNullMonarch(), country.GetCurrentMonarch()) << "a new country";
+    EXPECT_FALSE(country.GetCurrentMonarch()->IsValid());
+    CMonarch ruler;
+    country.SetCurrentMonarch(&ruler, false);
+    country.SetCurrentMonarch(nullptr, false);
+    EXPECT_EQ(CNullMonarch::GetNullMonarch(), country.GetCurrentMonarch()) << "no ruler set";
+    country.SetCurrentMonarch(&ruler, false);
+    country.Clear();
+    EXPECT_EQ(CNullMonarch::GetNullMonarch(), country.GetCurrentMonarch()) << "after Clear";
+    CArray<CMonarch*> const all = country.GetAllMonarchs();
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ(CNullMonarch::GetNullMonarch(), all.back()) << "the list ends with the null ruler, never a null pointer";
+    EXPECT_FALSE(country.CanConvertRuler());
+}

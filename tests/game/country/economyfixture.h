@@ -33,7 +33,8 @@ inline constexpr char TEST_MODIFIERS[] = "poor_efficiency = { trade_efficiency =
                                          "cheap_money = { interest = -0.05 }\n"
                                          "dear_money = { interest = 0.125 }\n"
                                          "stability_help = { stability_investment = 2 }\n"
-                                         "reduction = { inflation_reduction = 0.12 inflation_reduction_local = 0.24 }\n";
+                                         "reduction = { inflation_reduction = 0.12 inflation_reduction_local = 0.24 }\n"
+                                         "dear_research = { land_tech_cost_modifier = 0.25 technology_cost = 0.5 }\n";
 
 using support::Thousandths;
 

@@ -194,26 +194,43 @@ TEST_F(leaders, score_tooltip_and_copied_values)
 TEST_F(leaders, a_leader_commands_one_unit_and_the_old_one_is_left_without)
 {
     CLeader leader;
+    CLeader other;
     CArmy first;
     CArmy second;
-    first.SetLeader(&leader);
-    leader.SetUnit(&first);
-    EXPECT_EQ(first.AccessLeader(), &leader);
-
-    second.SetLeader(&leader);
-    leader.SetUnit(&second);
-    EXPECT_EQ(leader.GetUnit(), &second);
+    // A new army is led by the shared null leader, never by a null pointer.
+    ASSERT_EQ(first.GetLeader(), CNullLeader::GetNullLeader());
     EXPECT_FALSE(first.HasLeader());
-    EXPECT_EQ(second.AccessLeader(), &leader);
+    EXPECT_EQ(first.GetLeader()->GetUnit(), nullptr);
 
-    // The null leader stands for none.
-    second.SetLeader(CNullLeader::GetNullLeader());
+    first.SetLeader(&leader);
+    EXPECT_EQ(first.AccessLeader(), &leader);
+    EXPECT_EQ(leader.GetUnit(), &first) << "the unit binds its new leader";
+
+    // Another army takes the same general: the first is left without one.
+    second.SetLeader(&other);
+    second.SetLeader(&leader);
+    EXPECT_EQ(leader.GetUnit(), &second);
+    EXPECT_EQ(other.GetUnit(), nullptr) << "the old leader is released";
+    EXPECT_FALSE(first.HasLeader());
+    EXPECT_EQ(first.GetLeader(), CNullLeader::GetNullLeader());
+    EXPECT_EQ(second.AccessLeader(), &leader);
+    EXPECT_FALSE(first.CanSetLeader(&leader)) << "he commands another unit now";
+
+    // The null leader and a null pointer both stand for none and release the leader.
+    first.SetLeader(&leader);
     EXPECT_FALSE(second.HasLeader());
+    first.SetLeader(CNullLeader::GetNullLeader());
+    EXPECT_FALSE(first.HasLeader());
+    EXPECT_EQ(leader.GetUnit(), nullptr);
+    first.SetLeader(&leader);
+    first.SetLeader(nullptr);
+    EXPECT_EQ(first.GetLeader(), CNullLeader::GetNullLeader());
+    EXPECT_EQ(leader.GetUnit(), nullptr);
+    EXPECT_EQ(CNullLeader::GetNullLeader()->GetUnit(), nullptr) << "the shared null leader is never bound";
 
     // A unit that is deleted leaves its leader without a unit.
     CArmy* const pThird = new CArmy;
     pThird->SetLeader(&leader);
-    leader.SetUnit(pThird);
     delete pThird;
     EXPECT_EQ(leader.GetUnit(), nullptr);
 }

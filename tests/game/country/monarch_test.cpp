@@ -7,6 +7,7 @@
 #include "engine/data/id.h"
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "game/country/leader.h"
 #include "game/country/monarch.h"
 #include "game/world/gamelog.h"
 #include "support/logrecorder.h"
@@ -21,10 +22,12 @@ protected:
     {
         CReferenceObject::TotalInit(0, 1);
         CMonarch::DeleteHistoricalMonarchs();
+        CLeader::DeleteHistoricalLeaders();
     }
     void TearDown() override
     {
         CMonarch::DeleteHistoricalMonarchs();
+        CLeader::DeleteHistoricalLeaders();
         CReferenceObject::TotalCleanup();
     }
     static CMonarch* Read(std::string const& block)
@@ -78,6 +81,31 @@ TEST_F(monarchs, identities_run_in_reading_order_and_round_trip)
     EXPECT_EQ(CMonarch::GetHistoricalMonarchIndex(), 3);
 }
 
+TEST_F(monarchs, a_leader_block_without_an_identity_takes_the_next_historical_one)
+{
+    CLeader::SetHistoricalLeaderIndex(7);
+    CMonarch const* const pRuler =
+        Read("name = \"Aubrel VI\" MIL = 6 leader = { name = \"Aubrel\" type = general fire = 2 shock = 3 }");
+    ASSERT_NE(pRuler->GetLeader(), nullptr) << "the block is kept, not dropped";
+    EXPECT_TRUE(pRuler->IsMilitaryLeader());
+    EXPECT_EQ(pRuler->GetLeader()->GetID(), CID(CLeader::IDENTITY_TYPE, 7));
+    EXPECT_EQ(CLeader::GetHistoricalLeaderIndex(), 8);
+    EXPECT_EQ(pRuler->GetLeader()->GetShock(), 3);
+
+    // The ruler's identity comes before his leader's block, and the block reads back byte for byte.
+    std::string const text = Written(*pRuler);
+    size_t const identity = text.find("id=");
+    size_t const leader = text.find("leader=");
+    ASSERT_NE(identity, std::string::npos) << text;
+    ASSERT_NE(leader, std::string::npos) << text;
+    EXPECT_LT(identity, leader) << text;
+    CMonarch const* const pCopy = Read(text);
+    EXPECT_EQ(Written(*pCopy), text);
+    ASSERT_NE(pCopy->GetLeader(), nullptr);
+    EXPECT_EQ(pCopy->GetLeader()->GetID(), CID(CLeader::IDENTITY_TYPE, 7));
+    EXPECT_EQ(CLeader::GetHistoricalLeaderIndex(), 8) << "a saved leader keeps his identity";
+}
+
 TEST_F(monarchs, an_identity_outside_the_rulers_range_is_refused)
 {
     support::CLogRecorder log;
@@ -111,4 +139,5 @@ TEST_F(monarchs, the_null_ruler_is_not_valid)
     EXPECT_STREQ(pNull->GetName().GetCharPtr(), "No Ruler");
     EXPECT_EQ(pNull->GetLeader(), nullptr);
     EXPECT_EQ(pNull, CNullMonarch::GetNullMonarch());
+    EXPECT_EQ(pNull->GetDiplomaticSkill(), 3);
 }

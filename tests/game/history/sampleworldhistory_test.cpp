@@ -77,7 +77,7 @@ std::string ProvinceState(CProvince const& province)
 
 std::string CountryState(CCountry const& country)
 {
-    std::string text = country.GetCurrentMonarch() != nullptr ? country.GetCurrentMonarch()->GetName().GetCharPtr() : "-";
+    std::string text = country.GetCurrentMonarch()->IsValid() ? country.GetCurrentMonarch()->GetName().GetCharPtr() : "-";
     text += "/" + std::to_string(country.GetPreviousMonarchs().GetCount());
     text += "/" + std::string(country.GetGovernment() != nullptr ? country.GetGovernment()->GetKey().GetCharPtr() : "-");
     text += "/" + std::string(country.GetTechnologyGroup() != nullptr ? country.GetTechnologyGroup()->GetKey().GetCharPtr() : "-");
@@ -184,7 +184,7 @@ TEST_F(sample_history, countries_at_the_start_date)
     for (SCase const& item : cases)
     {
         CCountry const& country = Country(item.tag);
-        ASSERT_NE(country.GetCurrentMonarch(), nullptr) << item.tag;
+        ASSERT_TRUE(country.GetCurrentMonarch()->IsValid()) << item.tag;
         CMonarch const& ruler = *country.GetCurrentMonarch();
         EXPECT_STREQ(ruler.GetName().GetCharPtr(), item.ruler) << item.tag;
         EXPECT_EQ(ruler.GetAdministrativeSkill(), item.adm) << item.tag;

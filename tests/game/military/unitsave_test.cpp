@@ -181,6 +181,35 @@ TEST_F(unit_save, a_unit_keeps_its_leader_through_a_save)
     country.Clear();
 }
 
+TEST_F(unit_save, an_empty_path_is_written_and_a_block_without_one_still_loads)
+{
+    CCountry& country = Country("SRN");
+    GiveUnits(country);
+    std::string const first = Saved(country);
+    // Three units, none moving: each block carries its empty path before its location.
+    size_t paths = 0;
+    for (size_t at = first.find("path="); at != std::string::npos; at = first.find("path=", at + 1))
+    {
+        ++paths;
+        EXPECT_LT(at, first.find("location=", at)) << first;
+        EXPECT_EQ(first.find_first_not_of(" \n\t", at + 6), first.find('}', at)) << "an empty list";
+    }
+    EXPECT_EQ(paths, 3u) << first;
+    // A save made before the empty path was written reads to the same units.
+    std::string older = first;
+    for (size_t at = older.find("path="); at != std::string::npos; at = older.find("path="))
+    {
+        older.erase(at, older.find('}', at) + 1 - at);
+    }
+    ASSERT_TRUE(Reload(country, older));
+    EXPECT_EQ(Saved(country), first);
+    for (CUnit* pUnit : country.GetUnits())
+    {
+        EXPECT_TRUE(pUnit->GetPath().IsEmpty());
+    }
+    country.Clear();
+}
+
 TEST_F(unit_save, damaged_unit_blocks_keep_the_game_sound)
 {
     struct SCase

@@ -129,7 +129,7 @@ TEST_F(scripted_war, release_frees_only_the_cores_the_country_holds)
     {
         EXPECT_EQ(Province(id)->GetOwner(), owner) << id;
     }
-    EXPECT_NE(Country("BRV")->GetCurrentMonarch(), nullptr);
+    EXPECT_TRUE(Country("BRV")->GetCurrentMonarch()->IsValid());
 }
 
 TEST_F(scripted_war, release_without_a_core_held_or_of_the_country_itself_does_nothing)

@@ -96,7 +96,7 @@ TEST_F(may_world, the_lesser_partner_of_a_union_is_ruled_by_the_leaders_monarch)
     CCountry* const pSkervold = Country("SKV");
     CCountry* const pHalmvik = Country("HLV");
     ASSERT_TRUE(pSkervold->GetRelation(Tag("HLV"))->IsLeadingUnion());
-    ASSERT_NE(pSkervold->GetCurrentMonarch(), nullptr);
+    ASSERT_TRUE(pSkervold->GetCurrentMonarch()->IsValid());
     EXPECT_EQ(pHalmvik->GetCurrentMonarch(), pSkervold->GetCurrentMonarch());
 }
 
