@@ -84,6 +84,10 @@ public:
     // enemy of the occupier first; natives destroying a settlement take no control.
     void SetBestOccupier(CCountryTag const& occupier);
     CList<CCountryTag> const& GetCores() const { return m_Cores; }
+    // Two countries exchanged their tags: owner, controller, cores and
+    // discoveries that named one name the other, so that the province agrees
+    // with the countries' own lists, which went with them. Nothing recorded.
+    void ExchangeTags(CCountryTag const& first, CCountryTag const& second);
     bool IsCore(CCountryTag const& tag) const;
     // Both log and change nothing when the core exists (add) or not (remove).
     void AddAsCore(CCountryTag const& tag, bool record);

@@ -1,4 +1,5 @@
 // CProvince: owner, controller, conquest, cores and the setters that may record history.
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/data/keywordids.h"
@@ -143,6 +144,43 @@ void CProvince::Conquer(CCountryTag const& tag, CRZ5Date const& date, bool recor
     SetOwner(tag, date, record, false);
     AssignConstructions(tag);
     CalculateModifier();
+}
+
+namespace
+{
+// The tag with the other's id when it names one of the two, else the tag itself.
+CCountryTag Exchanged(CCountryTag const& tag, CCountryTag const& first, CCountryTag const& second)
+{
+    if (tag.GetID() == first.GetID())
+    {
+        return second;
+    }
+    return tag.GetID() == second.GetID() ? first : tag;
+}
+} // namespace
+
+void CProvince::ExchangeTags(CCountryTag const& first, CCountryTag const& second)
+{
+    m_Owner = Exchanged(m_Owner, first, second);
+    m_Controller = Exchanged(m_Controller, first, second);
+    for (CCountryTag& core : m_Cores)
+    {
+        core = Exchanged(core, first, second);
+    }
+    // The bits themselves: the map's unknown land is one machine's view and
+    // follows the player, who follows the country.
+    bool const firstKnows = IsDiscovered(first);
+    bool const secondKnows = IsDiscovered(second);
+    if (firstKnows != secondKnows && first.GetID() >= 0 && second.GetID() >= 0)
+    {
+        size_t const larger = static_cast<size_t>(std::max(first.GetID(), second.GetID()));
+        if (larger >= m_DiscoveredBy.size())
+        {
+            m_DiscoveredBy.resize(larger + 1, 0);
+        }
+        m_DiscoveredBy[static_cast<size_t>(first.GetID())] = secondKnows ? 1 : 0;
+        m_DiscoveredBy[static_cast<size_t>(second.GetID())] = firstKnows ? 1 : 0;
+    }
 }
 
 bool CProvince::IsCore(CCountryTag const& tag) const

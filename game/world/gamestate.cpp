@@ -531,6 +531,17 @@ void CGameState::ChangeTags(CCountryTag const& oldTag, CCountryTag const& newTag
     }
     pFormerOld->SetCountryTag(newTag);
     pFormerNew->SetCountryTag(oldTag);
+    // The countries took their lists of owned, controlled and core provinces
+    // with them; the provinces name them by tag and must agree, or a load,
+    // which rebuilds the lists from the provinces, would give the land back
+    // to the old tag.
+    for (CProvince* pProvince : m_Provinces)
+    {
+        if (pProvince != nullptr)
+        {
+            pProvince->ExchangeTags(oldTag, newTag);
+        }
+    }
     // The flags and lists that follow the statuses, as a load rebuilds them.
     for (CCountry* pCountry : m_Countries)
     {

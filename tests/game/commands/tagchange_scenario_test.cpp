@@ -11,6 +11,7 @@
 #include "game/script/eventscope.h"
 #include "game/trade/trademanagement.h"
 #include "game/war/war.h"
+#include "game/world/digest.h"
 #include "support/memoryio.h"
 #include "tests/game/commands/commandgame.h"
 
@@ -113,6 +114,38 @@ TEST_F(tag_change, EverythingOfTheCountryFollowsItToTheNewTagAndThroughASave)
     EXPECT_TRUE(Status("HRN", "BRV").HasCasusBelli());
     Load("changed.bin");
     EXPECT_TRUE(binary == Save("again.bin", true)) << "the loaded game saves byte for byte as it was saved";
+}
+
+// The country's land, cores and discoveries go with it to the new tag, so the
+// game saved after the change goes on as the uninterrupted one, in both forms
+// and every time.
+TEST_F(tag_change, AGameSavedAfterTheChangeGoesOnAsTheUninterruptedOne)
+{
+    CCountry* const pSerrane = Country("SRN");
+    CProvince const& capital = Capital("SRN");
+    RunEffect("change_tag = BRV", "SRN");
+    ExecutePosted();
+    EXPECT_EQ(Tag("BRV"), capital.GetOwner());
+    EXPECT_EQ(Tag("BRV"), capital.GetController());
+    EXPECT_TRUE(capital.IsCore(Tag("BRV")));
+    EXPECT_TRUE(capital.IsDiscovered(Tag("BRV")));
+    EXPECT_TRUE(pSerrane->Exists());
+    ASSERT_FALSE(Save("changed.sav").empty());
+    ASSERT_FALSE(Save("changed.bin", true).empty());
+
+    int32_t const days = 40;
+    RunDays(days);
+    std::string const uninterrupted = FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr();
+    for (char const* name : { "changed.sav", "changed.bin", "changed.sav" })
+    {
+        SCOPED_TRACE(name);
+        Load(name);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(Country("BRV")->Exists());
+        EXPECT_FALSE(Country("SRN")->Exists());
+        RunDays(days);
+        EXPECT_EQ(uninterrupted, FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr());
+    }
 }
 
 TEST_F(tag_change, ThePlayerFollowsItsCountryOnEveryMachineThroughTheControllerCommand)
