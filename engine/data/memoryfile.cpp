@@ -9,14 +9,14 @@
 namespace
 {
     char const* const MEMORYFILE_SOURCE = "memoryfile";
-    char const* const OPEN_ERROR = "Could not open file Memfile";
-    char const* const WRITE_STRING_ERROR = "Error while writing string: ";
-    char const* const WRITE_LONG_ERROR = "Error while writing long";
-    char const* const WRITE_BYTE_ERROR = "Error while writing byte";
-    char const* const WRITE_DATA_ERROR = "Error while writing data";
+    char const* const MEMORY_FILE_OPEN_ERROR = "Could not open file Memfile";
+    char const* const MEMORY_FILE_WRITE_STRING_ERROR = "Error while writing string: ";
+    char const* const MEMORY_FILE_WRITE_LONG_ERROR = "Error while writing long";
+    char const* const MEMORY_FILE_WRITE_BYTE_ERROR = "Error while writing byte";
+    char const* const MEMORY_FILE_WRITE_DATA_ERROR = "Error while writing data";
 
     // The byte-order mark of wide text, read either way round.
-    constexpr uint16_t WIDE_MARK = 0xFFFE;
+    constexpr uint16_t MEMORY_FILE_WIDE_MARK = 0xFFFE;
     constexpr uint16_t WIDE_MARK_SWAPPED = 0xFEFF;
     constexpr int32_t WIDE_MARK_SIZE = 2;
 }
@@ -31,18 +31,18 @@ CMemoryFile::CMemoryFile(CBlob* pBlob, bool bWrite, EFileType eType)
     }
     if (m_pBlob == nullptr)
     {
-        throw CFileException(__LINE__, MEMORYFILE_SOURCE, OPEN_ERROR);
+        throw CFileException(__LINE__, MEMORYFILE_SOURCE, MEMORY_FILE_OPEN_ERROR);
     }
     if (bWrite)
     {
-        m_pBlob->Append(static_cast<unsigned char>(WIDE_MARK & 0xFF));
-        m_pBlob->Append(static_cast<unsigned char>(WIDE_MARK >> 8));
+        m_pBlob->Append(static_cast<unsigned char>(MEMORY_FILE_WIDE_MARK & 0xFF));
+        m_pBlob->Append(static_cast<unsigned char>(MEMORY_FILE_WIDE_MARK >> 8));
         m_nPosition = WIDE_MARK_SIZE;
         return;
     }
     unsigned char const* pBytes = reinterpret_cast<unsigned char const*>(m_pBlob->GetData());
     uint16_t const nMark = m_pBlob->GetSize() >= 2 ? static_cast<uint16_t>(pBytes[0] | (pBytes[1] << 8)) : 0;
-    if (nMark == WIDE_MARK || nMark == WIDE_MARK_SWAPPED)
+    if (nMark == MEMORY_FILE_WIDE_MARK || nMark == WIDE_MARK_SWAPPED)
     {
         m_nPosition = WIDE_MARK_SIZE;
     }
@@ -130,7 +130,7 @@ void CMemoryFile::Advance(uint32_t nBytes)
 
 void CMemoryFile::WriteString(CString const& Text)
 {
-    RequireBlob(__LINE__, WRITE_STRING_ERROR + Text);
+    RequireBlob(__LINE__, MEMORY_FILE_WRITE_STRING_ERROR + Text);
     uint32_t const nChars = static_cast<uint32_t>(Text.GetSize());
     if (!m_bWide)
     {
@@ -148,24 +148,24 @@ void CMemoryFile::WriteString(CString const& Text)
 
 void CMemoryFile::WriteULong(uint32_t nValue)
 {
-    RequireBlob(__LINE__, WRITE_LONG_ERROR);
+    RequireBlob(__LINE__, MEMORY_FILE_WRITE_LONG_ERROR);
     m_pBlob->Append(nValue);
     Advance(4);
 }
 
 void CMemoryFile::WriteByte(unsigned char cByte)
 {
-    RequireBlob(__LINE__, WRITE_BYTE_ERROR);
+    RequireBlob(__LINE__, MEMORY_FILE_WRITE_BYTE_ERROR);
     m_pBlob->Append(cByte);
     Advance(1);
 }
 
 void CMemoryFile::WriteData(void const* pData, uint32_t nSize)
 {
-    RequireBlob(__LINE__, WRITE_DATA_ERROR);
+    RequireBlob(__LINE__, MEMORY_FILE_WRITE_DATA_ERROR);
     if (nSize > 0 && pData == nullptr)
     {
-        throw CFileException(__LINE__, MEMORYFILE_SOURCE, WRITE_DATA_ERROR);
+        throw CFileException(__LINE__, MEMORYFILE_SOURCE, MEMORY_FILE_WRITE_DATA_ERROR);
     }
     m_pBlob->Append(pData, nSize);
     Advance(nSize);

@@ -21,7 +21,7 @@ enum class EScan
     Failed, // the first character that matters does not fit
 };
 
-bool IsSpace(char const c)
+bool TokenIsSpace(char const c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -49,7 +49,7 @@ int DigitValue(char const c)
 EScan ScanInteger(char const* Text, bool bDetectBase, uint32_t& Result)
 {
     char const* p = Text;
-    while (IsSpace(*p))
+    while (TokenIsSpace(*p))
     {
         ++p;
     }
@@ -113,7 +113,7 @@ bool IsDecimalDigit(char const c)
 
 char const* SkipSpaces(char const* p)
 {
-    while (IsSpace(*p))
+    while (TokenIsSpace(*p))
     {
         ++p;
     }

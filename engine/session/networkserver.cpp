@@ -30,7 +30,7 @@ void SetMachineOf(ENetPeer* pPeer, uint32_t nMachineId)
     pPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nMachineId));
 }
 
-CLogStream LogLine()
+CLogStream NetworkServerLogLine()
 {
     return Log(__FILE__, __LINE__, MessagingDebug.GetKey());
 }
@@ -50,7 +50,7 @@ CNetworkServer::CNetworkServer(CSession* pSession, CString const& Address, int n
         }
         else
         {
-            LogLine() << "Host address " << Address << " cannot be resolved: hosting on every address" << std::endl;
+            NetworkServerLogLine() << "Host address " << Address << " cannot be resolved: hosting on every address" << std::endl;
         }
     }
     Init(nAddress, nPort, nPeerCount, nIncomingBandwidth, nOutgoingBandwidth);
@@ -98,7 +98,7 @@ void CNetworkServer::Init(unsigned int nAddress, int nPort, int nPeerCount, int 
                                static_cast<enet_uint32>(nIncomingBandwidth), static_cast<enet_uint32>(nOutgoingBandwidth));
     if (m_pHost == nullptr)
     {
-        LogLine() << "Could not host on port " << nPort << std::endl;
+        NetworkServerLogLine() << "Could not host on port " << nPort << std::endl;
         return;
     }
     m_pHost->maximumPacketSize = AccessNetworkSettings().m_nMaximumPacketSize;
@@ -211,7 +211,7 @@ void CNetworkServer::BroadcastBatch()
     {
         return;
     }
-    LogLine() << "Sending " << m_OutgoingBatch.GetCount() << " commands" << std::endl;
+    NetworkServerLogLine() << "Sending " << m_OutgoingBatch.GetCount() << " commands" << std::endl;
     for (CBlob* pBlob : m_OutgoingBatch)
     {
         if (m_pHost != nullptr)
@@ -230,7 +230,7 @@ void CNetworkServer::Update(bool bNoTick)
     {
         for (CCommand* pOwn : m_OwnCommands)
         {
-            LogLine() << "CNetworkServer::Update: Sending own command Id: " << pOwn->GetIdentity() << std::endl;
+            NetworkServerLogLine() << "CNetworkServer::Update: Sending own command Id: " << pOwn->GetIdentity() << std::endl;
             std::unique_ptr<CCommand> pCopy = pOwn->Clone(GetSession()->GetName());
             pCopy->SetIdentity(pOwn->GetIdentity());
             pCopy->SetTickStamp(pOwn->GetTickStamp());
@@ -253,7 +253,7 @@ void CNetworkServer::Update(bool bNoTick)
         // 3.
         if (nResult < 0)
         {
-            LogLine() << "Network service call failed" << std::endl;
+            NetworkServerLogLine() << "Network service call failed" << std::endl;
         }
         enet_host_flush(m_pHost);
     }
@@ -281,7 +281,7 @@ void CNetworkServer::HandleEvent(_ENetEvent& Event)
     case ENET_EVENT_TYPE_CONNECT:
         SetMachineOf(Event.peer, 0);
         enetsupport::ApplyTimeouts(Event.peer);
-        LogLine() << "CONNECTION DETECTED" << std::endl;
+        NetworkServerLogLine() << "CONNECTION DETECTED" << std::endl;
         return;
     case ENET_EVENT_TYPE_DISCONNECT:
         HandleDisconnection(Event.peer);
@@ -298,12 +298,12 @@ void CNetworkServer::HandleEvent(_ENetEvent& Event)
         }
         else
         {
-            LogLine() << "Packet on unknown channel " << static_cast<int>(Event.channelID) << " dropped" << std::endl;
+            NetworkServerLogLine() << "Packet on unknown channel " << static_cast<int>(Event.channelID) << " dropped" << std::endl;
         }
         enet_packet_destroy(Event.packet);
         return;
     default:
-        LogLine() << "Unhandled network event" << std::endl;
+        NetworkServerLogLine() << "Unhandled network event" << std::endl;
         return;
     }
 }
@@ -329,7 +329,7 @@ void CNetworkServer::HandleDisconnection(_ENetPeer* pPeer)
         }
     }
     enetsupport::SendControl(m_pHost, nullptr, CONTROL_MACHINE_LEFT, nMachineId);
-    LogLine() << "Client Dissconnneced" << std::endl;
+    NetworkServerLogLine() << "Client Dissconnneced" << std::endl;
     m_bMachinesLost = true;
 }
 
@@ -345,38 +345,38 @@ void CNetworkServer::HandleControl(_ENetPeer* pPeer, _ENetEvent& Event)
     case CONTROL_CONNECTION_REQUEST:
         if (GetSession()->IsBanned(pPeer->address.host))
         {
-            LogLine() << "Banned client attempt" << std::endl;
+            NetworkServerLogLine() << "Banned client attempt" << std::endl;
             if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_BANNED, 0))
             {
-                LogLine() << "Failed to send ban to " << enetsupport::AddressText(pPeer->address.host) << " "
+                NetworkServerLogLine() << "Failed to send ban to " << enetsupport::AddressText(pPeer->address.host) << " "
                           << pPeer->address.port << std::endl;
             }
             return;
         }
         if (MachineOf(pPeer) != 0)
         {
-            LogLine() << "Second connection request from machine " << MachineOf(pPeer) << " ignored" << std::endl;
+            NetworkServerLogLine() << "Second connection request from machine " << MachineOf(pPeer) << " ignored" << std::endl;
             return;
         }
-        LogLine() << "Connection request received" << std::endl;
+        NetworkServerLogLine() << "Connection request received" << std::endl;
         AdmitMachine(pPeer);
         return;
     case CONTROL_REFUSAL_REQUEST:
         enetsupport::SendControl(m_pHost, pPeer, CONTROL_REFUSED, 0);
         return;
     case CONTROL_TYPE_REQUEST:
-        LogLine() << "Type request received." << std::endl;
+        NetworkServerLogLine() << "Type request received." << std::endl;
         enetsupport::SendControl(m_pHost, pPeer, CONTROL_SESSION_TYPE, static_cast<uint32_t>(GetSession()->GetSessionType()));
         return;
     case CONTROL_PROBE:
         AnswerProbe(pPeer);
         return;
     case CONTROL_GAME_INFO_REQUEST:
-        LogLine() << "Gameinfo request received." << std::endl;
+        NetworkServerLogLine() << "Gameinfo request received." << std::endl;
         AnswerGameInfo(pPeer);
         return;
     default:
-        LogLine() << "Unknown message received" << std::endl;
+        NetworkServerLogLine() << "Unknown message received" << std::endl;
         return;
     }
 }
@@ -413,12 +413,12 @@ void CNetworkServer::AdmitMachine(_ENetPeer* pPeer)
     if (!enetsupport::SendBytes(m_pHost, pPeer, enetsupport::CONTROL_CHANNEL, GameState.GetData(), GameState.GetSize(),
                                 true))
     {
-        LogLine() << "Failed to send gamestate to " << enetsupport::AddressText(pPeer->address.host) << " "
+        NetworkServerLogLine() << "Failed to send gamestate to " << enetsupport::AddressText(pPeer->address.host) << " "
                   << pPeer->address.port << std::endl;
     }
     Session.NotifySessionChange(SESSION_INFO_CLIENT_JOINED);
     enet_host_flush(m_pHost);
-    LogLine() << "New Client Connected" << std::endl;
+    NetworkServerLogLine() << "New Client Connected" << std::endl;
 }
 
 void CNetworkServer::AnswerProbe(_ENetPeer* pPeer)
@@ -430,12 +430,12 @@ void CNetworkServer::AnswerProbe(_ENetPeer* pPeer)
     }
     if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_VERSION, 0, &Version))
     {
-        LogLine() << "Failed to send version" << std::endl;
+        NetworkServerLogLine() << "Failed to send version" << std::endl;
     }
-    LogLine() << "Type request received." << std::endl;
+    NetworkServerLogLine() << "Type request received." << std::endl;
     if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_SESSION_TYPE, static_cast<uint32_t>(GetSession()->GetSessionType())))
     {
-        LogLine() << "Failed to send type to " << enetsupport::AddressText(pPeer->address.host) << " "
+        NetworkServerLogLine() << "Failed to send type to " << enetsupport::AddressText(pPeer->address.host) << " "
                   << pPeer->address.port << std::endl;
     }
 }
@@ -451,7 +451,7 @@ void CNetworkServer::AnswerGameInfo(_ENetPeer* pPeer)
                                               static_cast<uint32_t>(Name.GetSize()), true);
     if (!bFirst || !bLast)
     {
-        LogLine() << "Failed to send game info to " << enetsupport::AddressText(pPeer->address.host) << " "
+        NetworkServerLogLine() << "Failed to send game info to " << enetsupport::AddressText(pPeer->address.host) << " "
                   << pPeer->address.port << std::endl;
     }
 }
@@ -464,20 +464,20 @@ void CNetworkServer::HandleCommand(_ENetPeer* pPeer, _ENetEvent& Event)
     if (nMachineId == 0 || Record == m_Records.end())
     {
         // Only admitted machines send commands.
-        LogLine() << "Command from a machine that was not admitted dropped" << std::endl;
+        NetworkServerLogLine() << "Command from a machine that was not admitted dropped" << std::endl;
         return;
     }
-    LogLine() << "COMMAND RECEIVED" << std::endl;
+    NetworkServerLogLine() << "COMMAND RECEIVED" << std::endl;
     std::unique_ptr<CCommand> pCommand = enetsupport::ReadCommand(Event.packet->data, static_cast<uint32_t>(Event.packet->dataLength),
                                                                   Session.GetReaderContext(), Session.GetName());
     if (pCommand == nullptr)
     {
         return;
     }
-    LogLine() << "Sent on tick " << pCommand->GetTickStamp() << " and its now " << Session.GetTick() << std::endl;
+    NetworkServerLogLine() << "Sent on tick " << pCommand->GetTickStamp() << " and its now " << Session.GetTick() << std::endl;
     if (!pCommand->IsValid())
     {
-        LogLine() << "COMMAND LOST! " << pCommand->GetSpecificTokenType() << "; Sent: " << pCommand->GetTickStamp()
+        NetworkServerLogLine() << "COMMAND LOST! " << pCommand->GetSpecificTokenType() << "; Sent: " << pCommand->GetTickStamp()
                   << "; Received: " << Session.GetTick() << std::endl;
         return;
     }
@@ -490,7 +490,7 @@ void CNetworkServer::HandleCommand(_ENetPeer* pPeer, _ENetEvent& Event)
     // An asynchronous command carries no number of its sender's: only numbered ones must rise.
     if (!pCommand->IsAsynchronous() && pCommand->GetIdentity() <= Sender.m_nLastIdentity)
     {
-        LogLine() << "Out of order message with id " << pCommand->GetIdentity() << " Last id processed from client "
+        NetworkServerLogLine() << "Out of order message with id " << pCommand->GetIdentity() << " Last id processed from client "
                   << nMachineId << " was " << Sender.m_nLastIdentity << std::endl;
         return;
     }
@@ -503,7 +503,7 @@ void CNetworkServer::HandleCommand(_ENetPeer* pPeer, _ENetEvent& Event)
     {
         Sender.m_RecentIdentities.RemoveHead();
     }
-    LogLine() << "CNetworkServer::Update: Sending command Id: " << m_nIdentityCounter << std::endl;
+    NetworkServerLogLine() << "CNetworkServer::Update: Sending command Id: " << m_nIdentityCounter << std::endl;
     if (pCommand->IsAsynchronous())
     {
         m_CollectedCommands.Append(pCommand.release());
@@ -513,7 +513,7 @@ void CNetworkServer::HandleCommand(_ENetPeer* pPeer, _ENetEvent& Event)
     CBlob const Packet = enetsupport::WriteCommand(*pCommand);
     m_CollectedCommands.Append(pCommand.release());
     enetsupport::SendBytes(m_pHost, nullptr, enetsupport::COMMAND_CHANNEL, Packet.GetData(), Packet.GetSize(), true);
-    LogLine() << "New Command to all" << std::endl;
+    NetworkServerLogLine() << "New Command to all" << std::endl;
 }
 
 CList<CCommand*>& CNetworkServer::Collect()

@@ -38,7 +38,7 @@ constexpr std::chrono::milliseconds CONNECT_PAUSE(35);
 constexpr std::chrono::milliseconds JOIN_PAUSE(30);
 constexpr std::chrono::seconds SCAN_RETRY(5);
 
-CLogStream LogLine()
+CLogStream ProxyServerLogLine()
 {
     return Log(__FILE__, __LINE__, MessagingDebug.GetKey());
 }
@@ -100,7 +100,7 @@ CProxyServer::CProxyServer(CSession* pSession, CString const& Address, int nPort
         }
         else
         {
-            LogLine() << "Host address " << Address << " cannot be resolved" << std::endl;
+            ProxyServerLogLine() << "Host address " << Address << " cannot be resolved" << std::endl;
         }
     }
     Init(nAddress, nPort, nIncomingBandwidth, nOutgoingBandwidth);
@@ -127,7 +127,7 @@ void CProxyServer::Init(unsigned int nAddress, int nPort, int nIncomingBandwidth
                                static_cast<enet_uint32>(nOutgoingBandwidth));
     if (m_pHost == nullptr)
     {
-        LogLine() << "Could not make the network host of a joining machine" << std::endl;
+        ProxyServerLogLine() << "Could not make the network host of a joining machine" << std::endl;
         return;
     }
     m_pHost->maximumPacketSize = AccessNetworkSettings().m_nMaximumPacketSize;
@@ -210,10 +210,10 @@ bool CProxyServer::Connect(bool /*bUnused*/, unsigned int /*nAddress*/)
     }
     if (Settled())
     {
-        LogLine() << "Connection Succeeded" << std::endl;
+        ProxyServerLogLine() << "Connection Succeeded" << std::endl;
         return true;
     }
-    LogLine() << "Connection Failed" << std::endl;
+    ProxyServerLogLine() << "Connection Failed" << std::endl;
     m_bJoining = false;
     if (m_pHostPeer != nullptr)
     {
@@ -265,7 +265,7 @@ void CProxyServer::Post(CCommand* pCommand)
         if (m_pHostPeer == nullptr || !enetsupport::SendBytes(m_pHost, m_pHostPeer, enetsupport::COMMAND_CHANNEL,
                                                                Packet.GetData(), Packet.GetSize(), true))
         {
-            LogLine() << "Failed to post order!" << std::endl;
+            ProxyServerLogLine() << "Failed to post order!" << std::endl;
         }
         return;
     }
@@ -280,16 +280,16 @@ void CProxyServer::DispatchOrders()
         return;
     }
     CSession& Session = *GetSession();
-    LogLine() << "Sending " << m_OutgoingQueue.GetCount() << " commands" << " on tick " << Session.GetTick() << std::endl;
+    ProxyServerLogLine() << "Sending " << m_OutgoingQueue.GetCount() << " commands" << " on tick " << Session.GetTick() << std::endl;
     for (CCommand* pCommand : m_OutgoingQueue)
     {
         pCommand->SetTickStamp(GetTickStamp(Session.GetTick()));
         CBlob const Packet = enetsupport::WriteCommand(*pCommand);
-        LogLine() << Session.GetName() << " Sending packet size " << Packet.GetSize() << std::endl;
+        ProxyServerLogLine() << Session.GetName() << " Sending packet size " << Packet.GetSize() << std::endl;
         if (m_pHostPeer == nullptr || !enetsupport::SendBytes(m_pHost, m_pHostPeer, enetsupport::COMMAND_CHANNEL,
                                                                Packet.GetData(), Packet.GetSize(), true))
         {
-            LogLine() << "Error while sending orders." << std::endl;
+            ProxyServerLogLine() << "Error while sending orders." << std::endl;
         }
         enet_host_flush(m_pHost);
     }
@@ -309,17 +309,17 @@ void CProxyServer::Update(bool /*bUnused*/)
     {
         if (Event.type == ENET_EVENT_TYPE_CONNECT && Event.peer == m_pHostPeer)
         {
-            LogLine() << "Found server..." << std::endl;
+            ProxyServerLogLine() << "Found server..." << std::endl;
             if (m_bJoining)
             {
                 SendToHost(Control::CONTROL_CONNECTION_REQUEST, 0);
                 enet_host_flush(m_pHost);
-                LogLine() << "Requesting machine id" << std::endl;
+                ProxyServerLogLine() << "Requesting machine id" << std::endl;
             }
         }
         else if (Event.type == ENET_EVENT_TYPE_DISCONNECT && Event.peer == m_pHostPeer)
         {
-            LogLine() << "Server lost!" << std::endl;
+            ProxyServerLogLine() << "Server lost!" << std::endl;
             Session.SetHostLost();
             m_pHostPeer = nullptr;
             m_bJoining = false;
@@ -353,7 +353,7 @@ void CProxyServer::Update(bool /*bUnused*/)
     }
     if (nResult < 0)
     {
-        LogLine() << "Error while updating" << std::endl;
+        ProxyServerLogLine() << "Error while updating" << std::endl;
     }
     DispatchOrders();
     if (m_bKicked)
@@ -388,7 +388,7 @@ void CProxyServer::HandleCommand(_ENetEvent& Event)
     }
     else if (eState == SESSION_STATE_GAME_STATE_RECEIVED)
     {
-        LogLine() << "EARLY COMMAND RECEIVED" << std::endl;
+        ProxyServerLogLine() << "EARLY COMMAND RECEIVED" << std::endl;
         if (pCommand->IsAsynchronous())
         {
             m_AsynchronousCommands.Append(pCommand.release());
@@ -418,7 +418,7 @@ void CProxyServer::HandleControl(_ENetEvent& Event)
         Session.ResetMachineID(Message.m_nValue);
         Session.SetNextMachineID(Message.m_nValue + 1);
         Session.SetState(SESSION_STATE_NUMBERED);
-        LogLine() << "ASYNCHRONOUSLY_CONNECTED" << std::endl;
+        ProxyServerLogLine() << "ASYNCHRONOUSLY_CONNECTED" << std::endl;
         return;
     case Control::CONTROL_SUCCESSOR_ADDRESS:
         Session.SetSuccessorAddress(Message.m_nValue);
@@ -433,7 +433,7 @@ void CProxyServer::HandleControl(_ENetEvent& Event)
     case Control::CONTROL_TICK_RESET:
         Session.SetTick(static_cast<int32_t>(Message.m_nValue));
         m_nLastMarker = static_cast<int32_t>(Message.m_nValue);
-        LogLine() << "Tick reset to " << Message.m_nValue << std::endl;
+        ProxyServerLogLine() << "Tick reset to " << Message.m_nValue << std::endl;
         return;
     case Control::CONTROL_TICK_MARKER:
         if (static_cast<int32_t>(Message.m_nValue) == m_nLastMarker)
@@ -467,8 +467,8 @@ void CProxyServer::HandleControl(_ENetEvent& Event)
         {
             Session.SetState(SESSION_STATE_GAME_STATE_RECEIVED);
         }
-        LogLine() << "Reading Game State" << std::endl;
-        LogLine() << "WAITING FOR SYNCHCOMPLETE" << std::endl;
+        ProxyServerLogLine() << "Reading Game State" << std::endl;
+        ProxyServerLogLine() << "WAITING FOR SYNCHCOMPLETE" << std::endl;
         return;
     }
     case Control::CONTROL_KICKED:
@@ -489,7 +489,7 @@ void CProxyServer::HandleControl(_ENetEvent& Event)
         auto pPayload = std::make_unique<CBlob>();
         pPayload->Append(Message.m_pPayload, Message.m_nPayloadSize);
         Session.AppendNewMessage(new CApplicationInitializationMessage(pPayload.release()));
-        LogLine() << "Application Message received" << std::endl;
+        ProxyServerLogLine() << "Application Message received" << std::endl;
         return;
     }
     case Control::CONTROL_CHECK_VERSION:
@@ -555,14 +555,14 @@ ESessionType CProxyServer::CheckSessionType()
             {
                 if (Message.m_nKind == Control::CONTROL_VERSION)
                 {
-                    LogLine() << "Version message received" << std::endl;
+                    ProxyServerLogLine() << "Version message received" << std::endl;
                     CVersion Received{CString()};
                     if (ReadVersion(Message.m_pPayload, Message.m_nPayloadSize, Received) &&
                         !(Received == Session.GetVersion()))
                     {
                         Session.SetState(SESSION_STATE_BAD_VERSION);
                         Session.SetBadVersion(Received);
-                        LogLine() << "Bad bad version" << Received.GetDisplay() << std::endl;
+                        ProxyServerLogLine() << "Bad bad version" << Received.GetDisplay() << std::endl;
                     }
                 }
                 else if (Message.m_nKind == Control::CONTROL_SESSION_TYPE)
@@ -612,7 +612,7 @@ void CProxyServer::FillCandidates()
         size_t const nDot = Own.rfind('.');
         if (nDot == std::string::npos)
         {
-            LogLine() << "Local games: this machine has no address to scan around" << std::endl;
+            ProxyServerLogLine() << "Local games: this machine has no address to scan around" << std::endl;
             return;
         }
         Base = Own.substr(0, nDot + 1);
@@ -623,7 +623,7 @@ void CProxyServer::FillCandidates()
         in_addr Address{};
         if (inet_pton(AF_INET, Text.c_str(), &Address) != 1)
         {
-            LogLine() << "Local games: " << Text << " is no address" << std::endl;
+            ProxyServerLogLine() << "Local games: " << Text << " is no address" << std::endl;
             m_Candidates.clear();
             return;
         }
@@ -677,7 +677,7 @@ void CProxyServer::HandleScanEvent(_ENetEvent& Event)
     {
         if (pCandidate != nullptr)
         {
-            LogLine() << "Local games: Found server..." << std::endl;
+            ProxyServerLogLine() << "Local games: Found server..." << std::endl;
             enetsupport::SendControl(m_pHost, Event.peer, Control::CONTROL_GAME_INFO_REQUEST, 0);
             pCandidate->m_nState = 0;
         }
@@ -725,18 +725,18 @@ void CProxyServer::HandleScanEvent(_ENetEvent& Event)
     {
         if (Message.m_nKind == Control::CONTROL_SESSION_TYPE)
         {
-            LogLine() << "Got gametype..." << std::endl;
+            ProxyServerLogLine() << "Got gametype..." << std::endl;
             pCandidate->m_nType = static_cast<int32_t>(Message.m_nValue);
         }
         else
         {
-            LogLine() << "Got gamestatus..." << std::endl;
+            ProxyServerLogLine() << "Got gamestatus..." << std::endl;
             pCandidate->m_nState = static_cast<int32_t>(std::min<uint32_t>(Message.m_nValue, 2u));
         }
     }
     else if (pCandidate->m_nState == 1 || pCandidate->m_nState == 2)
     {
-        LogLine() << "Added game..." << std::endl;
+        ProxyServerLogLine() << "Added game..." << std::endl;
         std::string const Name(reinterpret_cast<char const*>(pPacket->data),
                                std::min<size_t>(pPacket->dataLength, MAXIMUM_GAME_NAME));
         CSessionConfiguration const Game(GetSession()->GetName(), pCandidate->m_Address, m_nServerPort,
@@ -762,7 +762,7 @@ CList<CSessionConfiguration> CProxyServer::CheckLocalGames()
     {
         if (Clock::now() - m_ScanClock > SCAN_RETRY)
         {
-            LogLine() << "Local games: Retry..." << std::endl;
+            ProxyServerLogLine() << "Local games: Retry..." << std::endl;
             for (size_t i = 0; i < m_pHost->peerCount; ++i)
             {
                 ENetPeer* const pPeer = &m_pHost->peers[i];

@@ -10,7 +10,7 @@
 namespace
 {
 char const DEFAULT_SESSION_NAME[] = "INVALID";
-char const DEFAULT_GAME_NAME[] = "NO_GAME";
+char const SESSION_CONFIGURATION_DEFAULT_GAME_NAME[] = "NO_GAME";
 int32_t const HIGHEST_PORT = 65535;
 
 bool IsBasicType(int nValue)
@@ -52,7 +52,7 @@ bool ReadChecked(CReader& Reader, int& Value, TCheck const& IsAccepted)
 
 CSessionConfiguration::CSessionConfiguration()
     : m_SessionName(DEFAULT_SESSION_NAME)
-    , m_GameName(DEFAULT_GAME_NAME)
+    , m_GameName(SESSION_CONFIGURATION_DEFAULT_GAME_NAME)
     , m_nAddress(0)
     , m_eType(SESSION_TYPE_NONE)
     , m_eStatus(GAME_STATUS_NONE)

@@ -5,8 +5,8 @@
 
 namespace
 {
-    char const LineEnd = '\n';
-    char const FieldSeparator = ';';
+    char const TableLineEnd = '\n';
+    char const TableFieldSeparator = ';';
 
     // The field of the line: field 0 runs up to the first separator (or the line's end); field n (n from 1)
     // counts only when a separator closes it, so a last field without one is empty.
@@ -15,14 +15,14 @@ namespace
         size_t start = 0;
         for (int field = 0; field < column; ++field)
         {
-            size_t const separator = line.find(FieldSeparator, start);
+            size_t const separator = line.find(TableFieldSeparator, start);
             if (separator == std::string_view::npos)
             {
                 return {};
             }
             start = separator + 1;
         }
-        size_t const end = line.find(FieldSeparator, start);
+        size_t const end = line.find(TableFieldSeparator, start);
         if (end == std::string_view::npos)
         {
             return column == 0 ? line : std::string_view();
@@ -42,7 +42,7 @@ CTable::CTable(CString const& text, int column)
     size_t start = 0;
     while (start < all.size())
     {
-        size_t end = all.find(LineEnd, start);
+        size_t end = all.find(TableLineEnd, start);
         if (end == std::string_view::npos)
         {
             end = all.size();

@@ -12,7 +12,7 @@ namespace
 {
 constexpr char BACKSPACE = 8;
 constexpr char CARRIAGE_RETURN = 13;
-constexpr char LINE_END = '\n';
+constexpr char EDITING_LINE_END = '\n';
 
 // Word movement stops at spaces and exclamation marks.
 bool IsWordSeparator(char Character)
@@ -23,7 +23,7 @@ bool IsWordSeparator(char Character)
 // What may stand before a row that starts a word of its own (and not the rest of a broken one).
 bool StartsAWord(char Before)
 {
-    return IsWordSeparator(Before) || Before == LINE_END || Before == '\t';
+    return IsWordSeparator(Before) || Before == EDITING_LINE_END || Before == '\t';
 }
 }
 
@@ -120,7 +120,7 @@ void CTextBuffer::Write(CKeyEvent const& Event)
             {
                 if (m_bPrintEnter)
                 {
-                    Write(CString(LINE_END));
+                    Write(CString(EDITING_LINE_END));
                 }
                 NotifyEnterPressed();
             }
@@ -549,7 +549,7 @@ void CTextBuffer::MoveWordLeft()
             break;
         }
         int32_t const rowStart = GetCursorPositionInString(row, 0);
-        char const before = rowStart > 0 ? text[static_cast<unsigned int>(rowStart - 1)] : LINE_END;
+        char const before = rowStart > 0 ? text[static_cast<unsigned int>(rowStart - 1)] : EDITING_LINE_END;
         if (StartsAWord(before))
         {
             column = 0;

@@ -20,7 +20,7 @@ namespace
     char const CommentMark = '#';
     char const Escape = '\\';
     char const EscapedLineBreak = 'n';
-    char const LineEnd = '\n';
+    char const TextDatabaseLineEnd = '\n';
     char const* const TableNameMark = ".csv";
     char const* const FolderSeparator = "/";
     int const NoOfAsterisks = 59;
@@ -36,7 +36,7 @@ namespace
             char c = text[static_cast<unsigned int>(i)];
             if (c == Escape && i + 1 < size && text[static_cast<unsigned int>(i + 1)] == EscapedLineBreak)
             {
-                c = LineEnd;
+                c = TextDatabaseLineEnd;
                 ++i;
             }
             if (converted.size() >= static_cast<size_t>(CTextDatabase::MAX_TEXT_LENGTH))
@@ -170,9 +170,9 @@ int CTextDatabase::JoinTables(CString const& folder, CBlob& blob)
         file.ReadData(table);
         blob.Append(table);
         // A table whose last row lacks its line end must not run into the next table's first row.
-        if (table.GetSize() > 0 && table.GetData()[table.GetSize() - 1] != LineEnd)
+        if (table.GetSize() > 0 && table.GetData()[table.GetSize() - 1] != TextDatabaseLineEnd)
         {
-            blob.Append(static_cast<unsigned char>(LineEnd));
+            blob.Append(static_cast<unsigned char>(TextDatabaseLineEnd));
         }
     }
     blob.Append(static_cast<unsigned char>(0));

@@ -12,7 +12,7 @@
 
 namespace
 {
-    char const Escape = '\\';
+    char const TextFormatEscape = '\\';
     char const AttributeMark = '@';
     char const ParameterMark = '$';
     char const ConditionSeparator = '|';
@@ -99,7 +99,7 @@ namespace
         for (int i = 0; i < size; ++i)
         {
             char const c = stretch[static_cast<unsigned int>(i)];
-            if (c == Escape)
+            if (c == TextFormatEscape)
             {
                 ++i;
                 if (i >= size)
@@ -125,9 +125,9 @@ namespace
         for (int i = 0; i < size; ++i)
         {
             char const c = text[static_cast<unsigned int>(i)];
-            if (c == Escape || c == ParameterMark || c == AttributeMark)
+            if (c == TextFormatEscape || c == ParameterMark || c == AttributeMark)
             {
-                escaped.push_back(Escape);
+                escaped.push_back(TextFormatEscape);
             }
             escaped.push_back(c);
         }
@@ -443,7 +443,7 @@ void CTextFormat::Parse(CString const& text)
         switch (state)
         {
         case PLAIN:
-            if (c == Escape)
+            if (c == TextFormatEscape)
             {
                 i += 2;
                 continue;

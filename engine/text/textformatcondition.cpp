@@ -15,7 +15,7 @@ namespace
     char const* const ClauseNames[] = {"SUBJECT", "DIRECT_OBJECT", "INDIRECT_OBJECT"};
     char const* const GenderNames[] = {"MASCULINE", "FEMININE", "NEUTER"};
 
-    char const ConditionSeparator = '|';
+    char const FormatConditionConditionSeparator = '|';
 
     template<size_t N>
     CString NameOf(char const* const (&names)[N], int value)
@@ -45,7 +45,7 @@ namespace
     {
         if (!text.IsEmpty())
         {
-            text += CString(ConditionSeparator);
+            text += CString(FormatConditionConditionSeparator);
         }
         text += name;
     }
@@ -60,7 +60,7 @@ STextFormatCondition::STextFormatCondition(ENumerus numerus, EClause clause, EGe
 
 STextFormatCondition::STextFormatCondition(CString const& text)
 {
-    CArray<CString> const names = text.Split(ConditionSeparator);
+    CArray<CString> const names = text.Split(FormatConditionConditionSeparator);
     for (CString const& name : names)
     {
         SetFromString(name);

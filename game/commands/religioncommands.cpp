@@ -50,7 +50,7 @@ bool KnowsCapitalOf(CCountryTag const& player, CCountry const& country)
     return player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player);
 }
 
-CString Localised(char const* key)
+CString ReligionCommandLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -83,7 +83,7 @@ void TellOfBribe(CCountry const& briber, CCardinal const& cardinal, CCountryTag 
     }
     Log(__FILE__, __LINE__, GameRelease.GetKey())
         << key << ": ACTOR=" << briber.GetName() << " CARDINAL=" << cardinal.GetName()
-        << " MESSENGER=" << Localised("MESSAGE_HEAD_BISH") << " OTHER=" << other << " BRIBER=" << other << std::endl;
+        << " MESSENGER=" << ReligionCommandLocalised("MESSAGE_HEAD_BISH") << " OTHER=" << other << " BRIBER=" << other << std::endl;
 }
 
 CFixedPoint DiplomacyDefine(CDefines::DiplomacyDefines index)

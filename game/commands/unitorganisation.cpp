@@ -20,7 +20,7 @@
 namespace
 {
 // The owner of the unit, when it is a country of the game.
-CCountry* OwnerOf(CUnit const* pUnit)
+CCountry* UnitOrganisationOwnerOf(CUnit const* pUnit)
 {
     return pUnit != nullptr ? CountryOfCurrentGame(pUnit->GetCountry()) : nullptr;
 }
@@ -49,7 +49,7 @@ bool ResolveAll(CList<CRef<CUnit>> const& references, CList<CUnit*>& units)
     for (CRef<CUnit> const& reference : references)
     {
         CUnit* const pUnit = reference.GetPtr();
-        if (pUnit == nullptr || OwnerOf(pUnit) == nullptr || units.Find(pUnit).IsValid())
+        if (pUnit == nullptr || UnitOrganisationOwnerOf(pUnit) == nullptr || units.Find(pUnit).IsValid())
         {
             return false;
         }
@@ -126,14 +126,14 @@ CCountryTag CDisbandCommand::GetActingCountry() const
 bool CDisbandCommand::IsValid() const
 {
     CUnit const* const pUnit = m_Unit.GetPtr();
-    CCountry const* const pOwner = OwnerOf(pUnit);
+    CCountry const* const pOwner = UnitOrganisationOwnerOf(pUnit);
     return pOwner != nullptr && pOwner->CanDisbandUnit(pUnit);
 }
 
 void CDisbandCommand::Execute()
 {
     CUnit* const pUnit = m_Unit.GetPtr();
-    CCountry* const pOwner = OwnerOf(pUnit);
+    CCountry* const pOwner = UnitOrganisationOwnerOf(pUnit);
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     if (pOwner == nullptr || pGame == nullptr)
     {
@@ -171,7 +171,7 @@ CCountryTag CDisbandRegimentCommand::GetActingCountry() const
 bool CDisbandRegimentCommand::IsValid() const
 {
     CUnit const* const pUnit = UnitOf(m_SubUnit.GetPtr());
-    return OwnerOf(pUnit) != nullptr && !pUnit->InCombat() && !pUnit->InSiege();
+    return UnitOrganisationOwnerOf(pUnit) != nullptr && !pUnit->InCombat() && !pUnit->InSiege();
 }
 
 void CDisbandRegimentCommand::Execute()
@@ -212,7 +212,7 @@ bool CMergeCommand::IsValid() const
     {
         return false;
     }
-    CCountry const* const pOwner = OwnerOf(*units.GetTail());
+    CCountry const* const pOwner = UnitOrganisationOwnerOf(*units.GetTail());
     return pOwner != nullptr && pOwner->CanMergeUnits(units);
 }
 
@@ -297,7 +297,7 @@ bool CReinforceCommand::IsValid() const
     {
         return false;
     }
-    CCountry const* const pOwner = OwnerOf(*units.GetTail());
+    CCountry const* const pOwner = UnitOrganisationOwnerOf(*units.GetTail());
     return pOwner != nullptr && pOwner->CanReinforce(units);
 }
 
@@ -342,7 +342,7 @@ bool CTransferSubUnitCommand::IsValid() const
     }
     CUnit const* const pReceiver = UnitNamed(m_ReceivingUnit);
     CSubUnit const* const pSubUnit = m_SubUnit.GetPtr();
-    if (OwnerOf(pReceiver) == nullptr || pSubUnit == nullptr ||
+    if (UnitOrganisationOwnerOf(pReceiver) == nullptr || pSubUnit == nullptr ||
         !SameCountry(pSubUnit->GetCountry(), pReceiver->GetCountry()))
     {
         return false;
@@ -359,7 +359,7 @@ void CTransferSubUnitCommand::Execute()
         return;
     }
     CUnit* const pReceiver = UnitNamed(m_ReceivingUnit);
-    CCountry* const pOwner = OwnerOf(pReceiver);
+    CCountry* const pOwner = UnitOrganisationOwnerOf(pReceiver);
     if (pOwner == nullptr)
     {
         return;
@@ -400,7 +400,7 @@ CCountryTag CRenameUnitCommand::GetActingCountry() const
 
 bool CRenameUnitCommand::IsValid() const
 {
-    return OwnerOf(m_Unit.GetPtr()) != nullptr && IsAcceptableName(m_Name);
+    return UnitOrganisationOwnerOf(m_Unit.GetPtr()) != nullptr && IsAcceptableName(m_Name);
 }
 
 void CRenameUnitCommand::Execute()

@@ -20,12 +20,12 @@ constexpr int32_t STABILITY_AFTER_BREAK = 3;
 // The badboy an occupier earns for each province it keeps that is not its core.
 constexpr int32_t BADBOY_PER_KEPT_PROVINCE = 2;
 
-CString Localise(char const* key)
+CString BreakupLocalise(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
 
-CProvince* ProvinceOfGame(CCurrentGameState const& game, int32_t id)
+CProvince* BreakupProvinceOfGame(CCurrentGameState const& game, int32_t id)
 {
     return id > 0 && static_cast<size_t>(id) < game.GetProvinces().size() ? game.GetProvince(id) : nullptr;
 }
@@ -49,7 +49,7 @@ void CCountry::BreakCountry()
 
     // 1.-2. The news; the application shows it, the game's log keeps it.
     CCountry const* const pPlayer = CountryOfGame(*pGame, pGame->GetPlayer());
-    CProvince const* const pOwnCapital = ProvinceOfGame(*pGame, m_nCapital);
+    CProvince const* const pOwnCapital = BreakupProvinceOfGame(*pGame, m_nCapital);
     char const* const news = pPlayer == this ? "BREAKCOUNTRY"
                              : pPlayer != nullptr && pOwnCapital != nullptr &&
                                      pOwnCapital->IsDiscovered(pPlayer->GetCountryTag())
@@ -58,7 +58,7 @@ void CCountry::BreakCountry()
     if (news != nullptr)
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey()) << news << ": OTHER=" << GetName()
-                                                      << " MESSENGER=" << Localise("MESSAGE_HEAD_CHAN");
+                                                      << " MESSENGER=" << BreakupLocalise("MESSAGE_HEAD_CHAN");
     }
     // 3.
     CreateNewMonarch();
@@ -89,7 +89,7 @@ void CCountry::BreakCountry()
     // 7. The rebels give up what remains; occupiers keep theirs.
     for (int32_t id : CList<int32_t>(m_OwnedProvinces))
     {
-        CProvince* const pProvince = ProvinceOfGame(*pGame, id);
+        CProvince* const pProvince = BreakupProvinceOfGame(*pGame, id);
         if (pProvince == nullptr)
         {
             continue;
@@ -125,7 +125,7 @@ void CCountry::BreakCountry()
     // 8.
     for (int32_t id : CList<int32_t>(m_ControlledProvinces))
     {
-        CProvince* const pProvince = ProvinceOfGame(*pGame, id);
+        CProvince* const pProvince = BreakupProvinceOfGame(*pGame, id);
         if (pProvince != nullptr && pProvince->GetOwner().GetID() != m_Tag.GetID())
         {
             pProvince->SetController(pProvince->GetOwner(), today, true);

@@ -11,7 +11,7 @@
 
 namespace
 {
-CString Localised(CString const& key)
+CString BudgetLocalised(CString const& key)
 {
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
@@ -43,7 +43,7 @@ CFixedPoint CDistributeTreasury::GetProgress() const
 
 CString CDistributeTreasury::GetName() const
 {
-    return Localised(CString("TECH_TRESURY_TITLE"));
+    return BudgetLocalised(CString("TECH_TRESURY_TITLE"));
 }
 
 CFixedPoint CDistributeStability::Apply(CFixedPoint income)
@@ -75,7 +75,7 @@ CFixedPoint CDistributeStability::GetProgress() const
 
 CString CDistributeStability::GetName() const
 {
-    return Localised(CString("TECH_STABILITY_TITLE"));
+    return BudgetLocalised(CString("TECH_STABILITY_TITLE"));
 }
 
 CDistributeTechnology::CDistributeTechnology(CCountry* pCountry, CTechnologyTable const* pTable)
@@ -151,7 +151,7 @@ CRZ5Date CDistributeTechnology::GetDefaultETA() const
 
 CString CDistributeTechnology::GetName() const
 {
-    return Localised(CString("TECH_") + m_pTable->GetKey() + CString("_TITLE"));
+    return BudgetLocalised(CString("TECH_") + m_pTable->GetKey() + CString("_TITLE"));
 }
 
 void CCountry::CreateDistribution()

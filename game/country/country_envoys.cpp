@@ -63,7 +63,7 @@ CFixedPoint ClampChance(CFixedPoint chance)
     return Clamp(chance, Thousandths(10), Thousandths(990));
 }
 
-CString Localised(char const* key)
+CString EnvoysLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -142,7 +142,7 @@ bool HasConstructionOfType(CProvince const& province, int32_t type)
     return false;
 }
 
-bool SameCultureGroup(CCulture const* pA, CCulture const* pB)
+bool EnvoysSameCultureGroup(CCulture const* pA, CCulture const* pB)
 {
     return pA != nullptr && pB != nullptr && pA->IsValid() && pB->IsValid() && pA->GetGroup() != nullptr &&
            pA->GetGroup() == pB->GetGroup();
@@ -283,7 +283,7 @@ CFixedPoint CCountry::GetColonistChance(CProvince const* pProvince) const
         {
             chance += bonus;
         }
-        if (SameCultureGroup(pProvince->GetCulture(), m_pPrimaryCulture))
+        if (EnvoysSameCultureGroup(pProvince->GetCulture(), m_pPrimaryCulture))
         {
             chance += bonus;
         }
@@ -331,12 +331,12 @@ CString CCountry::GetNoColonistReason(CProvince const* pProvince) const
 {
     if (pProvince == nullptr)
     {
-        return Localised("NOTOWN");
+        return EnvoysLocalised("NOTOWN");
     }
     CCountryTag const& owner = pProvince->GetOwner();
     if (owner.IsValid() && !SameTag(owner, m_Tag))
     {
-        return Localised("NOTOWN");
+        return EnvoysLocalised("NOTOWN");
     }
     if (pProvince->HasNonMilitaryConstruction())
     {
@@ -347,21 +347,21 @@ CString CCountry::GetNoColonistReason(CProvince const* pProvince) const
                 return pConstruction->GetTooltip(const_cast<CProvince*>(pProvince)).m_MainText;
             }
         }
-        return Localised("UNDERCONSTR");
+        return EnvoysLocalised("UNDERCONSTR");
     }
     if (GetColonistCost(pProvince) > m_Treasury)
     {
-        return Localised("NOMONEY");
+        return EnvoysLocalised("NOMONEY");
     }
     if (GetAmountOfEnvoys(ENVOY_COLONISTS) < CFixedPoint(1))
     {
-        return Localised("NOCOLONISTS");
+        return EnvoysLocalised("NOCOLONISTS");
     }
     if (HasPortAccess(*pProvince, m_nNumOfPorts) || HasNeighbourOwnedBy(*pProvince, m_Tag))
     {
         return CString();
     }
-    return Localised("NOPORTOTHERCONTINENT");
+    return EnvoysLocalised("NOPORTOTHERCONTINENT");
 }
 
 // Missionaries
@@ -413,31 +413,31 @@ CString CCountry::GetNoMissionaryChance(CProvince const* pProvince) const
     if (pProvince == nullptr || !SameTag(pProvince->GetController(), m_Tag) ||
         !SameTag(pProvince->GetOwner(), m_Tag))
     {
-        return Localised("NOTYOURS");
+        return EnvoysLocalised("NOTYOURS");
     }
     if (pProvince->HasNonMilitaryConstruction())
     {
         if (HasConstructionOfType(*pProvince, KEYWORD_BUILDING_CONSTRUCTION))
         {
-            return Localised("MISS_BUILD");
+            return EnvoysLocalised("MISS_BUILD");
         }
-        return Localised("EXPENROUTE");
+        return EnvoysLocalised("EXPENROUTE");
     }
     if (pProvince->GetReligion() == m_pReligion)
     {
-        return Localised("OURRELIGION");
+        return EnvoysLocalised("OURRELIGION");
     }
     if (!pProvince->IsCity())
     {
-        return Localised("MISCOLONY");
+        return EnvoysLocalised("MISCOLONY");
     }
     if (GetMissionaryCost(pProvince) > m_Treasury)
     {
-        return Localised("NOMONEY");
+        return EnvoysLocalised("NOMONEY");
     }
     if (GetAmountOfEnvoys(ENVOY_MISSIONARIES) < CFixedPoint(1))
     {
-        return Localised("NOMISS");
+        return EnvoysLocalised("NOMISS");
     }
     return CString();
 }

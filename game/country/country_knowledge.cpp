@@ -37,7 +37,7 @@ TValue ValueAt(CArray<TValue> const& values, int32_t index)
 }
 
 template<class TValue>
-void SetAll(CArray<TValue>& values, TValue const& value)
+void KnowledgeSetAll(CArray<TValue>& values, TValue const& value)
 {
     std::fill(values.begin(), values.end(), value);
 }
@@ -156,8 +156,8 @@ void CCountry::ResetKnowledge()
     m_Neighbours.RemoveAll();
     m_Allies.RemoveAll();
     m_Vassals.RemoveAll();
-    SetAll(m_NeighbourFlags, uint8_t{0});
-    SetAll(m_PerCountryValues, CFixedPoint());
+    KnowledgeSetAll(m_NeighbourFlags, uint8_t{0});
+    KnowledgeSetAll(m_PerCountryValues, CFixedPoint());
     m_nNumOfTradeAgreements = 0;
     m_nNumOfTradeEmbargoes = 0;
     m_nNumOfAllies = 0;
@@ -178,10 +178,10 @@ void CCountry::ResetKnowledge()
     m_nNumOfCities = 0;
     m_nNumOfPorts = 0;
     m_nTotalWarWorth = 0;
-    SetAll(m_NumOfBuildings, 0);
-    SetAll(m_NumOfBuildingsUnderConstruction, 0);
-    SetAll(m_NumOfTradeGoodsProducingProvinces, 0);
-    SetAll(m_NumOfReligionProvinces, 0);
+    KnowledgeSetAll(m_NumOfBuildings, 0);
+    KnowledgeSetAll(m_NumOfBuildingsUnderConstruction, 0);
+    KnowledgeSetAll(m_NumOfTradeGoodsProducingProvinces, 0);
+    KnowledgeSetAll(m_NumOfReligionProvinces, 0);
     m_nAllCitiesNonColonial = 0;
     m_nAllCitiesOnCapitalContinent = 0;
 }

@@ -69,7 +69,7 @@ bool IsLocalPlayer(CCountryTag const& tag)
            pGame->GetPlayer().GetID() == tag.GetID();
 }
 
-CString Localised(char const* key)
+CString LoansLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -100,7 +100,7 @@ void LogLoanMessage(CCountry const& debtor, CLoan const& loan, char const* debto
     }
     auto line = Log(__FILE__, __LINE__, GameRelease.GetKey());
     line << key << ": DEBTOR=" << debtor.GetName() << " CREDITOR=" << LenderName(loan)
-         << " MESSENGER=" << Localised("MESSAGE_HEAD_CHAN");
+         << " MESSENGER=" << LoansLocalised("MESSAGE_HEAD_CHAN");
     if (sum)
     {
         line << " SUM=" << loan.GetAmount();

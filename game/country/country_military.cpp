@@ -31,7 +31,7 @@ constexpr int32_t RANDOM_SITE_LEADER_DEATH = 12;
 // Leaders serve this many years by the year numbers before they retire.
 constexpr int32_t LEADER_SERVICE_YEARS = 25;
 
-CCurrentGameState* Game()
+CCurrentGameState* MilitaryGame()
 {
     return CCurrentGameState::GetInstance();
 }
@@ -141,7 +141,7 @@ bool CCountry::CanRecruit(LeaderType type) const
         }
         envoy = ENVOY_COLONISTS;
     }
-    CCurrentGameState* const pGame = Game();
+    CCurrentGameState* const pGame = MilitaryGame();
     if (pGame != nullptr && pGame->IsControllerAI(m_Tag))
     {
         return true;
@@ -427,7 +427,7 @@ CFixedPoint CCountry::GetBuildCost(SubUnitType type, bool mercenary) const
     CFixedPoint cost = CDefines::AccessInstance()->GetValue(
         static_cast<CDefines::MilitaryDefines>(static_cast<int32_t>(CDefines::COST_INFANTRY) + static_cast<int32_t>(type)));
     cost = cost * (CFixedPoint(1) + ValueOf(GetGlobalModifier(), COST_KINDS[type]));
-    CCurrentGameState* const pGame = Game();
+    CCurrentGameState* const pGame = MilitaryGame();
     bool const computer = pGame != nullptr && pGame->IsControllerAI(m_Tag);
     if (mercenary && !computer)
     {
@@ -646,7 +646,7 @@ int32_t CCountry::CalcMilitaryRatingValue() const
 
 int32_t CCountry::GetMilitaryRating() const
 {
-    CCurrentGameState* const pGame = Game();
+    CCurrentGameState* const pGame = MilitaryGame();
     int32_t better = 0;
     if (pGame != nullptr)
     {
@@ -671,7 +671,7 @@ int32_t CCountry::GetMilitaryRating() const
 
 int32_t CCountry::CalcCapacityForWar() const
 {
-    CCurrentGameState* const pGame = Game();
+    CCurrentGameState* const pGame = MilitaryGame();
     CCountryDataBase const* const pCountries = CCountryDataBase::AccessInstance();
     bool const holdsCapital = [this]() {
         CProvince const* const pCapital = ProvinceOfCurrentGame(m_nCapital);

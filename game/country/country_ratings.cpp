@@ -19,7 +19,7 @@ namespace
 // What a centre of trade in an owned province adds to the economy rating's value.
 constexpr int32_t CENTER_OF_TRADE_ECONOMY_VALUE = 40;
 
-CCurrentGameState* Game()
+CCurrentGameState* RatingsGame()
 {
     return CCurrentGameState::GetInstance();
 }
@@ -27,7 +27,7 @@ CCurrentGameState* Game()
 // The country at a database index when the game state holds one there.
 CCountry const* CountryAtIndex(int32_t index)
 {
-    CCurrentGameState* const pGame = Game();
+    CCurrentGameState* const pGame = RatingsGame();
     if (pGame == nullptr || index < 0 || static_cast<size_t>(index) >= pGame->GetCountries().size())
     {
         return nullptr;
@@ -53,7 +53,7 @@ int32_t CountAbove(int32_t limit, TValue mine, TCalc calc)
 
 int32_t GameCountryLimit()
 {
-    CCurrentGameState* const pGame = Game();
+    CCurrentGameState* const pGame = RatingsGame();
     return pGame != nullptr ? pGame->GetMaxNumberOfCountries() : 0;
 }
 

@@ -22,7 +22,7 @@ namespace
 // The kind of the country modifier that prices missionaries and the defender's title alike.
 constexpr ModifierType MISSIONARY_COST_KIND = 28;
 
-CText Text(char const* key)
+CText ReligionText(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key));
 }
@@ -102,7 +102,7 @@ void TellOfConversion(CCountry const& country, CReligion const* pOld, CReligion 
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey())
             << "OTHERCONVERT: COUNTRY=" << country.GetName() << " RELIGION=" << religion
-            << " REACTION=" << Text(reaction).GetString() << std::endl;
+            << " REACTION=" << ReligionText(reaction).GetString() << std::endl;
     }
 }
 } // namespace
@@ -123,29 +123,29 @@ CString CCountry::CanConvertToReligionDescription(CReligion const* pReligion) co
 {
     if (m_bForceConverted)
     {
-        return Text("CONVREL_KINGFORCED").GetString();
+        return ReligionText("CONVREL_KINGFORCED").GetString();
     }
     if (pReligion == m_pReligion)
     {
-        return Text("CONVREL_SAME").GetString();
+        return ReligionText("CONVREL_SAME").GetString();
     }
     if (m_bAtWar)
     {
-        return Text("CONVREL_WAR").GetString();
+        return ReligionText("CONVREL_WAR").GetString();
     }
     if (m_Stability < CFixedPoint())
     {
-        return Text("CONVREL_STAB").GetString();
+        return ReligionText("CONVREL_STAB").GetString();
     }
     if (pReligion != nullptr && pReligion->IsValid() && InConversionList(m_pReligion, pReligion))
     {
         if (m_pReligion->HasDefender() && m_pReligion->GetDefender().GetID() == m_Tag.GetID())
         {
-            return Text("CONVREL_DEF").GetString();
+            return ReligionText("CONVREL_DEF").GetString();
         }
         return CString();
     }
-    CText text = Text("CONVREL_NONLEGAL");
+    CText text = ReligionText("CONVREL_NONLEGAL");
     text.Set(CString("NEW"), pReligion != nullptr ? pReligion->GetName() : CString());
     text.Set(CString("OLD"), m_pReligion != nullptr ? m_pReligion->GetName() : CString());
     return text.GetString();

@@ -37,7 +37,7 @@ SSpyTargetFacts TargetFacts(CProvince const& province)
     return facts;
 }
 
-CText Text(char const* key)
+CText SpiesText(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key));
 }
@@ -65,11 +65,11 @@ int32_t CCountry::GetSpyDiscoverChance(CSpyAction const& action, CProvince const
 
 CString CCountry::GetSpyDescription(CSpyAction const& action, CProvince const& province) const
 {
-    CText cost = Text("SPYCOST");
+    CText cost = SpiesText("SPYCOST");
     cost.Set(CString("COST"), Cost(GetSpyCost(action), 0));
-    CText success = Text("SPYSUCCESS");
+    CText success = SpiesText("SPYSUCCESS");
     success.Set(CString("CHANCE"), static_cast<int>(GetSpySuccessChance(action, province)));
-    CText discover = Text("SPYDISCOVER");
+    CText discover = SpiesText("SPYDISCOVER");
     discover.Set(CString("CHANCE"), static_cast<int>(GetSpyDiscoverChance(action, province)));
     return action.GetDescriptionOfEffect() + CString("\n\n") + cost.GetString() + CString("\n") +
            success.GetString() + CString("\n") + discover.GetString();
@@ -100,30 +100,30 @@ CString CCountry::CanSendSpyDescription(CSpyAction const* pAction, CProvince con
 {
     if (pAction == nullptr)
     {
-        return Text("Not Possible").GetString();
+        return SpiesText("Not Possible").GetString();
     }
     if (GetAmountOfEnvoys(ENVOY_SPIES) < CFixedPoint(1))
     {
-        return Text("NO_SPIES_TO_SEND").GetString();
+        return SpiesText("NO_SPIES_TO_SEND").GetString();
     }
     int32_t const cost = GetSpyCost(*pAction);
     // The text names the cost for every country, computer-run ones too.
     if (m_Treasury.GetTruncated() < cost)
     {
-        CText text = Text("NOT_ENOUGH_FORSPYCOST");
+        CText text = SpiesText("NOT_ENOUGH_FORSPYCOST");
         text.Set(CString("VALUE"), Cost(cost, 1));
         return text.GetString();
     }
     CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     if (pAction->IsOnlyInCapital() && (pOwner == nullptr || pOwner->GetCapital() != province.GetID()))
     {
-        return Text("NO_SPIES_CAPITAL").GetString();
+        return SpiesText("NO_SPIES_CAPITAL").GetString();
     }
     if (pAction->IsOnlyInPort() && !province.HasPort())
     {
-        return Text("NO_SPIES_PORT").GetString();
+        return SpiesText("NO_SPIES_PORT").GetString();
     }
-    CText text = Text("SEND_SPY");
+    CText text = SpiesText("SEND_SPY");
     text.Set(CString("COST"), Cost(cost, 1));
     text.Set(CString("NAME"), pAction->GetName());
     return text.GetString();
@@ -159,7 +159,7 @@ void ReportToPlayer(CCountry const& actor, CProvince const& target, CSpyAction c
     char const* const status = succeeded ? "SPY_ACCOMPLISHED" : "SPY_FAILED";
     if (target.GetOwner().IsValid() && target.GetOwner().GetID() == player.GetID())
     {
-        CString const spy = discovered ? actor.GetName() : Text("SPY_UNKNOWN").GetString();
+        CString const spy = discovered ? actor.GetName() : SpiesText("SPY_UNKNOWN").GetString();
         // An unknown spy is reported as the rebels' doing.
         CString const first = discovered ? actor.GetCountryTag().GetTagString() : CString("REB");
         Log(__FILE__, __LINE__, GameRelease.GetKey())

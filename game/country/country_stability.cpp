@@ -18,7 +18,7 @@ constexpr int32_t MIN_STABILITY = -3;
 constexpr int32_t MAX_STABILITY = 3;
 CFixedPoint const CORE_LOSS_PRESTIGE(-0.25);
 
-CFixedPoint CountryDefine(CDefines::CountryDefines index)
+CFixedPoint StabilityCountryDefine(CDefines::CountryDefines index)
 {
     CDefines* const pDefines = CDefines::AccessInstance();
     return pDefines != nullptr ? pDefines->GetValue(index) : CFixedPoint();
@@ -57,7 +57,7 @@ CHistoryEntry const* ProvinceHistory(CProvince const& province)
     return dynamic_cast<CHistoryEntry const*>(province.GetHistory());
 }
 
-bool SameCultureGroup(CCulture const* pA, CCulture const* pB)
+bool StabilitySameCultureGroup(CCulture const* pA, CCulture const* pB)
 {
     return pA != nullptr && pB != nullptr && pA->GetGroup() != nullptr && pA->GetGroup() == pB->GetGroup();
 }
@@ -75,7 +75,7 @@ void CCountry::UpdateCultures(bool check)
     CList<CCulture const*> const accepted(m_AcceptedCultures);
     for (CCulture const* pCulture : accepted)
     {
-        if (GetCultureFraction(pCulture) >= CountryDefine(CDefines::CULTURE_LOSS_SHARE))
+        if (GetCultureFraction(pCulture) >= StabilityCountryDefine(CDefines::CULTURE_LOSS_SHARE))
         {
             continue;
         }
@@ -107,7 +107,7 @@ void CCountry::UpdateCultures(bool check)
     {
         if (pCulture == m_pPrimaryCulture || pCulture == CNullCulture::GetNullCulture() ||
             m_AcceptedCultures.Find(pCulture).IsValid() ||
-            GetCultureFraction(pCulture) < CountryDefine(CDefines::CULTURE_GAIN_SHARE))
+            GetCultureFraction(pCulture) < StabilityCountryDefine(CDefines::CULTURE_GAIN_SHARE))
         {
             continue;
         }
@@ -182,8 +182,8 @@ bool CCountry::UpdateCores(bool check)
         return true;
     }
     CRZ5Date const today = CCurrentGameState::Today();
-    int32_t const gainYears = CountryDefine(CDefines::CORE_GAIN_YEARS).GetTruncated();
-    int32_t const lossYears = CountryDefine(CDefines::CORE_LOSS_YEARS).GetTruncated();
+    int32_t const gainYears = StabilityCountryDefine(CDefines::CORE_GAIN_YEARS).GetTruncated();
+    int32_t const lossYears = StabilityCountryDefine(CDefines::CORE_LOSS_YEARS).GetTruncated();
 
     // 1. Gaining.
     CList<int32_t> const owned(m_OwnedProvinces);
@@ -219,7 +219,7 @@ bool CCountry::UpdateCores(bool check)
     {
         CProvince* const pProvince = ProvinceOfCurrentGame(id);
         if (pProvince == nullptr || pProvince->GetOwner().GetID() == m_Tag.GetID() ||
-            SameCultureGroup(pProvince->GetCulture(), m_pPrimaryCulture))
+            StabilitySameCultureGroup(pProvince->GetCulture(), m_pPrimaryCulture))
         {
             continue;
         }

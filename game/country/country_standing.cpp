@@ -16,7 +16,7 @@
 
 namespace
 {
-char const REBELS_TAG[] = "REB";
+char const STANDING_REBELS_TAG[] = "REB";
 char const NO_OWNER_TAG[] = "XXX";
 
 // The steps of the monthly drift, in relation points.
@@ -42,7 +42,7 @@ CFixedPoint const DEPENDENCY_LEAST_DRIFT(2);
 constexpr int32_t TECHNOLOGY_LEAD = 1;
 constexpr int32_t MONTHS_PER_YEAR = 12;
 
-bool SameTag(CCountryTag const& a, CCountryTag const& b)
+bool StandingSameTag(CCountryTag const& a, CCountryTag const& b)
 {
     return a.GetID() != 0 && a.GetID() == b.GetID();
 }
@@ -182,7 +182,7 @@ CFixedPoint CCountry::GetRelationProgress(CCountryTag const& tag) const
         drift = CFixedPoint();
     }
     // The overlord test first: it is the cheap one, and rarely true.
-    if ((SameTag(m_Overlord, tag) || SameTag(pOther->GetOverlord(), m_Tag)) && IsComputerRun() &&
+    if ((StandingSameTag(m_Overlord, tag) || StandingSameTag(pOther->GetOverlord(), m_Tag)) && IsComputerRun() &&
         pOther->IsComputerRun())
     {
         drift += DEPENDENCY_LEAST_DRIFT;
@@ -235,7 +235,7 @@ void CCountry::BookSubsidies()
         // The payer books both sides: the receiver gets what left the
         // payer's treasury, which a computer-run payer short of money
         // limits to what it has.
-        if (!SameTag(pSubsidies->GetFirst(), m_Tag))
+        if (!StandingSameTag(pSubsidies->GetFirst(), m_Tag))
         {
             continue;
         }
@@ -263,7 +263,7 @@ bool CCountry::IsFriend(CCountryTag const& tag) const
     {
         return true;
     }
-    if (SameTag(pOther->GetOverlord(), m_Tag))
+    if (StandingSameTag(pOther->GetOverlord(), m_Tag))
     {
         return true;
     }
@@ -303,7 +303,7 @@ bool CCountry::HaveAccess(CProvince const* pProvince) const
     {
         CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
         CCountryTag const emperor = pGame != nullptr ? pGame->AccessEmpire().GetEmperor() : CCountryTag();
-        if (emperor.GetID() != 0 && (SameTag(emperor, m_Tag) || IsEnemy(emperor)))
+        if (emperor.GetID() != 0 && (StandingSameTag(emperor, m_Tag) || IsEnemy(emperor)))
         {
             return true;
         }
@@ -312,7 +312,7 @@ bool CCountry::HaveAccess(CProvince const* pProvince) const
     {
         return true;
     }
-    return m_Tag.IsTag(REBELS_TAG);
+    return m_Tag.IsTag(STANDING_REBELS_TAG);
 }
 
 void CCountry::AddDiplomatEnroute(CCountryTag const& tag, CRZ5Date const& date)
@@ -382,7 +382,7 @@ void CCountry::UpdateWarStatus()
         GetRelation(enemy)->SetLastWar(today);
         if (pGame != nullptr && pGame->HasGameStarted() && pCapital != nullptr && !pCapital->IsDiscovered(enemy))
         {
-            pCapital->Discover(enemy, today, true, SameTag(enemy, pGame->GetPlayer()));
+            pCapital->Discover(enemy, today, true, StandingSameTag(enemy, pGame->GetPlayer()));
         }
     }
 }

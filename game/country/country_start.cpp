@@ -42,7 +42,7 @@ bool IsSubUnitType(SubUnitType type)
     return type >= SUBUNIT_INFANTRY && type < NO_OF_SUBUNIT_TYPES;
 }
 
-bool SameTag(CCountryTag const& a, CCountryTag const& b)
+bool StartSameTag(CCountryTag const& a, CCountryTag const& b)
 {
     return a.GetID() == b.GetID();
 }
@@ -51,7 +51,7 @@ bool TakesPart(CList<CCountryTag> const& side, CCountryTag const& tag)
 {
     for (CCountryTag const& member : side)
     {
-        if (SameTag(member, tag))
+        if (StartSameTag(member, tag))
         {
             return true;
         }
@@ -65,7 +65,7 @@ bool JoinedInHistory(CHistoryEntry const* pEntry, CCountryTag const& tag)
     for (CHistoryEntry const* pChild : pEntry->GetChildren())
     {
         auto const* const pSide = dynamic_cast<CSideChange const*>(pChild);
-        if (pSide != nullptr && SameTag(pSide->GetCountry(), tag) &&
+        if (pSide != nullptr && StartSameTag(pSide->GetCountry(), tag) &&
             (pSide->GetToken() == KEYWORD_ADD_ATTACKER || pSide->GetToken() == KEYWORD_ADD_DEFENDER))
         {
             return true;
@@ -78,7 +78,7 @@ bool JoinedInHistory(CHistoryEntry const* pEntry, CCountryTag const& tag)
     return false;
 }
 
-CCultureGroup const* GroupOf(CCulture const* pCulture)
+CCultureGroup const* StartGroupOf(CCulture const* pCulture)
 {
     return pCulture != nullptr ? pCulture->GetGroup() : nullptr;
 }
@@ -196,7 +196,7 @@ void CCountry::GenerateNonHistoricalAttributes()
             for (CAdvisor* pAdvisor : *pPool)
             {
                 CProvince const* const pLocation = ProvinceOfCurrentGame(pAdvisor->GetLocation());
-                if (pAdvisor->GetSkill() > bestSkill && pLocation != nullptr && SameTag(pLocation->GetOwner(), m_Tag))
+                if (pAdvisor->GetSkill() > bestSkill && pLocation != nullptr && StartSameTag(pLocation->GetOwner(), m_Tag))
                 {
                     bestSkill = pAdvisor->GetSkill();
                     pBest = pAdvisor;
@@ -379,7 +379,7 @@ void CCountry::GenerateNonHistoricalAttributes()
     {
         CCountryTag const tag = pCountries->IDToTag(index);
         CCountry const* const pOther = CountryOfCurrentGame(tag);
-        if (SameTag(tag, m_Tag) || pOther == nullptr)
+        if (StartSameTag(tag, m_Tag) || pOther == nullptr)
         {
             continue;
         }
@@ -454,7 +454,7 @@ void CCountry::GenerateNonHistoricalAttributes()
         {
             value += CFixedPoint(50);
         }
-        else if (GroupOf(m_pPrimaryCulture) != nullptr && GroupOf(pOtherCulture) == GroupOf(m_pPrimaryCulture))
+        else if (StartGroupOf(m_pPrimaryCulture) != nullptr && StartGroupOf(pOtherCulture) == StartGroupOf(m_pPrimaryCulture))
         {
             value += CFixedPoint(25);
         }
@@ -693,7 +693,7 @@ void CCountry::PlaceStartingMerchants()
     bool ownsAnyCentre = false;
     for (CCenterOfTrade const* pCentre : centres)
     {
-        if (pCentre->GetLocation() != nullptr && SameTag(pCentre->GetLocation()->GetOwner(), m_Tag))
+        if (pCentre->GetLocation() != nullptr && StartSameTag(pCentre->GetLocation()->GetOwner(), m_Tag))
         {
             ownsAnyCentre = true;
         }
@@ -714,9 +714,9 @@ void CCountry::PlaceStartingMerchants()
             continue;
         }
         CCountry const* const pOwner = CountryOfCurrentGame(pSeat->GetOwner());
-        facts.m_bOwnsCentre = SameTag(pSeat->GetOwner(), m_Tag);
+        facts.m_bOwnsCentre = StartSameTag(pSeat->GetOwner(), m_Tag);
         facts.m_bSameCultureGroup =
-            GroupOf(m_pPrimaryCulture) != nullptr && GroupOf(pSeat->GetCulture()) == GroupOf(m_pPrimaryCulture);
+            StartGroupOf(m_pPrimaryCulture) != nullptr && StartGroupOf(pSeat->GetCulture()) == StartGroupOf(m_pPrimaryCulture);
         facts.m_bNeighbourOfOwner = pOwner != nullptr && pOwner->IsNeighbour(m_Tag);
         facts.m_nTotalLevel = pCentre->GetTotalLevel();
         int32_t const level = startattributes::MerchantLevel(facts);

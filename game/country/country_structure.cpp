@@ -13,10 +13,10 @@ namespace
 {
 char const AND_KEY[] = "AND";
 char const UNDEFINED_TAG[] = "XXX";
-char const REBELS_TAG[] = "REB";
+char const STRUCTURE_REBELS_TAG[] = "REB";
 constexpr int32_t CORE_SCORE_FACTOR = 100;
 
-CString Localise(char const* key)
+CString StructureLocalise(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
@@ -35,7 +35,7 @@ CString JoinNames(CArray<CString> const& names)
         }
         else if (index + 2 == count)
         {
-            text += CString(" ") + Localise(AND_KEY) + CString(" ");
+            text += CString(" ") + StructureLocalise(AND_KEY) + CString(" ");
         }
     }
     return text;
@@ -51,7 +51,7 @@ void CCountry::ValidateCapital()
         return;
     }
     // 2.
-    if (m_nCapital == 0 && m_Tag.GetID() != 0 && !m_Tag.IsTag(UNDEFINED_TAG) && !m_Tag.IsTag(REBELS_TAG) &&
+    if (m_nCapital == 0 && m_Tag.GetID() != 0 && !m_Tag.IsTag(UNDEFINED_TAG) && !m_Tag.IsTag(STRUCTURE_REBELS_TAG) &&
         !m_OwnedProvinces.IsEmpty())
     {
         Log(__FILE__, __LINE__, GameError.GetKey()) << m_Tag.GetTag() << " has NO capital defined.";

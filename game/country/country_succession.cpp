@@ -44,7 +44,7 @@ constexpr int32_t UNION_CHANCE_LUCK = 10;
 // the search ends on any table.
 constexpr int32_t MAX_NAME_DRAWS = 64;
 
-CString Localise(char const* key)
+CString SuccessionLocalise(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
@@ -94,7 +94,7 @@ bool IsValidMonarch(CMonarch const* pMonarch)
     return pMonarch != nullptr && pMonarch->IsValid();
 }
 
-bool SameCultureGroup(CCountry const& first, CCountry const& second)
+bool SuccessionSameCultureGroup(CCountry const& first, CCountry const& second)
 {
     CCulture const* const pFirst = first.GetPrimaryCulture();
     CCulture const* const pSecond = second.GetPrimaryCulture();
@@ -127,7 +127,7 @@ void CCountry::CreateRegent()
 {
     CMonarch* const pRegent = CMonarch::CreateMonarch();
     pRegent->SetHistoricalID();
-    pRegent->GenerateStats(Localise(REGENT_KEY), m_bLucky ? 1 : -1);
+    pRegent->GenerateStats(SuccessionLocalise(REGENT_KEY), m_bLucky ? 1 : -1);
     pRegent->SetRegent(true);
     RemoveOldMonarch();
     SetCurrentMonarch(pRegent, true);
@@ -378,7 +378,7 @@ void CCountry::SettleLedUnions()
         if (pJunior->IsComputerRun() && pJunior->m_OwnedProvinces.GetCount() < m_OwnedProvinces.GetCount())
         {
             int32_t chance = std::max(0, UNION_CHANCE_PER_STABILITY * m_Stability.GetTruncated());
-            chance += SameCultureGroup(*this, *pJunior) ? UNION_CHANCE_CULTURE_GROUP : 0;
+            chance += SuccessionSameCultureGroup(*this, *pJunior) ? UNION_CHANCE_CULTURE_GROUP : 0;
             chance += m_bLucky ? UNION_CHANCE_LUCK : 0;
             inherits = CRandom::GetInteger(RANDOM_UNION_INHERITANCE) % UNION_INHERITANCE_MODULUS < chance;
         }

@@ -38,19 +38,19 @@ char const REASON_NO_MERCHANT[] = "COTNOMERCHANT";
 char const REASON_NO_PORT[] = "NOPORTOTHERCONTINENT";
 char const REASON_EMBARGO[] = "COTEMBARGO";
 
-CFixedPoint Define(CDefines::EconomyDefines index)
+CFixedPoint TradeDefine(CDefines::EconomyDefines index)
 {
     return CDefines::AccessInstance()->GetValue(index);
 }
 
 int32_t Monopoly()
 {
-    return Define(CDefines::MONOPOLY_MERCHANTS).GetTruncated();
+    return TradeDefine(CDefines::MONOPOLY_MERCHANTS).GetTruncated();
 }
 
 int32_t MaxMerchants()
 {
-    return Define(CDefines::MAX_MERCHANTS).GetTruncated();
+    return TradeDefine(CDefines::MAX_MERCHANTS).GetTruncated();
 }
 
 bool Embargoes(CCountryTag const& from, CCountryTag const& to)
@@ -65,12 +65,12 @@ CContinent const* ContinentOf(int32_t province)
     return CMap::AccessInstance()->GetProvinceContinent(province);
 }
 
-CFixedPoint Clamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
+CFixedPoint TradeClamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
 {
     return value < low ? low : (value > high ? high : value);
 }
 
-CString Localise(char const* key)
+CString TradeLocalise(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -89,7 +89,7 @@ bool CCountry::MayHaveMonopoly() const
 CFixedPoint CCountry::GetMerchantCost(CCenterOfTrade const* pCenter) const
 {
     CProvince const* const pLocation = pCenter != nullptr ? pCenter->GetLocation() : nullptr;
-    CFixedPoint cost = Define(CDefines::MERCHANT_COST);
+    CFixedPoint cost = TradeDefine(CDefines::MERCHANT_COST);
     if (pLocation == nullptr)
     {
         return cost;
@@ -126,7 +126,7 @@ int32_t CCountry::GetMerchantTime(CCenterOfTrade const* pCenter) const
     constexpr int32_t LONGEST = 90;
     CProvince const* const pLocation = pCenter != nullptr ? pCenter->GetLocation() : nullptr;
     CFixedPoint const distance = pLocation != nullptr ? GetEffectiveDistanceFromCapital(pLocation) : CFixedPoint();
-    int32_t const days = (distance * Define(CDefines::MERCHANT_TIME_PER_DISTANCE)).GetTruncated() + 1;
+    int32_t const days = (distance * TradeDefine(CDefines::MERCHANT_TIME_PER_DISTANCE)).GetTruncated() + 1;
     return days < SHORTEST ? SHORTEST : (days > LONGEST ? LONGEST : days);
 }
 
@@ -136,9 +136,9 @@ CFixedPoint CCountry::GetPlacementChance(CCenterOfTrade const* pCenter) const
     {
         return CFixedPoint();
     }
-    CFixedPoint const chance = Define(CDefines::MERCHANT_PLACEMENT_CHANCE) +
+    CFixedPoint const chance = TradeDefine(CDefines::MERCHANT_PLACEMENT_CHANCE) +
                                GetGlobalModifier().GetValue(MODIFIER_MERCHANT_PLACEMENT_KIND);
-    return Clamp(chance, CFixedPoint(0.01), CFixedPoint(0.99)) * CFixedPoint(100);
+    return TradeClamp(chance, CFixedPoint(0.01), CFixedPoint(0.99)) * CFixedPoint(100);
 }
 
 CFixedPoint CCountry::GetCompeteChance(CCenterOfTrade const* pCenter, CCountry const* pOther) const
@@ -149,7 +149,7 @@ CFixedPoint CCountry::GetCompeteChance(CCenterOfTrade const* pCenter, CCountry c
     }
     CModifier const& mine = GetGlobalModifier();
     CModifier const& theirs = pOther->GetGlobalModifier();
-    CFixedPoint chance = Define(CDefines::MERCHANT_COMPETE_CHANCE) + mine.GetValue(MODIFIER_MERCHANT_COMPETE_CHANCE) -
+    CFixedPoint chance = TradeDefine(CDefines::MERCHANT_COMPETE_CHANCE) + mine.GetValue(MODIFIER_MERCHANT_COMPETE_CHANCE) -
                          theirs.GetValue(MODIFIER_MERCHANT_COMPETE_CHANCE);
     CCountryTag const owner = pCenter->GetLocation() != nullptr ? pCenter->GetLocation()->GetOwner() : CCountryTag();
     if (owner.GetID() != m_Tag.GetID())
@@ -160,7 +160,7 @@ CFixedPoint CCountry::GetCompeteChance(CCenterOfTrade const* pCenter, CCountry c
     {
         chance -= theirs.GetValue(MODIFIER_FOREIGN_MERCHANT_COMPETE_KIND);
     }
-    return Clamp(chance, CFixedPoint(0.01), CFixedPoint(0.99)) * CFixedPoint(100);
+    return TradeClamp(chance, CFixedPoint(0.01), CFixedPoint(0.99)) * CFixedPoint(100);
 }
 
 CCountry* CCountry::GetCompetitionTarget(CCenterOfTrade const* pCenter) const
@@ -351,22 +351,22 @@ CString CCountry::GetNoMerchantReason(CCenterOfTrade const* pCenter) const
     case EMerchantObstacle::NONE:
         return CString();
     case EMerchantObstacle::NO_TECHNOLOGY:
-        return Localise(REASON_NO_TECHNOLOGY);
+        return TradeLocalise(REASON_NO_TECHNOLOGY);
     case EMerchantObstacle::INVALID:
-        return Localise(REASON_INVALID);
+        return TradeLocalise(REASON_INVALID);
     case EMerchantObstacle::UNDISCOVERED:
-        return Localise(REASON_UNDISCOVERED);
+        return TradeLocalise(REASON_UNDISCOVERED);
     case EMerchantObstacle::NO_PORT:
-        return Localise(REASON_NO_PORT);
+        return TradeLocalise(REASON_NO_PORT);
     case EMerchantObstacle::EMBARGO:
-        return Localise(REASON_EMBARGO);
+        return TradeLocalise(REASON_EMBARGO);
     case EMerchantObstacle::NO_MONOPOLY:
-        return Localise(REASON_NO_MONOPOLY);
+        return TradeLocalise(REASON_NO_MONOPOLY);
     case EMerchantObstacle::MONOPOLY_HELD:
     case EMerchantObstacle::MONOPOLY_OTHER:
-        return Localise(REASON_MONOPOLY);
+        return TradeLocalise(REASON_MONOPOLY);
     case EMerchantObstacle::EN_ROUTE:
-        return Localise(REASON_EN_ROUTE);
+        return TradeLocalise(REASON_EN_ROUTE);
     case EMerchantObstacle::MONEY:
     {
         CText text = CCreateText(__FILE__, __LINE__)(CString(REASON_MONEY));
@@ -376,7 +376,7 @@ CString CCountry::GetNoMerchantReason(CCenterOfTrade const* pCenter) const
         return text.GetString();
     }
     case EMerchantObstacle::NO_MERCHANT:
-        return Localise(REASON_NO_MERCHANT);
+        return TradeLocalise(REASON_NO_MERCHANT);
     }
     return CString();
 }

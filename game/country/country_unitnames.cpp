@@ -23,7 +23,7 @@ namespace
 constexpr int32_t RANDOM_SITE_SHIP_NAME = 11;
 constexpr int32_t RANDOM_SITE_MERCENARY_NAME = 33;
 // The identity type of units and regiments made here.
-constexpr uint32_t START_UNIT_IDENTITY_TYPE = 43;
+constexpr uint32_t UNIT_NAMES_START_UNIT_IDENTITY_TYPE = 43;
 
 // The ordinal suffix key of a number: 1st, 2nd, 3rd, 4th ... 11th, 12th, 13th, 21st ... 111th is "ST".
 char const* OrdinalKey(int32_t number)
@@ -277,7 +277,7 @@ CFixedPoint LocationScore(CCountry const& country, CProvince const& province)
 CRegiment* NewRegiment(CCountry const& country, CSubUnitDefinition const* pDefinition, CProvince const* pHome)
 {
     CRegiment* const pRegiment = new CRegiment;
-    pRegiment->Create(CID(START_UNIT_IDENTITY_TYPE, static_cast<uint32_t>(CCountry::_nStartUnitIndex)), CString());
+    pRegiment->Create(CID(UNIT_NAMES_START_UNIT_IDENTITY_TYPE, static_cast<uint32_t>(CCountry::_nStartUnitIndex)), CString());
     ++CCountry::_nStartUnitIndex;
     pRegiment->SetName(country.GenerateName(pDefinition, pHome, false));
     pRegiment->SetDefinition(pDefinition);
@@ -413,7 +413,7 @@ CFixedPoint CCountry::CreateHistoricalArmy()
     for (SLocation const& location : locations)
     {
         CArmy* const pArmy = new CArmy;
-        pArmy->Create(CID(START_UNIT_IDENTITY_TYPE, static_cast<uint32_t>(_nStartUnitIndex)), CString());
+        pArmy->Create(CID(UNIT_NAMES_START_UNIT_IDENTITY_TYPE, static_cast<uint32_t>(_nStartUnitIndex)), CString());
         ++_nStartUnitIndex;
         pArmy->SetName(GenerateUnitName(false));
         pArmy->SetCountry(m_Tag);

@@ -36,7 +36,7 @@ constexpr int32_t FIRST_SUCCESSION_WAR = 970;
 constexpr ModifierType MODIFIER_WAR_EXHAUSTION = 53;
 constexpr ModifierType MODIFIER_MAX_WAR_EXHAUSTION = 54;
 constexpr ModifierType MODIFIER_PRESTIGE_DECAY = 76;
-constexpr int32_t MONTHS_PER_YEAR = 12;
+constexpr int32_t UPDATE_MONTHS_PER_YEAR = 12;
 constexpr int32_t MAX_INFLATION = 1000;
 CFixedPoint const COMPUTER_INFLATION_FACTOR(0.33);
 CFixedPoint const LEAST_ESTIMATED_INCOME(0.001);
@@ -44,7 +44,7 @@ CFixedPoint const HELP_TREASURY_LIMIT(100);
 // The game's difficulty while the settings keep none: normal.
 constexpr int32_t NORMAL_DIFFICULTY = 2;
 
-CFixedPoint CountryDefine(CDefines::CountryDefines index)
+CFixedPoint UpdateCountryDefine(CDefines::CountryDefines index)
 {
     CDefines* const pDefines = CDefines::AccessInstance();
     return pDefines != nullptr ? pDefines->GetValue(index) : CFixedPoint();
@@ -52,10 +52,10 @@ CFixedPoint CountryDefine(CDefines::CountryDefines index)
 
 CFixedPoint Monthly(CFixedPoint yearly)
 {
-    return yearly / CFixedPoint(MONTHS_PER_YEAR);
+    return yearly / CFixedPoint(UPDATE_MONTHS_PER_YEAR);
 }
 
-CFixedPoint Clamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
+CFixedPoint UpdateClamp(CFixedPoint value, CFixedPoint low, CFixedPoint high)
 {
     if (value < low)
     {
@@ -157,10 +157,10 @@ bool CCountry::CheckMonarchDeath()
     {
         if (pLeader->GetUnit() != nullptr && pLeader->GetUnit()->InCombat())
         {
-            battle = CountryDefine(CDefines::MONARCH_DEATH_BATTLE).GetTruncated();
+            battle = UpdateCountryDefine(CDefines::MONARCH_DEATH_BATTLE).GetTruncated();
         }
     }
-    int32_t const threshold = succession::DeathThreshold(CountryDefine(CDefines::MONARCH_DEATH_BASE).GetTruncated(),
+    int32_t const threshold = succession::DeathThreshold(UpdateCountryDefine(CDefines::MONARCH_DEATH_BASE).GetTruncated(),
                                                          battle, today.GetYear() - m_MonarchDate.GetYear());
     // 4.
     if (CRandom::GetInteger(RANDOM_MONARCH) % DEATH_MODULUS >= threshold)
@@ -340,7 +340,7 @@ void CCountry::MonthlyUpdate()
     AddBadboy(Monthly(modifier.GetValue(MODIFIER_BADBOY)));
     // 14.
     m_WarExhaustion += modifier.GetValue(MODIFIER_WAR_EXHAUSTION);
-    m_WarExhaustion = Clamp(m_WarExhaustion, CFixedPoint(), modifier.GetValue(MODIFIER_MAX_WAR_EXHAUSTION));
+    m_WarExhaustion = UpdateClamp(m_WarExhaustion, CFixedPoint(), modifier.GetValue(MODIFIER_MAX_WAR_EXHAUSTION));
     // 15.
     CFixedPoint inflation = Monthly(GetInflationFromBudget()) + Monthly(GetInflationFromGold());
     if (IsComputerRun() && NORMAL_DIFFICULTY > 1)
@@ -349,7 +349,7 @@ void CCountry::MonthlyUpdate()
     }
     m_Inflation += inflation;
     m_Inflation -= Monthly(GetInflationReduction());
-    m_Inflation = Clamp(m_Inflation, CFixedPoint(), CFixedPoint(MAX_INFLATION));
+    m_Inflation = UpdateClamp(m_Inflation, CFixedPoint(), CFixedPoint(MAX_INFLATION));
     // 16.
     BookLoanInterest();
     // 17.

@@ -22,7 +22,7 @@ std::map<CString, CString> CCountryDataBase::_I14E_Adjectives;
 namespace
 {
 char const NO_TAG[] = "---";
-char const UNKNOWN_TAG[] = "XXX";
+char const COUNTRY_DATABASE_UNKNOWN_TAG[] = "XXX";
 char const ADJECTIVE_SUFFIX[] = "_ADJ";
 // Fewer names than this are reported: the unit naming draws from them.
 int32_t const MIN_RANDOM_NAMES = 10;
@@ -242,7 +242,7 @@ void CCountryDataBase::InitFromFile(CReader* pReader, CGraphics* /*pGraphics*/)
 {
     Clear();
     AddCountry(CCountryTag(NO_TAG, 0));
-    AddTag(CCountryTag(UNKNOWN_TAG, 0));
+    AddTag(CCountryTag(COUNTRY_DATABASE_UNKNOWN_TAG, 0));
     if (pReader != nullptr)
     {
         while (!pReader->IsAtFileEnd())

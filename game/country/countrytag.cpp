@@ -7,13 +7,13 @@
 
 namespace
 {
-char const NO_TAG[] = "---";
-char const UNKNOWN_TAG[] = "XXX";
+char const COUNTRY_TAG_NO_TAG[] = "---";
+char const COUNTRY_TAG_UNKNOWN_TAG[] = "XXX";
 char const* const UNREAL_TAGS[] = {"REB", "NAT", "PIR"};
 } // namespace
 
 CCountryTag::CCountryTag()
-    : CCountryTag(NO_TAG, 0)
+    : CCountryTag(COUNTRY_TAG_NO_TAG, 0)
 {
 }
 
@@ -29,7 +29,7 @@ CCountryTag::CCountryTag(char const* text, int32_t id)
 
 bool CCountryTag::IsValid() const
 {
-    return m_nID != 0 && !IsTag(UNKNOWN_TAG);
+    return m_nID != 0 && !IsTag(COUNTRY_TAG_UNKNOWN_TAG);
 }
 
 bool CCountryTag::IsReal() const

@@ -47,7 +47,7 @@ STypeWord const* FindType(LeaderType type)
 }
 
 // A draw's remainder, never negative.
-int32_t Remainder(int32_t draw, int32_t divisor)
+int32_t LeaderRemainder(int32_t draw, int32_t divisor)
 {
     int32_t const remainder = draw % divisor;
     return remainder < 0 ? remainder + divisor : remainder;
@@ -197,13 +197,13 @@ void CLeader::GenerateRandomStats(CCountryTag const& tag, CFixedPoint pool)
     while (pool > CFixedPoint(1))
     {
         int32_t const draw = CRandom::GetInteger(RANDOM_SITE_LEADER_STATS);
-        if (Remainder(draw, 100) < pool.GetTruncated())
+        if (LeaderRemainder(draw, 100) < pool.GetTruncated())
         {
             ++points;
         }
         pool -= CFixedPoint(10);
     }
-    if (Remainder(CRandom::GetInteger(RANDOM_SITE_LEADER_STATS), 100) <= 49)
+    if (LeaderRemainder(CRandom::GetInteger(RANDOM_SITE_LEADER_STATS), 100) <= 49)
     {
         ++points;
     }
@@ -215,7 +215,7 @@ void CLeader::GenerateRandomStats(CCountryTag const& tag, CFixedPoint pool)
 
     for (int32_t point = 0; point < points; ++point)
     {
-        int32_t const d = Remainder(CRandom::GetInteger(RANDOM_SITE_LEADER_STATS), 10);
+        int32_t const d = LeaderRemainder(CRandom::GetInteger(RANDOM_SITE_LEADER_STATS), 10);
         if (d == 0 && m_nSiege == 0)
         {
             m_nSiege = 1;

@@ -51,7 +51,7 @@ CFixedPoint Sum(CArray<CFixedPoint> const& table)
     return sum;
 }
 
-CString Localised(char const* key)
+CString LedgerLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -172,12 +172,12 @@ void CLedger::Clear()
 
 CString CLedger::GetIncomeName(int32_t type)
 {
-    return Localised(InRange(type, NO_OF_INCOME_TYPES) ? INCOME_NAMES[type] : "NONE");
+    return LedgerLocalised(InRange(type, NO_OF_INCOME_TYPES) ? INCOME_NAMES[type] : "NONE");
 }
 
 CString CLedger::GetExpenseName(int32_t type)
 {
-    return Localised(InRange(type, NO_OF_EXPENSE_TYPES) ? EXPENSE_NAMES[type] : "NONE");
+    return LedgerLocalised(InRange(type, NO_OF_EXPENSE_TYPES) ? EXPENSE_NAMES[type] : "NONE");
 }
 
 void CLedger::WriteMembers(CWriter& writer) const

@@ -26,7 +26,7 @@ constexpr int32_t DEFENSIVE_CALL_SCORE = 40;
 // Months of alliance that make one point of the score.
 constexpr int32_t MONTHS_PER_ALLIANCE_POINT = 24;
 
-CFixedPoint Thousandths(int32_t raw)
+CFixedPoint CallAllyThousandths(int32_t raw)
 {
     CFixedPoint value;
     value.SetUnderlyingValue(raw);
@@ -270,8 +270,8 @@ void CCallAllyAction::ExecuteAccepted()
     }
     CCountryTag const& actor = GetActor();
     CCountryTag const& recipient = GetRecipient();
-    pActor->AddPrestige(Thousandths(10));
-    pRecipient->AddPrestige(Thousandths(5));
+    pActor->AddPrestige(CallAllyThousandths(10));
+    pRecipient->AddPrestige(CallAllyThousandths(5));
     BreakAlliance(*pRecipient, m_Versus);
 
     bool const stronger = pActor->GetMilitaryPower() < pRecipient->GetMilitaryPower() &&

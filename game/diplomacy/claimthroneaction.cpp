@@ -13,7 +13,7 @@ namespace
 // What a claim costs the actor's standing with each dynasty it married into.
 constexpr int CLAIM_RELATION_CHANGE = -25;
 
-CFixedPoint Thousandths(int32_t nRaw)
+CFixedPoint ClaimThroneThousandths(int32_t nRaw)
 {
     CFixedPoint Value;
     Value.SetUnderlyingValue(nRaw);
@@ -95,6 +95,6 @@ void CClaimThroneAction::Execute()
     }
     pActor->AddCasusBelli(GetRecipient());
     pActor->AddBadboy(CFixedPoint(1));
-    pActor->AddPrestige(Thousandths(20));
+    pActor->AddPrestige(ClaimThroneThousandths(20));
     diplomaticnews::Send(*pActor, *pRecipient, {"WECLAIM", "CLAIMTOUS", "CLAIMTOOTH"});
 }

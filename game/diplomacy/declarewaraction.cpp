@@ -30,14 +30,14 @@ constexpr int32_t LOWEST_STABILITY_TO_DECLARE = -2;
 // A hit up to this many thousandths is not paid.
 constexpr int32_t SMALLEST_PAID_HIT = 900;
 
-CFixedPoint Thousandths(int32_t raw)
+CFixedPoint DeclareWarThousandths(int32_t raw)
 {
     CFixedPoint value;
     value.SetUnderlyingValue(raw);
     return value;
 }
 
-CString Localised(char const* key)
+CString DeclareWarLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -54,7 +54,7 @@ void AddTerm(CFixedPoint& hit, CString& reasons, SStabilityTerm const& term)
     reasons += "\xA7R-";
     reasons += CString(term.m_nAmount);
     reasons += ": \xA7W";
-    reasons += Localised(term.m_Key);
+    reasons += DeclareWarLocalised(term.m_Key);
     reasons += "\n";
 }
 
@@ -106,7 +106,7 @@ void PostDeclarationNews(CCountry const& actor, CCountry const& recipient)
     char const* const BADWORDS[] = { "MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3" };
     Log(__FILE__, __LINE__, GameRelease.GetKey())
         << type << ": AGRESSOR=" << actor.GetName() << " DEFENDER=" << recipient.GetName()
-        << " BADWORD=" << Localised(BADWORDS[actor.GetCountryTag().GetID() % 3]) << " PROV=" << province;
+        << " BADWORD=" << DeclareWarLocalised(BADWORDS[actor.GetCountryTag().GetID() % 3]) << " PROV=" << province;
 }
 
 // The countries of the game in the database's order.
@@ -176,7 +176,7 @@ namespace declarewar
 int32_t PayStabilityHit(CCountry& country, CFixedPoint hit)
 {
     int32_t over = (country.GetStability() - hit + CFixedPoint(3)).GetTruncated();
-    if (hit > Thousandths(SMALLEST_PAID_HIT))
+    if (hit > DeclareWarThousandths(SMALLEST_PAID_HIT))
     {
         country.DecreaseStability(hit);
     }
@@ -381,7 +381,7 @@ void CDeclareWarAction::Execute()
     CFixedPoint badboy(1);
     if (hasCasusBelli)
     {
-        pActor->AddPrestige(Thousandths(10));
+        pActor->AddPrestige(DeclareWarThousandths(10));
     }
     else
     {
@@ -469,7 +469,7 @@ CString CDeclareWarAction::GetDescription() const
     CCountry const* const pActor = GetActorCountry();
     if (pActor == nullptr)
     {
-        return Localised("NODIPLOMATS");
+        return DeclareWarLocalised("NODIPLOMATS");
     }
     if (pActor->HasDiplomatEnroute(GetRecipient()))
     {
@@ -479,35 +479,35 @@ CString CDeclareWarAction::GetDescription() const
     }
     if (pActor->GetAmountOfEnvoys(ENVOY_DIPLOMATS) < CFixedPoint(1))
     {
-        return Localised("NODIPLOMATS");
+        return DeclareWarLocalised("NODIPLOMATS");
     }
     CMonarch const* const pMonarch = pActor->GetCurrentMonarch();
     if (pMonarch != nullptr && pMonarch->IsRegent())
     {
-        return Localised("NO_WAR_WHEN_REGENCY");
+        return DeclareWarLocalised("NO_WAR_WHEN_REGENCY");
     }
     CDiplomacyStatus const* const pStatus = pActor->FindRelation(GetRecipient());
     if (pStatus != nullptr && pStatus->HasAlliance())
     {
-        return Localised("NO_WAR_ALLIED");
+        return DeclareWarLocalised("NO_WAR_ALLIED");
     }
     if (pStatus != nullptr && pStatus->HasUnion())
     {
-        return Localised("NO_WAR_UNION");
+        return DeclareWarLocalised("NO_WAR_UNION");
     }
     if (pActor->GetStability() < CFixedPoint(LOWEST_STABILITY_TO_DECLARE))
     {
-        return Localised("NO_WAR_CHAOS");
+        return DeclareWarLocalised("NO_WAR_CHAOS");
     }
     if (GetRecipient().IsTag("REB"))
     {
-        return Localised("NO_REBELS");
+        return DeclareWarLocalised("NO_REBELS");
     }
     if (pActor->IsSubject() && pActor->GetOverlord() != GetRecipient())
     {
-        return Localised("NO_WAR_ON_OTHERS_AS_VASSAL");
+        return DeclareWarLocalised("NO_WAR_ON_OTHERS_AS_VASSAL");
     }
-    return Localised("WARDESC");
+    return DeclareWarLocalised("WARDESC");
 }
 
 CString CDeclareWarAction::GetRequestDescription() const

@@ -32,7 +32,7 @@ int32_t DiplomaticSkillOf(CCountry const* pCountry)
     return pMonarch != nullptr ? pMonarch->GetDiplomaticSkill() : 0;
 }
 
-CString Text(char const* key)
+CString GiftText(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -122,17 +122,17 @@ CString CSendGiftAction::GetDescription() const
     }
     if (pActor->GetAmountOfEnvoys(ENVOY_DIPLOMATS) < CFixedPoint(1))
     {
-        return Text("NODIPLOMATS");
+        return GiftText("NODIPLOMATS");
     }
     if (AtWar())
     {
-        return Text("WEWAR");
+        return GiftText("WEWAR");
     }
     if (pActor->GetTreasury() < GetPrice())
     {
-        return Text("SENDGIFTNOCASH");
+        return GiftText("SENDGIFTNOCASH");
     }
-    return Text("SENDGIFTDESC");
+    return GiftText("SENDGIFTDESC");
 }
 
 CString CSendGiftAction::GetRequestDescription() const

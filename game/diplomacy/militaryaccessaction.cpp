@@ -11,7 +11,7 @@ namespace
 {
 // The status of one side of the action towards the other; null unless both
 // are distinct countries of the game.
-CDiplomacyStatus* StatusOf(CDiplomaticAction const& Action, bool bActorsView)
+CDiplomacyStatus* MilitaryAccessStatusOf(CDiplomaticAction const& Action, bool bActorsView)
 {
     CCountry const* const pActor = Action.GetActorCountry();
     CCountry const* const pRecipient = Action.GetRecipientCountry();
@@ -36,7 +36,7 @@ CMilitaryAccessAction::CMilitaryAccessAction(CCountryTag const& Actor, CCountryT
 
 bool CMilitaryAccessAction::IsValid() const
 {
-    CDiplomacyStatus const* const pStatus = StatusOf(*this, true);
+    CDiplomacyStatus const* const pStatus = MilitaryAccessStatusOf(*this, true);
     if (pStatus == nullptr)
     {
         return false;
@@ -46,7 +46,7 @@ bool CMilitaryAccessAction::IsValid() const
 
 bool CMilitaryAccessAction::IsSelecable() const
 {
-    CDiplomacyStatus const* const pStatus = StatusOf(*this, true);
+    CDiplomacyStatus const* const pStatus = MilitaryAccessStatusOf(*this, true);
     return CDiplomaticAction::IsSelecable() && pStatus != nullptr && !pStatus->HasWar() && IsValid();
 }
 
@@ -67,7 +67,7 @@ CString CMilitaryAccessAction::GetTag() const
 
 int32_t CMilitaryAccessAction::GetAIAcceptance() const
 {
-    CDiplomacyStatus const* const pStatus = StatusOf(*this, false);
+    CDiplomacyStatus const* const pStatus = MilitaryAccessStatusOf(*this, false);
     if (pStatus == nullptr || pStatus->HasWar())
     {
         return 0;
@@ -91,7 +91,7 @@ void CMilitaryAccessAction::Execute()
 {
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CDiplomacyStatus* const pStatus = StatusOf(*this, true);
+    CDiplomacyStatus* const pStatus = MilitaryAccessStatusOf(*this, true);
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pStatus == nullptr || pGame == nullptr)
     {
@@ -127,7 +127,7 @@ CString CMilitaryAccessAction::GetDescription() const
     {
         return text;
     }
-    CDiplomacyStatus const* const pStatus = StatusOf(*this, true);
+    CDiplomacyStatus const* const pStatus = MilitaryAccessStatusOf(*this, true);
     if (!GetValue() && pStatus != nullptr && pStatus->HasMilitaryAccess())
     {
         return diplomaticnews::Text("CANCELMILACCDESC");

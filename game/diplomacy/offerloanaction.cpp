@@ -18,7 +18,7 @@
 
 namespace
 {
-CString Text(char const* pKey)
+CString OfferLoanText(char const* pKey)
 {
     return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString();
 }
@@ -40,7 +40,7 @@ int64_t Milli(CFixedPoint const& Value)
     return Value.GetUnderlyingValue();
 }
 
-CFixedPoint Thousandths(int32_t nRaw)
+CFixedPoint OfferLoanThousandths(int32_t nRaw)
 {
     CFixedPoint Value;
     Value.SetUnderlyingValue(nRaw);
@@ -80,7 +80,7 @@ void LogAnswer(CCountry const& Lender, CCountry const& Borrower, bool bAccepted)
     if (pType != nullptr)
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << pType << ": OTHER=" << Other << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN");
+            << pType << ": OTHER=" << Other << " MESSENGER=" << OfferLoanText("MESSAGE_HEAD_CHAN");
     }
 }
 } // namespace
@@ -176,12 +176,12 @@ std::unique_ptr<CDiplomaticAction> COfferLoan::Clone() const
 
 CString COfferLoan::GetDescription() const
 {
-    return Text(AtWar(GetActorCountry(), GetRecipient()) ? "OFFER_LOAN_HAS_WAR" : "OFFER_LOAN_DESCR");
+    return OfferLoanText(AtWar(GetActorCountry(), GetRecipient()) ? "OFFER_LOAN_HAS_WAR" : "OFFER_LOAN_DESCR");
 }
 
 CString COfferLoan::GetRequestDescription() const
 {
-    return Text("OFFER_LOAN_REQ_DESCR");
+    return OfferLoanText("OFFER_LOAN_REQ_DESCR");
 }
 
 int32_t COfferLoan::GetAIAcceptance() const
@@ -295,7 +295,7 @@ void COfferLoan::ExecuteAnswer()
         CFixedPoint const Amount(static_cast<int>(pLoan->GetAmount()));
         pBorrower->AddIncome(INCOME_LOAN, Amount);
         pLender->AddExpense(EXPENSE_LOAN, Amount);
-        pBorrower->AddPrestige(Thousandths(-20));
+        pBorrower->AddPrestige(OfferLoanThousandths(-20));
     }
     LogAnswer(*pLender, *pBorrower, bAccepted);
     if (!bAccepted)

@@ -11,7 +11,7 @@ namespace
 {
 // The status of one side of the action towards the other; null unless both
 // are distinct countries of the game.
-CDiplomacyStatus* StatusOf(CDiplomaticAction const& Action, bool bActorsView)
+CDiplomacyStatus* OfferMilitaryAccessStatusOf(CDiplomaticAction const& Action, bool bActorsView)
 {
     CCountry const* const pActor = Action.GetActorCountry();
     CCountry const* const pRecipient = Action.GetRecipientCountry();
@@ -36,7 +36,7 @@ COfferMilitaryAccessAction::COfferMilitaryAccessAction(CCountryTag const& Actor,
 
 bool COfferMilitaryAccessAction::IsValid() const
 {
-    CDiplomacyStatus const* const pRecipients = StatusOf(*this, false);
+    CDiplomacyStatus const* const pRecipients = OfferMilitaryAccessStatusOf(*this, false);
     if (pRecipients == nullptr)
     {
         return false;
@@ -46,7 +46,7 @@ bool COfferMilitaryAccessAction::IsValid() const
 
 bool COfferMilitaryAccessAction::IsSelecable() const
 {
-    CDiplomacyStatus const* const pActors = StatusOf(*this, true);
+    CDiplomacyStatus const* const pActors = OfferMilitaryAccessStatusOf(*this, true);
     return CDiplomaticAction::IsSelecable() && pActors != nullptr && !pActors->HasWar() && IsValid();
 }
 
@@ -67,7 +67,7 @@ CString COfferMilitaryAccessAction::GetTag() const
 
 int32_t COfferMilitaryAccessAction::GetAIAcceptance() const
 {
-    CDiplomacyStatus const* const pStatus = StatusOf(*this, false);
+    CDiplomacyStatus const* const pStatus = OfferMilitaryAccessStatusOf(*this, false);
     if (pStatus == nullptr || pStatus->HasWar())
     {
         return 0;
@@ -79,8 +79,8 @@ void COfferMilitaryAccessAction::Execute()
 {
     CCountry* const pActor = GetActorCountry();
     CCountry* const pRecipient = GetRecipientCountry();
-    CDiplomacyStatus* const pActors = StatusOf(*this, true);
-    CDiplomacyStatus* const pRecipients = StatusOf(*this, false);
+    CDiplomacyStatus* const pActors = OfferMilitaryAccessStatusOf(*this, true);
+    CDiplomacyStatus* const pRecipients = OfferMilitaryAccessStatusOf(*this, false);
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pActors == nullptr || pRecipients == nullptr || pGame == nullptr)
     {

@@ -121,7 +121,7 @@ void CRelation::OnDisable()
 
 namespace
 {
-CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
+CDiplomacyStatus* RelationStatusOf(CCountryTag const& owner, CCountryTag const& target)
 {
     CCountry* const pCountry = CountryOfCurrentGame(owner);
     return pCountry != nullptr ? pCountry->GetRelation(target) : nullptr;
@@ -130,12 +130,12 @@ CDiplomacyStatus* StatusOf(CCountryTag const& owner, CCountryTag const& target)
 
 CDiplomacyStatus* CRelation::FirstStatus() const
 {
-    return HasValidCountries() ? StatusOf(m_First, m_Second) : nullptr;
+    return HasValidCountries() ? RelationStatusOf(m_First, m_Second) : nullptr;
 }
 
 CDiplomacyStatus* CRelation::SecondStatus() const
 {
-    return HasValidCountries() ? StatusOf(m_Second, m_First) : nullptr;
+    return HasValidCountries() ? RelationStatusOf(m_Second, m_First) : nullptr;
 }
 
 void CRelation::WriteMembers(CWriter& writer) const

@@ -36,12 +36,12 @@ constexpr int32_t ANNEX_CORE_BADBOY = 2;
 // The revolt check a declined better demand brings.
 constexpr int32_t DECLINED_REVOLT_BONUS = 5;
 
-CFixedPoint Thousandths(int32_t thousandths)
+CFixedPoint RequestPeaceThousandths(int32_t thousandths)
 {
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
 }
 
-CString Localised(char const* key)
+CString RequestPeaceLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -200,7 +200,7 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
     CFixedPoint acceptance;
     if (peaceScore == 0 && !terms.IsAnnex())
     {
-        CFixedPoint const weariness = pRecipient->IsNeighbour(GetActor()) ? Thousandths(2500) : CFixedPoint(6);
+        CFixedPoint const weariness = pRecipient->IsNeighbour(GetActor()) ? RequestPeaceThousandths(2500) : CFixedPoint(6);
         if (sinceStart > YOUNG_WAR_MONTHS)
         {
             acceptance += CFixedPoint(sinceLastAction) * weariness;
@@ -228,7 +228,7 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
                          CFixedPoint(2);
             }
         }
-        if (peaceScore >= (worth * Thousandths(450)).GetTruncated())
+        if (peaceScore >= (worth * RequestPeaceThousandths(450)).GetTruncated())
         {
             acceptance *= CFixedPoint(4);
         }
@@ -238,7 +238,7 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
             difference *= 2;
         }
         acceptance += CFixedPoint(difference);
-        acceptance += CFixedPoint(100 - capacity) * Thousandths(500);
+        acceptance += CFixedPoint(100 - capacity) * RequestPeaceThousandths(500);
     }
     return acceptance.GetTruncated();
 }
@@ -254,7 +254,7 @@ CString CRequestPeaceAction::GetDescription() const
     }
     if (pActor == nullptr || pActor->GetAmountOfEnvoys(ENVOY_DIPLOMATS) < CFixedPoint(1))
     {
-        return Localised("NODIPLOMATS");
+        return RequestPeaceLocalised("NODIPLOMATS");
     }
     CWar const* const pWar = GetWar();
     if (pWar != nullptr && !pWar->GetAttackers().IsEmpty() && !pWar->GetDefenders().IsEmpty() &&
@@ -262,15 +262,15 @@ CString CRequestPeaceAction::GetDescription() const
         !warsides::Leads(pWar->GetAttackers(), GetRecipient()) &&
         !warsides::Leads(pWar->GetDefenders(), GetRecipient()))
     {
-        return Localised("NO_SEPARATE_PEACE");
+        return RequestPeaceLocalised("NO_SEPARATE_PEACE");
     }
     CCountry const* const pRecipient = GetRecipientCountry();
     if (pRecipient != nullptr && HasOverlord(*pRecipient) &&
         peace::WarBetween(GetActor(), pRecipient->GetOverlord()) == pWar)
     {
-        return Localised("LESSER_CANT_PEACE");
+        return RequestPeaceLocalised("LESSER_CANT_PEACE");
     }
-    return Localised("DECWARDESC");
+    return RequestPeaceLocalised("DECWARDESC");
 }
 
 void CRequestPeaceAction::Report(char const* weKey, char const* wereKey, char const* otherKey,
@@ -293,7 +293,7 @@ void CRequestPeaceAction::Report(char const* weKey, char const* wereKey, char co
     }
     Log(__FILE__, __LINE__, GameRelease.GetKey())
         << key << ": ACTOR=" << GetActor().GetName() << " RECIPIENT=" << GetRecipient().GetName()
-        << " MESSENGER=" << Localised("MESSAGE_HEAD_MARS") << (terms.IsEmpty() ? "" : " TERMS=") << terms;
+        << " MESSENGER=" << RequestPeaceLocalised("MESSAGE_HEAD_MARS") << (terms.IsEmpty() ? "" : " TERMS=") << terms;
 }
 
 void CRequestPeaceAction::Execute()
@@ -414,11 +414,11 @@ void CRequestPeaceAction::ExecuteAccepted()
                 pTarget->AddPreviousMonarch(pTarget->GetCurrentMonarch());
             }
             pTarget->SetCurrentMonarch(takerCountry.GetCurrentMonarch(), true);
-            takerCountry.AddPrestige(Thousandths(400));
+            takerCountry.AddPrestige(RequestPeaceThousandths(400));
         }
         else if (!m_Terms.GetUnion() && fullPeace)
         {
-            takerCountry.AddPrestige(Thousandths(-500));
+            takerCountry.AddPrestige(RequestPeaceThousandths(-500));
         }
     }
 
@@ -436,7 +436,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         pReceiver->AddBadboy(CFixedPoint(1));
         if (pProvince->IsCore(receiver))
         {
-            pReceiver->AddPrestige(Thousandths(10));
+            pReceiver->AddPrestige(RequestPeaceThousandths(10));
         }
         if (!pProvince->IsDiscovered(receiver))
         {
@@ -448,7 +448,7 @@ void CRequestPeaceAction::ExecuteAccepted()
     for (CProvince* pProvince : m_Terms.GetCoreClaims())
     {
         pProvince->RemoveAsCore(giver, true);
-        giverCountry.AddPrestige(Thousandths(-10));
+        giverCountry.AddPrestige(RequestPeaceThousandths(-10));
     }
 
     // 11. A vassal the giver no longer leads is passed over.
@@ -458,7 +458,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         if (pStatus != nullptr && pStatus->IsLeadingVassal())
         {
             diplomacy.DestroyRelation(pStatus->GetDependency());
-            giverCountry.AddPrestige(Thousandths(-50));
+            giverCountry.AddPrestige(RequestPeaceThousandths(-50));
         }
     }
 
@@ -484,7 +484,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         {
             continue;
         }
-        GetActorCountry()->AddPrestige(Thousandths(-20 * count));
+        GetActorCountry()->AddPrestige(RequestPeaceThousandths(-20 * count));
         if (pReleased->GetReligion() != nullptr && !pReleased->GetReligion()->CanBeAnnexed())
         {
             giverCountry.AddBadboy(CFixedPoint(-count));
@@ -493,7 +493,7 @@ void CRequestPeaceAction::ExecuteAccepted()
         auto pAlliance = std::make_unique<CAlliance>();
         pAlliance->Init(taker, released, GetDate());
         diplomacy.AddOwnedActive(std::move(pAlliance));
-        takerCountry.AddPrestige(Thousandths(50));
+        takerCountry.AddPrestige(RequestPeaceThousandths(50));
         takerCountry.ChangeRelation(released, CFixedPoint(RELATION_AFTER_PEACE));
         pReleased->SetForceConverted();
     }

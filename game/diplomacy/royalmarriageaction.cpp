@@ -18,8 +18,8 @@
 
 namespace
 {
-constexpr diplomaticnews::SNewsKeys ACCEPTED_NEWS = {"ROYMARACCEPT", "ROYMARWEACCEPT", "ROYMARACCEPTOTHER"};
-constexpr diplomaticnews::SNewsKeys DECLINED_NEWS = {"ROYMARREJECT", "ROYMARWEREJECT", "ROYMARREJECTOTHER"};
+constexpr diplomaticnews::SNewsKeys ROYAL_MARRIAGE_ACCEPTED_NEWS = {"ROYMARACCEPT", "ROYMARWEACCEPT", "ROYMARACCEPTOTHER"};
+constexpr diplomaticnews::SNewsKeys ROYAL_MARRIAGE_DECLINED_NEWS = {"ROYMARREJECT", "ROYMARWEREJECT", "ROYMARREJECTOTHER"};
 constexpr diplomaticnews::SNewsKeys BROKEN_NEWS = {"ROYMARWEBREAK", "ROYMAROTHERBREAKUS", "ROYMAROTHERBREAK"};
 
 bool AllowsRoyalMarriage(CCountry const& Country)
@@ -43,7 +43,7 @@ bool ShareCultureGroup(CCountry const& First, CCountry const& Second)
            pFirst->GetGroup() == pSecond->GetGroup();
 }
 
-void Accept(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
+void RoyalMarriageAccept(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     auto pMarriage = std::make_unique<CRoyalMarriage>();
@@ -51,16 +51,16 @@ void Accept(CDiplomaticAction const& Action, treatyparties::SParties const& Part
     pGame->AccessDiplomacy().AddOwnedActive(std::move(pMarriage));
     Parties.m_pActor->ChangeRelation(Action.GetRecipient(), CFixedPoint(25));
     Parties.m_pActor->AddPrestige(treatyparties::Thousandths(10));
-    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, ACCEPTED_NEWS);
+    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, ROYAL_MARRIAGE_ACCEPTED_NEWS);
     Parties.m_pActor->RefreshKnowledge();
     Parties.m_pRecipient->RefreshKnowledge();
 }
 
-void Decline(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
+void RoyalMarriageDecline(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
 {
     Parties.m_pActor->ChangeRelation(Action.GetRecipient(), CFixedPoint(-10));
     Parties.m_pActor->AddPrestige(-treatyparties::Thousandths(50));
-    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, DECLINED_NEWS);
+    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, ROYAL_MARRIAGE_DECLINED_NEWS);
 }
 
 void Break(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
@@ -88,7 +88,7 @@ CRoyalMarriageAction::CRoyalMarriageAction(CCountryTag const& Actor, CCountryTag
 
 void CRoyalMarriageAction::Execute()
 {
-    treatyparties::Execute(*this, Accept, Decline, Break);
+    treatyparties::Execute(*this, RoyalMarriageAccept, RoyalMarriageDecline, Break);
 }
 
 CString CRoyalMarriageAction::GetDescription() const

@@ -21,12 +21,12 @@
 
 namespace
 {
-CString Text(char const* pKey)
+CString SellProvinceText(char const* pKey)
 {
     return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString();
 }
 
-CFixedPoint Thousandths(int32_t nRaw)
+CFixedPoint SellProvinceThousandths(int32_t nRaw)
 {
     CFixedPoint Value;
     Value.SetUnderlyingValue(nRaw);
@@ -138,12 +138,12 @@ std::unique_ptr<CDiplomaticAction> CSellProvince::Clone() const
 
 CString CSellProvince::GetDescription() const
 {
-    return Text("SELLPROVTITLE");
+    return SellProvinceText("SELLPROVTITLE");
 }
 
 CString CSellProvince::GetRequestDescription() const
 {
-    return Text("SELLPROV_REQDESC");
+    return SellProvinceText("SELLPROV_REQDESC");
 }
 
 int32_t CSellProvince::GetAIAcceptance() const
@@ -237,14 +237,14 @@ void CSellProvince::Execute()
     if (pGame != nullptr && SameCountry(pGame->GetPlayer(), GetActor()))
     {
         Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "THEYDECLINESELLPROV: RECIPIENT=" << pBuyer->GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
+            << "THEYDECLINESELLPROV: RECIPIENT=" << pBuyer->GetName() << " MESSENGER=" << SellProvinceText("MESSAGE_HEAD_CHAN")
             << " VALUE=" << m_nPrice << " PROVINCE=" << NameOf(*pProvince) << " ACTOR=" << pSeller->GetName();
     }
 }
 
 void CSellProvince::ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince& Province)
 {
-    Seller.AddPrestige(Thousandths(-10));
+    Seller.AddPrestige(SellProvinceThousandths(-10));
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     CCountryTag const Player = pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
     if (Player.IsValid())
@@ -254,7 +254,7 @@ void CSellProvince::ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince
                                                                       : "OTHERSELLPROV";
         CString const ProvinceName = NameOf(Province);
         Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << pType << ": RECIPIENT=" << Buyer.GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
+            << pType << ": RECIPIENT=" << Buyer.GetName() << " MESSENGER=" << SellProvinceText("MESSAGE_HEAD_CHAN")
             << " VALUE=" << m_nPrice << " PROVINCE=" << ProvinceName << " PROV=" << ProvinceName
             << " ACTOR=" << Seller.GetName();
     }

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr diplomaticnews::SNewsKeys ACCEPTED_NEWS = {"VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER"};
-constexpr diplomaticnews::SNewsKeys DECLINED_NEWS = {"VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER"};
+constexpr diplomaticnews::SNewsKeys VASSAL_ACCEPTED_NEWS = {"VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER"};
+constexpr diplomaticnews::SNewsKeys VASSAL_DECLINED_NEWS = {"VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER"};
 constexpr diplomaticnews::SNewsKeys ENDED_NEWS = {"WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER"};
 
 // The relation value a demand needs.
@@ -54,7 +54,7 @@ void EndThirdAlliances(CCountry& Overlord, CCountry& Vassal)
     Vassal.RefreshKnowledge();
 }
 
-void Accept(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
+void VassalAccept(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     Parties.m_pActor->AddPrestige(treatyparties::Thousandths(20));
@@ -64,15 +64,15 @@ void Accept(CDiplomaticAction const& Action, treatyparties::SParties const& Part
     Parties.m_pActor->RefreshKnowledge();
     Parties.m_pRecipient->RefreshKnowledge();
     EndThirdAlliances(*Parties.m_pActor, *Parties.m_pRecipient);
-    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, ACCEPTED_NEWS);
+    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, VASSAL_ACCEPTED_NEWS);
 }
 
-void Decline(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
+void VassalDecline(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
 {
     Parties.m_pActor->ChangeRelation(Action.GetRecipient(), CFixedPoint(-30));
     // A refused demand still shows strength.
     Parties.m_pActor->AddPrestige(treatyparties::Thousandths(50));
-    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, DECLINED_NEWS);
+    diplomaticnews::Send(*Parties.m_pActor, *Parties.m_pRecipient, VASSAL_DECLINED_NEWS);
 }
 
 void End(CDiplomaticAction const& Action, treatyparties::SParties const& Parties)
@@ -109,7 +109,7 @@ CVassalAction::CVassalAction(CCountryTag const& Actor, CCountryTag const& Recipi
 
 void CVassalAction::Execute()
 {
-    treatyparties::Execute(*this, Accept, Decline, End);
+    treatyparties::Execute(*this, VassalAccept, VassalDecline, End);
 }
 
 CString CVassalAction::GetDescription() const

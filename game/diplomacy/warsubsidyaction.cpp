@@ -17,17 +17,17 @@
 
 namespace
 {
-CString Text(char const* pKey)
+CString WarSubsidyText(char const* pKey)
 {
     return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString();
 }
 
-CDiplomacyStatus const* StatusOf(CCountry const* pCountry, CCountryTag const& Other)
+CDiplomacyStatus const* WarSubsidyStatusOf(CCountry const* pCountry, CCountryTag const& Other)
 {
     return pCountry != nullptr ? pCountry->FindRelation(Other) : nullptr;
 }
 
-bool InRange(int32_t nValue, int32_t nLow, int32_t nHigh)
+bool WarSubsidyInRange(int32_t nValue, int32_t nLow, int32_t nHigh)
 {
     return nValue >= nLow && nValue <= nHigh;
 }
@@ -58,7 +58,7 @@ CWarSubsidy::~CWarSubsidy() = default;
 bool CWarSubsidy::HasValidTerms() const
 {
     int32_t const nLeast = GetValue() ? 1 : 0;
-    return InRange(m_nAmount, nLeast * MIN_AMOUNT, MAX_AMOUNT) && InRange(m_nDuration, nLeast * MIN_DURATION, MAX_DURATION);
+    return WarSubsidyInRange(m_nAmount, nLeast * MIN_AMOUNT, MAX_AMOUNT) && WarSubsidyInRange(m_nDuration, nLeast * MIN_DURATION, MAX_DURATION);
 }
 
 bool CWarSubsidy::IsValid() const
@@ -69,7 +69,7 @@ bool CWarSubsidy::IsValid() const
     {
         return false;
     }
-    CDiplomacyStatus const* const pStatus = StatusOf(pActor, GetRecipient());
+    CDiplomacyStatus const* const pStatus = WarSubsidyStatusOf(pActor, GetRecipient());
     bool const bHasSubsidies = pStatus != nullptr && pStatus->HasSubsidies();
     if (GetValue())
     {
@@ -80,7 +80,7 @@ bool CWarSubsidy::IsValid() const
 
 bool CWarSubsidy::IsSelecable() const
 {
-    CDiplomacyStatus const* const pStatus = StatusOf(GetActorCountry(), GetRecipient());
+    CDiplomacyStatus const* const pStatus = WarSubsidyStatusOf(GetActorCountry(), GetRecipient());
     return CDiplomaticAction::IsSelecable() && !(pStatus != nullptr && pStatus->HasWar());
 }
 
@@ -96,7 +96,7 @@ std::unique_ptr<CDiplomaticAction> CWarSubsidy::Clone() const
 
 CString CWarSubsidy::GetDescription() const
 {
-    return Text("WAR_SUBSIDIESTITLE");
+    return WarSubsidyText("WAR_SUBSIDIESTITLE");
 }
 
 CString CWarSubsidy::GetRequestDescription() const
@@ -142,7 +142,7 @@ void CWarSubsidy::Execute()
     {
         // The stop's own terms are shown, not those of the relation it ended.
         Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "WARSUBSIDIES: RECIPIENT=" << pRecipient->GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
+            << "WARSUBSIDIES: RECIPIENT=" << pRecipient->GetName() << " MESSENGER=" << WarSubsidyText("MESSAGE_HEAD_CHAN")
             << " VALUE=" << m_nAmount << " ACTOR=" << pActor->GetName() << " DURATION=" << m_nDuration;
     }
 }
@@ -170,7 +170,7 @@ void CWarSubsidy::ReadMember(CReader& Reader, int nKey)
     }
     int32_t const nRead = nKey == KEYWORD_AMOUNT ? m_nAmount : m_nDuration;
     int32_t const nHigh = nKey == KEYWORD_AMOUNT ? MAX_AMOUNT : MAX_DURATION;
-    if (!InRange(nRead, 0, nHigh))
+    if (!WarSubsidyInRange(nRead, 0, nHigh))
     {
         Log(__FILE__, __LINE__, GameError.GetKey())
             << "A war subsidy reads a term of " << nRead << " outside 0.." << nHigh << "; it will be refused"

@@ -18,7 +18,7 @@
 namespace
 {
 // What a record statement names: the value token's text.
-CString ValueText(CReader& reader)
+CString ProvinceHistoryValueText(CReader& reader)
 {
     return CString(reader.GetValue().GetText());
 }
@@ -133,28 +133,28 @@ void CProvinceHistoryEntry::ReadMember(CReader& reader, int key)
     case KEYWORD_REMOVE_CORE:
     {
         auto* const pChange = new CProvinceTagChange(m_pProvince, key);
-        pChange->AssignMember(ValueText(reader));
+        pChange->AssignMember(ProvinceHistoryValueText(reader));
         pRecord = pChange;
         break;
     }
     case KEYWORD_CULTURE:
     {
         auto* const pChange = new CProvinceCultureChange(m_pProvince);
-        pChange->AssignMember(ValueText(reader));
+        pChange->AssignMember(ProvinceHistoryValueText(reader));
         pRecord = pChange;
         break;
     }
     case KEYWORD_RELIGION:
     {
         auto* const pChange = new CProvinceReligionChange(m_pProvince);
-        pChange->AssignMember(ValueText(reader));
+        pChange->AssignMember(ProvinceHistoryValueText(reader));
         pRecord = pChange;
         break;
     }
     case KEYWORD_TRADE_GOODS:
     {
         auto* const pChange = new CTradeGoodsChange(m_pProvince);
-        pChange->AssignMember(ValueText(reader));
+        pChange->AssignMember(ProvinceHistoryValueText(reader));
         pRecord = pChange;
         break;
     }
@@ -170,21 +170,21 @@ void CProvinceHistoryEntry::ReadMember(CReader& reader, int key)
     case KEYWORD_HRE:
     {
         auto* const pChange = new CEmpireStatusChange(m_pProvince);
-        pChange->AssignMember(ValueText(reader) == "yes");
+        pChange->AssignMember(ProvinceHistoryValueText(reader) == "yes");
         pRecord = pChange;
         break;
     }
     case KEYWORD_COT:
     {
         auto* const pChange = new CCoTChange(m_pProvince);
-        pChange->AssignMember(ValueText(reader) == "yes");
+        pChange->AssignMember(ProvinceHistoryValueText(reader) == "yes");
         pRecord = pChange;
         break;
     }
     case KEYWORD_DISCOVERED_BY:
     {
         auto* const pChange = new CDiscoverChange(m_pProvince);
-        pChange->AssignMember(ValueText(reader));
+        pChange->AssignMember(ProvinceHistoryValueText(reader));
         pRecord = pChange;
         break;
     }
@@ -196,7 +196,7 @@ void CProvinceHistoryEntry::ReadMember(CReader& reader, int key)
         if (pBuilding != nullptr && !reader.GetValue().Match(TOKEN_OPEN_BRACE))
         {
             auto* const pChange = new CBuildingChange(m_pProvince, pBuilding);
-            pChange->AssignMember(ValueText(reader) == "yes");
+            pChange->AssignMember(ProvinceHistoryValueText(reader) == "yes");
             pRecord = pChange;
             break;
         }

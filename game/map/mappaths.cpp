@@ -40,7 +40,7 @@ bool ModificationTime(CString const& Path, int64_t& nSeconds, bool bDataPath)
 }
 
 
-void PutInt(std::vector<uint8_t>& Bytes, int32_t n)
+void MapPathsPutInt(std::vector<uint8_t>& Bytes, int32_t n)
 {
     uint32_t const u = static_cast<uint32_t>(n);
     for (int i = 0; i < 4; ++i)
@@ -49,7 +49,7 @@ void PutInt(std::vector<uint8_t>& Bytes, int32_t n)
     }
 }
 
-int32_t GetInt(uint8_t const* p)
+int32_t MapPathsGetInt(uint8_t const* p)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
@@ -195,7 +195,7 @@ bool CMap::ReadPathFile(CProvinceTemplate& Template) const
         {
             return Reject("shorter than its paths");
         }
-        int32_t const nCount = GetInt(Bytes.data() + nAt);
+        int32_t const nCount = MapPathsGetInt(Bytes.data() + nAt);
         nAt += 4;
         if (nCount < 0 || static_cast<uint64_t>(nCount) > (Bytes.size() - nAt) / 8 ||
             int64_t{nCount} > int64_t{m_nWidth} * m_nHeight)
@@ -206,7 +206,7 @@ bool CMap::ReadPathFile(CProvinceTemplate& Template) const
         Visible.m_Pixels.resize(static_cast<size_t>(nCount));
         for (int32_t n = 0; n < nCount; ++n)
         {
-            CPixel const Pixel(GetInt(Bytes.data() + nAt), GetInt(Bytes.data() + nAt + 4));
+            CPixel const Pixel(MapPathsGetInt(Bytes.data() + nAt), MapPathsGetInt(Bytes.data() + nAt + 4));
             nAt += 8;
             if (!IsInside(Pixel))
             {
@@ -233,11 +233,11 @@ void CMap::WritePathFile(CProvinceTemplate const& Template) const
     std::vector<uint8_t> Bytes;
     for (CVisiblePath const& Path : Template.GetVisiblePaths())
     {
-        PutInt(Bytes, static_cast<int32_t>(Path.m_Pixels.size()));
+        MapPathsPutInt(Bytes, static_cast<int32_t>(Path.m_Pixels.size()));
         for (CPixel const& Pixel : Path.m_Pixels)
         {
-            PutInt(Bytes, Pixel.x);
-            PutInt(Bytes, Pixel.y);
+            MapPathsPutInt(Bytes, Pixel.x);
+            MapPathsPutInt(Bytes, Pixel.y);
         }
     }
     WriteCacheFile(m_CacheFolder, GetPathFilePath(Template.GetID()), Bytes);
@@ -446,7 +446,7 @@ bool CMap::ReadNavalDistances()
     }
     for (size_t i = 0; i < N * N; ++i)
     {
-        uint32_t const nBits = static_cast<uint32_t>(GetInt(Bytes.data() + i * 4));
+        uint32_t const nBits = static_cast<uint32_t>(MapPathsGetInt(Bytes.data() + i * 4));
         float fValue = 0.0f;
         std::memcpy(&fValue, &nBits, sizeof fValue);
         if (!std::isfinite(fValue) || fValue < 0.0f)
@@ -476,7 +476,7 @@ void CMap::WriteNavalDistances() const
     {
         uint32_t nBits = 0;
         std::memcpy(&nBits, &fValue, sizeof nBits);
-        PutInt(Bytes, static_cast<int32_t>(nBits));
+        MapPathsPutInt(Bytes, static_cast<int32_t>(nBits));
     }
     WriteCacheFile(m_CacheFolder, GetNavalDistanceFilePath(), Bytes);
 }

@@ -30,7 +30,7 @@ CFixedPoint Ratio(CSubUnit const* pShip, CSubUnit const* pTarget)
     return hull > 0 ? CFixedPoint(Cannons(pShip)) / CFixedPoint(hull) : CFixedPoint();
 }
 
-CSubUnit* FindSubUnit(CID const& identity)
+CSubUnit* CombatNavalFindSubUnit(CID const& identity)
 {
     return dynamic_cast<CSubUnit*>(CReferenceObject::GetObjectFromID(identity, CString()));
 }
@@ -102,7 +102,7 @@ void CNavalCombatant::DailyUpdate(CCombatant& enemy, ECombatPhase phase)
         {
             CSubUnit* pTarget = nullptr;
             bool kept = false;
-            if (CSubUnit* const pLast = FindSubUnit(pShip->GetLastTarget()))
+            if (CSubUnit* const pLast = CombatNavalFindSubUnit(pShip->GetLastTarget()))
             {
                 if (placed < 20 && CRandom::GetInteger(RANDOM_NAVAL) % 20 > placed)
                 {

@@ -20,7 +20,7 @@ using namespace combatsupport;
 
 namespace
 {
-CCountryTag FirstCountry(CCombatant const& side)
+CCountryTag SiegeFirstCountry(CCombatant const& side)
 {
     return side.GetParticipatingCountries().IsEmpty() ? CCountryTag() : *side.GetParticipatingCountries().GetHead();
 }
@@ -147,7 +147,7 @@ void CSiegeCombat::ChangeResults(int32_t delta)
 CFixedPoint CSiegeCombat::GetAssaultOdds() const
 {
     CCombatant const& besiegers = GetAttacker();
-    CCountryTag const first = FirstCountry(besiegers);
+    CCountryTag const first = SiegeFirstCountry(besiegers);
     CFixedPoint a = besiegers.GetUnits().GetTotal(SUBUNIT_INFANTRY) * MilitaryDefine(CDefines::SIEGE_ATTACKER_FACTOR) *
                     InfantryShock(first);
     CFixedPoint morale = besiegers.GetAverageMorale();
@@ -184,7 +184,7 @@ bool CSiegeCombat::DailyUpdate(CRZ5Idler* /*pIdler*/)
             pUnit->SetSiege(nullptr);
         }
     }
-    CCountryTag const first = FirstCountry(GetAttacker());
+    CCountryTag const first = SiegeFirstCountry(GetAttacker());
     if (GetAttacker().GetParticipatingCountries().IsEmpty() || !IsEnemy(first, pLocation->GetController()))
     {
         return true;
@@ -225,7 +225,7 @@ bool CSiegeCombat::AssaultDay()
     {
         m_DefenderMorale -= a;
     }
-    a = a * MilitaryDefine(CDefines::SIEGE_ATTACKER_FACTOR) * InfantryShock(FirstCountry(besiegers));
+    a = a * MilitaryDefine(CDefines::SIEGE_ATTACKER_FACTOR) * InfantryShock(SiegeFirstCountry(besiegers));
     CFixedPoint const garrisonLoss = infantry * CFixedPoint(1000) * a;
     CFixedPoint d = CCombatant::GetDamage(fort.GetDice() + bonus);
     CFixedPoint const moraleHit = d;
@@ -322,7 +322,7 @@ void CSiegeCombat::Fall(bool byAssault)
     static_cast<void>(byAssault); // the player's "SIEGEOVER" report comes with the message handler
     m_bWon = true;
     CProvince* const pLocation = GetLocation();
-    CCountryTag const first = FirstCountry(GetAttacker());
+    CCountryTag const first = SiegeFirstCountry(GetAttacker());
     pLocation->SetBestOccupier(first);
     CCountryTag const& controller = pLocation->GetController();
     if (controller.GetID() != pLocation->GetOwner().GetID())

@@ -16,7 +16,7 @@
 
 namespace
 {
-bool IsLandProvince(CProvince const* pProvince)
+bool AttritionIsLandProvince(CProvince const* pProvince)
 {
     return pProvince != nullptr && pProvince->GetTemplate() != nullptr && pProvince->GetTemplate()->IsLand();
 }
@@ -83,7 +83,7 @@ void CUnit::MonthlyUpdate()
             AdjustMorale();
         }
     }
-    if (pNavy != nullptr && m_pLocation != nullptr && !IsLandProvince(m_pLocation))
+    if (pNavy != nullptr && m_pLocation != nullptr && !AttritionIsLandProvince(m_pLocation))
     {
         CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
         bool const reduced = pOwner != nullptr && pOwner->GetTechnologyStatus() != nullptr &&
@@ -136,7 +136,7 @@ CFixedPoint CNavy::GetAttritionLevel() const
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     CProvince const* const pLocation = GetLocation();
     if ((pGame != nullptr && pGame->IsControllerAI(GetCountry())) || pLocation == nullptr ||
-        IsLandProvince(pLocation) || IsNextToOwnedOrControlled(pLocation, GetCountry()))
+        AttritionIsLandProvince(pLocation) || IsNextToOwnedOrControlled(pLocation, GetCountry()))
     {
         return CFixedPoint(0);
     }
@@ -182,7 +182,7 @@ bool CUnit::HasSupply() const
 bool CUnit::CanLoot() const
 {
     CArmy const* const pArmy = const_cast<CUnit*>(this)->GetArmy();
-    if (pArmy == nullptr || pArmy->IsLoaded() || !IsLandProvince(m_pLocation) || m_pLocation->IsLooted() ||
+    if (pArmy == nullptr || pArmy->IsLoaded() || !AttritionIsLandProvince(m_pLocation) || m_pLocation->IsLooted() ||
         !m_pLocation->GetOwner().IsValid() || m_pLocation->GetOwner() == m_Owner)
     {
         return false;

@@ -48,7 +48,7 @@ bool IsAlly(CCountry const* pCountry, CCountryTag const& tag)
     return pStatus != nullptr && pStatus->GetAlliance() != nullptr;
 }
 
-CFixedPoint MilitaryDefine(CDefines::MilitaryDefines index)
+CFixedPoint MovementMilitaryDefine(CDefines::MilitaryDefines index)
 {
     CDefines const* const pDefines = CDefines::AccessInstance();
     return pDefines != nullptr ? pDefines->GetValue(index) : CFixedPoint(1);
@@ -82,15 +82,15 @@ CFixedPoint CUnit::GetMovementSpeed() const
         CFixedPoint speed;
         if (GetTotal(SUBUNIT_ARTILLERY) > none)
         {
-            speed = MilitaryDefine(CDefines::SPEED_ARTILLERY);
+            speed = MovementMilitaryDefine(CDefines::SPEED_ARTILLERY);
         }
         else if (GetTotal(SUBUNIT_INFANTRY) > none)
         {
-            speed = MilitaryDefine(CDefines::SPEED_INFANTRY);
+            speed = MovementMilitaryDefine(CDefines::SPEED_INFANTRY);
         }
         else
         {
-            speed = MilitaryDefine(CDefines::SPEED_CAVALRY);
+            speed = MovementMilitaryDefine(CDefines::SPEED_CAVALRY);
         }
         if (HasLeader())
         {
@@ -100,17 +100,17 @@ CFixedPoint CUnit::GetMovementSpeed() const
     }
     if (GetTotal(SUBUNIT_GALLEY) > none)
     {
-        return MilitaryDefine(CDefines::SPEED_GALLEY);
+        return MovementMilitaryDefine(CDefines::SPEED_GALLEY);
     }
     if (GetTotal(SUBUNIT_BIG_SHIP) > none)
     {
-        return MilitaryDefine(CDefines::SPEED_BIG_SHIP);
+        return MovementMilitaryDefine(CDefines::SPEED_BIG_SHIP);
     }
     if (GetTotal(SUBUNIT_TRANSPORT) > none)
     {
-        return MilitaryDefine(CDefines::SPEED_TRANSPORT);
+        return MovementMilitaryDefine(CDefines::SPEED_TRANSPORT);
     }
-    return MilitaryDefine(CDefines::SPEED_LIGHT_SHIP);
+    return MovementMilitaryDefine(CDefines::SPEED_LIGHT_SHIP);
 }
 
 CFixedPoint CUnit::GetNextTargetCost() const

@@ -31,7 +31,7 @@ CCountryTag LocalPlayer()
     return pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
 }
 
-bool IsLocalPlayer(CCountryTag const& tag)
+bool DiscoveryIsLocalPlayer(CCountryTag const& tag)
 {
     CCountryTag const player = LocalPlayer();
     return player.IsValid() && player.GetID() == tag.GetID();
@@ -91,7 +91,7 @@ void CProvince::Discover(CCountryTag const& tag)
 void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool record, bool notify)
 {
     bool bWasUnknownLand = false;
-    if (IsLocalPlayer(tag) && m_pTemplate != nullptr)
+    if (DiscoveryIsLocalPlayer(tag) && m_pTemplate != nullptr)
     {
         bWasUnknownLand = m_pTemplate->IsTerraIncognita();
         m_pTemplate->SetTerraIncognita(false);
@@ -125,7 +125,7 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
 
 void CProvince::UnDiscover(CCountryTag const& tag)
 {
-    if (IsLocalPlayer(tag) && m_pTemplate != nullptr)
+    if (DiscoveryIsLocalPlayer(tag) && m_pTemplate != nullptr)
     {
         m_pTemplate->SetTerraIncognita(true);
         if (m_pGraphicsOwner != nullptr)
@@ -248,7 +248,7 @@ void CProvince::SpreadDiscoveries(bool silent)
         }
         Discover(tag, today, false, false);
         CRZ5Idler* const pIdler = CCurrentGameState::GetInstance()->GetGraphicsOwner();
-        if (!silent && IsLocalPlayer(tag) && pIdler != nullptr)
+        if (!silent && DiscoveryIsLocalPlayer(tag) && pIdler != nullptr)
         {
             pIdler->AddSpreadDiscovery(this);
         }

@@ -8,7 +8,7 @@
 
 namespace
 {
-CCountryTag LocalPlayer()
+CCountryTag PortsLocalPlayer()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     return pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
@@ -59,7 +59,7 @@ void CPort::OnSelect(CSelectionList& selection)
         CUnit* const pFirst = *GetHead();
         RemoveHead();
         Append(pFirst);
-        CCountryTag const player = LocalPlayer();
+        CCountryTag const player = PortsLocalPlayer();
         CList<CUnit*> foreign;
         for (auto position = GetHead(); position.IsValid();)
         {

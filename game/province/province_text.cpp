@@ -22,7 +22,7 @@ char const KEY_NATIONALISM_LASTS[] = "NATIONALISM_LASTS";
 char const PARAMETER_VALUE[] = "VALUE";
 // The currency sign of the game's font.
 char const CURRENCY[] = "\xA4";
-constexpr int32_t NATIONALISM_YEARS = 30;
+constexpr int32_t PROVINCE_TEXT_NATIONALISM_YEARS = 30;
 
 CString Localise(char const* key)
 {
@@ -122,7 +122,7 @@ CString CProvince::GetRevoltRiskDescription() const
         {
             ends = provincehistory::FindLastOwnerChange(*pHistory, m_Owner);
         }
-        ends.AddYears(NATIONALISM_YEARS);
+        ends.AddYears(PROVINCE_TEXT_NATIONALISM_YEARS);
         text += CString("\n(") + Localise(KEY_NATIONALISM_LASTS) + " " + ends.GetLongRZ5String() + ")";
     }
     if (nationalism)

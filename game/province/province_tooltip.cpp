@@ -40,7 +40,7 @@ char const KEY_OUR_VASSAL[] = "LEADVASSALWE";
 char const KEY_ALLIED[] = "ALLIEDWITHTHEM";
 char const KEY_NEUTRAL[] = "NEUTRAL";
 
-CString Localise(char const* key)
+CString TooltipLocalise(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -119,8 +119,8 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
     CToolTip tooltip;
     if (!IsDiscoveredOnMap(player) && !bFrontend)
     {
-        tooltip.m_MainText = Localise(KEY_TERRA_INCOGNITA);
-        tooltip.m_SecondText = Localise(KEY_TERRA_INCOGNITA_DESCRIPTION);
+        tooltip.m_MainText = TooltipLocalise(KEY_TERRA_INCOGNITA);
+        tooltip.m_SecondText = TooltipLocalise(KEY_TERRA_INCOGNITA_DESCRIPTION);
         return tooltip;
     }
 
@@ -142,8 +142,8 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
         ownership = CString(" - ( @") + m_Controller.GetTagString() + "/@" + m_Owner.GetTagString() + ")";
     }
     int32_t const fortLevel = GetFortLevel();
-    CString const fort = CString("\n") + Localise(KEY_FORT_LEVEL) + ": " +
-                         (fortLevel < 1 ? Localise(KEY_NONE) : CString(static_cast<int>(fortLevel)));
+    CString const fort = CString("\n") + TooltipLocalise(KEY_FORT_LEVEL) + ": " +
+                         (fortLevel < 1 ? TooltipLocalise(KEY_NONE) : CString(static_cast<int>(fortLevel)));
 
     switch (mode)
     {
@@ -154,7 +154,7 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
         }
         if (m_nWinterLevel >= 1 && m_nWinterLevel <= 3)
         {
-            text += CString("\n") + Localise(KEY_WINTERS[m_nWinterLevel - 1]);
+            text += CString("\n") + TooltipLocalise(KEY_WINTERS[m_nWinterLevel - 1]);
         }
         if (!bFrontend && bLand)
         {
@@ -170,11 +170,11 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
     case MAPMODE_RELIGION:
         if (bLand)
         {
-            text += CString("\n") + Localise(KEY_RELIGION) + ": " + m_pReligion->GetName();
+            text += CString("\n") + TooltipLocalise(KEY_RELIGION) + ": " + m_pReligion->GetName();
             CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
             if (pOwner != nullptr && pOwner->GetReligion() != nullptr && pOwner->GetReligion() != m_pReligion)
             {
-                text += CString("\n") + Localise(KEY_STATE_RELIGION) + ": " + pOwner->GetReligion()->GetName();
+                text += CString("\n") + TooltipLocalise(KEY_STATE_RELIGION) + ": " + pOwner->GetReligion()->GetName();
             }
             text += fort;
         }
@@ -184,7 +184,7 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
         {
             if (m_bEmpireMember)
             {
-                text += CString("\n") + Localise(KEY_EMPIRE);
+                text += CString("\n") + TooltipLocalise(KEY_EMPIRE);
             }
             text += fort;
         }
@@ -192,7 +192,7 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
     case MAPMODE_TRADE:
         if (m_pCenterOfTrade != nullptr && m_pCenterOfTrade->GetLocation() != nullptr)
         {
-            text += CString(" - ") + Localise(KEY_CENTER_OF_TRADE) + " " + m_pCenterOfTrade->GetLocation()->GetName();
+            text += CString(" - ") + TooltipLocalise(KEY_CENTER_OF_TRADE) + " " + m_pCenterOfTrade->GetLocation()->GetName();
             CText description = CCreateText(__FILE__, __LINE__)(CString(KEY_CENTER_OF_TRADE_DESCRIPTION));
             description.Set(CString("TOTAL"), CString(m_pCenterOfTrade->GetTotalValue(), 2));
             // The centres keep no merchant records per country yet: the player has none there.
@@ -208,7 +208,7 @@ CToolTip CProvince::GetTooltip(CProvince* /*pProvince*/) const
         if (bLand && pOwner != nullptr)
         {
             text += CString("\n ") + m_Owner.GetName() + ": ";
-            text += pPlayer != nullptr ? Localise(StandingKey(*pPlayer, *pOwner)) : Localise(KEY_NEUTRAL);
+            text += pPlayer != nullptr ? TooltipLocalise(StandingKey(*pPlayer, *pOwner)) : TooltipLocalise(KEY_NEUTRAL);
             text += fort;
         }
         break;

@@ -23,13 +23,13 @@ constexpr int32_t REDRAW_WINTER_LEVEL = 16;
 // Every city size is written to the history once in this many years.
 constexpr int32_t CITY_SIZE_RECORD_YEARS = 10;
 
-CFixedPoint Raw(int32_t thousandths)
+CFixedPoint ProvinceUpdateRaw(int32_t thousandths)
 {
     return CFixedPoint(fixed().SetUnderlyingValue(thousandths));
 }
 
 // A fleet blockades the ports of its country's enemies (the same rule that sets the blockaded flag).
-bool MayBlockade(CUnit const& unit, CProvince const& province)
+bool ProvinceUpdateMayBlockade(CUnit const& unit, CProvince const& province)
 {
     CCountry const* const pOwner = CountryOfCurrentGame(province.GetOwner());
     return unit.IsNavy() && pOwner != nullptr && pOwner->IsEnemy(unit.GetCountry());
@@ -96,7 +96,7 @@ void CProvince::GrowCity()
     CFixedPoint const rate = CDefines::AccessInstance()->GetValue(CDefines::POPULATION_GROWTH) +
                              m_Modifier.GetValue(MODIFIER_POPULATION_GROWTH);
     CFixedPoint const growth = m_CitySize * rate / CFixedPoint(12);
-    AddCitySize(growth * Raw(100));
+    AddCitySize(growth * ProvinceUpdateRaw(100));
     if (wasCity && !IsCity())
     {
         SetCitySize(CFixedPoint(1000), false, false);
@@ -134,11 +134,11 @@ void CProvince::PayBlockaders()
     {
         return;
     }
-    CFixedPoint share = GetTradeValue() * Raw(750) / CFixedPoint(12);
+    CFixedPoint share = GetTradeValue() * ProvinceUpdateRaw(750) / CFixedPoint(12);
     int32_t count = 0;
     for (CUnit* pUnit : pSeaZone->GetUnits())
     {
-        if (MayBlockade(*pUnit, *this))
+        if (ProvinceUpdateMayBlockade(*pUnit, *this))
         {
             count += pUnit->GetNumSubUnits();
         }
@@ -149,7 +149,7 @@ void CProvince::PayBlockaders()
     }
     for (CUnit* pUnit : pSeaZone->GetUnits())
     {
-        if (!MayBlockade(*pUnit, *this))
+        if (!ProvinceUpdateMayBlockade(*pUnit, *this))
         {
             continue;
         }

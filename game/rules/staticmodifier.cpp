@@ -47,7 +47,7 @@ EFixedStaticModifier const PLAYER_DIFFICULTY[] = { STATIC_VERY_EASY_PLAYER, STAT
 EFixedStaticModifier const AI_DIFFICULTY[] = { STATIC_VERY_EASY_AI, STATIC_EASY_AI, NO_OF_FIXED_STATIC_MODIFIERS,
                                                STATIC_HARD_AI, STATIC_VERY_HARD_AI };
 
-CString LocalisedText(CString const& key)
+CString StaticModifierLocalisedText(CString const& key)
 {
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
@@ -116,12 +116,12 @@ CStaticModifier::~CStaticModifier() = default;
 
 CString CStaticModifier::GetName() const
 {
-    return LocalisedText(m_Name);
+    return StaticModifierLocalisedText(m_Name);
 }
 
 CString CStaticModifier::GetHistoricalExplanationText() const
 {
-    return LocalisedText(CString(EXPLANATION_PREFIX) + m_Name);
+    return StaticModifierLocalisedText(CString(EXPLANATION_PREFIX) + m_Name);
 }
 
 // CTriggeredModifier

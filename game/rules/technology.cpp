@@ -18,7 +18,7 @@ std::unique_ptr<CTechnologyDataBase> CTechnologyDataBase::_pInstance;
 
 namespace
 {
-char const NULL_GROUP_NAME[] = "notechgroup";
+char const TECHNOLOGY_NULL_GROUP_NAME[] = "notechgroup";
 char const INVESTMENT_SUFFIX[] = "_investment";
 char const COST_MODIFIER_SUFFIX[] = "_cost_modifier";
 char const SHORT_NAME_SUFFIX[] = "_short";
@@ -27,17 +27,17 @@ char const UNIT_FILE_EXTENSION[] = ".txt";
 // A group whose modifier is 0 would make every cost a division by zero.
 int32_t const DEFAULT_GROUP_MODIFIER = 1;
 
-CString LocalisedText(CString const& key)
+CString TechnologyLocalisedText(CString const& key)
 {
     return CCreateText(__FILE__, __LINE__)(key).GetString();
 }
 
-bool IsYes(CReader const& reader)
+bool TechnologyIsYes(CReader const& reader)
 {
     return reader.GetValue().GetType() == KEYWORD_YES;
 }
 
-bool IsBlock(CReader const& reader)
+bool TechnologyIsBlock(CReader const& reader)
 {
     return reader.GetValue().Match(TOKEN_OPEN_BRACE);
 }
@@ -77,11 +77,11 @@ CTechnologyGroup::~CTechnologyGroup() = default;
 
 CString CTechnologyGroup::GetName() const
 {
-    return LocalisedText(m_Name);
+    return TechnologyLocalisedText(m_Name);
 }
 
 CNullTechnologyGroup::CNullTechnologyGroup()
-    : CTechnologyGroup(CString(NULL_GROUP_NAME), 0, CFixedPoint(0.01))
+    : CTechnologyGroup(CString(TECHNOLOGY_NULL_GROUP_NAME), 0, CFixedPoint(0.01))
 {
 }
 
@@ -151,11 +151,11 @@ void CTechnology::ReadMember(CReader& reader, int key)
     case KEYWORD_PRODUCTION_EFFICIENCY: reader.Read(m_ProductionEfficiency); return;
     case KEYWORD_LAND_MORALE: reader.Read(m_LandMorale); return;
     case KEYWORD_NAVAL_MORALE: reader.Read(m_NavalMorale); return;
-    case KEYWORD_MONOPOLY: m_bMonopoly = IsYes(reader); return;
-    case KEYWORD_MERCHANTS: m_bMerchants = IsYes(reader); return;
+    case KEYWORD_MONOPOLY: m_bMonopoly = TechnologyIsYes(reader); return;
+    case KEYWORD_MERCHANTS: m_bMerchants = TechnologyIsYes(reader); return;
     case KEYWORD_SPRITE_LEVEL: reader.Read(m_nSpriteLevel); return;
-    case KEYWORD_BLOCKADE: m_bBlockade = IsYes(reader); return;
-    case KEYWORD_REDUCED_NAVAL_ATTRITION: m_bReducedNavalAttrition = IsYes(reader); return;
+    case KEYWORD_BLOCKADE: m_bBlockade = TechnologyIsYes(reader); return;
+    case KEYWORD_REDUCED_NAVAL_ATTRITION: m_bReducedNavalAttrition = TechnologyIsYes(reader); return;
     case KEYWORD_INFANTRY_FIRE: reader.Read(m_Fire[SUBUNIT_INFANTRY]); return;
     case KEYWORD_CAVALRY_FIRE: reader.Read(m_Fire[SUBUNIT_CAVALRY]); return;
     case KEYWORD_ARTILLERY_FIRE: reader.Read(m_Fire[SUBUNIT_ARTILLERY]); return;
@@ -178,7 +178,7 @@ void CTechnology::ReadMember(CReader& reader, int key)
 void CTechnology::EnableSubUnit(CReader& reader)
 {
     CString const name(reader.GetValue().GetText());
-    if (IsBlock(reader) || !IsPlainUnitName(name))
+    if (TechnologyIsBlock(reader) || !IsPlainUnitName(name))
     {
         Log(__FILE__, __LINE__, GameError.GetKey()) << "unknown unit type '" << name.GetCharPtr() << "' in file "
                                                     << reader.GetFileName().GetCharPtr() << std::endl;
@@ -205,12 +205,12 @@ void CTechnology::EnableSubUnit(CReader& reader)
 void CTechnology::ReadPermission(CReader& reader, int /*key*/)
 {
     CString const name(reader.GetKey().GetText());
-    if (m_pNames != nullptr && !IsBlock(reader))
+    if (m_pNames != nullptr && !TechnologyIsBlock(reader))
     {
         int32_t const building = m_pNames->FindBuilding(name);
         if (building >= 0)
         {
-            if (IsYes(reader))
+            if (TechnologyIsYes(reader))
             {
                 AllowIndex(m_AllowedBuildings, building, name, reader);
             }
@@ -219,7 +219,7 @@ void CTechnology::ReadPermission(CReader& reader, int /*key*/)
         int32_t const government = m_pNames->FindGovernment(name);
         if (government >= 0)
         {
-            if (IsYes(reader))
+            if (TechnologyIsYes(reader))
             {
                 AllowIndex(m_AllowedGovernments, government, name, reader);
             }
@@ -244,12 +244,12 @@ CTechnologyTable::~CTechnologyTable() = default;
 
 CString CTechnologyTable::GetName() const
 {
-    return LocalisedText(m_Name);
+    return TechnologyLocalisedText(m_Name);
 }
 
 CString CTechnologyTable::GetShortName() const
 {
-    return LocalisedText(m_Name + SHORT_NAME_SUFFIX);
+    return TechnologyLocalisedText(m_Name + SHORT_NAME_SUFFIX);
 }
 
 void CTechnologyTable::SetModifierKinds(ModifierType speed, ModifierType cost)
@@ -269,7 +269,7 @@ CTechnology const* CTechnologyTable::GetTech(int32_t level) const
 
 void CTechnologyTable::ReadMember(CReader& reader, int key)
 {
-    if (key != KEYWORD_TECHNOLOGY || !IsBlock(reader))
+    if (key != KEYWORD_TECHNOLOGY || !TechnologyIsBlock(reader))
     {
         reader.SkipToken();
         return;
@@ -347,7 +347,7 @@ void CTechnologyDataBase::InitFromFile(CReader* pReader)
 
 void CTechnologyDataBase::ReadTableList(CReader& reader)
 {
-    if (!IsBlock(reader))
+    if (!TechnologyIsBlock(reader))
     {
         reader.ReportMalformed();
         return;
@@ -366,7 +366,7 @@ void CTechnologyDataBase::ReadTableList(CReader& reader)
         m_Tables.push_back(pAdded);
         m_TableNames.Add(pAdded);
         // The files go by table: an inline table reads no file in the second phase.
-        if (IsBlock(reader))
+        if (TechnologyIsBlock(reader))
         {
             pAdded->Read(reader);
             m_TableFiles.push_back(CString());
@@ -394,7 +394,7 @@ void CTechnologyDataBase::AddTableModifierKinds(CTechnologyTable& table)
 
 void CTechnologyDataBase::ReadGroupList(CReader& reader)
 {
-    if (!IsBlock(reader))
+    if (!TechnologyIsBlock(reader))
     {
         reader.ReportMalformed();
         return;
@@ -413,7 +413,7 @@ void CTechnologyDataBase::ReadGroupList(CReader& reader)
             rules::LogDuplicateName(reader, name);
         }
         CFixedPoint modifier;
-        if (IsBlock(reader))
+        if (TechnologyIsBlock(reader))
         {
             reader.ReportMalformed();
             reader.SkipToken();

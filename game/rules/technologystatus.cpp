@@ -21,7 +21,7 @@ namespace
 // Research per year between two levels.
 int32_t const COST_PER_YEAR = 250;
 
-CFixedPoint Thousandths(int32_t raw)
+CFixedPoint TechnologyStatusThousandths(int32_t raw)
 {
     CFixedPoint value;
     value.SetUnderlyingValue(raw);
@@ -175,16 +175,16 @@ CFixedPoint CTechnologyStatus::ComputeSizeModifier(int32_t cities)
     static int32_t const SMALL_COUNTRY_FACTORS[] = { 500, 500, 600, 700, 750, 800, 900, 950 };
     if (cities < 8)
     {
-        return Thousandths(SMALL_COUNTRY_FACTORS[cities < 0 ? 0 : cities]);
+        return TechnologyStatusThousandths(SMALL_COUNTRY_FACTORS[cities < 0 ? 0 : cities]);
     }
     CFixedPoint factor = CFixedPoint(cities) / CFixedPoint(8);
     if (factor > CFixedPoint(1))
     {
-        factor = CFixedPoint(1) + (factor - CFixedPoint(1)) * Thousandths(100);
+        factor = CFixedPoint(1) + (factor - CFixedPoint(1)) * TechnologyStatusThousandths(100);
     }
-    if (factor < Thousandths(500))
+    if (factor < TechnologyStatusThousandths(500))
     {
-        return Thousandths(500);
+        return TechnologyStatusThousandths(500);
     }
     return factor > CFixedPoint(2) ? CFixedPoint(2) : factor;
 }
@@ -198,7 +198,7 @@ CFixedPoint CTechnologyStatus::ComputeYearsAheadFactor(CTechnologyTable const& t
         return CFixedPoint(1);
     }
     int32_t const years = pBelow->GetAverageYear() - currentYear;
-    return years > 0 ? CFixedPoint(1) + Thousandths(200) * CFixedPoint(years) : CFixedPoint(1);
+    return years > 0 ? CFixedPoint(1) + TechnologyStatusThousandths(200) * CFixedPoint(years) : CFixedPoint(1);
 }
 
 CFixedPoint CTechnologyStatus::ComputeCost(CTechnologyTable const& table, int32_t level,

@@ -12,12 +12,12 @@
 
 namespace
 {
-char const GAIN_KEY[] = "GAIN";
-char const LOSE_KEY[] = "LOSE";
+char const NUMERIC_EFFECT_GAIN_KEY[] = "GAIN";
+char const NUMERIC_EFFECT_LOSE_KEY[] = "LOSE";
 
 CString Direction(CFixedPoint value)
 {
-    return CString(value >= CFixedPoint() ? GAIN_KEY : LOSE_KEY);
+    return CString(value >= CFixedPoint() ? NUMERIC_EFFECT_GAIN_KEY : NUMERIC_EFFECT_LOSE_KEY);
 }
 
 // A whole-number quantity plus the value, kept within 0 and the largest 32-bit number.

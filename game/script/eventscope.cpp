@@ -16,7 +16,7 @@
 
 namespace
 {
-CCountryTag LookUpTag(char const* text)
+CCountryTag EventScopeLookUpTag(char const* text)
 {
     CCountryDataBase const* const pDataBase = CCountryDataBase::GetInstance();
     return pDataBase != nullptr ? pDataBase->GetTag(text) : CCountryTag();
@@ -91,7 +91,7 @@ void CEventScope::ReadMember(CReader& reader, int key)
     switch (key)
     {
     case KEYWORD_COUNTRY:
-        m_Country = LookUpTag(reader.GetValue().GetText());
+        m_Country = EventScopeLookUpTag(reader.GetValue().GetText());
         break;
     case KEYWORD_SEED:
     {
@@ -160,7 +160,7 @@ CEventTarget::CEventTarget(CToken const& key)
 {
     if (m_nNumber == 0 && key.GetType() == TOKEN_STRING)
     {
-        m_Tag = LookUpTag(key.GetText());
+        m_Tag = EventScopeLookUpTag(key.GetText());
     }
 }
 

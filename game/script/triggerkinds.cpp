@@ -15,17 +15,17 @@ struct SComposite
 };
 
 template<class T>
-std::unique_ptr<CTrigger> Make()
+std::unique_ptr<CTrigger> TriggerKindsMake()
 {
     return std::make_unique<T>();
 }
 
 SComposite const COMPOSITES[] = {
-    {"and", &Make<CAndTrigger>},
-    {"or", &Make<COrTrigger>},
-    {"not", &Make<CNotTrigger>},
-    {"any_neighbor_country", &Make<CAnyNeighborCountryTrigger>},
-    {"any_neighbor_province", &Make<CAnyNeighborProvinceTrigger>},
+    {"and", &TriggerKindsMake<CAndTrigger>},
+    {"or", &TriggerKindsMake<COrTrigger>},
+    {"not", &TriggerKindsMake<CNotTrigger>},
+    {"any_neighbor_country", &TriggerKindsMake<CAnyNeighborCountryTrigger>},
+    {"any_neighbor_province", &TriggerKindsMake<CAnyNeighborProvinceTrigger>},
 };
 } // namespace detail
 

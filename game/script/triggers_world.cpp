@@ -29,7 +29,7 @@ namespace
 {
 using scriptcountry::CountryOf;
 
-CProvince* ScopeProvince(CEventScope const& scope)
+CProvince* WorldTriggerScopeProvince(CEventScope const& scope)
 {
     return ProvinceOfCurrentGame(scope.GetProvince());
 }
@@ -72,7 +72,7 @@ public:
     explicit CProvinceStateTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = scope.GetProvince() != 0 ? ScopeProvince(scope) : nullptr;
+        CProvince const* const pProvince = scope.GetProvince() != 0 ? WorldTriggerScopeProvince(scope) : nullptr;
         return pProvince != nullptr && m_pGet(*pProvince, scope.GetProvince()) == m_bValue;
     }
 
@@ -92,7 +92,7 @@ class CHasCotTrigger : public CBoolTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = scope.GetProvince() != 0 ? ScopeProvince(scope) : nullptr;
+        CProvince const* const pProvince = scope.GetProvince() != 0 ? WorldTriggerScopeProvince(scope) : nullptr;
         return pProvince != nullptr && IsCenterOfTradeLocation(*pProvince);
     }
 };
@@ -105,7 +105,7 @@ public:
     explicit CProvinceAboveTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = scope.GetProvince() != 0 ? ScopeProvince(scope) : nullptr;
+        CProvince const* const pProvince = scope.GetProvince() != 0 ? WorldTriggerScopeProvince(scope) : nullptr;
         return pProvince != nullptr && m_pGet(*pProvince) > GetFixedValue();
     }
 
@@ -120,7 +120,7 @@ public:
     explicit CNativeCountTrigger(FGet pGet) : m_pGet(pGet) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = scope.GetProvince() != 0 ? ScopeProvince(scope) : nullptr;
+        CProvince const* const pProvince = scope.GetProvince() != 0 ? WorldTriggerScopeProvince(scope) : nullptr;
         return pProvince != nullptr && m_pGet(*pProvince) > m_nValue;
     }
 
@@ -133,7 +133,7 @@ class COwnedByTrigger : public CTagTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = scope.GetProvince() != 0 ? ScopeProvince(scope) : nullptr;
+        CProvince const* const pProvince = scope.GetProvince() != 0 ? WorldTriggerScopeProvince(scope) : nullptr;
         if (pProvince == nullptr)
         {
             return false;
@@ -149,7 +149,7 @@ public:
     void Assign(CToken const& value) override { m_Flag = value.GetString(); }
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince* const pProvince = ScopeProvince(scope);
+        CProvince* const pProvince = WorldTriggerScopeProvince(scope);
         return pProvince != nullptr && pProvince->GetFlags().IsFlagSet(m_Flag);
     }
 
@@ -163,7 +163,7 @@ public:
     void Assign(CToken const& value) override { m_pModifier = scriptcountry::FindStaticModifier(value.GetText()); }
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = ScopeProvince(scope);
+        CProvince const* const pProvince = WorldTriggerScopeProvince(scope);
         if (pProvince == nullptr)
         {
             return false;
@@ -193,7 +193,7 @@ public:
     }
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = ScopeProvince(scope);
+        CProvince const* const pProvince = WorldTriggerScopeProvince(scope);
         // An unknown building is in no province.
         return pProvince != nullptr && m_pBuilding != nullptr && pProvince->HasBuilding(m_pBuilding);
     }
@@ -212,7 +212,7 @@ public:
     }
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince const* const pProvince = ScopeProvince(scope);
+        CProvince const* const pProvince = WorldTriggerScopeProvince(scope);
         return pProvince != nullptr && pProvince->GetTradeGoods() == m_pGoods;
     }
 
@@ -239,7 +239,7 @@ class CUnitsInProvinceTrigger : public CIntTrigger
 public:
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince* const pProvince = ScopeProvince(scope);
+        CProvince* const pProvince = WorldTriggerScopeProvince(scope);
         return pProvince != nullptr && pProvince->GetUnits().GetCount() >= m_nValue;
     }
 };
@@ -250,7 +250,7 @@ public:
     CSubUnitsInProvinceTrigger(SubUnitType type, bool navy) : m_eType(type), m_bNavy(navy) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince* const pProvince = ScopeProvince(scope);
+        CProvince* const pProvince = WorldTriggerScopeProvince(scope);
         if (pProvince == nullptr)
         {
             return false;
@@ -287,7 +287,7 @@ public:
     explicit CSomeUnitTrigger(FTest pTest) : m_pTest(pTest) {}
     bool Evaluate(CEventScope& scope) const override
     {
-        CProvince* const pProvince = ScopeProvince(scope);
+        CProvince* const pProvince = WorldTriggerScopeProvince(scope);
         if (pProvince == nullptr)
         {
             return false;

@@ -550,7 +550,7 @@ namespace
 // without its ordinal would otherwise be searched for ever.
 constexpr int32_t MAX_NAME_ORDINAL = 10000;
 
-CText Localised(char const* key)
+CText WarLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key));
 }
@@ -602,14 +602,14 @@ void CWar::GenerateName(bool succession, bool hasCasusBelli)
     CString name;
     for (int32_t ordinal = 1; ordinal <= MAX_NAME_ORDINAL; ++ordinal)
     {
-        CText text = Localised(key);
+        CText text = WarLocalised(key);
         text.Set(CString("FIRST"), AdjectiveOf(first));
         text.Set(CString("SECOND"), AdjectiveOf(second));
         text.Set(CString("TARGET"), AdjectiveOf(target));
         CString order;
         if (ordinal > 1)
         {
-            order = CString(ordinal) + Localised(OrdinalSuffix(ordinal)).GetString() + CString(" ");
+            order = CString(ordinal) + WarLocalised(OrdinalSuffix(ordinal)).GetString() + CString(" ");
         }
         text.Set(CString("ORDER"), order);
         name = text.GetString();

@@ -83,7 +83,7 @@ CString Signed(CFixedPoint value)
     return text + CString(value, 1);
 }
 
-CString Localised(char const* key)
+CString WarScoreLocalised(char const* key)
 {
     return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
 }
@@ -134,7 +134,7 @@ CString CWar::GetBattleScoreDesc(int32_t sign) const
     {
         for (CBattleResult const* pResult : m_Battles)
         {
-            text += Signed(BattleValue(*pResult) * sign) + CString("%: ") + Localised("BATTLE_OF") + CString(" ") +
+            text += Signed(BattleValue(*pResult) * sign) + CString("%: ") + WarScoreLocalised("BATTLE_OF") + CString(" ") +
                     pResult->GetName() + CString("\n");
         }
         return text;
@@ -184,7 +184,7 @@ CString CWar::GetOccupiedScoreDesc(CList<int32_t> const& provinces, CCountryTag 
         }
         if (BlockadedBySide(*pProvince, key, keySide))
         {
-            text += Signed(CFixedPoint(-sign)) + CString("%: ") + Localised("BLOCKADED_PEACE") + CString(" ") +
+            text += Signed(CFixedPoint(-sign)) + CString("%: ") + WarScoreLocalised("BLOCKADED_PEACE") + CString(" ") +
                     pProvince->GetName() + CString("\n");
         }
     }

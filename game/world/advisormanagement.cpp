@@ -27,7 +27,7 @@ constexpr CRandom::EDebugRandom RANDOM_ADVISOR_LOCATION = 3;
 char const ADVISOR_FOLDER[] = "/Advisors/";
 char const ADVISOR_KEY[] = "advisor";
 char const READER_NAME[] = "UNNAMED_SESSION";
-char const UNKNOWN_TAG[] = "XXX";
+char const ADVISOR_MANAGEMENT_UNKNOWN_TAG[] = "XXX";
 
 int32_t GroupOf(CCountry const* pCountry)
 {
@@ -38,7 +38,7 @@ int32_t GroupOf(CCountry const* pCountry)
 // Whether a province has an owner that counts (not none, not "XXX").
 bool HasRealOwner(CProvince const& province)
 {
-    return province.GetOwner().GetID() != 0 && !province.GetOwner().IsTag(UNKNOWN_TAG);
+    return province.GetOwner().GetID() != 0 && !province.GetOwner().IsTag(ADVISOR_MANAGEMENT_UNKNOWN_TAG);
 }
 
 void SendArrival(CAdvisor const& advisor, CProvince const& province)

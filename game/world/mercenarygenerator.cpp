@@ -20,14 +20,14 @@ constexpr CRandom::EDebugRandom RANDOM_MERCENARY_OFFER = 22;
 // Only provinces with a base tax above this offer mercenaries (thousandths).
 constexpr int32_t LEAST_BASE_TAX_RAW = 1;
 
-int32_t Remainder(int32_t value, int32_t divisor)
+int32_t MercenaryGeneratorRemainder(int32_t value, int32_t divisor)
 {
     int32_t rest = value % divisor;
     return rest < 0 ? rest + divisor : rest;
 }
 
 
-int32_t GroupOf(CCountry const* pCountry)
+int32_t MercenaryGeneratorGroupOf(CCountry const* pCountry)
 {
     CTechnologyGroup const* const pGroup = pCountry != nullptr ? pCountry->GetTechnologyGroup() : nullptr;
     return pGroup != nullptr ? pGroup->GetIndex() : 0;
@@ -129,7 +129,7 @@ void CMercenaryGenerator::Update()
             }
             // 2.2.
             CFixedPoint const baseTax = pProvince->GetBaseTax();
-            if (baseTax.GetUnderlyingValue() <= LEAST_BASE_TAX_RAW || GroupOf(pOwner) != group)
+            if (baseTax.GetUnderlyingValue() <= LEAST_BASE_TAX_RAW || MercenaryGeneratorGroupOf(pOwner) != group)
             {
                 continue;
             }
@@ -152,7 +152,7 @@ void CMercenaryGenerator::Update()
                     << "Mercenary weight of province " << static_cast<int>(pProvince->GetID()) << " below 1; 1 is used";
                 divisor = 1;
             }
-            int32_t const score = (weight / CFixedPoint(4) + CFixedPoint(Remainder(draw, divisor))).GetTruncated();
+            int32_t const score = (weight / CFixedPoint(4) + CFixedPoint(MercenaryGeneratorRemainder(draw, divisor))).GetTruncated();
             // 2.7.
             if (score > bestScore)
             {
@@ -213,7 +213,7 @@ void CMercenaryGenerator::CreateMerc(CCountryTag const& tag)
 {
     if (CCountry const* const pCountry = CountryOfCurrentGame(tag))
     {
-        int32_t const group = GroupOf(pCountry);
+        int32_t const group = MercenaryGeneratorGroupOf(pCountry);
         if (GetNoAvailableSubunit(group) > 0)
         {
             m_Offers[static_cast<size_t>(group)].RemoveHead();

@@ -24,7 +24,7 @@
 
 namespace
 {
-char const REBELS_TAG[] = "REB";
+char const REVOLT_MANAGER_REBELS_TAG[] = "REB";
 constexpr CRandom::EDebugRandom RANDOM_REVOLT_CHECK = 27;
 
 // Scores of a neighbour's owner as the new home of a rebel-held province.
@@ -38,12 +38,12 @@ constexpr int32_t SCORE_NEVER = -1;
 CCountryTag RebelsTag()
 {
     CCountryDataBase const* const pCountries = CCountryDataBase::GetInstance();
-    return pCountries != nullptr ? pCountries->GetTag(REBELS_TAG) : CCountryTag();
+    return pCountries != nullptr ? pCountries->GetTag(REVOLT_MANAGER_REBELS_TAG) : CCountryTag();
 }
 
 bool IsRebels(CCountryTag const& tag)
 {
-    return tag.GetID() != 0 && tag.IsTag(REBELS_TAG);
+    return tag.GetID() != 0 && tag.IsTag(REVOLT_MANAGER_REBELS_TAG);
 }
 
 // Whether the country holds the war with the other in its status towards it.

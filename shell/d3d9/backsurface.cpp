@@ -12,7 +12,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "backsurface.cpp", Logging::LEVEL_ERROR);
+Logging backSurfaceLog("code", "backsurface.cpp", Logging::LEVEL_ERROR);
 }
 
 IDirect3DBackSurface::IDirect3DBackSurface(IDirect3DDevice9* pDevice)
@@ -86,7 +86,7 @@ HRESULT IDirect3DBackSurface::UnlockRect()
         }
         catch (std::exception const& Exception)
         {
-            log.error(Exception);
+            backSurfaceLog.error(Exception);
             texture = nullptr;
             pTexture->Release();
             return kKitFailure;

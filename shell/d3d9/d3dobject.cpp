@@ -17,7 +17,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "d3dobject.cpp", Logging::LEVEL_ERROR);
+Logging d3DObjectLog("code", "d3dobject.cpp", Logging::LEVEL_ERROR);
 
 constexpr HRESULT kFailure = -2020;
 
@@ -301,12 +301,12 @@ HRESULT IDirect3DImp::CheckCubeTextures(UINT Adapter)
         GLint nWidth = 0;
         gGL.GetTexLevelParameteriv(GL_PROXY_TEXTURE_CUBE_MAP, 0, GL_TEXTURE_WIDTH, &nWidth);
         nAnswer = nWidth > 0 ? 0 : kFailure;
-        log.info("Cube maps are %s", nAnswer == 0 ? "available" : "no good");
+        d3DObjectLog.info("Cube maps are %s", nAnswer == 0 ? "available" : "no good");
     }
     else
     {
         nAnswer = nPreference != 0 ? 0 : kFailure;
-        log.info("Cube maps forced to %s", nAnswer == 0 ? "available" : "no good");
+        d3DObjectLog.info("Cube maps forced to %s", nAnswer == 0 ? "available" : "no good");
     }
     gSupportsCubeTextures = nAnswer == 0;
     gCubeTextureSupportChecked = true;
@@ -367,7 +367,7 @@ HRESULT IDirect3DImp::GetDeviceCaps(UINT Adapter, D3DDEVTYPE, D3DCAPS9* pCaps)
     int32_t nTextures = std::clamp(nUnits, 0, 8);
     Prefs::me().get("debug", "MaxSimultaneousTextures", nTextures, nTextures, true);
     pCaps->MaxSimultaneousTextures = static_cast<DWORD>(nTextures);
-    log.info("MaxSimultaneousTextures:%d", nTextures);
+    d3DObjectLog.info("MaxSimultaneousTextures:%d", nTextures);
     pCaps->MaxTextureWidth = 2048;
     pCaps->MaxTextureHeight = 2048;
     CardSettings Settings;

@@ -11,7 +11,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "ddsreader.cpp", Logging::LEVEL_ERROR);
+Logging ddsReaderLog("code", "ddsreader.cpp", Logging::LEVEL_ERROR);
 
 constexpr size_t kHeaderBytes = 128;
 constexpr uint32_t DDSD_CAPS = 0x1;
@@ -211,7 +211,7 @@ void ReorderPixels(uint8_t* pLevel, uint32_t nWidth, uint32_t nHeight, uint32_t 
 
 void LogRefusedLayout(SDDSHeader const& H)
 {
-    log.error("DDS pixel layout not read: %u bits, masks red %08X, green %08X, blue %08X, alpha %08X, flags %08X",
+    ddsReaderLog.error("DDS pixel layout not read: %u bits, masks red %08X, green %08X, blue %08X, alpha %08X, flags %08X",
               H.bitCount, H.masks[0], H.masks[1], H.masks[2], H.masks[3], H.formatFlags);
 }
 
@@ -312,7 +312,7 @@ SLayout InterpretHeader(SDDSHeader const& H, size_t nSize, uint32_t nLevelsUsed,
         (H.caps & DDSCAPS_MIPMAP) != 0)
     {
         Layout.levels = std::max(H.mipCount, 1u);
-        log.debug("File has %d mipmaps!", static_cast<int>(Layout.levels));
+        ddsReaderLog.debug("File has %d mipmaps!", static_cast<int>(Layout.levels));
     }
     if (Layout.levels > kMaxDDSLevels)
     {
@@ -408,12 +408,12 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDSCompressed(uint8_t const* pData,
     if (compressed && !bPowers)
     {
         // GL takes compressed levels in power-of-two sizes only.
-        log.error("Attempting to upload non-power of two compressed texture (%ux%u)", H.width, H.height);
+        ddsReaderLog.error("Attempting to upload non-power of two compressed texture (%ux%u)", H.width, H.height);
         Fail("could not parse DDS file", 0);
     }
     if (Layout.faces == 6 && !bPowers && !IsNonPowerOf2TextureAvailable())
     {
-        log.error("Cube maps are not enlarged (%ux%u)", H.width, H.height);
+        ddsReaderLog.error("Cube maps are not enlarged (%ux%u)", H.width, H.height);
         Fail("could not parse DDS file", 0);
     }
     AllocRawData(nSize - kHeaderBytes);
@@ -499,7 +499,7 @@ bool ID3DXStandardTextureImp::ReadTextureFromDDS(uint8_t const* pData, size_t nS
     }
     if (Layout.faces == 6 && !(IsPowerOfTwo(H.width) && IsPowerOfTwo(H.height)) && !IsNonPowerOf2TextureAvailable())
     {
-        log.error("Cube maps are not enlarged (%ux%u)", H.width, H.height);
+        ddsReaderLog.error("Cube maps are not enlarged (%ux%u)", H.width, H.height);
         Fail("could not parse DDS file", 0);
     }
     uint8_t const* const pPixels = pData + kHeaderBytes;

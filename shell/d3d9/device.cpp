@@ -24,7 +24,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "device.cpp", Logging::LEVEL_ERROR);
+Logging deviceLog("code", "device.cpp", Logging::LEVEL_ERROR);
 
 // The game window's context as the kit sees it.
 class CGameDeviceWindow final : public CDeviceWindow
@@ -127,7 +127,7 @@ HRESULT DXVertexShaderImp::loadProgramFromString(char const* pText)
 {
     if (pText == nullptr)
     {
-        log.error("program load failed: no program");
+        deviceLog.error("program load failed: no program");
         return kKitFailure;
     }
     m_Text = pText;
@@ -149,7 +149,7 @@ HRESULT DXVertexShaderImp::loadProgramFromString(char const* pText)
     }
     if (nPosition >= 0 || nError != 0)
     {
-        log.error("program load failed: program compile fail (%u) %s", nError != 0 ? nError : GL_INVALID_OPERATION,
+        deviceLog.error("program load failed: program compile fail (%u) %s", nError != 0 ? nError : GL_INVALID_OPERATION,
                   ProgramErrorText(m_Text.c_str()).c_str());
         // The refused program's name goes back to GL, as a refused fragment program's does.
         gGL.DeleteProgramsARB(1, &m_nProgram);
@@ -236,19 +236,19 @@ HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT XHotSpot, UINT YHotSpot, ID
 {
     if (pCursorBitmap == nullptr)
     {
-        log.error("SetCursorProperties: data inconsistency");
+        deviceLog.error("SetCursorProperties: data inconsistency");
         return kKitFailure;
     }
     D3DSURFACE_DESC Desc{};
     if (pCursorBitmap->GetDesc(&Desc) != 0 || Desc.Format == D3DFMT_A1R5G5B5 || Desc.Format == D3DFMT_A4R4G4B4)
     {
-        log.error("SetCursorProperties: only support 4 byte ARGB right now");
+        deviceLog.error("SetCursorProperties: only support 4 byte ARGB right now");
         return kKitFailure;
     }
     D3DLOCKED_RECT Locked{};
     if (Desc.Width == 0 || Desc.Height == 0 || pCursorBitmap->LockRect(&Locked, nullptr, 0) != 0)
     {
-        log.error("SetCursorProperties: failed getting surface data");
+        deviceLog.error("SetCursorProperties: failed getting surface data");
         return kKitFailure;
     }
     // B, G, R, A in memory become R, G, B, A rows packed at width x 4 bytes.
@@ -274,7 +274,7 @@ HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT XHotSpot, UINT YHotSpot, ID
                                                    static_cast<int32_t>(Desc.Height), static_cast<int32_t>(XHotSpot),
                                                    static_cast<int32_t>(YHotSpot)))
     {
-        log.error("SetCursorProperties: couldn't make a cursor");
+        deviceLog.error("SetCursorProperties: couldn't make a cursor");
         return kKitFailure;
     }
     return 0;
@@ -315,7 +315,7 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* pParameters)
     CKitGLContext* const pContext = m_pWindow->GetContext();
     if (!bOpened || pContext == nullptr)
     {
-        log.error("Device::Reset: no window or context for %ux%u", P.BackBufferWidth, P.BackBufferHeight);
+        deviceLog.error("Device::Reset: no window or context for %ux%u", P.BackBufferWidth, P.BackBufferHeight);
         return kKitFailure;
     }
     SetCurrentContext(pContext);
@@ -391,9 +391,9 @@ HRESULT IDirect3DDeviceImp::CreateTexture(UINT Width, UINT Height, UINT Levels, 
     }
     catch (std::exception const& Exception)
     {
-        log.error("CreateTexture: %ux%u format %u usage %u not made", Width, Height, static_cast<uint32_t>(Format),
+        deviceLog.error("CreateTexture: %ux%u format %u usage %u not made", Width, Height, static_cast<uint32_t>(Format),
                   static_cast<uint32_t>(Usage));
-        log.error(Exception);
+        deviceLog.error(Exception);
         if (pTexture != nullptr)
         {
             pTexture->Release();
@@ -420,7 +420,7 @@ HRESULT IDirect3DDeviceImp::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD F
     {
         std::fputs("exception in CreateVertexBuffer(), buffer not created. Game is likely to crash\n", stderr);
         *ppVertexBuffer = nullptr;
-        log.error(Exception);
+        deviceLog.error(Exception);
         return kKitFailure;
     }
 }
@@ -441,7 +441,7 @@ HRESULT IDirect3DDeviceImp::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMA
     {
         std::fputs("exception in CreateIndexBuffer() - game is likely to crash!\n", stderr);
         *ppIndexBuffer = nullptr;
-        log.error(Exception);
+        deviceLog.error(Exception);
         return kKitFailure;
     }
 }
@@ -516,15 +516,15 @@ HRESULT IDirect3DDeviceImp::GetFrontBufferData(UINT, IDirect3DSurface9* pDestSur
     }
     catch (std::exception const& Exception)
     {
-        log.error("GetFrontBufferData: no backing texture");
-        log.error(Exception);
+        deviceLog.error("GetFrontBufferData: no backing texture");
+        deviceLog.error(Exception);
         return kKitFailure;
     }
     ID3DXStandardTextureImp::MipRecord const& Level = pTexture->Level(0, 0);
     if (Level.data == nullptr)
     {
         // Never read pixels into missing memory.
-        log.error("GetFrontBufferData: the surface has no pixel memory");
+        deviceLog.error("GetFrontBufferData: the surface has no pixel memory");
         return kKitFailure;
     }
     gGL.Flush();
@@ -734,7 +734,7 @@ HRESULT IDirect3DDeviceImp::CreatePixelShader(DWORD const* pFunction, IDirect3DP
     GLenum const nError = MVASK_GL_ERRORS("create GL_FRAGMENT_PROGRAM_ARB");
     if (nPosition >= 0 || nError != 0)
     {
-        log.error("fragment program refused %s", ProgramErrorText(pText).c_str());
+        deviceLog.error("fragment program refused %s", ProgramErrorText(pText).c_str());
         gGL.DeleteProgramsARB(1, &nProgram);
         return kKitFailure;
     }

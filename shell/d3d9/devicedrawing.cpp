@@ -17,7 +17,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "devicedrawing.cpp", Logging::LEVEL_ERROR);
+Logging deviceDrawingLog("code", "devicedrawing.cpp", Logging::LEVEL_ERROR);
 
 constexpr uint32_t kColorWriteEnable = 168;
 constexpr uint32_t kZEnable = 7;
@@ -63,7 +63,7 @@ bool CountPrimitiveVertices(uint32_t nType, uint32_t nCount, uint32_t& nVertexCo
     }
     catch (osExcept const& Exception)
     {
-        log.error(Exception);
+        deviceDrawingLog.error(Exception);
         return false;
     }
 }
@@ -470,7 +470,7 @@ HRESULT dxDeviceDrawing::DrawIndexedPrimitive(uint32_t nType, int32_t nBaseVerte
     }
     catch (osExcept const& Exception)
     {
-        log.error(Exception);
+        deviceDrawingLog.error(Exception);
         return kKitFailure;
     }
 }

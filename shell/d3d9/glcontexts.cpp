@@ -15,7 +15,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "glcontexts.cpp", Logging::LEVEL_ERROR);
+Logging glContextsLog("code", "glcontexts.cpp", Logging::LEVEL_ERROR);
 
 constexpr int32_t kMaxErrorReads = 64;
 constexpr int32_t kLinesBeforeGivingUp = 10;
@@ -101,10 +101,10 @@ void SetSharedContext(CKitGLContext* pContext)
         float fVersion = 0.0f;
         std::sscanf(Number, "%f", &fVersion);
         openGLVersion = std::round(fVersion * 10.0f) / 10.0f;
-        log.info("GlVersion %f", static_cast<double>(openGLVersion));
+        glContextsLog.info("GlVersion %f", static_cast<double>(openGLVersion));
         char const* const pVendor = GLText(GL_VENDOR);
         openGLDriverVendor = std::strstr(pVendor, "Intel") != nullptr ? 1 : 0;
-        log.info("Driver vendor: '%s'\n", pVendor);
+        glContextsLog.info("Driver vendor: '%s'\n", pVendor);
     }
     SetCurrentContext(pPrevious);
 }
@@ -155,7 +155,7 @@ GLenum getGLErrors_(char const* pTag, char const* pFile, int32_t nLine)
         return GL_NO_ERROR;
     }
     std::string const Base = sourceFileBaseName(pFile != nullptr ? pFile : "");
-    log.error("gl has err %s (0x%05X) from %s (%s:%d)", GLErrorString(nFirst), nFirst, pTag != nullptr ? pTag : "",
+    glContextsLog.error("gl has err %s (0x%05X) from %s (%s:%d)", GLErrorString(nFirst), nFirst, pTag != nullptr ? pTag : "",
               Base.c_str(), nLine);
     int32_t nLogged = 1;
     bool bHavePending = false;
@@ -184,7 +184,7 @@ GLenum getGLErrors_(char const* pTag, char const* pFile, int32_t nLine)
             }
             bHavePending = true;
         }
-        log.error("... and %s (0x%05X)", GLErrorString(nError), nError);
+        glContextsLog.error("... and %s (0x%05X)", GLErrorString(nError), nError);
         ++nLogged;
         if (nLogged > kLinesBeforeGivingUp && nError == GL_INVALID_OPERATION)
         {

@@ -15,7 +15,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "imagereaders.cpp", Logging::LEVEL_ERROR);
+Logging imageReadersLog("code", "imagereaders.cpp", Logging::LEVEL_ERROR);
 
 constexpr size_t kTGAHeaderBytes = 18;
 // Larger images are refused before any memory is asked for.
@@ -42,7 +42,7 @@ STGAHeader ParseTGA(uint8_t const* p)
 
 [[noreturn]] void Refuse(char const* pMessage, int32_t nCode)
 {
-    log.error("%s (%d)", pMessage, nCode);
+    imageReadersLog.error("%s (%d)", pMessage, nCode);
     throw osExcept(pMessage, nCode, __FILE__, __LINE__);
 }
 
@@ -217,7 +217,7 @@ SImportedImage ImportBMP(uint8_t const* pData, size_t nSize)
     CBitmap Bitmap(&File);
     if (!Bitmap.HasPixels() || !Bitmap.GetError().IsEmpty())
     {
-        log.error("BMP file not read: %s", Bitmap.GetError().GetCharPtr());
+        imageReadersLog.error("BMP file not read: %s", Bitmap.GetError().GetCharPtr());
         throw osExcept("BMP file not read", 0, __FILE__, __LINE__);
     }
     int32_t const nBits = Bitmap.GetBitsPerPixel();

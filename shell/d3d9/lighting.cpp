@@ -14,7 +14,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "lighting.cpp", 4);
+Logging lightingLog("code", "lighting.cpp", 4);
 
 constexpr uint32_t kSpecularEnable = 29;
 constexpr uint32_t kLighting = 137;
@@ -267,7 +267,7 @@ void dxLighting::UpdateMaterialSource()
     auto const choose = [&](GLenum eNew, char const* pOverrideFormat) {
         if (mode != 0)
         {
-            log.debug(pOverrideFormat, static_cast<int>(mode));
+            lightingLog.debug(pOverrideFormat, static_cast<int>(mode));
         }
         mode = eNew;
     };
@@ -279,7 +279,7 @@ void dxLighting::UpdateMaterialSource()
     }
     else if (emissive == kSourceColor2)
     {
-        log.debug("Emissive source of Color2 unsupported");
+        lightingLog.debug("Emissive source of Color2 unsupported");
     }
 
     uint32_t const specular = m_States[kSpecularSource];
@@ -289,7 +289,7 @@ void dxLighting::UpdateMaterialSource()
     }
     else if (specular == kSourceColor2)
     {
-        log.debug("Specular source of Color2 unsupported");
+        lightingLog.debug("Specular source of Color2 unsupported");
     }
 
     uint32_t const ambient = m_States[kAmbientSource];
@@ -299,7 +299,7 @@ void dxLighting::UpdateMaterialSource()
     }
     else if (ambient == kSourceColor2)
     {
-        log.debug("Ambient source of Color2 unsupported");
+        lightingLog.debug("Ambient source of Color2 unsupported");
     }
 
     uint32_t const diffuse = m_States[kDiffuseSource];
@@ -316,7 +316,7 @@ void dxLighting::UpdateMaterialSource()
     }
     else if (diffuse == kSourceColor2)
     {
-        log.debug("Diffuse source of Color2 unsupported");
+        lightingLog.debug("Diffuse source of Color2 unsupported");
     }
 
     if (mode == 0)

@@ -41,6 +41,18 @@ ID3DXRenderToSurfaceImp::~ID3DXRenderToSurfaceImp()
     device = nullptr;
 }
 
+HRESULT ID3DXRenderToSurfaceImp::GetDesc(D3DXRTS_DESC* pDesc)
+{
+    if (pDesc == nullptr)
+        return D3DERR_INVALIDCALL;
+    pDesc->Width = width;
+    pDesc->Height = height;
+    pDesc->Format = format;
+    pDesc->DepthStencil = depthStencil ? 1 : 0;
+    pDesc->DepthStencilFormat = depthStencilFormat;
+    return 0;
+}
+
 HRESULT ID3DXRenderToSurfaceImp::GetDevice(IDirect3DDevice9** ppDevice)
 {
     if (ppDevice == nullptr)

@@ -42,7 +42,8 @@ public:
 
     MVASK_IUNKNOWN_METHODS
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
-    HRESULT GetDesc(D3DXRTS_DESC*) override { return 0; }
+    // The sizes and formats it was made with; D3DERR_INVALIDCALL for no description.
+    HRESULT GetDesc(D3DXRTS_DESC* pDesc) override;
     // -2020 for a surface without texture, or whose texture is neither a
     // render target nor dynamic (nothing could take the picture).
     HRESULT BeginScene(IDirect3DSurface9* pSurface, D3DVIEWPORT9 const* pViewport) override;

@@ -17,7 +17,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "standardtexture.cpp", Logging::LEVEL_ERROR);
+Logging standardTextureLog("code", "standardtexture.cpp", Logging::LEVEL_ERROR);
 
 uint64_t RoundUpToFour(uint64_t n)
 {
@@ -566,7 +566,7 @@ void ID3DXStandardTextureImp::SurfaceWritten()
     }
     catch (std::exception const& Exception)
     {
-        log.error(Exception);
+        standardTextureLog.error(Exception);
     }
 }
 } // namespace Mvask

@@ -21,7 +21,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "texturebase.cpp", Logging::LEVEL_ERROR);
+Logging textureBaseLog("code", "texturebase.cpp", Logging::LEVEL_ERROR);
 
 GLuint gNextTextureName = 1;
 bool gSystemChecksDone = false;
@@ -132,7 +132,7 @@ bool BasicTexture::CheckContext(CKitGLContext* pContext, bool bCreate)
     }
     catch (std::exception const& Exception)
     {
-        log.error(Exception);
+        textureBaseLog.error(Exception);
         return false;
     }
     contexts.Put(pContext, -1);

@@ -17,7 +17,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "texturefiles.cpp", Logging::LEVEL_ERROR);
+Logging textureFilesLog("code", "texturefiles.cpp", Logging::LEVEL_ERROR);
 
 constexpr size_t kMaxSavePath = 1024;
 
@@ -98,7 +98,7 @@ HRESULT WriteImageFile(char const* pPath, std::vector<uint8_t> const& Header, st
     FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
     if (pFile == nullptr)
     {
-        log.error("Cannot write %s", Temporary.c_str());
+        textureFilesLog.error("Cannot write %s", Temporary.c_str());
         return kKitFailure;
     }
     bool bWritten = std::fwrite(Header.data(), 1, Header.size(), pFile) == Header.size() &&
@@ -106,7 +106,7 @@ HRESULT WriteImageFile(char const* pPath, std::vector<uint8_t> const& Header, st
     bWritten = std::fclose(pFile) == 0 && bWritten;
     if (!bWritten || std::rename(Temporary.c_str(), Path.c_str()) != 0)
     {
-        log.error("Could not save %s", Path.c_str());
+        textureFilesLog.error("Could not save %s", Path.c_str());
         std::remove(Temporary.c_str());
         return kKitFailure;
     }
@@ -299,7 +299,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, void cons
     }
     catch (std::exception const& Exception)
     {
-        Mvask::log.error(Exception);
+        Mvask::textureFilesLog.error(Exception);
         pTexture->Release();
         return Mvask::kKitFailure;
     }
@@ -343,7 +343,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, char const* pSrc
     FILE* const pFile = std::fopen(Mvask::winToMacPathG(pSrcFile), "rb");
     if (pFile == nullptr)
     {
-        Mvask::log.error("Cannot open %s", pSrcFile);
+        Mvask::textureFilesLog.error("Cannot open %s", pSrcFile);
         return Mvask::kKitFailure;
     }
     long const nLength = Mvask::filelength(pFile);
@@ -357,7 +357,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, char const* pSrc
     std::fclose(pFile);
     if (!bRead)
     {
-        Mvask::log.error("Cannot read %s", pSrcFile);
+        Mvask::textureFilesLog.error("Cannot read %s", pSrcFile);
         return Mvask::kKitFailure;
     }
     return D3DXCreateTextureFromFileInMemoryEx(pDevice, Bytes.data(), static_cast<UINT>(Bytes.size()), Width, Height,

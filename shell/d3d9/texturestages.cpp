@@ -15,17 +15,17 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "texturestages.cpp", Logging::LEVEL_ERROR);
+Logging textureStagesLog("code", "texturestages.cpp", Logging::LEVEL_ERROR);
 
 GLenum const gAllTexTypes[] = {GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, 0};
 // The enabled target of a unit whose state is not known.
 constexpr GLenum kUnknownTarget = 0xFFFFFFFFu;
 
 // Render states.
-constexpr uint32_t kZEnable = 7;
+constexpr uint32_t kTextureStagesZEnable = 7;
 constexpr uint32_t kFillMode = 8;
 constexpr uint32_t kShadeMode = 9;
-constexpr uint32_t kZWriteEnable = 14;
+constexpr uint32_t kTextureStagesZWriteEnable = 14;
 constexpr uint32_t kAlphaTestEnable = 15;
 constexpr uint32_t kSrcBlend = 19;
 constexpr uint32_t kDestBlend = 20;
@@ -50,7 +50,7 @@ constexpr uint32_t kTextureFactor = 60;
 constexpr uint32_t kFogVertexMode = 140;
 constexpr uint32_t kNormalizeNormals = 143;
 constexpr uint32_t kPointSize = 154;
-constexpr uint32_t kColorWriteEnable = 168;
+constexpr uint32_t kTextureStagesColorWriteEnable = 168;
 constexpr uint32_t kScissorTestEnable = 174;
 
 // Texture-stage states and values.
@@ -94,7 +94,7 @@ float BitsAsFloat(uint32_t nBits)
     return value;
 }
 
-void ColourToFloats(uint32_t nColour, float* pOut)
+void TextureStagesColourToFloats(uint32_t nColour, float* pOut)
 {
     pOut[0] = ((nColour >> 16) & 0xFF) / 255.0f;
     pOut[1] = ((nColour >> 8) & 0xFF) / 255.0f;
@@ -232,10 +232,10 @@ dxTextureStages::dxTextureStages()
         s.sampler = DXGLTextureState{1, 1, 0, 0.0f, 1, 1};
     }
     uint32_t* const states = m_State.renderStates;
-    states[kZEnable] = 1;
+    states[kTextureStagesZEnable] = 1;
     states[kFillMode] = 3;
     states[kShadeMode] = 2;
-    states[kZWriteEnable] = 1;
+    states[kTextureStagesZWriteEnable] = 1;
     states[kSrcBlend] = 2;
     states[kDestBlend] = 1;
     states[kCullMode] = 3;
@@ -251,7 +251,7 @@ dxTextureStages::dxTextureStages()
     states[kStencilWriteMask] = 0xFFFFFFFFu;
     states[kTextureFactor] = 0xFFFFFFFFu;
     states[kPointSize] = FloatBits(1.0f);
-    states[kColorWriteEnable] = 0xF;
+    states[kTextureStagesColorWriteEnable] = 0xF;
     for (float& component : m_State.textureFactor)
     {
         component = 1.0f;
@@ -315,7 +315,7 @@ int32_t dxTextureStages::SetState(uint32_t nState, uint32_t nValue)
     CountGLCall("SetRenderState");
     switch (nState)
     {
-    case kZEnable:
+    case kTextureStagesZEnable:
         Switch(GL_DEPTH_TEST, nValue != 0);
         return 0;
     case kFillMode:
@@ -324,7 +324,7 @@ int32_t dxTextureStages::SetState(uint32_t nState, uint32_t nValue)
     case kShadeMode:
         gGL.ShadeModel(nValue == 1 ? GL_FLAT : GL_SMOOTH);
         return 0;
-    case kZWriteEnable:
+    case kTextureStagesZWriteEnable:
         gGL.DepthMask(nValue != 0 ? GL_TRUE : GL_FALSE);
         return 0;
     case kAlphaTestEnable:
@@ -383,7 +383,7 @@ int32_t dxTextureStages::SetState(uint32_t nState, uint32_t nValue)
     case kFogColor:
     {
         float colour[4];
-        ColourToFloats(nValue, colour);
+        TextureStagesColourToFloats(nValue, colour);
         gGL.Fogfv(GL_FOG_COLOR, colour);
         return 0;
     }
@@ -430,7 +430,7 @@ int32_t dxTextureStages::SetState(uint32_t nState, uint32_t nValue)
         gGL.StencilMask(nValue);
         return 0;
     case kTextureFactor:
-        ColourToFloats(nValue, m_State.textureFactor);
+        TextureStagesColourToFloats(nValue, m_State.textureFactor);
         for (SStage& stage : m_State.stages)
         {
             if (stage.colorArg1 == kArgTFactor || stage.colorArg2 == kArgTFactor || stage.alphaArg1 == kArgTFactor ||
@@ -452,7 +452,7 @@ int32_t dxTextureStages::SetState(uint32_t nState, uint32_t nValue)
     case kPointSize:
         gGL.PointSize(BitsAsFloat(nValue));
         return 0;
-    case kColorWriteEnable:
+    case kTextureStagesColorWriteEnable:
         gGL.ColorMask((nValue & 1) ? GL_TRUE : GL_FALSE, (nValue & 2) ? GL_TRUE : GL_FALSE,
                       (nValue & 4) ? GL_TRUE : GL_FALSE, (nValue & 8) ? GL_TRUE : GL_FALSE);
         return 0;
@@ -468,10 +468,10 @@ int32_t dxTextureStages::GetState(uint32_t nState, uint32_t* pValue) const
 {
     switch (nState)
     {
-    case kZEnable:
+    case kTextureStagesZEnable:
     case kFillMode:
     case kShadeMode:
-    case kZWriteEnable:
+    case kTextureStagesZWriteEnable:
     case kAlphaTestEnable:
     case kSrcBlend:
     case kDestBlend:
@@ -495,7 +495,7 @@ int32_t dxTextureStages::GetState(uint32_t nState, uint32_t* pValue) const
     case kFogVertexMode:
     case kNormalizeNormals:
     case kPointSize:
-    case kColorWriteEnable:
+    case kTextureStagesColorWriteEnable:
     case kScissorTestEnable:
         if (pValue != nullptr)
         {
@@ -515,7 +515,7 @@ int32_t dxTextureStages::SetState(uint32_t nStage, uint32_t nType, uint32_t nVal
         {
             return 0;
         }
-        log.warn("Set state on too high of texture stage! %d\n", static_cast<int>(nStage));
+        textureStagesLog.warn("Set state on too high of texture stage! %d\n", static_cast<int>(nStage));
         return kKitFailure;
     }
     SStage& stage = m_State.stages[nStage];
@@ -596,7 +596,7 @@ void dxTextureStages::SetTexture(uint32_t nStage, dxStageTexture* pTexture)
 {
     if (nStage >= m_nUnits || nStage >= kStageCount)
     {
-        log.warn("Set texture on too high stage! %d\n", static_cast<int>(nStage));
+        textureStagesLog.warn("Set texture on too high stage! %d\n", static_cast<int>(nStage));
         return;
     }
     CountGLCall("pre-SetTexture");
@@ -776,7 +776,7 @@ void dxTextureStages::UpdateStage(uint32_t nStage, bool bForce)
     }
     if (nStage >= m_nUnits || nStage >= kStageCount)
     {
-        log.warn("Update state on too high texture stage! %d\n", static_cast<int>(nStage));
+        textureStagesLog.warn("Update state on too high texture stage! %d\n", static_cast<int>(nStage));
         return;
     }
     SStage& stage = m_State.stages[nStage];
@@ -1049,7 +1049,7 @@ void dxTextureStages::Push()
 {
     if (m_nSaveDepth >= kSaveDepth)
     {
-        log.error("push() called when stack full");
+        textureStagesLog.error("push() called when stack full");
         return;
     }
     gGL.PushAttrib(0xC67A8);
@@ -1064,7 +1064,7 @@ void dxTextureStages::Pop()
 {
     if (m_nSaveDepth == 0)
     {
-        log.error("pop() called on empty stack");
+        textureStagesLog.error("pop() called on empty stack");
         return;
     }
     ReleaseBoundTextures();

@@ -168,7 +168,7 @@ bool PlaceCells(std::vector<SRendered> const& Rendered, int32_t nWidth, int32_t 
     return true;
 }
 
-std::string Lower(std::string Text)
+std::string FontLower(std::string Text)
 {
     for (char& c : Text)
     {
@@ -184,7 +184,7 @@ bool ChooseFont(char const* pFaceName, int32_t nHeight, bool bItalic, SFontChoic
     {
         return false;
     }
-    std::string Name = Lower(std::string(pFaceName, strnlen(pFaceName, 1023)));
+    std::string Name = FontLower(std::string(pFaceName, strnlen(pFaceName, 1023)));
     Choice = SFontChoice();
     if (Name.size() >= 5 && Name.compare(Name.size() - 5, 5, " bold") == 0)
     {

@@ -8,7 +8,7 @@ namespace Mvask
 {
 namespace
 {
-bool IsSpace(uint8_t c)
+bool FontLayoutIsSpace(uint8_t c)
 {
     return std::isspace(c) != 0;
 }
@@ -34,7 +34,7 @@ public:
         for (int32_t i = 0; i < m_nCount; ++i)
         {
             uint8_t const c = m_pText[i];
-            if (!IsSpace(c) && c >= 32)
+            if (!FontLayoutIsSpace(c) && c >= 32)
             {
                 nFirst = nFirst < 0 ? i : nFirst;
                 nLast = i;
@@ -88,7 +88,7 @@ public:
                     m_Out.m_Lines.push_back(SFontLine{-1, 0, 0});
                     continue;
                 }
-                if (IsSpace(c))
+                if (FontLayoutIsSpace(c))
                 {
                     continue;
                 }
@@ -108,7 +108,7 @@ public:
             {
                 continue;
             }
-            if (!IsSpace(c))
+            if (!FontLayoutIsSpace(c))
             {
                 nWordStart = nWordStart < 0 ? i : nWordStart;
                 nWordEnd = i;
@@ -150,7 +150,7 @@ public:
                         m_Out.m_Lines.push_back(SFontLine{-1, 0, 0});
                         continue;
                     }
-                    if (IsSpace(c))
+                    if (FontLayoutIsSpace(c))
                     {
                         continue;
                     }
@@ -176,7 +176,7 @@ public:
             {
                 continue;
             }
-            if (IsSpace(c))
+            if (FontLayoutIsSpace(c))
             {
                 nSpaces += Advance(i);
                 continue;
@@ -209,7 +209,7 @@ STextLayout LayoutText(FontGlyphs const& Glyphs, int32_t nLineMetric, char const
     for (int32_t i = 0; i < nCount; ++i)
     {
         uint8_t const c = pBytes[i];
-        if (IsSpace(c))
+        if (FontLayoutIsSpace(c))
         {
             nRun = 0;
         }

@@ -22,7 +22,7 @@ constexpr uint32_t kMaxWalkVisits = 1000000;
 // The most corners a 16-bit index list holds.
 constexpr uint64_t kMaxCorners16 = 65535;
 
-void Line(char const* pText)
+void MeshLoadLine(char const* pText)
 {
     std::fprintf(stderr, "%s\n", pText);
 }
@@ -47,7 +47,7 @@ std::pair<uint8_t const*, size_t> Member(IDirectXFileData* pData, char const* pN
     void* pValue = nullptr;
     if (pData->GetData(pName, &nSize, &pValue) != 0 || nSize < nMinimum || (nSize > 0 && pValue == nullptr))
     {
-        Line(pFailure);
+        MeshLoadLine(pFailure);
         Fail();
     }
     return {static_cast<uint8_t const*>(pValue), nSize};
@@ -158,19 +158,19 @@ void ReadMaterial(IDirectXFileData* pMaterial, SMaterial& Result)
     }
     if (nResult != 0)
     {
-        Line("GetNextObject() for Material failed");
+        MeshLoadLine("GetNextObject() for Material failed");
         Fail();
     }
     if (TemplateNameOf(pChild) != "TextureFilename")
     {
-        Line("Child of Material is not a texture!!! Add some code here");
+        MeshLoadLine("Child of Material is not a texture!!! Add some code here");
         Fail();
     }
     DWORD nSize = 0;
     void* pValue = nullptr;
     if (static_cast<IDirectXFileData*>(pChild)->GetData(nullptr, &nSize, &pValue) != 0)
     {
-        Line("GetData() for TextureFilename failed");
+        MeshLoadLine("GetData() for TextureFilename failed");
         Fail();
     }
     char const* const pText = static_cast<char const*>(pValue);
@@ -188,7 +188,7 @@ void IntermediateMeshData::ReadMaterialsIn(IDirectXFileData* pList, uint32_t nMa
         if (nResult != 0)
         {
             // A list that names materials it does not hold cannot be drawn.
-            Line(nResult == DXFILEERR_NOMOREOBJECTS ? "Too few materials in material list!!!"
+            MeshLoadLine(nResult == DXFILEERR_NOMOREOBJECTS ? "Too few materials in material list!!!"
                                                     : "Failed reading child object from material list!!!");
             Fail();
         }
@@ -196,7 +196,7 @@ void IntermediateMeshData::ReadMaterialsIn(IDirectXFileData* pList, uint32_t nMa
         if (Name != "Material")
         {
             std::string const Text = "Unrecognized material list child: '" + Name + "'";
-            Line(Text.c_str());
+            MeshLoadLine(Text.c_str());
             continue;
         }
         SMaterial Material;
@@ -205,7 +205,7 @@ void IntermediateMeshData::ReadMaterialsIn(IDirectXFileData* pList, uint32_t nMa
     }
     if (pList->GetNextObject(&pChild) == 0)
     {
-        Line("Warning: Too many materials in material list!!!");
+        MeshLoadLine("Warning: Too many materials in material list!!!");
     }
 }
 
@@ -256,7 +256,7 @@ void IntermediateMeshData::ReadMeshIn(IDirectXFileData* pMesh)
             uint32_t const nCount = U32(Count.first);
             if (nCount != nVertices)
             {
-                Line("Error: number of texture coords different than number of vertices");
+                MeshLoadLine("Error: number of texture coords different than number of vertices");
             }
             auto const Coords = Member(pChild, "textureCoords", "GetData() 2 for MeshTextureCoords failed", 0);
             // Every vertex takes its coordinates by its own index.
@@ -303,7 +303,7 @@ void IntermediateMeshData::PreprocessAndTriangulizeFaces()
 {
     if (m_RawFaceNormals.size() != m_RawFaces.size())
     {
-        Line("Error: not all faces have normals!");
+        MeshLoadLine("Error: not all faces have normals!");
         Fail();
     }
     m_Triangles.clear();
@@ -316,7 +316,7 @@ void IntermediateMeshData::PreprocessAndTriangulizeFaces()
         std::vector<uint32_t> const& Normals = m_RawFaceNormals[k];
         if (Normals.size() != Face.size())
         {
-            Line("Error: different count of normal indexes and face indexes in face!");
+            MeshLoadLine("Error: different count of normal indexes and face indexes in face!");
             Fail();
         }
         // A face needs three corners, and every index something to point at.
@@ -404,7 +404,7 @@ void IntermediateMeshData::MergeFromMeshes(std::vector<std::unique_ptr<Intermedi
             std::snprintf(Text, sizeof(Text),
                           "Number of texcoords different than number of verticas in mesh %d. It's gonna crash!",
                           static_cast<int>(n));
-            Line(Text);
+            MeshLoadLine(Text);
         }
         if (bAnyMaterials && !Mesh.m_bHasMaterialList)
         {
@@ -412,7 +412,7 @@ void IntermediateMeshData::MergeFromMeshes(std::vector<std::unique_ptr<Intermedi
                           "Number of faces different than number of face material indexes in mesh %d. It's gonna "
                           "crash!",
                           static_cast<int>(n));
-            Line(Text);
+            MeshLoadLine(Text);
         }
         uint32_t const nPositionBase = static_cast<uint32_t>(m_Positions.size());
         uint32_t const nNormalBase = static_cast<uint32_t>(m_Normals.size());
@@ -523,7 +523,7 @@ void IntermediateMeshData::RemoveUnusedMaterials()
 {
     if (!m_bHasSubsets)
     {
-        Line("Not enough data to remove unused materials, create subsets first");
+        MeshLoadLine("Not enough data to remove unused materials, create subsets first");
         return;
     }
     size_t nKept = 0;
@@ -677,7 +677,7 @@ void ID3DXMeshImp::LoadFile_x(std::string const& Path)
         if (Found.empty())
         {
             std::string const Text = "No meshes in file '" + Path + "' in LoadFile_x()";
-            Line(Text.c_str());
+            MeshLoadLine(Text.c_str());
             Fail();
         }
         for (SFoundMesh const& Mesh : Found)

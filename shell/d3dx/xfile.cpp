@@ -20,7 +20,7 @@ namespace Mvask
 {
 namespace
 {
-void Line(char const* pText)
+void XFileLine(char const* pText)
 {
     std::fprintf(stderr, "%s\n", pText);
 }
@@ -434,12 +434,12 @@ QORNXFileTemplate::Measure QORNXFileTemplate::MeasureMembers(uint8_t const* pDat
                 int32_t const nNamed = GetIndexOfMember(Dimension.m_MemberName.c_str());
                 if (nNamed < 0 || static_cast<size_t>(nNamed) >= nMember || !m_Members[nNamed].IsInteger())
                 {
-                    Line("Crash: Couldn't determine array size in .x file template");
+                    XFileLine("Crash: Couldn't determine array size in .x file template");
                     return MEASURE_FAILED;
                 }
                 if (Offsets[nNamed] + 4 > nSize)
                 {
-                    Line("Crash: No data provided in GenericXFileReader:1240");
+                    XFileLine("Crash: No data provided in GenericXFileReader:1240");
                     return MEASURE_FAILED;
                 }
                 nDimension = Read32(pData + Offsets[nNamed]);
@@ -494,7 +494,7 @@ QORNXFileTemplate::Measure QORNXFileTemplate::MeasureMembers(uint8_t const* pDat
                 void const* const pEnd = nAt < nSize ? std::memchr(pData + nAt, 0, nSize - nAt) : nullptr;
                 if (pEnd == nullptr)
                 {
-                    Line("Crash: No data provided in GenericXFileReader:1291");
+                    XFileLine("Crash: No data provided in GenericXFileReader:1291");
                     return MEASURE_FAILED;
                 }
                 nMemberSize += static_cast<size_t>(static_cast<uint8_t const*>(pEnd) - (pData + nAt)) + 1;
@@ -811,7 +811,7 @@ HRESULT IDirectXFileDataImp::GetData(char const* szMember, DWORD* pcbSize, void*
     }
     if (static_cast<size_t>(nIndex) >= Sizes.size() || Offsets[nIndex] + Sizes[nIndex] > m_Data.size())
     {
-        Line("Internal inconsistency!! object has less data than is needed for members!!!");
+        XFileLine("Internal inconsistency!! object has less data than is needed for members!!!");
         return DXFILEERR_BADVALUE;
     }
     *pcbSize = static_cast<DWORD>(Sizes[nIndex]);
@@ -918,7 +918,7 @@ HRESULT IDirectXFileDataImp::ReadFromFile(IDirectXFileEnumObjectImp& Enum, int32
     {
         std::string const Text = "Template '" + m_TemplateName +
                                  "' not found while reading .x file - don't know how to interpret data object";
-        Line(Text.c_str());
+        XFileLine(Text.c_str());
         return kFailure;
     }
     if (Enum.IsText())
@@ -941,7 +941,7 @@ HRESULT IDirectXFileDataImp::ReadFromFile(IDirectXFileEnumObjectImp& Enum, int32
     if (pTemplate->m_eRestriction == QORNXFileTemplate::RESTRICTION_CLOSED &&
         (!Enum.PeekToken(Token) || Token.m_nCode != TOKEN_CBRACE))
     {
-        Line("Warning: data objects contained in data object described by template as closed");
+        XFileLine("Warning: data objects contained in data object described by template as closed");
     }
     while (true)
     {
@@ -1009,7 +1009,7 @@ HRESULT IDirectXFileDataImp::ReadFromFile(IDirectXFileEnumObjectImp& Enum, int32
             }
             if (pFound == nullptr)
             {
-                Line("Referenced object not found while reading .x file!!!");
+                XFileLine("Referenced object not found while reading .x file!!!");
                 return kFailure;
             }
             pChild = static_cast<IDirectXFileDataImp*>(pFound);
@@ -1022,7 +1022,7 @@ HRESULT IDirectXFileDataImp::ReadFromFile(IDirectXFileEnumObjectImp& Enum, int32
         if (pTemplate->m_eRestriction != QORNXFileTemplate::RESTRICTION_OPEN &&
             !pTemplate->AllowedContainedObject(pChild->m_TemplateName))
         {
-            Line("Warning: contained data object is forbidden by template definition");
+            XFileLine("Warning: contained data object is forbidden by template definition");
         }
         m_Children.push_back(pChild);
         m_ChildIsReference.push_back(bReference);

@@ -10,15 +10,15 @@ namespace Mvask
 {
 namespace
 {
-constexpr size_t kMaxPath = 1023;
+constexpr size_t kXFileTokensMaxPath = 1023;
 constexpr size_t kMaxValueText = 1023;
 
-void Line(char const* pText)
+void XFileTokensLine(char const* pText)
 {
     std::fprintf(stderr, "%s\n", pText);
 }
 
-bool IsSpace(uint8_t c)
+bool XFileTokensIsSpace(uint8_t c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -28,7 +28,7 @@ bool IsDigit(uint8_t c)
     return c >= '0' && c <= '9';
 }
 
-bool IsWordStart(uint8_t c)
+bool XFileTokensIsWordStart(uint8_t c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -125,7 +125,7 @@ HRESULT IDirectXFileEnumObjectImp::LoadFile(char const* pPath)
     {
         return DXFILEERR_FILENOTFOUND;
     }
-    std::string Path(pPath, strnlen(pPath, kMaxPath));
+    std::string Path(pPath, strnlen(pPath, kXFileTokensMaxPath));
     for (char& c : Path)
     {
         c = c == '\\' ? '/' : c;
@@ -195,7 +195,7 @@ HRESULT IDirectXFileEnumObjectImp::AnalyzeHeader()
     }
     if (m_bCompressed)
     {
-        Line("Add handling of compressed X files to X file loader in QORN");
+        XFileTokensLine("Add handling of compressed X files to X file loader in QORN");
         return DXFILEERR_BADFILETYPE;
     }
     m_bEndOrError = false;
@@ -254,7 +254,7 @@ bool IDirectXFileEnumObjectImp::ReadBinaryToken(XFileToken& Token)
     auto Cut = [this](int32_t nPlace) {
         char Text[64];
         std::snprintf(Text, sizeof(Text), "Unexpected end of file (%d)!", nPlace);
-        Line(Text);
+        XFileTokensLine(Text);
         Fail();
         return false;
     };
@@ -298,7 +298,7 @@ bool IDirectXFileEnumObjectImp::ReadBinaryToken(XFileToken& Token)
             {
                 std::string const Text =
                     "Unexpected token as terminator in TOKEN_STRING: '" + XTokenName(nTerminator) + "'";
-                Line(Text.c_str());
+                XFileTokensLine(Text.c_str());
             }
         }
         break;
@@ -376,7 +376,7 @@ bool IDirectXFileEnumObjectImp::ReadBinaryToken(XFileToken& Token)
         {
             break;
         }
-        Line("Unknown token in ReadToken()");
+        XFileTokensLine("Unknown token in ReadToken()");
         Fail();
         return false;
     }
@@ -389,7 +389,7 @@ bool IDirectXFileEnumObjectImp::SkipSpaceAndComments()
     while (m_nPosition < m_Source.size())
     {
         uint8_t const c = m_Source[m_nPosition];
-        if (IsSpace(c))
+        if (XFileTokensIsSpace(c))
         {
             ++m_nPosition;
         }
@@ -540,14 +540,14 @@ bool IDirectXFileEnumObjectImp::ReadTextToken(XFileToken& Token)
         }
         if (!m_Expected[TOKEN_INTEGER_LIST] && !m_Expected[TOKEN_FLOAT_LIST])
         {
-            Line("Wrong number of expected tokens while reading the text file!!!");
+            XFileTokensLine("Wrong number of expected tokens while reading the text file!!!");
         }
         return false;
     }
-    if (IsWordStart(c))
+    if (XFileTokensIsWordStart(c))
     {
         size_t nEnd = m_nPosition;
-        while (nEnd < m_Source.size() && (IsWordStart(m_Source[nEnd]) || IsDigit(m_Source[nEnd])))
+        while (nEnd < m_Source.size() && (XFileTokensIsWordStart(m_Source[nEnd]) || IsDigit(m_Source[nEnd])))
         {
             ++nEnd;
         }
@@ -586,7 +586,7 @@ bool IDirectXFileEnumObjectImp::ReadTextValue(std::string& Value)
             ++m_nPosition;
             return true;
         }
-        if (IsSpace(c) || c == '#' || c == '/')
+        if (XFileTokensIsSpace(c) || c == '#' || c == '/')
         {
             if (!SkipSpaceAndComments())
             {
@@ -619,7 +619,7 @@ bool IDirectXFileEnumObjectImp::ReadListToken(uint16_t nKind, uint32_t nCount, X
     {
         if (nCount >= 2)
         {
-            Line("No idea how to read list of strings - .x file docs omit that fact. Maybe you can add it as you "
+            XFileTokensLine("No idea how to read list of strings - .x file docs omit that fact. Maybe you can add it as you "
                  "seem to have the data file ready for debug");
             return false;
         }

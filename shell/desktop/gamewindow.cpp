@@ -13,7 +13,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "gamewindow.cpp", Logging::LEVEL_ERROR);
+Logging gameWindowLog("code", "gamewindow.cpp", Logging::LEVEL_ERROR);
 
 constexpr int32_t DEFAULT_DEPTH_BITS = 24;
 constexpr int32_t DEFAULT_STENCIL_BITS = 8;
@@ -241,7 +241,7 @@ bool BasicHWNDImpOBJC::prepareScreenStateForUse(ScreenState& State, int32_t nDis
         }
         if (!bFound)
         {
-            log.error(osExcept("Cannot find a fullscreen display mode!", -1, __FILE__, __LINE__));
+            gameWindowLog.error(osExcept("Cannot find a fullscreen display mode!", -1, __FILE__, __LINE__));
             return false;
         }
         State.mHasFullMode = true;
@@ -254,7 +254,7 @@ bool BasicHWNDImpOBJC::prepareScreenStateForUse(ScreenState& State, int32_t nDis
     {
         if (State.mWide <= 0 || State.mHigh <= 0)
         {
-            log.error("A window needs a size: %d x %d", State.mWide, State.mHigh);
+            gameWindowLog.error("A window needs a size: %d x %d", State.mWide, State.mHigh);
             return false;
         }
         State.mColorBits = m_pDisplays->GetCurrentMode(nDisplay).m_nBitsPerPixel;
@@ -282,13 +282,13 @@ bool BasicHWNDImpOBJC::resetToState(ScreenState const& State, int32_t nDisplay)
     }
     else
     {
-        log.info("creating window...");
+        gameWindowLog.info("creating window...");
         bDone = makeToState(Wanted, nDisplay);
     }
     if (!bDone)
     {
         // The window and the state in force stay as they were.
-        log.error("The screen could not be set to %d x %d (%s); the previous window stays.", State.mWide,
+        gameWindowLog.error("The screen could not be set to %d x %d (%s); the previous window stays.", State.mWide,
                   State.mHigh, State.mFullscreen ? "full screen" : "windowed");
         return false;
     }
@@ -298,7 +298,7 @@ bool BasicHWNDImpOBJC::resetToState(ScreenState const& State, int32_t nDisplay)
     {
         if (m_Now.mWide > SMALL_WINDOW)
         {
-            log.info("make visible...");
+            gameWindowLog.info("make visible...");
             SDL_ShowWindow(m_pWindow);
             SDL_RaiseWindow(m_pWindow);
             m_nFlags |= VISIBLE_STYLE;
@@ -337,13 +337,13 @@ bool BasicHWNDImpOBJC::makeToState(ScreenState& State, int32_t nDisplay)
             pContext = SDL_GL_CreateContext(pWindow);
             if (pContext == nullptr)
             {
-                log.info("Unable to create OpenGL context: %s", SDL_GetError());
+                gameWindowLog.info("Unable to create OpenGL context: %s", SDL_GetError());
                 SDL_DestroyWindow(pWindow);
             }
         }
         else
         {
-            log.info("Unable to find a pixel format matching these specifications: %s", SDL_GetError());
+            gameWindowLog.info("Unable to find a pixel format matching these specifications: %s", SDL_GetError());
         }
         if (pContext != nullptr)
         {
@@ -364,7 +364,7 @@ bool BasicHWNDImpOBJC::changeToState(ScreenState const& State, int32_t nDisplay)
 {
     if (State.mFullscreen)
     {
-        log.info("altering for inState->mFullscreen...");
+        gameWindowLog.info("altering for inState->mFullscreen...");
         if (State.mHasFullMode)
         {
             SDL_DisplayMode Mode{};
@@ -373,21 +373,21 @@ bool BasicHWNDImpOBJC::changeToState(ScreenState const& State, int32_t nDisplay)
             Mode.refresh_rate = State.mFullMode.m_nRefreshRate;
             if (SDL_SetWindowDisplayMode(m_pWindow, &Mode) != 0)
             {
-                log.error("Unable to change inDisplay mode. %s", SDL_GetError());
+                gameWindowLog.error("Unable to change inDisplay mode. %s", SDL_GetError());
                 return false;
             }
         }
         if (SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN) != 0)
         {
-            log.error("Unable to capture displays. %s", SDL_GetError());
+            gameWindowLog.error("Unable to capture displays. %s", SDL_GetError());
             return false;
         }
         return true;
     }
-    log.info("altering for windowed...");
+    gameWindowLog.info("altering for windowed...");
     if (SDL_SetWindowFullscreen(m_pWindow, 0) != 0)
     {
-        log.error("Unable to leave full screen. %s", SDL_GetError());
+        gameWindowLog.error("Unable to leave full screen. %s", SDL_GetError());
         return false;
     }
     SDL_SetWindowSize(m_pWindow, State.mWide, State.mHigh);
@@ -404,7 +404,7 @@ void BasicHWNDImpOBJC::resetOpenGL(ScreenState const& State)
     }
     SDL_GL_MakeCurrent(m_pWindow, m_pContext);
     SDL_GL_SetSwapInterval(State.mForceSync ? 1 : 0);
-    log.info("gl reset...");
+    gameWindowLog.info("gl reset...");
     glFrontFace(GL_CW);
     glViewport(0, 0, State.mWide, State.mHigh);
     glMatrixMode(GL_PROJECTION);
@@ -427,7 +427,7 @@ void BasicHWNDImpOBJC::resetOpenGL(ScreenState const& State)
     }
     glClear(nClear);
     SDL_GL_SwapWindow(m_pWindow);
-    log.info("done.");
+    gameWindowLog.info("done.");
 }
 
 void BasicHWNDImpOBJC::releaseSurface(SDL_Window* pWindow, void* pContext)
@@ -450,7 +450,7 @@ void BasicHWNDImpOBJC::startTemporaryWindowedMode()
 {
     if (m_nStateUsed >= STATE_STACK_SIZE)
     {
-        log.error("push() called when stack full");
+        gameWindowLog.error("push() called when stack full");
         return;
     }
     for (int32_t i = m_nStateUsed; i > 0; --i)
@@ -475,7 +475,7 @@ void BasicHWNDImpOBJC::doneTemporaryWindowedMode()
 {
     if (m_nStateUsed <= 0)
     {
-        log.error("pop() called on empty stack");
+        gameWindowLog.error("pop() called on empty stack");
         return;
     }
     ScreenState const Top = m_StateStack[0];

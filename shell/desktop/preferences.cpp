@@ -20,7 +20,7 @@ constexpr char USER_FILE[] = "preferences.txt";
 constexpr char DEFAULTS_FILE[] = "defaults.txt";
 constexpr size_t NUMBER_BUFFER = 20;
 
-Logging log("code", "preferences.cpp", Logging::LEVEL_ERROR);
+Logging preferencesLog("code", "preferences.cpp", Logging::LEVEL_ERROR);
 
 std::string JoinPath(std::string const& Folder, char const* pName)
 {
@@ -71,7 +71,7 @@ void Prefs::Reset()
 {
     Instance().reset();
     // This unit's own level comes from the files read next.
-    log.Reset();
+    preferencesLog.Reset();
 }
 
 void Prefs::setDefaultsFilename(std::string const& Path)
@@ -79,7 +79,7 @@ void Prefs::setDefaultsFilename(std::string const& Path)
     m_DefaultsFilename = Path;
     if (!m_pFiles->Defaults.Load(Path) && !m_pFiles->Defaults.IsEmpty())
     {
-        log.warn("Parts of %s could not be read and were skipped", Path.c_str());
+        preferencesLog.warn("Parts of %s could not be read and were skipped", Path.c_str());
     }
 }
 
@@ -88,7 +88,7 @@ void Prefs::setUserFilename(std::string const& Path)
     m_UserFilename = Path;
     if (!m_pFiles->User.Load(Path) && !m_pFiles->User.IsEmpty())
     {
-        log.warn("Parts of %s could not be read and were skipped", Path.c_str());
+        preferencesLog.warn("Parts of %s could not be read and were skipped", Path.c_str());
     }
 }
 
@@ -113,7 +113,7 @@ bool Prefs::get(char const* pSection, char const* pKey, char* pBuffer, int32_t& 
             return true;
         }
     }
-    log.warn(RegException());
+    preferencesLog.warn(RegException());
     std::string const Default = pDefault != nullptr ? pDefault : "";
     if (pDefault != nullptr)
     {
@@ -157,7 +157,7 @@ bool Prefs::save()
 {
     if (m_UserFilename.empty() || !m_pFiles->User.Save(m_UserFilename))
     {
-        log.error("The preferences could not be written to %s", m_UserFilename.c_str());
+        preferencesLog.error("The preferences could not be written to %s", m_UserFilename.c_str());
         return false;
     }
     return true;

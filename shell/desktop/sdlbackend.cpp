@@ -14,7 +14,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "sdlbackend.cpp", Logging::LEVEL_ERROR);
+Logging sdlBackendLog("code", "sdlbackend.cpp", Logging::LEVEL_ERROR);
 } // namespace
 
 std::unique_ptr<CSDLBackend> CSDLBackend::Create(std::string& Error)
@@ -201,7 +201,7 @@ int32_t CSDLBackend::AskMessageBox(SMessageBox const& Box)
     int nPressed = 0;
     if (SDL_ShowMessageBox(&Data, &nPressed) != 0)
     {
-        log.error("The message box could not be shown: %s", SDL_GetError());
+        sdlBackendLog.error("The message box could not be shown: %s", SDL_GetError());
         return CHeadlessBackend::AskMessageBox(Box);
     }
     // Closing the box without a button is the last (the escape) button.

@@ -19,7 +19,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "settingsdialog.cpp", Logging::LEVEL_ERROR);
+Logging settingsDialogLog("code", "settingsdialog.cpp", Logging::LEVEL_ERROR);
 
 constexpr char WINDOW_TITLE[] = "RZ5 Settings";
 constexpr uint32_t IDLE_WAIT_MS = 250;
@@ -133,7 +133,7 @@ CSettingsDialogWindow::CSettingsDialogWindow(CSettingsDialogModel& Model, SDL_Wi
     if (m_pFace == nullptr)
     {
         // The controls still work; their titles are missing.
-        log.error("The dialog's font could not be opened: %s", Error.c_str());
+        settingsDialogLog.error("The dialog's font could not be opened: %s", Error.c_str());
     }
     m_Model.LayoutCredits(m_pFace.get());
     m_Model.SetTime(SDL_GetTicks());
@@ -287,7 +287,7 @@ bool QORNShowSettingsDialog(bool& bWindowed, int32_t& nLanguage)
     std::unique_ptr<Mvask::CSettingsDialogWindow> pWindow = Mvask::CSettingsDialogWindow::Create(Model, Error);
     if (pWindow == nullptr)
     {
-        Mvask::log.error("The settings dialog could not be shown (%s); the game starts as it is set.", Error.c_str());
+        Mvask::settingsDialogLog.error("The settings dialog could not be shown (%s); the game starts as it is set.", Error.c_str());
         return true;
     }
     pWindow->RunModal();

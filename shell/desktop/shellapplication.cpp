@@ -17,7 +17,7 @@ namespace Mvask
 {
 namespace
 {
-Logging log("code", "shellapplication.cpp", Logging::LEVEL_ERROR);
+Logging shellApplicationLog("code", "shellapplication.cpp", Logging::LEVEL_ERROR);
 
 constexpr char DATA_DIRS[] = "dataDirs";
 constexpr int32_t MAX_VERTEX_PROGRAMS = 20;
@@ -39,7 +39,7 @@ void EnterUserDataFolder()
     if (nError != 0)
     {
         // The game can run without it: only the user's own files are missing.
-        log.error("Failed to set base data directory (%s), err %d. Probably have funny characters in a directory "
+        shellApplicationLog.error("Failed to set base data directory (%s), err %d. Probably have funny characters in a directory "
                   "name on disk somewhere along the way",
                   Folder.c_str(), nError);
     }
@@ -60,7 +60,7 @@ void ReturnToDataFolder()
     std::string const Folder = GetDataFolder();
     if (!SetDataFolder(Folder.c_str()))
     {
-        log.error("Could not return to the data folder (%s).", Folder.c_str());
+        shellApplicationLog.error("Could not return to the data folder (%s).", Folder.c_str());
     }
 }
 
@@ -104,7 +104,7 @@ int32_t RunApplication(SGameHooks const& Hooks)
     gGameActive = true;
     if (!Hooks.m_SystemInits || !Hooks.m_SystemInits())
     {
-        log.error("The game's set-up failed; the game does not start.");
+        shellApplicationLog.error("The game's set-up failed; the game does not start.");
         return 1;
     }
     if (Hooks.m_BeforeStart)

@@ -49,7 +49,7 @@ bool HasModExtension(std::string const& Name, std::string& Stem)
     return true;
 }
 
-bool IsFile(std::string const& Path)
+bool UserDefaultsIsFile(std::string const& Path)
 {
     struct stat Status{};
     return ::stat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode);
@@ -99,7 +99,7 @@ std::vector<std::string> ListMods(std::string const& Folder)
         std::string const Name = pEntry->d_name;
         std::string Stem;
         if (HasModExtension(Name, Stem) && !Stem.empty() && Stem.size() <= MAX_MOD_NAME &&
-            IsFile(Folder + "/" + Name))
+            UserDefaultsIsFile(Folder + "/" + Name))
         {
             Mods.push_back(Stem);
         }

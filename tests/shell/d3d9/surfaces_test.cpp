@@ -352,6 +352,21 @@ TEST_F(TextureTest, RenderToSurfaceRefusesSurfacesNothingCanTakeThePictureOf)
     pRender->Release();
 }
 
+TEST_F(TextureTest, RenderToSurfaceDescribesWhatItWasMadeWith)
+{
+    ID3DXRenderToSurface* pRender = nullptr;
+    ASSERT_EQ(D3DXCreateRenderToSurface(m_pDevice, 48, 16, D3DFMT_X8R8G8B8, 1, D3DFMT_D24S8, &pRender), 0);
+    D3DXRTS_DESC Desc{};
+    ASSERT_EQ(pRender->GetDesc(&Desc), 0);
+    EXPECT_EQ(Desc.Width, 48u);
+    EXPECT_EQ(Desc.Height, 16u);
+    EXPECT_EQ(Desc.Format, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(Desc.DepthStencil, 1);
+    EXPECT_EQ(Desc.DepthStencilFormat, D3DFMT_D24S8);
+    EXPECT_EQ(pRender->GetDesc(nullptr), D3DERR_INVALIDCALL);
+    pRender->Release();
+}
+
 TEST_F(TextureTest, RenderToADynamicTextureCopiesAtMostItsSize)
 {
     IDirect3DTexture9* pTarget = nullptr;
