@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/data/id.h"
+#include "engine/session/command.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "programs/matchmaker/matchmakerserver.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
             std::cout << "Stopped." << std::endl;
         }
     }
+    CCommandFactory::DeleteAllPrototypes();
     CReferenceObject::TotalCleanup();
     CLogger::UninitialiseInstance();
     return nResult;
