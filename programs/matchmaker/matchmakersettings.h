@@ -69,6 +69,6 @@ private:
     CString m_MessageOfTheDay;
     CString m_LogFile;
     SMatchmakerLimits m_Limits;
-    uint64_t m_nHashOperations = 2;
-    uint64_t m_nHashMemory = 64u * 1024u * 1024u;
+    uint64_t m_nHashOperations = 3;
+    uint64_t m_nHashMemory = 16u * 1024u * 1024u;
 };
