@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "engine/session/networksettings.h"
 #include "engine/session/proxyserver.h"
 #include "engine/session/session.h"
+#include "programs/matchmaker/matchmakerserver.h"
 #include "programs/matchmaker/matchmakersettings.h"
+#include "programs/matchmaker/metaserverdatabase.h"
 #include "support/text.h"
 
 namespace matchmakertestkit
@@ -31,7 +34,8 @@ inline std::filesystem::path FreshFolder(std::string const& Name)
     return Folder;
 }
 
-// Settings of a server on an ephemeral port with SQLite in the folder, "GENERAL" and "Harbour" (password "salt"),
+// Settings of a server on an ephemeral port with SQLite in the folder (PostgreSQL when RZ5_MATCHMAKER_POSTGRES holds a
+// connection string), "GENERAL" and "Harbour" (password "salt"),
 // and the cheapest password hash.
 inline CMatchmakerSettings TestSettings(std::filesystem::path const& Folder)
 {
@@ -44,8 +48,28 @@ inline CMatchmakerSettings TestSettings(std::filesystem::path const& Folder)
     Settings.AccessConfiguration().SetChannels(Channels);
     Settings.AccessConfiguration().SetPort(0);
     Settings.SetDatabase("sqlite", CString((Folder / "matchmaker.db").string()));
+    if (char const* pPostgres = std::getenv("RZ5_MATCHMAKER_POSTGRES"))
+    {
+        Settings.SetDatabase("postgresql", CString(pPostgres));
+    }
     Settings.SetHashCost(1, 8192);
     return Settings;
+}
+
+// With PostgreSQL, whose database outlives each test, every table of the server goes first, so that each test
+// starts from none as it does with a fresh SQLite file.
+inline void DropPostgresTables(CMatchmakerSettings const& Settings)
+{
+    if (Settings.GetDatabaseEngine() != "postgresql")
+    {
+        return;
+    }
+    std::unique_ptr<CMetaserverDatabase> const pDatabase = OpenMatchmakerDatabase(Settings);
+    for (char const* Table : { "users", "tarvosk_users", "created_tarvosk_games", "tarvosk_stored_games",
+                               "users_in_tarvoskgames", "tarvosk_ladder", "skirmish_users", "created_skirmish_games" })
+    {
+        pDatabase->Query(CString("DROP TABLE IF EXISTS ") + Table);
+    }
 }
 
 // One client of the server, connected over the loopback interface. Answers are kept, not executed.

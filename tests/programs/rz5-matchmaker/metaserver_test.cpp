@@ -111,6 +111,7 @@ protected:
         RegisterMetaserverMessages();
         std::filesystem::path const Folder =
             matchmakertestkit::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        matchmakertestkit::DropPostgresTables(matchmakertestkit::TestSettings(Folder));
         m_pServer = std::make_unique<CMatchmakerServer>(matchmakertestkit::TestSettings(Folder), [this] { return m_nNow; });
         ASSERT_TRUE(m_pServer->Open(true));
         m_pServer->SetServiceTimeout(0);

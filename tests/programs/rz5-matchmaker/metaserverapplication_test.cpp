@@ -41,6 +41,7 @@ protected:
         CCommandFactory::DeleteAllPrototypes();
         RegisterMetaserverMessages();
         m_Folder = matchmakertestkit::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        matchmakertestkit::DropPostgresTables(matchmakertestkit::TestSettings(m_Folder));
         Open(matchmakertestkit::TestSettings(m_Folder));
     }
     void TearDown() override

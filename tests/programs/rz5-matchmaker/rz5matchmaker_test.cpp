@@ -201,16 +201,15 @@ protected:
 TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
 {
     support::CLogRecorder Quiet;
-    ASSERT_EQ(RunProgram(Command({ "--init-db" }), ""), 0);
     if (!m_Postgres.empty())
     {
-        // A database used before: start from empty tables.
-        std::unique_ptr<CMetaserverDatabase> const pDatabase = OpenDatabase();
-        for (char const* Table : { "users", "tarvosk_users", "created_tarvosk_games", "tarvosk_stored_games" })
-        {
-            pDatabase->Query(CString("DELETE FROM ") + Table);
-        }
+        // A database used before: start from no tables.
+        CMatchmakerSettings Settings;
+        CString Errors;
+        ASSERT_TRUE(Settings.Load(CString((m_Folder / "matchmaker.txt").string()), Errors));
+        matchmakertestkit::DropPostgresTables(Settings);
     }
+    ASSERT_EQ(RunProgram(Command({ "--init-db" }), ""), 0);
     ASSERT_EQ(RunProgram(Command({ "--add-user", "Ada" }), "pw-ada\n"), 0);
     ASSERT_EQ(RunProgram(Command({ "--add-user", "Brann" }), "pw-brann\n"), 0);
     ASSERT_EQ(RunProgram(Command({ "--add-user", "Cato" }), "pw-cato\n"), 0);
