@@ -22,6 +22,10 @@ public:
             throw CDatabaseException(__LINE__, __FILE__, "Cannot open " + Path + ": " + Message);
         }
         sqlite3_busy_timeout(m_pDatabase, 2000);
+        // A write-ahead log synchronised at checkpoints: a login's few updates then cost no disc flush each, and a
+        // crash loses at most the last moments, never the file.
+        sqlite3_exec(m_pDatabase, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_pDatabase, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
     ~CSqliteDatabase() override { sqlite3_close(m_pDatabase); }
 
