@@ -1,10 +1,13 @@
 // The matchmaking server: logins per second with the stored-password hash at its shipped cost, and chat lines relayed
-// per second to the 200 members of a channel.
+// per second to the 200 members of a channel connected over the loopback interface.
 #include <benchmark/benchmark.h>
+
+#include <enet/enet.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/id.h"
 #include "engine/data/wellknownids.h"
@@ -12,6 +15,7 @@
 #include "engine/matchmaking/metaservercommands.h"
 #include "engine/matchmaking/metaserverwire.h"
 #include "engine/session/command.h"
+#include "engine/session/enetsupport.h"
 #include "engine/session/networksettings.h"
 #include "engine/system/log.h"
 #include "programs/matchmaker/matchmakerserver.h"
@@ -87,6 +91,7 @@ void BM_MatchmakerLogin(benchmark::State& State)
 }
 BENCHMARK(BM_MatchmakerLogin)->Unit(benchmark::kMillisecond);
 
+// Members connected over the loopback interface: every relayed line is written, sent and received.
 void BM_MatchmakerChatRelay(benchmark::State& State)
 {
     constexpr int MEMBERS = 200;
@@ -94,13 +99,38 @@ void BM_MatchmakerChatRelay(benchmark::State& State)
     CReferenceObject::TotalInit(0, 1);
     CCommandFactory::DeleteAllPrototypes();
     RegisterMetaserverMessages();
+    AccessNetworkSettings().m_nHostServiceTimeout = 0;
     SMatchmakerLimits Limits;
     Limits.m_nChatLinesPerFiveSeconds = 1000000000;
+    Limits.m_nConnectionsPerAddress = MEMBERS;
+    Limits.m_nRequestBurst = 1000000;
     std::unique_ptr<CMatchmakerServer> pServer = OpenBenchServer("chat", Limits);
-    if (pServer == nullptr)
+    if (pServer == nullptr || !enetsupport::Start())
     {
         State.SkipWithError("the server did not open");
         return;
+    }
+    // The members' own hosts, each joined as the server's clients join.
+    std::vector<ENetHost*> Members;
+    ENetAddress Server{};
+    enet_address_set_host(&Server, "127.0.0.1");
+    Server.port = pServer->GetPort();
+    for (int i = 0; i < MEMBERS; ++i)
+    {
+        ENetHost* const pHost = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetPeer* const pPeer = enet_host_connect(pHost, &Server, 2, 0);
+        Members.push_back(pHost);
+        ENetEvent Event{};
+        bool bConnected = false;
+        for (int nTurn = 0; nTurn < 100000 && !bConnected; ++nTurn)
+        {
+            pServer->RunOnce();
+            while (enet_host_service(pHost, &Event, 0) > 0)
+            {
+                bConnected = bConnected || Event.type == ENET_EVENT_TYPE_CONNECT;
+            }
+        }
+        enetsupport::SendControl(pHost, pPeer, 8, 0);
     }
     CMetaServerApplication& Application = pServer->AccessApplication();
     CString const Digest = MD5::HexOf("pw");
@@ -108,9 +138,10 @@ void BM_MatchmakerChatRelay(benchmark::State& State)
     {
         CString const Name = CString("member") + CString(i);
         auto const nId = static_cast<uint32_t>(i + 1);
-        Application.SetUserLoggedIn(std::make_unique<CMetaserverUser>(Name, Digest, nId, 0x0A000000u + nId, 6000, CString()));
+        uint16_t const nPort = enetsupport::BoundPort(Members[static_cast<size_t>(i)]);
+        Application.SetUserLoggedIn(std::make_unique<CMetaserverUser>(Name, Digest, nId, Server.host, nPort, CString()));
         std::unique_ptr<CJoinChannel> const pJoin(FromPeer(
-            new CJoinChannel("GENERAL", nId, "", Name, "pw", CRef<TChannelHandlerInterface>()), 0x0A000000u + nId, 6000));
+            new CJoinChannel("GENERAL", nId, "", Name, "pw", CRef<TChannelHandlerInterface>()), Server.host, nPort));
         Application.OnRequest(*pJoin);
     }
     if (Application.GetChannel("GENERAL")->GetMembers().size() != MEMBERS)
@@ -118,13 +149,32 @@ void BM_MatchmakerChatRelay(benchmark::State& State)
         State.SkipWithError("the members did not join");
         return;
     }
-    std::unique_ptr<CSendMessage> const pLine(
-        FromPeer(new CSendMessage("Fair winds to every harbour", 1, "member0", "pw"), 0x0A000001u, 6000));
+    std::unique_ptr<CSendMessage> const pLine(FromPeer(new CSendMessage("Fair winds to every harbour", 1, "member0", "pw"),
+                                                       Server.host, enetsupport::BoundPort(Members[0])));
+    int64_t nReceived = 0;
+    ENetEvent Event{};
     for (auto _ : State)
     {
         Application.OnRequest(*pLine);
+        pServer->RunOnce();
+        for (ENetHost* pHost : Members)
+        {
+            while (enet_host_service(pHost, &Event, 0) > 0)
+            {
+                if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+                {
+                    nReceived += Event.channelID == 0 ? 1 : 0;
+                    enet_packet_destroy(Event.packet);
+                }
+            }
+        }
     }
     State.SetItemsProcessed(State.iterations() * MEMBERS);
+    State.counters["received"] = static_cast<double>(nReceived);
+    for (ENetHost* pHost : Members)
+    {
+        enet_host_destroy(pHost);
+    }
     pServer.reset();
     CCommandFactory::DeleteAllPrototypes();
     CReferenceObject::TotalCleanup();

@@ -120,18 +120,14 @@ void CMetaServer::Post(CCommand* pCommand)
         return;
     }
     pPosted->SetTickStamp(GetTickStamp(GetSession()->GetTick()));
-    CBlob const Packet = enetsupport::WriteCommand(*pPosted);
-    // Every matchmaking message is asynchronous and goes to the one peer it names.
-    for (size_t i = 0; i < m_pHost->peerCount; ++i)
+    // Every matchmaking message is asynchronous and goes to the one peer it names; none, and it is dropped.
+    auto const It = m_PeersByAddress.find(AddressKey(pPosted->GetRecipientAdress(), pPosted->GetRecipientPort()));
+    if (It == m_PeersByAddress.end() || It->second->state != ENET_PEER_STATE_CONNECTED)
     {
-        ENetPeer* const pPeer = &m_pHost->peers[i];
-        if (pPeer->state == ENET_PEER_STATE_CONNECTED && pPeer->address.host == pPosted->GetRecipientAdress() &&
-            pPeer->address.port == pPosted->GetRecipientPort())
-        {
-            enetsupport::SendBytes(m_pHost, pPeer, enetsupport::COMMAND_CHANNEL, Packet.GetData(), Packet.GetSize(), true);
-            return;
-        }
+        return;
     }
+    CBlob const Packet = enetsupport::WriteCommand(*pPosted);
+    enetsupport::SendBytes(m_pHost, It->second, enetsupport::COMMAND_CHANNEL, Packet.GetData(), Packet.GetSize(), true);
 }
 
 void CMetaServer::Update(bool /*bUnused*/)
@@ -167,9 +163,16 @@ void CMetaServer::HandleEvent(_ENetEvent& Event)
         HandleConnect(Event.peer);
         return;
     case ENET_EVENT_TYPE_DISCONNECT:
+    {
         HandleDisconnection(Event.peer);
         SetMachineOf(Event.peer, 0);
+        auto const It = m_PeersByAddress.find(AddressKey(Event.peer->address.host, Event.peer->address.port));
+        if (It != m_PeersByAddress.end() && It->second == Event.peer)
+        {
+            m_PeersByAddress.erase(It);
+        }
         return;
+    }
     case ENET_EVENT_TYPE_RECEIVE:
         if (Event.channelID == enetsupport::CONTROL_CHANNEL)
         {
@@ -220,6 +223,7 @@ void CMetaServer::HandleConnect(_ENetPeer* pPeer)
         enet_peer_reset(pPeer);
         return;
     }
+    m_PeersByAddress[AddressKey(pPeer->address.host, pPeer->address.port)] = pPeer;
     LogLine() << "CONNECTION DETECTED" << std::endl;
 }
 

@@ -76,8 +76,13 @@ private:
     void LogDropped(char const* Kind, uint32_t nAddress);
     int32_t ConnectionsFrom(uint32_t nAddress) const;
 
+    // The key of a peer's address and port in m_PeersByAddress.
+    static uint64_t AddressKey(uint32_t nHost, uint16_t nPort) { return (static_cast<uint64_t>(nHost) << 16) | nPort; }
+
     _ENetHost* m_pHost = nullptr;
     std::map<uint32_t, SKorvenhaldAddress> m_Records;
+    // The connected peers by address and port, so that an answer finds its peer without a search; not owned.
+    std::map<uint64_t, _ENetPeer*> m_PeersByAddress;
     SMatchmakerLimits m_Limits;
     CMatchmakerClock m_Clock;
     CTokenBuckets m_Requests;
