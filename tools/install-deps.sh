@@ -7,6 +7,7 @@ packages=(
   g++ clang lld cmake ninja-build make pkg-config ccache binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libbz2-dev libenet-dev
+  libsqlite3-dev libsodium-dev libpq-dev postgresql
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libgl-dev libminizip-dev
   xvfb xauth fonts-dejavu-core
 )

@@ -1,8 +1,9 @@
-// Matchmaking messages: the credentials that every request carries.
+// Matchmaking messages: the credentials that every request carries, the constructors that fill a message for sending, and the hand-over of each message to its receiver.
 #include "engine/matchmaking/metaservercommands.h"
 
 #include "engine/data/parser.h"
 #include "engine/data/writer.h"
+#include "engine/matchmaking/md5.h"
 
 CMetaserverCommand::CMetaserverCommand(unsigned int nTokenType, bool bUnused, bool bAsynchronous,
                                        unsigned int nRecipientAddress, unsigned short nRecipientPort)
@@ -46,4 +47,277 @@ void CMetaserverCommand::ReadMember(CReader& Reader, int nKey)
         }
     }
     CCommand::ReadMember(Reader, nKey);
+}
+
+void CMetaserverCommand::SetCredentials(CString const& User, CString const& Password)
+{
+    m_VerifiedUser = User;
+    m_VerifiedPass = MD5::HexOf(Password);
+}
+
+void CMetaserverCommand::Execute()
+{
+    if (TMetaServerInterface* const pServer = FindMetaserverHandler<TMetaServerInterface>(META_SERVER))
+    {
+        pServer->OnRequest(*this);
+    }
+}
+
+// Constructors for sending
+
+CRequestLogin::CRequestLogin(CString const& Name, CString const& Password, CRef<TLoginInterface> const& LoginClient)
+    : m_Name(Name)
+    , m_Password(MD5::HexOf(Password))
+    , m_LoginClient(LoginClient)
+{
+    SetCredentials("UNLOGGED", "UNLOGGED");
+}
+
+CLoginResult::CLoginResult(ELoginResponceTypes eResult, CRef<TLoginInterface> const& LoginClient, uint32_t nAddress,
+                           uint16_t nPort, uint32_t nUserId, EMetaUserType eUserType)
+    : m_LoginClient(LoginClient)
+    , m_nResult(eResult)
+    , m_nUserID(nUserId)
+    , m_nUserType(eUserType)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CLogout::CLogout(CString const& Name, CString const& Password)
+    : m_Name(Name)
+{
+    SetCredentials(Name, Password);
+}
+
+CKeepAlive::CKeepAlive(CString const& Name, CString const& Password)
+{
+    SetCredentials(Name, Password);
+}
+
+CNotConnected::CNotConnected(uint32_t nAddress, uint16_t nPort)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CSendMessageOfTheDay::CSendMessageOfTheDay(CString const& Text, uint32_t nAddress, uint16_t nPort)
+    : m_Text{ Text }
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CJoinChannel::CJoinChannel(CString const& Channel, uint32_t nUserId, CString const& ChannelPassword,
+                           CString const& User, CString const& Password,
+                           CRef<TChannelHandlerInterface> const& Handler)
+    : m_nUserID(nUserId)
+    , m_Channel(Channel)
+    , m_Handler(Handler)
+    , m_ChannelPassword(ChannelPassword)
+{
+    SetCredentials(User, Password);
+}
+
+CSendMessage::CSendMessage(CString const& Text, uint32_t nUserId, CString const& User, CString const& Password)
+    : m_Text(Text)
+    , m_nUserID(nUserId)
+{
+    SetCredentials(User, Password);
+}
+
+CDistributeChatMessage::CDistributeChatMessage(CString const& Text, uint32_t nAddress, uint16_t nPort, bool bNotice)
+    : m_Message(Text, CString())
+    , m_bServerNotice(bNotice)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CChatUsersChange::CChatUsersChange(bool bJoined, CString const& User, CString const& Channel, uint32_t nAddress,
+                                   uint16_t nPort)
+    : m_User(User)
+    , m_bJoined(bJoined)
+    , m_Channel(Channel)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CSendChannelListing::CSendChannelListing(uint32_t nAddress, uint16_t nPort, CArray<CChannel> const& Channels)
+    : m_Channels(Channels)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CSendChannelUsers::CSendChannelUsers(CString const& Channel, uint32_t nAddress, uint16_t nPort,
+                                     CArray<CString> const& Users, CRef<TChannelHandlerInterface> const& Handler)
+    : m_Handler(Handler)
+    , m_Users(Users)
+    , m_Channel(Channel)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+// Answers on the client
+
+namespace
+{
+template<class T>
+CArray<T*> PointersTo(CArray<T>& Records)
+{
+    CArray<T*> Pointers;
+    for (T& Record : Records)
+    {
+        Pointers.push_back(&Record);
+    }
+    return Pointers;
+}
+} // namespace
+
+void CLoginResult::Execute()
+{
+    if (TLoginInterface* const pLogin = m_LoginClient.GetPtr())
+    {
+        pLogin->OnLoginReturned(static_cast<ELoginResponceTypes>(m_nResult), m_nUserID,
+                                static_cast<EMetaUserType>(m_nUserType));
+    }
+}
+
+void CSendChannelListing::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<TChannelHandlerInterface>(METASERVER_CHANNELHANDLER))
+    {
+        pHandler->OnChannelListReceived(PointersTo(m_Channels));
+    }
+}
+
+void CSendChannelUsers::Execute()
+{
+    if (TChannelHandlerInterface* const pHandler = m_Handler.GetPtr())
+    {
+        pHandler->OnUserListReceived(m_Users, m_Channel);
+    }
+}
+
+void CDistributeChatMessage::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<CMessageHandlerInterface>(METASERVER_CHATMESSAGEHANDLER))
+    {
+        pHandler->OnIncommingMessage(&m_Message, m_bServerNotice);
+    }
+}
+
+void CChatUsersChange::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<TChannelHandlerInterface>(METASERVER_CHANNELHANDLER))
+    {
+        pHandler->OnUserChange(m_User, m_Channel, m_bJoined);
+    }
+}
+
+void CSendGameListing::Execute()
+{
+    switch (m_nListingType)
+    {
+    case 0:
+        if (auto* const pHandler = FindMetaserverHandler<TMyGamesHandlerInterface>(METASERVER_MYGAMESHANDLER))
+        {
+            pHandler->OnOwnGamesReceived(PointersTo(m_Games));
+        }
+        return;
+    case 1:
+        if (auto* const pHandler = FindMetaserverHandler<CGameHandlerInterface>(METASERVER_GAMEHANDLER))
+        {
+            pHandler->OnGameListReceived(PointersTo(m_Games));
+        }
+        return;
+    case 2:
+        if (auto* const pHandler = FindMetaserverHandler<TLadderHandlerInterface>(METASERVER_LADDERHANDLER))
+        {
+            pHandler->OnUsersGamesReceived(PointersTo(m_Games));
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CGameAnnounced::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<CGameLaunchInterface>(METASERVER_GAMELAUNCHHANDLER))
+    {
+        pHandler->OnGameLaunched(&m_Game);
+    }
+}
+
+void CLaunchGame::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<CLobbyInterface>(METASERVER_LOBBYHANDLER))
+    {
+        pHandler->OnStartAccepted();
+    }
+}
+
+void CSendUserListing::Execute()
+{
+    if (m_nTarget == 0)
+    {
+        if (auto* const pHandler = FindMetaserverHandler<TAdminHandlerInterface>(METASERVER_ADMINHANDLER))
+        {
+            pHandler->OnUsersReceived(m_Users);
+        }
+    }
+    else if (m_nTarget == 1)
+    {
+        if (auto* const pHandler = FindMetaserverHandler<TLadderHandlerInterface>(METASERVER_LADDERHANDLER))
+        {
+            pHandler->OnUsersReceived(m_Users);
+        }
+    }
+}
+
+void CFindUserResponce::Execute()
+{
+    if (m_nSource == 0)
+    {
+        if (auto* const pHandler = FindMetaserverHandler<TAdminHandlerInterface>(METASERVER_ADMINHANDLER))
+        {
+            pHandler->OnUserFound(m_User);
+        }
+    }
+    else if (m_nSource == 1)
+    {
+        if (auto* const pHandler = FindMetaserverHandler<TLadderHandlerInterface>(METASERVER_LADDERHANDLER))
+        {
+            pHandler->OnUserFound(m_User);
+        }
+    }
+}
+
+void CNotConnected::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<CServerInterface>(METASERVER_SERVERHANDLER))
+    {
+        pHandler->OnNotConnected();
+    }
+}
+
+void CSendMessageOfTheDay::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<CServerInterface>(METASERVER_SERVERHANDLER))
+    {
+        pHandler->OnMotDReceived(m_Text.m_Text);
+    }
+}
+
+void CStartOwn::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<TMyGamesHandlerInterface>(METASERVER_MYGAMESHANDLER))
+    {
+        pHandler->OnOwnGameReceived(m_Game);
+    }
+}
+
+void CSendGame::Execute()
+{
+    if (auto* const pHandler = FindMetaserverHandler<TLadderHandlerInterface>(METASERVER_LADDERHANDLER))
+    {
+        pHandler->OnGameReceived(m_Game);
+    }
 }

@@ -10,13 +10,10 @@
 #include "engine/data/blob.h"
 #include "engine/data/keywordids.h"
 #include "engine/matchmaking/matchmakingrecords.h"
+#include "engine/matchmaking/metaserverhandlers.h"
 #include "engine/session/command.h"
 #include "engine/session/commandchat.h"
 #include "engine/session/commandmembers.h"
-
-// The client's handlers that answers are addressed to.
-class TLoginInterface;
-class TChannelHandlerInterface;
 
 // Every request from the game to the server carries the name the sender is
 // logged in under and the MD5 digest of the password (32 lowercase hex
@@ -36,8 +33,17 @@ public:
     void WriteMembers(CWriter& Writer) const override;
     void ReadMember(CReader& Reader, int nKey) override;
 
+    // On the server: hands the request to the application registered under META_SERVER; nothing without one.
+    void Execute() override;
+    bool IsValid() const override { return true; }
+
     CString const& GetVerifiedUser() const { return m_VerifiedUser; }
     CString const& GetVerifiedPass() const { return m_VerifiedPass; }
+    // The name the sender is logged in under and the digest of the plain password.
+    void SetCredentials(CString const& User, CString const& Password);
+    // On the server, the sender's address and port are the request's recipient fields.
+    uint32_t GetSenderAddress() const { return GetRecipientAdress(); }
+    uint16_t GetSenderPort() const { return GetRecipientPort(); }
 
 private:
     // False for the two requests whose written form has no credentials.
@@ -47,20 +53,39 @@ private:
     CString m_VerifiedPass;
 };
 
+// Every matchmaking message may be executed where it arrives.
+template<class TBase>
+class CAlwaysValid : public TBase
+{
+public:
+    using TBase::TBase;
+    bool IsValid() const override { return true; }
+};
+
 // Requests go from the game to the server, answers back; every matchmaking
-// message is asynchronous and kept for joining machines. Their handling
-// comes with the matchmaking client and server.
+// message is asynchronous. A request's Execute is the server's handling of it,
+// an answer's hands its content to the receiver on the client.
 template<class TDerived, int TOKEN>
-using CMetaserverRequest =
-    CNotYetValidated<TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, true, true, CMetaserverCommand>>>;
+using CMetaserverRequest = CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, true, true, CMetaserverCommand>>;
 template<class TDerived, int TOKEN>
-using CMetaserverAnswer = CNotYetValidated<TDerived, CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, true, true>>>;
+using CMetaserverAnswer = CAlwaysValid<CMembersOf<TDerived, CCommandOf<TDerived, TOKEN, true, true>>>;
+
+// An answer for the peer at the address and port.
+template<class TAnswer>
+void AddressAnswer(TAnswer& Answer, uint32_t nAddress, uint16_t nPort)
+{
+    Answer.SetRecipientAdress(nAddress);
+    Answer.SetRecipientPort(nPort);
+}
 
 // A user's login, with the digest of the password.
 class CRequestLogin : public CMetaserverRequest<CRequestLogin, KEYWORD_REQUESTLOGIN>
 {
 public:
     static constexpr char CLASS_NAME[] = "CRequestLogin";
+    CRequestLogin() = default;
+    // Credentials "UNLOGGED" (not sent); the password travels as its digest.
+    CRequestLogin(CString const& Name, CString const& Password, CRef<TLoginInterface> const& LoginClient);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -85,6 +110,12 @@ class CLoginResult : public CMetaserverAnswer<CLoginResult, KEYWORD_LOGINRESPONC
 {
 public:
     static constexpr char CLASS_NAME[] = "CLoginResult";
+    CLoginResult() = default;
+    CLoginResult(ELoginResponceTypes eResult, CRef<TLoginInterface> const& LoginClient, uint32_t nAddress,
+                 uint16_t nPort, uint32_t nUserId, EMetaUserType eUserType);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -112,6 +143,8 @@ class CLogout : public CMetaserverRequest<CLogout, KEYWORD_LOGOUT>
 {
 public:
     static constexpr char CLASS_NAME[] = "CLogout";
+    CLogout() = default;
+    CLogout(CString const& Name, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -148,6 +181,11 @@ class CSendChannelListing : public CMetaserverAnswer<CSendChannelListing, KEYWOR
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendChannelListing";
+    CSendChannelListing() = default;
+    CSendChannelListing(uint32_t nAddress, uint16_t nPort, CArray<CChannel> const& Channels);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -166,6 +204,12 @@ class CSendChannelUsers : public CMetaserverAnswer<CSendChannelUsers, KEYWORD_CH
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendChannelUsers";
+    CSendChannelUsers() = default;
+    CSendChannelUsers(CString const& Channel, uint32_t nAddress, uint16_t nPort, CArray<CString> const& Users,
+                      CRef<TChannelHandlerInterface> const& Handler);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -190,6 +234,9 @@ class CJoinChannel : public CMetaserverRequest<CJoinChannel, KEYWORD_JOINCHANNEL
 {
 public:
     static constexpr char CLASS_NAME[] = "CJoinChannel";
+    CJoinChannel() = default;
+    CJoinChannel(CString const& Channel, uint32_t nUserId, CString const& ChannelPassword, CString const& User,
+                 CString const& Password, CRef<TChannelHandlerInterface> const& Handler);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -217,6 +264,8 @@ class CSendMessage : public CMetaserverRequest<CSendMessage, KEYWORD_MESSAGE>
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendMessage";
+    CSendMessage() = default;
+    CSendMessage(CString const& Text, uint32_t nUserId, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -238,6 +287,12 @@ class CDistributeChatMessage : public CMetaserverAnswer<CDistributeChatMessage, 
 {
 public:
     static constexpr char CLASS_NAME[] = "CDistributeChatMessage";
+    CDistributeChatMessage() = default;
+    // The text in a standard chat message without a sender name.
+    CDistributeChatMessage(CString const& Text, uint32_t nAddress, uint16_t nPort, bool bNotice);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -259,6 +314,11 @@ class CChatUsersChange : public CMetaserverAnswer<CChatUsersChange, KEYWORD_CHAT
 {
 public:
     static constexpr char CLASS_NAME[] = "CChatUsersChange";
+    CChatUsersChange() = default;
+    CChatUsersChange(bool bJoined, CString const& User, CString const& Channel, uint32_t nAddress, uint16_t nPort);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -283,6 +343,9 @@ class CSendGameListing : public CMetaserverAnswer<CSendGameListing, KEYWORD_GAME
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendGameListing";
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -325,6 +388,9 @@ class CGameAnnounced : public CMetaserverAnswer<CGameAnnounced, KEYWORD_ANNOUNCE
 {
 public:
     static constexpr char CLASS_NAME[] = "CGameAnnounced";
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -407,6 +473,9 @@ class CLaunchGame : public CMetaserverAnswer<CLaunchGame, KEYWORD_GAMELAUNCHED>
 public:
     static constexpr char CLASS_NAME[] = "CLaunchGame";
 
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
+
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
     {
@@ -439,6 +508,8 @@ class CKeepAlive : public CMetaserverRequest<CKeepAlive, KEYWORD_KEEPALIVE>
 {
 public:
     static constexpr char CLASS_NAME[] = "CKeepAlive";
+    CKeepAlive() = default;
+    CKeepAlive(CString const& Name, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
@@ -472,6 +543,9 @@ class CSendUserListing : public CMetaserverAnswer<CSendUserListing, KEYWORD_ALLU
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendUserListing";
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -515,6 +589,9 @@ class CFindUserResponce : public CMetaserverAnswer<CFindUserResponce, KEYWORD_FI
 public:
     static constexpr char CLASS_NAME[] = "CFindUserResponce";
 
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
+
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {
@@ -556,6 +633,11 @@ class CNotConnected : public CMetaserverAnswer<CNotConnected, KEYWORD_NOTCONNECT
 {
 public:
     static constexpr char CLASS_NAME[] = "CNotConnected";
+    CNotConnected() = default;
+    CNotConnected(uint32_t nAddress, uint16_t nPort);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& /*Self*/, TVisitor& /*Visit*/)
@@ -568,6 +650,11 @@ class CSendMessageOfTheDay : public CMetaserverAnswer<CSendMessageOfTheDay, KEYW
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendMessageOfTheDay";
+    CSendMessageOfTheDay() = default;
+    CSendMessageOfTheDay(CString const& Text, uint32_t nAddress, uint16_t nPort);
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -631,6 +718,9 @@ class CStartOwn : public CMetaserverAnswer<CStartOwn, KEYWORD_STARTOWN>
 {
 public:
     static constexpr char CLASS_NAME[] = "CStartOwn";
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -706,6 +796,9 @@ class CSendGame : public CMetaserverAnswer<CSendGame, KEYWORD_SENDGAME>
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendGame";
+
+    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)

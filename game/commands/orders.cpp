@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/matchmaking/metaservercommands.h"
+#include "engine/matchmaking/metaserverwire.h"
 #include "engine/session/command.h"
 #include "engine/session/commandchat.h"
 #include "engine/session/commandfiletransfer.h"
@@ -100,39 +101,7 @@ void InitOrders()
     Register<CStartFileTransfer>();
     Register<CSendChunk>();
     Register<CChunkReceived>();
-    Register<CRequestLogin>();
-    Register<CInGameLogin>();
-    Register<CLoginResult>();
-    Register<CLogout>();
-    Register<CSimpleRequest>();
-    Register<CSendChannelListing>();
-    Register<CSendChannelUsers>();
-    Register<CJoinChannel>();
-    Register<CSendMessage>();
-    Register<CDistributeChatMessage>();
-    Register<CChatUsersChange>();
-    Register<CSendGameListing>();
-    Register<CAnnounceGame>();
-    Register<CGameAnnounced>();
-    Register<CRemoveGame>();
-    Register<CJoinGame>();
-    Register<CLaunchRequest>();
-    Register<CLaunchGame>();
-    Register<CKeepAlive>();
-    Register<CUpdateGame>();
-    Register<CSendUserListing>();
-    Register<CFindUser>();
-    Register<CFindUserResponce>();
-    Register<CBanUser>();
-    Register<CNotConnected>();
-    Register<CSendMessageOfTheDay>();
-    Register<CUpdateGameStatus>();
-    Register<CReqestStartOwn>();
-    Register<CStartOwn>();
-    Register<CChangeOwner>();
-    Register<CRequestUsersGames>();
-    Register<CRequestGame>();
-    Register<CSendGame>();
+    RegisterMetaserverMessages();
 }
 
 void DeInitOrders()
