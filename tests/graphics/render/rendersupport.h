@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
+#include "graphics/render/graphicsobject.h"
+#include "port/platform/headlessbackend.h"
 #include "shell/d3d9/d3dobject.h"
 #include "shell/d3d9/device.h"
 #include "shell/d3d9/glcard.h"
@@ -103,6 +106,45 @@ protected:
     Mvask::CGLRecording m_Recording{&m_Card};
     support::CStandInWindow m_Window;
     Mvask::IDirect3DImp m_Direct3D{&m_Adapters};
+    IDirect3DDevice9* m_pDevice = nullptr;
+    std::filesystem::path m_Folder;
+    support::CLineKeeper* m_pLog = nullptr;
+};
+
+// The graphics object of a windowed 1024 x 768 screen over a scripted card,
+// its GL calls recorded; a scratch data folder; the clock scripted; the log kept.
+class CRecordedGraphics : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseHeadlessBackend(true);
+        m_Folder = support::MakeScratchDataFolder();
+        CLogger::SetInstance(m_pLog = new support::CLineKeeper());
+        CTextureHandler::nLastSpot = 0;
+        m_Settings.SetFullscreen(false);
+        auto* const pDirect3D = new Mvask::IDirect3DImp(&m_Adapters);
+        pDirect3D->SetDeviceWindow(&m_Window);
+        m_pGraphics = std::make_unique<CGraphicsObject>(pDirect3D, nullptr, m_Settings);
+        ASSERT_TRUE(m_pGraphics->HasDevice());
+        m_pDevice = m_pGraphics->GetDevice();
+        m_Recording.Clear();
+    }
+    void TearDown() override
+    {
+        m_pGraphics.reset();
+        Mvask::SetCurrentContext(nullptr);
+        CLogger::UninitialiseInstance();
+    }
+    void Write(std::string const& Name, std::string const& Bytes) { support::WriteWholeFile(m_Folder / Name, Bytes); }
+    int Count(int nCategory, std::string const& Text) const { return m_pLog->Count(nCategory, Text); }
+
+    support::CFixedAdapter m_Adapters{{1280, 1024, 24, 60}, {{1024, 768, 32, 60}}};
+    Mvask::CScriptedGLCard m_Card;
+    Mvask::CGLRecording m_Recording{&m_Card};
+    support::CStandInWindow m_Window;
+    CGraphicsSettings m_Settings;
+    std::unique_ptr<CGraphicsObject> m_pGraphics;
     IDirect3DDevice9* m_pDevice = nullptr;
     std::filesystem::path m_Folder;
     support::CLineKeeper* m_pLog = nullptr;
