@@ -128,7 +128,11 @@ void CGraphicsObject::FillPresentParameters()
     }
     else
     {
+        // The emulated device opens its window at the back buffer's size, so
+        // a window gets the screen size too; the refresh rate stays the default.
         P.Windowed = 1;
+        P.BackBufferWidth = static_cast<UINT>(m_Resolution.x);
+        P.BackBufferHeight = static_cast<UINT>(m_Resolution.y);
     }
     P.BackBufferFormat = D3DFMT_A8R8G8B8;
     P.BackBufferCount = 1;
