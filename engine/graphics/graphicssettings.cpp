@@ -132,7 +132,6 @@ bool CGraphicsSettings::Init()
         return true;
     }
     CGraphicsProbe& Probe = *_pProbe;
-    m_nVideoMemory = Probe.GetVideoMemoryMegs();
     if (!Probe.Open())
     {
         KernelLog() << "Failed to create a device." << std::endl;
@@ -169,6 +168,8 @@ bool CGraphicsSettings::Init()
         m_bDeviceAvailable = false;
         return false;
     }
+    // Asked once the probe device exists: the driver answers for a current context.
+    m_nVideoMemory = Probe.GetVideoMemoryMegs();
     SGraphicsCapabilities const Caps = Probe.GetCapabilities();
     LogIdentity(Probe);
     m_bInstancing = Caps.nVertexShaderVersion > 0xFFFE02FFu;
