@@ -86,6 +86,7 @@ public:
     uint16_t GetVertexCount() const { return m_nVertices; }
     uint32_t GetFormat() const { return m_nFormat; }
     int32_t GetTextureIndex() const { return m_nTexture; }
+    CMatrix4<float> const& GetMatrix() const { return m_Matrix; }
     int32_t GetSecondTextureIndex() const { return m_nSecondTexture; }
     IDirect3DVertexBuffer9* GetBuffer() const { return m_pBuffer; }
 
@@ -116,6 +117,7 @@ public:
     uint16_t GetVertexCount() const { return m_nVertices; }
     uint32_t GetFormat() const { return m_nFormat; }
     IDirect3DVertexBuffer9* GetBuffer() const { return m_pBuffer; }
+    CMatrix4<float> const& GetMatrix() const { return m_Matrix; }
 
 private:
     IDirect3DDevice9* m_pDevice;
@@ -196,6 +198,9 @@ public:
 
     CTriangleListPrimitive* GetTriangles() const { return m_pTriangles; }
     ID3DXEffect* GetOwnEffect() const { return m_pEffect; }
+    CGraphicsObject* GetGraphics() const { return m_pGraphics; }
+    CVector2<float> GetExtent() const { return CVector2<float>(m_fSize[0], m_fSize[1]); }
+    CVector3<float> GetPlace() const { return CVector3<float>(m_fPosition[0], m_fPosition[1], m_fPosition[2]); }
 
 private:
     CGraphicsObject* m_pGraphics;
@@ -271,6 +276,7 @@ public:
     C2dObjectType* GetType() override { return nullptr; }
 
     void SetSliceSize(std::vector<Slice> const& Slices) { m_Slices = Slices; }
+    CGraphicsObject* GetGraphics() const { return m_pGraphics; }
 
 private:
     CVector2<short> m_Size;
