@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <vector>
 
 #include "graphics/render/effecthandler.h"
+#include "graphics/render/graphicalobject.h"
+#include "graphics/render/texturebuckets.h"
 #include "graphics/render/texturehandler.h"
 #include "rendersupport.h"
 #include "shell/d3dx/d3dx9.h"
@@ -210,4 +213,25 @@ TEST(effect_file_keys, FileNamesAreComparedAsThePathTheyName)
     EXPECT_EQ(CEffectHandler::NormaliseFile("gfx//fx//water.fx"), "gfx/fx/water.fx");
     EXPECT_EQ(CEffectHandler::NormaliseFile("./gfx/./fx/a.fx"), "gfx/fx/a.fx");
     EXPECT_NE(CEffectHandler::NormaliseFile("gfx/fx/a.fx"), CEffectHandler::NormaliseFile("gfx/fx/b.fx"));
+}
+
+TEST(texture_buckets, KeysAscendAndEachBucketKeepsItsOrder)
+{
+    C3dObject First;
+    C3dObject Second;
+    C3dObject Third;
+    CDynamicTextureBuckets Buckets;
+    Buckets.Bucketing(7, &First, 1);
+    Buckets.Bucketing(2, &Second, 2);
+    Buckets.Bucketing(7, &Third, 3);
+    std::vector<unsigned int> Order;
+    for (auto const& [nKey, Bucket] : Buckets.GetBuckets())
+    {
+        for (CDynamicTextureBuckets::SBucketObject const& Entry : Bucket.Objects)
+        {
+            Order.push_back(Entry.second);
+        }
+    }
+    EXPECT_EQ(Order, (std::vector<unsigned int>{2, 1, 3}));
+    EXPECT_EQ(Buckets.GetBuckets().at(7).Objects.front().first, &First);
 }
