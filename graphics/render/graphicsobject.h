@@ -1,29 +1,168 @@
 // The rendering engine's graphics object: the one owner of the Direct3D device while the game draws.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/array.h"
+#include "engine/core/associativearray.h"
+#include "engine/core/list.h"
+#include "engine/core/maths.h"
+#include "engine/core/text.h"
 #include "engine/graphics/graphics.h"
+#include "graphics/render/effecthandler.h"
+#include "graphics/render/texturehandler.h"
+#include "port/platform/win32types.h"
+#include "shell/d3d9/d3d9types.h"
 
+struct IDirect3D9;
 struct IDirect3DDevice9;
+struct IDirect3DSurface9;
+struct ID3DXEffect;
+struct ID3DXEffectPool;
+class C2dObjectType;
+class C3dObjectType;
+class CGraphicsSettings;
+class CLight;
+class CLightType;
+class CLostDeviceInterface;
+class CResolution;
+class CTriangleListPrimitive;
+class CTriangleStripPrimitive;
+template <typename T>
+class CVector2;
 
-// The graphics object the application frame asks through CGraphics. It
-// holds the device it draws with (one reference, released with it) and is
+// 2D and 3D objects drawn since the last BeginScene.
+extern int32_t nRendered2dObjects;
+extern int32_t nRenderedObjects;
+
+// The graphics object: creates and owns the device, restores it after it
+// was lost, sets the baseline states, brackets each frame and owns what is
+// drawn with (types, fonts, lights, the texture and effect caches). It is
 // the class-wide graphics object from the start of construction to the end
 // of destruction.
 class CGraphicsObject : public CGraphics
 {
 public:
-    // Takes over one reference to the device; null means no device yet.
-    explicit CGraphicsObject(IDirect3DDevice9* pDevice);
+    // Creates the device on Direct3D (taken over, released with this
+    // object) for the window as the settings ask. Without a device the
+    // object still exists; HasDevice tells.
+    CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
     ~CGraphicsObject() override;
 
+    // The graphics object for the game window, or null when no device can be
+    // made: the user has then been told in a message box and start-up ends.
+    static std::unique_ptr<CGraphicsObject> Create(HWND hWindow, CGraphicsSettings& Settings);
+    // The same over a Direct3D object of the caller's (taken over).
+    static std::unique_ptr<CGraphicsObject> Create(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
+
+    // The multisample type for the screen size from the settings' level, the
+    // video memory and the hardware table; 0 for none. Logs the choice.
+    static int32_t ChooseMultisampling(CGraphicsSettings const& Settings, int32_t nWidth, int32_t nHeight);
+
+    bool HasDevice() const { return m_pDevice != nullptr; }
+    IDirect3DDevice9* GetDevice() const { return m_pDevice; }
+    CPoint<int> GetResolution() const { return m_Resolution; }
+    CGraphicsSettings& GetSettings() const { return *m_pSettings; }
     // False without a device and while the device is lost.
     bool IsDeviceOK() const override;
+    bool HasResetOccured() const { return m_bResetOccurred; }
+    void SetResetOccured(bool bOccurred) { m_bResetOccurred = bOccurred; }
+    int32_t GetFrameNumber() const { return m_nFrameNumber; }
+    // Shadows need the shadow map, which this build does not make.
+    ID3DXEffect* GetShadowEffect() const { return nullptr; }
+    bool IsCompressedTextureFormatOk(D3DFORMAT eFormat);
+    // Loads a gamma ramp: 1.0 is the identity; below 0.1 acts as 0.1, above 1.9 as 1.9.
+    void SetGamma(float fGamma);
+    std::string GetUsedVideoMemoryString() const;
+    D3DPRESENT_PARAMETERS const& GetPresentParameters() const { return m_PresentParameters; }
+    float GetFramesPerSecond() const { return m_fFramesPerSecond; }
 
-    IDirect3DDevice9* GetDevice() const { return _pDevice; }
+    void BeginScene(bool bClear);
+    void ClearScene();
+    void ClearScenesZBuffer();
+    void EndScene();
+    // Counts the frame, presents while the device is usable; a lost present marks the device lost.
+    void PresentScene();
+    // After a frame is drawn: updates the frame-rate figure once a second.
+    void UpdateFrameRate();
+
+    void ResetStates();
+    void SetTFactor(unsigned int nColour, bool bModulate, bool bUseTexture, bool bTextureColourOnly);
+    void ResetTFactor();
+
+    // Once a frame before drawing: false while the device is lost, and for
+    // the frame of the reset.
+    bool CheckDevice();
+    // Resets the device for the size, refresh rate and mode.
+    void SetResolution(CResolution const& Size, int nRefreshRate, bool bFullscreen);
+    // Not owned; no duplicate check.
+    void AddLostDeviceInterface(CLostDeviceInterface* pInterface);
+    // Removes the first entry equal to the pointer.
+    void RemoveLostDeviceInterface(CLostDeviceInterface* pInterface);
+    void OnLostDevice();
+    void OnResetDevice();
+
+    CTextureHandler& GetTextureHandler() { return m_TextureHandler; }
+    CEffectHandler& GetEffectHandler() { return m_EffectHandler; }
+    ID3DXEffectPool* GetEffectPool() const { return m_pEffectPool; }
+
+    // The tables the definition files fill; each entry is owned from now on.
+    void AddFont(CString const& Name, std::unique_ptr<CLostDeviceInterface> pFont);
+    void Add2dType(C2dObjectType* pType);
+    void Add3dType(C3dObjectType* pType);
+    void AddLightType(CLightType* pType);
+    C2dObjectType* Get2dType(CString const& Name) const;
+    C3dObjectType* Get3dType(CString const& Name) const;
+    // A light of the named type, kept in the light list (owned); null for an unknown name.
+    CLight* CreateLight(CString const& Name);
+
+    // Geometry built in code, wrapped for the caller (who owns the result);
+    // null and logged for more than 65,535 vertices.
+    CTriangleListPrimitive* AddTriangleList(CArray<CVector3<float>>& Positions, CArray<CVector3<float>>& Normals,
+                                            CMatrix4<float> Matrix, int nColour, CString FirstTexture,
+                                            CString SecondTexture, CArray<CArray<CVector2<float>>>* pCoordinates);
+    CTriangleStripPrimitive* AddTriangleStrip(CArray<CVector3<float>>& Positions,
+                                              CArray<CVector2<float>>& Coordinates, CMatrix4<float> Matrix,
+                                              CArray<int> Colours);
 
     // The graphics object; null while none exists. Not owned by this pointer.
     static CGraphicsObject* _pGraphics;
 
 private:
-    IDirect3DDevice9* _pDevice;
+    void FillPresentParameters();
+    void CreateDevice();
+    void LoseResources();
+    void RestoreResources();
+    void MarkLost();
+
+    HWND m_hWindow;
+    IDirect3DSurface9* m_pBackBuffer = nullptr;
+    IDirect3DSurface9* m_pDepthStencil = nullptr;
+    IDirect3D9* m_pDirect3D;
+    IDirect3DDevice9* m_pDevice = nullptr;
+    uint32_t m_nAdapter = 0;
+    float m_fFramesPerSecond = 0.0f;
+    CAssociativeArray<CString, CLostDeviceInterface*> m_Fonts;
+    CAssociativeArray<CString, C2dObjectType*> m_2dTypes;
+    CAssociativeArray<CString, CLightType*> m_LightTypes;
+    CArray<CLight*> m_Lights;
+    CTextureHandler m_TextureHandler;
+    CPoint<int> m_Resolution;
+    bool m_bFullscreen = false;
+    ID3DXEffectPool* m_pEffectPool = nullptr;
+    CGraphicsSettings* m_pSettings;
+    int32_t m_nFrameNumber = 0;
+    CArray<CLostDeviceInterface*> m_LostDeviceInterfaces;
+    bool m_bDeviceUsable = true;
+    // The resources are released and wait for a successful reset.
+    bool m_bResourcesLost = false;
+    D3DPRESENT_PARAMETERS m_PresentParameters{};
+    bool m_bResetOccurred = false;
+    CAssociativeArray<CString, C3dObjectType*> m_3dTypes;
+    CEffectHandler m_EffectHandler;
+    // The frame-rate figure's count and the time it was last taken.
+    int32_t m_nFramesCounted = 0;
+    uint32_t m_nLastRateTime = 0;
 };

@@ -304,6 +304,11 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* pParameters)
     {
         return kKitFailure;
     }
+    if (m_nResetFailures > 0)
+    {
+        --m_nResetFailures;
+        return D3DERR_DEVICELOST;
+    }
     D3DPRESENT_PARAMETERS const& P = *pParameters;
     constexpr uint32_t nDownScale = 1;
     bool const bOpened =
@@ -331,16 +336,38 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* pParameters)
     CardSettings::me().askTheSystem(pContext);
     SetRenderTarget(0, m_pBackBuffer);
     MVASK_GL_ERRORS("Device::Reset");
+    m_nCooperativeLevel = 0;
     return 0;
 }
 
 HRESULT IDirect3DDeviceImp::Present(RECT const*, RECT const*, HWND, RGNDATA const*)
 {
+    if (m_nCooperativeLevel == D3DERR_DEVICELOST)
+    {
+        return D3DERR_DEVICELOST;
+    }
     if (m_pWindow != nullptr)
     {
         m_pWindow->Present();
     }
     return 0;
+}
+
+// The ramp is kept for GetGammaRamp; the desktop's own gamma stays untouched.
+void IDirect3DDeviceImp::SetGammaRamp(UINT, DWORD, D3DGAMMARAMP const* pRamp)
+{
+    if (pRamp != nullptr)
+    {
+        m_GammaRamp = *pRamp;
+    }
+}
+
+void IDirect3DDeviceImp::GetGammaRamp(UINT, D3DGAMMARAMP* pRamp)
+{
+    if (pRamp != nullptr)
+    {
+        *pRamp = m_GammaRamp;
+    }
 }
 
 HRESULT IDirect3DDeviceImp::GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBackBuffer)

@@ -93,7 +93,7 @@ public:
     void SetCreation(HWND hFocusWindow, DWORD nBehaviorFlags, int32_t nDisplay, D3DCAPS9 const& Caps);
 
     MVASK_IUNKNOWN_METHODS
-    HRESULT TestCooperativeLevel() override { return 0; }
+    HRESULT TestCooperativeLevel() override { return m_nCooperativeLevel; }
     UINT GetAvailableTextureMem() override { return 0; }
     HRESULT EvictManagedResources() override { return 0; }
     HRESULT GetDirect3D(IDirect3D9**) override { return 0; }
@@ -112,8 +112,8 @@ public:
                           IDirect3DSurface9** ppBackBuffer) override;
     HRESULT GetRasterStatus(UINT, D3DRASTER_STATUS*) override { return 0; }
     HRESULT SetDialogBoxMode(BOOL) override { return 0; }
-    void SetGammaRamp(UINT, DWORD, D3DGAMMARAMP const*) override {}
-    void GetGammaRamp(UINT, D3DGAMMARAMP*) override {}
+    void SetGammaRamp(UINT, DWORD, D3DGAMMARAMP const* pRamp) override;
+    void GetGammaRamp(UINT, D3DGAMMARAMP* pRamp) override;
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                           IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
     HRESULT CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DVolumeTexture9**,
@@ -283,6 +283,14 @@ public:
     void SetCursorSink(CursorSink pSink) { m_pCursorSink = pSink; }
     std::vector<uint8_t> const& GetCursorImage() const { return m_CursorImage; }
 
+    // A desktop never takes the GL context away, so the device is never
+    // lost by itself; tests script the states a lost device goes through.
+    // TestCooperativeLevel answers the state; Present answers
+    // D3DERR_DEVICELOST while it is that; a successful Reset makes it 0.
+    void ScriptCooperativeLevel(HRESULT nState) { m_nCooperativeLevel = nState; }
+    // The next nCount calls of Reset fail with D3DERR_DEVICELOST.
+    void ScriptResetFailures(int32_t nCount) { m_nResetFailures = nCount; }
+
 private:
     static void MakeContextCurrent(void* pDevice);
 
@@ -302,6 +310,9 @@ private:
     std::vector<uint8_t> m_CursorImage;
     uint32_t m_nCursorWidth = 0;
     uint32_t m_nCursorHeight = 0;
+    HRESULT m_nCooperativeLevel = 0;
+    int32_t m_nResetFailures = 0;
+    D3DGAMMARAMP m_GammaRamp{};
 };
 } // namespace Mvask
 

@@ -43,6 +43,11 @@ CSDLBackend::CSDLBackend()
 
 CSDLBackend::~CSDLBackend()
 {
+    if (m_pDeviceCursor != nullptr)
+    {
+        SDL_FreeCursor(m_pDeviceCursor);
+        m_pDeviceCursor = nullptr;
+    }
     m_pCursors.reset();
     m_pGameWindow.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -241,6 +246,35 @@ void CSDLBackend::OnCursorShown(bool bShow)
 {
     m_View.setCursorVisible(bShow);
     ApplyCursorChoice();
+}
+
+bool CSDLBackend::ShowDeviceCursor(uint8_t const* pRGBA, int32_t nWidth, int32_t nHeight, int32_t nHotX,
+                                   int32_t nHotY)
+{
+    if (pRGBA == nullptr || nWidth <= 0 || nHeight <= 0 || nWidth > 1024 || nHeight > 1024)
+    {
+        return false;
+    }
+    SCursorImage Image;
+    Image.nWidth = nWidth;
+    Image.nHeight = nHeight;
+    Image.Pixels.assign(pRGBA, pRGBA + static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4);
+    SDL_Surface* const pSurface = CShellCursors::MakeCursorSurface(Image);
+    SDL_Cursor* const pCursor = pSurface != nullptr ? SDL_CreateColorCursor(pSurface, nHotX, nHotY) : nullptr;
+    SDL_FreeSurface(pSurface);
+    if (pCursor == nullptr)
+    {
+        return false;
+    }
+    SDL_SetCursor(pCursor);
+    if (m_pDeviceCursor != nullptr)
+    {
+        SDL_FreeCursor(m_pDeviceCursor);
+    }
+    m_pDeviceCursor = pCursor;
+    m_View.setHasDeviceCursor(true);
+    ApplyCursorChoice();
+    return true;
 }
 
 void CSDLBackend::ApplyCursorChoice()

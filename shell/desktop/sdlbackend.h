@@ -9,6 +9,7 @@
 #include "shell/desktop/gameopenglview.h"
 
 union SDL_Event;
+struct SDL_Cursor;
 
 namespace Mvask
 {
@@ -44,6 +45,12 @@ public:
     // One event of the machine, as the pump hands it on (tests give theirs).
     void HandleEvent(SDL_Event const& Event);
 
+    // The cursor image the graphics device was given (R, G, B, A rows and
+    // the hot spot) becomes the game view's device cursor; false when SDL
+    // cannot make it.
+    bool ShowDeviceCursor(uint8_t const* pRGBA, int32_t nWidth, int32_t nHeight, int32_t nHotX, int32_t nHotY);
+    SDL_Cursor* GetDeviceCursor() const { return m_pDeviceCursor; }
+
 protected:
     CSDLBackend();
 
@@ -68,5 +75,7 @@ private:
     CDisplayServices const* m_pDisplays = nullptr;
     bool m_bFullscreenTabbed = false;
     bool m_bSystemCursorShown = true;
+    // Owned; replaced by the next image.
+    SDL_Cursor* m_pDeviceCursor = nullptr;
 };
 } // namespace Mvask

@@ -3,10 +3,11 @@
 
 #include "graphics/render/graphicsobject.h"
 
-// The graphics object the game program makes once at start-up over its
-// device and destroys at shutdown.
+// The graphics object the game program makes once at start-up for its
+// window and settings and destroys at shutdown.
 class CRZ5Graphics : public CGraphicsObject
 {
 public:
-    explicit CRZ5Graphics(IDirect3DDevice9* pDevice);
+    // Direct3D is taken over; null leaves the object without a device.
+    CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
 };

@@ -204,6 +204,7 @@ protected:
 TEST_F(application_frame, makes_a_window_of_the_screen_size_and_hides_the_system_cursor)
 {
     m_Settings.AccessGraphicsSettings().SetSize(800, 600);
+    m_Settings.AccessGraphicsSettings().SetFullscreen(false);
     CApplication Application(m_pSystem, m_Settings, "RZ5", "RZ5 v1.3");
     HWND const hWnd = Application.GetHandle();
     ASSERT_NE(hWnd, nullptr);

@@ -62,7 +62,13 @@ std::string const DEFAULT_FILE = "gui={\n"
                                  "        y=768\n"
                                  "    }\n"
                                  "\n"
-                                 "    fullScreen=no\n"
+                                 "    refreshRate=0\n"
+                                 "    fullScreen=yes\n"
+                                 "    shadows=no\n"
+                                 "    shadowSize=2048\n"
+                                 "    multisampling=2\n"
+                                 "    anisotropicFiltering=0\n"
+                                 "    gamma=50.000000\n"
                                  "}\n"
                                  "sound_fx_volume=100.000000\n"
                                  "music_volume=100.000000\n"
@@ -130,7 +136,7 @@ TEST_F(settings_file, a_missing_file_leaves_the_defaults_and_the_machine_is_logg
     Settings.LoadSettings(true);
     EXPECT_EQ(FloatsOf(Settings), DEFAULTS);
     EXPECT_EQ(Settings.GetGraphicsSettings().GetSize(), std::make_pair(1024, 768));
-    EXPECT_FALSE(Settings.GetGraphicsSettings().IsFullscreen());
+    EXPECT_TRUE(Settings.GetGraphicsSettings().IsFullscreen());
     EXPECT_EQ(TextOf(Settings.GetGUISettings().GetLanguage()), "l_english");
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "settings.txt"));
 
@@ -234,7 +240,7 @@ TEST_F(settings_file, the_graphics_settings_are_completed_only_when_asked)
     std::string const Text = "graphics = { size = { x = 0 y = 0 } }";
     CSystemSettings const Skipped = Loaded(Text, true);
     EXPECT_FALSE(Skipped.GetGraphicsSettings().IsInitialised());
-    EXPECT_EQ(Skipped.GetGraphicsSettings().GetSize(), std::make_pair(0, 0));
+    EXPECT_EQ(Skipped.GetGraphicsSettings().GetSize(), std::make_pair(1024, 768)) << "corrected on reading";
 
     CSystemSettings const Completed = Loaded(Text, false);
     EXPECT_TRUE(Completed.GetGraphicsSettings().IsInitialised());
