@@ -116,10 +116,16 @@ class CLobbyInterface : public CReferenceObject
 {
 public:
     CLobbyInterface() = default;
+    CLobbyInterface(CID const& id, CString const& name)
+        : CReferenceObject(id, name)
+    {
+    }
     virtual void OnStartAccepted() = 0;
+    // The set-up commands tell the screen of the players and controllers they change.
     virtual void HumanAdded(CHuman const& Human) = 0;
     virtual void HumanRemoved(CHuman const& Human) = 0;
     virtual void ContollerSet(CHuman const& Human) = 0;
+    // The set-up resets its world, and forgets its human players when clear is set.
     virtual void ResetGame(bool bReset) = 0;
 };
 

@@ -13,7 +13,7 @@
 
 namespace
 {
-CLogStream ErrorLog()
+CLogStream PrimitiveErrorLog()
 {
     return Log(__FILE__, __LINE__, KorvenhaldError.GetKey());
 }
@@ -86,7 +86,7 @@ void* CPrimitivesContainer::LockVertices()
     DWORD const nFlags = m_bDynamic && !m_bKeepContents ? D3DLOCK_DISCARD : 0u;
     if (m_pVertices == nullptr || m_pVertices->Lock(0, 0, &pData, nFlags) != 0)
     {
-        ErrorLog() << "A vertex buffer could not be locked.";
+        PrimitiveErrorLog() << "A vertex buffer could not be locked.";
         return nullptr;
     }
     return pData;
@@ -105,7 +105,7 @@ void* CPrimitivesContainer::LockIndices()
     void* pData = nullptr;
     if (m_pIndices == nullptr || m_pIndices->Lock(0, 0, &pData, 0) != 0)
     {
-        ErrorLog() << "An index buffer could not be locked.";
+        PrimitiveErrorLog() << "An index buffer could not be locked.";
         return nullptr;
     }
     return pData;
@@ -324,7 +324,7 @@ C3dVisibleObject* CPrimitiveType::Instantiate()
 {
     if (m_pGraphics == nullptr)
     {
-        ErrorLog() << "The primitive type " << m_Name << " is made before it is ready.";
+        PrimitiveErrorLog() << "The primitive type " << m_Name << " is made before it is ready.";
         return nullptr;
     }
     auto const Value = [](CArray<float> const& Values, size_t nIndex) {
@@ -433,7 +433,7 @@ int C2dLineObject::AddPoint(int nX, int nY)
     {
         if (!m_bFullLogged)
         {
-            ErrorLog() << "A line holds at most " << MAX_POINTS << " points; further points are dropped.";
+            PrimitiveErrorLog() << "A line holds at most " << MAX_POINTS << " points; further points are dropped.";
             m_bFullLogged = true;
         }
         return m_nPoints;

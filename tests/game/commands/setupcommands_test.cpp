@@ -230,14 +230,15 @@ TEST_F(setup_commands, PostedThroughTheSessionTheyRunInOrderAndAreKeptForJoining
 }
 
 // A lobby registered as the set-up screen or the in-game lobby: it notes what it hears.
-class CNotingLobby : public CReferenceObject, public CLobbyInterface, public CIngameLobby
+class CNotingLobby : public CLobbyInterface, public CIngameLobby
 {
 public:
     explicit CNotingLobby(CID const& id)
-        : CReferenceObject(id, CString())
+        : CLobbyInterface(id, CString())
     {
     }
 
+    void OnStartAccepted() override { m_Heard.push_back("start accepted"); }
     void HumanAdded(CHuman const& human) override { m_Heard.push_back("added " + Name(human)); }
     void HumanRemoved(CHuman const& human) override { m_Heard.push_back("removed " + Name(human)); }
     void ContollerSet(CHuman const& human) override
