@@ -3,6 +3,13 @@
 
 #include <cmath>
 
+#include "engine/session/session.h"
+#include "game/commands/unitcommands.h"
+#include "game/diplomacy/relation.h"
+#include "game/map/map.h"
+#include "game/military/pathfind.h"
+#include "game/world/rz5idler.h"
+
 #include "game/country/country.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
@@ -14,6 +21,26 @@ namespace
 constexpr float MONEY_TOLERANCE = 0.01f;
 // Manpower added may exceed the country's by this before it is cut back.
 constexpr float MANPOWER_TOLERANCE = 0.0001f;
+// Posts the command to the running game's session; a game without one drops it.
+void PostToSession(CCommand* pCommand)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
+    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
+    if (pSession == nullptr)
+    {
+        delete pCommand;
+        return;
+    }
+    pSession->Post(pCommand, false);
+}
+
+// The continent of the country's capital; null without one.
+CContinent const* CapitalContinent(CCountry const& country)
+{
+    CMap const* const pMap = CMap::AccessInstance();
+    return pMap != nullptr && country.GetCapital() > 0 ? pMap->GetProvinceContinent(country.GetCapital()) : nullptr;
+}
 } // namespace
 
 CAIKing::CAIKing(CCountryTag const& country)
@@ -112,7 +139,11 @@ void CAIKing::NotifyTick()
     if (IsStarted())
     {
         TakeOverNewArmies();
+        RebuildEnemiesAndThreats();
         UpdateUnitBuilds();
+        DisbandExiled();
+        // The fronts, the armies brought home, invasions, exploration and
+        // overland attacks come with their ministers and plans.
     }
     Tick(1);
     DeleteKilledAgents();
@@ -297,5 +328,121 @@ void CAIKing::CancelMyRequests(CAIPlan& plan)
     {
         plan.SetRequest(resource, nullptr);
         m_ResourceOwners[static_cast<size_t>(resource)].Remove(&plan);
+    }
+}
+
+void CAIKing::PrepareWar(CCountryTag const& tag, float value)
+{
+    if (tag.GetID() == 0)
+    {
+        return;
+    }
+    for (SCountryFloat& target : m_WarTargets)
+    {
+        if (target.m_Tag.GetID() == tag.GetID())
+        {
+            target.m_fValue = value;
+            return;
+        }
+    }
+    m_WarTargets.Append(SCountryFloat{ tag, value });
+}
+
+void CAIKing::CancelPrepareWar(CCountryTag const& tag)
+{
+    for (auto position = m_WarTargets.begin(); position != m_WarTargets.end(); ++position)
+    {
+        if (position->m_Tag.GetID() == tag.GetID())
+        {
+            m_WarTargets.Remove(position);
+            return;
+        }
+    }
+}
+
+bool CAIKing::IsPreparingWarWith(CCountryTag const& tag) const
+{
+    for (SCountryFloat const& target : m_WarTargets)
+    {
+        if (target.m_Tag.GetID() == tag.GetID())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAIKing::RebuildEnemiesAndThreats()
+{
+    m_Enemies.RemoveAll();
+    m_Threats.RemoveAll();
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountry const* const pOwn = GetOwnCountry();
+    if (pGame == nullptr || pOwn == nullptr)
+    {
+        return;
+    }
+    CContinent const* const pOwnContinent = CapitalContinent(*pOwn);
+    CArray<CCountry*> const& countries = pGame->GetCountries();
+    for (size_t index = 1; index < countries.size(); ++index)
+    {
+        CCountry const* const pOther = countries[index];
+        if (pOther == nullptr)
+        {
+            continue;
+        }
+        CCountryTag const& tag = pOther->GetCountryTag();
+        if (pOwn->IsEnemy(tag) || IsPreparingWarWith(tag) || pOther->IsSuperBadboy())
+        {
+            m_Enemies.Append(tag);
+        }
+        if (!pOwn->IsNeighbour(tag) || pOwnContinent == nullptr || CapitalContinent(*pOther) != pOwnContinent)
+        {
+            continue;
+        }
+        CDiplomacyStatus const* const pRelation = pOwn->GetRelation(tag);
+        bool const hostile = pRelation != nullptr && pRelation->GetValue() < CFixedPoint(THREAT_RELATION);
+        if (pOther->GetMilitaryPower() > pOwn->GetMilitaryPower() && hostile &&
+            pOwn->GetOverlord().GetID() != tag.GetID())
+        {
+            m_Threats.Append(tag);
+            if (m_Enemies.IsEmpty() || m_Enemies.GetTail()->GetID() != tag.GetID())
+            {
+                m_Enemies.Append(tag);
+            }
+        }
+    }
+}
+
+void CAIKing::DisbandExiled()
+{
+    CCountry* const pOwn = GetOwnCountry();
+    if (pOwn == nullptr || pOwn->IsAtWar())
+    {
+        return;
+    }
+    bool hasPort = false;
+    for (int32_t const id : pOwn->GetOwnedProvinces())
+    {
+        CProvince const* const pProvince = ProvinceOfCurrentGame(id);
+        hasPort = hasPort || (pProvince != nullptr && pProvince->HasPort());
+    }
+    CProvince* const pCapital = ProvinceOfCurrentGame(pOwn->GetCapital());
+    for (CUnit* pUnit : CList<CUnit*>(pOwn->GetUnits()))
+    {
+        if (pUnit->IsExiled() && !pUnit->IsMoving())
+        {
+            CPath path;
+            if (pCapital == nullptr || !CPathFind().Find(pUnit, pUnit->GetLocation(), pCapital, &path))
+            {
+                PostToSession(new CDisbandCommand(pUnit));
+                return;
+            }
+            PostToSession(new CMoveOrderCommand(pUnit, pCapital->GetID(), true));
+        }
+        if (!hasPort && !pUnit->IsMoving() && pUnit->IsNavy())
+        {
+            PostToSession(new CDisbandCommand(pUnit));
+        }
     }
 }

@@ -13,6 +13,13 @@
 
 class CCountry;
 
+// A country the king prepares war against, with its war value.
+struct SCountryFloat
+{
+    CCountryTag m_Tag;
+    float m_fValue = 0.0f;
+};
+
 // The ministers come with the resource requests; until then the king keeps
 // the pool, the units no plan holds, the provinces as barracks and ports, and
 // the agents waiting to be deleted.
@@ -81,6 +88,24 @@ public:
     // An agent being deleted is not deleted again.
     void ForgetAgent(CAIAgent& agent);
 
+    // Relation values below this make a stronger neighbour a threat.
+    static constexpr float THREAT_RELATION = -50.0f;
+
+    // War preparation: nothing for the empty tag; a second call for a country only changes its value.
+    void PrepareWar(CCountryTag const& tag, float value);
+    void CancelPrepareWar(CCountryTag const& tag);
+    bool IsPreparingWar() const { return !m_WarTargets.IsEmpty(); }
+    bool IsPreparingWarWith(CCountryTag const& tag) const;
+    CList<SCountryFloat> const& GetWarTargets() const { return m_WarTargets; }
+    // Rebuilt every turn: the countries the own country counts as enemies,
+    // and the stronger hostile neighbours on its capital's continent.
+    CList<CCountryTag> const& GetEnemyList() const { return m_Enemies; }
+    CList<CCountryTag> const& GetThreatList() const { return m_Threats; }
+    void RebuildEnemiesAndThreats();
+    // At peace: exiled units go home, or are disbanded without a way home
+    // (the turn's look at units ends there); without a port every idle fleet is disbanded.
+    void DisbandExiled();
+
     // Armies the king asked to be made, taken over once they exist.
     CList<CID> const& GetNewArmies() const { return m_NewArmies; }
     void AddNewArmy(CID const& id) { m_NewArmies.Append(id); }
@@ -105,4 +130,7 @@ private:
     CList<CAIAgent*> m_AgentsToDelete; // owned once recorded: the tree let go of them
     std::array<CList<CAIPlan*>, NO_OF_AI_RESOURCES> m_ResourceOwners;
     CList<CID> m_NewArmies;
+    CList<SCountryFloat> m_WarTargets;
+    CList<CCountryTag> m_Enemies;
+    CList<CCountryTag> m_Threats;
 };
