@@ -280,4 +280,5 @@ void CCreateUnitCommand::Execute()
     pUnit->SetName(pCountry->GenerateUnitName(m_bNavy));
     pCountry->AddUnit(pUnit);
     pUnit->SetLocation(pProvince);
+    pUnit->NotifyPlaced();
 }

@@ -1,4 +1,5 @@
 // The country's rule objects and their setters, its history link, capital, ideas, policies and the booking of money.
+#include "game/ai/rz5ai.h"
 #include "engine/data/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countryhistoryhooks.h"
@@ -282,4 +283,9 @@ void CCountry::AddExpense(ExpenseType type, CFixedPoint amount)
 void CCountry::ChangeTreasury(CFixedPoint delta)
 {
     m_Treasury += delta;
+    // The king's pool follows the treasury (the master's opponents only).
+    if (m_pAI != nullptr)
+    {
+        m_pAI->ChangeTreasury(delta.Get());
+    }
 }

@@ -50,7 +50,10 @@ void SetAcceptanceDraw(CAcceptanceDraw draw)
 int32_t AcceptanceDraw(CDiplomaticAction const& request)
 {
     CAcceptanceDraw const& installed = InstalledDraw();
-    int32_t const nDraw = installed ? installed(request) : std::rand();
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    int32_t const nDraw = installed                                   ? installed(request)
+                          : pGame != nullptr && pGame->DrawsAIRandom() ? DrawComputerChoice(PERCENT)
+                                                                       : std::rand();
     return ((nDraw % PERCENT) + PERCENT) % PERCENT;
 }
 

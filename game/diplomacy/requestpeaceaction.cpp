@@ -191,7 +191,7 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
     }
     if (warScore >= -UNDECIDED_SCORE && warScore <= UNDECIDED_SCORE)
     {
-        int32_t const patience = std::rand() % 4;
+        int32_t const patience = DrawComputerChoice(4);
         if (sinceStart < patience + YOUNG_WAR_MONTHS)
         {
             return 0;

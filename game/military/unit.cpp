@@ -6,6 +6,7 @@
 #include "engine/data/token.h"
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
+#include "game/ai/aiagent.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/map/map.h"
@@ -13,6 +14,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/rules/technologystatus.h"
 #include "game/province/province.h"
+#include "game/world/digest.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
@@ -55,6 +57,11 @@ CUnit::CUnit()
 
 CUnit::~CUnit()
 {
+    // The agents that refused the unit forget it (the master's opponents only).
+    for (CAIAgent* pAgent : CList<CAIAgent*>(m_RejectingAgents))
+    {
+        pAgent->RemoveRejection(*this);
+    }
     if (m_pLocation != nullptr)
     {
         m_pLocation->RemoveUnit(this);
@@ -375,12 +382,15 @@ void CArmy::ReadMember(CReader& reader, int key)
 void CArmy::WriteMembers(CWriter& writer) const
 {
     CUnit::WriteMembers(writer);
-    if (m_bInvasion)
+    // The opponents' plans for the army live on the master only: a joining
+    // machine never has them, so the digest sees them as unset.
+    bool const digest = IsWritingDigest();
+    if (m_bInvasion && !digest)
     {
         writer.WriteTokenValue(KEYWORD_INVASION, KEYWORD_YES);
     }
-    writer.Write(KEYWORD_TARGET, static_cast<int>(m_nTarget));
-    writer.Write(KEYWORD_STAGING_PROVINCE, static_cast<int>(m_nStagingProvince));
+    writer.Write(KEYWORD_TARGET, digest ? 0 : static_cast<int>(m_nTarget));
+    writer.Write(KEYWORD_STAGING_PROVINCE, digest ? 0 : static_cast<int>(m_nStagingProvince));
 }
 
 void CNavy::ReadMember(CReader& reader, int key)

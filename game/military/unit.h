@@ -123,8 +123,11 @@ public:
     // the new one bound, leaving the unit he commanded before; null or the null
     // leader leave the unit without one. Callers ask CanSetLeader first.
     void SetLeader(CLeader* pLeader);
+    // Master only: the computer opponent's agent holding the unit, and the agents that refused it.
     CAIAgent* GetAgent() const { return m_pAgent; }
     void SetAgent(CAIAgent* pAgent) { m_pAgent = pAgent; }
+    CList<CAIAgent*>& AccessRejectingAgents() { return m_RejectingAgents; }
+    CList<CAIAgent*> const& GetRejectingAgents() const { return m_RejectingAgents; }
 
     std::shared_ptr<CCombat> GetCombat() const { return m_Combat.lock(); }
     std::shared_ptr<CCombat> GetSiege() const { return m_Siege.lock(); }
@@ -170,6 +173,10 @@ public:
     CRZ5Date GetEstimatedArrival() const;
     // The summed step lengths of this unit's path between the two; 0 without one.
     int32_t GetEstimatedMovementTime(CProvince* pFrom, CProvince* pTo) const;
+    // The computer opponents' agents (the master's only) hear that the unit
+    // stepped into a new province, or that it was made and put on the map.
+    void NotifyMoved();
+    void NotifyPlaced();
     bool CanMove() const;
     bool CanMoveTo(CProvince const* pProvince) const;
     // Whether the unit may enter the province.
@@ -256,6 +263,7 @@ private:
     CString m_Name;
     int32_t m_nArrowState = 0;
     CAIAgent* m_pAgent = nullptr; // not owned
+    CList<CAIAgent*> m_RejectingAgents; // not owned
     bool m_bExiled = false;
 };
 
@@ -268,9 +276,14 @@ public:
     CArmy* GetArmy() override { return this; }
     bool IsArmy() const override { return true; }
 
+    // Master only: the computer opponent's invasion target, staging province and
+    // invasion flag. Saved, but never read by synchronised code nor digested.
     int32_t GetTarget() const { return m_nTarget; }
+    void SetTarget(int32_t province) { m_nTarget = province; }
     int32_t GetStagingProvince() const { return m_nStagingProvince; }
+    void SetStagingProvince(int32_t province) { m_nStagingProvince = province; }
     bool IsInvasion() const { return m_bInvasion; }
+    void SetInvasion(bool invasion) { m_bInvasion = invasion; }
 
     bool IsLoaded() const { return m_pLoadedOn != nullptr; }
     CNavy* GetLoadedOn() const { return m_pLoadedOn; }

@@ -3,6 +3,7 @@
 
 #include "engine/core/random.h"
 #include "engine/session/session.h"
+#include "game/ai/airouter.h"
 #include "game/commands/unitcommands.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
@@ -181,6 +182,30 @@ int32_t CUnit::GetEstimatedMovementTime(CProvince* pFrom, CProvince* pTo) const
         }
     }
     return total.GetTruncated();
+}
+
+void CUnit::NotifyMoved()
+{
+    if (CArmy* const pArmy = GetArmy())
+    {
+        CAIRouter::Notify(AI_NOTIFY_ARMY_MOVED, &CAISubscriber::NotifyArmyMoved, *pArmy);
+    }
+    else if (CNavy* const pNavy = GetNavy())
+    {
+        CAIRouter::Notify(AI_NOTIFY_FLEET_MOVED, &CAISubscriber::NotifyFleetMoved, *pNavy);
+    }
+}
+
+void CUnit::NotifyPlaced()
+{
+    if (CArmy* const pArmy = GetArmy())
+    {
+        CAIRouter::NotifyArmyPlaced(*pArmy);
+    }
+    else if (CNavy* const pNavy = GetNavy())
+    {
+        CAIRouter::NotifyFleetPlaced(*pNavy);
+    }
 }
 
 bool CUnit::CanMove() const
@@ -455,6 +480,7 @@ void CUnit::ProgressMovementOneDay()
             {
                 pNavy->SetMonthsAtSea(0);
             }
+            NotifyMoved();
             ReportArrival(pNext);
             if (IsArmy() && pNext->GetNativeSize() > CFixedPoint(0) &&
                 CRandom::GetInteger(9103) % 10 < pNext->GetNativeHostileness() && pGame != nullptr)

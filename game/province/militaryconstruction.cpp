@@ -104,6 +104,7 @@ bool CMilitaryConstruction::OnFinish()
             }
         }
     }
+    pUnit->NotifyPlaced();
     if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())
     {
         pGame->AccessCombatManager().NewUnitArrived(pUnit, pLocation);

@@ -123,6 +123,27 @@ public:
     CFixedPoint GetCitySize() const { return m_CitySize; }
     // Keep city holds a city at 1000 at least; the size stays within 0 to 999999.
     void SetCitySize(CFixedPoint value, bool record, bool keepCity = false);
+    // Master only, never read by synchronised code: the computer opponent's agent
+    // holding the province as a barrack or port, the front holding it, and the
+    // garrison deployment counters.
+    CAIAgent* GetAIHolder() const { return m_pAssignedAgent; }
+    void SetAIHolder(CAIAgent* pAgent) { m_pAssignedAgent = pAgent; }
+    CAIFront* GetAIFront() const { return m_pFront; }
+    void SetAIFront(CAIFront* pFront) { m_pFront = pFront; }
+    int32_t GetAIDeploymentCounter(int32_t index) const { return index == 0 || index == 1 ? m_nDeploymentCounters[index] : 0; }
+    void SetAIDeploymentCounter(int32_t index, int32_t value)
+    {
+        if (index == 0 || index == 1)
+        {
+            m_nDeploymentCounters[index] = value;
+        }
+    }
+    // A deleted agent: the holder and front naming it are cleared.
+    void ForgetAIAgent(void const* pAgent)
+    {
+        m_pAssignedAgent = static_cast<void const*>(m_pAssignedAgent) == pAgent ? nullptr : m_pAssignedAgent;
+        m_pFront = static_cast<void const*>(m_pFront) == pAgent ? nullptr : m_pFront;
+    }
     CFixedPoint GetGarrison() const { return m_Garrison; }
     // Clamped to 0 .. fort level x the garrison per fort level.
     void SetGarrison(CFixedPoint value);

@@ -4,6 +4,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/system/log.h"
+#include "game/ai/airouter.h"
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/ownerarea.h"
@@ -140,10 +141,14 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
 
 void CProvince::Conquer(CCountryTag const& tag, CRZ5Date const& date, bool record)
 {
+    CCountryTag const former = m_Owner;
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
     AssignConstructions(tag);
     CalculateModifier();
+    // The opponents' agents (the master's only) hear of it with the former owner.
+    CAIRouter::Notify(AI_NOTIFY_PROVINCE_OWNER_CHANGED, &CAISubscriber::NotifyProvinceOwnerChanged,
+                      CountryOfCurrentGame(former), *this);
 }
 
 namespace

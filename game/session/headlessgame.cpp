@@ -220,12 +220,20 @@ void CHeadlessGame::UnloadWorldData()
     CDefines::UninitialiseInstance();
 }
 
+bool CHeadlessGame::_bOpponentDecisions = false;
+
+void CHeadlessGame::SetOpponentDecisions(bool on)
+{
+    _bOpponentDecisions = on;
+}
+
 CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     : m_nStartDay(0)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->Initialise();
     pGameState->ClearHumans();
+    pGameState->SetAIDecisions(_bOpponentDecisions);
     ESessionBasicType const role = network.m_eRole == SHeadlessNetwork::ROLE_HOST   ? SESSION_BASIC_HOST
                                    : network.m_eRole == SHeadlessNetwork::ROLE_JOIN ? SESSION_BASIC_CLIENT
                                                                                     : SESSION_BASIC_LOCAL;
@@ -250,9 +258,14 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     CEventManager::AccessInstance().SetChoiceClock([]() {
         return static_cast<uint32_t>(CCurrentGameState::Today().GetJulianDay() * SECONDS_PER_DAY);
     });
-    // The computer opponents' answers to diplomatic requests draw from the
-    // date and the countries, so that a run and its loaded continuation agree.
+    // Deciding opponents answer by their own generator. Otherwise their
+    // answers to diplomatic requests draw from the date and the countries, so
+    // that a run and its loaded continuation agree.
     incoming::SetAcceptanceDraw([](CDiplomaticAction const& request) {
+        if (CCurrentGameState::AccessInstance()->DrawsAIRandom())
+        {
+            return DrawComputerChoice(100);
+        }
         uint32_t nMix = static_cast<uint32_t>(CCurrentGameState::Today().GetJulianDay());
         nMix = nMix * 2654435761u ^ static_cast<uint32_t>(request.GetActor().GetID()) * 40503u ^
                static_cast<uint32_t>(request.GetRecipient().GetID()) * 69069u ^
@@ -632,6 +645,22 @@ void CHeadlessGame::ExecutePostedCommands()
         }
         m_pSession->Update();
     }
+}
+
+bool CHeadlessGame::Checkpoint(CString& problem)
+{
+    ExecutePostedCommands();
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    std::string const bytes = pGameState->SaveToBytes();
+    if (!pGameState->LoadFromBytes(bytes, CString("checkpoint"), problem))
+    {
+        return false;
+    }
+    pGameState->SetGraphicsOwner(m_pIdler.get());
+    StartPlay();
+    PostFastestSpeed();
+    m_pSession->Update();
+    return true;
 }
 
 int32_t CHeadlessGame::GetDaysRun() const

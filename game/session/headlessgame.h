@@ -97,6 +97,12 @@ public:
     static bool LoadMap(CString& problem);
     // Forgets the databases LoadWorldData read, and the map.
     static void UnloadWorldData();
+    // Whether the games made from now on run their computer opponents'
+    // decisions (agents, war taxes, court and forces, drawing the game's
+    // opponents' generator) or, by default, only their date-drawn answers to
+    // diplomatic requests.
+    static void SetOpponentDecisions(bool on);
+    static bool AreOpponentDecisionsOn() { return _bOpponentDecisions; }
 
     // The game state starts on the date; the session and the idler are made here.
     explicit CHeadlessGame(CRZ5Date const& start);
@@ -125,6 +131,11 @@ public:
     // event options), as the next frame would before its day: a save written
     // afterwards holds them.
     void ExecutePostedCommands();
+    // Saves the game in memory, clears it with its computer opponents and
+    // loads it back as a game continued from that save would be (the posted
+    // commands executed first, as before a save); false, with the reason,
+    // when the save is refused.
+    bool Checkpoint(CString& problem);
     // Days between the start and the game state's date.
     int32_t GetDaysRun() const;
 
@@ -150,6 +161,7 @@ public:
     void SetFrameStartHook(std::function<void()> hook) { m_FrameStartHook = std::move(hook); }
 
 private:
+    static bool _bOpponentDecisions;
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
     // The computer opponents and the generator's record.

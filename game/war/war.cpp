@@ -230,7 +230,28 @@ bool CWar::Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryT
             UpdateWarStatus(enemy);
         }
     }
+    if (!m_bLoading)
+    {
+        NotifyOpponents(AI_NOTIFY_WAR, &CAISubscriber::NotifyWar, tag, enemies);
+    }
     return true;
+}
+
+void CWar::NotifyOpponents(CAINotificationType type, CAIRouter::CCountriesMember member, CCountryTag const& tag,
+                           CList<CCountryTag> const& enemies)
+{
+    CCountry* const pCountry = CountryOfCurrentGame(tag);
+    if (pCountry == nullptr)
+    {
+        return;
+    }
+    for (CCountryTag const& enemy : CList<CCountryTag>(enemies))
+    {
+        if (CCountry* const pEnemy = CountryOfCurrentGame(enemy))
+        {
+            CAIRouter::Notify(type, member, *pCountry, *pEnemy);
+        }
+    }
 }
 
 bool CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, char const* illegal)
@@ -263,6 +284,7 @@ bool CWar::Leave(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountry
         UpdateWarStatus(tag);
         UpdateWarStatus(enemy);
     }
+    NotifyOpponents(AI_NOTIFY_PEACE, &CAISubscriber::NotifyPeace, tag, enemies);
     return true;
 }
 

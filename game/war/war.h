@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/ai/airouter.h"
 #include "engine/core/array.h"
 #include "engine/core/list.h"
 #include "engine/core/text.h"
@@ -111,6 +112,9 @@ public:
     void InitPostRead() override;
 
 private:
+    // The computer opponents' agents hear that the country joined or left against each enemy.
+    static void NotifyOpponents(CAINotificationType type, CAIRouter::CCountriesMember member, CCountryTag const& tag,
+                                CList<CCountryTag> const& enemies);
     // False when the country was on a side already.
     bool Join(CList<CCountryTag>& side, CList<CCountryTag>& enemies, CCountryTag const& tag, bool mayTakeLead,
               char const* illegal);

@@ -76,11 +76,23 @@ bool CDigestFile::IsValid() const
     return true;
 }
 
+namespace
+{
+bool s_bWritingDigest = false;
+}
+
+bool IsWritingDigest()
+{
+    return s_bWritingDigest;
+}
+
 uint64_t ComputeDigest(CGameState const& GameState)
 {
     auto* const pFile = new CDigestFile();
     CWriter Writer(pFile);
+    s_bWritingDigest = true;
     Writer.WriteTopLevelList(GameState);
+    s_bWritingDigest = false;
     // The rules the state was played by count as much as the state, and the
     // map is part of the world: its borders, ports, climate and distances.
     uint64_t const nDigest = rules::HashDatabases(pFile->GetDigest());

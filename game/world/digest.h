@@ -41,6 +41,10 @@ private:
 // FNV-1a over the bytes, continuing from the given hash.
 uint64_t HashBytes(void const* pData, uint32_t nSize, uint64_t nHash = CDigestFile::FNV_OFFSET_BASIS);
 // The game state's top-level save statements written in the binary form and hashed, then the rule databases.
+// True while ComputeDigest writes the state: what only the session master
+// knows is written as a machine that never set it would write it.
+bool IsWritingDigest();
+
 uint64_t ComputeDigest(CGameState const& GameState);
 // Sixteen lower-case hexadecimal digits.
 CString FormatDigest(uint64_t nDigest);

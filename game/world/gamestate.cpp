@@ -252,6 +252,8 @@ void CGameState::StartAI()
         return;
     }
     Log(__FILE__, __LINE__, GameAI.GetKey()) << "Starting AI" << std::endl;
+    // Read, never drawn: a game loaded on this date starts its opponents alike.
+    m_AIRandom.Seed(CSystem::_nSeed, m_Date.GetJulianDay());
     // Only the master runs this: a draw here would put it out of step.
     CRandom::SetForBidden(true);
     for (size_t index = 0; index < m_Countries.size(); ++index)
@@ -772,4 +774,18 @@ CProvince* ProvinceOfCurrentGame(int32_t id)
         return nullptr;
     }
     return pGame->GetProvinces()[static_cast<size_t>(id)];
+}
+
+int32_t DrawComputerChoice(int32_t range)
+{
+    if (range <= 0)
+    {
+        return 0;
+    }
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && pGame->DrawsAIRandom())
+    {
+        return pGame->AccessAIRandom().Draw(range);
+    }
+    return std::rand() % range;
 }

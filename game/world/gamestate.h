@@ -9,6 +9,7 @@
 #include "engine/core/list.h"
 #include "engine/data/id.h"
 #include "engine/data/persistent.h"
+#include "game/ai/airandom.h"
 #include "game/country/countrytag.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/military/combat.h"
@@ -98,6 +99,17 @@ public:
     CGraphStatistics const& GetInflationStatistics() const { return m_InflationStatistics; }
     CArray<CRZ5AI*> const& GetComputerOpponents() const { return m_ComputerOpponents; }
     CList<CRZ5AI*> const& GetComputerOpponentQueue() const { return m_ComputerOpponentQueue; }
+    // Whether the computer opponents take their decisions (agents, war taxes,
+    // court and forces) or only answer requests. On in a game; a headless run
+    // asks for them.
+    bool AreAIDecisionsOn() const { return m_bAIDecisions; }
+    void SetAIDecisions(bool on) { m_bAIDecisions = on; }
+    // The opponents' own generator, seeded when they start from the game's
+    // seed and date; drawn only on the master, never by synchronised code.
+    CAIRandom& AccessAIRandom() { return m_AIRandom; }
+    CAIRandom const& GetAIRandom() const { return m_AIRandom; }
+    // Whether the opponents' draws come from that generator: they decide and there are some.
+    bool DrawsAIRandom() const { return m_bAIDecisions && !m_ComputerOpponents.empty(); }
     CList<CID> const& GetUnitsToDelete() const { return m_UnitsToDelete; }
     CList<CProvince*> const& GetRecentPirateTargets() const { return m_RecentPirateTargets; }
 
@@ -213,6 +225,8 @@ protected:
     CGraphStatistics m_NationSizeStatistics;
     CGraphStatistics m_InflationStatistics;
     bool m_bOutOfSyncShown;
+    bool m_bAIDecisions = true;
+    CAIRandom m_AIRandom;
     // While a save is read: whether the statement read last is the one a save ends with.
     bool m_bLastStatementRead = false;
 
@@ -275,6 +289,8 @@ public:
     // it into place: a failure leaves the file that was there untouched. False
     // with the reason when it cannot be written.
     bool Save(CString const& path, bool binary, CString& problem) const;
+    // The save game's bytes in the binary form, as Save writes them.
+    std::string SaveToBytes() const;
     // Replaces the game with the save game at the path (text or binary form).
     // A file that cannot be read whole and without error is refused with the
     // reason, and the game stays as it was.
@@ -302,3 +318,7 @@ CCountry* CountryOfCurrentGame(CCountryTag const& tag);
 // The current game's province of the number, 1 to the count minus 1; null
 // otherwise.
 CProvince* ProvinceOfCurrentGame(int32_t id);
+// A computer opponent's choice among range values (0 for a range of 0 or
+// less): from the current game's opponents' generator while they decide,
+// else the C library's rand().
+int32_t DrawComputerChoice(int32_t range);

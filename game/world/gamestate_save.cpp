@@ -475,6 +475,16 @@ bool CCurrentGameState::Save(CString const& path, bool binary, CString& problem)
     return true;
 }
 
+std::string CCurrentGameState::SaveToBytes() const
+{
+    CBlob blob;
+    {
+        CWriter writer(new CMemoryFile(&blob, true, FILETYPE_BINARY));
+        writer.WriteTopLevelList(*this);
+    }
+    return BytesOf(blob);
+}
+
 bool CCurrentGameState::Load(CString const& path, CString& problem)
 {
     std::string bytes;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -138,8 +139,37 @@ void ReportDataProblems(int32_t count)
                  count == 1 ? "problem" : "problems", program::GetDebugLogPath().c_str());
 }
 
+// The days of the run, with the game saved and loaded back every so many days when asked.
+bool RunAllDays(CHeadlessGame& game, SSimulatorOptions const& options, std::function<void(int32_t)> const& onDay)
+{
+    int32_t left = options.m_nDays;
+    int32_t const leg = options.m_nCheckpointEvery > 0 ? options.m_nCheckpointEvery : left;
+    while (left > 0)
+    {
+        int32_t const days = left < leg ? left : leg;
+        int32_t const before = game.GetDaysRun();
+        game.RunDays(days, onDay);
+        left -= days;
+        if (game.GetDaysRun() - before < days)
+        {
+            return true;
+        }
+        if (left > 0 && options.m_nCheckpointEvery > 0)
+        {
+            CString problem;
+            if (!game.Checkpoint(problem))
+            {
+                std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int Run(SSimulatorOptions const& options)
 {
+    CHeadlessGame::SetOpponentDecisions(options.m_bAI);
     std::unique_ptr<CHeadlessGame> pGame;
     if (options.m_bHost || options.m_bJoin)
     {
@@ -240,7 +270,10 @@ int Run(SSimulatorOptions const& options)
         }
     };
     auto const start = std::chrono::steady_clock::now();
-    game.RunDays(options.m_nDays, onDay);
+    if (!RunAllDays(game, options, onDay))
+    {
+        return EXIT_FAILED;
+    }
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
     CCurrentGameState const& gameState = *CCurrentGameState::AccessInstance();
     std::printf("date %s\n", gameState.GetDate().GetRz5String().GetCharPtr());

@@ -108,13 +108,19 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     for (int index = 1; index < argc; ++index)
     {
         std::string const option = argv[index];
+        if (option == "--ai")
+        {
+            options.m_bAI = true;
+            continue;
+        }
         bool const known = option == "--data" || option == "--days" || option == "--start" || option == "--digest-every" ||
                            option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
                            option == "--join" || option == "--players" || option == "--commands" ||
-                           option == "--record-commands" || option == "--record-commands-text";
+                           option == "--record-commands" || option == "--record-commands-text" ||
+                           option == "--checkpoint-every";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N)";
             return false;
         }
         if (index + 1 >= argc)
@@ -197,6 +203,14 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
+        else if (option == "--checkpoint-every")
+        {
+            if (!ReadCount(value, 1, options.m_nCheckpointEvery))
+            {
+                problem = std::string("--checkpoint-every needs a whole number of days from 1, not \"") + value + "\"";
+                return false;
+            }
+        }
         else if (option == "--digest-every")
         {
             if (!ReadCount(value, 1, options.m_nDigestEvery))
@@ -234,6 +248,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     if (options.m_bJoin && !options.m_LoadFile.empty())
     {
         problem = "--join takes the host's game: it excludes --load";
+        return false;
+    }
+    if ((options.m_bHost || options.m_bJoin) && options.m_nCheckpointEvery > 0)
+    {
+        problem = "--checkpoint-every runs alone: it excludes --host and --join";
         return false;
     }
     if (options.m_bJoin && (!options.m_CommandsFile.empty() || !options.m_RecordFile.empty()))

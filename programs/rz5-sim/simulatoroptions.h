@@ -40,11 +40,16 @@ struct SSimulatorOptions
     std::string m_CommandsFile;
     std::string m_RecordFile;
     bool m_bRecordText = false;
+    // --ai: the computer opponents take their decisions (else they only answer requests).
+    bool m_bAI = false;
+    // --checkpoint-every N: every N days the game is saved, cleared and loaded back in the process. 0: never.
+    int32_t m_nCheckpointEvery = 0;
 };
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
-// "--record-commands FILE" and "--record-commands-text FILE"; --join excludes the last three;
+// "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value) and "--checkpoint-every N"; --join
+// excludes --load, --commands, the recording and --checkpoint-every;
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked
 // once the data folder's bookmarks are read.

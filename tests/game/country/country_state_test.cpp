@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/data/fuzzfixture.h"
+#include "game/ai/aiking.h"
+#include "game/ai/rz5ai.h"
 #include "game/country/country.h"
 #include "game/country/ledger.h"
 #include "game/province/province.h"
@@ -69,9 +71,11 @@ TEST(Ledger, TheComputerOpponentObjectAloneDoesNotCapAnExpense)
     // at most its treasury is the game's table of controllers, alike on every
     // machine (a country outside the table is not computer-run).
     CCountry country(CCountryTag("SRN", 2));
-    alignas(8) static char s_Opponent[8];
-    country.SetAI(reinterpret_cast<CRZ5AI*>(s_Opponent));
+    // A real opponent: the treasury's changes reach its king's pool.
+    CRZ5AI opponent(CCountryTag("SRN", 2));
+    country.SetAI(&opponent);
     country.ChangeTreasury(CFixedPoint(30));
+    EXPECT_FLOAT_EQ(30.0f, opponent.GetKing()->GetMoney());
     country.AddExpense(EXPENSE_GIFT, CFixedPoint(50));
     EXPECT_EQ(CFixedPoint(-20), country.GetTreasury());
     EXPECT_EQ(CFixedPoint(50), country.GetLedger().GetExpense(EXPENSE_GIFT));
