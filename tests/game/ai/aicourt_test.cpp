@@ -11,10 +11,12 @@
 #include "engine/session/command.h"
 #include "game/ai/aidecisions.h"
 #include "game/ai/airandom.h"
+#include "game/commands/constructioncommands.h"
 #include "game/commands/countrycommands.h"
 #include "game/commands/economycommands.h"
 #include "game/commands/policycommands.h"
 #include "game/country/distribution.h"
+#include "game/military/subunit.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
 #include "game/rules/policy.h"
@@ -267,4 +269,48 @@ TEST_F(court_on_sample_world, TheBudgetLeavesStabilityAtZeroAndSharesOutTheWhole
         m_Posted.clear();
     }
     EXPECT_GT(budgets, 0);
+}
+
+TEST_F(court_on_sample_world, UpgradesNameEveryBetterAvailableHistoricalTypeFromTheLastEntryToTheFirst)
+{
+    int32_t upgrades = 0;
+    for (CCountry* pCountry : m_pGame->GetCountries())
+    {
+        if (pCountry == nullptr || !pCountry->Exists() || pCountry->IsAtWar())
+        {
+            continue;
+        }
+        // Nothing preferred yet: every available historical type is better.
+        for (int32_t type = 0; type < NO_OF_SUBUNIT_TYPES; ++type)
+        {
+            pCountry->SetSubunitTypePreferred(static_cast<SubUnitType>(type),
+                                              CNullSubUnitDefinition::GetNullSubUnitDefinition());
+        }
+        std::vector<CString> expected;
+        std::vector<CSubUnitDefinition const*> historical;
+        for (CSubUnitDefinition const* pDefinition : pCountry->GetHistoricalSubUnits())
+        {
+            historical.insert(historical.begin(), pDefinition);
+        }
+        for (CSubUnitDefinition const* pDefinition : historical)
+        {
+            if (pCountry->GetTechnologyStatus()->GetAvailableSubUnits().Find(pDefinition).IsValid())
+            {
+                expected.push_back(pDefinition->GetKey());
+            }
+        }
+        std::unique_ptr<CAIDecisions> const pDecisions = DecisionsOf(pCountry->GetCountryTag().GetTag());
+        pDecisions->UpgradeTroops();
+        std::vector<CString> posted;
+        for (CChangePreferedUnit const* pChange : PostedOf<CChangePreferedUnit>())
+        {
+            EXPECT_EQ(pCountry->GetCountryTag().GetID(), pChange->GetCountry().GetID());
+            posted.push_back(pChange->GetUnitType());
+        }
+        EXPECT_EQ(expected, posted) << pCountry->GetCountryTag().GetTag();
+        EXPECT_EQ(m_Posted.size(), posted.size());
+        upgrades += static_cast<int32_t>(posted.size());
+        m_Posted.clear();
+    }
+    EXPECT_GT(upgrades, 0);
 }
