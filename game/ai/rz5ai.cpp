@@ -1,6 +1,7 @@
 // CRZ5AI: creation, the daily and monthly turns of a computer opponent, and its technology weights.
 #include "game/ai/rz5ai.h"
 
+#include "game/ai/aidecisions.h"
 #include "game/ai/aiking.h"
 #include "game/country/country.h"
 #include "game/diplomacy/incomingactions.h"
@@ -9,34 +10,15 @@
 #include "game/script/eventmanager.h"
 #include "game/world/gamestate.h"
 
-namespace
-{
-// A table whose first level gives shock to any kind of warship is naval.
-bool IsNavalTable(CTechnologyTable const& table)
-{
-    CTechnology const* const pFirst = table.GetTech(0);
-    if (pFirst == nullptr)
-    {
-        return false;
-    }
-    return pFirst->GetShock(SUBUNIT_BIG_SHIP) > CFixedPoint() || pFirst->GetShock(SUBUNIT_LIGHT_SHIP) > CFixedPoint() ||
-           pFirst->GetShock(SUBUNIT_GALLEY) > CFixedPoint();
-}
-
-void SetWeight(CModifier& weights, ModifierType kind, CFixedPoint weight)
-{
-    if (kind >= 0 && kind < weights.GetEntryCount())
-    {
-        weights.SetValue(kind, weight);
-    }
-}
-} // namespace
 
 CRZ5AI::CRZ5AI(CCountryTag const& country)
     : m_Country(country)
+    , m_pDecisions(std::make_unique<CAIDecisions>(country, GameRandom(m_SpareRandom)))
 {
     CalcTechWeights();
     m_pKing = std::make_unique<CAIKing>(country);
+    // Disbanding waits while the king prepares a war.
+    m_pDecisions->SetWarPreparation([this]() { return m_pKing && m_pKing->IsPreparingWar(); });
     m_pKing->Create();
     CCountry* const pCountry = GetOwnCountry();
     // The king counts the regiments of its units as the opponents see them.
@@ -63,27 +45,20 @@ CCountry* CRZ5AI::GetOwnCountry() const
     return pGame != nullptr ? eventworld::CountryOfGame(*pGame, m_Country) : nullptr;
 }
 
+CAIRandom& CRZ5AI::GameRandom(CAIRandom& spare)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr ? pGame->AccessAIRandom() : spare;
+}
+
 void CRZ5AI::CalcTechWeights()
 {
-    int32_t const kinds = CModifier::GetNumberOfEntries();
-    for (ModifierType kind = 0; kind < m_TechWeights.GetEntryCount() && kind < kinds; ++kind)
-    {
-        m_TechWeights.SetValue(kind, CFixedPoint(1));
-    }
-    CTechnologyDataBase const* const pTechnologies = CTechnologyDataBase::AccessInstance();
-    CCountry const* const pCountry = GetOwnCountry();
-    if (pTechnologies == nullptr || pCountry == nullptr || pCountry->GetNumOfPorts() != 0)
-    {
-        return;
-    }
-    for (CTechnologyTable const* pTable : pTechnologies->GetTables())
-    {
-        if (pTable != nullptr && IsNavalTable(*pTable))
-        {
-            SetWeight(m_TechWeights, pTable->GetCostModifier(), CFixedPoint());
-            SetWeight(m_TechWeights, pTable->GetSpeedModifier(), CFixedPoint());
-        }
-    }
+    m_pDecisions->CalcTechWeights();
+}
+
+CModifier const& CRZ5AI::GetTechWeights() const
+{
+    return m_pDecisions->GetTechWeights();
 }
 
 void CRZ5AI::ChangeTreasury(float amount)
@@ -124,10 +99,14 @@ void CRZ5AI::DailyUpdate()
     pCountry->GetUnits().SetAICounts();
     m_pKing->Update();
     pCountry->GetUnits().ClearAICounts();
-    // The court and housekeeping decisions come here, in this order: the
-    // advisors on the days of the month whose last digit is the index's, the
-    // occupied colonies, then the leaders (HireAdvisors,
-    // DealWithOccupiedColonies, AssignLeaders).
+    // The advisors on the days of the month whose last digit is the index's,
+    // the occupied colonies, then the leaders.
+    if (IsAdvisorDay(m_Country.GetID(), pGame->GetDate().GetDayOfMonth() - 1))
+    {
+        m_pDecisions->HireAdvisors();
+    }
+    m_pDecisions->DealWithOccupiedColonies();
+    m_pDecisions->AssignLeaders();
     ConsiderWarTaxes(*pCountry);
     AnswerRequests(*pCountry, incoming::SessionOf(*pGame));
 }
@@ -155,8 +134,16 @@ void CRZ5AI::MonthlyUpdate()
         return;
     }
     CalcTechWeights();
-    // The monthly decisions follow here, in this order: HireAdvisors,
-    // ImproveGovernment, UpgradeTroops, SetSliders, AddSomeIdeas (only with a
-    // free idea slot), ChangePolicies, ScuttleOldShips, DisbandMercenaries,
-    // DisbandExtras.
+    m_pDecisions->HireAdvisors();
+    m_pDecisions->ImproveGovernment();
+    m_pDecisions->UpgradeTroops();
+    m_pDecisions->SetSliders();
+    if (pCountry->GetFreeIdeasSlots() > 0)
+    {
+        m_pDecisions->AddSomeIdeas();
+    }
+    m_pDecisions->ChangePolicies();
+    m_pDecisions->ScuttleOldShips();
+    m_pDecisions->DisbandMercenaries();
+    m_pDecisions->DisbandExtras();
 }

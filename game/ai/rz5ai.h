@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "game/country/countrytag.h"
+#include "game/ai/airandom.h"
 #include "game/rules/modifier.h"
 
+class CAIDecisions;
 class CAIKing;
+class CAIRandom;
 class CCountry;
 class CSession;
 
@@ -39,7 +42,8 @@ public:
 
     CCountryTag const& GetCountry() const { return m_Country; }
     CAIKing* GetKing() const { return m_pKing.get(); }
-    CModifier const& GetTechWeights() const { return m_TechWeights; }
+    CModifier const& GetTechWeights() const;
+    CAIDecisions& AccessDecisions() { return *m_pDecisions; }
 
     // The opponent's daily turn, run by the game state's AI processing.
     void DailyUpdate();
@@ -48,7 +52,8 @@ public:
     // Every amount added to (positive) or taken from the treasury reaches the king's pool.
     void ChangeTreasury(float amount);
     // 1.0 for every modifier kind but the cost and speed kinds of the naval
-    // technology tables of a country without a port, which are 0.
+    // technology tables of a country without a port, which are 0 (the
+    // decisions keep them: the advisors are rated by them).
     void CalcTechWeights();
 
     // The daily steps of the answers to the diplomatic requests that reached
@@ -59,7 +64,12 @@ public:
 private:
     CCountry* GetOwnCountry() const;
 
-    CModifier m_TechWeights;
+    // The opponents' generator of the running game; a country's own when
+    // there is none (an opponent made outside a game, in tests).
+    static CAIRandom& GameRandom(CAIRandom& spare);
+
     CCountryTag m_Country;
+    CAIRandom m_SpareRandom;
+    std::unique_ptr<CAIDecisions> m_pDecisions;
     std::unique_ptr<CAIKing> m_pKing;
 };

@@ -480,6 +480,8 @@ public:
     // Keeps the capital an owned province: the best core by base tax when lost.
     void ValidateCapital();
     int32_t GetCurrentAmountOfIdeas() const;
+    // The technology's allowance of ideas less the ideas held; negative when a history gave more.
+    int32_t GetFreeIdeasSlots() const;
     // The policy at the index in database order; null outside.
     CPolicy* GetPolicy(int32_t index) const;
     // Moves a policy slider (clamped to -5..5); with record, a move that

@@ -3,9 +3,11 @@
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+
 #include "game/province/province.h"
 #include "game/rules/idea.h"
 #include "game/rules/policy.h"
+#include "game/rules/technologystatus.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
@@ -97,6 +99,13 @@ int32_t CCountry::GetCurrentAmountOfIdeas() const
         }
     }
     return count;
+}
+
+int32_t CCountry::GetFreeIdeasSlots() const
+{
+    CTechnologyStatus const* const pStatus = GetTechnologyStatus();
+    int32_t const allowed = pStatus != nullptr ? pStatus->GetAllowedIdeas() : 0;
+    return allowed - GetCurrentAmountOfIdeas();
 }
 
 CString CCountry::GetProvinceList(CList<int32_t> const& provinces)

@@ -71,6 +71,7 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_COLONISTS, false, &Make<CColonistsEffect> },
     { KEYWORD_COT, false, &Make<CCoTEffect> },
     { KEYWORD_CREATE_NATIVE, false, &Make<CCreateNativeEffect> },
+    { KEYWORD_CREATE_PIRATE, false, &Make<CCreatePirateEffect> },
     { KEYWORD_CREATE_REVOLT, false, &Make<CCreateRevoltEffect> },
     { KEYWORD_CULTURE, false, &Make<CProvinceCultureEffect> },
     { KEYWORD_DIPLOMATS, false, &Make<CDiplomatsEffect> },
@@ -118,13 +119,6 @@ SEffectKeyword const EFFECT_KEYWORDS[] = {
     { KEYWORD_WAR_EXHAUSTION, false, &Make<CWarexhaustionEffect> },
 };
 
-// Effect keywords whose effects need what the game does not have yet
-// (pirates): their statements are reported and passed over whole, never taken
-// for a policy, a table or a scope switch.
-int const UNBUILT_EFFECT_KEYWORDS[] = {
-    KEYWORD_CREATE_PIRATE,
-};
-
 SEffectKeyword const* FindEffectKeyword(int key)
 {
     for (SEffectKeyword const& entry : EFFECT_KEYWORDS)
@@ -148,18 +142,6 @@ bool NamesProvince(int key)
     for (int const entry : PROVINCE_VALUE_KEYWORDS)
     {
         if (entry == key)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsUnbuiltEffectKeyword(int key)
-{
-    for (int const unbuilt : UNBUILT_EFFECT_KEYWORDS)
-    {
-        if (unbuilt == key)
         {
             return true;
         }
@@ -231,14 +213,6 @@ void CEffect::ReadMember(CReader& reader, int key)
                 effect::CheckProvinceId(reader, number);
             }
         }
-        return;
-    }
-    if (IsUnbuiltEffectKeyword(key))
-    {
-        // The data is right and the program behind: a setup line, not an error.
-        Log(__FILE__, __LINE__, GameSetup.GetKey())
-            << "Effect '" << keyToken.GetText() << "' is not available yet in " << reader.GetFileName() << std::endl;
-        scriptreader::SkipValue(reader);
         return;
     }
     CString const name(keyToken.GetText());

@@ -278,6 +278,23 @@ void CCreateNativeEffect::Execute(CEventScope& scope) const
     }
 }
 
+CString CCreatePirateEffect::GetDesc(CEventScope& scope) const
+{
+    return effect::CLine("CREATE_PIRATE")
+        .ByKey("WHERE", effect::ProvinceName(scope.GetProvince()))
+        .ByKey("SIZE", CString(m_Value))
+        .Get();
+}
+
+void CCreatePirateEffect::Execute(CEventScope& scope) const
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (CProvince* const pProvince = effect::ScopeProvince(scope); pGame != nullptr && pProvince != nullptr)
+    {
+        pGame->CreatePirate(pProvince);
+    }
+}
+
 namespace
 {
 // The province's siege, held for the length of the call; null without one.

@@ -110,6 +110,15 @@ public:
     void Execute(CEventScope& scope) const override;
 };
 
+// A pirate ship is built off the province (a sea zone), posted by the
+// session master while the computer opponents run; the value is not used.
+class CCreatePirateEffect : public CIntEffect
+{
+public:
+    CString GetDesc(CEventScope& scope) const override;
+    void Execute(CEventScope& scope) const override;
+};
+
 // The province's siege moves the value's steps; the siege keeps its progress within 0 and 14.
 class CChangeSiegeEffect : public CIntEffect
 {

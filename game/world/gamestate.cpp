@@ -206,6 +206,8 @@ void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
 {
     m_Provinces.clear();
     m_Empire.Clear();
+    // Targets remembered among provinces that may be gone.
+    m_RecentPirateTargets.RemoveAll();
     for (CProvince* pProvince : provinces)
     {
         m_Provinces.push_back(pProvince);
@@ -315,6 +317,8 @@ CSession* CGameState::GetSession() const
 
 void CGameState::ClearWorld()
 {
+    // The pirates' recent targets are sea zones of this game's map.
+    m_RecentPirateTargets.RemoveAll();
     // Leaders belong to one game: the rulers who lead troops let go of them
     // here, and they go once the units they command are gone.
     for (CCountry* pCountry : m_Countries)

@@ -21,6 +21,7 @@
 #include "game/world/human.h"
 #include "game/world/papacy.h"
 
+class CAIRandom;
 class CCountry;
 class CProvince;
 class CReader;
@@ -178,6 +179,23 @@ public:
     void YearlyUpdate();
     // Raises the natives of a province as an army of the natives' country.
     void CreateNativeUprising(CProvince* pProvince, bool notify, int32_t multiplier);
+    // Pirates and rebels, which the computer opponents lead: on the session
+    // master only, never in the tutorial, and only while the opponents' own
+    // generator is installed (the opponents run); they act by posting
+    // commands and draw nothing from the synchronised generator.
+    void SetOpponentRandom(CAIRandom* pRandom) { m_pOpponentRandom = pRandom; }
+    CAIRandom* GetOpponentRandom() const { return m_pOpponentRandom; }
+    // Now and then a pirate ship at the best target, while the pirates have
+    // fewer ships than one per hundred ports of the world (at least one).
+    void MaintainPiracy(CAIRandom& random);
+    // The sea zone off the port worth most to pirates; null when none.
+    CProvince* GetBestPirateTarget(CAIRandom& random) const;
+    // Posts the building of one pirate ship in the sea zone; by the opponents'
+    // generator installed when no generator is given, nothing without one.
+    void CreatePirate(CProvince* pSeaZone);
+    void CreatePirate(CProvince* pSeaZone, CAIRandom& random);
+    // Every idle rebel army on rebel ground marches to its best-scoring neighbour.
+    void MoveRebels(CAIRandom& random);
     // Queues the unit for deletion at the end of the next daily tick.
     void DeleteUnitNextUpdate(CUnit* pUnit);
     // Removes the unit from the world at once.
@@ -193,6 +211,8 @@ protected:
     // Whether this machine's session (through the idler) is the session master.
     bool IsSessionMaster() const;
     CSession* GetSession() const;
+    // Whether pirates and rebels may act now, and the generator they draw.
+    CAIRandom* OutlawsRandom();
     void ClearWorld();
     bool IsCountryIndex(int32_t index) const;
 
@@ -227,6 +247,7 @@ protected:
     bool m_bOutOfSyncShown;
     bool m_bAIDecisions = true;
     CAIRandom m_AIRandom;
+    CAIRandom* m_pOpponentRandom = nullptr; // not owned
     // While a save is read: whether the statement read last is the one a save ends with.
     bool m_bLastStatementRead = false;
 

@@ -33,7 +33,6 @@ char const OUT_OF_SYNC_DESCRIPTION[] = "OOS_DESC";
 char const NATIVE_UPRISING_NAME[] = "NATIVE_UPRISING";
 char const NATIVE_REGIMENT_NAME[] = "NATIVE_REG_NAME";
 char const NATIVES_TAG[] = "NAT";
-char const PIRATES_TAG[] = "PIR";
 
 // Years a war may rest before it ends in a white peace.
 constexpr int32_t YEARS_TO_WHITE_PEACE = 3;
@@ -266,27 +265,6 @@ bool CGameState::OccupiedBy(CList<CCountryTag> const& owners, CList<CCountryTag>
         }
     }
     return false;
-}
-
-void CGameState::MaintainPiracy()
-{
-    if (!IsSessionMaster())
-    {
-        return;
-    }
-    CForbiddenZone const zone;
-    CCountryTag const pirates = CCountryDataBase::AccessInstance()->GetTag(PIRATES_TAG);
-    if (!pirates.IsValid())
-    {
-        return;
-    }
-    // Pirate fleets are planned once ports and ships exist; the plan only
-    // ever acts through posted commands.
-}
-
-void CGameState::MoveRebels()
-{
-    // Rebel armies march once units move; only the session master would post their orders.
 }
 
 void CGameState::MonthlyUpdate()

@@ -205,7 +205,20 @@ std::set<int> const BUILT_ELSEWHERE = { KEYWORD_DAILY_TICK,       KEYWORD_INCREA
                                         KEYWORD_MOVE_ORDER, KEYWORD_CANCEL_MOVEMENT, KEYWORD_ASSAULT, KEYWORD_ATTACK_NATIVES, KEYWORD_BURN_COLONY, KEYWORD_SEIZE_COLONY,
                                         // Chat and file transfer.
                                         KEYWORD_CHATMESSAGE,      KEYWORD_WRITETOCHATBUFFER,   KEYWORD_STARTTRANSFER,
-                                        KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED };
+                                        KEYWORD_SENDCHUNK,        KEYWORD_CHUNKRECEIVED,
+                                        // The matchmaking messages, served by the matchmaking server and tested with it.
+                                        KEYWORD_ALLUSERLIST, KEYWORD_ANNOUNCE, KEYWORD_ANNOUNCEDONE,
+                                        KEYWORD_BANUSER, KEYWORD_CHANGEOWNER, KEYWORD_CHANNELLISTREPLY,
+                                        KEYWORD_CHANNELUSERLIST, KEYWORD_CHATUSERSCHANGE, KEYWORD_DISTRIBUTECHAT,
+                                        KEYWORD_FINDUSER, KEYWORD_FINDUSERRESPONCE, KEYWORD_GAMELAUNCHED,
+                                        KEYWORD_GAMELIST, KEYWORD_INGAMELOGIN, KEYWORD_JOINCHANNEL,
+                                        KEYWORD_JOINGAME, KEYWORD_KEEPALIVE, KEYWORD_LAUNCH,
+                                        KEYWORD_LOGINRESPONCE, KEYWORD_LOGOUT, KEYWORD_MESSAGE,
+                                        KEYWORD_MOTD, KEYWORD_NOTCONNECTED, KEYWORD_REMOVEGAME,
+                                        KEYWORD_REQUEST, KEYWORD_REQUESTGAME, KEYWORD_REQUESTLOGIN,
+                                        KEYWORD_REQUESTSTARTOWN, KEYWORD_REQUESTUSERSGAMES, KEYWORD_SENDGAME,
+                                        KEYWORD_STARTOWN, KEYWORD_UPDATEGAME, KEYWORD_UPDATEGAMESTATUS,
+};
 // A copy of a building command starts afresh: tick stamp, identity and flags of a new command.
 int const FRESH_CLONE = KEYWORD_CONSTRUCTBUILDING;
 // The matchmaking messages whose own members include a second identity,

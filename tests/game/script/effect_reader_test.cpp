@@ -186,8 +186,8 @@ SBadRow const BAD_ROWS[] = {
     { "treasury = 1 war = { CRV = yes } stability = 1", "Effect 'war' written with the wrong form of value in ", 2 },
     { "treasury = 1 release = { BRV = yes } stability = 1", "Effect 'release' written with the wrong form of value in ",
       2 },
-    // Effects that the game cannot run yet.
-    { "treasury = 1 create_pirate = 1 stability = 1", "Effect 'create_pirate' is not available yet in ", 2 },
+    { "treasury = 1 create_pirate = { treasury = 5 } stability = 1",
+      "Effect 'create_pirate' written with the wrong form of value in ", 2 },
     // Effects that take a number, written with a block.
     { "treasury = 1 change_siege = { treasury = 5 } stability = 1",
       "Effect 'change_siege' written with the wrong form of value in ", 2 },

@@ -214,20 +214,19 @@ TEST_F(event_file, TheSampleWorldsEventsLoadWithoutErrors)
     EXPECT_EQ(Manager().GetCountryEvents().size(), 6u);
     EXPECT_EQ(Manager().GetProvinceEvents().size(), 3u);
     EXPECT_EQ(Logged(GameSetup, "Events loaded events/known_shores.txt' #9"), 1);
-    // The only errors are the effects still to come with war and diplomacy
-    // and with pirates; every other statement, revolts included, is read.
+    // The only errors are the effects still to come with war and diplomacy;
+    // every other statement, revolts and pirates included, is read.
     for (support::SLoggedLine const& line : m_pRecorder->Lines())
     {
         if (line.m_nCategory != GameError.GetKey())
         {
             continue;
         }
-        bool const toCome = line.m_Text.find("Effect 'relation' is not available yet") == 0 ||
-                            line.m_Text.find("Effect 'create_pirate' is not available yet") == 0;
+        bool const toCome = line.m_Text.find("Effect 'relation' is not available yet") == 0;
         EXPECT_TRUE(toCome) << line.m_Text;
     }
     EXPECT_EQ(Logged(GameSetup, "Effect 'create_revolt' is not available yet"), 0);
-    EXPECT_EQ(Logged(GameSetup, "Effect 'create_pirate' is not available yet"), 2);
+    EXPECT_EQ(Logged(GameSetup, "Effect 'create_pirate' is not available yet"), 0);
     for (int32_t id = 5001; id <= 5009; ++id)
     {
         CEvent const* const pEvent = CEvent::Find(id);
