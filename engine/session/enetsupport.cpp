@@ -166,6 +166,16 @@ uint16_t BoundPort(_ENetHost const* pHost)
     return Address.port;
 }
 
+uint32_t MachineOf(_ENetPeer const* pPeer)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pPeer->data));
+}
+
+void SetMachineOf(_ENetPeer* pPeer, uint32_t nMachineId)
+{
+    pPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nMachineId));
+}
+
 void ApplyTimeouts(_ENetPeer* pPeer)
 {
     SNetworkSettings const& Settings = AccessNetworkSettings();

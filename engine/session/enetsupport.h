@@ -56,4 +56,7 @@ CString AddressText(uint32_t nAddress);
 uint16_t BoundPort(_ENetHost const* pHost);
 // Applies the settings' peer time-outs to a peer.
 void ApplyTimeouts(_ENetPeer* pPeer);
+// The machine id a host gave the peer when it was admitted; 0 before.
+uint32_t MachineOf(_ENetPeer const* pPeer);
+void SetMachineOf(_ENetPeer* pPeer, uint32_t nMachineId);
 } // namespace enetsupport

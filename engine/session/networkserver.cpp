@@ -17,19 +17,11 @@
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 
+using enetsupport::MachineOf;
+using enetsupport::SetMachineOf;
+
 namespace
 {
-// The machine id a peer was given when it was admitted; 0 before.
-uint32_t MachineOf(ENetPeer const* pPeer)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pPeer->data));
-}
-
-void SetMachineOf(ENetPeer* pPeer, uint32_t nMachineId)
-{
-    pPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nMachineId));
-}
-
 CLogStream NetworkServerLogLine()
 {
     return Log(__FILE__, __LINE__, MessagingDebug.GetKey());

@@ -359,17 +359,23 @@ bool CAIAgent::GiveUnits(CAIAgent& receiver, CList<CUnit*> const& units)
     return true;
 }
 
-void CAIAgent::AssignPort(CProvince& province)
+void CAIAgent::OwnHolding(CProvince const& province, int32_t resource)
 {
-    province.SetAIHolder(this);
-    AddPortA(province);
+    // A plan that holds the province owns its resource in the king's books.
     if (IsPlan() && province.GetAIHolder() == this)
     {
         if (CAIKing* const pKing = GetKing())
         {
-            pKing->AddResourceOwner(AI_RESOURCE_PORT, *GetPlan());
+            pKing->AddResourceOwner(resource, *GetPlan());
         }
     }
+}
+
+void CAIAgent::AssignPort(CProvince& province)
+{
+    province.SetAIHolder(this);
+    AddPortA(province);
+    OwnHolding(province, AI_RESOURCE_PORT);
 }
 
 void CAIAgent::GivePort(CAIAgent& receiver, CProvince& province)
@@ -390,13 +396,7 @@ void CAIAgent::AssignBarrack(CProvince& province)
 {
     province.SetAIHolder(this);
     AddBarrack(province);
-    if (IsPlan() && province.GetAIHolder() == this)
-    {
-        if (CAIKing* const pKing = GetKing())
-        {
-            pKing->AddResourceOwner(AI_RESOURCE_BARRACK, *GetPlan());
-        }
-    }
+    OwnHolding(province, AI_RESOURCE_BARRACK);
 }
 
 void CAIAgent::GiveBarrack(CAIAgent& receiver, CProvince& province)

@@ -180,6 +180,8 @@ protected:
     void DeleteChildren();
 
 private:
+    // Books a port or barrack the agent holds as its plan's resource.
+    void OwnHolding(CProvince const& province, int32_t resource);
     // Whether MergeUnit and MergeTheseUnits may merge at the unit's place.
     static bool MayMergeAt(CUnit const& unit, CUnitList const* pPool);
     // The province the unit's moves start from and end in have the same id.

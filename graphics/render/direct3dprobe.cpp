@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/system/log.h"
+#include "graphics/render/releaseinterface.h"
 #include "port/platform/window.h"
 #include "shell/d3d9/d3d9.h"
 
@@ -178,16 +179,8 @@ bool CDirect3DProbe::EnableInstancingFormat()
 
 void CDirect3DProbe::Close()
 {
-    if (m_pDevice != nullptr)
-    {
-        m_pDevice->Release();
-        m_pDevice = nullptr;
-    }
-    if (m_pDirect3D != nullptr)
-    {
-        m_pDirect3D->Release();
-        m_pDirect3D = nullptr;
-    }
+    ReleaseInterface(m_pDevice);
+    ReleaseInterface(m_pDirect3D);
 }
 
 void CDirect3DProbe::ShowFatalError(CString const& Text)

@@ -10,6 +10,7 @@
 #include "graphics/render/lostdeviceinterface.h"
 #include "graphics/render/objecttype.h"
 #include "graphics/render/primitives.h"
+#include "graphics/render/releaseinterface.h"
 #include "port/platform/timing.h"
 #include "port/platform/window.h"
 #include "shell/d3d9/d3d9.h"
@@ -280,21 +281,9 @@ CGraphicsObject::~CGraphicsObject()
     m_TextureHandler.ClearAll();
     OnLostDevice();
     m_EffectHandler.ReleaseAll();
-    if (m_pEffectPool != nullptr)
-    {
-        m_pEffectPool->Release();
-        m_pEffectPool = nullptr;
-    }
-    if (m_pDevice != nullptr)
-    {
-        m_pDevice->Release();
-        m_pDevice = nullptr;
-    }
-    if (m_pDirect3D != nullptr)
-    {
-        m_pDirect3D->Release();
-        m_pDirect3D = nullptr;
-    }
+    ReleaseInterface(m_pEffectPool);
+    ReleaseInterface(m_pDevice);
+    ReleaseInterface(m_pDirect3D);
     if (_pGraphics == this)
     {
         _pGraphics = nullptr;
@@ -677,16 +666,8 @@ void CGraphicsObject::RemoveLostDeviceInterface(CLostDeviceInterface* pInterface
 
 void CGraphicsObject::OnLostDevice()
 {
-    if (m_pBackBuffer != nullptr)
-    {
-        m_pBackBuffer->Release();
-        m_pBackBuffer = nullptr;
-    }
-    if (m_pDepthStencil != nullptr)
-    {
-        m_pDepthStencil->Release();
-        m_pDepthStencil = nullptr;
-    }
+    ReleaseInterface(m_pBackBuffer);
+    ReleaseInterface(m_pDepthStencil);
 }
 
 void CGraphicsObject::OnResetDevice()

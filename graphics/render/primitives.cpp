@@ -7,6 +7,7 @@
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
 #include "graphics/render/graphicsobject.h"
+#include "graphics/render/releaseinterface.h"
 #include "graphics/render/texturehandler.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3dx/d3dx9.h"
@@ -173,16 +174,8 @@ void CPrimitivesContainer::Render(IDirect3DDevice9* pDevice, CPrimitivesContaine
 
 void CPrimitivesContainer::Release()
 {
-    if (m_pVertices != nullptr)
-    {
-        m_pVertices->Release();
-        m_pVertices = nullptr;
-    }
-    if (m_pIndices != nullptr)
-    {
-        m_pIndices->Release();
-        m_pIndices = nullptr;
-    }
+    ReleaseInterface(m_pVertices);
+    ReleaseInterface(m_pIndices);
     m_nVertices = 0;
     m_nFaces = 0;
     m_nFormat = 0;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/system/log.h"
+#include "graphics/render/releaseinterface.h"
 #include "port/platform/files.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/device.h"
@@ -182,11 +183,7 @@ void CTextureHandler::RemoveTexture(int nSlot)
     }
     m_nMemory -= static_cast<int64_t>(Slot.nWidth) * Slot.nHeight * 4;
     --m_nTextures;
-    if (Slot.pTexture != nullptr)
-    {
-        Slot.pTexture->Release();
-        Slot.pTexture = nullptr;
-    }
+    ReleaseInterface(Slot.pTexture);
     m_Index.erase(Slot.FileName.GetCharPtr());
     Slot.FileName = CString();
 }
@@ -232,11 +229,7 @@ void CTextureHandler::ClearAll()
 {
     for (STextureData& Slot : m_Slots)
     {
-        if (Slot.pTexture != nullptr)
-        {
-            Slot.pTexture->Release();
-            Slot.pTexture = nullptr;
-        }
+        ReleaseInterface(Slot.pTexture);
     }
     m_nTextures = 0;
 }

@@ -18,18 +18,11 @@
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 
+using enetsupport::MachineOf;
+using enetsupport::SetMachineOf;
+
 namespace
 {
-uint32_t MachineOf(ENetPeer const* pPeer)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pPeer->data));
-}
-
-void SetMachineOf(ENetPeer* pPeer, uint32_t nMachineId)
-{
-    pPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nMachineId));
-}
-
 CLogStream LogLine()
 {
     return Log(__FILE__, __LINE__, MessagingDebug.GetKey());
