@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "agentworld.h"
+#include "engine/session/command.h"
 #include "engine/system/system.h"
+#include "game/ai/aidecisions.h"
+#include "game/ai/airandom.h"
 #include "game/commands/economycommands.h"
 #include "game/rules/technology.h"
 
@@ -243,4 +248,52 @@ TEST_F(opponent_turns, TheSynchronisedGeneratorIsTheSameBeforeAndAfterEveryTurn)
             EXPECT_EQ(count, CSystem::_nRandomCount);
         }
     }
+}
+
+namespace
+{
+// The classes of the commands a poster took, in order.
+CAIDecisions::CPoster NotingClasses(std::vector<std::string>& classes)
+{
+    return [&classes](std::unique_ptr<CCommand> command) { classes.push_back(typeid(*command).name()); };
+}
+} // namespace
+
+TEST_F(opponent_turns, TheMonthlyTurnTakesTheCountrysDecisionsInTheirOrderOnlyWhileDecisionsAreOn)
+{
+    CRZ5AI& opponent = Opponent("SRN");
+    std::vector<std::string> fromTurn;
+    opponent.AccessDecisions().SetPoster(NotingClasses(fromTurn));
+
+    // Off: the turn decides nothing and draws nothing.
+    m_pGame->SetAIDecisions(false);
+    uint64_t const before = m_pGame->GetAIRandom().GetState();
+    opponent.MonthlyUpdate();
+    EXPECT_TRUE(fromTurn.empty());
+    EXPECT_EQ(before, m_pGame->GetAIRandom().GetState());
+
+    // On: the same commands as the decisions taken one by one in the turn's order from the same draws.
+    m_pGame->SetAIDecisions(true);
+    CAIRandom const drawsBefore = m_pGame->GetAIRandom();
+    opponent.MonthlyUpdate();
+    ASSERT_FALSE(fromTurn.empty());
+
+    m_pGame->AccessAIRandom() = drawsBefore;
+    CAIDecisions decisions(Tag("SRN"), m_pGame->AccessAIRandom());
+    std::vector<std::string> oneByOne;
+    decisions.SetPoster(NotingClasses(oneByOne));
+    decisions.CalcTechWeights();
+    decisions.HireAdvisors();
+    decisions.ImproveGovernment();
+    decisions.UpgradeTroops();
+    decisions.SetSliders();
+    if (Country("SRN")->GetFreeIdeasSlots() > 0)
+    {
+        decisions.AddSomeIdeas();
+    }
+    decisions.ChangePolicies();
+    decisions.ScuttleOldShips();
+    decisions.DisbandMercenaries();
+    decisions.DisbandExtras();
+    EXPECT_EQ(oneByOne, fromTurn);
 }
