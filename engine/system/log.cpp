@@ -54,6 +54,15 @@ namespace
         { LOG_KEY_SETUP, "setup.log" },
     };
 
+    // The computer opponents' evaluations, many lines a day per country, are
+    // for a debugger's eye only: no file or debug output takes them. Never
+    // deleted, so that a line logged during the program's exit finds it.
+    CLogger* SilentAILog()
+    {
+        static CLogger* const s_pSilent = new CNullLogger();
+        return s_pSilent;
+    }
+
     char const* const STANDARD_EMPTY_LOGS[] = {
         "ai.log", "error.log", "memory.log", "time.log", "message.log", "text.log", "random.log",
     };
@@ -342,6 +351,7 @@ bool CStandardLogs::Open(CString const& Folder)
     {
         CFilterLogger::SetLogger(STANDARD_ROUTES[i].m_nCategory, s_StandardFileLoggers[i]);
     }
+    CFilterLogger::SetLogger(LOG_KEY_AI, SilentAILog());
     return true;
 }
 

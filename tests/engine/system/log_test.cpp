@@ -221,7 +221,7 @@ TEST_F(logging, AFilterLoggerWithoutDefaultDropsUnroutedLines)
     EXPECT_TRUE(s_DebugOutput.empty());
 }
 
-TEST_F(logging, TheStandardLogsRouteFourCategoriesToTheirFilesAndCreateTheEmptyOnes)
+TEST_F(logging, TheStandardLogsRouteFourCategoriesToTheirFilesSilenceTheOpponentsAndCreateTheEmptyOnes)
 {
     std::filesystem::path const Folder = MakeScratchDataFolder();
     ASSERT_TRUE(CStandardLogs::Open());
@@ -231,6 +231,7 @@ TEST_F(logging, TheStandardLogsRouteFourCategoriesToTheirFilesAndCreateTheEmptyO
     Log("err.cpp", 3, 4096) << "error line" << std::endl;
     Log("setup.cpp", 4, 65536) << "setup line" << std::endl;
     Log("other.cpp", 5, 259) << "debug line" << std::endl;
+    Log("ai.cpp", 6, LOG_KEY_AI) << "opponent's evaluation" << std::endl;
 
     std::filesystem::path const Logs = Folder / "logs";
     // Each line is on disc before the logs are closed.
