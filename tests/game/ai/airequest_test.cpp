@@ -83,6 +83,25 @@ constexpr char PEACEFUL[] = "HLV";
 constexpr int32_t PEACEFUL_CAPITAL = 10;
 constexpr int32_t PEACEFUL_OTHER = 11;
 
+// A plan that makes another give up everything once it is robbed of its money.
+class CRequestGivingUp : public CHoldingPlan
+{
+public:
+    CRequestGivingUp(CAIKing& king, CAIPlan& other)
+        : CHoldingPlan(king, AI_PLAN_CONQUER)
+        , m_pOther(&other)
+    {
+    }
+    void RemoveMoney(float amount) override
+    {
+        CHoldingPlan::RemoveMoney(amount);
+        GetKing()->CancelMyRequests(*m_pOther);
+    }
+
+private:
+    CAIPlan* m_pOther;
+};
+
 class request_world : public agenttest::agent_world
 {
 protected:
@@ -321,7 +340,7 @@ TEST_F(request_world, MoneyIsTakenOnlyFromOwnersMoreThanATenthBelowAndTheRobbedA
     }
 }
 
-TEST_F(request_world, OwnersAreListedByAscendingPriorityAndAnOwnerKilledDuringTheWalkIsBlanked)
+TEST_F(request_world, OwnersAreListedByAscendingPriorityAndAnOwnerRemovedDuringTheWalkIsPassedOver)
 {
     CAIKing& king = TheKing();
     CHoldingPlan& middle = PlanOf(king, 3.0f);
@@ -337,21 +356,33 @@ TEST_F(request_world, OwnersAreListedByAscendingPriorityAndAnOwnerKilledDuringTh
     {
         listed.push_back(pPlan);
     }
-    EXPECT_EQ(std::vector<CAIPlan*>({ &low, &middle, &alsoMiddle }), listed);
+    EXPECT_EQ(std::vector<CAIPlan*>({ &low, &middle, &alsoMiddle }), listed) << "listed once, equal ones as they came";
 
-    // Money taken from the lowest owner first; the second owner is killed while the first is robbed.
-    SetPool(king, 4.0f);
-    king.GiveMoney(low, 2.0f);
+    // The lowest owner is robbed first; while it is, the next owner gives up what it holds.
+    auto* const pLowest = new CRequestGivingUp(king, middle);
+    pLowest->Create(king);
+    king.AddAgent(*pLowest);
+    pLowest->Start();
+    pLowest->SetValue(0.5f);
+    SetPool(king, 5.0f);
+    king.GiveMoney(*pLowest, 1.0f);
     king.GiveMoney(middle, 2.0f);
+    king.GiveMoney(alsoMiddle, 2.0f);
     CHoldingPlan& asking = PlanOf(king, 9.0f);
-    king.RequestMoney(asking, 3.0f);
+    king.RequestMoney(asking, 4.0f);
     king.HandleRequest(AI_RESOURCE_MONEY);
     EXPECT_FLOAT_EQ(3.0f, asking.GetMoney());
-    EXPECT_FLOAT_EQ(0.0f, low.GetMoney());
-    EXPECT_FLOAT_EQ(1.0f, middle.GetMoney());
-    king.CancelMyRequests(middle);
-    EXPECT_FALSE(king.GetResourceOwners(AI_RESOURCE_MONEY).Find(&middle).IsValid());
-    EXPECT_FALSE(king.GetResourceOwners(AI_RESOURCE_PORT).Find(&middle).IsValid());
+    EXPECT_FLOAT_EQ(0.0f, pLowest->GetMoney());
+    EXPECT_FLOAT_EQ(2.0f, middle.GetMoney()) << "passed over once it gave up";
+    EXPECT_FLOAT_EQ(0.0f, alsoMiddle.GetMoney());
+    ASSERT_NE(nullptr, asking.GetRequest(AI_RESOURCE_MONEY));
+    EXPECT_FLOAT_EQ(1.0f, asking.GetRequest(AI_RESOURCE_MONEY)->GetValue());
+    listed.clear();
+    for (CAIPlan* pPlan : king.GetResourceOwners(AI_RESOURCE_MONEY))
+    {
+        listed.push_back(pPlan);
+    }
+    EXPECT_EQ(std::vector<CAIPlan*>({ pLowest, &alsoMiddle, &asking }), listed) << "the blanked entry is swept out";
 }
 
 TEST_F(request_world, CancellingWhileTheKingIsNotStartedLeavesTheRequestsQueued)
