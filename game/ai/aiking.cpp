@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/session/session.h"
+#include "game/commands/constructioncommands.h"
 #include "game/commands/unitcommands.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/map.h"
@@ -11,6 +12,7 @@
 #include "game/world/rz5idler.h"
 
 #include "game/country/country.h"
+#include "game/military/subunit.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
 #include "game/world/gamestate.h"
@@ -19,6 +21,8 @@ namespace
 {
 // Differences of the treasury up to this stay where they are.
 constexpr float MONEY_TOLERANCE = 0.01f;
+// A request takes from an owner only with a priority more than this above the owner's.
+constexpr float OWNER_PRIORITY_MARGIN = 0.1f;
 // Manpower added may exceed the country's by this before it is cut back.
 constexpr float MANPOWER_TOLERANCE = 0.0001f;
 // Posts the command to the running game's session; a game without one drops it.
@@ -54,6 +58,16 @@ CAIKing::~CAIKing()
     DeleteChildren();
     // Agents waiting for deletion belong to nobody else: they go with the king.
     DeleteKilledAgents();
+    for (CAIRequestList& queue : m_Requests)
+    {
+        while (!queue.IsEmpty())
+        {
+            CAIRequest* const pRequest = *queue.GetHead();
+            queue.RemoveHead();
+            pRequest->SetCanceled();
+            delete pRequest;
+        }
+    }
 }
 
 CCountry* CAIKing::GetOwnCountry() const
@@ -132,6 +146,11 @@ void CAIKing::Update()
     }
     ReconcileMoney();
     CAIAgent::Update();
+    // The fronts' updates come with the fronts.
+    for (int32_t resource = 0; resource < NO_OF_AI_RESOURCES; ++resource)
+    {
+        HandleRequest(resource);
+    }
 }
 
 void CAIKing::NotifyTick()
@@ -139,6 +158,7 @@ void CAIKing::NotifyTick()
     if (IsStarted())
     {
         TakeOverNewArmies();
+        PostWaitingTransfers();
         RebuildEnemiesAndThreats();
         UpdateUnitBuilds();
         DisbandExiled();
@@ -297,17 +317,53 @@ void CAIKing::AddResourceOwner(int32_t resource, CAIPlan& plan)
         return;
     }
     CList<CAIPlan*>& owners = m_ResourceOwners[static_cast<size_t>(resource)];
-    if (!owners.Find(&plan).IsValid())
+    auto before = owners.end();
+    for (auto position = owners.begin(); position != owners.end(); ++position)
     {
-        owners.Append(&plan);
+        if (position.IsRemoved())
+        {
+            continue;
+        }
+        if (*position == &plan)
+        {
+            return;
+        }
+        if (!before.IsValid() && (*position)->GetPriority() > plan.GetPriority())
+        {
+            before = position;
+        }
+    }
+    owners.InsertBefore(&plan, before);
+}
+
+void CAIKing::RemoveResourceOwner(int32_t resource, CAIPlan& plan)
+{
+    if (resource < 0 || resource >= NO_OF_AI_RESOURCES)
+    {
+        return;
+    }
+    // A locked list only marks the entry; unlocking sweeps it out.
+    CList<CAIPlan*>& owners = m_ResourceOwners[static_cast<size_t>(resource)];
+    for (auto position = owners.begin(); position != owners.end(); ++position)
+    {
+        if (!position.IsRemoved() && *position == &plan)
+        {
+            owners.Remove(position);
+            return;
+        }
     }
 }
 
 void CAIKing::ForgetPlan(CAIPlan& plan)
 {
-    for (CList<CAIPlan*>& owners : m_ResourceOwners)
+    for (int32_t resource = 0; resource < NO_OF_AI_RESOURCES; ++resource)
     {
-        owners.Remove(&plan);
+        RemoveResourceOwner(resource, plan);
+        // A request outliving its plan stays queued without one until it is swept out.
+        if (CAIRequest* const pRequest = plan.GetRequest(resource))
+        {
+            pRequest->SetCanceled();
+        }
     }
 }
 
@@ -316,18 +372,290 @@ void CAIKing::ForgetAgent(CAIAgent& agent)
     m_AgentsToDelete.Remove(&agent);
 }
 
-CList<CAIPlan*> const& CAIKing::GetResourceOwners(int32_t resource) const
+CList<CAIPlan*> CAIKing::GetResourceOwners(int32_t resource) const
 {
-    static CList<CAIPlan*> const none;
-    return resource >= 0 && resource < NO_OF_AI_RESOURCES ? m_ResourceOwners[static_cast<size_t>(resource)] : none;
+    CList<CAIPlan*> owners;
+    if (resource >= 0 && resource < NO_OF_AI_RESOURCES)
+    {
+        CList<CAIPlan*> const& listed = m_ResourceOwners[static_cast<size_t>(resource)];
+        for (auto position = listed.begin(); position != listed.end(); ++position)
+        {
+            if (!position.IsRemoved())
+            {
+                owners.Append(*position);
+            }
+        }
+    }
+    return owners;
 }
 
 void CAIKing::CancelMyRequests(CAIPlan& plan)
 {
+    if (!IsStarted())
+    {
+        return;
+    }
     for (int32_t resource = 0; resource < NO_OF_AI_RESOURCES; ++resource)
     {
-        plan.SetRequest(resource, nullptr);
-        m_ResourceOwners[static_cast<size_t>(resource)].Remove(&plan);
+        RemoveResourceOwner(resource, plan);
+        if (CAIRequest* const pRequest = plan.GetRequest(resource))
+        {
+            pRequest->SetFullfilled();
+            pRequest->SetCanceled();
+        }
+    }
+}
+
+void CAIKing::AddValueRequest(CAIPlan& plan, int32_t resource, float amount, bool flag)
+{
+    if (resource < AI_RESOURCE_MONEY || resource > AI_RESOURCE_MERCHANTS)
+    {
+        return;
+    }
+    auto* pRequest = static_cast<CAIValueRequest*>(plan.GetRequest(resource));
+    if (pRequest == nullptr)
+    {
+        pRequest = static_cast<CAIValueRequest*>(CAIRequest::Construct(&plan, resource));
+        plan.SetRequest(resource, pRequest);
+        AddRequest(resource, pRequest, flag);
+    }
+    pRequest->SetValue(pRequest->GetValue() + amount);
+}
+
+void CAIKing::RequestArmy(CAIPlan& plan, float strength, CProvince& target, LeaderType leader)
+{
+    if (auto* const pHeld = static_cast<CAIArmyRequest*>(plan.GetRequest(AI_RESOURCE_ARMY)))
+    {
+        pHeld->SetValue(pHeld->GetValue() + strength);
+        return;
+    }
+    auto* const pRequest = new CAIArmyRequest(&plan);
+    pRequest->SetValue(strength);
+    pRequest->m_nLeaderType = leader;
+    pRequest->m_pTarget = &target;
+    plan.SetRequest(AI_RESOURCE_ARMY, pRequest);
+    AddRequest(AI_RESOURCE_ARMY, pRequest, false);
+}
+
+void CAIKing::RequestFleet(CAIPlan& plan, float strength, int32_t capacity, CProvince& target, LeaderType leader)
+{
+    if (auto* const pHeld = static_cast<CAIFleetRequest*>(plan.GetRequest(AI_RESOURCE_FLEET)))
+    {
+        pHeld->SetValue(pHeld->GetValue() + strength);
+        pHeld->m_nCapacity += capacity;
+        return;
+    }
+    auto* const pRequest = new CAIFleetRequest(&plan);
+    pRequest->SetValue(strength);
+    pRequest->m_nCapacity = capacity;
+    pRequest->m_nLeaderType = leader;
+    pRequest->m_pTarget = &target;
+    plan.SetRequest(AI_RESOURCE_FLEET, pRequest);
+    AddRequest(AI_RESOURCE_FLEET, pRequest, false);
+}
+
+void CAIKing::AddBuildRequest(CAIPlan& plan, int32_t resource, CProvince& province, bool flag)
+{
+    if (resource != AI_RESOURCE_BARRACK && resource != AI_RESOURCE_PORT)
+    {
+        return;
+    }
+    auto* pRequest = static_cast<CAIBuildRequest*>(plan.GetRequest(resource));
+    if (pRequest == nullptr)
+    {
+        pRequest = static_cast<CAIBuildRequest*>(CAIRequest::Construct(&plan, resource));
+        plan.SetRequest(resource, pRequest);
+        AddRequest(resource, pRequest, flag);
+    }
+    pRequest->SetValue(pRequest->GetValue() + 1.0f);
+    pRequest->m_pProvince = &province;
+}
+
+void CAIKing::AddRequest(int32_t resource, CAIRequest* pRequest, bool /*flag*/)
+{
+    if (pRequest == nullptr)
+    {
+        return;
+    }
+    if (resource < 0 || resource >= NO_OF_AI_RESOURCES)
+    {
+        pRequest->SetCanceled();
+        delete pRequest;
+        return;
+    }
+    CAIRequestList& queue = m_Requests[static_cast<size_t>(resource)];
+    float const priority = pRequest->GetPriority();
+    auto before = queue.begin();
+    while (before != queue.end() && ((*before)->GetPlan() == nullptr || (*before)->GetPriority() >= priority))
+    {
+        ++before;
+    }
+    queue.InsertBefore(pRequest, before);
+}
+
+bool CAIKing::HasPendingRequests(int32_t resource) const
+{
+    return resource >= 0 && resource < NO_OF_AI_RESOURCES && !m_Requests[static_cast<size_t>(resource)].IsEmpty();
+}
+
+CAIRequestList const& CAIKing::GetRequests(int32_t resource) const
+{
+    static CAIRequestList const none;
+    return resource >= 0 && resource < NO_OF_AI_RESOURCES ? m_Requests[static_cast<size_t>(resource)] : none;
+}
+
+void CAIKing::HandleRequest(int32_t resource)
+{
+    if (resource < 0 || resource >= NO_OF_AI_RESOURCES)
+    {
+        return;
+    }
+    CAIRequestList& queue = m_Requests[static_cast<size_t>(resource)];
+    CList<CAIPlan*>& owners = m_ResourceOwners[static_cast<size_t>(resource)];
+    // A robbed plan's new request may join the queue while it is walked: it is served next time.
+    CAIRequestList const visit(queue);
+    for (CAIRequest* pRequest : visit)
+    {
+        if (pRequest->IsFullfilled() || pRequest->GetPlan() == nullptr)
+        {
+            continue;
+        }
+        if (pRequest->IsUnitRequest())
+        {
+            pRequest->CollectUnits(*this);
+            continue;
+        }
+        pRequest->Collect(*this);
+        if (pRequest->IsFullfilled() || pRequest->GetPlan() == nullptr)
+        {
+            continue;
+        }
+        owners.Lock();
+        for (auto position = owners.begin(); position != owners.end(); ++position)
+        {
+            if (pRequest->IsFullfilled() || pRequest->GetPlan() == nullptr)
+            {
+                break;
+            }
+            if (position.IsRemoved())
+            {
+                continue;
+            }
+            CAIPlan* const pOwner = *position;
+            if (pRequest->GetPriority() <= pOwner->GetPriority() + OWNER_PRIORITY_MARGIN)
+            {
+                break;
+            }
+            pRequest->Collect(*pOwner);
+        }
+        owners.Unlock();
+    }
+    for (auto position = queue.begin(); position != queue.end();)
+    {
+        CAIRequest* const pRequest = *position;
+        auto const current = position++;
+        if (pRequest->GetPlan() == nullptr || pRequest->IsFullfilled())
+        {
+            queue.Remove(current);
+            pRequest->SetCanceled();
+            delete pRequest;
+        }
+    }
+    // The admiral, who takes the fleets left over, comes with the fleets' ministers.
+}
+
+int32_t CAIKing::GetAreaDivisionDeficit(COwnerArea const* pArea) const
+{
+    return m_pGarrisonFigures != nullptr ? m_pGarrisonFigures->GetDivisionDeficit(pArea) : 0;
+}
+
+int32_t CAIKing::GetAreaWantedDivisions(COwnerArea const* pArea) const
+{
+    return m_pGarrisonFigures != nullptr ? m_pGarrisonFigures->GetWantedDivisions(pArea) : 0;
+}
+
+void CAIKing::ChangeAreaDivisionDeficit(COwnerArea const* pArea, int32_t change)
+{
+    if (m_pGarrisonFigures != nullptr)
+    {
+        m_pGarrisonFigures->ChangeDivisionDeficit(pArea, change);
+    }
+}
+
+void CAIKing::SplitOffRegiments(CArmy& army, int32_t keep)
+{
+    int32_t const kept = keep > 1 ? keep : 1;
+    if (army.GetNumAISubUnits() <= kept)
+    {
+        return;
+    }
+    CID const id = CReferenceObject::GetUniqueID();
+    CreateArmyProperly(id, army.GetLocation());
+    AddNewArmy(id);
+    while (army.GetNumAISubUnits() > kept)
+    {
+        CSubUnit* const pLast = *army.GetAISubUnits().GetTail();
+        AssignSubUnitProperly(id, pLast);
+        if (pLast->GetAIUnit() == &army)
+        {
+            army.RemoveAISubUnit(pLast);
+        }
+    }
+}
+
+void CAIKing::CreateArmyProperly(CID const& id, CProvince* pProvince)
+{
+    PostToSession(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, false, false));
+}
+
+void CAIKing::CreateFleetProperly(CID const& id, CProvince* pProvince)
+{
+    PostToSession(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, true, false));
+}
+
+void CAIKing::AssignSubUnitProperly(CID const& id, CSubUnit* pSubUnit)
+{
+    if (pSubUnit == nullptr)
+    {
+        return;
+    }
+    if (CUnit* const pFrom = pSubUnit->GetAIUnit())
+    {
+        pFrom->RemoveAISubUnit(pSubUnit);
+    }
+    auto* const pTo = dynamic_cast<CUnit*>(CReferenceObject::GetObjectFromID(id, CString()));
+    if (pTo == nullptr)
+    {
+        m_WaitingTransfers.push_back(SWaitingTransfer{ id, std::make_unique<CTransferSubUnitCommand>(id, pSubUnit, false), 0 });
+        return;
+    }
+    pTo->AddAISubUnit(pSubUnit);
+    PostToSession(new CTransferSubUnitCommand(id, pSubUnit, false));
+}
+
+void CAIKing::PostWaitingTransfers()
+{
+    std::vector<SWaitingTransfer> waiting;
+    waiting.swap(m_WaitingTransfers);
+    for (SWaitingTransfer& transfer : waiting)
+    {
+        auto* const pTo = dynamic_cast<CUnit*>(CReferenceObject::GetObjectFromID(transfer.m_Unit, CString()));
+        if (pTo != nullptr)
+        {
+            PostToSession(transfer.m_pCommand.release());
+        }
+        else if (++transfer.m_nTurns < TRANSFER_WAIT_TURNS)
+        {
+            m_WaitingTransfers.push_back(std::move(transfer));
+        }
+    }
+}
+
+void CAIKing::KeepFleet(CUnit& fleet)
+{
+    if (fleet.IsNavy() && !m_Fleets.Find(&fleet).IsValid())
+    {
+        m_Fleets.Append(&fleet);
     }
 }
 

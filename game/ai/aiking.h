@@ -3,15 +3,32 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/list.h"
 #include "engine/data/id.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/aiplan.h"
+#include "game/ai/airequest.h"
 #include "game/country/countrytag.h"
 #include "game/military/unit.h"
 
 class CCountry;
+class CCommand;
+class COwnerArea;
+class CSubUnit;
+
+// What the garrison keeps for every owner area: the divisions it wants there and its deficit (wanted minus
+// present; negative when the area has divisions to spare).
+class CAIGarrisonFigures
+{
+public:
+    virtual ~CAIGarrisonFigures() = default;
+    virtual int32_t GetDivisionDeficit(COwnerArea const* pArea) const = 0;
+    virtual int32_t GetWantedDivisions(COwnerArea const* pArea) const = 0;
+    virtual void ChangeDivisionDeficit(COwnerArea const* pArea, int32_t change) = 0;
+};
 
 // A country the king prepares war against, with its war value.
 struct SCountryFloat
@@ -27,8 +44,12 @@ class CAIKing : public CAIAgent
 {
 public:
     explicit CAIKing(CCountryTag const& country);
-    // Provinces naming the king as holder forget it.
+    // Provinces naming the king as holder forget it; the queues delete their requests.
     ~CAIKing() override;
+    CAIKing(CAIKing const&) = delete;
+    CAIKing& operator=(CAIKing const&) = delete;
+
+    CCountry* GetOwnCountry() const;
 
     // Takes over the country's units, provinces and treasury and becomes active.
     void Start() override;
@@ -78,11 +99,61 @@ public:
     // The agent is deleted at the end of the king's next turn; once only.
     void KillMe(CAIAgent* pAgent);
     CList<CAIAgent*> const& GetAgentsToDelete() const { return m_AgentsToDelete; }
-    // The plan holds some of the resource; listed once.
+    // The plan holds some of the resource; listed once, by ascending priority (equal ones in the order they came).
     void AddResourceOwner(int32_t resource, CAIPlan& plan);
-    CList<CAIPlan*> const& GetResourceOwners(int32_t resource) const;
-    // The plan's outstanding requests are withdrawn and it owns nothing any more.
+    // While the king hands out, the entry is only blanked and swept out afterwards.
+    void RemoveResourceOwner(int32_t resource, CAIPlan& plan);
+    // The owners, blanked entries left out.
+    CList<CAIPlan*> GetResourceOwners(int32_t resource) const;
+    // While the king is started: the plan's outstanding requests are fulfilled and withdrawn (they leave the
+    // queues at the next serving) and it owns nothing any more.
     virtual void CancelMyRequests(CAIPlan& plan);
+
+    // Requests: one per plan and resource; a second call adds to the first.
+    void RequestMoney(CAIPlan& plan, float amount) { AddValueRequest(plan, AI_RESOURCE_MONEY, amount, false); }
+    void RequestManPower(CAIPlan& plan, float amount) { AddValueRequest(plan, AI_RESOURCE_MANPOWER, amount, false); }
+    void RequestColonists(CAIPlan& plan, float amount) { AddValueRequest(plan, AI_RESOURCE_COLONISTS, amount, false); }
+    void RequestDiplomats(CAIPlan& plan, float amount) { AddValueRequest(plan, AI_RESOURCE_DIPLOMATS, amount, false); }
+    void RequestMerchants(CAIPlan& plan, float amount) { AddValueRequest(plan, AI_RESOURCE_MERCHANTS, amount, false); }
+    void AddValueRequest(CAIPlan& plan, int32_t resource, float amount, bool flag);
+    // A later request of the same plan adds to the strength (and capacity); target and leader type stay.
+    void RequestArmy(CAIPlan& plan, float strength, CProvince& target, LeaderType leader);
+    void RequestFleet(CAIPlan& plan, float strength, int32_t capacity, CProvince& target, LeaderType leader);
+    void RequestBarrack(CAIPlan& plan, CProvince& province) { AddBuildRequest(plan, AI_RESOURCE_BARRACK, province, false); }
+    void RequestPort(CAIPlan& plan, CProvince& province) { AddBuildRequest(plan, AI_RESOURCE_PORT, province, false); }
+    void AddBuildRequest(CAIPlan& plan, int32_t resource, CProvince& province, bool flag);
+    // Queued before the first request with a plan of strictly lower priority; the king owns it from now on.
+    void AddRequest(int32_t resource, CAIRequest* pRequest, bool flag);
+    bool HasPendingRequests(int32_t resource) const;
+    CAIRequestList const& GetRequests(int32_t resource) const;
+    // Serves the queue: from the pool, then (money, barracks, ports) from owners of lower priority;
+    // fulfilled and cancelled requests are deleted.
+    void HandleRequest(int32_t resource);
+
+    // The garrison figures of the owner areas; without a keeper an area wants nothing and has nothing to spare.
+    void SetGarrisonFigures(CAIGarrisonFigures* pFigures) { m_pGarrisonFigures = pFigures; }
+    int32_t GetAreaDivisionDeficit(COwnerArea const* pArea) const;
+    int32_t GetAreaWantedDivisions(COwnerArea const* pArea) const;
+    void ChangeAreaDivisionDeficit(COwnerArea const* pArea, int32_t change);
+    // The last regiments of the army's AI view go to a new army in its province until it holds the given number
+    // (at least one); the new army is taken over once it exists.
+    void SplitOffRegiments(CArmy& army, int32_t keep);
+    // Posts the creation of the own country's army (fleet) with the identity in the province.
+    void CreateArmyProperly(CID const& id, CProvince* pProvince);
+    void CreateFleetProperly(CID const& id, CProvince* pProvince);
+    // The regiment leaves its unit's AI view for that of the unit with the identity (once it exists); the transfer
+    // is posted, or, while that unit is still to be made, kept until it exists (a transfer into no unit would be
+    // refused as acting for no country).
+    void AssignSubUnitProperly(CID const& id, CSubUnit* pSubUnit);
+    int32_t CountWaitingTransfers() const { return static_cast<int32_t>(m_WaitingTransfers.size()); }
+    // Posts the kept transfers whose unit exists now; one waiting longer than TRANSFER_WAIT_TURNS is dropped.
+    void PostWaitingTransfers();
+    static constexpr int32_t TRANSFER_WAIT_TURNS = 30;
+    // A fleet without a holder: the king keeps it, listed once.
+    void KeepFleet(CUnit& fleet);
+
+    // Candidates considered per collection of units.
+    static constexpr size_t MAX_REQUEST_CANDIDATES = 100;
     // A plan being deleted: no list of the king names it any more.
     void ForgetPlan(CAIPlan& plan);
     // An agent being deleted is not deleted again.
@@ -111,7 +182,6 @@ public:
     void AddNewArmy(CID const& id) { m_NewArmies.Append(id); }
 
 private:
-    CCountry* GetOwnCountry() const;
     // Money the plans hold, plus the king's.
     float GetAgentsMoney() const;
     void ReconcileMoney();
@@ -129,6 +199,15 @@ private:
     CProvinceList m_Provinces;      // not owned
     CList<CAIAgent*> m_AgentsToDelete; // owned once recorded: the tree let go of them
     std::array<CList<CAIPlan*>, NO_OF_AI_RESOURCES> m_ResourceOwners;
+    std::array<CAIRequestList, NO_OF_AI_RESOURCES> m_Requests; // owned
+    CAIGarrisonFigures* m_pGarrisonFigures = nullptr; // not owned
+    struct SWaitingTransfer
+    {
+        CID m_Unit;
+        std::unique_ptr<CCommand> m_pCommand;
+        int32_t m_nTurns = 0;
+    };
+    std::vector<SWaitingTransfer> m_WaitingTransfers;
     CList<CID> m_NewArmies;
     CList<SCountryFloat> m_WarTargets;
     CList<CCountryTag> m_Enemies;

@@ -148,8 +148,8 @@ SAgentCase const AGENT_CASES[] = {
           ASSERT_TRUE(king.GiveUnit(plan, *pSecond));
           CProvince& port = world.Province(SERRANCE);
           king.GivePort(plan, port);
-          int dummy = 0;
-          plan.SetRequest(AI_RESOURCE_MONEY, reinterpret_cast<CAIRequest*>(&dummy));
+          king.RequestMoney(plan, 10.0f);
+          ASSERT_NE(nullptr, plan.GetRequest(AI_RESOURCE_MONEY));
           EXPECT_EQ(&plan, pFirst->GetAgent());
           EXPECT_EQ(&plan, port.GetAIHolder());
 
