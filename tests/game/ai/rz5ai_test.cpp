@@ -255,7 +255,10 @@ namespace
 // The classes of the commands a poster took, in order.
 CAIDecisions::CPoster NotingClasses(std::vector<std::string>& classes)
 {
-    return [&classes](std::unique_ptr<CCommand> command) { classes.push_back(typeid(*command).name()); };
+    return [&classes](std::unique_ptr<CCommand> command) {
+        CCommand const& posted = *command;
+        classes.push_back(typeid(posted).name());
+    };
 }
 } // namespace
 
