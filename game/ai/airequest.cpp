@@ -141,16 +141,27 @@ void CAIAmountRequest::Collect(CAIAgent& giver)
     }
 }
 
-void CAIArmyRequest::CollectUnits(CAIKing& king)
+CCountry* CAIUnitRequest::CountryToCollectFrom(CAIKing& king, bool hasTarget)
 {
-    CAIPlan* const pPlan = GetPlan();
+    CAIPlan const* const pPlan = GetPlan();
     if (pPlan == nullptr || !pPlan->IsStarted())
     {
         SetCanceled();
-        return;
+        return nullptr;
     }
     CCountry* const pCountry = king.GetOwnCountry();
-    if (pCountry == nullptr || pCountry->GetUnits().IsEmpty() || m_pTarget == nullptr)
+    if (pCountry == nullptr || pCountry->GetUnits().IsEmpty() || !hasTarget)
+    {
+        return nullptr;
+    }
+    return pCountry;
+}
+
+void CAIArmyRequest::CollectUnits(CAIKing& king)
+{
+    CAIPlan* const pPlan = GetPlan();
+    CCountry* const pCountry = CountryToCollectFrom(king, m_pTarget != nullptr);
+    if (pCountry == nullptr)
     {
         return;
     }
@@ -270,13 +281,8 @@ float CAIFleetRequest::Score(CUnit& fleet) const
 void CAIFleetRequest::CollectUnits(CAIKing& king)
 {
     CAIPlan* const pPlan = GetPlan();
-    if (pPlan == nullptr || !pPlan->IsStarted())
-    {
-        SetCanceled();
-        return;
-    }
-    CCountry* const pCountry = king.GetOwnCountry();
-    if (pCountry == nullptr || pCountry->GetUnits().IsEmpty() || m_pTarget == nullptr)
+    CCountry* const pCountry = CountryToCollectFrom(king, m_pTarget != nullptr);
+    if (pCountry == nullptr)
     {
         return;
     }

@@ -9,6 +9,7 @@
 
 class CAIAgent;
 class CAIKing;
+class CCountry;
 class CProvince;
 
 
@@ -124,6 +125,11 @@ public:
     using CAIValueRequest::CAIValueRequest;
     bool IsUnitRequest() const override { return true; }
     void Collect(CAIAgent& /*giver*/) override {}
+
+protected:
+    // The country whose units the request may take, or null: none to take
+    // (no target, no units), or the asking plan has stopped, which cancels it.
+    CCountry* CountryToCollectFrom(CAIKing& king, bool hasTarget);
 };
 
 class CAIArmyRequest : public CAIUnitRequest
