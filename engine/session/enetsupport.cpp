@@ -8,11 +8,13 @@
 #include <cstring>
 #include <ostream>
 
+#include "engine/data/keywordids.h"
 #include "engine/data/lexer.h"
 #include "engine/data/memoryfile.h"
 #include "engine/data/writer.h"
 #include "engine/session/command.h"
 #include "engine/session/networksettings.h"
+#include "engine/session/session.h"
 #include "engine/system/log.h"
 
 SNetworkSettings& AccessNetworkSettings()
@@ -174,6 +176,26 @@ uint32_t MachineOf(_ENetPeer const* pPeer)
 void SetMachineOf(_ENetPeer* pPeer, uint32_t nMachineId)
 {
     pPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nMachineId));
+}
+
+void SendVersionAndType(_ENetHost* pHost, _ENetPeer* pPeer, CSession const& Session)
+{
+    constexpr uint32_t CONTROL_SESSION_TYPE = 14;
+    constexpr uint32_t CONTROL_VERSION = 18;
+    CBlob Version;
+    {
+        CWriter Writer(new CMemoryFile(&Version, true, FILETYPE_BINARY));
+        Writer.Write(KEYWORD_VERSION, Session.GetVersion());
+    }
+    if (!SendControl(pHost, pPeer, CONTROL_VERSION, 0, &Version))
+    {
+        Log(__FILE__, __LINE__, MessagingDebug.GetKey()) << "Failed to send version" << std::endl;
+    }
+    if (!SendControl(pHost, pPeer, CONTROL_SESSION_TYPE, static_cast<uint32_t>(Session.GetSessionType())))
+    {
+        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+            << "Failed to send type to " << AddressText(pPeer->address.host) << " " << pPeer->address.port << std::endl;
+    }
 }
 
 void ApplyTimeouts(_ENetPeer* pPeer)

@@ -13,6 +13,7 @@ struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
 class CCommand;
+class CSession;
 
 namespace enetsupport
 {
@@ -58,5 +59,9 @@ uint16_t BoundPort(_ENetHost const* pHost);
 void ApplyTimeouts(_ENetPeer* pPeer);
 // The machine id a host gave the peer when it was admitted; 0 before.
 uint32_t MachineOf(_ENetPeer const* pPeer);
+// Tells the peer the session's version (control kind 18, the version in the
+// binary form) and its type (kind 14), as every server answers a probe; a
+// send that fails is logged.
+void SendVersionAndType(_ENetHost* pHost, _ENetPeer* pPeer, CSession const& Session);
 void SetMachineOf(_ENetPeer* pPeer, uint32_t nMachineId);
 } // namespace enetsupport

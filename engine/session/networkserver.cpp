@@ -415,21 +415,8 @@ void CNetworkServer::AdmitMachine(_ENetPeer* pPeer)
 
 void CNetworkServer::AnswerProbe(_ENetPeer* pPeer)
 {
-    CBlob Version;
-    {
-        CWriter Writer(new CMemoryFile(&Version, true, FILETYPE_BINARY));
-        Writer.Write(KEYWORD_VERSION, GetSession()->GetVersion());
-    }
-    if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_VERSION, 0, &Version))
-    {
-        NetworkServerLogLine() << "Failed to send version" << std::endl;
-    }
     NetworkServerLogLine() << "Type request received." << std::endl;
-    if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_SESSION_TYPE, static_cast<uint32_t>(GetSession()->GetSessionType())))
-    {
-        NetworkServerLogLine() << "Failed to send type to " << enetsupport::AddressText(pPeer->address.host) << " "
-                  << pPeer->address.port << std::endl;
-    }
+    enetsupport::SendVersionAndType(m_pHost, pPeer, *GetSession());
 }
 
 void CNetworkServer::AnswerGameInfo(_ENetPeer* pPeer)

@@ -288,22 +288,8 @@ void CMetaServer::HandleControl(_ENetPeer* pPeer, _ENetEvent& Event)
 
 void CMetaServer::AnswerVersion(_ENetPeer* pPeer)
 {
-    LogLine() << "Sending Version..." << std::endl;
-    CBlob Version;
-    {
-        CWriter Writer(new CMemoryFile(&Version, true, FILETYPE_BINARY));
-        Writer.Write(KEYWORD_VERSION, GetSession()->GetVersion());
-    }
-    if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_VERSION, 0, &Version))
-    {
-        LogLine() << "Failed to send version" << std::endl;
-    }
-    LogLine() << "Sending Type..." << std::endl;
-    if (!enetsupport::SendControl(m_pHost, pPeer, CONTROL_SESSION_TYPE, static_cast<uint32_t>(GetSession()->GetSessionType())))
-    {
-        LogLine() << "Failed to send type to " << enetsupport::AddressText(pPeer->address.host) << " "
-                  << pPeer->address.port << std::endl;
-    }
+    LogLine() << "Sending Version and Type..." << std::endl;
+    enetsupport::SendVersionAndType(m_pHost, pPeer, *GetSession());
 }
 
 void CMetaServer::AcceptClient(_ENetPeer* pPeer)
