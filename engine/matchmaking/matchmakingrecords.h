@@ -126,6 +126,11 @@ public:
                        int32_t nRank);
     CString const& GetName() const { return m_Name; }
     uint32_t GetID() const { return m_nID; }
+    // An EMetaUserType.
+    uint8_t GetType() const { return m_nType; }
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+    // 0 normal, 1 banned.
+    uint8_t GetStatus() const { return m_nStatus; }
     int32_t GetScore() const { return m_nScore; }
 
 private:

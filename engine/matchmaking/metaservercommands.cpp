@@ -154,6 +154,20 @@ CSendChannelUsers::CSendChannelUsers(CString const& Channel, uint32_t nAddress, 
     AddressAnswer(*this, nAddress, nPort);
 }
 
+CFindUserResponce::CFindUserResponce(CMetaserverUserInfo const& User, uint32_t nAddress, uint16_t nPort,
+                                     uint8_t nSource)
+    : m_User(User)
+    , m_nSource(nSource)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CBanUser::CBanUser(CString const& User, bool bBan)
+    : m_User(User)
+    , m_bBan(bBan)
+{
+}
+
 // Answers on the client
 
 namespace

@@ -588,6 +588,9 @@ class CFindUserResponce : public CMetaserverAnswer<CFindUserResponce, KEYWORD_FI
 {
 public:
     static constexpr char CLASS_NAME[] = "CFindUserResponce";
+    CFindUserResponce() = default;
+    // Source 0 for the administration handler, 1 for the ladder handler.
+    CFindUserResponce(CMetaserverUserInfo const& User, uint32_t nAddress, uint16_t nPort, uint8_t nSource);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;
@@ -612,6 +615,10 @@ class CBanUser : public CMetaserverRequest<CBanUser, KEYWORD_BANUSER>
 {
 public:
     static constexpr char CLASS_NAME[] = "CBanUser";
+    CBanUser() = default;
+    // The name as the server is to look it up; true bans, false lifts a ban. No credentials travel with it: the
+    // server accepts it only from a peer an administrator is logged in from.
+    CBanUser(CString const& User, bool bBan);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)

@@ -4,9 +4,11 @@
 #include <ctime>
 #include <iostream>
 #include <ostream>
+#include <string>
 
 #include "engine/data/keywordids.h"
 #include "engine/matchmaking/md5.h"
+#include "engine/session/enetsupport.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "programs/matchmaker/metaserverdatabase.h"
@@ -42,6 +44,21 @@ std::string AddressKey(uint32_t nAddress)
 std::string AccountKey(CString const& Name)
 {
     return "account " + Name.GetString();
+}
+
+std::string PeerText(uint32_t nAddress, uint16_t nPort)
+{
+    return enetsupport::AddressText(nAddress).GetString() + ":" + std::to_string(nPort);
+}
+
+// The type column's text: "admin" and "administrator" both name an administrator.
+EMetaUserType UserTypeFromText(CString const& Text)
+{
+    if (Text == "admin" || Text == "administrator")
+    {
+        return META_USER_ADMINISTRATOR;
+    }
+    return Text == "veltrix" ? META_USER_STAFF : META_USER_NORMAL;
 }
 } // namespace
 
@@ -564,10 +581,7 @@ void CMetaServerApplication::HandleLogin(CRequestLogin const& Request)
     {
         CQueryResponce const Type = m_Database.Query("SELECT type FROM " + m_AccountsTable + " WHERE id = ?;",
                                                      Values({ Decimal(nUserId) }));
-        CString const Text = Type.GetValue(0, 0);
-        eType = Text == "admin" || Text == "administrator" ? META_USER_ADMINISTRATOR
-                : Text == "veltrix"                        ? META_USER_STAFF
-                                                           : META_USER_NORMAL;
+        eType = UserTypeFromText(Type.GetValue(0, 0));
     }
     catch (CDatabaseException const&)
     {
@@ -770,6 +784,74 @@ void CMetaServerApplication::HandleSimpleRequest(CSimpleRequest const& Request)
     Post(new CSendChannelListing(Request.GetSenderAddress(), Request.GetSenderPort(), Channels));
 }
 
+// User administration
+
+CMetaserverUserInfo CMetaServerApplication::GetUserInfo(CQueryResponce const& Rows, int32_t nRow) const
+{
+    int32_t const nName = m_bTarvosk ? 1 : 5;
+    int32_t const nMark = m_bTarvosk ? 3 : 9;
+    int32_t const nType = m_bTarvosk ? 4 : 7;
+    int32_t const nStatus = m_bTarvosk ? 5 : 8;
+    int const nId = Rows.GetValue(nRow, 0).GetInt();
+    return CMetaserverUserInfo(nId > 0 ? static_cast<uint32_t>(nId) : 0u, Rows.GetValue(nRow, nName),
+                               UserTypeFromText(Rows.GetValue(nRow, nType)),
+                               Rows.GetValue(nRow, nMark).GetInt() == 1,
+                               Rows.GetValue(nRow, nStatus) == "ban" ? 1 : 0);
+}
+
+CMetaserverUser* CMetaServerApplication::GetAdministratorAt(uint32_t nAddress, uint16_t nPort) const
+{
+    for (auto const& Entry : m_UsersById)
+    {
+        CMetaserverUser* const pUser = Entry.second.get();
+        if (pUser->GetAdress() == nAddress && pUser->GetPort() == nPort &&
+            pUser->GetUserType() == META_USER_ADMINISTRATOR)
+        {
+            return pUser;
+        }
+    }
+    return nullptr;
+}
+
+void CMetaServerApplication::HandleBanUser(CBanUser const& Request)
+{
+    // The request carries no credentials: the peer it came from must be an administrator's login.
+    CString const& Name = Request.GetUser();
+    uint32_t const nAddress = Request.GetSenderAddress();
+    uint16_t const nPort = Request.GetSenderPort();
+    CMetaserverUser* const pAdministrator = GetAdministratorAt(nAddress, nPort);
+    if (pAdministrator == nullptr)
+    {
+        MetaLog() << "Ban of " << Name << " refused: no administrator is logged in from " << PeerText(nAddress, nPort)
+                  << std::endl;
+        return;
+    }
+    TouchUser(*pAdministrator);
+    MetaLog() << "User " << pAdministrator->GetName() << (Request.IsBan() ? " bans " : " lifts the ban of ") << Name
+              << std::endl;
+    // The administrator may be the one banned: nothing below uses the entry.
+    if (RunGuarded("UPDATE " + m_AccountsTable + " SET status = ? WHERE username = ?;",
+                   Values({ Request.IsBan() ? CString("ban") : CString("normal"), Name }), "Failed to ban user " + Name))
+    {
+        LogoutUser(GetUser(Name));
+    }
+    CString const Query = "SELECT * FROM " + m_AccountsTable + " WHERE username = ?;";
+    CQueryResponce Rows;
+    try
+    {
+        Rows = m_Database.Query(Query, Values({ Name }));
+    }
+    catch (CDatabaseException const& Exception)
+    {
+        MetaLog() << "Query " << Query << " cause exception: " << Exception.GetInfo() << std::endl;
+        return;
+    }
+    if (!Rows.IsEmpty())
+    {
+        Post(new CFindUserResponce(GetUserInfo(Rows, 0), nAddress, nPort, 0));
+    }
+}
+
 void CMetaServerApplication::OnRequest(CMetaserverCommand const& Request)
 {
     if (auto const* pLogin = dynamic_cast<CRequestLogin const*>(&Request))
@@ -799,6 +881,10 @@ void CMetaServerApplication::OnRequest(CMetaserverCommand const& Request)
     else if (auto const* pSimple = dynamic_cast<CSimpleRequest const*>(&Request))
     {
         HandleSimpleRequest(*pSimple);
+    }
+    else if (auto const* pBan = dynamic_cast<CBanUser const*>(&Request))
+    {
+        HandleBanUser(*pBan);
     }
     else
     {

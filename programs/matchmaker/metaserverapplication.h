@@ -135,6 +135,9 @@ public:
     // name with wrong credentials or from another peer is answered with notconnected.
     bool IsVerified(CMetaserverCommand const& Request);
 
+    // The record of a row of the accounts table ("SELECT *"), without ladder figures.
+    CMetaserverUserInfo GetUserInfo(CQueryResponce const& Rows, int32_t nRow) const;
+
     // Hands an answer (owned from now on) to the session.
     void Post(CCommand* pCommand);
 
@@ -159,6 +162,9 @@ private:
     void HandleJoinChannel(CJoinChannel const& Request);
     void HandleMessage(CSendMessage const& Request);
     void HandleSimpleRequest(CSimpleRequest const& Request);
+    void HandleBanUser(CBanUser const& Request);
+    // An administrator logged in from the peer, or null.
+    CMetaserverUser* GetAdministratorAt(uint32_t nAddress, uint16_t nPort) const;
     // A login that may be tried: the failed-login limits of the address and of the account.
     bool MayTryLogin(CString const& Name, uint32_t nAddress);
     void NoteFailedLogin(CString const& Name, uint32_t nAddress);

@@ -233,6 +233,16 @@ TEST_F(metaserver_wire, SendingConstructorsFillTheWireForm)
     EXPECT_EQ(Chat.GetRecipientAdress(), 0x0100007Fu);
     EXPECT_EQ(Chat.GetRecipientPort(), 4000);
     EXPECT_NE(WireBytes(Chat, false).find("standardchatmessage={\n    message=\"hi\"\n}\ntype=yes"), std::string::npos);
+    // A ban carries the name and the flag, no credentials.
+    EXPECT_EQ(WireBytes(CBanUser(" Brann", false), false),
+              "banuser={\ntickstamp=65535\nistargetasynchronous=yes\nidentity=0\nuser=\" Brann\"\ntype=no\n}\n");
+    CFindUserResponce const Found(CMetaserverUserInfo(7, "Brann", 2, false, 1), 0x0100007Fu, 4001, 1);
+    EXPECT_EQ(Found.GetRecipientAdress(), 0x0100007Fu);
+    EXPECT_EQ(Found.GetRecipientPort(), 4001);
+    EXPECT_EQ(WireBytes(Found, false),
+              "finduserresponce={\ntickstamp=65535\nistargetasynchronous=yes\nidentity=0\nuser={\n    name=\"Brann\"\n"
+              "    type=2\n    loggedin=no\n    status=1\n    started=0\n    finish=0\n    win=0\n    loss=0\n"
+              "    draw=0\n    score=0\n    rank=0\n}\ntype=1\n}\n");
 }
 
 TEST(metaserver_md5, KnownDigestsAndMisuse)

@@ -1,4 +1,4 @@
-// The matchmaking server in one process with scripted clients over the loopback interface: login results, stored passwords, verification bound to the login's peer, logout, idle and dropped clients, failed-login limits, channels and chat.
+// The matchmaking server in one process with scripted clients over the loopback interface: login results, stored passwords, verification bound to the login's peer, logout, idle and dropped clients, failed-login limits, bans, channels and chat.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -295,6 +295,195 @@ TEST_F(matchmaker_server, InjectionNamesChangeNoRowAndVerifyNobody)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM users WHERE idletime <> 0"), "0");
     EXPECT_EQ(TextOf(Database().Query("SELECT * FROM users ORDER BY id").GetValue(1, 2)), Before);
     EXPECT_EQ(Server().GetUserCount(), 0);
+}
+
+// Bans
+
+class matchmaker_bans : public matchmaker_server
+{
+protected:
+    void SetUp() override
+    {
+        matchmaker_server::SetUp();
+        AddMatchmakerUser(Database(), matchmakertestkit::TestSettings(m_Folder), "Cato", "pw-cato");
+        Database().Query("UPDATE users SET type = 'admin' WHERE username = 'Cato'");
+    }
+    // The status column of the account.
+    std::string Status(char const* Name)
+    {
+        return TextOf(Database().Query("SELECT status FROM users WHERE username = ?", CArray<CString>{ Name })
+                          .GetValue(0, 0));
+    }
+    // Sends the ban and waits for the record it answers with; null when none came.
+    CFindUserResponce const* Ban(CScriptedClient& Client, char const* Name, bool bBan)
+    {
+        size_t const nBefore = Client.Received<CFindUserResponce>().size();
+        Client.Send(new CBanUser(Name, bBan));
+        if (!Until([&] { return Client.Received<CFindUserResponce>().size() > nBefore; }))
+        {
+            return nullptr;
+        }
+        return Client.Received<CFindUserResponce>().back();
+    }
+    // A statement that changes an account's status fails from now on.
+    void RefuseStatusChanges()
+    {
+        if (Database().GetEngineName() == "postgresql")
+        {
+            Database().Query("CREATE OR REPLACE FUNCTION refuse_status_change() RETURNS trigger AS $$ BEGIN RAISE "
+                             "EXCEPTION 'the status is fixed'; END $$ LANGUAGE plpgsql");
+            Database().Query("CREATE TRIGGER refuse_status BEFORE UPDATE OF status ON users FOR EACH ROW EXECUTE "
+                             "FUNCTION refuse_status_change()");
+            return;
+        }
+        Database().Query("CREATE TRIGGER refuse_status BEFORE UPDATE OF status ON users BEGIN SELECT RAISE(ABORT, "
+                         "'the status is fixed'); END");
+    }
+};
+
+TEST_F(matchmaker_bans, OnlyAnAdministratorsPeerBans)
+{
+    CLogRecorder Recorder;
+    CScriptedClient& Admin = Connect();
+    CScriptedClient& Plain = Connect();
+    CScriptedClient& Stranger = Connect();
+    CLoginResult const* pAdmin = Login(Admin, "Cato", "pw-cato");
+    ASSERT_EQ(pAdmin->GetResult(), LOGIN_OK);
+    ASSERT_EQ(pAdmin->GetUserType(), META_USER_ADMINISTRATOR);
+    ASSERT_EQ(Login(Plain, "Ada", "pw-ada")->GetResult(), LOGIN_OK);
+
+    // A plain user's peer, and a peer with no login at all: refused, logged, nothing changed or answered.
+    Plain.Send(new CBanUser("Cato", true));
+    Stranger.Send(new CBanUser("Ada", true));
+    ASSERT_TRUE(Until([&] { return Recorder.Count(METASERVER_LOG, "refused: no administrator is logged in") == 2; }));
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Ban of Cato refused"), 1);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Ban of Ada refused"), 1);
+    // The administrator's name and password from another peer do not make it the administrator's.
+    Plain.Send(new CKeepAlive("Cato", "pw-cato"));
+    Plain.Send(new CBanUser("Cato", true));
+    ASSERT_TRUE(Until([&] { return Recorder.Count(METASERVER_LOG, "Ban of Cato refused") == 2; }));
+    Settle();
+    EXPECT_TRUE(Plain.Received<CFindUserResponce>().empty());
+    EXPECT_TRUE(Stranger.Received<CFindUserResponce>().empty());
+    EXPECT_EQ(Status("Cato"), "normal");
+    EXPECT_EQ(Status("Ada"), "normal");
+    EXPECT_NE(Server().GetUser(CString("Ada")), nullptr);
+    EXPECT_NE(Server().GetUser(CString("Cato")), nullptr);
+
+    // The administrator's ban: the row says "ban", the logged-in user is logged out, the answer is the record.
+    m_nNow += 30000;
+    CFindUserResponce const* pBanned = Ban(Admin, "Ada", true);
+    ASSERT_NE(pBanned, nullptr);
+    EXPECT_EQ(TextOf(pBanned->GetUser().GetName()), "Ada");
+    EXPECT_EQ(pBanned->GetUser().GetStatus(), 1);
+    EXPECT_FALSE(pBanned->GetUser().IsLoggedIn());
+    EXPECT_EQ(pBanned->GetUser().GetType(), META_USER_NORMAL);
+    EXPECT_EQ(pBanned->GetSource(), 0);
+    EXPECT_EQ(Status("Ada"), "ban");
+    EXPECT_EQ(Server().GetUser(CString("Ada")), nullptr);
+    EXPECT_EQ(Value("SELECT idletime FROM users WHERE username = 'Ada'"), "0");
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "User Cato bans Ada"), 1);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "User Ada logged out."), 1);
+    // The ban counts as the administrator being heard from.
+    m_nNow += 45000;
+    Step();
+    EXPECT_NE(Server().GetUser(CString("Cato")), nullptr);
+    // The banned user's next login is answered 5, with the right password or not.
+    EXPECT_EQ(Login(Plain, "Ada", "pw-ada")->GetResult(), LOGIN_BANNED);
+    EXPECT_EQ(Login(Plain, "Ada", "nope")->GetResult(), LOGIN_BANNED);
+
+    // Lifting the ban writes "normal"; a logged-in user of the name is logged out all the same.
+    CFindUserResponce const* pLifted = Ban(Admin, "Ada", false);
+    ASSERT_NE(pLifted, nullptr);
+    EXPECT_EQ(pLifted->GetUser().GetStatus(), 0);
+    EXPECT_EQ(Status("Ada"), "normal");
+    EXPECT_EQ(Login(Plain, "Ada", "pw-ada")->GetResult(), LOGIN_OK);
+    ASSERT_NE(Ban(Admin, "Ada", false), nullptr);
+    EXPECT_EQ(Server().GetUser(CString("Ada")), nullptr);
+    EXPECT_EQ(Status("Ada"), "normal");
+}
+
+TEST_F(matchmaker_bans, NamesAreTakenAsSentAndFailuresAreLogged)
+{
+    CLogRecorder Recorder;
+    CScriptedClient& Admin = Connect();
+    CScriptedClient& Other = Connect();
+    ASSERT_EQ(Login(Admin, "Cato", "pw-cato")->GetResult(), LOGIN_OK);
+    ASSERT_EQ(Login(Other, "Brann", "pw-brann")->GetResult(), LOGIN_OK);
+    // Names that name no account: nothing changes and nothing is answered. The name is not trimmed.
+    for (std::string const& Name : { std::string(" Brann"), std::string("brann"), std::string("x\" OR \"1\"=\"1"),
+                                    std::string("' OR '1'='1"), std::string("Brann'; UPDATE users SET status='ban'; --"),
+                                    std::string(254, 'q'), std::string() })
+    {
+        Admin.Send(new CBanUser(CString(Name), true));
+    }
+    Admin.Send(new CKeepAlive("Cato", "pw-cato"));
+    ASSERT_TRUE(Until([&] { return Recorder.Count(METASERVER_LOG, "User Cato bans ") == 7; }));
+    Settle();
+    EXPECT_TRUE(Admin.Received<CFindUserResponce>().empty());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM users WHERE status <> 'normal'"), "0");
+    EXPECT_NE(Server().GetUser(CString("Brann")), nullptr);
+
+    // The status cannot be written: the failure is logged, nobody is logged out, the record still comes back.
+    RefuseStatusChanges();
+    CFindUserResponce const* pRecord = Ban(Admin, "Brann", true);
+    ASSERT_NE(pRecord, nullptr);
+    EXPECT_EQ(TextOf(pRecord->GetUser().GetName()), "Brann");
+    EXPECT_EQ(pRecord->GetUser().GetStatus(), 0);
+    EXPECT_TRUE(pRecord->GetUser().IsLoggedIn());
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Failed to ban user Brann"), 1);
+    EXPECT_NE(Server().GetUser(CString("Brann")), nullptr);
+    EXPECT_EQ(Status("Brann"), "normal");
+
+    // An administrator who bans itself is logged out; the answer still reaches its peer.
+    Database().Query("DROP TRIGGER refuse_status" + CString(Database().GetEngineName() == "postgresql" ? " ON users" : ""));
+    CFindUserResponce const* pSelf = Ban(Admin, "Cato", true);
+    ASSERT_NE(pSelf, nullptr);
+    EXPECT_EQ(pSelf->GetUser().GetType(), META_USER_ADMINISTRATOR);
+    EXPECT_EQ(pSelf->GetUser().GetStatus(), 1);
+    EXPECT_EQ(Server().GetUser(CString("Cato")), nullptr);
+    // Logged out, the peer bans no more.
+    Admin.Send(new CBanUser("Brann", true));
+    ASSERT_TRUE(Until([&] { return Recorder.Count(METASERVER_LOG, "Ban of Brann refused") == 1; }));
+    EXPECT_EQ(Status("Brann"), "normal");
+}
+
+TEST_F(matchmaker_server, RecordsOfAnotherGamesAccounts)
+{
+    CMatchmakerSettings Settings = matchmakertestkit::TestSettings(m_Folder);
+    Settings.AccessConfiguration().SetGame("skirmish");
+    Open(Settings);
+    Database().Query("UPDATE skirmish_users SET type = 'administrator' WHERE username = 'Ada'");
+    CScriptedClient& A = Connect();
+    CScriptedClient& B = Connect();
+    ASSERT_EQ(Login(A, "Ada", "pw-ada")->GetResult(), LOGIN_OK);
+    ASSERT_EQ(Login(B, "Brann", "pw-brann")->GetResult(), LOGIN_OK);
+    A.Send(new CBanUser("Brann", true));
+    ASSERT_TRUE(Until([&] { return !A.Received<CFindUserResponce>().empty(); }));
+    CMetaserverUserInfo const& Record = A.Received<CFindUserResponce>().back()->GetUser();
+    EXPECT_EQ(TextOf(Record.GetName()), "Brann");
+    EXPECT_EQ(Record.GetStatus(), 1);
+    EXPECT_EQ(Value("SELECT status FROM skirmish_users WHERE username = 'Brann'"), "ban");
+    EXPECT_EQ(Server().GetUser(CString("Brann")), nullptr);
+    EXPECT_EQ(Login(B, "Brann", "pw-brann")->GetResult(), LOGIN_BANNED);
+    // The row's type column: "administrator" and "admin" give 2, "veltrix" 1, any other text 0.
+    for (auto const& [Text, nType] : std::vector<std::pair<char const*, int>>{
+             { "admin", 2 }, { "administrator", 2 }, { "veltrix", 1 }, { "Admin", 0 }, { "", 0 } })
+    {
+        Database().Query("UPDATE skirmish_users SET type = ? WHERE username = 'Brann'", CArray<CString>{ Text });
+        CQueryResponce const Row = Database().Query("SELECT * FROM skirmish_users WHERE username = 'Brann'");
+        EXPECT_EQ(Server().GetUserInfo(Row, 0).GetType(), nType) << Text;
+        // The id is the record's own, never sent.
+        EXPECT_EQ(Server().GetUserInfo(Row, 0).GetID(), 2u);
+    }
+    // A row too short for the columns reads as the empty record of a user.
+    CQueryResponce Short;
+    Short.AppendRow(CQueryResponce::CRow{ "-4" });
+    CMetaserverUserInfo const Empty = Server().GetUserInfo(Short, 0);
+    EXPECT_EQ(Empty.GetID(), 0u);
+    EXPECT_EQ(TextOf(Empty.GetName()), "");
+    EXPECT_FALSE(Empty.IsLoggedIn());
+    EXPECT_EQ(Empty.GetStatus(), 0);
 }
 
 // Channels
