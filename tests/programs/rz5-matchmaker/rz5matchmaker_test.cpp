@@ -1,4 +1,4 @@
-// The program rz5-matchmaker end to end: its database set up by --init-db and --add-user, the server started on an ephemeral port, two scripted clients through logins, keep-alives, channels and chat, then the log and the rows. With RZ5_MATCHMAKER_POSTGRES set (a libpq connection string) the same runs against PostgreSQL.
+// The program rz5-matchmaker end to end: its database set up by --init-db and --add-user, the server started on an ephemeral port, two scripted clients through logins, keep-alives, channels, chat and bans, then the log and the rows. With RZ5_MATCHMAKER_POSTGRES set (a libpq connection string) the same runs against PostgreSQL.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -198,7 +198,7 @@ protected:
     std::string m_Postgres;
 };
 
-TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
+TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatBansAndLogout)
 {
     support::CLogRecorder Quiet;
     if (!m_Postgres.empty())
@@ -217,6 +217,7 @@ TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
     {
         std::unique_ptr<CMetaserverDatabase> const pDatabase = OpenDatabase();
         pDatabase->Query("UPDATE users SET status = 'ban' WHERE username = 'Cato'");
+        pDatabase->Query("UPDATE users SET type = 'admin' WHERE username = 'Ada'");
         // No password is stored in clear.
         CQueryResponce const Rows = pDatabase->Query("SELECT password FROM users");
         for (int32_t nRow = 0; nRow < Rows.GetNumberOfRows(); ++nRow)
@@ -252,6 +253,7 @@ TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
     EXPECT_EQ(Login(B, "Cato", "pw-cato"), LOGIN_BANNED);
     EXPECT_EQ(Login(B, "Ada", "pw-ada"), LOGIN_ALREADY_LOGGED_IN);
     EXPECT_EQ(Login(B, "Brann", "pw-brann"), LOGIN_OK);
+    EXPECT_EQ(A.Received<CLoginResult>().back()->GetUserType(), META_USER_ADMINISTRATOR);
     uint32_t const nAda = A.Received<CLoginResult>().back()->GetUserID();
     uint32_t const nBrann = B.Received<CLoginResult>().back()->GetUserID();
 
@@ -278,6 +280,28 @@ TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
     ASSERT_TRUE(Until([&] { return A.ChatLines().size() == 2; }));
     EXPECT_EQ(A.ChatLines().back(), "\xA7YBrann\xA7W: In the cove");
 
+    // Bans: a plain user's is refused; the administrator's logs Brann out of the server and the cove, and his next
+    // login is answered 5 until the ban is lifted.
+    B.Send(new CBanUser("Ada", true));
+    A.Send(new CBanUser("Brann", true));
+    ASSERT_TRUE(Until([&] { return !A.Received<CFindUserResponce>().empty(); }));
+    EXPECT_TRUE(B.Received<CFindUserResponce>().empty());
+    CMetaserverUserInfo const& Banned = A.Received<CFindUserResponce>().back()->GetUser();
+    EXPECT_EQ(TextOf(Banned.GetName()), "Brann");
+    EXPECT_EQ(Banned.GetStatus(), 1);
+    EXPECT_FALSE(Banned.IsLoggedIn());
+    ASSERT_TRUE(Until([&] { return !A.Received<CChatUsersChange>().back()->IsJoined(); }));
+    EXPECT_EQ(TextOf(A.Received<CChatUsersChange>().back()->GetUser()), "Brann");
+    EXPECT_EQ(Login(B, "Brann", "pw-brann"), LOGIN_BANNED);
+    A.Send(new CBanUser("Brann", false));
+    ASSERT_TRUE(Until([&] { return A.Received<CFindUserResponce>().size() == 2; }));
+    EXPECT_EQ(A.Received<CFindUserResponce>().back()->GetUser().GetStatus(), 0);
+    EXPECT_EQ(Login(B, "Brann", "pw-brann"), LOGIN_OK);
+    EXPECT_EQ(B.Received<CLoginResult>().back()->GetUserID(), nBrann);
+    B.Send(new CSendMessage("/join Cove", nBrann, "Brann", "pw-brann"));
+    ASSERT_TRUE(Until([&] { return B.Received<CSendChannelUsers>().size() == 3; }));
+    EXPECT_EQ(B.Received<CSendChannelUsers>().back()->GetUsers().size(), 2u);
+
     A.Send(new CLogout("Ada", "pw-ada"));
     B.Send(new CLogout("Brann", "pw-brann"));
     ASSERT_TRUE(Until([&] { return B.Received<CChatUsersChange>().size() >= 4; }));
@@ -287,14 +311,24 @@ TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
         return !Changes.back()->IsJoined() && Changes.back()->GetUser() == "Brann";
     }));
     EXPECT_EQ(Server.Stop(), 0);
-    EXPECT_NE(Server.GetRest().find("User Ada logged out."), std::string::npos) << Server.GetRest();
-    EXPECT_NE(Server.GetRest().find("User Brann logged out."), std::string::npos);
+    auto const Occurrences = [&](std::string const& Line) {
+        int nCount = 0;
+        for (size_t nAt = Server.GetRest().find(Line); nAt != std::string::npos; nAt = Server.GetRest().find(Line, nAt + 1))
+        {
+            ++nCount;
+        }
+        return nCount;
+    };
+    // Brann twice: banned, then at the end.
+    EXPECT_EQ(Occurrences("User Brann logged out."), 2) << Server.GetRest();
+    EXPECT_EQ(Occurrences("User Ada logged out."), 1);
 
     std::string const Log = ReadWhole(m_Folder / "matchmaker.log");
     for (char const* Line : { "META SERVER STARTED", "User Ada logged in.", "User Brann logged in.",
                               "User Ada joined channel GENERAL", "User Brann joined channel Cove",
                               "User Ada left channel GENERAL", "Command: join Cove ", "User Ada logged out.",
-                              "User Brann logged out.", "Channel Cove removed" })
+                              "User Brann logged out.", "Channel Cove removed", "Ban of Ada refused",
+                              "User Ada bans Brann", "User Ada lifts the ban of Brann" })
     {
         EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
     }
@@ -304,7 +338,12 @@ TEST_F(rz5_matchmaker, TwoClientsThroughLoginChannelsChatAndLogout)
         pDatabase->Query("SELECT u.username, t.loggedin FROM users u JOIN tarvosk_users t ON t.id = u.id ORDER BY u.id");
     ASSERT_EQ(Counts.GetNumberOfRows(), 3);
     EXPECT_EQ(Counts.GetRow(0), (CQueryResponce::CRow{ "Ada", "1" }));
-    EXPECT_EQ(Counts.GetRow(1), (CQueryResponce::CRow{ "Brann", "1" }));
+    EXPECT_EQ(Counts.GetRow(1), (CQueryResponce::CRow{ "Brann", "2" }));
     EXPECT_EQ(Counts.GetRow(2), (CQueryResponce::CRow{ "Cato", "0" }));
+    CQueryResponce const Statuses = pDatabase->Query("SELECT username, status FROM users ORDER BY id");
+    ASSERT_EQ(Statuses.GetNumberOfRows(), 3);
+    EXPECT_EQ(Statuses.GetRow(0), (CQueryResponce::CRow{ "Ada", "normal" }));
+    EXPECT_EQ(Statuses.GetRow(1), (CQueryResponce::CRow{ "Brann", "normal" }));
+    EXPECT_EQ(Statuses.GetRow(2), (CQueryResponce::CRow{ "Cato", "ban" }));
 }
 } // namespace
