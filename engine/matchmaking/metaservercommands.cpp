@@ -124,10 +124,52 @@ CSendMessage::CSendMessage(CString const& Text, uint32_t nUserId, CString const&
 }
 
 CDistributeChatMessage::CDistributeChatMessage(CString const& Text, uint32_t nAddress, uint16_t nPort, bool bNotice)
-    : m_Message(Text, CString())
+    : CDistributeChatMessage(std::make_unique<CStandardChatMessage>(Text, CString()), nAddress, nPort, bNotice)
+{
+}
+
+CDistributeChatMessage::CDistributeChatMessage(std::unique_ptr<CChatMessage> pMessage, uint32_t nAddress,
+                                               uint16_t nPort, bool bNotice)
+    : m_pMessage(std::move(pMessage))
     , m_bServerNotice(bNotice)
 {
     AddressAnswer(*this, nAddress, nPort);
+}
+
+CDistributeChatMessage::CDistributeChatMessage(CDistributeChatMessage const& Other)
+    : CAnswerBase(Other)
+    , m_pMessage(Other.m_pMessage != nullptr ? Other.m_pMessage->Clone() : nullptr)
+    , m_bServerNotice(Other.m_bServerNotice)
+{
+}
+
+CDistributeChatMessage::~CDistributeChatMessage() = default;
+
+void CDistributeChatMessage::WriteMembers(CWriter& Writer) const
+{
+    CCommand::WriteMembers(Writer);
+    if (m_pMessage != nullptr)
+    {
+        Writer.Write(m_pMessage->GetSpecificTokenType(), static_cast<CPersistent const&>(*m_pMessage));
+    }
+    CMemberWriter Visit(Writer);
+    VisitMembers(*this, Visit);
+}
+
+void CDistributeChatMessage::ReadMember(CReader& Reader, int nKey)
+{
+    if (std::unique_ptr<CChatMessage> pMessage = CChatMessageFactory::CreateMessage(nKey))
+    {
+        TakeSessionName(Reader);
+        // A value that is no block is recorded as malformed and leaves the line read before.
+        if (ExpectBlockValue(Reader))
+        {
+            pMessage->Read(Reader);
+            m_pMessage = std::move(pMessage);
+        }
+        return;
+    }
+    CAnswerBase::ReadMember(Reader, nKey);
 }
 
 CChatUsersChange::CChatUsersChange(bool bJoined, CString const& User, CString const& Channel, uint32_t nAddress,
@@ -211,9 +253,13 @@ void CSendChannelUsers::Execute()
 
 void CDistributeChatMessage::Execute()
 {
+    if (m_pMessage == nullptr)
+    {
+        return;
+    }
     if (auto* const pHandler = FindMetaserverHandler<CMessageHandlerInterface>(METASERVER_CHATMESSAGEHANDLER))
     {
-        pHandler->OnIncommingMessage(&m_Message, m_bServerNotice);
+        pHandler->OnIncommingMessage(m_pMessage.get(), m_bServerNotice);
     }
 }
 

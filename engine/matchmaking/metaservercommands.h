@@ -282,30 +282,45 @@ private:
     uint32_t m_nUserID = 0;
 };
 
-// A channel's line for each of its members.
+// A channel's line for each of its members. The server sends standard lines; a client reads any kind of chat line
+// in its place (a system line arrives as a standard line without sender, a personal or a country line as itself).
 class CDistributeChatMessage : public CMetaserverAnswer<CDistributeChatMessage, KEYWORD_DISTRIBUTECHAT>
 {
 public:
     static constexpr char CLASS_NAME[] = "CDistributeChatMessage";
+    // No line: a message read without one is dropped on the client.
     CDistributeChatMessage() = default;
     // The text in a standard chat message without a sender name.
     CDistributeChatMessage(CString const& Text, uint32_t nAddress, uint16_t nPort, bool bNotice);
+    // Takes the line.
+    CDistributeChatMessage(std::unique_ptr<CChatMessage> pMessage, uint32_t nAddress, uint16_t nPort, bool bNotice);
+    // The line is copied with the message.
+    CDistributeChatMessage(CDistributeChatMessage const& Other);
+    CDistributeChatMessage& operator=(CDistributeChatMessage const&) = delete;
+    ~CDistributeChatMessage() override;
 
-    // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
+    // The command's keys, the line as a block under its kind's keyword, then type.
+    void WriteMembers(CWriter& Writer) const override;
+    // A key that names a chat kind makes a new line of that kind, which reads the block and replaces any line read
+    // before; other keys are the command's.
+    void ReadMember(CReader& Reader, int nKey) override;
+    // Hands the line to its receiver on the client; dropped without a line or a receiver of the interface expected.
     void Execute() override;
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {
-        Visit(KEYWORD_STANDARDCHATMESSAGE, Self.m_Message);
         Visit(KEYWORD_TYPE, Self.m_bServerNotice);
     }
 
-    CStandardChatMessage const& GetMessage() const { return m_Message; }
+    // Null when the message came without a line.
+    CChatMessage const* GetMessage() const { return m_pMessage.get(); }
     bool IsServerNotice() const { return m_bServerNotice; }
 
 private:
-    CStandardChatMessage m_Message;
+    using CAnswerBase = CMetaserverAnswer<CDistributeChatMessage, KEYWORD_DISTRIBUTECHAT>;
+
+    std::unique_ptr<CChatMessage> m_pMessage;
     bool m_bServerNotice = false;
 };
 

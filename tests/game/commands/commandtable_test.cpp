@@ -304,6 +304,17 @@ std::unique_ptr<CCommand> MakeFilled<CChatBuffer::CSendChatMessage>(CFiller& Fil
     return std::make_unique<CChatBuffer::CSendChatMessage>(std::move(pMessage), pBuffer, CString("game"));
 }
 
+template<>
+std::unique_ptr<CCommand> MakeFilled<CDistributeChatMessage>(CFiller& Filler)
+{
+    CStandardChatMessage Line;
+    Filler.Fill(Line);
+    auto pCommand =
+        std::make_unique<CDistributeChatMessage>(std::make_unique<CStandardChatMessage>(Line), 0u, uint16_t{ 0 }, false);
+    CDistributeChatMessage::VisitMembers(*pCommand, Filler);
+    return pCommand;
+}
+
 template<class... T>
 std::map<int, CMaker> MakersOf(commandfiller::SCommandClasses<T...>)
 {

@@ -128,7 +128,9 @@ public:
         std::vector<std::string> Lines;
         for (CDistributeChatMessage const* pChat : Received<CDistributeChatMessage>())
         {
-            Lines.push_back((pChat->IsServerNotice() ? "!" : "") + support::TextOf(pChat->GetMessage().GetText()));
+            CChatMessage const* const pLine = pChat->GetMessage();
+            Lines.push_back((pChat->IsServerNotice() ? "!" : "") +
+                            (pLine != nullptr ? support::TextOf(pLine->GetText()) : std::string("(no line)")));
         }
         return Lines;
     }

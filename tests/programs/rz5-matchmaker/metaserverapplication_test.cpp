@@ -11,6 +11,7 @@
 #include "engine/data/memoryfile.h"
 #include "engine/data/parser.h"
 #include "engine/matchmaking/md5.h"
+#include "engine/matchmaking/metaserverchat.h"
 #include "engine/matchmaking/metaservercommands.h"
 #include "engine/matchmaking/metaserverwire.h"
 #include "engine/session/command.h"
@@ -607,6 +608,21 @@ TEST_F(matchmaker_channels, ChatIsRelayedToEveryMemberAndJoinMakesChannels)
     Say(A, "Ada", 1, "pw-ada", "/kick Brann");
     ASSERT_TRUE(Until([&] { return A.ChatLines().size() == 3; }));
     EXPECT_EQ(A.ChatLines().back(), "!Illegal Command!");
+    {
+        // What Ada's chat panel shows of them: relayed lines from the name's colour, notices as they are.
+        CMetaserverChatLog Panel(CString("CLIENT_0"));
+        for (CDistributeChatMessage const* pChat : A.Received<CDistributeChatMessage>())
+        {
+            pChat->Clone(CString())->Execute();
+        }
+        std::vector<std::string> Shown;
+        for (CMetaserverChatLog::SLine const& Line : Panel.GetLines())
+        {
+            Shown.push_back(TextOf(Line.m_Display));
+        }
+        EXPECT_EQ(Shown, (std::vector<std::string>{ "\xA7Y\xA7YAda\xA7W: fair winds", "\xA7Y\xA7YAda\xA7W: Unreadable String",
+                                                   "Illegal Command!" }));
+    }
     // Someone else's id in a chat line: dropped.
     Say(B, "Brann", 1, "pw-brann", "as Ada");
     // A typed password for a new channel is not used: the channel is open.
