@@ -222,6 +222,20 @@ void CMetaServerApplication::Update()
         MetaLog() << "User " << pUser->GetName() << " silent too long" << std::endl;
         LogoutUser(pUser);
     }
+    std::vector<std::unique_ptr<CLadderCalculator>> Calculations;
+    Calculations.swap(m_Calculations);
+    for (auto const& pCalculator : Calculations)
+    {
+        pCalculator->Calculate();
+    }
+}
+
+void CMetaServerApplication::AddCalculation(std::unique_ptr<CLadderCalculator> pCalculator)
+{
+    if (pCalculator != nullptr)
+    {
+        m_Calculations.push_back(std::move(pCalculator));
+    }
 }
 
 void CMetaServerApplication::OnPeerDisconnected(uint32_t nAddress, uint16_t nPort)

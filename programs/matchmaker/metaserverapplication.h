@@ -13,6 +13,7 @@
 #include "engine/matchmaking/matchmakingrecords.h"
 #include "engine/matchmaking/metaservercommands.h"
 #include "engine/matchmaking/metaserverhandlers.h"
+#include "programs/matchmaker/laddercalculator.h"
 #include "programs/matchmaker/matchmakersettings.h"
 #include "programs/matchmaker/ratelimiter.h"
 
@@ -96,7 +97,7 @@ public:
     // Start-up: clears the logged-in marks a previous run left and creates the configured channels ("GENERAL" is
     // required). False (logged) when the database cannot be reached or "GENERAL" is missing.
     bool Start();
-    // Once per loop: logs out users silent for longer than the idle limit.
+    // Once per loop: logs out users silent for longer than the idle limit and runs the ladder calculations waiting.
     void Update();
     // A joined client's connection went: every user bound to it is logged out.
     void OnPeerDisconnected(uint32_t nAddress, uint16_t nPort);
@@ -127,6 +128,9 @@ public:
     void LogoutUser(uint32_t nId);
     // Deletes the creator's announced games from the table of created games.
     void RemoveGame(CString const& Creator);
+    // Queues a finished game's ladder calculation (owned from now on) for the next loop.
+    void AddCalculation(std::unique_ptr<CLadderCalculator> pCalculator);
+    int32_t GetPendingCalculations() const { return static_cast<int32_t>(m_Calculations.size()); }
 
     // The login check: an ELoginResponceTypes; the user id is set on success.
     ELoginResponceTypes ProcessLogin(CString const& Name, CString const& Digest, uint32_t& nUserId, uint32_t nAddress,
@@ -191,6 +195,8 @@ private:
     std::vector<std::unique_ptr<CMetaserverChannel>> m_Channels;
     // The announced games by creator.
     std::map<CString, std::unique_ptr<CGameInfo>> m_Games;
+    // In order of arrival.
+    std::vector<std::unique_ptr<CLadderCalculator>> m_Calculations;
     CWindowCounter m_FailedLoginsByAddress;
     CWindowCounter m_FailedLoginsByAccount;
     CWindowCounter m_ChatLines;

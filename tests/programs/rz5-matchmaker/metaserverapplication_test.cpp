@@ -1,4 +1,4 @@
-// The matchmaking server in one process with scripted clients over the loopback interface: login results, stored passwords, verification bound to the login's peer, logout, idle and dropped clients, failed-login limits, bans, channels and chat.
+// The matchmaking server in one process with scripted clients over the loopback interface: login results, stored passwords, verification bound to the login's peer, logout, idle and dropped clients, failed-login limits, ladder calculations, bans, channels and chat.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include "engine/matchmaking/metaserverwire.h"
 #include "engine/session/command.h"
 #include "matchmakertestkit.h"
+#include "programs/matchmaker/laddercalculator.h"
 #include "programs/matchmaker/matchmakerserver.h"
 #include "programs/matchmaker/metaserverapplication.h"
 #include "programs/matchmaker/metaserverdatabase.h"
@@ -296,6 +297,37 @@ TEST_F(matchmaker_server, InjectionNamesChangeNoRowAndVerifyNobody)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM users WHERE idletime <> 0"), "0");
     EXPECT_EQ(TextOf(Database().Query("SELECT * FROM users ORDER BY id").GetValue(1, 2)), Before);
     EXPECT_EQ(Server().GetUserCount(), 0);
+}
+
+TEST_F(matchmaker_server, LadderCalculationsWaitForTheLoopAndLeaveTheScores)
+{
+    CLogRecorder Recorder;
+    Database().Query("INSERT INTO tarvosk_ladder (\"user\", started, finnished, won, lost, draw, score) VALUES (1, 3, 3, "
+                     "2, 1, 0, 1016), (2, 3, 3, 1, 2, 0, 984)");
+    Server().AddCalculation(std::make_unique<CLadderCalculator>(1u, CArray<uint32_t>{ 2u }, CArray<uint32_t>{}));
+    Server().AddCalculation(
+        std::make_unique<CLadderCalculator>(CLadderCalculator::NO_WINNER, CArray<uint32_t>{}, CArray<uint32_t>{ 1u, 2u }));
+    Server().AddCalculation(nullptr);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Calculator: Creating calculator. Winner is 1"), 1);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Calculator: Creating calculator. Winner is 4294967295"), 1);
+    // They wait for the loop, which runs each once.
+    EXPECT_EQ(Server().GetPendingCalculations(), 2);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "calculated"), 0);
+    Step();
+    EXPECT_EQ(Server().GetPendingCalculations(), 0);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Calculator: game of winner 1 with 1 losers and 0 drawers calculated"), 1);
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "winner 4294967295 with 0 losers and 2 drawers calculated"), 1);
+    Step();
+    EXPECT_EQ(Recorder.Count(METASERVER_LOG, "calculated"), 2);
+    EXPECT_EQ(Value("SELECT score FROM tarvosk_ladder WHERE \"user\" = 1"), "1016");
+    EXPECT_EQ(Value("SELECT score FROM tarvosk_ladder WHERE \"user\" = 2"), "984");
+
+    CLadderCalculator const Calculator(7u, CArray<uint32_t>{ 3u, 9u }, CArray<uint32_t>{ 4u });
+    EXPECT_EQ(Calculator.GetLosers(), (CArray<uint32_t>{ 3u, 9u }));
+    EXPECT_EQ(Calculator.GetDrawers(), (CArray<uint32_t>{ 4u }));
+    EXPECT_EQ(Calculator.GetFirstParameter(), 1.0);
+    EXPECT_EQ(Calculator.GetSecondParameter(), 0.10000000149011612);
+    EXPECT_TRUE(Calculator.GetValues().empty());
 }
 
 // Bans
