@@ -1,4 +1,5 @@
-// The matchmaking server's application: users, channels, login, logout, keep-alive and chat.
+// The matchmaking server's application: users, channels, login, logout, keep-alive, chat, bans and the ladder
+// calculations waiting.
 #include "programs/matchmaker/metaserverapplication.h"
 
 #include <ctime>

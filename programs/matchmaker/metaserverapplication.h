@@ -1,5 +1,6 @@
 // The matchmaking server's live state and its handling of requests: logged-in users, chat channels, announced games,
-// the message of the day, and the login, logout, keep-alive and chat requests over the database.
+// the message of the day, the ladder calculations waiting, and the login, logout, keep-alive, chat and ban requests
+// over the database.
 #pragma once
 
 #include <cstdint>

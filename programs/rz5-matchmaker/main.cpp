@@ -1,4 +1,5 @@
-// rz5-matchmaker: the matchmaking server. Players log in, keep their login alive, talk in channels and open their own.
+// rz5-matchmaker: the matchmaking server. Players log in, keep their login alive, talk in channels and open their own;
+// administrators ban accounts and lift bans.
 //
 //   rz5-matchmaker [--config FILE] [--port N] [--init-db] [--add-user NAME]
 //
