@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/ai/aiking.h"
+#include "game/country/country.h"
 #include "game/map/map.h"
 #include "game/military/unit.h"
 #include "game/province/ownerarea.h"
