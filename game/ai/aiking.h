@@ -247,7 +247,7 @@ private:
     void DeleteKilledAgents();
     // A stopped or missing transport minister is replaced; the old one gives back its units.
     void ReplaceTransportMinister();
-    // Made, attached below the king and started.
+    // Made, attached below the king (the tree owns it from then on) and started.
     template<class TAgent>
     TAgent* Appoint();
 
