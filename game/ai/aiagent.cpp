@@ -3,6 +3,7 @@
 
 #include "engine/session/session.h"
 #include "game/ai/aiking.h"
+#include "game/ai/aiministers.h"
 #include "game/ai/aiplan.h"
 #include "game/commands/unitcommands.h"
 #include "game/country/country.h"
@@ -580,6 +581,22 @@ bool CAIAgent::AcceptAndMove(CUnit& unit, CProvince& target, CPath& path, int32_
     TrimPath(path, trim);
     PostMoveOrders(kept, path, false);
     return true;
+}
+
+bool CAIAgent::AcceptAndTransport(CArmy& army, CProvince& target)
+{
+    if (StandsIn(army, target))
+    {
+        AcceptUnit(TrySplitArmy(army));
+        return true;
+    }
+    if (!army.CanMove())
+    {
+        return false;
+    }
+    CAIKing* const pKing = GetKing();
+    CAITransportMinister* const pTransport = pKing != nullptr ? pKing->GetTransportMinister() : nullptr;
+    return pTransport != nullptr && pTransport->IsStarted() && pTransport->CarryFor(*this, army, target);
 }
 
 bool CAIAgent::MayMergeAt(CUnit const& unit, CUnitList const* pPool)

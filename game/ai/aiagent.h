@@ -165,6 +165,9 @@ public:
     // Units: every order is a posted command.
     void AcceptUnit(CUnit& unit);
     bool AcceptAndMove(CUnit& unit, CProvince& target, CPath& path, int32_t trim);
+    // Takes an army standing on the target; else one that can move is carried there by sea when the king's transport
+    // minister sets it up. Whether the army is (or is to be) this agent's.
+    bool AcceptAndTransport(CArmy& army, CProvince& target);
     void StopUnit(CUnit& unit);
     int32_t MoveUnit(CUnit& unit, CProvince& target, CPath& path, int32_t trim);
     int32_t MoveUnit(CUnit& unit, CProvince& target, int32_t trim);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/session/session.h"
+#include "game/ai/aiministers.h"
 #include "game/commands/constructioncommands.h"
 #include "game/commands/unitcommands.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/map.h"
+#include "game/province/ownerarea.h"
 #include "game/military/pathfind.h"
 #include "game/world/rz5idler.h"
 
@@ -80,18 +82,32 @@ CString CAIKing::GetName() const
     return CString("King");
 }
 
+template<class TAgent>
+TAgent* CAIKing::Appoint()
+{
+    auto* const pAgent = new TAgent(*this);
+    pAgent->Create(*this);
+    AddAgent(*pAgent);
+    pAgent->Start();
+    return pAgent;
+}
+
 void CAIKing::Start()
 {
+    m_pTransportMinister = Appoint<CAITransportMinister>();
+    m_pAdmiral = Appoint<CAIAdmiral>();
     CCountry* const pCountry = GetOwnCountry();
     if (pCountry != nullptr)
     {
-        // The admiral and the transport minister are not there yet: fleets
-        // stay with nobody until one is.
         for (CUnit* pUnit : CList<CUnit*>(pCountry->GetUnits()))
         {
             if (CArmy* const pArmy = pUnit->GetArmy())
             {
                 AssignArmy(*pArmy);
+            }
+            else if (CNavy* const pNavy = pUnit->GetNavy())
+            {
+                m_pAdmiral->AssignFleet(*pNavy);
             }
         }
         for (int32_t const id : pCountry->GetOwnedProvinces())
@@ -108,9 +124,18 @@ void CAIKing::Start()
         AddMoney(pCountry->GetTreasury().Get());
     }
     CAIAgent::Start();
+    m_pForeignMinister = Appoint<CAIForeignMinister>();
+    m_pFinancialMinister = Appoint<CAIFinancialMinister>();
+    m_pExpansionMinister = Appoint<CAIExpansionMinister>();
+    m_pSpyMinister = Appoint<CAISpyMinister>();
+    m_pReligionMinister = Appoint<CAIReligionMinister>();
+    m_pRecruitMinister = Appoint<CAIRecruitMinister>();
+    m_pBuilder = Appoint<CAIBuilder>();
+    m_pGarrisonMinister = Appoint<CAIGarrisonMinister>();
     Subscribe(AI_NOTIFY_WAR);
     Subscribe(AI_NOTIFY_PEACE);
     Subscribe(AI_NOTIFY_PROVINCE_OWNER_CHANGED);
+    // A change of controller is never raised: nothing to listen to.
     Tick(1);
 }
 
@@ -146,7 +171,10 @@ void CAIKing::Update()
     }
     ReconcileMoney();
     CAIAgent::Update();
-    // The fronts' updates come with the fronts.
+    for (CFront* pFront : CList<CFront*>(m_Fronts))
+    {
+        pFront->Update();
+    }
     for (int32_t resource = 0; resource < NO_OF_AI_RESOURCES; ++resource)
     {
         HandleRequest(resource);
@@ -160,10 +188,13 @@ void CAIKing::NotifyTick()
         TakeOverNewArmies();
         PostWaitingTransfers();
         RebuildEnemiesAndThreats();
+        ReplaceTransportMinister();
+        PruneWarTargets();
         UpdateUnitBuilds();
         DisbandExiled();
-        // The fronts, the armies brought home, invasions, exploration and
-        // overland attacks come with their ministers and plans.
+        // The fronts and the sharing of armies between them come with the fronts' planning.
+        RetrieveArmies();
+        // Invasions, exploration and overland attacks come with their plans.
     }
     Tick(1);
     DeleteKilledAgents();
@@ -193,10 +224,29 @@ void CAIKing::UpdateUnitBuilds()
     for (CUnit* pUnit : CList<CUnit*>(pCountry->GetUnits()))
     {
         CArmy* const pArmy = pUnit->GetArmy();
+        CNavy* const pNavy = pUnit->GetNavy();
         if (pArmy != nullptr && pArmy->GetAgent() == nullptr)
         {
             AssignArmy(*pArmy);
         }
+        else if (pNavy != nullptr && m_pAdmiral != nullptr && (pNavy->GetAgent() == nullptr || pNavy->GetAgent() == this))
+        {
+            m_pAdmiral->AssignFleet(*pNavy);
+        }
+    }
+}
+
+void CAIKing::ReplaceTransportMinister()
+{
+    if (m_pTransportMinister != nullptr && m_pTransportMinister->IsStarted())
+    {
+        return;
+    }
+    CAITransportMinister* const pOld = m_pTransportMinister;
+    m_pTransportMinister = Appoint<CAITransportMinister>();
+    if (pOld != nullptr)
+    {
+        pOld->ReturnUnits();
     }
 }
 
@@ -230,6 +280,30 @@ void CAIKing::Cleanup()
     m_fManPower = 0.0f;
     m_fDiplomats = 0.0f;
     m_fMerchants = 0.0f;
+    m_WarTargets.RemoveAll();
+    CList<CFront*> const fronts(m_Fronts);
+    m_Fronts.RemoveAll();
+    for (CFront* pFront : fronts)
+    {
+        if (pFront->IsStarted())
+        {
+            pFront->Cancel();
+        }
+    }
+}
+
+void CAIKing::NotifyWar(CCountry& first, CCountry& second)
+{
+    int32_t const own = GetCountry().GetID();
+    if (first.GetCountryTag().GetID() != own && second.GetCountryTag().GetID() != own)
+    {
+        return;
+    }
+    if (m_pGarrisonMinister != nullptr)
+    {
+        m_pGarrisonMinister->ReturnUnits(true);
+    }
+    // Building the fronts and sharing the armies between them come with the fronts' planning.
 }
 
 void CAIKing::NotifyProvinceOwnerChanged(CCountry* pOldOwner, CProvince& province)
@@ -270,6 +344,10 @@ void CAIKing::AddManPower(float amount)
 bool CAIKing::AssignArmy(CArmy& army)
 {
     AcceptUnit(army);
+    if (army.GetTarget() > 0 && m_pTransportMinister != nullptr)
+    {
+        m_pTransportMinister->AssignArmy(army);
+    }
     return true;
 }
 
@@ -280,10 +358,16 @@ void CAIKing::DetachArmy(CArmy& army)
 
 bool CAIKing::AssignFleet(CNavy& navy)
 {
-    if (navy.HasTroopsOn())
+    if (!navy.HasTroopsOn())
     {
-        AcceptUnit(navy);
+        return true;
     }
+    if (IsStarted() && m_pAdmiral != nullptr && m_pAdmiral->AssignFleet(navy))
+    {
+        return true;
+    }
+    // A fleet carrying troops is held by somebody: the king while the admiral does not take it.
+    AcceptUnit(navy);
     return true;
 }
 
@@ -370,6 +454,30 @@ void CAIKing::ForgetPlan(CAIPlan& plan)
 void CAIKing::ForgetAgent(CAIAgent& agent)
 {
     m_AgentsToDelete.Remove(&agent);
+    auto const forget = [&agent](auto*& pMinister) {
+        if (static_cast<CAIAgent*>(pMinister) == &agent)
+        {
+            pMinister = nullptr;
+        }
+    };
+    forget(m_pForeignMinister);
+    forget(m_pGarrisonMinister);
+    forget(m_pTransportMinister);
+    forget(m_pFinancialMinister);
+    forget(m_pSpyMinister);
+    forget(m_pExpansionMinister);
+    forget(m_pReligionMinister);
+    forget(m_pRecruitMinister);
+    forget(m_pBuilder);
+    forget(m_pAdmiral);
+    for (auto position = m_Fronts.begin(); position != m_Fronts.end(); ++position)
+    {
+        if (static_cast<CAIAgent*>(*position) == &agent)
+        {
+            m_Fronts.Remove(position);
+            break;
+        }
+    }
 }
 
 CList<CAIPlan*> CAIKing::GetResourceOwners(int32_t resource) const
@@ -561,7 +669,10 @@ void CAIKing::HandleRequest(int32_t resource)
             delete pRequest;
         }
     }
-    // The admiral, who takes the fleets left over, comes with the fleets' ministers.
+    if (resource == AI_RESOURCE_FLEET)
+    {
+        HandleFleetOverflow();
+    }
 }
 
 int32_t CAIKing::GetAreaDivisionDeficit(COwnerArea const* pArea) const
@@ -589,9 +700,8 @@ void CAIKing::SplitOffRegiments(CArmy& army, int32_t keep)
     {
         return;
     }
-    CID const id = CReferenceObject::GetUniqueID();
-    CreateArmyProperly(id, army.GetLocation());
-    AddNewArmy(id);
+    CProvince const* const pLocation = army.GetLocation();
+    CID const id = CreateNewArmy(pLocation != nullptr ? pLocation->GetID() : 0, GetOwnCountry());
     while (army.GetNumAISubUnits() > kept)
     {
         CSubUnit* const pLast = *army.GetAISubUnits().GetTail();
@@ -611,6 +721,14 @@ void CAIKing::CreateArmyProperly(CID const& id, CProvince* pProvince)
 void CAIKing::CreateFleetProperly(CID const& id, CProvince* pProvince)
 {
     PostToSession(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, true, false));
+}
+
+CID CAIKing::CreateNewArmy(int32_t province, CCountry* /*pCountry*/)
+{
+    CID const id = CReferenceObject::GetUniqueID();
+    CreateArmyProperly(id, ProvinceOfCurrentGame(province));
+    AddNewArmy(id);
+    return id;
 }
 
 void CAIKing::AssignSubUnitProperly(CID const& id, CSubUnit* pSubUnit)
@@ -771,6 +889,176 @@ void CAIKing::DisbandExiled()
         if (!hasPort && !pUnit->IsMoving() && pUnit->IsNavy())
         {
             PostToSession(new CDisbandCommand(pUnit));
+        }
+    }
+}
+
+void CAIKing::PruneWarTargets()
+{
+    CCountry const* const pOwn = GetOwnCountry();
+    for (auto position = m_WarTargets.begin(); position != m_WarTargets.end();)
+    {
+        auto const current = position++;
+        CCountry const* const pTarget = CountryOfCurrentGame(current->m_Tag);
+        CDiplomacyStatus const* const pRelation = pOwn != nullptr ? pOwn->FindRelation(current->m_Tag) : nullptr;
+        bool const gone = pTarget == nullptr || !pTarget->Exists();
+        bool const bound = pRelation != nullptr &&
+                           (pRelation->HasWar() || pRelation->HasAlliance() || pRelation->IsGuaranting());
+        if (gone || bound)
+        {
+            m_WarTargets.Remove(current);
+        }
+    }
+}
+
+namespace
+{
+// Where an army standing abroad goes home to: the nearest own province, and the nearest with a port.
+struct SHomeward
+{
+    CProvince* m_pDestination = nullptr;
+    CProvince* m_pPort = nullptr;
+};
+
+// Scores start here; only a strictly lower one is taken.
+constexpr float HOMEWARD_START_SCORE = 1000000.0f;
+// A province of an area next to the army's area counts this much nearer.
+constexpr float HOMEWARD_ADJACENT_AREA = 1000.0f;
+
+SHomeward FindHomeward(CCountry const& own, CProvince const& location)
+{
+    SHomeward best;
+    CMap const* const pMap = CMap::AccessInstance();
+    if (pMap == nullptr)
+    {
+        return best;
+    }
+    COwnerArea const* const pArmyArea = location.GetOwnerArea();
+    float bestScore = HOMEWARD_START_SCORE;
+    float bestPortScore = HOMEWARD_START_SCORE;
+    for (COwnerArea const* pArea : own.GetOwnerAreaList())
+    {
+        if (pArea == nullptr || pArea->GetNumberOfProvinces() < 1)
+        {
+            continue;
+        }
+        bool const adjacent = pArmyArea != nullptr && pArea->IsAdjacent(pArmyArea);
+        for (CProvince* pProvince : pArea->GetProvinces())
+        {
+            float score = static_cast<float>(pMap->GetDistance(pProvince->GetID(), location.GetID()).Get());
+            if (adjacent)
+            {
+                score -= HOMEWARD_ADJACENT_AREA;
+            }
+            if (score < bestScore)
+            {
+                bestScore = score;
+                best.m_pDestination = pProvince;
+            }
+            if (pProvince->HasPort() && score < bestPortScore)
+            {
+                bestPortScore = score;
+                best.m_pPort = pProvince;
+            }
+        }
+    }
+    return best;
+}
+} // namespace
+
+void CAIKing::RetrieveArmies()
+{
+    CCountry* const pOwn = GetOwnCountry();
+    if (pOwn == nullptr)
+    {
+        return;
+    }
+    CCountryTag const& own = GetCountry();
+    for (CUnit* pUnit : CList<CUnit*>(pOwn->GetUnits()))
+    {
+        CArmy* const pArmy = pUnit->GetArmy();
+        CProvince* const pLocation = pUnit->GetLocation();
+        if (pArmy == nullptr || pLocation == nullptr || !pLocation->GetOwner().IsValid() ||
+            pLocation->GetController() == own)
+        {
+            continue;
+        }
+        CAIAgent const* const pHolder = pArmy->GetAgent();
+        if (pHolder == nullptr || !(pHolder->IsGarrison() || pHolder->IsKing()))
+        {
+            continue;
+        }
+        if (pArmy->IsMoving() || pArmy->IsRetreating() || pArmy->InCombat() || pLocation->GetID() == 0 ||
+            pLocation->NeedWaitForGarrison(pArmy->GetCountry()) || pArmy->InSiege())
+        {
+            continue;
+        }
+        CCountry const* const pController = CountryOfCurrentGame(pLocation->GetController());
+        CDiplomacyStatus const* const pTheirs = pController != nullptr ? pController->FindRelation(own) : nullptr;
+        CDiplomacyStatus const* const pOurs = pOwn->FindRelation(pLocation->GetController());
+        bool const allied = pTheirs != nullptr && pTheirs->HasAlliance();
+        if (!allied && pOurs != nullptr && pOurs->HasWar())
+        {
+            continue;
+        }
+        SHomeward const home = FindHomeward(*pOwn, *pLocation);
+        if (home.m_pDestination == nullptr)
+        {
+            continue;
+        }
+        if (MoveUnit(*pArmy, *home.m_pDestination, 0) != MOVE_ORDERED && home.m_pPort != nullptr)
+        {
+            Transport(*pArmy, home.m_pPort->GetID(), false);
+        }
+    }
+}
+
+int32_t CAIKing::Transport(CArmy& army, int32_t province, bool invasion)
+{
+    if (m_pTransportMinister == nullptr || !m_pTransportMinister->IsStarted())
+    {
+        return TRANSPORT_UNAVAILABLE;
+    }
+    if (army.GetLocation() != nullptr && army.GetLocation()->GetID() == province)
+    {
+        return TRANSPORT_ALREADY_THERE;
+    }
+    if (!army.CanMove())
+    {
+        return TRANSPORT_UNAVAILABLE;
+    }
+    if (!m_pTransportMinister->CanAccept(army, province))
+    {
+        return TRANSPORT_REFUSED;
+    }
+    army.SetTarget(province);
+    army.SetInvasion(invasion);
+    m_pTransportMinister->AssignArmy(army);
+    return TRANSPORT_TAKEN;
+}
+
+CNavy* CAIKing::RequestAttackFleet(int32_t province)
+{
+    return m_pAdmiral != nullptr ? m_pAdmiral->RequestAttackFleet(province) : nullptr;
+}
+
+float CAIKing::CalcIslandValue(CProvince const& province)
+{
+    return static_cast<float>(province.GetWarValue()) * 100.0f;
+}
+
+bool CAIKing::GiveToClosestAdmiral(CNavy& navy)
+{
+    return navy.CanMove() && m_pAdmiral != nullptr && m_pAdmiral->AssignFleet(navy);
+}
+
+void CAIKing::HandleFleetOverflow()
+{
+    for (CUnit* pUnit : CList<CUnit*>(m_Fleets))
+    {
+        if (CNavy* const pNavy = pUnit->GetNavy())
+        {
+            GiveToClosestAdmiral(*pNavy);
         }
     }
 }

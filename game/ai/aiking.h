@@ -21,6 +21,18 @@ class CSubUnit;
 
 // What the garrison keeps for every owner area: the divisions it wants there and its deficit (wanted minus
 // present; negative when the area has divisions to spare).
+class CAIAdmiral;
+class CAIBuilder;
+class CAIExpansionMinister;
+class CAIFinancialMinister;
+class CAIForeignMinister;
+class CAIGarrisonMinister;
+class CAIRecruitMinister;
+class CAIReligionMinister;
+class CAISpyMinister;
+class CAITransportMinister;
+class CFront;
+
 class CAIGarrisonFigures
 {
 public:
@@ -37,9 +49,9 @@ struct SCountryFloat
     float m_fValue = 0.0f;
 };
 
-// The ministers come with the resource requests; until then the king keeps
-// the pool, the units no plan holds, the provinces as barracks and ports, and
-// the agents waiting to be deleted.
+// The root agent: it appoints the ministers and the admiral, keeps the pool of
+// resources, the units no plan holds, the provinces as barracks and ports, the
+// requests of the plans and the agents waiting to be deleted.
 class CAIKing : public CAIAgent
 {
 public:
@@ -51,7 +63,8 @@ public:
 
     CCountry* GetOwnCountry() const;
 
-    // Takes over the country's units, provinces and treasury and becomes active.
+    // Appoints the transport minister and the admiral, hands out the country's units, takes over its provinces and
+    // treasury, becomes active, appoints the other ministers and listens to wars, peace and provinces changing hands.
     void Start() override;
     // Money reconciled with the treasury, then the tree's day.
     void Update() override;
@@ -64,6 +77,21 @@ public:
     // like any killed agent: only taking it out of the list would leak it.
     void NotifyAgentCanceled(CAIAgent& child) override { DestroySubAgent(child); }
     void NotifyProvinceOwnerChanged(CCountry* pOldOwner, CProvince& province) override;
+    // A war of the own country (also while not active): the garrison gives back its armies away from the capital.
+    void NotifyWar(CCountry& first, CCountry& second) override;
+
+    // The ministers; null before the start and once deleted.
+    CAIForeignMinister* GetForeignMinister() const { return m_pForeignMinister; }
+    CAIGarrisonMinister* GetGarrisonMinister() const { return m_pGarrisonMinister; }
+    CAITransportMinister* GetTransportMinister() const { return m_pTransportMinister; }
+    CAIFinancialMinister* GetFinancialMinister() const { return m_pFinancialMinister; }
+    CAISpyMinister* GetSpyMinister() const { return m_pSpyMinister; }
+    CAIExpansionMinister* GetExpansionMinister() const { return m_pExpansionMinister; }
+    CAIReligionMinister* GetReligionMinister() const { return m_pReligionMinister; }
+    CAIRecruitMinister* GetRecruitMinister() const { return m_pRecruitMinister; }
+    CAIBuilder* GetBuilder() const { return m_pBuilder; }
+    CAIAdmiral* GetAdmiral() const { return m_pAdmiral; }
+    CList<CFront*> const& GetFrontList() const { return m_Fronts; }
 
     float GetMoney() const override { return m_fMoney; }
     void AddMoney(float amount) override { m_fMoney += amount; }
@@ -86,7 +114,9 @@ public:
     bool AssignArmy(CArmy& army) override;
     void DetachArmy(CArmy& army) override;
     CUnitList* GetFleetList() override { return &m_Fleets; }
-    // Only a fleet with troops on board is taken; the king holds it while no admiral does.
+    // An army with an invasion target goes on to the transport minister when it takes it.
+    // Only a fleet with troops on board is taken: the admiral gets it once the king is active; the king holds it
+    // while the admiral does not.
     bool AssignFleet(CNavy& navy) override;
     void DetachFleet(CNavy& navy) override;
     CProvinceList* GetBarrackList() override { return &m_Provinces; }
@@ -141,6 +171,8 @@ public:
     // Posts the creation of the own country's army (fleet) with the identity in the province.
     void CreateArmyProperly(CID const& id, CProvince* pProvince);
     void CreateFleetProperly(CID const& id, CProvince* pProvince);
+    // Posts the creation of an army with a fresh identity in the province and takes it over once it exists.
+    CID CreateNewArmy(int32_t province, CCountry* pCountry);
     // The regiment leaves its unit's AI view for that of the unit with the identity (once it exists); the transfer
     // is posted, or, while that unit is still to be made, kept until it exists (a transfer into no unit would be
     // refused as acting for no country).
@@ -156,7 +188,7 @@ public:
     static constexpr size_t MAX_REQUEST_CANDIDATES = 100;
     // A plan being deleted: no list of the king names it any more.
     void ForgetPlan(CAIPlan& plan);
-    // An agent being deleted is not deleted again.
+    // An agent being deleted is not deleted again, and no minister's place names it.
     void ForgetAgent(CAIAgent& agent);
 
     // Relation values below this make a stronger neighbour a threat.
@@ -181,6 +213,31 @@ public:
     CList<CID> const& GetNewArmies() const { return m_NewArmies; }
     void AddNewArmy(CID const& id) { m_NewArmies.Append(id); }
 
+    // Armies of the king and the garrison standing where the own country does not control, neither besieging nor
+    // on enemy soil, go to the nearest own province (its area adjacent to theirs counts 1000 nearer); one that
+    // cannot walk is handed for sea transport to the nearest own port.
+    void RetrieveArmies();
+    // War targets that are gone, or that the own country fights, is allied with or guarantees, are dropped.
+    void PruneWarTargets();
+    // What Transport answers.
+    enum ETransportResult : int32_t
+    {
+        TRANSPORT_TAKEN = 0,
+        TRANSPORT_ALREADY_THERE = 1,
+        TRANSPORT_REFUSED = 2,
+        TRANSPORT_UNAVAILABLE = 3,
+    };
+    // The transport minister is to carry the army to the province (the army's target; the flag is its invasion flag).
+    int32_t Transport(CArmy& army, int32_t province, bool invasion);
+    CNavy* RequestAttackFleet(int32_t province);
+    static float CalcIslandValue(CProvince const& province);
+    // A fleet that can move goes to the admiral; its answer.
+    bool GiveToClosestAdmiral(CNavy& navy);
+    // Every fleet of the king's list is offered to the admiral.
+    void HandleFleetOverflow();
+    // No ally in need is ever looked for.
+    static bool FindAllyInNeed() { return false; }
+
 private:
     // Money the plans hold, plus the king's.
     float GetAgentsMoney() const;
@@ -188,6 +245,11 @@ private:
     void TakeOverNewArmies();
     void UpdateUnitBuilds();
     void DeleteKilledAgents();
+    // A stopped or missing transport minister is replaced; the old one gives back its units.
+    void ReplaceTransportMinister();
+    // Made, attached below the king (the tree owns it from then on) and started.
+    template<class TAgent>
+    TAgent* Appoint();
 
     float m_fMoney = 0.0f;
     float m_fColonists = 0.0f;
@@ -212,4 +274,16 @@ private:
     CList<SCountryFloat> m_WarTargets;
     CList<CCountryTag> m_Enemies;
     CList<CCountryTag> m_Threats;
+    CList<CFront*> m_Fronts; // not owned: the tree's
+    // Children of the king, owned by the tree.
+    CAIForeignMinister* m_pForeignMinister = nullptr;
+    CAIGarrisonMinister* m_pGarrisonMinister = nullptr;
+    CAITransportMinister* m_pTransportMinister = nullptr;
+    CAIFinancialMinister* m_pFinancialMinister = nullptr;
+    CAISpyMinister* m_pSpyMinister = nullptr;
+    CAIExpansionMinister* m_pExpansionMinister = nullptr;
+    CAIReligionMinister* m_pReligionMinister = nullptr;
+    CAIRecruitMinister* m_pRecruitMinister = nullptr;
+    CAIBuilder* m_pBuilder = nullptr;
+    CAIAdmiral* m_pAdmiral = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "game/diplomacy/allianceaction.h"
 
 #include "engine/data/keywordids.h"
+#include "game/ai/aithreats.h"
 #include "game/country/country.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/diplomaticnews.h"
@@ -198,9 +199,8 @@ SAllianceScoreFacts CAllianceAction::GetScoreFacts() const
     facts.m_nDistance = recipient.GetDiplomaticDistance(GetActor()).GetTruncated();
     facts.m_nRecipientAllies = recipient.GetNumOfAllies();
     facts.m_nActorAllies = actor.GetNumOfAllies();
-    // The computer opponents keep no threat lists yet: when both sides are
-    // computer-run, no shared threat is found to add.
-    facts.m_nSharedThreats = 0;
+    // Both computer-run: the threats their opponents both see (read where the opponents run, which answers by command).
+    facts.m_nSharedThreats = aithreats::CountShared(recipient, actor);
     return facts;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/ai/aithreats.h"
 #include "game/commands/gamecommand.h"
 #include "game/country/country.h"
 #include "game/diplomacy/declarewaraction.h"
@@ -25,6 +26,9 @@ namespace
 constexpr int32_t DEFENSIVE_CALL_SCORE = 40;
 // Months of alliance that make one point of the score.
 constexpr int32_t MONTHS_PER_ALLIANCE_POINT = 24;
+// Added when the enemy is a threat to the computer-run ally, and when it is one to the computer-run caller.
+constexpr int32_t RECIPIENT_THREAT_SCORE = 100;
+constexpr int32_t ACTOR_THREAT_SCORE = 20;
 
 CFixedPoint CallAllyThousandths(int32_t raw)
 {
@@ -242,7 +246,15 @@ int32_t CCallAllyAction::GetAIAcceptance() const
     CFixedPoint theirs = MilitaryPowerOf(enemySide);
     ours = ours < CFixedPoint(1) ? CFixedPoint(1) : ours;
     theirs = theirs < CFixedPoint(1) ? CFixedPoint(1) : theirs;
-    // The computer opponents keep no threat lists yet: their terms add nothing.
+    // The opponents' threats (read where the opponents run, which answers by command).
+    if (aithreats::Sees(*pRecipient, m_Versus))
+    {
+        score += RECIPIENT_THREAT_SCORE;
+    }
+    if (aithreats::Sees(*pActor, m_Versus))
+    {
+        score += ACTOR_THREAT_SCORE;
+    }
     return score + (ours / theirs * CFixedPoint(25) - CFixedPoint(25)).GetTruncated();
 }
 

@@ -17,6 +17,8 @@ namespace
 using sampleprovinces::BREVAUX;
 using sampleprovinces::SERRANCE;
 using sampleprovinces::VAUMARRE;
+// Yaskuri's land across the western ocean.
+constexpr int32_t OVERSEAS = 51;
 
 // Notes every event of the world the router delivers to it.
 class CEventRecorder : public CAISubscriber
@@ -217,6 +219,28 @@ TEST_F(king_world, AnExileAtPeaceIsSentHome)
     EXPECT_EQ(pCountry->GetCapital(), orders[0]->GetTarget());
     EXPECT_TRUE(orders[0]->IsClear());
     EXPECT_TRUE(Posted<CDisbandCommand>().empty());
+}
+
+TEST_F(king_world, AnExileWithoutAWayHomeIsDisbandedAndEndsTheTurnsLookAtUnits)
+{
+    CCountry* const pCountry = PortlessCountryAtPeace();
+    ASSERT_NE(nullptr, pCountry);
+    std::string const tag = pCountry->GetCountryTag().GetTagString().GetCharPtr();
+    CProvince* const pCapital = m_pGame->GetProvince(pCountry->GetCapital());
+    // Stranded on the far shore of the western ocean.
+    CArmy* const pStranded = Army(tag.c_str(), OVERSEAS);
+    CPath none;
+    ASSERT_FALSE(CPathFind().Find(pStranded, pStranded->GetLocation(), pCapital, &none));
+    pStranded->SetExiled(true);
+    CArmy* const pAfter = Army(tag.c_str(), pCountry->GetCapital());
+    pAfter->SetExiled(true);
+    // A fleet idle in a country without a port would be disbanded too, were it looked at.
+    Fleet(tag.c_str(), pCountry->GetCapital());
+    pCountry->GetAI()->GetKing()->DisbandExiled();
+    std::vector<CDisbandCommand const*> const disbands = Posted<CDisbandCommand>();
+    ASSERT_EQ(1U, disbands.size());
+    EXPECT_EQ(pStranded->GetID(), disbands[0]->GetUnit().GetID());
+    EXPECT_TRUE(Posted<CMoveOrderCommand>().empty()) << "the units after it wait for the next turn";
 }
 
 TEST_F(king_world, TheWorldsEventsReachTheSubscribers)
