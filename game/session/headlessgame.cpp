@@ -229,6 +229,7 @@ void CHeadlessGame::SetOpponentDecisions(bool on)
 
 CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     : m_nStartDay(0)
+    , m_bOpponentsWaitForMachines(network.m_eRole == SHeadlessNetwork::ROLE_HOST)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->Initialise();
@@ -301,6 +302,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();
+    m_bOpponentsOweFirstMonth = m_bOpponentsWaitForMachines;
     // A host asks for the speed once its machines are in, so that they execute the request too.
     if (network.m_eRole == SHeadlessNetwork::ROLE_ALONE)
     {
@@ -400,7 +402,10 @@ void CHeadlessIdler::PassPausedSeconds(int32_t seconds)
 void CHeadlessGame::StartPlay()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    pGameState->StartAI();
+    if (!m_bOpponentsWaitForMachines)
+    {
+        pGameState->StartAI();
+    }
     pGameState->SetGameStarted(true);
     // Every machine starts from the same generator state and records it.
     CRandom::SynchronisedSeed();
@@ -523,7 +528,24 @@ bool CHeadlessGame::WaitForMachines(int32_t count, int32_t waitMilliseconds)
         }
         m_pSession->Update();
     }
+    StartWaitingOpponents();
     return true;
+}
+
+void CHeadlessGame::StartWaitingOpponents()
+{
+    if (!m_bOpponentsWaitForMachines)
+    {
+        return;
+    }
+    m_bOpponentsWaitForMachines = false;
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->StartAI();
+    if (m_bOpponentsOweFirstMonth)
+    {
+        m_bOpponentsOweFirstMonth = false;
+        pGameState->RunMonthlyComputerOpponents();
+    }
 }
 
 void CHeadlessGame::Linger(int32_t waitMilliseconds)
