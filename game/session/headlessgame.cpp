@@ -456,6 +456,14 @@ void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& on
     int32_t const target = (master ? GetDaysRun() : 0) + (days > 0 ? days : 0);
     int64_t framesLeft = static_cast<int64_t>(target - GetDaysRun()) * FRAMES_PER_DAY_AT_MOST + FRAMES_PER_DAY_AT_MOST;
     auto lastDay = std::chrono::steady_clock::now();
+    // The run ends with the last day's tick: what was numbered after it (the opponents' turns of that day, on a
+    // machine that received them with the tick) waits for a later update, so that every machine ends on one state.
+    struct SHoldAtTarget
+    {
+        CSession& m_Session;
+        ~SHoldAtTarget() { m_Session.SetHoldCondition({}); }
+    } const hold{ *m_pSession };
+    m_pSession->SetHoldCondition([this, target]() { return GetDaysRun() >= target; });
     while (GetDaysRun() < target)
     {
         if (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE)

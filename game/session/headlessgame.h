@@ -125,7 +125,9 @@ public:
     // opponents' turns.
     void RunFrame();
     // Frames until the date has moved on by the number of days; the callback
-    // hears of every new day with the count of days run so far.
+    // hears of every new day with the count of days run so far. The run ends
+    // with the last day's tick: commands numbered after it wait for a later
+    // update, however early they reached this machine.
     void RunDays(int32_t days, std::function<void(int32_t)> const& onDay = {});
     // Executes on the session master what the last day posted (the choices of
     // event options), as the next frame would before its day: a save written
