@@ -131,6 +131,7 @@ CSession::~CSession()
     m_pServer.reset();
     Unregister();
     DeleteAll(m_ExecutionList);
+    DeleteAll(m_HeldCommands);
     DeleteAll(m_KeptCommands);
     DeleteAll(m_Messages);
     Log(__FILE__, __LINE__, MessagingDebug.GetKey()) << "Terminated session " << m_Name << " after "
@@ -287,42 +288,61 @@ void CSession::ExecuteCollectedCommands()
 {
     // The execution list is empty between updates; commands that reach the
     // collected list while these run (a nested update services the transport)
-    // stay there for the next update.
-    m_ExecutionList.Swap(m_pServer->Collect());
-    for (CCommand* pCommand : m_ExecutionList)
+    // stay there for the next update. Commands a hold kept back come first.
+    m_ExecutionList.Swap(m_HeldCommands);
+    CList<CCommand*>& Collected = m_pServer->Collect();
+    m_ExecutionList.Merge(Collected);
+    Collected.RemoveAll();
+    CList<CCommand*>::Iterator It = m_ExecutionList.GetHead();
+    while (It.IsValid())
     {
-        uint32_t const nIdentity = pCommand->GetIdentity();
-        bool const bNumbered = !pCommand->IsAsynchronous() && nIdentity != 0;
-        if (bNumbered && m_nLastIdentity != 0 && nIdentity != m_nLastIdentity + 1)
+        if (m_HoldCondition && m_HoldCondition())
         {
-            Log(__FILE__, __LINE__, MessagingDebug.GetKey()) << "Out of order message with id " << nIdentity
-                                                             << " Last id processed was " << m_nLastIdentity
-                                                             << std::endl;
-            Log(__FILE__, __LINE__, MessagingDebug.GetKey())
-                << "Order token was " << pCommand->GetSpecificTokenType() << std::endl;
-            continue;
+            while (It.IsValid())
+            {
+                CList<CCommand*>::Iterator const Held = It++;
+                m_HeldCommands.Append(*Held);
+                m_ExecutionList.Remove(Held);
+            }
+            break;
         }
-        if (bNumbered)
-        {
-            m_nLastIdentity = nIdentity;
-        }
-        if (!pCommand->IsValid())
-        {
-            Log(__FILE__, __LINE__, RandomDebug.GetKey())
-                << "Atempted to execute invalid order with token " << pCommand->GetSpecificTokenType() << std::endl;
-            continue;
-        }
-        if (!Run(*pCommand))
-        {
-            continue;
-        }
-        RememberIdentity(nIdentity);
-        if (pCommand->MustSynch())
-        {
-            KeepCopy(*pCommand);
-        }
+        ExecuteCollectedCommand(**It);
+        ++It;
     }
     DeleteAll(m_ExecutionList);
+}
+
+void CSession::ExecuteCollectedCommand(CCommand& Command)
+{
+    uint32_t const nIdentity = Command.GetIdentity();
+    bool const bNumbered = !Command.IsAsynchronous() && nIdentity != 0;
+    if (bNumbered && m_nLastIdentity != 0 && nIdentity != m_nLastIdentity + 1)
+    {
+        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+            << "Out of order message with id " << nIdentity << " Last id processed was " << m_nLastIdentity << std::endl;
+        Log(__FILE__, __LINE__, MessagingDebug.GetKey())
+            << "Order token was " << Command.GetSpecificTokenType() << std::endl;
+        return;
+    }
+    if (bNumbered)
+    {
+        m_nLastIdentity = nIdentity;
+    }
+    if (!Command.IsValid())
+    {
+        Log(__FILE__, __LINE__, RandomDebug.GetKey())
+            << "Atempted to execute invalid order with token " << Command.GetSpecificTokenType() << std::endl;
+        return;
+    }
+    if (!Run(Command))
+    {
+        return;
+    }
+    RememberIdentity(nIdentity);
+    if (Command.MustSynch())
+    {
+        KeepCopy(Command);
+    }
 }
 
 void CSession::ExecuteAsynchronousCommands()

@@ -145,6 +145,13 @@ public:
     }
     void LogRefusedCommand(CCommand const& Command, uint32_t nMachineId) const;
 
+    // Asked before each numbered or collected command an update would run: true makes it and the rest wait, in their
+    // order and ahead of any collected later, for an update where it is false. A machine that stops at a given day so
+    // runs nothing numbered after that day's tick, whatever arrived with it. None: nothing waits.
+    using CHoldCondition = std::function<bool()>;
+    void SetHoldCondition(CHoldCondition Condition) { m_HoldCondition = std::move(Condition); }
+    int32_t GetHeldCommandCount() const { return m_HeldCommands.GetCount(); }
+
     CReaderContext& GetReaderContext() { return m_ReaderContext; }
     CReaderContext const& GetReaderContext() const { return m_ReaderContext; }
     CSessionConfiguration const& GetSessionConfiguration() const { return m_Configuration; }
@@ -181,6 +188,8 @@ private:
 
     // Update's part while running: the collected commands in order, then the asynchronous ones.
     void ExecuteCollectedCommands();
+    // One command of the update: in sequence, valid, run, kept when the set-up needs it.
+    void ExecuteCollectedCommand(CCommand& Command);
     void ExecuteAsynchronousCommands();
     // Runs the command with the executing flag raised; false when it failed
     // with an exception (logged).
@@ -207,6 +216,9 @@ private:
     uint32_t m_nSuccessorAddress = 0;
     // The commands of the current Update; owned.
     CList<CCommand*> m_ExecutionList;
+    // The commands a hold left for the next Update, in order; owned.
+    CList<CCommand*> m_HeldCommands;
+    CHoldCondition m_HoldCondition;
     int32_t m_nTick = 0;
     CList<uint32_t> m_ConnectionList;
     uint32_t m_nNextMachineId = 2;

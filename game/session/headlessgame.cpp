@@ -229,6 +229,7 @@ void CHeadlessGame::SetOpponentDecisions(bool on)
 
 CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     : m_nStartDay(0)
+    , m_bOpponentsWaitForMachines(network.m_eRole == SHeadlessNetwork::ROLE_HOST)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     pGameState->Initialise();
@@ -301,6 +302,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();
+    m_bOpponentsOweFirstMonth = m_bOpponentsWaitForMachines;
     // A host asks for the speed once its machines are in, so that they execute the request too.
     if (network.m_eRole == SHeadlessNetwork::ROLE_ALONE)
     {
@@ -400,7 +402,10 @@ void CHeadlessIdler::PassPausedSeconds(int32_t seconds)
 void CHeadlessGame::StartPlay()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    pGameState->StartAI();
+    if (!m_bOpponentsWaitForMachines)
+    {
+        pGameState->StartAI();
+    }
     pGameState->SetGameStarted(true);
     // Every machine starts from the same generator state and records it.
     CRandom::SynchronisedSeed();
@@ -451,6 +456,14 @@ void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& on
     int32_t const target = (master ? GetDaysRun() : 0) + (days > 0 ? days : 0);
     int64_t framesLeft = static_cast<int64_t>(target - GetDaysRun()) * FRAMES_PER_DAY_AT_MOST + FRAMES_PER_DAY_AT_MOST;
     auto lastDay = std::chrono::steady_clock::now();
+    // The run ends with the last day's tick: what was numbered after it (the opponents' turns of that day, on a
+    // machine that received them with the tick) waits for a later update, so that every machine ends on one state.
+    struct SHoldAtTarget
+    {
+        CSession& m_Session;
+        ~SHoldAtTarget() { m_Session.SetHoldCondition({}); }
+    } const hold{ *m_pSession };
+    m_pSession->SetHoldCondition([this, target]() { return GetDaysRun() >= target; });
     while (GetDaysRun() < target)
     {
         if (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE)
@@ -523,7 +536,24 @@ bool CHeadlessGame::WaitForMachines(int32_t count, int32_t waitMilliseconds)
         }
         m_pSession->Update();
     }
+    StartWaitingOpponents();
     return true;
+}
+
+void CHeadlessGame::StartWaitingOpponents()
+{
+    if (!m_bOpponentsWaitForMachines)
+    {
+        return;
+    }
+    m_bOpponentsWaitForMachines = false;
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->StartAI();
+    if (m_bOpponentsOweFirstMonth)
+    {
+        m_bOpponentsOweFirstMonth = false;
+        pGameState->RunMonthlyComputerOpponents();
+    }
 }
 
 void CHeadlessGame::Linger(int32_t waitMilliseconds)

@@ -125,7 +125,9 @@ public:
     // opponents' turns.
     void RunFrame();
     // Frames until the date has moved on by the number of days; the callback
-    // hears of every new day with the count of days run so far.
+    // hears of every new day with the count of days run so far. The run ends
+    // with the last day's tick: commands numbered after it wait for a later
+    // update, however early they reached this machine.
     void RunDays(int32_t days, std::function<void(int32_t)> const& onDay = {});
     // Executes on the session master what the last day posted (the choices of
     // event options), as the next frame would before its day: a save written
@@ -141,7 +143,8 @@ public:
 
     // Hosting: the port the game listens on (0 when it could not), and the wait until the given number of machines,
     // this one included, are in the game and running (a joined machine asks for the fastest speed once it runs);
-    // false when they were not in time.
+    // false when they were not in time. A host's computer opponents start only then, and a new game's opponents take
+    // their first monthly turn then: every command they post is numbered for every machine.
     uint16_t GetHostPort() const;
     bool WaitForMachines(int32_t count, int32_t waitMilliseconds);
     // Hosting: services the session until every joined machine has left, or the wait ends.
@@ -164,8 +167,10 @@ private:
     static bool _bOpponentDecisions;
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
-    // The computer opponents and the generator's record.
+    // The computer opponents (unless they wait for the machines) and the generator's record.
     void StartPlay();
+    // Hosting, once the machines are in: the opponents start, and take the monthly turn a new game's set-up owes them.
+    void StartWaitingOpponents();
     // Asks the session for the fastest speed.
     void PostFastestSpeed();
     // Hosting a saved game: starts sending it to every machine in the session that has not got it yet.
@@ -181,6 +186,11 @@ private:
     std::string m_SaveBytes;
     CString m_SaveName;
     int64_t m_nStartDay;
+    // A host's opponents wait for the joining machines: what they posted before a machine joined would be executed
+    // here and never reach it.
+    bool m_bOpponentsWaitForMachines = false;
+    // A new hosted game's set-up ran its first monthly update without the waiting opponents.
+    bool m_bOpponentsOweFirstMonth = false;
     CPostHook m_PostHook;
     std::function<void()> m_FrameStartHook;
 };

@@ -176,6 +176,8 @@ public:
     void HandleDailyTick(int32_t seed, int32_t count);
     void DailyUpdate();
     void MonthlyUpdate();
+    // The computer opponents' share of the monthly update: their monthly turns, on the session master only.
+    void RunMonthlyComputerOpponents();
     void YearlyUpdate();
     // Raises the natives of a province as an army of the natives' country.
     void CreateNativeUprising(CProvince* pProvince, bool notify, int32_t multiplier);
@@ -270,7 +272,6 @@ private:
     // The monthly update's steps.
     void CountWorldProduction();
     void MaintainNatives();
-    void RunMonthlyComputerOpponents();
     void AddYearlyStatistics();
     // Whether a country of the first list controls a province owned by a country of the second.
     bool OccupiedBy(CList<CCountryTag> const& owners, CList<CCountryTag> const& occupiers) const;

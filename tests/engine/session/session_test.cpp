@@ -300,6 +300,54 @@ TEST_F(Session, FailingCommandIsLoggedAndTheRestRun)
     EXPECT_EQ(Game.GetLastIdentity(), 4u);
 }
 
+TEST_F(Session, AHoldLeavesTheRestOfAnUpdateWaitingInItsOrder)
+{
+    CSession Game;
+    Game.Init("game");
+    // The command of value 2 ends the wanted stretch, as a day's tick ends a run of days.
+    bool bStretchDone = false;
+    SJournal::OnExecute() = [&bStretchDone](CCommand const&, int nValue) { bStretchDone = bStretchDone || nValue == 2; };
+    Game.SetHoldCondition([&bStretchDone] { return bStretchDone; });
+    Game.Post(new COrder(1));
+    Game.Post(new COrder(2));
+    Game.Post(new CSetUpOrder(3));
+    Game.Post(new COrder(4));
+    Game.Update();
+    EXPECT_EQ(SJournal::Values(), (std::vector<int>{ 1, 2 }));
+    EXPECT_EQ(Game.GetHeldCommandCount(), 2);
+    EXPECT_EQ(Game.GetLastIdentity(), 2u);
+    EXPECT_TRUE(Game.GetKeptCommands().IsEmpty());
+
+    // While the hold stands nothing runs; a later post waits behind the held commands.
+    Game.Post(new COrder(5));
+    Game.Update();
+    EXPECT_EQ(SJournal::Values(), (std::vector<int>{ 1, 2 }));
+    EXPECT_EQ(Game.GetHeldCommandCount(), 3);
+
+    Game.SetHoldCondition({});
+    Game.Update();
+    ASSERT_EQ(SJournal::Values(), (std::vector<int>{ 1, 2, 3, 4, 5 }));
+    for (size_t i = 0; i < SJournal::Entries().size(); ++i)
+    {
+        EXPECT_EQ(SJournal::Entries()[i].m_nIdentity, i + 1);
+    }
+    EXPECT_EQ(Game.GetHeldCommandCount(), 0);
+    EXPECT_EQ(m_Log.Count(MESSAGING, "Out of order message with id "), 0);
+    EXPECT_EQ(Game.GetKeptCommands().GetCount(), 1);
+    EXPECT_TRUE(Game.GetServer()->Collect().IsEmpty());
+
+    // A session that ends holding commands frees them unrun.
+    {
+        CSession Ending;
+        Ending.Init("ending");
+        Ending.SetHoldCondition([] { return true; });
+        Ending.Post(new COrder(6));
+        Ending.Update();
+        EXPECT_EQ(Ending.GetHeldCommandCount(), 1);
+    }
+    EXPECT_EQ(SJournal::Values().size(), 5u);
+}
+
 TEST_F(Session, TwoLocalSessionsEachRunEveryPostUnderTheirOwnName)
 {
     CSession Left;

@@ -167,3 +167,47 @@ TEST_F(simulator_network, AJoiningMachineTakesNoSaveOfItsOwn)
     EXPECT_NE(std::string::npos, refused.m_Errors.find("--join takes the host's game: it excludes --load"))
         << refused.m_Errors;
 }
+
+// A host whose computer opponents decide, and the machine that joins it: both end on the digest of the same game run
+// alone, taken once the last day's tick has run and before anything numbered after it. The days cross two monthly
+// turns of the opponents, with their daily orders between.
+TEST_F(simulator_network, AJoinedMachineEndsWithTheDigestOfAHostWhoseOpponentsDecide)
+{
+    struct SDecidingCase
+    {
+        char const* m_Name;
+        // Before the host's own options; the joining machine's.
+        char const* m_HostOptions;
+        char const* m_JoinOptions;
+    };
+    SDecidingCase const cases[] = {
+        { "new game", "", "" },
+        { "new game, joiner asked to decide too", "", "--ai " },
+        { "saved game", "--load deciding.sav ", "" },
+    };
+    SRun const saved = Run("--ai --days 20 --save deciding.sav");
+    ASSERT_EQ(0, saved.m_nExitStatus) << saved.m_Errors;
+    char const DAYS[] = "40";
+    for (SDecidingCase const& deciding : cases)
+    {
+        SCOPED_TRACE(deciding.m_Name);
+        SRun const alone = Run(std::string("--ai ") + deciding.m_HostOptions + "--days " + DAYS);
+        ASSERT_EQ(0, alone.m_nExitStatus) << alone.m_Errors;
+
+        CHost host(*this, std::string("--ai ") + deciding.m_HostOptions + "--days " + DAYS);
+        std::string const port = host.Port();
+        ASSERT_FALSE(port.empty()) << Bytes("host.err");
+        SRun const joined = Run("--join 127.0.0.1:" + port + " " + deciding.m_JoinOptions + "--days " + DAYS);
+        int const hostStatus = host.Finish();
+        EXPECT_EQ(0, hostStatus) << Bytes("host.err");
+        ASSERT_EQ(0, joined.m_nExitStatus) << joined.m_Errors;
+
+        std::string const digest = LineStarting(alone.m_Output, "digest ");
+        ASSERT_FALSE(digest.empty());
+        EXPECT_EQ(digest, LineStarting(host.Lines(), "digest "));
+        EXPECT_EQ(digest, LineStarting(joined.m_Output, "digest "));
+        EXPECT_EQ(LineStarting(alone.m_Output, "date "), LineStarting(joined.m_Output, "date "));
+        EXPECT_EQ(LineStarting(alone.m_Output, "seed "), LineStarting(host.Lines(), "seed "));
+        EXPECT_EQ(LineStarting(alone.m_Output, "seed "), LineStarting(joined.m_Output, "seed "));
+    }
+}
