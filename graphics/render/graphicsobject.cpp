@@ -6,6 +6,7 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
+#include "graphics/render/graphicalobject.h"
 #include "graphics/render/light.h"
 #include "graphics/render/lostdeviceinterface.h"
 #include "graphics/render/objecttype.h"
@@ -67,6 +68,10 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
 {
     _pGraphics = this;
     pGraphics = this;
+    CVector2<unsigned short> const Screen(static_cast<unsigned short>(m_Resolution.x),
+                                          static_cast<unsigned short>(m_Resolution.y));
+    m_p2dRoot = std::make_unique<C2dObject>(Screen);
+    m_pAlwaysInFrontRoot = std::make_unique<C2dObject>(Screen);
     if (m_pDirect3D == nullptr)
     {
         ErrorLog() << "Direct3D could not be created.";
@@ -91,6 +96,10 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
         }
     }
     m_Resolution = Settings.FindBestResolution(Settings.GetSizePoint());
+    CVector2<unsigned short> const ScreenSize(static_cast<unsigned short>(m_Resolution.x),
+                                              static_cast<unsigned short>(m_Resolution.y));
+    m_p2dRoot = std::make_unique<C2dObject>(ScreenSize);
+    m_pAlwaysInFrontRoot = std::make_unique<C2dObject>(ScreenSize);
     FillPresentParameters();
     CreateDevice();
     if (m_pDevice == nullptr)
@@ -263,6 +272,12 @@ std::unique_ptr<CGraphicsObject> CGraphicsObject::Create(IDirect3D9* pDirect3D, 
 
 CGraphicsObject::~CGraphicsObject()
 {
+    // Objects first: a sprite gives its texture reference back to its type.
+    for (C2dObject* pObject : m_Owned2dObjects)
+    {
+        delete pObject;
+    }
+    m_Owned2dObjects.clear();
     for (CLight* pLight : m_Lights)
     {
         delete pLight;

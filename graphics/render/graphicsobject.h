@@ -10,8 +10,10 @@
 #include "engine/core/list.h"
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
+#include "engine/data/persistent.h"
 #include "engine/graphics/graphics.h"
 #include "graphics/render/effecthandler.h"
+#include "graphics/render/objecttype.h"
 #include "graphics/render/texturehandler.h"
 #include "port/platform/win32types.h"
 #include "shell/d3d9/d3d9types.h"
@@ -21,8 +23,14 @@ struct IDirect3DDevice9;
 struct IDirect3DSurface9;
 struct ID3DXEffect;
 struct ID3DXEffectPool;
+class C2dLineObject;
+class C2dObject;
 class C2dObjectType;
+class C2dPieChart;
 class C3dObjectType;
+class C3dVisibleObject;
+class CGraphicsSet;
+class CRenderBlock;
 class CGraphicsSettings;
 class CLight;
 class CLightType;
@@ -41,8 +49,9 @@ extern int32_t nRenderedObjects;
 // was lost, sets the baseline states, brackets each frame and owns what is
 // drawn with (types, fonts, lights, the texture and effect caches). It is
 // the class-wide graphics object from the start of construction to the end
-// of destruction.
-class CGraphicsObject : public CGraphics
+// of destruction. It reads the graphics definition files as its own members
+// and is the factory of the types they declare.
+class CGraphicsObject : public CGraphics, public CPersistent, public CFactory
 {
 public:
     // Creates the device on Direct3D (taken over, released with this
@@ -118,6 +127,54 @@ public:
     // A light of the named type, kept in the light list (owned); null for an unknown name.
     CLight* CreateLight(CString const& Name);
 
+    // Graphics definition files. The top-level blocks ("spriteTypes",
+    // "objectTypes", "lightTypes", "fonts", "bitmapfonts") fill the tables;
+    // a name defined twice keeps both entries and lookups find the first.
+    void ReadMember(CReader& Reader, int nKey) override;
+    // The type of an entry keyword whose class this engine has; any other
+    // keyword is reported as unexpected and null is answered.
+    std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
+    using CFactory::Create;
+    // Definition files are never written.
+    void Write(CWriter&) const override {}
+    // Reads one file into the tables; false (logged) when it cannot be opened.
+    bool ReadGraphicsDefinitionFile(CString const& Path);
+    // Reads every ".gfx" file of the folder, names lower-cased and sorted; answers how many were read.
+    int32_t ReadGraphicsDefinitions(CString const& Folder);
+
+    // Makes the types of load type 0 ready for the device.
+    void InitGraphics();
+    void InitLoadType(CObjectType::LOAD_TYPE eType);
+    void DeInitLoadType(CObjectType::LOAD_TYPE eType);
+    // A type made at run time: readied, its render blocks handed over, filed under the name.
+    void Add3dType(CString const& Name, C3dObjectType* pType);
+    // Releases, deletes and unfiles the first 3D type of each name.
+    void UnloadTypes(CArray<CString> const& Names);
+
+    // Lookups: the first type of exactly that name, null when there is none.
+    C3dObjectType* GetType(CString const& Name) const { return Get3dType(Name); }
+    C2dObjectType* GetSpriteType(CString const& Name) const { return Get2dType(Name); }
+    CLightType* GetLightType(CString const& Name) const;
+    // The tables in insertion order, a name possibly more than once.
+    CAssociativeArray<CString, C2dObjectType*> const& Get2dTypes() const { return m_2dTypes; }
+    CAssociativeArray<CString, C3dObjectType*> const& Get3dTypes() const { return m_3dTypes; }
+
+    // Creation by type name. A name no type has is logged once per name and
+    // answers null; callers skip the object.
+    C2dObject* CreateVisible2dObj(CString const& Name, C2dObject* pParent, bool bAlwaysInFront, CString& Text);
+    C3dVisibleObject* CreateVisible3dObj(CString const& Name, CGraphicsSet& Set);
+    CLight* CreateLight(CString const& Name, CGraphicsSet& Set);
+    C2dPieChart* Create2dPieChart(C2dObject* pParent);
+    C2dLineObject* Create2dLineObject(C2dObject* pParent);
+
+    // Every render block of the readied 3D types; a block's number is its index.
+    CArray<CRenderBlock*>& GetUsedRenderBlocks() { return m_UsedRenderBlocks; }
+    // The roots of the 2D trees; every 2D object made by name hangs below one of them.
+    C2dObject& Get2dRoot() { return *m_p2dRoot; }
+    C2dObject& GetAlwaysInFrontRoot() { return *m_pAlwaysInFrontRoot; }
+    // Attaches as the 2D root's last child.
+    void AppendToOrigo(C2dObject* pObject);
+
     // Geometry built in code, wrapped for the caller (who owns the result);
     // null and logged for more than 65,535 vertices.
     CTriangleListPrimitive* AddTriangleList(CArray<CVector3<float>>& Positions, CArray<CVector3<float>>& Normals,
@@ -131,6 +188,11 @@ public:
     static CGraphicsObject* _pGraphics;
 
 private:
+    // Logs the first miss of each name; later misses of it stay quiet.
+    void ReportMissingType(char const* pKind, CString const& Name);
+    void ReadFontBlock(CReader& Reader);
+    void HandOverRenderBlocks(C3dObjectType* pType);
+
     void FillPresentParameters();
     void CreateDevice();
     void LoseResources();
@@ -162,6 +224,12 @@ private:
     bool m_bResetOccurred = false;
     CAssociativeArray<CString, C3dObjectType*> m_3dTypes;
     CEffectHandler m_EffectHandler;
+    CArray<CRenderBlock*> m_UsedRenderBlocks;
+    std::unique_ptr<C2dObject> m_p2dRoot;
+    std::unique_ptr<C2dObject> m_pAlwaysInFrontRoot;
+    // Made by name; owned until deleted through the graphics object.
+    CArray<C2dObject*> m_Owned2dObjects;
+    CArray<CString> m_ReportedMissingNames;
     // The frame-rate figure's count and the time it was last taken.
     int32_t m_nFramesCounted = 0;
     uint32_t m_nLastRateTime = 0;
