@@ -7,6 +7,7 @@
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
 #include "graphics/render/graphicalobject.h"
+#include "graphics/render/graphicsset.h"
 #include "graphics/render/light.h"
 #include "graphics/render/lostdeviceinterface.h"
 #include "graphics/render/objecttype.h"
@@ -72,6 +73,7 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
                                           static_cast<unsigned short>(m_Resolution.y));
     m_p2dRoot = std::make_unique<C2dObject>(Screen);
     m_pAlwaysInFrontRoot = std::make_unique<C2dObject>(Screen);
+    m_pMainWindow = std::make_unique<CDisplayWindow>(CVector2<int>(m_Resolution.x, m_Resolution.y));
     if (m_pDirect3D == nullptr)
     {
         ErrorLog() << "Direct3D could not be created.";
@@ -100,6 +102,7 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
                                               static_cast<unsigned short>(m_Resolution.y));
     m_p2dRoot = std::make_unique<C2dObject>(ScreenSize);
     m_pAlwaysInFrontRoot = std::make_unique<C2dObject>(ScreenSize);
+    m_pMainWindow = std::make_unique<CDisplayWindow>(CVector2<int>(m_Resolution.x, m_Resolution.y));
     FillPresentParameters();
     CreateDevice();
     if (m_pDevice == nullptr)
@@ -278,6 +281,16 @@ CGraphicsObject::~CGraphicsObject()
         delete pObject;
     }
     m_Owned2dObjects.clear();
+    for (CGraphicalObject* pObject : m_DeferredDeletions)
+    {
+        delete pObject;
+    }
+    m_DeferredDeletions.clear();
+    for (CDisplayWindow* pWindow : m_DisplayWindows)
+    {
+        delete pWindow;
+    }
+    m_DisplayWindows.clear();
     for (CLight* pLight : m_Lights)
     {
         delete pLight;

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/array.h"
 #include "engine/core/associativearray.h"
 #include "engine/core/list.h"
 #include "engine/core/maths.h"
+#include "engine/core/rect.h"
 #include "engine/core/text.h"
 #include "engine/data/persistent.h"
 #include "engine/graphics/graphics.h"
+#include "graphics/render/collisionobject.h"
 #include "graphics/render/effecthandler.h"
 #include "graphics/render/objecttype.h"
 #include "graphics/render/texturehandler.h"
@@ -29,6 +32,8 @@ class C2dObjectType;
 class C2dPieChart;
 class C3dObjectType;
 class C3dVisibleObject;
+class CDisplayWindow;
+class CGraphicalObject;
 class CGraphicsSet;
 class CRenderBlock;
 class CGraphicsSettings;
@@ -175,6 +180,55 @@ public:
     // Attaches as the 2D root's last child.
     void AppendToOrigo(C2dObject* pObject);
 
+    // The 2D trees. Later siblings draw over earlier ones and are picked first.
+    void SetAllwaysToFront(C2dObject* pObject);
+    // Last child of the parent (the 2D root when null): drawn after its siblings.
+    void Move2dObjectToFront(CGraphicalObject* pObject, C2dObject* pParent);
+    // Directly after the parent's first child (the 2D root when null), so
+    // that it draws behind every other child; the only child when there is none.
+    void Move2dObjectToBack(CGraphicalObject* pObject, C2dObject* pParent);
+    // Deactivated, unlinked and unwatched; deleted now or at the next pick.
+    void Delete2dObject(CGraphicalObject* pObject, bool bDeferred);
+    void Attach2dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void Attach3dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void Detach2dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void Detach3dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void DetachAbstractCollisionObserver(TCollisionObserver& Observer);
+    void Clear2dCollisionObservers() { m_2dCollisions.clear(); }
+    void Clear3dCollisionObservers() { m_3dCollisions.clear(); }
+    void Setup2dGraphics();
+    void Render2dObjectsToScreen(bool bOwnScene);
+    void RenderAlwaysInFrontObjectsToScreen(bool bOwnScene);
+    // The two halves of a 2D pass: matrices and the lists, then the drawing.
+    void Render2dTree(CMatrix4<float> const& Parent, CGraphicalObject* pFirst);
+    void Render2dList();
+    // The records under the point, topmost last-appended; valid until the next call.
+    std::vector<std::unique_ptr<CCollisionObject>> const& CheckMouseOver(CVector2<float> const& Point);
+    float IntersectDistanceOfObject(CGraphicalObject* pObject, CVector2<float> const& Point, CDisplayWindow* pWindow);
+    // What the last 2D passes found under the mouse, in drawing order.
+    CArray<CGraphicalObject*> const& GetObjectsUnderMouse() const { return m_ObjectsUnderMouse; }
+
+    // Display windows, owned from creation until DeleteDisplayWindow.
+    CDisplayWindow* CreateDisplayWindow(CRect<unsigned short> Rectangle, CVector3<float> const& Position,
+                                        CVector3<float> const& LookAt, CVector3<float> const& Orientation,
+                                        bool bOrthogonal, float fFirst, float fSecond, float fNear, float fFar,
+                                        bool bCollide);
+    // Deletes the window only when the list holds it.
+    void DeleteDisplayWindow(CDisplayWindow* pWindow);
+    // What the passes did since the last reset: effect begins of the 2D
+    // passes, textures bound by the 3D passes' buckets, and subsets drawn.
+    struct SPassStatistics
+    {
+        int32_t nEffectBegins = 0;
+        int32_t nTextureBinds = 0;
+        int32_t nSubsetsDrawn = 0;
+    };
+    SPassStatistics const& GetPassStatistics() const { return m_PassStatistics; }
+    void ResetPassStatistics() { m_PassStatistics = SPassStatistics(); }
+    void CountSubsetDrawn() { ++m_PassStatistics.nSubsetsDrawn; }
+    CDisplayWindow* GetMainDisplayWindow() const { return m_pMainWindow.get(); }
+    CDisplayWindow* GetCurrentDisplayWindow() const { return m_pCurrentWindow; }
+
     // Geometry built in code, wrapped for the caller (who owns the result);
     // null and logged for more than 65,535 vertices.
     CTriangleListPrimitive* AddTriangleList(CArray<CVector3<float>>& Positions, CArray<CVector3<float>>& Normals,
@@ -230,6 +284,19 @@ private:
     // Made by name; owned until deleted through the graphics object.
     CArray<C2dObject*> m_Owned2dObjects;
     CArray<CString> m_ReportedMissingNames;
+    CArray<CGraphicalObject*> m_DeferredDeletions;
+    CArray<CGraphicalObject*> m_2dRenderList;
+    CArray<CGraphicalObject*> m_ObjectsUnderMouse;
+    CVector2<float> m_MousePosition{-1.0f, -1.0f};
+    std::vector<std::unique_ptr<CCollisionObject>> m_MouseOver;
+    CArray<C2dCollisionObject> m_2dCollisions;
+    CArray<C3dCollisionObject> m_3dCollisions;
+    CArray<CAbstractCollisionObject> m_AbstractCollisions;
+    std::unique_ptr<CDisplayWindow> m_pMainWindow;
+    CArray<CDisplayWindow*> m_DisplayWindows;
+    SPassStatistics m_PassStatistics;
+    // Set only while a 3D pass runs.
+    CDisplayWindow* m_pCurrentWindow = nullptr;
     // The frame-rate figure's count and the time it was last taken.
     int32_t m_nFramesCounted = 0;
     uint32_t m_nLastRateTime = 0;
