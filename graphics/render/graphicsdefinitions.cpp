@@ -14,6 +14,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/light.h"
+#include "graphics/render/meshtype.h"
 #include "graphics/render/primitives.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/sprites/tiledsprites.h"
@@ -97,6 +98,8 @@ std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
         return std::make_unique<CResizeableSpriteType>(*this);
     case KEYWORD_PROGRESSBARTYPE:
         return std::make_unique<CProgressbarSpriteType>(*this);
+    case KEYWORD_MESH_TYPE:
+        return std::make_unique<CMeshType>(m_pEffectPool, &m_EffectHandler);
     case KEYWORD_LIGHT_TYPE:
         return std::make_unique<CLightType>();
     default:

@@ -113,8 +113,14 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
     m_TextureHandler.SetDevice(m_pDevice);
     ResetStates();
     D3DXCreateEffectPool(&m_pEffectPool);
-    // The shadow map is not made by this renderer: shadows stay off.
-    Settings.UseShadows(false);
+    if (Settings.UseShadows())
+    {
+        CreateShadowTextures();
+        if (!m_bShadowsAvailable)
+        {
+            Settings.UseShadows(false);
+        }
+    }
     SetGamma(Settings.GetGamma() / 50.0f);
     CMatrix4<float> const Identity;
     m_pDevice->SetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX const*>(Identity.GetElements()));
@@ -307,6 +313,7 @@ CGraphicsObject::~CGraphicsObject()
     Log(__FILE__, __LINE__, ApplicationDebug.GetKey()) << "Textures still loaded when Graphics exists:\n";
     m_TextureHandler.OutputTextureInfo();
     m_TextureHandler.ClearAll();
+    ReleaseShadowTextures();
     OnLostDevice();
     m_EffectHandler.ReleaseAll();
     ReleaseInterface(m_pEffectPool);
@@ -578,6 +585,8 @@ void CGraphicsObject::LoseResources()
     m_bResourcesLost = true;
     m_Fonts.ForEach([](CLostDeviceInterface* pFont) { pFont->OnLostDevice(); });
     m_EffectHandler.OnLostDevice();
+    // The shadow map lives in the default pool.
+    ReleaseShadowTextures();
     m_2dTypes.ForEach([](C2dObjectType* pType) { pType->OnLostDevice(); });
     m_3dTypes.ForEach([](C3dObjectType* pType) { pType->OnLostDevice(); });
     for (CLostDeviceInterface* pInterface : m_LostDeviceInterfaces)
@@ -599,6 +608,10 @@ void CGraphicsObject::RestoreResources()
     for (CLostDeviceInterface* pInterface : m_LostDeviceInterfaces)
     {
         pInterface->OnResetDevice();
+    }
+    if (m_bShadowsAvailable)
+    {
+        CreateShadowTextures();
     }
     m_bResetOccurred = true;
     m_bDeviceUsable = true;

@@ -24,6 +24,7 @@
 struct IDirect3D9;
 struct IDirect3DDevice9;
 struct IDirect3DSurface9;
+struct IDirect3DTexture9;
 struct ID3DXEffect;
 struct ID3DXEffectPool;
 class C2dLineObject;
@@ -36,6 +37,7 @@ class CDisplayWindow;
 class CGraphicalObject;
 class CGraphicsSet;
 class CRenderBlock;
+class CCamera;
 class CGraphicsSettings;
 class CLight;
 class CLightType;
@@ -84,8 +86,20 @@ public:
     bool HasResetOccured() const { return m_bResetOccurred; }
     void SetResetOccured(bool bOccurred) { m_bResetOccurred = bOccurred; }
     int32_t GetFrameNumber() const { return m_nFrameNumber; }
-    // Shadows need the shadow map, which this build does not make.
-    ID3DXEffect* GetShadowEffect() const { return nullptr; }
+    // Null while there is no shadow map.
+    ID3DXEffect* GetShadowEffect() const { return m_pShadowEffect; }
+    IDirect3DTexture9* GetShadowTexture() const { return m_pShadowTexture; }
+    bool AreShadowsAvailable() const { return m_bShadowsAvailable; }
+    // The shadow map: one square render target of the settings' size in the
+    // first format the device takes, and the effect "gfx\FX\shadowmap.fx".
+    void CreateShadowTextures();
+    void ReleaseShadowTextures();
+    // Draws the set's casters, seen from its first light, into the shadow map.
+    void RenderShadowTexture(CDisplayWindow* pWindow, CGraphicsSet const& Set, CVector3<float> const& Position,
+                             float fZoom);
+    // Opens the shadow-to-scene state; false, with nothing changed, while shadows are off.
+    bool RenderShadowBegin(CCamera* pCamera, CLight* pLight);
+    void RenderShadowEnd();
     bool IsCompressedTextureFormatOk(D3DFORMAT eFormat);
     // Loads a gamma ramp: 1.0 is the identity; below 0.1 acts as 0.1, above 1.9 as 1.9.
     void SetGamma(float fGamma);
@@ -226,6 +240,19 @@ public:
     SPassStatistics const& GetPassStatistics() const { return m_PassStatistics; }
     void ResetPassStatistics() { m_PassStatistics = SPassStatistics(); }
     void CountSubsetDrawn() { ++m_PassStatistics.nSubsetsDrawn; }
+    // The 3D pass: self-drawing objects first, then render blocks bucketed by
+    // texture, then transparent and last depth-free objects.
+    void RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSet const& Set);
+    // The plain pass of one effect and no textures (shadow casters, provinces).
+    void RenderSet(CGraphicsSet const& Set, CMatrix4<float> const& View, CMatrix4<float> const& Projection,
+                   ID3DXEffect* pEffect, bool bShadow);
+    // Deactivates, takes out of its set and its 3D record, and deletes.
+    void Delete3dObject(CGraphicalObject* pObject, CGraphicsSet& Set);
+    void SetFog(float fStart, float fEnd)
+    {
+        m_fFogStart = fStart;
+        m_fFogEnd = fEnd;
+    }
     CDisplayWindow* GetMainDisplayWindow() const { return m_pMainWindow.get(); }
     CDisplayWindow* GetCurrentDisplayWindow() const { return m_pCurrentWindow; }
 
@@ -295,6 +322,11 @@ private:
     std::unique_ptr<CDisplayWindow> m_pMainWindow;
     CArray<CDisplayWindow*> m_DisplayWindows;
     SPassStatistics m_PassStatistics;
+    float m_fFogStart = 0.0f;
+    float m_fFogEnd = 0.0f;
+    bool m_bShadowsAvailable = false;
+    IDirect3DTexture9* m_pShadowTexture = nullptr;
+    ID3DXEffect* m_pShadowEffect = nullptr;
     // Set only while a 3D pass runs.
     CDisplayWindow* m_pCurrentWindow = nullptr;
     // The frame-rate figure's count and the time it was last taken.
