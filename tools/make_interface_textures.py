@@ -33,11 +33,12 @@ def cursor(x, y):
 
 BUTTON_WIDTH = 48
 BUTTON_HEIGHT = 24
-BUTTON_COLOURS = [(60, 90, 160), (90, 130, 210), (40, 60, 110), (110, 110, 110)]
+# In the order of the button states that pick them: up, down, over, disabled.
+BUTTON_COLOURS = [(60, 90, 160), (40, 60, 110), (90, 130, 210), (110, 110, 110)]
 
 
 def button(x, y):
-    # Four frames side by side (up, over, down, disabled), a light rim, rounded corners cut out.
+    # Four frames side by side, a light rim, rounded corners cut out.
     frame = x // BUTTON_WIDTH
     fx = x % BUTTON_WIDTH
     corner_x = min(fx, BUTTON_WIDTH - 1 - fx)

@@ -105,6 +105,7 @@ technique RenderShadowToScene
         FragmentProgram = compile arbfp1 ReceiverDarkness();
         CullMode = None;
         ZWriteEnable = false;
+        ZFunc = LessEqual;
         AlphaBlendEnable = true;
         SrcBlend = Zero;
         DestBlend = InvSrcColor;
