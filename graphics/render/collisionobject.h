@@ -16,6 +16,8 @@ public:
     virtual bool IsExclusive() = 0;
     // Whether the point lies on the observer; false here.
     virtual bool IsMouseOver(CVector2<float> const& Point);
+    // A hidden observer is passed over by picking; shown here.
+    virtual bool IsShown() { return true; }
     virtual ~TCollisionObserver() = default;
 };
 

@@ -6,6 +6,8 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
+#include "graphics/render/graphicalobject.h"
+#include "graphics/render/graphicsset.h"
 #include "graphics/render/light.h"
 #include "graphics/render/lostdeviceinterface.h"
 #include "graphics/render/objecttype.h"
@@ -67,6 +69,11 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
 {
     _pGraphics = this;
     pGraphics = this;
+    CVector2<unsigned short> const Screen(static_cast<unsigned short>(m_Resolution.x),
+                                          static_cast<unsigned short>(m_Resolution.y));
+    m_p2dRoot = std::make_unique<C2dObject>(Screen);
+    m_pAlwaysInFrontRoot = std::make_unique<C2dObject>(Screen);
+    m_pMainWindow = std::make_unique<CDisplayWindow>(CVector2<int>(m_Resolution.x, m_Resolution.y));
     if (m_pDirect3D == nullptr)
     {
         ErrorLog() << "Direct3D could not be created.";
@@ -91,6 +98,11 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
         }
     }
     m_Resolution = Settings.FindBestResolution(Settings.GetSizePoint());
+    CVector2<unsigned short> const ScreenSize(static_cast<unsigned short>(m_Resolution.x),
+                                              static_cast<unsigned short>(m_Resolution.y));
+    m_p2dRoot = std::make_unique<C2dObject>(ScreenSize);
+    m_pAlwaysInFrontRoot = std::make_unique<C2dObject>(ScreenSize);
+    m_pMainWindow = std::make_unique<CDisplayWindow>(CVector2<int>(m_Resolution.x, m_Resolution.y));
     FillPresentParameters();
     CreateDevice();
     if (m_pDevice == nullptr)
@@ -101,8 +113,14 @@ CGraphicsObject::CGraphicsObject(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsS
     m_TextureHandler.SetDevice(m_pDevice);
     ResetStates();
     D3DXCreateEffectPool(&m_pEffectPool);
-    // The shadow map is not made by this renderer: shadows stay off.
-    Settings.UseShadows(false);
+    if (Settings.UseShadows())
+    {
+        CreateShadowTextures();
+        if (!m_bShadowsAvailable)
+        {
+            Settings.UseShadows(false);
+        }
+    }
     SetGamma(Settings.GetGamma() / 50.0f);
     CMatrix4<float> const Identity;
     m_pDevice->SetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX const*>(Identity.GetElements()));
@@ -263,6 +281,22 @@ std::unique_ptr<CGraphicsObject> CGraphicsObject::Create(IDirect3D9* pDirect3D, 
 
 CGraphicsObject::~CGraphicsObject()
 {
+    // Objects first: a sprite gives its texture reference back to its type.
+    for (C2dObject* pObject : m_Owned2dObjects)
+    {
+        delete pObject;
+    }
+    m_Owned2dObjects.clear();
+    for (CGraphicalObject* pObject : m_DeferredDeletions)
+    {
+        delete pObject;
+    }
+    m_DeferredDeletions.clear();
+    for (CDisplayWindow* pWindow : m_DisplayWindows)
+    {
+        delete pWindow;
+    }
+    m_DisplayWindows.clear();
     for (CLight* pLight : m_Lights)
     {
         delete pLight;
@@ -279,6 +313,7 @@ CGraphicsObject::~CGraphicsObject()
     Log(__FILE__, __LINE__, ApplicationDebug.GetKey()) << "Textures still loaded when Graphics exists:\n";
     m_TextureHandler.OutputTextureInfo();
     m_TextureHandler.ClearAll();
+    ReleaseShadowTextures();
     OnLostDevice();
     m_EffectHandler.ReleaseAll();
     ReleaseInterface(m_pEffectPool);
@@ -550,6 +585,8 @@ void CGraphicsObject::LoseResources()
     m_bResourcesLost = true;
     m_Fonts.ForEach([](CLostDeviceInterface* pFont) { pFont->OnLostDevice(); });
     m_EffectHandler.OnLostDevice();
+    // The shadow map lives in the default pool.
+    ReleaseShadowTextures();
     m_2dTypes.ForEach([](C2dObjectType* pType) { pType->OnLostDevice(); });
     m_3dTypes.ForEach([](C3dObjectType* pType) { pType->OnLostDevice(); });
     for (CLostDeviceInterface* pInterface : m_LostDeviceInterfaces)
@@ -571,6 +608,10 @@ void CGraphicsObject::RestoreResources()
     for (CLostDeviceInterface* pInterface : m_LostDeviceInterfaces)
     {
         pInterface->OnResetDevice();
+    }
+    if (m_bShadowsAvailable)
+    {
+        CreateShadowTextures();
     }
     m_bResetOccurred = true;
     m_bDeviceUsable = true;

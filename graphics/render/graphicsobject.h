@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/array.h"
 #include "engine/core/associativearray.h"
 #include "engine/core/list.h"
 #include "engine/core/maths.h"
+#include "engine/core/rect.h"
 #include "engine/core/text.h"
+#include "engine/data/persistent.h"
 #include "engine/graphics/graphics.h"
+#include "graphics/render/collisionobject.h"
 #include "graphics/render/effecthandler.h"
+#include "graphics/render/objecttype.h"
 #include "graphics/render/texturehandler.h"
 #include "port/platform/win32types.h"
 #include "shell/d3d9/d3d9types.h"
@@ -19,10 +24,20 @@
 struct IDirect3D9;
 struct IDirect3DDevice9;
 struct IDirect3DSurface9;
+struct IDirect3DTexture9;
 struct ID3DXEffect;
 struct ID3DXEffectPool;
+class C2dLineObject;
+class C2dObject;
 class C2dObjectType;
+class C2dPieChart;
 class C3dObjectType;
+class C3dVisibleObject;
+class CDisplayWindow;
+class CGraphicalObject;
+class CGraphicsSet;
+class CRenderBlock;
+class CCamera;
 class CGraphicsSettings;
 class CLight;
 class CLightType;
@@ -41,8 +56,9 @@ extern int32_t nRenderedObjects;
 // was lost, sets the baseline states, brackets each frame and owns what is
 // drawn with (types, fonts, lights, the texture and effect caches). It is
 // the class-wide graphics object from the start of construction to the end
-// of destruction.
-class CGraphicsObject : public CGraphics
+// of destruction. It reads the graphics definition files as its own members
+// and is the factory of the types they declare.
+class CGraphicsObject : public CGraphics, public CPersistent, public CFactory
 {
 public:
     // Creates the device on Direct3D (taken over, released with this
@@ -70,8 +86,20 @@ public:
     bool HasResetOccured() const { return m_bResetOccurred; }
     void SetResetOccured(bool bOccurred) { m_bResetOccurred = bOccurred; }
     int32_t GetFrameNumber() const { return m_nFrameNumber; }
-    // Shadows need the shadow map, which this build does not make.
-    ID3DXEffect* GetShadowEffect() const { return nullptr; }
+    // Null while there is no shadow map.
+    ID3DXEffect* GetShadowEffect() const { return m_pShadowEffect; }
+    IDirect3DTexture9* GetShadowTexture() const { return m_pShadowTexture; }
+    bool AreShadowsAvailable() const { return m_bShadowsAvailable; }
+    // The shadow map: one square render target of the settings' size in the
+    // first format the device takes, and the effect "gfx\FX\shadowmap.fx".
+    void CreateShadowTextures();
+    void ReleaseShadowTextures();
+    // Draws the set's casters, seen from its first light, into the shadow map.
+    void RenderShadowTexture(CDisplayWindow* pWindow, CGraphicsSet const& Set, CVector3<float> const& Position,
+                             float fZoom);
+    // Opens the shadow-to-scene state; false, with nothing changed, while shadows are off.
+    bool RenderShadowBegin(CCamera* pCamera, CLight* pLight);
+    void RenderShadowEnd();
     bool IsCompressedTextureFormatOk(D3DFORMAT eFormat);
     // Loads a gamma ramp: 1.0 is the identity; below 0.1 acts as 0.1, above 1.9 as 1.9.
     void SetGamma(float fGamma);
@@ -118,6 +146,116 @@ public:
     // A light of the named type, kept in the light list (owned); null for an unknown name.
     CLight* CreateLight(CString const& Name);
 
+    // Graphics definition files. The top-level blocks ("spriteTypes",
+    // "objectTypes", "lightTypes", "fonts", "bitmapfonts") fill the tables;
+    // a name defined twice keeps both entries and lookups find the first.
+    void ReadMember(CReader& Reader, int nKey) override;
+    // The type of an entry keyword whose class this engine has; any other
+    // keyword is reported as unexpected and null is answered.
+    std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
+    using CFactory::Create;
+    // Definition files are never written.
+    void Write(CWriter&) const override {}
+    // Reads one file into the tables; false (logged) when it cannot be opened.
+    bool ReadGraphicsDefinitionFile(CString const& Path);
+    // Reads every ".gfx" file of the folder, names lower-cased and sorted; answers how many were read.
+    int32_t ReadGraphicsDefinitions(CString const& Folder);
+
+    // Makes the types of load type 0 ready for the device.
+    void InitGraphics();
+    void InitLoadType(CObjectType::LOAD_TYPE eType);
+    void DeInitLoadType(CObjectType::LOAD_TYPE eType);
+    // A type made at run time: readied, its render blocks handed over, filed under the name.
+    void Add3dType(CString const& Name, C3dObjectType* pType);
+    // Releases, deletes and unfiles the first 3D type of each name.
+    void UnloadTypes(CArray<CString> const& Names);
+
+    // Lookups: the first type of exactly that name, null when there is none.
+    C3dObjectType* GetType(CString const& Name) const { return Get3dType(Name); }
+    C2dObjectType* GetSpriteType(CString const& Name) const { return Get2dType(Name); }
+    CLightType* GetLightType(CString const& Name) const;
+    // The tables in insertion order, a name possibly more than once.
+    CAssociativeArray<CString, C2dObjectType*> const& Get2dTypes() const { return m_2dTypes; }
+    CAssociativeArray<CString, C3dObjectType*> const& Get3dTypes() const { return m_3dTypes; }
+
+    // Creation by type name. A name no type has is logged once per name and
+    // answers null; callers skip the object.
+    C2dObject* CreateVisible2dObj(CString const& Name, C2dObject* pParent, bool bAlwaysInFront, CString& Text);
+    C3dVisibleObject* CreateVisible3dObj(CString const& Name, CGraphicsSet& Set);
+    CLight* CreateLight(CString const& Name, CGraphicsSet& Set);
+    C2dPieChart* Create2dPieChart(C2dObject* pParent);
+    C2dLineObject* Create2dLineObject(C2dObject* pParent);
+
+    // Every render block of the readied 3D types; a block's number is its index.
+    CArray<CRenderBlock*>& GetUsedRenderBlocks() { return m_UsedRenderBlocks; }
+    // The roots of the 2D trees; every 2D object made by name hangs below one of them.
+    C2dObject& Get2dRoot() { return *m_p2dRoot; }
+    C2dObject& GetAlwaysInFrontRoot() { return *m_pAlwaysInFrontRoot; }
+    // Attaches as the 2D root's last child.
+    void AppendToOrigo(C2dObject* pObject);
+
+    // The 2D trees. Later siblings draw over earlier ones and are picked first.
+    void SetAllwaysToFront(C2dObject* pObject);
+    // Last child of the parent (the 2D root when null): drawn after its siblings.
+    void Move2dObjectToFront(CGraphicalObject* pObject, C2dObject* pParent);
+    // Directly after the parent's first child (the 2D root when null), so
+    // that it draws behind every other child; the only child when there is none.
+    void Move2dObjectToBack(CGraphicalObject* pObject, C2dObject* pParent);
+    // Deactivated, unlinked and unwatched; deleted now or at the next pick.
+    void Delete2dObject(CGraphicalObject* pObject, bool bDeferred);
+    void Attach2dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void Attach3dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void Detach2dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void Detach3dCollisionObserver(CGraphicalObject* pObject, TCollisionObserver& Observer);
+    void DetachAbstractCollisionObserver(TCollisionObserver& Observer);
+    void Clear2dCollisionObservers() { m_2dCollisions.clear(); }
+    void Clear3dCollisionObservers() { m_3dCollisions.clear(); }
+    void Setup2dGraphics();
+    void Render2dObjectsToScreen(bool bOwnScene);
+    void RenderAlwaysInFrontObjectsToScreen(bool bOwnScene);
+    // The two halves of a 2D pass: matrices and the lists, then the drawing.
+    void Render2dTree(CMatrix4<float> const& Parent, CGraphicalObject* pFirst);
+    void Render2dList();
+    // The records under the point, topmost last-appended; valid until the next call.
+    std::vector<std::unique_ptr<CCollisionObject>> const& CheckMouseOver(CVector2<float> const& Point);
+    float IntersectDistanceOfObject(CGraphicalObject* pObject, CVector2<float> const& Point, CDisplayWindow* pWindow);
+    // What the last 2D passes found under the mouse, in drawing order.
+    CArray<CGraphicalObject*> const& GetObjectsUnderMouse() const { return m_ObjectsUnderMouse; }
+
+    // Display windows, owned from creation until DeleteDisplayWindow.
+    CDisplayWindow* CreateDisplayWindow(CRect<unsigned short> Rectangle, CVector3<float> const& Position,
+                                        CVector3<float> const& LookAt, CVector3<float> const& Orientation,
+                                        bool bOrthogonal, float fFirst, float fSecond, float fNear, float fFar,
+                                        bool bCollide);
+    // Deletes the window only when the list holds it.
+    void DeleteDisplayWindow(CDisplayWindow* pWindow);
+    // What the passes did since the last reset: effect begins of the 2D
+    // passes, textures bound by the 3D passes' buckets, and subsets drawn.
+    struct SPassStatistics
+    {
+        int32_t nEffectBegins = 0;
+        int32_t nTextureBinds = 0;
+        int32_t nSubsetsDrawn = 0;
+    };
+    SPassStatistics const& GetPassStatistics() const { return m_PassStatistics; }
+    void ResetPassStatistics() { m_PassStatistics = SPassStatistics(); }
+    void CountSubsetDrawn() { ++m_PassStatistics.nSubsetsDrawn; }
+    // The 3D pass: self-drawing objects first, then render blocks bucketed by
+    // texture, then transparent and last depth-free objects.
+    void RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSet const& Set);
+    // The plain pass of one effect and no textures (shadow casters, provinces).
+    void RenderSet(CGraphicsSet const& Set, CMatrix4<float> const& View, CMatrix4<float> const& Projection,
+                   ID3DXEffect* pEffect, bool bShadow);
+    // Deactivates, takes out of its set and its 3D record, and deletes.
+    void Delete3dObject(CGraphicalObject* pObject, CGraphicsSet& Set);
+    void SetFog(float fStart, float fEnd)
+    {
+        m_fFogStart = fStart;
+        m_fFogEnd = fEnd;
+    }
+    CDisplayWindow* GetMainDisplayWindow() const { return m_pMainWindow.get(); }
+    CDisplayWindow* GetCurrentDisplayWindow() const { return m_pCurrentWindow; }
+
     // Geometry built in code, wrapped for the caller (who owns the result);
     // null and logged for more than 65,535 vertices.
     CTriangleListPrimitive* AddTriangleList(CArray<CVector3<float>>& Positions, CArray<CVector3<float>>& Normals,
@@ -131,6 +269,11 @@ public:
     static CGraphicsObject* _pGraphics;
 
 private:
+    // Logs the first miss of each name; later misses of it stay quiet.
+    void ReportMissingType(char const* pKind, CString const& Name);
+    void ReadFontBlock(CReader& Reader);
+    void HandOverRenderBlocks(C3dObjectType* pType);
+
     void FillPresentParameters();
     void CreateDevice();
     void LoseResources();
@@ -162,6 +305,30 @@ private:
     bool m_bResetOccurred = false;
     CAssociativeArray<CString, C3dObjectType*> m_3dTypes;
     CEffectHandler m_EffectHandler;
+    CArray<CRenderBlock*> m_UsedRenderBlocks;
+    std::unique_ptr<C2dObject> m_p2dRoot;
+    std::unique_ptr<C2dObject> m_pAlwaysInFrontRoot;
+    // Made by name; owned until deleted through the graphics object.
+    CArray<C2dObject*> m_Owned2dObjects;
+    CArray<CString> m_ReportedMissingNames;
+    CArray<CGraphicalObject*> m_DeferredDeletions;
+    CArray<CGraphicalObject*> m_2dRenderList;
+    CArray<CGraphicalObject*> m_ObjectsUnderMouse;
+    CVector2<float> m_MousePosition{-1.0f, -1.0f};
+    std::vector<std::unique_ptr<CCollisionObject>> m_MouseOver;
+    CArray<C2dCollisionObject> m_2dCollisions;
+    CArray<C3dCollisionObject> m_3dCollisions;
+    CArray<CAbstractCollisionObject> m_AbstractCollisions;
+    std::unique_ptr<CDisplayWindow> m_pMainWindow;
+    CArray<CDisplayWindow*> m_DisplayWindows;
+    SPassStatistics m_PassStatistics;
+    float m_fFogStart = 0.0f;
+    float m_fFogEnd = 0.0f;
+    bool m_bShadowsAvailable = false;
+    IDirect3DTexture9* m_pShadowTexture = nullptr;
+    ID3DXEffect* m_pShadowEffect = nullptr;
+    // Set only while a 3D pass runs.
+    CDisplayWindow* m_pCurrentWindow = nullptr;
     // The frame-rate figure's count and the time it was last taken.
     int32_t m_nFramesCounted = 0;
     uint32_t m_nLastRateTime = 0;

@@ -233,3 +233,11 @@ void CTextureHandler::ClearAll()
     }
     m_nTextures = 0;
 }
+
+void CTextureHandler::AddReference(int nSlot)
+{
+    if (IsSlot(nSlot) && m_Slots[nSlot].nReferences > 0)
+    {
+        ++m_Slots[nSlot].nReferences;
+    }
+}

@@ -50,6 +50,8 @@ public:
     int GetTextureNumber(CString const& Name) const;
     // (0, 0) outside the slots.
     CVector2<int> GetSize(int nSlot) const;
+    // One more reference to a slot in use; a free or out-of-range slot is left alone.
+    void AddReference(int nSlot);
     // Drops one reference; a free or out-of-range slot is logged and ignored.
     void RemoveTexture(int nSlot);
     void RemoveTexture(CString const& Name);

@@ -264,6 +264,20 @@ HRESULT IDirect3DImp::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWO
     switch (RType)
     {
     case D3DRTYPE_TEXTURE:
+        if (Usage == D3DUSAGE_RENDERTARGET)
+        {
+            // Render textures are drawn into as 8-bit RGBA, or as one 32-bit
+            // float channel where the driver is Mesa's (whose float targets
+            // are known good); no target of 5-bit colour is offered.
+            if (CheckFormat == D3DFMT_R32F)
+            {
+                return CardSettings::me().GetSection() == "CardSettings#mesa" ? 0 : kFailure;
+            }
+            if (CheckFormat == D3DFMT_X1R5G5B5)
+            {
+                return kFailure;
+            }
+        }
         return CheckFormat == D3DFMT_A8R8G8B8 || CheckFormat == D3DFMT_X8R8G8B8 || CheckFormat == D3DFMT_X1R5G5B5 ||
                        CheckFormat == D3DFMT_A1R5G5B5
                    ? 0

@@ -311,6 +311,13 @@ void ID3DXRenderTextureImp::Upload(CKitGLContext*)
             throw osExcept("No mem for raw data!", 0, __FILE__, __LINE__);
         }
     }
+    if (levelDesc.Format == D3DFMT_R32F)
+    {
+        // One float channel: the zeroed image holds exactly one float a texel.
+        gGL.TexImage2D(target, 0, GL_R32F, static_cast<GLsizei>(levelDesc.Width),
+                       static_cast<GLsizei>(levelDesc.Height), 0, GL_RED, GL_FLOAT, zeroImage);
+        return;
+    }
     gGL.TexImage2D(target, 0, GL_RGBA, static_cast<GLsizei>(levelDesc.Width), static_cast<GLsizei>(levelDesc.Height),
                    0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zeroImage);
 }

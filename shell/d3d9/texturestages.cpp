@@ -121,7 +121,10 @@ GLenum ComparisonOf(uint32_t nValue)
     return (nValue >= 1 && nValue <= 8) ? table[nValue - 1] : 0;
 }
 
-// D3DBLEND; 0 for the factors OpenGL is not given.
+// Marks a D3DBLEND value OpenGL is not given (GL_ZERO is itself 0).
+constexpr GLenum kNoBlendFactor = 0xFFFFFFFFu;
+
+// D3DBLEND; kNoBlendFactor for the factors OpenGL is not given.
 GLenum BlendFactorOf(uint32_t nValue)
 {
     switch (nValue)
@@ -141,7 +144,7 @@ GLenum BlendFactorOf(uint32_t nValue)
     case 9:
         return GL_DST_COLOR;
     default:
-        return 0;
+        return kNoBlendFactor;
     }
 }
 
@@ -334,7 +337,7 @@ int32_t dxTextureStages::SetState(uint32_t nState, uint32_t nValue)
     case kDestBlend:
     {
         GLenum const factor = BlendFactorOf(nValue);
-        if (factor != 0)
+        if (factor != kNoBlendFactor)
         {
             (nState == kSrcBlend ? m_State.blendSource : m_State.blendDestination) = factor;
         }

@@ -3,6 +3,7 @@
 
 #include "shell/d3d9/buffers.h"
 #include "shell/d3d9/d3dxbuffer.h"
+#include "shell/d3d9/device.h"
 #include "shell/d3d9/devicelink.h"
 #include "shell/desktop/kitlog.h"
 
@@ -204,6 +205,11 @@ DWORD ID3DXMeshImp::GetNumVertices()
     D3DVERTEXBUFFER_DESC Desc{};
     m_pVertexBuffer->GetDesc(&Desc);
     return Desc.Size / m_nVertexSize;
+}
+
+DWORD ID3DXMeshImp::GetNumBytesPerVertex()
+{
+    return D3DXGetFVFVertexSize(GetFVF());
 }
 
 DWORD ID3DXMeshImp::GetFVF()

@@ -121,7 +121,7 @@ public:
     DWORD GetNumVertices() override;
     DWORD GetFVF() override;
     HRESULT GetDeclaration(D3DVERTEXELEMENT9*) override { return 0; }
-    DWORD GetNumBytesPerVertex() override { return 0; }
+    DWORD GetNumBytesPerVertex() override;
     DWORD GetOptions() override { return 0; }
     HRESULT GetDevice(IDirect3DDevice9**) override { return 0; }
     HRESULT CloneMeshFVF(DWORD, DWORD, IDirect3DDevice9*, ID3DXMesh**) override { return 0; }

@@ -127,6 +127,13 @@ TEST_F(SStagesFixture, RenderStatesActOrWaitForTheUpdate)
                                                "glEnable(GL_CULL_FACE)", "glCullFace(GL_FRONT)"};
     EXPECT_EQ(recording.Lines(), expected);
 
+    // ZERO is a factor of its own: GL_ZERO is 0, yet it is given.
+    recording.Clear();
+    EXPECT_EQ(stages.SetState(19, 1), 0); // SRCBLEND ZERO
+    EXPECT_EQ(stages.SetState(20, 4), 0); // DESTBLEND INVSRCCOLOR
+    stages.Update(false);
+    EXPECT_TRUE(recording.Contains("glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR)")) << recording.Text();
+
     EXPECT_EQ(stages.SetState(209, 1), -2020);
     EXPECT_EQ(stages.SetState(200, 1), 1);
     EXPECT_EQ(stages.GetState(28, &value), 1) << "FOGENABLE is not answered";

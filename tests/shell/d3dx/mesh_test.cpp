@@ -70,6 +70,7 @@ TEST_F(Mesh, CreationMakesBuffersOfTheFormat)
     EXPECT_EQ(pMesh->GetNumFaces(), 10u);
     EXPECT_EQ(pMesh->GetNumVertices(), 20u);
     EXPECT_EQ(pMesh->GetFVF(), 0x112u);
+    EXPECT_EQ(pMesh->GetNumBytesPerVertex(), 32u) << "position, normal and one coordinate pair";
     D3DINDEXBUFFER_DESC Desc{};
     m_pMesh->GetIndexBufferObject()->GetDesc(&Desc);
     EXPECT_EQ(Desc.Size, 60u);

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes the sample world's interface textures into data/gfx/interface.
+
+Uncompressed 32-bit TGA pictures, top row first, drawn from a few shapes so
+that each is small and the same on every run; run from the repository root.
+"""
+import os
+import struct
+
+FOLDER = os.path.join("data", "gfx", "interface")
+
+
+def write_tga(name, width, height, pixel):
+    """pixel(x, y) gives (r, g, b, a), y counting down from the top row."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    body = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            body += bytes((b, g, r, a))
+    with open(os.path.join(FOLDER, name), "wb") as out:
+        out.write(header + bytes(body))
+
+
+def cursor(x, y):
+    # An arrow: the left edge and the diagonal, black rim, white inside.
+    if x > y or y > 20 or (y > 14 and x > 20 - y):
+        return (0, 0, 0, 0)
+    if x == 0 or x == y or y == 20 or (y > 14 and x == 20 - y):
+        return (0, 0, 0, 255)
+    return (255, 255, 255, 255)
+
+
+BUTTON_WIDTH = 48
+BUTTON_HEIGHT = 24
+# In the order of the button states that pick them: up, down, over, disabled.
+BUTTON_COLOURS = [(60, 90, 160), (40, 60, 110), (90, 130, 210), (110, 110, 110)]
+
+
+def button(x, y):
+    # Four frames side by side, a light rim, rounded corners cut out.
+    frame = x // BUTTON_WIDTH
+    fx = x % BUTTON_WIDTH
+    corner_x = min(fx, BUTTON_WIDTH - 1 - fx)
+    corner_y = min(y, BUTTON_HEIGHT - 1 - y)
+    if corner_x + corner_y < 2:
+        return (0, 0, 0, 0)
+    r, g, b = BUTTON_COLOURS[frame]
+    if corner_x < 2 or corner_y < 2:
+        return (min(r + 90, 255), min(g + 90, 255), min(b + 90, 255), 255)
+    return (r, g, b, 255)
+
+
+FRAME_SIZE = 48
+FRAME_BORDER = 16
+
+
+def window_frame(x, y):
+    # Dark corners with a gold rim, a brown edge band and a chequered middle.
+    edge_x = x < FRAME_BORDER or x >= FRAME_SIZE - FRAME_BORDER
+    edge_y = y < FRAME_BORDER or y >= FRAME_SIZE - FRAME_BORDER
+    if edge_x and edge_y:
+        rim = min(x, y, FRAME_SIZE - 1 - x, FRAME_SIZE - 1 - y)
+        return (200, 170, 60, 255) if rim < 3 else (50, 40, 30, 255)
+    if edge_x or edge_y:
+        rim = min(x, y, FRAME_SIZE - 1 - x, FRAME_SIZE - 1 - y)
+        return (200, 170, 60, 255) if rim < 3 else (120, 80, 40, 255)
+    light = ((x // 4) + (y // 4)) % 2 == 0
+    return (90, 80, 70, 255) if light else (70, 62, 55, 255)
+
+
+def backdrop(x, y):
+    # A tile of diagonal stripes.
+    return (40, 60, 40, 255) if (x + y) % 8 < 4 else (30, 45, 30, 255)
+
+
+def main():
+    os.makedirs(FOLDER, exist_ok=True)
+    write_tga("cursor.tga", 32, 32, cursor)
+    write_tga("button_standard.tga", BUTTON_WIDTH * 4, BUTTON_HEIGHT, button)
+    write_tga("window_frame.tga", FRAME_SIZE, FRAME_SIZE, window_frame)
+    write_tga("backdrop.tga", 32, 32, backdrop)
+
+
+if __name__ == "__main__":
+    main()
