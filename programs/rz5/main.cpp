@@ -28,6 +28,7 @@
 #include "engine/text/textdatabase.h"
 #include "programs/startup/startup.h"
 #include "game/rules/ruledatabases.h"
+#include "game/settings/settings.h"
 #include "game/script/eventmanager.h"
 #include "game/world/gamestate.h"
 #include "engine/text/textformatcondition.h"
@@ -456,7 +457,8 @@ private:
     int32_t m_nFrameLimit;
     bool m_bAskSettings;
     CSystem* m_pSystem = nullptr;
-    CSystemSettings m_Settings;
+    // The player's settings: the system's and the game's own keys of the same file.
+    CSettings& m_Settings = CSettings::AccessInstance();
     std::unique_ptr<CApplication> m_pApplication;
     CFirstRunIdler* m_pIdler = nullptr;
     bool m_bWindowOpen = false;
