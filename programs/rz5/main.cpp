@@ -29,6 +29,7 @@
 #include "programs/startup/startup.h"
 #include "game/rules/ruledatabases.h"
 #include "game/settings/settings.h"
+#include "game/sound/rz5directsound.h"
 #include "game/script/eventmanager.h"
 #include "game/world/gamestate.h"
 #include "engine/text/textformatcondition.h"
@@ -156,7 +157,8 @@ void ReadSoundDefinitions()
     try
     {
         CReader Reader(new CTextLexer(CString(SOUND_DEFINITIONS)), CString(SESSION_NAME));
-        CSound::AccessInstance()->InitFromFile(&Reader);
+        // The samples lie in the game's sound folder, whichever player is installed.
+        CRZ5DirectSound::ReadDefinitions(&Reader, SSoundFolder());
     }
     catch (CFileException const& Exception)
     {
