@@ -27,6 +27,7 @@
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "programs/startup/startup.h"
+#include "game/messages/messagehandler.h"
 #include "game/rules/ruledatabases.h"
 #include "game/settings/settings.h"
 #include "game/sound/rz5directsound.h"
@@ -166,6 +167,17 @@ void ReadSoundDefinitions()
     }
 }
 
+// The player's own message types first, when there are any, then the shipped ones, which must be there.
+void ReadMessageTypes()
+{
+    CMessageHandler& Handler = CMessageHandler::AccessInstance();
+    if (CSystem::AccessInstance()->FileExists(CString(CMessageHandler::CUSTOM_TYPES_FILE)))
+    {
+        Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::CUSTOM_TYPES_FILE)), CString(SESSION_NAME)));
+    }
+    Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString(SESSION_NAME)));
+}
+
 void FingerprintData(CVersion& Version)
 {
     for (char const* pPattern : CHECKSUM_PATTERNS)
@@ -180,6 +192,7 @@ void ShutDown()
     // The game before the databases whose countries and provinces it holds.
     CCurrentGameState::UninitialiseInstance();
     CEventManager::UninitialiseInstance();
+    CMessageHandler::UninitialiseInstance();
     rules::UnloadDatabases();
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
@@ -307,6 +320,7 @@ public:
             FingerprintData(m_pApplication->AccessVersion());
             // The rule databases, read as rz5-sim reads them; a file that cannot be read ends the start.
             rules::LoadDatabases();
+            ReadMessageTypes();
             // The events name the rules: they are read after them.
             CEventManager::AccessInstance().ReadEvents();
             m_pApplication->Init();
