@@ -239,12 +239,15 @@ public:
 
     // One of the five difficulties: the difficulty picks a modifier from a table of five.
     bool IsValid() const override;
-    // The difficulty of the games this program runs.
+    // Sets the game's difficulty; the player's own choice in the settings stays as it is.
     void Execute() override;
     // The hosting machine sets the difficulty.
     int32_t GetActingMachine() const override { return SESSION_MASTER_ONLY; }
 
-    // The difficulty the last command set: a setting of this program, like the user's other settings, not of a game.
+    // The game's difficulty: the one the last command set, the same on every
+    // machine of a game (the host posts its player's choice at set-up, joining
+    // machines replay it). The country rules read it, never the local
+    // settings, whose choice differs from machine to machine.
     static int32_t GetCurrent();
 
     int32_t GetDifficulty() const { return m_nDifficulty; }

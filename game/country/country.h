@@ -574,6 +574,10 @@ public:
     CFixedPoint GetInflationFromBudget() const;
     CFixedPoint GetInflationFromGold() const;
     CFixedPoint GetInflationReduction() const;
+    // This month's growth of inflation: a twelfth of the budget's and the
+    // gold's, a third of it for a computer-run country above the easy
+    // difficulties of the game.
+    CFixedPoint GetMonthlyInflationIncrease() const;
     // Loans (owned by the country).
     CList<CLoan*> const& GetLoans() const { return m_Loans; }
     // Takes ownership and appends.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/commands/setupcommands.h"
 #include "game/country/country.h"
 #include "game/country/loan.h"
 #include "game/province/province.h"
@@ -297,7 +298,17 @@ void CCountry::CalculateModifier()
         global += floor;
     }
 
-    // 21. The normal difficulty adds nothing; the game's settings choose another.
+    // 21. The game's difficulty, the same on every machine (never the local
+    // settings): the normal one has no modifier.
+    CStaticModifierDataBase const* const pStatic = CStaticModifierDataBase::AccessInstance();
+    if (pStatic != nullptr)
+    {
+        if (CStaticModifier const* const pDifficulty =
+                pStatic->GetDifficultyModifier(CSetDifficulty::GetCurrent(), !IsComputerRun()))
+        {
+            global += *pDifficulty;
+        }
+    }
 }
 
 CStaticModifier CCountry::GetStabilityModifier() const

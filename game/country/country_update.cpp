@@ -3,6 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/session/session.h"
 #include "game/commands/economycommands.h"
+#include "game/commands/setupcommands.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/country/monarch.h"
@@ -41,8 +42,8 @@ constexpr int32_t MAX_INFLATION = 1000;
 CFixedPoint const COMPUTER_INFLATION_FACTOR(0.33);
 CFixedPoint const LEAST_ESTIMATED_INCOME(0.001);
 CFixedPoint const HELP_TREASURY_LIMIT(100);
-// The game's difficulty while the settings keep none: normal.
-constexpr int32_t NORMAL_DIFFICULTY = 2;
+// Above this game difficulty the computer-run countries' inflation grows slower.
+constexpr int32_t EASY_DIFFICULTY = 1;
 
 CFixedPoint UpdateCountryDefine(CDefines::CountryDefines index)
 {
@@ -259,6 +260,18 @@ succession::EOutcome succession::ChooseOutcome(int32_t k, SFacts const& facts)
     return OUTCOME_UNION;
 }
 
+CFixedPoint CCountry::GetMonthlyInflationIncrease() const
+{
+    CFixedPoint inflation = Monthly(GetInflationFromBudget()) + Monthly(GetInflationFromGold());
+    // The game's difficulty, which the host sets for every machine; never the
+    // local settings, which differ between the machines of one game.
+    if (IsComputerRun() && CSetDifficulty::GetCurrent() > EASY_DIFFICULTY)
+    {
+        inflation *= COMPUTER_INFLATION_FACTOR;
+    }
+    return inflation;
+}
+
 void CCountry::MonthlyUpdate()
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -342,12 +355,7 @@ void CCountry::MonthlyUpdate()
     m_WarExhaustion += modifier.GetValue(MODIFIER_WAR_EXHAUSTION);
     m_WarExhaustion = UpdateClamp(m_WarExhaustion, CFixedPoint(), modifier.GetValue(MODIFIER_MAX_WAR_EXHAUSTION));
     // 15.
-    CFixedPoint inflation = Monthly(GetInflationFromBudget()) + Monthly(GetInflationFromGold());
-    if (IsComputerRun() && NORMAL_DIFFICULTY > 1)
-    {
-        inflation *= COMPUTER_INFLATION_FACTOR;
-    }
-    m_Inflation += inflation;
+    m_Inflation += GetMonthlyInflationIncrease();
     m_Inflation -= Monthly(GetInflationReduction());
     m_Inflation = UpdateClamp(m_Inflation, CFixedPoint(), CFixedPoint(MAX_INFLATION));
     // 16.

@@ -221,6 +221,7 @@ void CHeadlessGame::UnloadWorldData()
 }
 
 bool CHeadlessGame::_bOpponentDecisions = false;
+int32_t CHeadlessGame::_nGameDifficulty = CHeadlessGame::NO_DIFFICULTY;
 
 void CHeadlessGame::SetOpponentDecisions(bool on)
 {
@@ -287,6 +288,10 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     : CHeadlessGame(network)
 {
     m_nStartDay = start.GetJulianDay();
+    if (network.m_eRole != SHeadlessNetwork::ROLE_JOIN)
+    {
+        PostGameDifficulty();
+    }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     // The set-up draws from the game's own seed, as a session's seed command
     // gives it before the start, not from where an earlier game left off.
@@ -325,6 +330,7 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
         problem = "a joining machine takes the host's game, never a save of its own";
         return nullptr;
     }
+    pGame->PostGameDifficulty();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     std::string bytes;
     std::string reason;
@@ -410,6 +416,17 @@ void CHeadlessGame::StartPlay()
     // Every machine starts from the same generator state and records it.
     CRandom::SynchronisedSeed();
     pGameState->ClearSynchChecks();
+}
+
+void CHeadlessGame::PostGameDifficulty()
+{
+    if (_nGameDifficulty == NO_DIFFICULTY)
+    {
+        return;
+    }
+    // Kept by the session for the machines that join later, which replay it.
+    m_pSession->Post(new CSetDifficulty(_nGameDifficulty), false);
+    m_pSession->Update();
 }
 
 void CHeadlessGame::PostFastestSpeed()

@@ -103,6 +103,12 @@ public:
     // diplomatic requests.
     static void SetOpponentDecisions(bool on);
     static bool AreOpponentDecisionsOn() { return _bOpponentDecisions; }
+    // The difficulty (0 to 4) the games made from now on set by command, as a
+    // host's set-up does, before their first day; NO_DIFFICULTY, the default,
+    // posts nothing and the game runs at the difficulty last set.
+    static constexpr int32_t NO_DIFFICULTY = -1;
+    static void SetGameDifficulty(int32_t difficulty) { _nGameDifficulty = difficulty; }
+    static int32_t GetGameDifficulty() { return _nGameDifficulty; }
 
     // The game state starts on the date; the session and the idler are made here.
     explicit CHeadlessGame(CRZ5Date const& start);
@@ -165,12 +171,15 @@ public:
 
 private:
     static bool _bOpponentDecisions;
+    static int32_t _nGameDifficulty;
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
     // The computer opponents (unless they wait for the machines) and the generator's record.
     void StartPlay();
     // Hosting, once the machines are in: the opponents start, and take the monthly turn a new game's set-up owes them.
     void StartWaitingOpponents();
+    // The session master posts the set-up's difficulty and executes it at once, so that the first month runs at it.
+    void PostGameDifficulty();
     // Asks the session for the fastest speed.
     void PostFastestSpeed();
     // Hosting a saved game: starts sending it to every machine in the session that has not got it yet.

@@ -17,6 +17,7 @@ class CMouse;
 class CProvince;
 class CSelectable;
 class CSession;
+class CUnit;
 class CUpdateable;
 class SBookmarkBlock;
 
@@ -96,6 +97,23 @@ public:
     virtual void DeselectAll() {}
     virtual void Select(CSelectable* /*pSelectable*/) {}
     virtual bool IsSelected(CSelectable const* /*pSelectable*/) const { return false; }
+    // The selections of the messages' click actions: provinces and units are
+    // selected through the map, which the idlers with a screen have. Nothing here.
+    virtual bool IsProvinceSelected(CProvince const* /*pProvince*/) const { return false; }
+    virtual void SelectProvince(CProvince* /*pProvince*/) {}
+    virtual void SelectUnit(CUnit* /*pUnit*/) {}
+    // A message's text shown on the map at once at the province, as an
+    // animated map text of the graphics type; or why it was not shown.
+    enum EMapText : int32_t
+    {
+        MAP_TEXT_SHOWN = 0,
+        MAP_TEXT_NO_MAP = 1,
+        MAP_TEXT_NO_TYPE = 2,
+    };
+    virtual EMapText ShowMapText(CString const& /*type*/, CProvince const* /*pProvince*/, CString const& /*text*/)
+    {
+        return MAP_TEXT_NO_MAP;
+    }
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }

@@ -170,6 +170,7 @@ bool RunAllDays(CHeadlessGame& game, SSimulatorOptions const& options, std::func
 int Run(SSimulatorOptions const& options)
 {
     CHeadlessGame::SetOpponentDecisions(options.m_bAI);
+    CHeadlessGame::SetGameDifficulty(options.m_nDifficulty);
     std::unique_ptr<CHeadlessGame> pGame;
     if (options.m_bHost || options.m_bJoin)
     {

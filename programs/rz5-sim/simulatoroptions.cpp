@@ -117,10 +117,10 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                            option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
                            option == "--join" || option == "--players" || option == "--commands" ||
                            option == "--record-commands" || option == "--record-commands-text" ||
-                           option == "--checkpoint-every";
+                           option == "--checkpoint-every" || option == "--difficulty";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N)";
             return false;
         }
         if (index + 1 >= argc)
@@ -211,6 +211,16 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
+        else if (option == "--difficulty")
+        {
+            if (!ReadCount(value, 0, options.m_nDifficulty) || options.m_nDifficulty > 4)
+            {
+                options.m_nDifficulty = -1;
+                problem = std::string("--difficulty needs a difficulty from 0 (very easy) to 4 (very hard), not \"") +
+                          value + "\"";
+                return false;
+            }
+        }
         else if (option == "--digest-every")
         {
             if (!ReadCount(value, 1, options.m_nDigestEvery))
@@ -253,6 +263,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     if ((options.m_bHost || options.m_bJoin) && options.m_nCheckpointEvery > 0)
     {
         problem = "--checkpoint-every runs alone: it excludes --host and --join";
+        return false;
+    }
+    if ((options.m_bHost || options.m_bJoin) && options.m_nDifficulty >= 0)
+    {
+        problem = "--difficulty runs alone: it excludes --host and --join";
         return false;
     }
     if (options.m_bJoin && (!options.m_CommandsFile.empty() || !options.m_RecordFile.empty()))

@@ -27,7 +27,10 @@
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "programs/startup/startup.h"
+#include "game/messages/messagehandler.h"
 #include "game/rules/ruledatabases.h"
+#include "game/settings/settings.h"
+#include "game/sound/rz5directsound.h"
 #include "game/script/eventmanager.h"
 #include "game/world/gamestate.h"
 #include "engine/text/textformatcondition.h"
@@ -155,12 +158,24 @@ void ReadSoundDefinitions()
     try
     {
         CReader Reader(new CTextLexer(CString(SOUND_DEFINITIONS)), CString(SESSION_NAME));
-        CSound::AccessInstance()->InitFromFile(&Reader);
+        // The samples lie in the game's sound folder, whichever player is installed.
+        CRZ5DirectSound::ReadDefinitions(&Reader, SSoundFolder());
     }
     catch (CFileException const& Exception)
     {
         Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
     }
+}
+
+// The player's own message types first, when there are any, then the shipped ones, which must be there.
+void ReadMessageTypes()
+{
+    CMessageHandler& Handler = CMessageHandler::AccessInstance();
+    if (CSystem::AccessInstance()->FileExists(CString(CMessageHandler::CUSTOM_TYPES_FILE)))
+    {
+        Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::CUSTOM_TYPES_FILE)), CString(SESSION_NAME)));
+    }
+    Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString(SESSION_NAME)));
 }
 
 void FingerprintData(CVersion& Version)
@@ -177,6 +192,7 @@ void ShutDown()
     // The game before the databases whose countries and provinces it holds.
     CCurrentGameState::UninitialiseInstance();
     CEventManager::UninitialiseInstance();
+    CMessageHandler::UninitialiseInstance();
     rules::UnloadDatabases();
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
@@ -304,6 +320,7 @@ public:
             FingerprintData(m_pApplication->AccessVersion());
             // The rule databases, read as rz5-sim reads them; a file that cannot be read ends the start.
             rules::LoadDatabases();
+            ReadMessageTypes();
             // The events name the rules: they are read after them.
             CEventManager::AccessInstance().ReadEvents();
             m_pApplication->Init();
@@ -456,7 +473,8 @@ private:
     int32_t m_nFrameLimit;
     bool m_bAskSettings;
     CSystem* m_pSystem = nullptr;
-    CSystemSettings m_Settings;
+    // The player's settings: the system's and the game's own keys of the same file.
+    CSettings& m_Settings = CSettings::AccessInstance();
     std::unique_ptr<CApplication> m_pApplication;
     CFirstRunIdler* m_pIdler = nullptr;
     bool m_bWindowOpen = false;

@@ -48,11 +48,11 @@ SLineRow const NUMERIC_LINES[] = {
     { "diplomats = 1", "SRN", 0, "Diplomats: gain 1.\n" },
     { "loan_size = 500", "SRN", 0, "Loans are now taken at 500 ducats.\n" },
     { "loan_size = -5", "SRN", 0, "Loans are now taken at -5 ducats.\n" },
-    { "base_tax = -2", "SRN", 26, "PROV26: base tax, lose -2.\n" },
-    { "citysize = 500", "SRN", 26, "PROV26: population, gain 500.\n" },
-    { "native_size = 3", "SRN", 26, "PROV26: natives, gain 300.00.\n" },
-    { "native_ferocity = 1", "SRN", 26, "PROV26: native ferocity, gain 1.\n" },
-    { "native_hostileness = -1", "SRN", 26, "PROV26: native hostility, lose -1.\n" },
+    { "base_tax = -2", "SRN", 26, "Serrance: base tax, lose -2.\n" },
+    { "citysize = 500", "SRN", 26, "Serrance: population, gain 500.\n" },
+    { "native_size = 3", "SRN", 26, "Serrance: natives, gain 300.00.\n" },
+    { "native_ferocity = 1", "SRN", 26, "Serrance: native ferocity, gain 1.\n" },
+    { "native_hostileness = -1", "SRN", 26, "Serrance: native hostility, lose -1.\n" },
 };
 
 TEST_F(sample_world_effects, numeric_effects_describe_themselves_in_their_standard_lines)
@@ -69,7 +69,7 @@ TEST_F(sample_world_effects, province_manpower_is_described_in_men_of_the_provin
     CFixedPoint const factor = pPROV26->GetManpowerBaseFactor();
     CFixedPoint const men = CFixedPoint(2) * factor;
     std::string const expected =
-        "PROV26: manpower, gain " + support::TextOf(effect::MenText(men)) + " men.\n";
+        "Serrance: manpower, gain " + support::TextOf(effect::MenText(men)) + " men.\n";
     EXPECT_EQ(Describe("change_manpower = 2", "SRN", 26), expected);
     EXPECT_EQ(support::TextOf(effect::MenText(CFixedPoint(12.5))), "12,500");
     EXPECT_EQ(support::TextOf(effect::MenText(CFixedPoint(1234.567))), "1,234,567");
@@ -78,33 +78,33 @@ TEST_F(sample_world_effects, province_manpower_is_described_in_men_of_the_provin
 
 // The effects that name objects; names that the localisation lacks show as their keys.
 SLineRow const NAMED_LINES[] = {
-    { "religion = embrite", "SRN", 0, "The state religion becomes embrite.\n" },
-    { "religion = embrite", "SRN", 26, "PROV26 turns to embrite.\n" },
-    { "enable_religion = kindled", "SRN", 0, "kindled may now be chosen.\n" },
-    { "primary_culture = harnic", "SRN", 0, "The primary culture becomes harnic.\n" },
-    { "add_accepted_culture = harnic", "SRN", 0, "harnic becomes an accepted culture.\n" },
-    { "remove_accepted_culture = brevish", "SRN", 0, "brevish is no longer an accepted culture.\n" },
-    { "add_idea = steady_hand", "SRN", 0, "The national idea steady_hand is adopted.\n" },
-    { "remove_idea = steady_hand", "SRN", 0, "The national idea steady_hand is given up.\n" },
-    { "government = burgher_republic", "SRN", 0, "The government becomes burgher_republic.\n" },
-    { "technology_group = northmarch", "SRN", 0, "The technology group becomes northmarch.\n" },
+    { "religion = embrite", "SRN", 0, "The state religion becomes Embrite.\n" },
+    { "religion = embrite", "SRN", 26, "Serrance turns to Embrite.\n" },
+    { "enable_religion = kindled", "SRN", 0, "Kindled may now be chosen.\n" },
+    { "primary_culture = harnic", "SRN", 0, "The primary culture becomes Harnic.\n" },
+    { "add_accepted_culture = harnic", "SRN", 0, "Harnic becomes an accepted culture.\n" },
+    { "remove_accepted_culture = brevish", "SRN", 0, "Brevish is no longer an accepted culture.\n" },
+    { "add_idea = steady_hand", "SRN", 0, "The national idea Steady Hand is adopted.\n" },
+    { "remove_idea = steady_hand", "SRN", 0, "The national idea Steady Hand is given up.\n" },
+    { "government = burgher_republic", "SRN", 0, "The government becomes Burgher Republic.\n" },
+    { "technology_group = northmarch", "SRN", 0, "The technology group becomes Northmarch.\n" },
     { "change_tag = CRV", "SRN", 0, "The country becomes Corvalle.\n" },
-    { "capital = 27", "SRN", 0, "The capital moves to PROV27.\n" },
-    { "crown_estates = -2", "SRN", 0, "Policy: 2 steps towards crown_estates_left (gain).\n" },
-    { "crown_estates = 0", "SRN", 0, "Policy: 0 steps towards crown_estates_right (gain).\n" },
-    { "add_core = 27", "SRN", 0, "A core in PROV27 is gained.\n" },
-    { "add_core = this", "SRN", 26, "A core in PROV26 is gained.\n" },
-    { "add_core = emperor", "SRN", 26, "The emperor gains a core in PROV26.\n" },
-    { "remove_core = 27", "SRN", 0, "The core in PROV27 is lost.\n" },
-    { "culture = harnic", "SRN", 26, "PROV26 takes the harnic culture.\n" },
-    { "add_building = temple", "SRN", 26, "PROV26 gains a temple.\n" },
-    { "remove_building = temple", "SRN", 26, "PROV26 loses its temple.\n" },
-    { "trade_goods = furs", "SRN", 26, "PROV26 now produces furs.\n" },
-    { "cot = yes", "SRN", 26, "PROV26: centre of trade, gain.\n" },
-    { "cot = no", "SRN", 26, "PROV26: centre of trade, lose.\n" },
-    { "discover = yes", "SRN", 26, "PROV26: knowledge of the province, gain.\n" },
-    { "change_controller = CRV", "SRN", 26, "PROV26 passes to the control of Corvalle.\n" },
-    { "create_native = 2", "SRN", 26, "The natives of PROV26 rise (strength 2).\n" },
+    { "capital = 27", "SRN", 0, "The capital moves to Brevaux.\n" },
+    { "crown_estates = -2", "SRN", 0, "Policy: 2 steps towards Crown (gain).\n" },
+    { "crown_estates = 0", "SRN", 0, "Policy: 0 steps towards Estates (gain).\n" },
+    { "add_core = 27", "SRN", 0, "A core in Brevaux is gained.\n" },
+    { "add_core = this", "SRN", 26, "A core in Serrance is gained.\n" },
+    { "add_core = emperor", "SRN", 26, "The emperor gains a core in Serrance.\n" },
+    { "remove_core = 27", "SRN", 0, "The core in Brevaux is lost.\n" },
+    { "culture = harnic", "SRN", 26, "Serrance takes the Harnic culture.\n" },
+    { "add_building = temple", "SRN", 26, "Serrance gains a Temple.\n" },
+    { "remove_building = temple", "SRN", 26, "Serrance loses its Temple.\n" },
+    { "trade_goods = furs", "SRN", 26, "Serrance now produces Furs.\n" },
+    { "cot = yes", "SRN", 26, "Serrance: centre of trade, gain.\n" },
+    { "cot = no", "SRN", 26, "Serrance: centre of trade, lose.\n" },
+    { "discover = yes", "SRN", 26, "Serrance: knowledge of the province, gain.\n" },
+    { "change_controller = CRV", "SRN", 26, "Serrance passes to the control of Corvalle.\n" },
+    { "create_native = 2", "SRN", 26, "The natives of Serrance rise (strength 2).\n" },
     { "set_country_flag = done clr_country_flag = done set_province_flag = x clr_province_flag = x", "SRN", 26, "" },
     // Unknown names describe nothing.
     { "religion = nowhere add_building = nothing trade_goods = nothing", "SRN", 26, "" },
@@ -120,13 +120,13 @@ TEST_F(sample_world_effects, country_and_province_effects_describe_what_they_cha
 
 // The siege's line grades the steps; the province must be under siege.
 SLineRow const SIEGE_LINES[] = {
-    { "change_siege = 3", "SRN", 26, "The siege of PROV26 advances greatly.\n" },
-    { "change_siege = 2", "SRN", 26, "The siege of PROV26 advances markedly.\n" },
-    { "change_siege = 1", "SRN", 26, "The siege of PROV26 advances a little.\n" },
-    { "change_siege = -1", "SRN", 26, "The siege of PROV26 advances a little.\n" },
+    { "change_siege = 3", "SRN", 26, "The siege of Serrance advances greatly.\n" },
+    { "change_siege = 2", "SRN", 26, "The siege of Serrance advances markedly.\n" },
+    { "change_siege = 1", "SRN", 26, "The siege of Serrance advances a little.\n" },
+    { "change_siege = -1", "SRN", 26, "The siege of Serrance advances a little.\n" },
     // Four steps or more set no grade: the text shows its unset token.
-    { "change_siege = 4", "SRN", 26, "The siege of PROV26 advances NO_TEXT_FOR_KEY SIZE.\n" },
-    { "change_siege = 9", "SRN", 26, "The siege of PROV26 advances NO_TEXT_FOR_KEY SIZE.\n" },
+    { "change_siege = 4", "SRN", 26, "The siege of Serrance advances NO_TEXT_FOR_KEY SIZE.\n" },
+    { "change_siege = 9", "SRN", 26, "The siege of Serrance advances NO_TEXT_FOR_KEY SIZE.\n" },
     // Another province is not under siege.
     { "change_siege = 3", "SRN", 27, "" },
 };
@@ -151,11 +151,11 @@ TEST_F(sample_world_effects, create_revolt_describes_the_size_it_would_raise)
         char const* m_Statement;
         char const* m_Line;
     } const rows[] = {
-        { 2.5, "create_revolt = 1", "Rebels rise in PROV26 (2 regiments).\n" },
-        { 2.5, "create_revolt = 3", "Rebels rise in PROV26 (7 regiments).\n" },
-        { 0.5, "create_revolt = 1", "Rebels rise in PROV26 (0 regiments).\n" },
-        { 2.5, "create_revolt = -2", "Rebels rise in PROV26 (-5 regiments).\n" },
-        { 2.5, "create_revolt = 2147483", "Rebels rise in PROV26 (0 regiments).\n" },
+        { 2.5, "create_revolt = 1", "Rebels rise in Serrance (2 regiments).\n" },
+        { 2.5, "create_revolt = 3", "Rebels rise in Serrance (7 regiments).\n" },
+        { 0.5, "create_revolt = 1", "Rebels rise in Serrance (0 regiments).\n" },
+        { 2.5, "create_revolt = -2", "Rebels rise in Serrance (-5 regiments).\n" },
+        { 2.5, "create_revolt = 2147483", "Rebels rise in Serrance (0 regiments).\n" },
     };
     for (SRevoltLine const& row : rows)
     {
@@ -164,7 +164,7 @@ TEST_F(sample_world_effects, create_revolt_describes_the_size_it_would_raise)
     }
     // The size is taken again from the province as it is when described.
     Province(26)->SetManpower(CFixedPoint(6), false);
-    EXPECT_EQ(Describe("create_revolt = 1", "SRN", 26), "Rebels rise in PROV26 (6 regiments).\n");
+    EXPECT_EQ(Describe("create_revolt = 1", "SRN", 26), "Rebels rise in Serrance (6 regiments).\n");
 }
 
 TEST_F(sample_world_effects, technology_investments_name_their_table)
@@ -181,10 +181,10 @@ TEST_F(sample_world_effects, unit_effects_name_the_country_s_type_and_the_place)
     CCountry const* const pSerrane = Country("SRN");
     CSubUnitDefinition const* const pFoot = pSerrane->GetSubunitTypePreferred(SUBUNIT_INFANTRY);
     ASSERT_TRUE(pFoot->IsValid());
-    EXPECT_EQ(Describe("infantry = 26", "SRN"), "A new " + support::TextOf(pFoot->GetName()) + " stands in PROV26.\n");
+    EXPECT_EQ(Describe("infantry = 26", "SRN"), "A new " + support::TextOf(pFoot->GetName()) + " stands in Serrance.\n");
     // With `this`, the place is the province of the scope where the block started.
     EXPECT_EQ(Describe("SRN = { infantry = this }", "SRN", 27),
-              "(Serrane): A new " + support::TextOf(pFoot->GetName()) + " stands in PROV27.\n");
+              "(Serrane): A new " + support::TextOf(pFoot->GetName()) + " stands in Brevaux.\n");
 }
 
 TEST_F(sample_world_effects, modifier_effects_describe_the_modifier_and_its_length)
@@ -196,7 +196,7 @@ TEST_F(sample_world_effects, modifier_effects_describe_the_modifier_and_its_leng
     EXPECT_EQ(Describe("add_country_modifier = { name = agitated duration = 30 }", "SRN"),
               "Serrane gets '" + what + "' for 30 days: " + effect + "\n");
     EXPECT_EQ(Describe("add_province_modifier = { name = agitated }", "SRN", 26),
-              "PROV26 gets '" + what + "' for 0 days: " + effect + "\n");
+              "Serrance gets '" + what + "' for 0 days: " + effect + "\n");
     EXPECT_EQ(Describe("add_province_modifier = { name = no_such duration = 30 }", "SRN", 26), "");
 }
 
@@ -208,7 +208,7 @@ TEST_F(sample_world_effects, a_block_joins_its_lines_and_a_scope_switch_heads_th
     // A switch whose children say nothing says nothing, header included.
     EXPECT_EQ(Describe("CRV = { set_country_flag = done }", "SRN"), "");
     // A province switch has no country, so no header.
-    EXPECT_EQ(Describe("27 = { base_tax = 1 }", "SRN"), "PROV27: base tax, gain 1.\n");
+    EXPECT_EQ(Describe("27 = { base_tax = 1 }", "SRN"), "Brevaux: base tax, gain 1.\n");
     // owner of the province, with its header; the scope where the block started is the parent.
     EXPECT_EQ(Describe("owner = { prestige = 0.1 }", nullptr, 20), "(Corvalle): Prestige: gain 10.00.\n");
 }

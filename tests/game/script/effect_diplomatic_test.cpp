@@ -109,9 +109,9 @@ TEST_F(sample_world_effects, effects_between_countries_describe_both_sides)
     EXPECT_EQ(Describe("add_casus_belli = emperor", "SRN"), "Harnwald gains a casus belli against Serrane.\n");
     EXPECT_EQ(Describe("relation = { who = CRV value = -50 }", "SRN"), "Relations of Corvalle with Serrane: -50.\n");
     EXPECT_EQ(Describe("inherit = CRV", "SRN"), "Corvalle is inherited.\n");
-    EXPECT_EQ(Describe("secede_province = CRV", "SRN", 27), "PROV27 passes to Corvalle.\n");
-    EXPECT_EQ(Describe("hre = yes", "SRN", 27), "PROV27 joins the empire.\n");
-    EXPECT_EQ(Describe("hre = no", "SRN", 27), "PROV27 leaves the empire.\n");
+    EXPECT_EQ(Describe("secede_province = CRV", "SRN", 27), "Brevaux passes to Corvalle.\n");
+    EXPECT_EQ(Describe("hre = yes", "SRN", 27), "Brevaux joins the empire.\n");
+    EXPECT_EQ(Describe("hre = no", "SRN", 27), "Brevaux leaves the empire.\n");
     EXPECT_EQ(Describe("elector = yes", "SRN"), "The country becomes an elector of the empire.\n");
     EXPECT_EQ(Describe("elector = no", "SRN"), "The country is no longer an elector of the empire.\n");
 }

@@ -525,7 +525,7 @@ TEST_F(sample_world_court, the_description_of_a_removal_names_the_advisor_it_wou
     pSerrane->ReturnCourtToPools();
     Seat("chronicler");
     Seat("coin_warden");
-    EXPECT_EQ(Describe("remove_advisor = coin_warden", "SRN"), "The coin_warden coin_warden leaves the court.\n");
+    EXPECT_EQ(Describe("remove_advisor = coin_warden", "SRN"), "The Coin Warden Coin Warden leaves the court.\n");
     EXPECT_EQ(pSerrane->GetCourt().GetCount(), 2);
 }
 

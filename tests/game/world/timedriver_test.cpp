@@ -464,7 +464,7 @@ TEST_F(province_with_natives, AUnitMissingFromItsOwnersListIsLoggedAndStillDelet
     m_pGame->DeleteUnit(pArmy);
     EXPECT_EQ(1, log.Count(KorvenhaldError.GetKey(), "pUnit->GetCountry().GetCountry().GetUnits().Contains(pUnit) != true"));
     EXPECT_EQ(1, log.Count(KorvenhaldError.GetKey(), "pUnit->GetCountry(): Serrane (2) "));
-    EXPECT_EQ(1, log.Count(KorvenhaldError.GetKey(), "pUnit->IsArmy(): 1   pUnit->GetLocation(): PROV1"));
+    EXPECT_EQ(1, log.Count(KorvenhaldError.GetKey(), "pUnit->IsArmy(): 1   pUnit->GetLocation(): Frostvik"));
     EXPECT_EQ(1, log.Count(KorvenhaldError.GetKey(), "pUnit->GetNumSubUnits(): 0"));
     EXPECT_TRUE(m_pProvince->GetUnits().IsEmpty());
 }
