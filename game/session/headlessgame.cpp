@@ -236,6 +236,9 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     pGameState->Initialise();
     pGameState->ClearHumans();
     pGameState->SetAIDecisions(_bOpponentDecisions);
+    // Every game starts at the normal difficulty on every machine, whatever an earlier game in this process chose;
+    // the set-up's command changes it for all of them.
+    CSetDifficulty(CSetDifficulty::NORMAL).Execute();
     ESessionBasicType const role = network.m_eRole == SHeadlessNetwork::ROLE_HOST   ? SESSION_BASIC_HOST
                                    : network.m_eRole == SHeadlessNetwork::ROLE_JOIN ? SESSION_BASIC_CLIENT
                                                                                     : SESSION_BASIC_LOCAL;

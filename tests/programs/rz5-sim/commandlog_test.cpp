@@ -224,7 +224,9 @@ TEST_F(command_log, EntriesKeepTheirDaysAndOrderAndAReplayPostsEachOnItsDay)
     EXPECT_TRUE(first < second);
     EXPECT_EQ(dynamic_cast<CSetDifficulty const&>(*log.m_Entries[1].m_pCommand).GetDifficulty(), 3);
 
+    // A new game in the same process starts at the normal difficulty, not at the last game's.
     NewGame();
+    EXPECT_EQ(CSetDifficulty::GetCurrent(), CSetDifficulty::NORMAL);
     commandlog::CReplay replay(*m_pHeadless, log);
     m_pHeadless->RunDays(2);
     EXPECT_EQ(replay.GetPosted(), 1);
