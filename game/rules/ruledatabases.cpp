@@ -130,12 +130,6 @@ void LoadTechnologyLevels()
 // Row 11
 void LoadCountries()
 {
-    SCommonFolders const& folders = GetCommonFolders();
-    CCountryDataBase::SFolders countryFolders;
-    countryFolders.m_GameCommon = folders.m_GameCommon;
-    countryFolders.m_ModCommon = folders.m_ModCommon;
-    countryFolders.m_eModAction = static_cast<CCountryDataBase::EModAction>(folders.m_eModAction);
-    CCountryDataBase::SetFolders(countryFolders);
     CCountryDataBase* const pCountries = CCountryDataBase::AccessInstance();
     {
         std::unique_ptr<CReader> pReader = OpenCommonFile(CString(COUNTRIES_FILE));

@@ -328,6 +328,11 @@ int main(int argc, char** argv)
         return Refuse(problem);
     }
     program::StartServices(LOCAL_MACHINE_ID);
+    if (!program::StartDataFolders(CString(options.m_ModName.c_str())))
+    {
+        std::fprintf(stderr, "%s: the mod \"%s\" could not be loaded (see logs/system_error.log); running without it\n",
+                     PROGRAM_NAME, options.m_ModName.c_str());
+    }
     program::LoadLocalisation(CString(LANGUAGE));
     int result = 0;
     CString dataProblem;

@@ -44,11 +44,13 @@ struct SSimulatorOptions
     bool m_bAI = false;
     // --checkpoint-every N: every N days the game is saved, cleared and loaded back in the process. 0: never.
     int32_t m_nCheckpointEvery = 0;
+    // --mod NAME: the mod of the data folder's "mod" folder to load ("mod/NAME.mod"); empty: none.
+    std::string m_ModName;
 };
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
-// "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value) and "--checkpoint-every N"; --join
+// "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value), "--checkpoint-every N" and "--mod NAME"; --join
 // excludes --load, --commands, the recording and --checkpoint-every;
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked

@@ -7,6 +7,7 @@
 
 #include "engine/data/id.h"
 #include "engine/data/lexer.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
@@ -121,6 +122,22 @@ void program::StartServices(int32_t machineId)
     InitOrders();
 }
 
+bool program::StartDataFolders(CString const& modName)
+{
+    CDirectorySettings::Init();
+    if (modName.IsEmpty())
+    {
+        return true;
+    }
+    if (!CDirectorySettings::AccessInstance()->LoadMod(modName))
+    {
+        Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "\tFailed to load mod: " << modName << std::endl;
+        return false;
+    }
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "\tMod: " << modName << std::endl;
+    return true;
+}
+
 bool program::LoadLocalisation(CString const& language)
 {
     if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, LanguageOf(language)))
@@ -149,6 +166,7 @@ void program::StopServices()
     DeInitOrders();
     CReferenceObject::TotalCleanup();
     CLexer::DestroyTokens();
+    CDirectorySettings::Deinit();
     Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Shut down" << std::endl;
     CStandardLogs::Close();
     CloseDebugLog();

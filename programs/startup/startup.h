@@ -16,6 +16,10 @@ extern char const LOG_FOLDER[];
 // identity registries for the machine and registers one prototype of every
 // command. Nothing is read from the data folder but the log folder's place.
 void StartServices(int32_t machineId);
+// Makes the data folders' settings and loads the mod of that name, unless
+// it is empty; logs the outcome. False when a named mod could not be loaded:
+// the game then reads its own folders only.
+bool StartDataFolders(CString const& modName);
 // Builds the localisation database from the tables of the localisation
 // folder in the language the settings name ("l_english" ...; English for
 // any other); false, logged, when there is no table.
@@ -26,6 +30,6 @@ bool LoadLocalisation(CString const& language);
 int32_t GetGameErrorLines();
 std::string GetDebugLogPath();
 // Releases, in this order, the localisation, the command prototypes, the
-// identities, the keyword tokens, the logs and the platform system.
+// identities, the keyword tokens, the data folders' settings, the logs and the platform system.
 void StopServices();
 } // namespace program
