@@ -530,7 +530,7 @@ namespace history
 void LoadHistory()
 {
     CHistoryDataBase::AccessInstance()->LoadDatabase();
-    Log(__FILE__, __LINE__, GameSetup.GetKey()) << "HistoryDatabase Initialized";
+    Log(__FILE__, __LINE__, GameSetup.GetKey()) << "History Initialized" << std::endl;
 }
 
 void InstallHooks()

@@ -1,13 +1,17 @@
 // The programs' shared start-up and shutdown.
 #include "programs/startup/startup.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 
+#include "engine/data/blob.h"
 #include "engine/data/id.h"
 #include "engine/data/lexer.h"
 #include "engine/system/directorysettings.h"
+#include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
@@ -20,7 +24,6 @@
 namespace
 {
 char const DEBUG_LOG[] = "logs\\debug.log";
-char const LOCALISATION_FOLDER[] = "localisation";
 
 // The interface language of the settings as a column of the localisation tables.
 int LanguageOf(CString const& Language)
@@ -47,6 +50,17 @@ int LanguageOf(CString const& Language)
         }
     }
     return STextFormatCondition::ENGLISH;
+}
+
+bool CanListFolder(CString const& folder)
+{
+    DIR* const pFolder = opendir_fixed(folder.GetCharPtr());
+    if (pFolder == nullptr)
+    {
+        return false;
+    }
+    closedir(pFolder);
+    return true;
 }
 
 // The debug output (every log category without a file of its own) goes to
@@ -138,14 +152,73 @@ bool program::StartDataFolders(CString const& modName)
     return true;
 }
 
-bool program::LoadLocalisation(CString const& language)
+bool program::LoadLocalisation(CString const& language, CString& fileProblem)
 {
-    if (!CTextDatabase::InitFromFolder(LOCALISATION_FOLDER, LanguageOf(language)))
+    fileProblem = CString();
+    auto const start = std::chrono::steady_clock::now();
+    CDirectorySettings const& folders = CDirectorySettings::Current();
+    int32_t const action = folders.GetModAction(CDirectorySettings::LOCALISATION);
+    CString const gameFolder = folders.GetOriginalDirectory(CDirectorySettings::LOCALISATION);
+    CString const modFolder = folders.GetModDirectory(CDirectorySettings::LOCALISATION);
+    CArray<CString> modNames;
+    if (action != CDirectorySettings::MOD_NONE && CanListFolder(modFolder))
+    {
+        Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Collecting files (GAME_NOTHING)" << std::endl;
+        modNames = CTextDatabase::ListTableNames(modFolder);
+    }
+    CArray<CString> gameNames;
+    if (action != CDirectorySettings::MOD_REPLACE && CanListFolder(gameFolder))
+    {
+        Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Collecting files (GAME_REPLACE)" << std::endl;
+        for (CString const& name : CTextDatabase::ListTableNames(gameFolder))
+        {
+            // A table of the mod takes the place of the game's of exactly the same name.
+            if (std::find(modNames.begin(), modNames.end(), name) == modNames.end())
+            {
+                gameNames.push_back(name);
+            }
+        }
+    }
+    CArray<CString> paths;
+    for (CString const& name : gameNames)
+    {
+        paths.push_back(gameFolder + "/" + name);
+    }
+    for (CString const& name : modNames)
+    {
+        paths.push_back(modFolder + "/" + name);
+    }
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Blobing files" << std::endl;
+    CBlob blob;
+    try
+    {
+        CTextDatabase::JoinTableFiles(paths, blob);
+    }
+    catch (CFileException const& exception)
+    {
+        fileProblem = CString("File exception: ") + exception.GetInfo();
+        Log(__FILE__, __LINE__, LOG_KEY_ERROR) << fileProblem << std::endl;
+        return false;
+    }
+    // The blob holds at least its closing zero byte.
+    if (blob.GetSize() <= 1)
     {
         Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "No localisation tables found." << std::endl;
         return false;
     }
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Init Text Database" << std::endl;
+    CTextDatabase::InitFromBlob(blob, LanguageOf(language));
+    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Text Database Done" << std::endl;
+    std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
+    Log(__FILE__, __LINE__, LOG_KEY_TIMING) << "Loading text.csv took " << seconds.count() << " seconds..." << std::endl;
+    Log(__FILE__, __LINE__, LOG_KEY_MEMORY) << "text.csv takes 0KB memory." << std::endl;
     return true;
+}
+
+bool program::LoadLocalisation(CString const& language)
+{
+    CString fileProblem;
+    return LoadLocalisation(language, fileProblem);
 }
 
 int32_t program::GetGameErrorLines()

@@ -20,9 +20,14 @@ void StartServices(int32_t machineId);
 // it is empty; logs the outcome. False when a named mod could not be loaded:
 // the game then reads its own folders only.
 bool StartDataFolders(CString const& modName);
-// Builds the localisation database from the tables of the localisation
-// folder in the language the settings name ("l_english" ...; English for
-// any other); false, logged, when there is no table.
+// Builds the localisation database in the language the settings name
+// ("l_english" ...; English for any other) from the tables of the
+// localisation folders: under a mod that replaces the folder the mod's only;
+// under one that extends it the game's first, less those of exactly the name
+// of one of the mod's, then the mod's. False, logged, when there is no
+// table, or when a table cannot be read (then fileProblem holds the text to
+// show the user; empty otherwise).
+bool LoadLocalisation(CString const& language, CString& fileProblem);
 bool LoadLocalisation(CString const& language);
 // The lines logged in the game's error category since the services started:
 // mistakes found in the data, among others. They go to the debug log, the

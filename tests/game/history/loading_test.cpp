@@ -137,6 +137,6 @@ TEST_F(history_loading, the_rule_loading_reads_the_history_last_once_the_map_is_
         }
     }
     ASSERT_FALSE(initialized.empty());
-    EXPECT_EQ(initialized.back().rfind("HistoryDatabase Initialized", 0), 0u);
+    EXPECT_EQ(initialized.back().rfind("History Initialized", 0), 0u);
     EXPECT_EQ(Problems(log), std::vector<std::string>());
 }
