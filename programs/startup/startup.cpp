@@ -15,15 +15,19 @@
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
+#include "engine/text/internationalizedtext.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
+#include "port/platform/window.h"
 
 namespace
 {
 char const DEBUG_LOG[] = "logs\\debug.log";
+// The localisation keys of the message boxes' button titles: this prefix and the button's key ("ok", "yes" ...).
+char const BUTTON_TITLE_PREFIX[] = "MESSAGEBOX_BUTTON_";
 
 // The interface language of the settings as a column of the localisation tables.
 int LanguageOf(CString const& Language)
@@ -209,6 +213,19 @@ bool program::LoadLocalisation(CString const& language, CString& fileProblem)
     Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Init Text Database" << std::endl;
     CTextDatabase::InitFromBlob(blob, LanguageOf(language));
     Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Text Database Done" << std::endl;
+    // The message boxes' buttons show their titles in the game's language from now on.
+    int const textLanguage = LanguageOf(language);
+    SetMessageBoxButtonTitles([textLanguage](std::string const& key) {
+        CTextDatabase* const pTexts = CTextDatabase::AccessInstance();
+        CString const textKey(CString(BUTTON_TITLE_PREFIX) + CString(key.c_str()));
+        if (!pTexts->GetFormat(textKey))
+        {
+            return std::string();
+        }
+        STextFormatCondition condition;
+        condition.m_Language = static_cast<STextFormatCondition::ELanguage>(textLanguage);
+        return CCreateText(__FILE__, __LINE__)(textKey.GetCharPtr()).GetString(condition).GetString();
+    });
     std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
     Log(__FILE__, __LINE__, LOG_KEY_TIMING) << "Loading text.csv took " << seconds.count() << " seconds..." << std::endl;
     Log(__FILE__, __LINE__, LOG_KEY_MEMORY) << "text.csv takes 0KB memory." << std::endl;
@@ -235,6 +252,7 @@ std::string program::GetDebugLogPath()
 
 void program::StopServices()
 {
+    SetMessageBoxButtonTitles(nullptr);
     CTextDatabase::SetInstance(nullptr);
     DeInitOrders();
     CReferenceObject::TotalCleanup();

@@ -3,12 +3,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
+#include "port/platform/backend.h"
+#include "port/platform/headlessbackend.h"
+#include "port/platform/window.h"
 #include "programs/startup/startup.h"
 #include "support/logrecorder.h"
 #include "support/scratchfolder.h"
@@ -98,4 +102,25 @@ TEST_F(localisation_tables, NoTableAtAllIsAFailureWithNothingToShowButTheMissing
         EXPECT_FALSE(program::LoadLocalisation(CString("l_english"), problem)) << action;
         EXPECT_TRUE(problem.IsEmpty()) << action;
     }
+}
+
+TEST_F(localisation_tables, MessageBoxButtonsShowTheirTitlesOnceTheTablesAreRead)
+{
+    UseHeadlessBackend(true);
+    std::vector<std::string> shown;
+    AccessPlatformBackend().SetMessageBoxResponder([&shown](SMessageBox const& box) {
+        shown = box.Buttons;
+        return 0;
+    });
+    SetMessageBoxButtonTitles(nullptr);
+    MessageBoxA(nullptr, "text", "caption", MB_YESNOCANCEL);
+    EXPECT_EQ(shown, (std::vector<std::string>{"yes", "no", "cancel"}));
+    support::WriteWholeFile(m_Root / "localisation/buttons.csv",
+                            "MESSAGEBOX_BUTTON_yes;Yes;\nMESSAGEBOX_BUTTON_cancel;Cancel;\n");
+    ASSERT_TRUE(program::LoadLocalisation(CString("l_english")));
+    MessageBoxA(nullptr, "text", "caption", MB_YESNOCANCEL);
+    // A key without a text keeps its key.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Yes", "no", "Cancel"}));
+    SetMessageBoxButtonTitles(nullptr);
+    SetPlatformBackend(nullptr);
 }
