@@ -43,6 +43,7 @@
 #include "port/platform/window.h"
 #include "shell/desktop/gamewindow.h"
 #include "shell/desktop/mixersound.h"
+#include "shell/desktop/paths.h"
 #include "shell/desktop/sdlbackend.h"
 #include "shell/desktop/settingsdialog.h"
 #include "shell/desktop/shellapplication.h"
@@ -285,6 +286,9 @@ public:
             }
             m_Settings.LoadSettings(false);
             program::StartDataFolders(CString(gUsedMod));
+            // Saves, autosaves and screenshots go to the user's folder, never the data folder.
+            program::SetUserFolder(Mvask::userDataPath());
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Save folder: " << program::GetSaveFolder() << std::endl;
             Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Rz5 Version " << __DATE__ << " : " << __TIME__ << std::endl;
             CString localisationProblem;
             if (!program::LoadLocalisation(m_Settings.GetGUISettings().GetLanguage(), localisationProblem))
@@ -353,7 +357,15 @@ public:
         {
             int32_t const nFrames = m_pIdler != nullptr ? m_pIdler->GetFrames() : 0;
             m_pApplication->PostRun();
-            m_Settings.SaveSettings();
+            try
+            {
+                m_Settings.SaveSettings();
+            }
+            catch (CFileException const& Exception)
+            {
+                // A data folder that cannot be written to still runs the game: its settings are not kept.
+                std::fprintf(stderr, "The settings could not be written: %s\n", Exception.GetInfo().GetCharPtr());
+            }
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
                         m_pApplication->AccessVersion().GetDisplay().GetCharPtr(), nFrames,
                         m_bWindowOpen ? "in a window" : "headless", GetDataFolder().c_str());

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <ostream>
 
@@ -26,6 +28,8 @@
 namespace
 {
 char const DEBUG_LOG[] = "logs\\debug.log";
+// The user folder's subfolder of the files the game writes.
+char const SAVE_FOLDER[] = "saves";
 // The localisation keys of the message boxes' button titles: this prefix and the button's key ("ok", "yes" ...).
 char const BUTTON_TITLE_PREFIX[] = "MESSAGEBOX_BUTTON_";
 
@@ -236,6 +240,43 @@ bool program::LoadLocalisation(CString const& language)
 {
     CString fileProblem;
     return LoadLocalisation(language, fileProblem);
+}
+
+namespace
+{
+std::string& AccessUserFolder()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void program::SetUserFolder(std::string const& folder)
+{
+    AccessUserFolder() = folder;
+}
+
+std::string program::GetSaveFolder()
+{
+    std::string const& user = AccessUserFolder();
+    if (user.empty())
+    {
+        return std::string();
+    }
+    std::filesystem::path folder = std::filesystem::path(user) / SAVE_FOLDER;
+    CString const mod = CDirectorySettings::Current().GetModFolderName();
+    if (!mod.IsEmpty())
+    {
+        // A loaded mod's name is a plain name of the mod folder: it stays inside.
+        folder /= mod.GetCharPtr();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error))
+    {
+        return std::string();
+    }
+    return folder.string() + "/";
 }
 
 int32_t program::GetGameErrorLines()

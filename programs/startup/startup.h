@@ -20,6 +20,12 @@ void StartServices(int32_t machineId);
 // it is empty; logs the outcome. False when a named mod could not be loaded:
 // the game then reads its own folders only.
 bool StartDataFolders(CString const& modName);
+// The folder where the program writes saves, autosaves and screenshots: the
+// user's save folder ("saves" of the user folder given, with a trailing
+// separator), and for a game with a mod a subfolder named for the mod. Made
+// when missing; empty when there is no user folder or it cannot be made.
+void SetUserFolder(std::string const& folder);
+std::string GetSaveFolder();
 // Builds the localisation database in the language the settings name
 // ("l_english" ...; English for any other) from the tables of the
 // localisation folders: under a mod that replaces the folder the mod's only;

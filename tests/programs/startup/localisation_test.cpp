@@ -124,3 +124,22 @@ TEST_F(localisation_tables, MessageBoxButtonsShowTheirTitlesOnceTheTablesAreRead
     SetMessageBoxButtonTitles(nullptr);
     SetPlatformBackend(nullptr);
 }
+
+TEST_F(localisation_tables, SavesGoToTheUsersFolderAndAModsIntoItsOwnSubfolder)
+{
+    program::SetUserFolder(std::string());
+    EXPECT_TRUE(program::GetSaveFolder().empty());
+    std::filesystem::path const user = m_Root / "user";
+    program::SetUserFolder(user.string());
+    EXPECT_EQ(program::GetSaveFolder(), (user / "saves").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(user / "saves"));
+    support::WriteWholeFile(m_Root / "mod/shores.mod", "name = \"Shores\" extend = common");
+    ASSERT_TRUE(CDirectorySettings::AccessInstance()->LoadMod(CString("shores")));
+    EXPECT_EQ(program::GetSaveFolder(), (user / "saves" / "shores").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(user / "saves" / "shores"));
+    // A user folder that cannot be made gives no save folder.
+    support::WriteWholeFile(m_Root / "plainfile", "x");
+    program::SetUserFolder((m_Root / "plainfile").string());
+    EXPECT_TRUE(program::GetSaveFolder().empty());
+    program::SetUserFolder(std::string());
+}
