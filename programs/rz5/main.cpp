@@ -73,7 +73,6 @@ constexpr int32_t VIDEO_MEMORY_WARNING_MEGS = 49;
 // The frames a run without a window shows, and the time each one takes at
 // least: about a second in all. With a window the run lasts until it is closed.
 constexpr int32_t HEADLESS_FRAMES = 60;
-constexpr int32_t SCREEN_BITS = 32;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
 
