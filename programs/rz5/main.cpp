@@ -59,16 +59,6 @@ char const NO_DATA_CAPTION[] = "Error";
 char const NO_DATA_TEXT[] =
     "The game can't find 'RZ5 Data Files' folder. Confirm that the game bundle is launched from correct folder.";
 char const TABLE_PROBLEM_CAPTION[] = "Error!";
-char const SHADER_CAPTION[] = "Error";
-char const SHADER_TEXT[] = "This game require PixelShader 2.0 or higher to run.";
-char const SHADER_LOG[] = "ERROR, this game require PixelShader 2.0 or higher to run.";
-char const MEMORY_CAPTION[] = "Warning";
-char const MEMORY_TEXT[] = "64MB of video memory is required to run this game!\n However the game will start but this "
-                           "may cause instability and reduced graphics preformance.";
-// Pixel shader versions are major * 256 + minor: 2.0 is 512.
-constexpr int32_t LOWEST_PIXEL_SHADER = 512;
-// Video memory of this many megabytes or less only warns.
-constexpr int32_t VIDEO_MEMORY_WARNING_MEGS = 49;
 
 // The frames a run without a window shows, and the time each one takes at
 // least: about a second in all. With a window the run lasts until it is closed.
@@ -470,33 +460,16 @@ private:
         return Steps;
     }
 
-    // The hardware the settings' probe found: no device or pixel shaders below
-    // 2.0 end the start (told in a message box); little video memory warns.
+    // The hardware the settings' probe found (nothing to check without a screen).
     bool CheckGraphicsHardware()
     {
-        CGraphicsSettings const& Graphics = m_Settings.GetGraphicsSettings();
         if (m_pProbe == nullptr)
         {
             return true;
         }
-        if (!Graphics.IsDeviceAvailable())
-        {
-            return false;
-        }
-        int32_t const nMemory = Graphics.GetVideoMemory();
-        if (nMemory <= VIDEO_MEMORY_WARNING_MEGS)
-        {
-            Log(__FILE__, __LINE__, KernelRelease.GetKey())
-                << "ERROR, 64MB of video memory is required, you have " << nMemory << "." << std::endl;
-            MessageBoxA(nullptr, MEMORY_TEXT, MEMORY_CAPTION, MB_OK);
-        }
-        if (Graphics.GetPixelShaderVersion() < LOWEST_PIXEL_SHADER)
-        {
-            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << SHADER_LOG << std::endl;
-            MessageBoxA(nullptr, SHADER_TEXT, SHADER_CAPTION, MB_OK);
-            return false;
-        }
-        return true;
+        CGraphicsSettings const& Graphics = m_Settings.GetGraphicsSettings();
+        return program::CheckGraphicsHardware(Graphics.IsDeviceAvailable(), Graphics.GetVideoMemory(),
+                                              Graphics.GetPixelShaderVersion());
     }
 
     void Present()

@@ -28,6 +28,17 @@
 namespace
 {
 char const DEBUG_LOG[] = "logs\\debug.log";
+// Start-up's texts about the graphics hardware.
+char const SHADER_CAPTION[] = "Error";
+char const SHADER_TEXT[] = "This game require PixelShader 2.0 or higher to run.";
+char const SHADER_LOG[] = "ERROR, this game require PixelShader 2.0 or higher to run.";
+char const MEMORY_CAPTION[] = "Warning";
+char const MEMORY_TEXT[] = "64MB of video memory is required to run this game!\n However the game will start but this "
+                           "may cause instability and reduced graphics preformance.";
+// Pixel shader versions are major * 256 + minor: 2.0 is 512.
+constexpr int32_t LOWEST_PIXEL_SHADER = 512;
+// Video memory of this many megabytes or less only warns.
+constexpr int32_t VIDEO_MEMORY_WARNING_MEGS = 49;
 // The user folder's subfolder of the files the game writes.
 char const SAVE_FOLDER[] = "saves";
 // The localisation keys of the message boxes' button titles: this prefix and the button's key ("ok", "yes" ...).
@@ -277,6 +288,28 @@ std::string program::GetSaveFolder()
         return std::string();
     }
     return folder.string() + "/";
+}
+
+bool program::CheckGraphicsHardware(bool deviceAvailable, int32_t videoMemoryMegs, int32_t pixelShaderVersion)
+{
+    if (!deviceAvailable)
+    {
+        return false;
+    }
+    if (videoMemoryMegs <= VIDEO_MEMORY_WARNING_MEGS)
+    {
+        // The threshold is below the 64 MB the text names: 50 MB and more pass quietly.
+        Log(__FILE__, __LINE__, KernelRelease.GetKey())
+            << "ERROR, 64MB of video memory is required, you have " << videoMemoryMegs << "." << std::endl;
+        MessageBoxA(nullptr, MEMORY_TEXT, MEMORY_CAPTION, MB_OK);
+    }
+    if (pixelShaderVersion < LOWEST_PIXEL_SHADER)
+    {
+        Log(__FILE__, __LINE__, KernelRelease.GetKey()) << SHADER_LOG << std::endl;
+        MessageBoxA(nullptr, SHADER_TEXT, SHADER_CAPTION, MB_OK);
+        return false;
+    }
+    return true;
 }
 
 int32_t program::GetGameErrorLines()

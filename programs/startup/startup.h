@@ -26,6 +26,11 @@ bool StartDataFolders(CString const& modName);
 // when missing; empty when there is no user folder or it cannot be made.
 void SetUserFolder(std::string const& folder);
 std::string GetSaveFolder();
+// What start-up asks of the graphics hardware the settings' probe found: no
+// device (the probe has told the user) or pixel shaders below 2.0 (version
+// major * 256 + minor below 512; logged and told in a message box) end the
+// start: false. Video memory of 49 MB or less only warns (logged, a box).
+bool CheckGraphicsHardware(bool deviceAvailable, int32_t videoMemoryMegs, int32_t pixelShaderVersion);
 // Builds the localisation database in the language the settings name
 // ("l_english" ...; English for any other) from the tables of the
 // localisation folders: under a mod that replaces the folder the mod's only;
