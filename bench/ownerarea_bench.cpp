@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -27,7 +28,7 @@ public:
     CGridWorld()
     {
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(new CTextDatabase());
         support::CMemoryReader reader("AAA = { } BBB = { } CCC = { } DDD = { } EEE = { } FFF = { } GGG = { } HHH = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);

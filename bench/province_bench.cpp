@@ -6,6 +6,7 @@
 
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
@@ -42,7 +43,7 @@ public:
         LoadRules<CBuildingDataBase>("common\\buildings.txt");
         LoadRules<CTradeGoodsDataBase>("common\\tradegoods.txt");
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);
         char const* const owners[] = { "SRN", "CRV", "HRN" };

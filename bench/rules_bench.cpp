@@ -1,6 +1,7 @@
 // Loading the rule databases: the whole common folder of the sample world in the game's order.
 #include <benchmark/benchmark.h>
 
+#include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
@@ -20,7 +21,7 @@ void BM_LoadCommonFolder(benchmark::State& state)
     CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
     // The set-up lines go nowhere: the reading is measured, not the log files.
     CLogger::SetInstance(new CNullLogger());
-    SetCommonFolders(SCommonFolders());
+    CDirectorySettings::Deinit();
     for (auto _ : state)
     {
         rules::LoadDatabases();

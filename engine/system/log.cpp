@@ -267,7 +267,15 @@ void CFileLogger::Log(int nCategory, CString const& File, int nLine, CString con
     // Logging reports no failure: a line the file refuses is lost.
     try
     {
-        m_pFile->WriteString(FormatLogLine(nCategory, File, nLine, Text));
+        CString Line = FormatLogLine(nCategory, File, nLine, Text);
+        // Every entry is a line of its own: one logged without its line end
+        // would run into the next.
+        std::string const& Written = Line.GetString();
+        if (Written.empty() || Written.back() != '\n')
+        {
+            Line += "\n";
+        }
+        m_pFile->WriteString(Line);
         m_pFile->Flush();
     }
     catch (CException const&)

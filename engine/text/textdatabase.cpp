@@ -162,10 +162,24 @@ void CTextDatabase::InitFromBlob(CBlob& blob, int language)
 
 int CTextDatabase::JoinTables(CString const& folder, CBlob& blob)
 {
-    CArray<CString> const names = ListTables(folder);
-    for (CString const& name : names)
+    CArray<CString> paths;
+    for (CString const& name : ListTables(folder))
     {
-        CDiscFile file(folder + FolderSeparator + name, false);
+        paths.push_back(folder + FolderSeparator + name);
+    }
+    return JoinTableFiles(paths, blob);
+}
+
+CArray<CString> CTextDatabase::ListTableNames(CString const& folder)
+{
+    return ListTables(folder);
+}
+
+int CTextDatabase::JoinTableFiles(CArray<CString> const& paths, CBlob& blob)
+{
+    for (CString const& path : paths)
+    {
+        CDiscFile file(path, false);
         CBlob table;
         file.ReadData(table);
         blob.Append(table);
@@ -176,7 +190,7 @@ int CTextDatabase::JoinTables(CString const& folder, CBlob& blob)
         }
     }
     blob.Append(static_cast<unsigned char>(0));
-    return static_cast<int>(names.size());
+    return static_cast<int>(paths.size());
 }
 
 bool CTextDatabase::InitFromFolder(CString const& folder, int language)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/array.h"
 #include "engine/core/hashtable.h"
 #include "engine/core/text.h"
 #include "engine/text/internationalizedtext.h"
@@ -45,6 +46,11 @@ public:
     // the blob, each table ending with a line end and the whole with a zero byte. Returns the number of tables;
     // raises CFileException for a table that cannot be read.
     static int JoinTables(CString const& folder, CBlob& blob);
+    // The names of the folder's tables (regular files whose name contains ".csv"), in byte order; none for a
+    // folder that cannot be opened.
+    static CArray<CString> ListTableNames(CString const& folder);
+    // Joins the tables at the paths, in their order, as JoinTables does.
+    static int JoinTableFiles(CArray<CString> const& paths, CBlob& blob);
     // Joins the folder's tables and builds the instance from them for the language; false (and the instance
     // unchanged) when the folder holds no table.
     static bool InitFromFolder(CString const& folder, int language);

@@ -7,6 +7,7 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/data/token.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
@@ -15,7 +16,6 @@
 #include "game/world/gamelog.h"
 
 std::unique_ptr<CCountryDataBase> CCountryDataBase::_pInstance;
-CCountryDataBase::SFolders CCountryDataBase::_Folders;
 std::map<CString, CString> CCountryDataBase::_I14E_Names;
 std::map<CString, CString> CCountryDataBase::_I14E_Adjectives;
 
@@ -111,16 +111,6 @@ void CCountryDataBase::UninitialiseInstance()
     _I14E_Names.clear();
     _I14E_Adjectives.clear();
     _pInstance.reset();
-}
-
-void CCountryDataBase::SetFolders(SFolders const& folders)
-{
-    _Folders = folders;
-}
-
-CCountryDataBase::SFolders const& CCountryDataBase::GetFolders()
-{
-    return _Folders;
 }
 
 void CCountryDataBase::Clear()
@@ -295,19 +285,8 @@ void CCountryDataBase::ReadCountryStatement(CReader& reader)
 
 CArray<CString> CCountryDataBase::GetCountryFileCandidates(CString const& fileName) const
 {
-    CArray<CString> paths;
-    bool const hasMod = !_Folders.m_ModCommon.IsEmpty();
-    if (hasMod && _Folders.m_eModAction == MOD_REPLACE)
-    {
-        paths.push_back(_Folders.m_ModCommon + "\\" + fileName);
-        return paths;
-    }
-    if (hasMod && _Folders.m_eModAction == MOD_EXTEND)
-    {
-        paths.push_back(_Folders.m_ModCommon + "\\" + fileName);
-    }
-    paths.push_back(_Folders.m_GameCommon + "\\" + fileName);
-    return paths;
+    // Country files lie in the common folder, the mod's or the game's as the data folders say.
+    return CDirectorySettings::Current().GetFileCandidates(CDirectorySettings::COMMON, CString("\\") + fileName);
 }
 
 namespace

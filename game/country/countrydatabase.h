@@ -21,22 +21,6 @@ class CCountryDataBase
 public:
     static constexpr int32_t NO_OF_BUCKETS = 64;
 
-    // Where the country files named by countries.txt are looked for: the
-    // game's own common folder, the active mod's, and how the mod treats the
-    // game's data (0 no mod, 1 the mod replaces it, 2 the mod extends it).
-    enum EModAction : int32_t
-    {
-        MOD_NONE = 0,
-        MOD_REPLACE = 1,
-        MOD_EXTEND = 2,
-    };
-    struct SFolders
-    {
-        CString m_GameCommon = "common";
-        CString m_ModCommon;
-        EModAction m_eModAction = MOD_NONE;
-    };
-
     CCountryDataBase();
     ~CCountryDataBase();
     CCountryDataBase(CCountryDataBase const&) = delete;
@@ -48,8 +32,6 @@ public:
     // Clears the names and adjectives and destroys the singleton.
     static void UninitialiseInstance();
 
-    static void SetFolders(SFolders const& folders);
-    static SFolders const& GetFolders();
 
     // Reads countries.txt from the reader: one country per three-letter key,
     // defined inline in a block or in the file the value names. The graphics
@@ -106,7 +88,6 @@ private:
     std::vector<std::unique_ptr<CCountry>> m_OwnedCountries;
 
     static std::unique_ptr<CCountryDataBase> _pInstance;
-    static SFolders _Folders;
     static std::map<CString, CString> _I14E_Names;
     static std::map<CString, CString> _I14E_Adjectives;
 };

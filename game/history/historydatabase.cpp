@@ -1,7 +1,5 @@
 #include "game/history/historydatabase.h"
 
-#include <cctype>
-#include <dirent.h>
 
 #include "engine/data/blob.h"
 #include "engine/data/lexer.h"
@@ -25,53 +23,13 @@
 #include "game/war/warhistory.h"
 #include "game/world/gamestate.h"
 #include "engine/data/keywordids.h"
-#include "game/rules/commonfolder.h"
+#include "engine/system/directorysettings.h"
 #include "game/world/gamelog.h"
 #include "port/platform/files.h"
 
 namespace
 {
 char const SESSION_NAME[] = "UNNAMED_SESSION";
-
-CString ToLower(CString const& text)
-{
-    std::string lower(text.GetCharPtr());
-    for (char& c : lower)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return CString(lower.c_str());
-}
-
-struct SListedFile
-{
-    CString m_LowerName;
-    CString m_Path;
-};
-
-// Every entry of the folder whose name holds ".txt", in ascending order of the lower-cased names.
-std::vector<SListedFile> ListFolder(CString const& folder)
-{
-    std::vector<SListedFile> files;
-    DIR* const pDirectory = opendir_fixed(folder.GetCharPtr());
-    if (pDirectory == nullptr)
-    {
-        return files;
-    }
-    while (dirent const* const pEntry = readdir(pDirectory))
-    {
-        CString const name(pEntry->d_name);
-        if (std::string(pEntry->d_name).find(".txt") == std::string::npos)
-        {
-            continue;
-        }
-        files.push_back({ToLower(name), folder + name});
-    }
-    closedir(pDirectory);
-    std::sort(files.begin(), files.end(),
-              [](SListedFile const& a, SListedFile const& b) { return a.m_LowerName < b.m_LowerName; });
-    return files;
-}
 
 // The leading integer of a file name: blanks skipped, an optional sign, the
 // digits; no digits give 0, and a number too long for a province is -1.
@@ -244,7 +202,6 @@ SCountryHistoryHooks const CountryHooks = {CreateCountryHistory, ClearHistory, I
 } // namespace
 
 std::unique_ptr<CHistoryDataBase> CHistoryDataBase::_pInstance;
-CHistoryDataBase::SFolders CHistoryDataBase::_Folders;
 
 CHistoryDataBase::CHistoryDataBase() : m_pDiplomacy(std::make_unique<CDiplomaticHistory>())
 {
@@ -274,16 +231,6 @@ void CHistoryDataBase::UninitialiseInstance()
     _pInstance.reset();
 }
 
-void CHistoryDataBase::SetFolders(SFolders const& folders)
-{
-    _Folders = folders;
-}
-
-CHistoryDataBase::SFolders const& CHistoryDataBase::GetFolders()
-{
-    return _Folders;
-}
-
 CProvinceHistory* CHistoryDataBase::GetProvinceHistory(int32_t province) const
 {
     if (province < 0 || static_cast<size_t>(province) >= m_Provinces.size())
@@ -304,30 +251,9 @@ CCountryHistory* CHistoryDataBase::GetCountryHistory(int32_t country) const
 
 std::vector<CString> CHistoryDataBase::ListFiles(CString const& subfolder)
 {
-    std::vector<SListedFile> modFiles;
-    std::vector<SListedFile> baseFiles;
-    if (_Folders.m_nModAction != 0 && !_Folders.m_Mod.IsEmpty())
-    {
-        modFiles = ListFolder(_Folders.m_Mod + subfolder);
-    }
-    if (_Folders.m_nModAction != 1)
-    {
-        for (SListedFile const& file : ListFolder(_Folders.m_Game + subfolder))
-        {
-            bool const bReplaced = std::any_of(modFiles.begin(), modFiles.end(), [&](SListedFile const& mod)
-                                               { return mod.m_LowerName == file.m_LowerName; });
-            if (!bReplaced)
-            {
-                baseFiles.push_back(file);
-            }
-        }
-    }
     std::vector<CString> paths;
-    for (SListedFile const& file : baseFiles)
-    {
-        paths.push_back(file.m_Path);
-    }
-    for (SListedFile const& file : modFiles)
+    for (CDirectorySettings::SCollectedFile const& file :
+         CDirectorySettings::Current().CollectFiles(CDirectorySettings::HISTORY, CString(".txt"), subfolder))
     {
         paths.push_back(file.m_Path);
     }
@@ -601,31 +527,10 @@ void CHistoryDataBase::DestroyDatabase()
 
 namespace history
 {
-CHistoryDataBase::SFolders FoldersBesideCommon()
-{
-    auto beside = [](CString const& common)
-    {
-        std::string path(common.GetCharPtr());
-        size_t const slash = path.find_last_of("/\\");
-        path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        return CString((path + "history").c_str());
-    };
-    SCommonFolders const& common = GetCommonFolders();
-    CHistoryDataBase::SFolders folders;
-    folders.m_Game = beside(common.m_GameCommon);
-    if (!common.m_ModCommon.IsEmpty())
-    {
-        folders.m_Mod = beside(common.m_ModCommon);
-    }
-    folders.m_nModAction = static_cast<int32_t>(common.m_eModAction);
-    return folders;
-}
-
 void LoadHistory()
 {
-    CHistoryDataBase::SetFolders(FoldersBesideCommon());
     CHistoryDataBase::AccessInstance()->LoadDatabase();
-    Log(__FILE__, __LINE__, GameSetup.GetKey()) << "HistoryDatabase Initialized";
+    Log(__FILE__, __LINE__, GameSetup.GetKey()) << "History Initialized" << std::endl;
 }
 
 void InstallHooks()

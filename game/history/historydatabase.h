@@ -16,15 +16,6 @@ class CWar;
 class CHistoryDataBase
 {
 public:
-    // The history folders: the game's own, the mod's, and what the mod does with them.
-    struct SFolders
-    {
-        CString m_Game = "history";
-        CString m_Mod;
-        // 0: the game's folder only; 1: the mod's folder only; 2: both, mod files replacing same-named ones.
-        int32_t m_nModAction = 0;
-    };
-
     CHistoryDataBase();
     ~CHistoryDataBase();
     CHistoryDataBase(CHistoryDataBase const&) = delete;
@@ -33,8 +24,6 @@ public:
     static CHistoryDataBase* AccessInstance();
     static CHistoryDataBase* GetInstance();
     static void UninitialiseInstance();
-    static void SetFolders(SFolders const& folders);
-    static SFolders const& GetFolders();
 
     // Reads the province, country and advisor folders into new roots, one per
     // province of the map and one per country of the country database; the
@@ -61,7 +50,8 @@ public:
     // The wars read from the wars folder and not yet handed to a game.
     std::vector<std::unique_ptr<CWar>> const& GetWars() const { return m_Wars; }
 
-    // The ".txt" files of one kind's subfolder, in reading order (base list, then mod list).
+    // The ".txt" files of one kind's subfolder of the history folders (CDirectorySettings), in reading order
+    // (the game's list, then the mod's).
     static std::vector<CString> ListFiles(CString const& subfolder);
 
 private:
@@ -79,14 +69,11 @@ private:
     std::vector<std::unique_ptr<CWar>> m_Wars;
 
     static std::unique_ptr<CHistoryDataBase> _pInstance;
-    static SFolders _Folders;
 };
 
 namespace history
 {
-// The history folders beside the rule files' common folders (the game's and the mod's).
-CHistoryDataBase::SFolders FoldersBesideCommon();
-// Loads the history database from the folders beside the common folders, once
+// Loads the history database from the history folders (CDirectorySettings), once
 // the map's provinces and the country database exist; logs its set-up line.
 void LoadHistory();
 // Gives provinces and countries their own history roots and lets their setters record changes.

@@ -4,27 +4,9 @@
 #include <string>
 
 #include "engine/data/parser.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/exception.h"
 #include "game/rules/datafilereader.h"
-
-namespace
-{
-SCommonFolders& AccessFolders()
-{
-    static SCommonFolders folders;
-    return folders;
-}
-} // namespace
-
-void SetCommonFolders(SCommonFolders const& folders)
-{
-    AccessFolders() = folders;
-}
-
-SCommonFolders const& GetCommonFolders()
-{
-    return AccessFolders();
-}
 
 bool IsNameInsideCommonFolder(CString const& name)
 {
@@ -52,20 +34,7 @@ bool IsNameInsideCommonFolder(CString const& name)
 
 CArray<CString> GetCommonFileCandidates(CString const& name)
 {
-    SCommonFolders const& folders = GetCommonFolders();
-    CArray<CString> paths;
-    bool const hasMod = !folders.m_ModCommon.IsEmpty();
-    if (hasMod && folders.m_eModAction == SCommonFolders::MOD_REPLACE)
-    {
-        paths.push_back(folders.m_ModCommon + "\\" + name);
-        return paths;
-    }
-    if (hasMod && folders.m_eModAction == SCommonFolders::MOD_EXTEND)
-    {
-        paths.push_back(folders.m_ModCommon + "\\" + name);
-    }
-    paths.push_back(folders.m_GameCommon + "\\" + name);
-    return paths;
+    return CDirectorySettings::Current().GetFileCandidates(CDirectorySettings::COMMON, CString("\\") + name);
 }
 
 std::unique_ptr<CReader> OpenCommonFile(CString const& name)

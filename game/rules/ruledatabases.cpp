@@ -2,6 +2,7 @@
 #include "game/rules/ruledatabases.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "engine/data/parser.h"
@@ -130,12 +131,6 @@ void LoadTechnologyLevels()
 // Row 11
 void LoadCountries()
 {
-    SCommonFolders const& folders = GetCommonFolders();
-    CCountryDataBase::SFolders countryFolders;
-    countryFolders.m_GameCommon = folders.m_GameCommon;
-    countryFolders.m_ModCommon = folders.m_ModCommon;
-    countryFolders.m_eModAction = static_cast<CCountryDataBase::EModAction>(folders.m_eModAction);
-    CCountryDataBase::SetFolders(countryFolders);
     CCountryDataBase* const pCountries = CCountryDataBase::AccessInstance();
     {
         std::unique_ptr<CReader> pReader = OpenCommonFile(CString(COUNTRIES_FILE));
@@ -156,22 +151,8 @@ void LoadTriggeredModifiers()
     LogSetup("Triggered Modifiers Initialized");
 }
 
-// Bookmarks only suggest start dates: a data folder without them has none.
-void LoadBookmarks()
-{
-    std::unique_ptr<CReader> pReader;
-    try
-    {
-        pReader = OpenCommonFile(CString(BOOKMARKS_FILE));
-    }
-    catch (CFileException const& exception)
-    {
-        Log(__FILE__, __LINE__, GameError.GetKey()) << "No bookmarks: " << exception.GetInfo().GetCharPtr();
-    }
-    CBookmarkDatabase::AccessInstance()->InitFromFile(pReader.get());
-}
-
-void LoadInOrder()
+// Rows 1 to 14 but 13, which the caller's hook reads.
+void LoadRuleRows(std::function<void()> const& messageTypes)
 {
     CModifier::InitDefinitions();
     LoadTechnologyTables();
@@ -188,11 +169,19 @@ void LoadInOrder()
     LoadTechnologyLevels();
     LoadCountries();
     LoadTriggeredModifiers();
-    // Row 13, the message types, belongs to the program.
+    if (messageTypes)
+    {
+        messageTypes();
+    }
     LoadRuleFile<CAdvisorTypeDataBase>(ADVISOR_TYPES_FILE, "AdvisorTypeDatabase Initialized");
+}
+
+void LoadInOrder()
+{
+    LoadRuleRows({});
     // Row 15, the map, belongs to the program; the spy actions follow it.
-    LoadRuleFile<CSpyActionDataBase>(SPY_ACTIONS_FILE, "SpyActionDatabase Initialized");
-    LoadBookmarks();
+    rules::LoadSpyActions();
+    rules::LoadBookmarks();
     // The history comes last: it reads every province of the map and every
     // country. Without the map's provinces yet, the program loads it after the map.
     if (CMap::AccessInstance()->GetMaxNumberOfProvinces() > 0)
@@ -262,3 +251,29 @@ void UnloadDatabases()
     CModifier::DeinitDefinitions();
 }
 } // namespace rules
+
+// Bookmarks only suggest start dates: a data folder without them has none.
+void rules::LoadBookmarks()
+{
+    std::unique_ptr<CReader> pReader;
+    try
+    {
+        pReader = OpenCommonFile(CString(BOOKMARKS_FILE));
+    }
+    catch (CFileException const& exception)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "No bookmarks: " << exception.GetInfo().GetCharPtr();
+    }
+    CBookmarkDatabase::AccessInstance()->InitFromFile(pReader.get());
+}
+
+void rules::LoadRuleFiles(std::function<void()> const& messageTypes)
+{
+    LoadRuleRows(messageTypes);
+}
+
+void rules::LoadSpyActions()
+{
+    LoadRuleFile<CSpyActionDataBase>(SPY_ACTIONS_FILE, "SpyActionDatabase Initialized");
+}
+

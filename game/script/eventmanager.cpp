@@ -1,8 +1,6 @@
 // CEventManager: reading the event files, the daily roll over countries and provinces, and firing an event for a computer opponent or the local player.
 #include "game/script/eventmanager.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -11,13 +9,13 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/session/session.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/exception.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
 #include "game/province/province.h"
-#include "game/rules/commonfolder.h"
 #include "game/rules/datafilereader.h"
 #include "game/script/event.h"
 #include "game/script/eventscope.h"
@@ -29,54 +27,6 @@
 
 namespace
 {
-char const EVENTS_FOLDER[] = "events";
-
-struct SListedFile
-{
-    CString m_LowerName;
-    CString m_Path;
-};
-
-CString Lower(char const* text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-    {
-        if (c >= 'A' && c <= 'Z')
-        {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return CString(lower.c_str());
-}
-
-// Every entry of the folder whose name holds ".txt" anywhere, by lower-cased
-// name in byte order. A folder that cannot be opened lists nothing.
-std::vector<SListedFile> ListFolder(CString const& folder)
-{
-    std::vector<SListedFile> files;
-    DIR* const pDirectory = opendir_fixed(folder.GetCharPtr());
-    if (pDirectory == nullptr)
-    {
-        return files;
-    }
-    while (dirent const* const pEntry = readdir(pDirectory))
-    {
-        if (std::string(pEntry->d_name).find(".txt") == std::string::npos)
-        {
-            continue;
-        }
-        // The name as listed is opened: the file layer finds names ignoring case anyway.
-        files.push_back({ Lower(pEntry->d_name), folder + "/" + pEntry->d_name });
-    }
-    closedir(pDirectory);
-    std::sort(files.begin(), files.end(), [](SListedFile const& a, SListedFile const& b) {
-        return std::string(a.m_LowerName.GetCharPtr()) < std::string(b.m_LowerName.GetCharPtr());
-    });
-    return files;
-}
-
-
 // The country that decides an event: the scope's, else the owner of its province.
 CCountryTag DecidingCountry(CGameState const& game, CEventScope const& scope)
 {
@@ -132,47 +82,11 @@ void CEventManager::UninitialiseInstance()
     _pInstance.reset();
 }
 
-CEventManager::SFolders CEventManager::FoldersBesideCommon()
+std::vector<CString> CEventManager::ListEventFiles()
 {
-    auto beside = [](CString const& common) {
-        std::string path(common.GetCharPtr());
-        size_t const slash = path.find_last_of("/\\");
-        path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        return CString((path + EVENTS_FOLDER).c_str());
-    };
-    SCommonFolders const& common = GetCommonFolders();
-    SFolders folders;
-    folders.m_Game = beside(common.m_GameCommon);
-    if (!common.m_ModCommon.IsEmpty())
-    {
-        folders.m_Mod = beside(common.m_ModCommon);
-    }
-    folders.m_nModAction = static_cast<int32_t>(common.m_eModAction);
-    return folders;
-}
-
-std::vector<CString> CEventManager::ListEventFiles(SFolders const& folders)
-{
-    std::vector<SListedFile> modFiles;
-    if (folders.m_nModAction != 0 && !folders.m_Mod.IsEmpty())
-    {
-        modFiles = ListFolder(folders.m_Mod);
-    }
     std::vector<CString> paths;
-    if (folders.m_nModAction != 1)
-    {
-        for (SListedFile const& file : ListFolder(folders.m_Game))
-        {
-            bool const replaced = std::any_of(modFiles.begin(), modFiles.end(), [&](SListedFile const& mod) {
-                return mod.m_LowerName == file.m_LowerName;
-            });
-            if (!replaced)
-            {
-                paths.push_back(file.m_Path);
-            }
-        }
-    }
-    for (SListedFile const& file : modFiles)
+    for (CDirectorySettings::SCollectedFile const& file :
+         CDirectorySettings::Current().CollectFiles(CDirectorySettings::EVENTS, CString(".txt")))
     {
         paths.push_back(file.m_Path);
     }
@@ -181,12 +95,7 @@ std::vector<CString> CEventManager::ListEventFiles(SFolders const& folders)
 
 void CEventManager::ReadEvents()
 {
-    ReadEvents(FoldersBesideCommon());
-}
-
-void CEventManager::ReadEvents(SFolders const& folders)
-{
-    for (CString const& path : ListEventFiles(folders))
+    for (CString const& path : ListEventFiles())
     {
         ReadEventFile(path);
     }

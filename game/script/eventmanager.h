@@ -21,16 +21,6 @@ class CReader;
 class CEventManager
 {
 public:
-    // Where the event files are: the game's folder, the mod's, and what the
-    // mod does with them (0 the game's files only, 1 the mod's only, 2 both, a
-    // mod file replacing the game's file of the same name in any case).
-    struct SFolders
-    {
-        CString m_Game = "events";
-        CString m_Mod;
-        int32_t m_nModAction = 0;
-    };
-
     // The seconds of the clock that seed a computer opponent's choice of option.
     using CChoiceClock = std::function<uint32_t()>;
 
@@ -47,18 +37,15 @@ public:
     CEventManager& operator=(CEventManager const&) = delete;
     ~CEventManager();
 
-    // The event folders beside the rule files' common folders (game and mod).
-    static SFolders FoldersBesideCommon();
-    // Reads every event file of the folders, in name order, the game's before
-    // the mod's, and logs each file's count.
+    // Reads every event file of the events folders (CDirectorySettings), in
+    // name order, the game's before the mod's, and logs each file's count.
     void ReadEvents();
-    void ReadEvents(SFolders const& folders);
     // Reads one file's top-level statements; the events join the lists.
     void ReadEventFile(CString const& path);
     // Reads the top-level statements of a reader whose input is named by the file name.
     void ReadEvents(CReader& reader, CString const& fileName);
-    // The lower-cased ".txt" names of the folders in reading order, as paths.
-    static std::vector<CString> ListEventFiles(SFolders const& folders);
+    // The ".txt" files of the events folders in reading order, as paths.
+    static std::vector<CString> ListEventFiles();
 
     // The daily roll: country events on days of odd Julian day number, province
     // events on even ones; one draw of the synchronised generator for each

@@ -31,6 +31,7 @@
 #include "game/diplomacy/incomingactions.h"
 #include "game/script/eventmanager.h"
 #include "game/session/commandauthority.h"
+#include "game/session/gameloading.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -39,8 +40,6 @@ namespace
 {
 char const DEFINES_FILE[] = "common\\defines.txt";
 char const COUNTRIES_FILE[] = "common\\countries.txt";
-char const MAP_FOLDER[] = "map";
-char const MAP_DEFINITION[] = "map\\default.map";
 
 // A frame that executes no day means the loop is not the master or is
 // waiting; a whole run never needs more frames than this per day.
@@ -184,26 +183,52 @@ bool CHeadlessGame::LoadWorldData(CString& problem)
 
 bool CHeadlessGame::LoadMap(CString& problem)
 {
-    FILE* const pDefinition = fopen_fixed(MAP_DEFINITION, "rb");
-    if (pDefinition == nullptr)
+    if (CMap::AccessInstance()->GetMaxNumberOfProvinces() > 0)
     {
+        // Loaded once: a second call keeps the map, its native types and the history.
         return true;
     }
-    std::fclose(pDefinition);
     try
     {
-        CMap::CreateFromFile(CString(MAP_FOLDER));
+        gameloading::LoadMap();
+        if (CMap::AccessInstance()->GetMaxNumberOfProvinces() == 0)
+        {
+            return true;
+        }
         // The native types name the provinces they live in.
-        rules::LoadNativeTypes();
+        gameloading::LoadNativeTypes();
         // The history names the map's provinces: it is read once they exist.
         if (CHistoryDataBase::GetInstance() == nullptr)
         {
-            history::LoadHistory();
+            gameloading::LoadHistory(gameloading::SLoadingSteps());
         }
     }
     catch (CException const& exception)
     {
         problem = exception.GetDescription();
+        return false;
+    }
+    return true;
+}
+
+bool CHeadlessGame::LoadGame(CVersion& version, CString& problem)
+{
+    try
+    {
+        gameloading::LoadGameData(gameloading::SLoadingSteps(), &version);
+        if (CMap::AccessInstance()->GetMaxNumberOfProvinces() > 0)
+        {
+            gameloading::LoadNativeTypes();
+        }
+        if (CCountryDataBase::AccessInstance()->GetCount() <= 1)
+        {
+            problem = CString(COUNTRIES_FILE) + CString(" names no country");
+            return false;
+        }
+    }
+    catch (CException const& exception)
+    {
+        problem = exception.GetInfo();
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 class CCommand;
 class CSession;
 class CSavedGameTransfers;
+class CVersion;
 
 // How a headless game takes part in a game of several machines: alone (a local session), as its host, or joining one.
 struct SHeadlessNetwork
@@ -87,13 +88,18 @@ public:
     // whatever games the program ran before.
     static constexpr int32_t NEW_GAME_SEED = 0;
 
+    // Reads the game's data as the desktop game does (gameloading::LoadGameData,
+    // without the screen's steps), the native types of the map's provinces
+    // once the map is there, and sums the data into the version record. False,
+    // with the reason, when a file cannot be read or no country is defined.
+    static bool LoadGame(CVersion& version, CString& problem);
     // Reads the defines and every rule database of the current data folder
     // (rules::LoadDatabases, countries included). False, with the reason, when
     // one cannot be read.
     static bool LoadWorldData(CString& problem);
-    // Loads the map of the data folder's "map" folder when it has one (its
-    // caches in a writable folder of the user's); false with the reason when
-    // the map is damaged.
+    // Loads the map of the data folders' "map" folder when it has one (its
+    // caches in a writable folder of the user's), its native types and, when
+    // not read yet, the history; false with the reason when the map is damaged.
     static bool LoadMap(CString& problem);
     // Forgets the databases LoadWorldData read, and the map.
     static void UnloadWorldData();

@@ -50,6 +50,20 @@ void UnhideOpenGL()
     AccessPlatformBackend().UnhideOpenGL();
 }
 
+namespace
+{
+MessageBoxButtonTitles& AccessButtonTitles()
+{
+    static MessageBoxButtonTitles Titles;
+    return Titles;
+}
+} // namespace
+
+void SetMessageBoxButtonTitles(MessageBoxButtonTitles Titles)
+{
+    AccessButtonTitles() = std::move(Titles);
+}
+
 int32_t MessageBoxA(HWND /*hWnd*/, LPCSTR pText, LPCSTR pCaption, UINT nType)
 {
     struct SButtons
@@ -84,6 +98,17 @@ int32_t MessageBoxA(HWND /*hWnd*/, LPCSTR pText, LPCSTR pCaption, UINT nType)
     Box.Caption = pCaption != nullptr ? pCaption : "";
     Box.Text = pText != nullptr ? pText : "";
     Box.Buttons = pButtons->m_Titles;
+    if (MessageBoxButtonTitles const& Titles = AccessButtonTitles())
+    {
+        for (std::string& Title : Box.Buttons)
+        {
+            std::string Shown = Titles(Title);
+            if (!Shown.empty())
+            {
+                Title = std::move(Shown);
+            }
+        }
+    }
     int32_t const nPressed = Backend.ShowMessageBox(Box);
 
     Backend.DoneTemporaryWindowedMode();

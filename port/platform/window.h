@@ -1,6 +1,9 @@
 // The game window and the system cursor's visibility, as the Win32-style layer offers them.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "port/platform/win32types.h"
 
 // Creates the program's one game window with the given size, name and style
@@ -29,6 +32,11 @@ void UnhideOpenGL();
 // answers IDOK. A full-screen game drops to windowed play for the box, and
 // the cursor is visible while it shows; both come back afterwards.
 int32_t MessageBoxA(HWND hWnd, LPCSTR pText, LPCSTR pCaption, UINT nType);
+// The title a message box's button shows for its key ("ok", "yes", "no",
+// "cancel"); an empty answer keeps the key. The game installs one once its
+// texts are read; none (the default) shows the keys.
+using MessageBoxButtonTitles = std::function<std::string(std::string const& Key)>;
+void SetMessageBoxButtonTitles(MessageBoxButtonTitles Titles);
 
 // Commands 0 and 6 hide the window, 5, 9 and 10 show it; the result is 1 when
 // the window was visible before, else 0. Other commands write

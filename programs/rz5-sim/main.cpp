@@ -9,10 +9,12 @@
 
 #include "engine/system/exception.h"
 #include "engine/system/system.h"
+#include "engine/system/version.h"
 #include "programs/startup/startup.h"
 #include "engine/session/networksettings.h"
 #include "game/script/eventmanager.h"
 #include "game/session/commandlog.h"
+#include "game/session/gameloading.h"
 #include "game/session/headlessgame.h"
 #include "programs/rz5-sim/simulatoroptions.h"
 #include "game/world/bookmark.h"
@@ -329,11 +331,18 @@ int main(int argc, char** argv)
         return Refuse(problem);
     }
     program::StartServices(LOCAL_MACHINE_ID);
+    if (!program::StartDataFolders(CString(options.m_ModName.c_str())))
+    {
+        std::fprintf(stderr, "%s: the mod \"%s\" could not be loaded (see logs/system_error.log); running without it\n",
+                     PROGRAM_NAME, options.m_ModName.c_str());
+    }
     program::LoadLocalisation(CString(LANGUAGE));
     int result = 0;
     CString dataProblem;
     int32_t const errorsBefore = program::GetGameErrorLines();
-    if (!CHeadlessGame::LoadWorldData(dataProblem) || !CHeadlessGame::LoadMap(dataProblem))
+    // The data checksum a desktop game of these data would show; the headless sessions keep their own record.
+    CVersion dataVersion{CString(gameloading::VERSION_NAME)};
+    if (!CHeadlessGame::LoadGame(dataVersion, dataProblem))
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
     }
@@ -343,8 +352,6 @@ int main(int argc, char** argv)
     }
     else
     {
-        // Events name the rules and the map's provinces: they are read after both.
-        CEventManager::AccessInstance().ReadEvents();
         ReportDataProblems(program::GetGameErrorLines() - errorsBefore);
         try
         {

@@ -117,10 +117,10 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                            option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
                            option == "--join" || option == "--players" || option == "--commands" ||
                            option == "--record-commands" || option == "--record-commands-text" ||
-                           option == "--checkpoint-every" || option == "--difficulty";
+                           option == "--checkpoint-every" || option == "--difficulty" || option == "--mod";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME)";
             return false;
         }
         if (index + 1 >= argc)
@@ -202,6 +202,12 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 problem = std::string("--players needs a number of machines from 2 to 16, not \"") + value + "\"";
                 return false;
             }
+        }
+        else if (option == "--mod")
+        {
+            // The name is checked where the mod is loaded: one that is not a
+            // plain name of the mod folder loads no mod.
+            options.m_ModName = value;
         }
         else if (option == "--checkpoint-every")
         {

@@ -47,13 +47,15 @@ struct SSimulatorOptions
     // --difficulty N (0 to 4): the game's difficulty, set by command at the start of the game. -1: not given, the
     // game keeps the normal difficulty and no command is posted.
     int32_t m_nDifficulty = -1;
+    // --mod NAME: the mod of the data folder's "mod" folder to load ("mod/NAME.mod"); empty: none.
+    std::string m_ModName;
 };
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
-// "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value), "--checkpoint-every N" and
-// "--difficulty N"; --join excludes --load, --commands, the recording and --checkpoint-every; --difficulty runs alone
-// (a joining machine's first month would come before the host's difficulty reaches it);
+// "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value), "--checkpoint-every N",
+// "--difficulty N" and "--mod NAME"; --join excludes --load, --commands, the recording and --checkpoint-every;
+// --difficulty runs alone (a joining machine's first month would come before the host's difficulty reaches it);
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked
 // once the data folder's bookmarks are read.

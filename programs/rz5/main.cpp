@@ -20,20 +20,23 @@
 #include "engine/data/id.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/graphics/graphicssettings.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
+#include "programs/startup/rz5application.h"
 #include "programs/startup/startup.h"
-#include "game/messages/messagehandler.h"
-#include "game/rules/ruledatabases.h"
 #include "game/settings/settings.h"
-#include "game/sound/rz5directsound.h"
-#include "game/script/eventmanager.h"
+#include "game/messages/messagehandler.h"
+#include "game/session/gameloading.h"
+#include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "engine/text/textformatcondition.h"
+#include "graphics/render/direct3dprobe.h"
+#include "graphics/render/graphicsobject.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
@@ -42,6 +45,7 @@
 #include "port/platform/window.h"
 #include "shell/desktop/gamewindow.h"
 #include "shell/desktop/mixersound.h"
+#include "shell/desktop/paths.h"
 #include "shell/desktop/sdlbackend.h"
 #include "shell/desktop/settingsdialog.h"
 #include "shell/desktop/shellapplication.h"
@@ -50,19 +54,17 @@
 
 namespace
 {
-char const APPLICATION_NAME[] = "RZ5";
-char const VERSION_NAME[] = "RZ5 v0.1";
-char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
-char const SESSION_NAME[] = "UNNAMED_SESSION";
 // An update package is installed only beside a folder of this name.
 char const UPDATE_CHECK_NAME[] = "data";
-// The data this build fingerprints for its version record.
-char const* const CHECKSUM_PATTERNS[] = { "localisation\\*.csv", "interface\\*.sfx" };
+// Start-up's fatal and warning texts.
+char const NO_DATA_CAPTION[] = "Error";
+char const NO_DATA_TEXT[] =
+    "The game can't find 'RZ5 Data Files' folder. Confirm that the game bundle is launched from correct folder.";
+char const TABLE_PROBLEM_CAPTION[] = "Error!";
 
 // The frames a run without a window shows, and the time each one takes at
 // least: about a second in all. With a window the run lasts until it is closed.
 constexpr int32_t HEADLESS_FRAMES = 60;
-constexpr int32_t SCREEN_BITS = 32;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
 
@@ -153,47 +155,12 @@ void InstallPlayers(CSystem& System)
     CMusic::SetInstance(System.CreateMusic());
 }
 
-void ReadSoundDefinitions()
-{
-    try
-    {
-        CReader Reader(new CTextLexer(CString(SOUND_DEFINITIONS)), CString(SESSION_NAME));
-        // The samples lie in the game's sound folder, whichever player is installed.
-        CRZ5DirectSound::ReadDefinitions(&Reader, SSoundFolder());
-    }
-    catch (CFileException const& Exception)
-    {
-        Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << Exception.GetInfo() << std::endl;
-    }
-}
-
-// The player's own message types first, when there are any, then the shipped ones, which must be there.
-void ReadMessageTypes()
-{
-    CMessageHandler& Handler = CMessageHandler::AccessInstance();
-    if (CSystem::AccessInstance()->FileExists(CString(CMessageHandler::CUSTOM_TYPES_FILE)))
-    {
-        Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::CUSTOM_TYPES_FILE)), CString(SESSION_NAME)));
-    }
-    Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString(SESSION_NAME)));
-}
-
-void FingerprintData(CVersion& Version)
-{
-    for (char const* pPattern : CHECKSUM_PATTERNS)
-    {
-        Version.AddDirectory(pPattern);
-    }
-    Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Version: " << Version.GetDisplay() << std::endl;
-}
-
 void ShutDown()
 {
     // The game before the databases whose countries and provinces it holds.
     CCurrentGameState::UninitialiseInstance();
-    CEventManager::UninitialiseInstance();
     CMessageHandler::UninitialiseInstance();
-    rules::UnloadDatabases();
+    CHeadlessGame::UnloadWorldData();
     CSound::SetInstance(nullptr);
     CMusic::SetInstance(nullptr);
     program::StopServices();
@@ -303,31 +270,53 @@ public:
                 nExitCode = 0;
                 return false;
             }
-            m_Settings.LoadSettings(false);
-            if (gUsedMod[0] != '\0')
-            {
-                Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Mod chosen: " << gUsedMod << std::endl;
-            }
-            program::LoadLocalisation(m_Settings.GetGUISettings().GetLanguage());
             if (m_pScreen != nullptr)
             {
-                // With a screen the player hears the game; without one the silent players stay.
-                InstallMixerPlayers();
+                // The settings' hardware probe asks Direct3D through a hidden window of the shell.
+                m_pProbe = std::make_unique<CDirect3DProbe>();
+                CGraphicsSettings::SetProbe(m_pProbe.get());
             }
-            InstallPlayers(*m_pSystem);
-            ReadSoundDefinitions();
-            m_pApplication = std::make_unique<CApplication>(m_pSystem, m_Settings, APPLICATION_NAME, VERSION_NAME);
-            FingerprintData(m_pApplication->AccessVersion());
-            // The rule databases, read as rz5-sim reads them; a file that cannot be read ends the start.
-            rules::LoadDatabases();
-            ReadMessageTypes();
-            // The events name the rules: they are read after them.
-            CEventManager::AccessInstance().ReadEvents();
+            m_Settings.LoadSettings(false);
+            program::StartDataFolders(CString(gUsedMod));
+            // Saves, autosaves and screenshots go to the user's folder, never the data folder.
+            program::SetUserFolder(Mvask::userDataPath());
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Save folder: " << program::GetSaveFolder() << std::endl;
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Rz5 Version " << __DATE__ << " : " << __TIME__ << std::endl;
+            CString localisationProblem;
+            if (!program::LoadLocalisation(m_Settings.GetGUISettings().GetLanguage(), localisationProblem))
+            {
+                if (localisationProblem.IsEmpty())
+                {
+                    MessageBoxA(nullptr, NO_DATA_TEXT, NO_DATA_CAPTION, MB_OK);
+                }
+                else
+                {
+                    MessageBoxA(nullptr, localisationProblem.GetCharPtr(), TABLE_PROBLEM_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+                }
+                nExitCode = 1;
+                return false;
+            }
+            if (!CheckGraphicsHardware())
+            {
+                nExitCode = 1;
+                return false;
+            }
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Creating application..." << std::endl;
+            m_pApplication = std::make_unique<CRZ5Application>(m_pSystem, m_Settings);
+            m_pApplication->SetLoadingSteps(ScreenSteps());
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Init Application..." << std::endl;
             m_pApplication->Init();
-            OpenScreen();
+            if (m_pScreen != nullptr && m_pGraphics == nullptr)
+            {
+                // No device: the user was told; start-up ends.
+                nExitCode = 1;
+                return false;
+            }
+            m_pApplication->InitMap();
             auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit);
             m_pIdler = pIdler.get();
             m_pApplication->SetIdler(std::move(pIdler));
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Run Application..." << std::endl;
             m_pApplication->PreRun();
             return true;
         }
@@ -360,11 +349,20 @@ public:
         {
             int32_t const nFrames = m_pIdler != nullptr ? m_pIdler->GetFrames() : 0;
             m_pApplication->PostRun();
-            m_Settings.SaveSettings();
+            try
+            {
+                m_Settings.SaveSettings();
+            }
+            catch (CFileException const& Exception)
+            {
+                // A data folder that cannot be written to still runs the game: its settings are not kept.
+                std::fprintf(stderr, "The settings could not be written: %s\n", Exception.GetInfo().GetCharPtr());
+            }
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
                         m_pApplication->AccessVersion().GetDisplay().GetCharPtr(), nFrames,
                         m_bWindowOpen ? "in a window" : "headless", GetDataFolder().c_str());
             m_pIdler = nullptr;
+            m_pGraphics.reset();
             m_pApplication.reset();
         }
     }
@@ -373,6 +371,9 @@ public:
     void End()
     {
         Shutdown();
+        m_pGraphics.reset();
+        CGraphicsSettings::SetProbe(nullptr);
+        m_pProbe.reset();
         if (m_bStarted)
         {
             ShutDown();
@@ -432,34 +433,57 @@ private:
         return true;
     }
 
-    // Stands in for the graphics device's first reset: the window opens in
-    // the size and mode of the settings.
-    void OpenScreen()
+    // What the desktop adds to the game's loading: sound with a screen, the graphics object.
+    gameloading::SLoadingSteps ScreenSteps()
     {
-        Mvask::BasicHWNDImpOBJC* const pWindow = m_pScreen != nullptr ? m_pScreen->AccessGameWindow() : nullptr;
-        if (pWindow == nullptr)
+        gameloading::SLoadingSteps Steps;
+        Steps.m_StartSound = [this]() {
+            if (m_pScreen != nullptr)
+            {
+                // With a screen the player hears the game; without one the silent players stay.
+                InstallMixerPlayers();
+            }
+            InstallPlayers(*m_pSystem);
+        };
+        Steps.m_StartGraphics = [this]() {
+            if (m_pScreen == nullptr)
+            {
+                return;
+            }
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Initialise Graphics..." << std::endl;
+            m_pGraphics = CGraphicsObject::Create(m_pApplication->GetHandle(), m_Settings.AccessGraphicsSettings());
+            if (m_pGraphics == nullptr)
+            {
+                // Told in a message box: nothing more is loaded.
+                throw CException(__LINE__, CString(__FILE__), CString("No graphics device"));
+            }
+            m_bWindowOpen = true;
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Graphics Done" << std::endl;
+        };
+        return Steps;
+    }
+
+    // The hardware the settings' probe found (nothing to check without a screen).
+    bool CheckGraphicsHardware()
+    {
+        if (m_pProbe == nullptr)
         {
-            return;
+            return true;
         }
-        auto const [nWidth, nHeight] = m_pApplication->GetSize();
-        m_bWindowOpen = pWindow->openOnAdapter(0, static_cast<float>(nWidth), static_cast<float>(nHeight),
-                                               SCREEN_BITS, m_pApplication->IsFullScreen());
-        if (!m_bWindowOpen)
-        {
-            Log(__FILE__, __LINE__, KorvenhaldError.GetKey()) << "The game window could not be opened." << std::endl;
-        }
+        CGraphicsSettings const& Graphics = m_Settings.GetGraphicsSettings();
+        return program::CheckGraphicsHardware(Graphics.IsDeviceAvailable(), Graphics.GetVideoMemory(),
+                                              Graphics.GetPixelShaderVersion());
     }
 
     void Present()
     {
-        Mvask::BasicHWNDImpOBJC* const pWindow = m_pScreen != nullptr ? m_pScreen->AccessGameWindow() : nullptr;
-        if (!m_bWindowOpen || pWindow == nullptr || pWindow->getContext() == nullptr)
+        if (m_pGraphics == nullptr || !m_pGraphics->CheckDevice())
         {
             return;
         }
-        glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        pWindow->present();
+        m_pGraphics->BeginScene(true);
+        m_pGraphics->EndScene();
+        m_pGraphics->PresentScene();
     }
 
     void Fail(CException const& Exception)
@@ -475,7 +499,9 @@ private:
     CSystem* m_pSystem = nullptr;
     // The player's settings: the system's and the game's own keys of the same file.
     CSettings& m_Settings = CSettings::AccessInstance();
-    std::unique_ptr<CApplication> m_pApplication;
+    std::unique_ptr<CDirect3DProbe> m_pProbe;
+    std::unique_ptr<CRZ5Application> m_pApplication;
+    std::unique_ptr<CGraphicsObject> m_pGraphics;
     CFirstRunIdler* m_pIdler = nullptr;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;

@@ -172,11 +172,17 @@ TEST_F(logging, AFileLoggerWritesLinesAsTheyComeAndLeavesOutCallStacks)
     Logger.Log(3, "a.cpp", 1, "one\n");
     Logger.Log(3, "a.cpp", 2, "CALL_STACK");
     Logger.Log(3, "a.cpp", 3, "CALL_STACK\n");
+    // An entry without its line end still ends its line: the next one starts a line of its own.
     Logger.Log(3, "a.cpp", 4, "");
-    Logger.Log(3, "a.cpp", 5, "joined\n");
+    Logger.Log(3, "a.cpp", 5, "no line end");
+    Logger.Log(3, "a.cpp", 6, "two\n\n");
+    Logger.Log(3, "a.cpp", 7, "last\n");
     EXPECT_EQ(BytesOf(Written), "Kernel Release[a.cpp:1]: one\n"
                                 "Kernel Release[a.cpp:3]: CALL_STACK\n"
-                                "Kernel Release[a.cpp:4]: Kernel Release[a.cpp:5]: joined\n");
+                                "Kernel Release[a.cpp:4]: \n"
+                                "Kernel Release[a.cpp:5]: no line end\n"
+                                "Kernel Release[a.cpp:6]: two\n\n"
+                                "Kernel Release[a.cpp:7]: last\n");
 }
 
 TEST_F(logging, AFilterLoggerRoutesByCategoryAndSendsTheRestToTheDefault)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/fuzzfixture.h"
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -73,7 +74,7 @@ protected:
         m_Folder = support::MakeScratchDataFolder();
         support::WriteWholeFile(m_Folder / "common" / "c.txt", VALID_COUNTRY);
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(new CTextDatabase());
     }
     void TearDown() override

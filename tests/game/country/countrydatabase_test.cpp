@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/country/country.h"
@@ -29,13 +30,13 @@ protected:
     void SetUp() override
     {
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(new CTextDatabase());
     }
     void TearDown() override
     {
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(nullptr);
     }
 
@@ -282,21 +283,20 @@ TEST_F(country_database, AModThatExtendsTheDataIsAskedFirst)
     support::WriteWholeFile(folder / "mod" / "m" / "common" / "a.txt", "leader_names = { mod }\n");
     struct SCase
     {
-        CCountryDataBase::EModAction action;
+        CDirectorySettings::EModAction action;
         char const* a;
         char const* b;
     };
     SCase const cases[] = {
-        {CCountryDataBase::MOD_NONE, "game", "game"},
-        {CCountryDataBase::MOD_EXTEND, "mod", "game"},
-        {CCountryDataBase::MOD_REPLACE, "mod", ""},
+        {CDirectorySettings::MOD_NONE, "game", "game"},
+        {CDirectorySettings::MOD_EXTEND, "mod", "game"},
+        {CDirectorySettings::MOD_REPLACE, "mod", ""},
     };
     for (SCase const& c : cases)
     {
-        CCountryDataBase::SFolders folders;
-        folders.m_ModCommon = "mod\\m\\common";
-        folders.m_eModAction = c.action;
-        CCountryDataBase::SetFolders(folders);
+        CDirectorySettings::Init();
+        CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::COMMON, CString("common"),
+                                                           CString("mod\\m\\common"), c.action);
         CCountryDataBase& database = Load("AAA = \"a.txt\" BBB = \"b.txt\"\n");
         CCountry const* const pA = database.GetCountry(database.GetTag("AAA"));
         CCountry const* const pB = database.GetCountry(database.GetTag("BBB"));

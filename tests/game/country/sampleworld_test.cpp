@@ -6,6 +6,7 @@
 
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/country/country.h"
@@ -24,7 +25,7 @@ protected:
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "game/history/historydatabase.h"
 #include "game/world/gamelog.h"
 #include "game/world/date.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override
     {
         rules_world::SetUp();
-        CHistoryDataBase::SetFolders(CHistoryDataBase::SFolders());
+        CDirectorySettings::Deinit();
     }
 
     static std::vector<std::string> Problems(support::CLogRecorder const& log)

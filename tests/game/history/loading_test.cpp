@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "game/history/countryhistory.h"
 #include "game/history/provincehistory.h"
 #include "game/rules/ruledatabases.h"
@@ -30,7 +31,7 @@ protected:
     void TearDown() override
     {
         historytest::sample_world::TearDown();
-        CHistoryDataBase::SetFolders(CHistoryDataBase::SFolders());
+        CDirectorySettings::Deinit();
     }
     // A history folder of the test's own, with the files given.
     std::string MakeFolder(char const* name, std::vector<std::pair<std::string, std::string>> const& files)
@@ -48,14 +49,15 @@ protected:
 
 TEST_F(history_loading, mod_files_replace_base_files_of_the_same_name_and_come_after_them)
 {
-    CHistoryDataBase::SFolders folders;
-    folders.m_Game = CString(MakeFolder("base", {{"Provinces/12 - orlenne.txt", ""},
+    CString const game = CString(MakeFolder("base", {{"Provinces/12 - orlenne.txt", ""},
                                                  {"Provinces/7_Skervold.txt", ""},
                                                  {"Provinces/5_a.txt.bak", ""},
                                                  {"Provinces/6_b.TXT", ""},
                                                  {"Provinces/0_zero.txt", ""}})
                                  .c_str());
-    folders.m_Mod = CString(MakeFolder("mod", {{"Provinces/7_skervold.txt", ""}, {"Provinces/3_extra.txt", ""}}).c_str());
+    CString const mod = CString(MakeFolder("mod", {{"Provinces/7_skervold.txt", ""}, {"Provinces/3_extra.txt", ""}}).c_str());
+    CDirectorySettings::Init();
+    CDirectorySettings& folders = *CDirectorySettings::AccessInstance();
     struct SCase
     {
         int32_t action;
@@ -68,19 +70,16 @@ TEST_F(history_loading, mod_files_replace_base_files_of_the_same_name_and_come_a
     };
     for (SCase const& item : cases)
     {
-        folders.m_nModAction = item.action;
-        CHistoryDataBase::SetFolders(folders);
+        folders.SetDirectory(CDirectorySettings::HISTORY, game, mod, item.action);
         EXPECT_EQ(Names(CHistoryDataBase::ListFiles(CString("/Provinces/"))), item.expected) << item.action;
     }
-    folders.m_nModAction = 0;
-    CHistoryDataBase::SetFolders(folders);
+    folders.SetDirectory(CDirectorySettings::HISTORY, game, mod, CDirectorySettings::MOD_NONE);
     EXPECT_TRUE(CHistoryDataBase::ListFiles(CString("/Wars/")).empty());
 }
 
 TEST_F(history_loading, files_that_name_no_province_or_country_are_passed_over)
 {
-    CHistoryDataBase::SFolders folders;
-    folders.m_Game = CString(MakeFolder(
+    CString const game = CString(MakeFolder(
         "base", {{"Provinces/0_nothing.txt", "owner = SRN"},
                  {"Provinces/88_beyond.txt", "owner = SRN"},
                  {"Provinces/99999999999999999999_huge.txt", "owner = SRN"},
@@ -93,7 +92,9 @@ TEST_F(history_loading, files_that_name_no_province_or_country_are_passed_over)
                  {"Countries/Crv_corvalle.txt", "capital = 20"},
                  {"Advisors/advisors.txt", "advisor = { name = \"A\" } bogus = 1 advisor = { }"}})
                                  .c_str());
-    CHistoryDataBase::SetFolders(folders);
+    CDirectorySettings::Init();
+    CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::HISTORY, game, CString(),
+                                                       CDirectorySettings::MOD_NONE);
     support::CLogRecorder log;
     CHistoryDataBase::AccessInstance()->LoadDatabase();
     CHistoryDataBase const& database = *CHistoryDataBase::GetInstance();
@@ -136,6 +137,6 @@ TEST_F(history_loading, the_rule_loading_reads_the_history_last_once_the_map_is_
         }
     }
     ASSERT_FALSE(initialized.empty());
-    EXPECT_EQ(initialized.back().rfind("HistoryDatabase Initialized", 0), 0u);
+    EXPECT_EQ(initialized.back().rfind("History Initialized", 0), 0u);
     EXPECT_EQ(Problems(log), std::vector<std::string>());
 }

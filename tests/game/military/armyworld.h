@@ -12,6 +12,7 @@
 
 #include "engine/core/random.h"
 #include "engine/data/id.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/system.h"
 #include "game/country/leader.h"
 #include "game/military/combat.h"
@@ -69,7 +70,7 @@ protected:
     void MakeGraph(int32_t land, int32_t sea)
     {
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(new CTextDatabase());
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { } KRS = { } PIR = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);

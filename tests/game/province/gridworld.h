@@ -10,6 +10,7 @@
 
 #include "testwars.h"
 
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -39,7 +40,7 @@ protected:
         m_nWidth = width;
         m_nHeight = height;
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(new CTextDatabase());
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { } KRS = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/fuzzfixture.h"
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         CTextDatabase::SetInstance(new CTextDatabase());
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -100,7 +101,7 @@ protected:
         Load<CBuildingDataBase>(BUILDINGS);
         Load<CTradeGoodsDataBase>(GOODS);
         CCountryDataBase::UninitialiseInstance();
-        CCountryDataBase::SetFolders(CCountryDataBase::SFolders());
+        CDirectorySettings::Deinit();
         support::CMemoryReader reader("REB = { } SRN = { } CRV = { } HRN = { }\n");
         CCountryDataBase::AccessInstance()->InitFromFile(reader.get(), nullptr);
         // The game state knows the countries: their relations hold the wars.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "engine/system/exception.h"
 #include "game/country/countrydatabase.h"
 #include "game/military/subunit.h"
@@ -29,20 +30,19 @@ protected:
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         rules::UnloadDatabases();
-        SetCommonFolders(SCommonFolders());
+        CDirectorySettings::Deinit();
     }
     void TearDown() override
     {
         rules::UnloadDatabases();
-        SetCommonFolders(SCommonFolders());
+        CDirectorySettings::Deinit();
     }
 
-    static void UseMod(char const* folder, SCommonFolders::EModAction action)
+    static void UseMod(char const* folder, CDirectorySettings::EModAction action)
     {
-        SCommonFolders folders;
-        folders.m_ModCommon = CString((FIXTURES + folder + "/common").c_str());
-        folders.m_eModAction = action;
-        SetCommonFolders(folders);
+        CDirectorySettings::Init();
+        CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::COMMON, CString("common"),
+                                                           CString((FIXTURES + folder + "/common").c_str()), action);
     }
 
     static std::vector<std::string> InitializedLines(support::CLogRecorder const& log)
@@ -106,7 +106,7 @@ TEST_F(rule_databases, TheSampleWorldLoadsInOrderWithoutAnErrorLine)
 
 TEST_F(rule_databases, AModThatExtendsTheFolderReplacesOnlyTheFilesItHolds)
 {
-    UseMod("mod_extend", SCommonFolders::MOD_EXTEND);
+    UseMod("mod_extend", CDirectorySettings::MOD_EXTEND);
     support::CLogRecorder log;
     rules::LoadDatabases();
     CStaticModifierDataBase const& statics = *CStaticModifierDataBase::AccessInstance();
@@ -126,7 +126,7 @@ TEST_F(rule_databases, AModThatExtendsTheFolderReplacesOnlyTheFilesItHolds)
 
 TEST_F(rule_databases, AModThatReplacesTheFolderStopsAtTheFirstFileItLacks)
 {
-    UseMod("mod_replace", SCommonFolders::MOD_REPLACE);
+    UseMod("mod_replace", CDirectorySettings::MOD_REPLACE);
     support::CLogRecorder log;
     EXPECT_THROW(rules::LoadDatabases(), CFileException);
     EXPECT_EQ(log.Count(GameError.GetKey(), "File exception:\n"), 1);
@@ -147,7 +147,7 @@ TEST_F(rule_databases, TheDigestCoversTheDatabasesAndIsTheSameOnEveryLoad)
     EXPECT_NE(rules::HashDatabases(2), first);
     EXPECT_NE(first, empty);
     rules::UnloadDatabases();
-    UseMod("mod_extend", SCommonFolders::MOD_EXTEND);
+    UseMod("mod_extend", CDirectorySettings::MOD_EXTEND);
     rules::LoadDatabases();
     EXPECT_NE(rules::HashDatabases(1), first);
 }
@@ -174,22 +174,19 @@ TEST(common_folder, NamesFromDataStayInsideTheFolder)
 
 TEST(common_folder, CandidatesFollowTheModAction)
 {
-    SCommonFolders folders;
-    folders.m_ModCommon = CString("mod/common");
-    folders.m_eModAction = SCommonFolders::MOD_EXTEND;
-    SetCommonFolders(folders);
+    CDirectorySettings::Init();
+    CDirectorySettings& folders = *CDirectorySettings::AccessInstance();
+    folders.SetDirectory(CDirectorySettings::COMMON, CString("common"), CString("mod/common"), CDirectorySettings::MOD_EXTEND);
     CArray<CString> extend = GetCommonFileCandidates(CString("a.txt"));
     ASSERT_EQ(extend.size(), 2u);
     EXPECT_EQ(std::string(extend[0].GetCharPtr()), "mod/common\\a.txt");
     EXPECT_EQ(std::string(extend[1].GetCharPtr()), "common\\a.txt");
-    folders.m_eModAction = SCommonFolders::MOD_REPLACE;
-    SetCommonFolders(folders);
+    folders.SetDirectory(CDirectorySettings::COMMON, CString("common"), CString("mod/common"), CDirectorySettings::MOD_REPLACE);
     ASSERT_EQ(GetCommonFileCandidates(CString("a.txt")).size(), 1u);
-    folders.m_eModAction = SCommonFolders::MOD_NONE;
-    SetCommonFolders(folders);
+    folders.SetDirectory(CDirectorySettings::COMMON, CString("common"), CString("mod/common"), CDirectorySettings::MOD_NONE);
     CArray<CString> none = GetCommonFileCandidates(CString("a.txt"));
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(std::string(none[0].GetCharPtr()), "common\\a.txt");
-    SetCommonFolders(SCommonFolders());
+    CDirectorySettings::Deinit();
 }
 } // namespace

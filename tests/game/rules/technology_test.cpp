@@ -8,6 +8,7 @@
 
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/exception.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
@@ -53,7 +54,7 @@ protected:
         CModifier::InitDefinitions();
         CTechnologyDataBase::UninitialiseInstance();
         CSubUnitDataBase::UninitialiseInstance();
-        SetCommonFolders(SCommonFolders());
+        CDirectorySettings::Deinit();
         CTechnologyDataBase::AccessInstance()->SetPermissionNames(&m_Names);
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "game/commands/countrycommands.h"
 #include "support/scratchfolder.h"
 #include "tests/game/script/eventfixture.h"
@@ -246,8 +247,14 @@ protected:
     {
         sample_world_events::SetUp();
         m_Root = support::FreshTestFolder();
-        m_Folders.m_Game = CString((m_Root / "game").c_str());
-        m_Folders.m_Mod = CString((m_Root / "mod").c_str());
+        m_Game = CString((m_Root / "game").c_str());
+        m_Mod = CString((m_Root / "mod").c_str());
+        CDirectorySettings::Init();
+    }
+    void TearDown() override
+    {
+        CDirectorySettings::Deinit();
+        sample_world_events::TearDown();
     }
 
     void Write(char const* folder, char const* name, int32_t id)
@@ -259,9 +266,9 @@ protected:
     // The ids of the events read, in reading order.
     std::vector<int32_t> ReadIds(int32_t action)
     {
-        m_Folders.m_nModAction = action;
+        CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::EVENTS, m_Game, m_Mod, action);
         CEventManager::UninitialiseInstance();
-        Manager().ReadEvents(m_Folders);
+        Manager().ReadEvents();
         std::vector<int32_t> ids;
         for (auto const& pEvent : Manager().GetCountryEvents())
         {
@@ -271,7 +278,8 @@ protected:
     }
 
     std::filesystem::path m_Root;
-    CEventManager::SFolders m_Folders;
+    CString m_Game;
+    CString m_Mod;
 };
 } // namespace
 
@@ -288,7 +296,7 @@ TEST_F(event_folders, FilesAreReadByNameTheGamesFirstAModFileReplacingItsNamesak
     EXPECT_EQ(ReadIds(1), (std::vector<int32_t>{ 7302, 7301 }));
     EXPECT_EQ(ReadIds(2), (std::vector<int32_t>{ 7202, 7203, 7302, 7301 }));
     // A folder that is not there gives nothing.
-    m_Folders.m_Game = CString((m_Root / "missing").c_str());
+    m_Game = CString((m_Root / "missing").c_str());
     EXPECT_TRUE(ReadIds(0).empty());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/ledger.h"
 #include "game/history/historydatabase.h"
@@ -545,10 +546,9 @@ TEST_F(historical_advisors, DamagedAdvisorFilesAddWhatTheyCanAndNeverCrash)
 {
     std::filesystem::path const folder = support::FreshTestFolder();
     std::filesystem::create_directories(folder / "Advisors");
-    CHistoryDataBase::SFolders const saved = CHistoryDataBase::GetFolders();
-    CHistoryDataBase::SFolders folders;
-    folders.m_Game = CString(folder.string().c_str());
-    CHistoryDataBase::SetFolders(folders);
+    CDirectorySettings::Init();
+    CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::HISTORY, CString(folder.string().c_str()),
+                                                       CString(), CDirectorySettings::MOD_NONE);
     struct SCase
     {
         char const* m_pName;
@@ -576,7 +576,7 @@ TEST_F(historical_advisors, DamagedAdvisorFilesAddWhatTheyCanAndNeverCrash)
         Pools().Clear();
         EXPECT_EQ(item.m_nAdded, Pools().AddHistoricalAdvisors(CRZ5Date(1453, 4, 29))) << item.m_pName;
     }
-    CHistoryDataBase::SetFolders(saved);
+    CDirectorySettings::Deinit();
 }
 } // namespace
 
