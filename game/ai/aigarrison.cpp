@@ -53,7 +53,7 @@ constexpr float STRENGTH_WEAR = 300.0f;
 // Assaults are ordered from these odds on (thousandths).
 constexpr int32_t ASSAULT_ODDS_THOUSANDTHS = 1330;
 // Turns come after 1 to this many days.
-constexpr int32_t MAX_TURN_INTERVAL = 5;
+constexpr int32_t GARRISON_MAX_TURN_INTERVAL = 5;
 
 void PostGarrisonCommand(CCommand* pCommand)
 {
@@ -74,7 +74,7 @@ float GarrisonDistance(CProvince const& from, CProvince const& to)
     return pMap != nullptr ? pMap->GetDistance(from.GetID(), to.GetID()).Get() : 0.0f;
 }
 
-bool IsSetOwner(CCountryTag const& tag)
+bool IsGarrisonNeighbourOwner(CCountryTag const& tag)
 {
     return tag.IsValid();
 }
@@ -234,7 +234,7 @@ void CAIGarrisonMinister::NotifyTick()
     }
     ++m_nDayCounter;
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    Tick(pGame != nullptr ? pGame->AccessAIRandom().Draw(MAX_TURN_INTERVAL) + 1 : 1);
+    Tick(pGame != nullptr ? pGame->AccessAIRandom().Draw(GARRISON_MAX_TURN_INTERVAL) + 1 : 1);
 }
 
 void CAIGarrisonMinister::AdoptNewArmies()
@@ -386,7 +386,7 @@ float CAIGarrisonMinister::CalcProvincePrio(CProvince* pProvince)
         }
         neighbourInFront = neighbourInFront || IsInFront(*pNeighbour);
         CCountryTag const& controller = pNeighbour->GetController();
-        if (!IsSetOwner(pNeighbour->GetOwner()) || controller == own)
+        if (!IsGarrisonNeighbourOwner(pNeighbour->GetOwner()) || controller == own)
         {
             continue;
         }
@@ -468,7 +468,7 @@ void CAIGarrisonMinister::FindNeighborProvs()
         {
             CProvince const* const pNeighbour =
                 adjacency.m_eType != ADJACENCY_IMPASSABLE ? ProvinceOfCurrentGame(adjacency.m_nTo) : nullptr;
-            if (pNeighbour == nullptr || !IsSetOwner(pNeighbour->GetOwner()) || pNeighbour->GetOwner() == own)
+            if (pNeighbour == nullptr || !IsGarrisonNeighbourOwner(pNeighbour->GetOwner()) || pNeighbour->GetOwner() == own)
             {
                 continue;
             }
@@ -570,7 +570,7 @@ bool CAIGarrisonMinister::AreWeReadyForWarWith(CCountryTag const& tag)
         for (CNeighborArea const* pNeighbor : pArea->GetNeighbors())
         {
             CCountryTag const owner = pNeighbor->m_pArea != nullptr ? pNeighbor->m_pArea->GetOwner() : CCountryTag();
-            if (IsSetOwner(owner) && owner.GetID() == tag.GetID())
+            if (IsGarrisonNeighbourOwner(owner) && owner.GetID() == tag.GetID())
             {
                 wanted += pKing->CalcDoWDivNeed(pNeighbor->m_pArea);
             }

@@ -66,7 +66,7 @@ bool IsInArea(CProvince const* pProvince, COwnerArea const* pArea)
 }
 
 template<class T>
-bool Contains(std::vector<T> const& items, T const& item)
+bool GarrisonListHas(std::vector<T> const& items, T const& item)
 {
     for (T const& present : items)
     {
@@ -78,18 +78,6 @@ bool Contains(std::vector<T> const& items, T const& item)
     return false;
 }
 
-template<class T>
-void Erase(std::vector<T>& items, T const& item)
-{
-    for (auto position = items.begin(); position != items.end(); ++position)
-    {
-        if (*position == item)
-        {
-            items.erase(position);
-            return;
-        }
-    }
-}
 } // namespace
 
 bool garrisonworld::IsAdjacentToControlled(CProvince const& province, CCountryTag const& tag)
@@ -285,7 +273,7 @@ void CAIGarrisonMinister::DeployArmies()
             }
             hasCores = hasCores || pProvince->IsCore(own);
         }
-        bool const isWarZone = Contains(warZones, pArea);
+        bool const isWarZone = GarrisonListHas(warZones, pArea);
         bool const strip = weak && (!hasCores || (pArea != pHome && !isWarZone));
         int32_t wanted = 0;
         if (pArea == pHome)
@@ -375,7 +363,7 @@ void CAIGarrisonMinister::DeployArmies()
                 }
             }
             deficit = deficit > 2 * enemyNear - present ? deficit : 2 * enemyNear - present;
-            if (!Contains(warZones, pHome))
+            if (!GarrisonListHas(warZones, pHome))
             {
                 deficit *= 4;
             }
@@ -448,7 +436,7 @@ void CAIGarrisonMinister::DeployArmies()
                     }
                     int32_t take = shortfall < regiments ? shortfall : regiments;
                     float locationUrgency = 0.0f;
-                    if (Contains(priorities, pLocation))
+                    if (GarrisonListHas(priorities, pLocation))
                     {
                         float const locationShare = garrisonfigures::GetPriority(*pLocation).Get() / sum;
                         int32_t const locationWant =

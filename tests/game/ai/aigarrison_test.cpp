@@ -360,3 +360,47 @@ TEST_F(garrison_world, AnArmyAskedForIsAdoptedOnceItExistsAndAMissingOneIsDroppe
     EXPECT_TRUE(garrison.GetArmiesToAdopt().IsEmpty()) << "the identity of an army never made is dropped";
     EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(never, CString()));
 }
+
+TEST_F(garrison_world, AnAreasArmyGoesToItsHighestRatedProvince)
+{
+    DisbandAll("SRN");
+    CAIGarrisonMinister& garrison = Garrison("SRN");
+    COwnerArea* const pHome = Country("SRN")->GetHomeArea();
+    ASSERT_NE(nullptr, pHome);
+    ASSERT_EQ(1, CAIGarrisonMinister::PriorityProvincesKept(pHome->GetNumberOfProvinces()));
+    constexpr int32_t LUNESSE = sampleprovinces::LUNESSE;
+    CArmy* const pArmy = GarrisonArmy("SRN", LUNESSE, 1);
+    garrison.DeployArmies();
+
+    // The province rated highest is the one place kept; the army marches there.
+    CProvince const* pTop = nullptr;
+    for (CProvince* pProvince : pHome->GetProvinces())
+    {
+        if (pTop == nullptr || garrisonfigures::GetPriority(*pProvince) > garrisonfigures::GetPriority(*pTop))
+        {
+            pTop = pProvince;
+        }
+    }
+    ASSERT_NE(nullptr, pTop);
+    ASSERT_NE(LUNESSE, pTop->GetID());
+    int32_t destination = 0;
+    for (CMoveOrderCommand const* pOrder : Posted<CMoveOrderCommand>())
+    {
+        if (pOrder->GetUnit().GetID() == pArmy->GetID())
+        {
+            destination = pOrder->GetTarget();
+        }
+    }
+    EXPECT_EQ(pTop->GetID(), destination);
+    EXPECT_EQ(1, garrisonfigures::GetPresent(*pHome));
+    EXPECT_EQ(garrisonfigures::GetWanted(*pHome) - garrisonfigures::GetPresent(*pHome) <
+                  garrison.GetDivisionDeficit(pHome) + 1,
+              true)
+        << "the deficit is at least wanted minus present";
+
+    // Standing where it is wanted, it stays.
+    m_Posted.clear();
+    pArmy->SetLocation(&Province(pTop->GetID()));
+    garrison.DeployArmies();
+    EXPECT_TRUE(Posted<CMoveOrderCommand>().empty());
+}
