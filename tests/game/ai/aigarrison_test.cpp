@@ -404,3 +404,30 @@ TEST_F(garrison_world, AnAreasArmyGoesToItsHighestRatedProvince)
     garrison.DeployArmies();
     EXPECT_TRUE(Posted<CMoveOrderCommand>().empty());
 }
+
+TEST_F(garrison_world, ANeedyAreaOutOfReachByLandAndRefusedATransportGetsNothing)
+{
+    // Serrane holds the Lantern See's Solenne too, across Corvalle and Vellise, whose army stands next to it.
+    constexpr int32_t SOLENNE = 37;
+    DisbandAll("SRN");
+    Province(SOLENNE).SetController(Tag("SRN"));
+    CCountry* const pSerrane = Country("SRN");
+    ASSERT_EQ(2, pSerrane->GetOwnerAreaList().GetCount());
+    COwnerArea* const pHome = pSerrane->GetHomeArea();
+    COwnerArea* const pFar = Province(SOLENNE).GetOwnerArea();
+    ASSERT_NE(pHome, pFar);
+    garrisonfigures::Set(*pHome, 0, 0, 5); // a garrison at home last time: the country is not weak
+    CAIGarrisonMinister& garrison = Garrison("SRN");
+    CArmy* const pArmy = GarrisonArmy("SRN", SERRANCE, 20);
+    garrison.DeployArmies();
+
+    EXPECT_GT(garrisonfigures::GetDeficit(*pFar), 0) << "the far area is short";
+    EXPECT_LT(garrisonfigures::GetDeficit(*pHome), 0) << "home has divisions to spare";
+    EXPECT_LT(pArmy->GetNumAISubUnits(), 20) << "what home spares was split off";
+    for (CMoveOrderCommand const* pOrder : Posted<CMoveOrderCommand>())
+    {
+        EXPECT_NE(SOLENNE, pOrder->GetTarget()) << "no way there by land";
+    }
+    EXPECT_EQ(&garrison, pArmy->GetAgent()) << "the transport minister refused it";
+    EXPECT_EQ(0, pArmy->GetTarget());
+}
