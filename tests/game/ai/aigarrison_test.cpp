@@ -216,7 +216,14 @@ TEST_F(garrison_world, ReadyForWarOnlyWithUnitsOnTheBorderAndEnoughDivisions)
     EXPECT_TRUE(garrison.AreWeReadyForWarWith(Tag("HLV"))) << "3 present";
     EXPECT_EQ(1, King("SRN").CalcDoWDivNeed(Province(SERRANCE).GetOwnerArea())) << "no war target's army there";
     EXPECT_EQ(0, King("SRN").CalcDoWDivNeed(nullptr));
-    (void)pGuard;
+    EXPECT_TRUE(garrison.AreWeReadyForWarWith(Tag("QSH")));
+
+    // Bankrupt: never ready, with or without a border.
+    Country("SRN")->GoBankrupt();
+    ASSERT_TRUE(Country("SRN")->IsDuringBankruptcy());
+    EXPECT_FALSE(garrison.AreWeReadyForWarWith(Tag("HLV")));
+    EXPECT_FALSE(garrison.AreWeReadyForWarWith(Tag("QSH")));
+    EXPECT_EQ(&garrison, pGuard->GetAgent());
 }
 
 TEST_F(garrison_world, RequestingThreeOfFiveSplitsTwoOffIntoANewArmy)
@@ -277,7 +284,7 @@ TEST_F(garrison_world, TheHomeAreaAloneCountsShortByTenAtADeficitOfNineOrLess)
     }
 }
 
-TEST_F(garrison_world, AnOverlandAttackGathersTwoMoreThanTheTargetHoldsAndEndsWhenOutnumbered)
+TEST_F(garrison_world, AnOverlandAttackGathersTwoMoreThanTheTargetHoldsAndEndsOutnumberedOrWithoutAnEnemy)
 {
     EXPECT_EQ(7, CAILandAttackPlan::RegimentsNeeded(5));
     EXPECT_FLOAT_EQ(-280.0f, CAILandAttackPlan::ScoreGatheredArmy(true, -3, 100.0f, 4, false));
@@ -304,11 +311,23 @@ TEST_F(garrison_world, AnOverlandAttackGathersTwoMoreThanTheTargetHoldsAndEndsWh
     EXPECT_FALSE(Posted<CMoveOrderCommand>().empty()) << "the army marches on the target";
 
     // Outnumbered at the target: ended the next day, the army back with the king.
-    Army(target.GetController().GetTag(), target.GetID(), 13);
+    CArmy* const pDefender = Army(target.GetController().GetTag(), target.GetID(), 13);
     EXPECT_FALSE(pAttack->ShouldGoOn());
     king.ManageOverlandAttacks();
     EXPECT_EQ(nullptr, king.GetOverlandAttack());
     EXPECT_EQ(&king, pArmy->GetAgent());
+
+    // A new attack the next day; its target no longer held by an enemy, it is ended too.
+    Country(pDefender->GetCountry().GetTag())->RemoveUnit(pDefender);
+    delete pDefender;
+    king.ManageOverlandAttacks();
+    CAILandAttackPlan* const pNext = king.GetOverlandAttack();
+    ASSERT_NE(nullptr, pNext);
+    ASSERT_TRUE(pNext->ShouldGoOn());
+    Province(pNext->GetTarget()).SetController(Tag("SRN"));
+    EXPECT_FALSE(pNext->ShouldGoOn());
+    king.ManageOverlandAttacks();
+    EXPECT_EQ(nullptr, king.GetOverlandAttack());
 }
 
 TEST_F(garrison_world, ArmiesGoBackToTheKingAndMarchingOnesAreStoppedWhenTaken)
