@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/session/session.h"
+#include "game/ai/ailandattack.h"
 #include "game/ai/aiministers.h"
 #include "game/commands/constructioncommands.h"
 #include "game/commands/unitcommands.h"
@@ -194,7 +195,8 @@ void CAIKing::NotifyTick()
         DisbandExiled();
         // The fronts and the sharing of armies between them come with the fronts' planning.
         RetrieveArmies();
-        // Invasions, exploration and overland attacks come with their plans.
+        // Invasions and exploration come with their plans.
+        ManageOverlandAttacks();
     }
     Tick(1);
     DeleteKilledAgents();
@@ -470,6 +472,7 @@ void CAIKing::ForgetAgent(CAIAgent& agent)
     forget(m_pRecruitMinister);
     forget(m_pBuilder);
     forget(m_pAdmiral);
+    forget(m_pOverlandAttack);
     for (auto position = m_Fronts.begin(); position != m_Fronts.end(); ++position)
     {
         if (static_cast<CAIAgent*>(*position) == &agent)
@@ -1040,6 +1043,24 @@ int32_t CAIKing::Transport(CArmy& army, int32_t province, bool invasion)
 CNavy* CAIKing::RequestAttackFleet(int32_t province)
 {
     return m_pAdmiral != nullptr ? m_pAdmiral->RequestAttackFleet(province) : nullptr;
+}
+
+int32_t CAIKing::CalcDoWDivNeed(COwnerArea const* pArea) const
+{
+    if (pArea == nullptr)
+    {
+        return 0;
+    }
+    int32_t divisions = 0;
+    for (CProvince* pProvince : pArea->GetProvinces())
+    {
+        for (CUnit* pUnit : pProvince->GetUnits())
+        {
+            divisions += pUnit->IsArmy() && IsPreparingWarWith(pUnit->GetCountry()) ? pUnit->GetNumAISubUnits() : 0;
+        }
+    }
+    divisions /= 2;
+    return divisions < 1 ? 1 : divisions;
 }
 
 float CAIKing::CalcIslandValue(CProvince const& province)

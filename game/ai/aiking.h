@@ -27,6 +27,7 @@ class CAIExpansionMinister;
 class CAIFinancialMinister;
 class CAIForeignMinister;
 class CAIGarrisonMinister;
+class CAILandAttackPlan;
 class CAIRecruitMinister;
 class CAIReligionMinister;
 class CAISpyMinister;
@@ -162,6 +163,7 @@ public:
 
     // The garrison figures of the owner areas; without a keeper an area wants nothing and has nothing to spare.
     void SetGarrisonFigures(CAIGarrisonFigures* pFigures) { m_pGarrisonFigures = pFigures; }
+    CAIGarrisonFigures* GetGarrisonFigures() const { return m_pGarrisonFigures; }
     int32_t GetAreaDivisionDeficit(COwnerArea const* pArea) const;
     int32_t GetAreaWantedDivisions(COwnerArea const* pArea) const;
     void ChangeAreaDivisionDeficit(COwnerArea const* pArea, int32_t change);
@@ -235,6 +237,14 @@ public:
     bool GiveToClosestAdmiral(CNavy& navy);
     // Every fleet of the king's list is offered to the admiral.
     void HandleFleetOverflow();
+    // The divisions an area needs before a war is declared: half of what the war targets stand there with (at least
+    // 1); 0 for no area.
+    int32_t CalcDoWDivNeed(COwnerArea const* pArea) const;
+    // At war and without a front in the home area: the running overland attack goes on while it makes sense and is
+    // ended otherwise; without one, a target reachable over land from the capital is chosen and the interior's armies
+    // are gathered for it when they are enough.
+    void ManageOverlandAttacks();
+    CAILandAttackPlan* GetOverlandAttack() const { return m_pOverlandAttack; }
     // No ally in need is ever looked for.
     static bool FindAllyInNeed() { return false; }
 
@@ -286,4 +296,5 @@ private:
     CAIRecruitMinister* m_pRecruitMinister = nullptr;
     CAIBuilder* m_pBuilder = nullptr;
     CAIAdmiral* m_pAdmiral = nullptr;
+    CAILandAttackPlan* m_pOverlandAttack = nullptr;
 };

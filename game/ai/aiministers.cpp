@@ -6,36 +6,6 @@
 #include "game/military/unit.h"
 #include "game/province/province.h"
 
-bool CAIGarrisonMinister::AreWeReadyForWarWith(CCountryTag const& /*tag*/)
-{
-    return false;
-}
-
-void CAIGarrisonMinister::ReturnUnits(bool awayFromCapital)
-{
-    CAIKing* const pKing = GetKing();
-    CUnitList* const pArmies = GetArmyList();
-    if (pKing == nullptr || pArmies == nullptr)
-    {
-        return;
-    }
-    if (!awayFromCapital)
-    {
-        GiveUnits(*pKing, CList<CUnit*>(*pArmies));
-        return;
-    }
-    CCountry const* const pCountry = pKing->GetOwnCountry();
-    int32_t const capital = pCountry != nullptr ? pCountry->GetCapital() : 0;
-    for (CUnit* pUnit : CList<CUnit*>(*pArmies))
-    {
-        CArmy* const pArmy = pUnit->GetArmy();
-        if (pArmy != nullptr && (pArmy->GetLocation() == nullptr || pArmy->GetLocation()->GetID() != capital))
-        {
-            pKing->AssignArmy(*pArmy);
-        }
-    }
-}
-
 bool CAITransportMinister::CanAccept(CArmy& /*army*/, int32_t /*province*/)
 {
     // Without fleets it carries nothing.

@@ -1,16 +1,19 @@
 // The king's ministers, its admiral and its fronts as far as the king and the agents around them call them: each is
 // started by the king and lives in its tree, takes no turn of its own, holds and accepts no unit and is never ready.
-// Their own work (recruitment, building, religion, espionage, diplomacy, finance, expansion, garrisons, fleets,
-// transports, fronts) comes with each of them.
+// Their own work (recruitment, building, religion, espionage, diplomacy, finance, expansion, fleets, transports,
+// fronts) comes with each of them; the garrison minister has its own files.
 #pragma once
 
 #include <cstdint>
 
 #include "game/ai/aiagent.h"
+#include "game/ai/aigarrison.h"
 #include "game/ai/aiplan.h"
 
 class CArmy;
+class CFrontProvince;
 class CNavy;
+class COwnerArea;
 
 class CAIForeignMinister : public CAIMinister
 {
@@ -57,20 +60,6 @@ public:
     CAIPlanType GetPlanType() const override { return AI_PLAN_BUILDARMY; }
 };
 
-// Keeps the armies no front needs in the country's own provinces; says when the country is ready for a war.
-class CAIGarrisonMinister : public CAIPlan
-{
-public:
-    using CAIPlan::CAIPlan;
-    CAIPlanType GetPlanType() const override { return AI_PLAN_DEFEND; }
-    bool IsMilitaryPlan() const override { return true; }
-    bool IsGarrison() const override { return true; }
-    // Not ready while it keeps no garrison.
-    virtual bool AreWeReadyForWarWith(CCountryTag const& tag);
-    // Its armies go to the king: with true those away from the capital, with false all of them.
-    virtual void ReturnUnits(bool awayFromCapital);
-};
-
 // Carries armies over sea.
 class CAITransportMinister : public CAIPlan
 {
@@ -108,4 +97,8 @@ public:
     CAIPlanType GetPlanType() const override { return AI_PLAN_DEFEND; }
     bool IsMilitaryPlan() const override { return true; }
     bool IsFront() const override { return true; }
+
+    // Least bodies until the fronts' own planning replaces them: no owner area and no province records yet.
+    COwnerArea* GetOwnerArea() const { return nullptr; }
+    CFrontProvince* GetFrontProvince(int32_t /*province*/) const { return nullptr; }
 };

@@ -105,14 +105,19 @@ TEST_F(king_start, TheMinistersAreAppointedInOrderStartedAndBelowTheKing)
     EXPECT_TRUE(king.GetFrontList().IsEmpty());
 }
 
-TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndAreNeverReady)
+TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothing)
 {
     CAIKing& king = King("SRN");
     CArmy* const pArmy = Army("SRN", SERRANCE);
     CNavy* const pFleet = Fleet("SRN", SERRANCE);
     king.AcceptUnit(*pArmy);
+    // The garrison minister has its own work (its own tests).
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
+        if (row.m_bGarrison)
+        {
+            continue;
+        }
         SCOPED_TRACE(row.m_Name);
         CAIAgent* const pMinister = row.m_Get(king);
         EXPECT_FALSE(king.GiveUnit(*pMinister, *pArmy));
@@ -130,18 +135,20 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndAreNeverRea
     }
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        EXPECT_LT(row.m_Get(king)->GetCountdown(), 0) << row.m_Name << ": never ticks";
+        if (!row.m_bGarrison)
+        {
+            EXPECT_LT(row.m_Get(king)->GetCountdown(), 0) << row.m_Name << ": never ticks";
+        }
     }
-    EXPECT_FALSE(king.GetGarrisonMinister()->AreWeReadyForWarWith(Tag("CRV")));
-    EXPECT_FALSE(king.GetGarrisonMinister()->AreWeReadyForWarWith(Tag("HLV")));
     EXPECT_FALSE(king.GetTransportMinister()->CanAccept(*pArmy, VAUMARRE));
     EXPECT_EQ(nullptr, king.GetAdmiral()->RequestAttackFleet(SERRANCE));
     EXPECT_EQ(nullptr, king.RequestAttackFleet(SERRANCE));
-    EXPECT_EQ(&king, pArmy->GetAgent()) << "giving back units they never held changes nothing";
+    // The king's days may have sent the army on an overland attack (the country is at war): whoever holds it keeps it.
+    CAIAgent* const pHolder = pArmy->GetAgent();
+    ASSERT_NE(nullptr, pHolder);
+    EXPECT_FALSE(pHolder->IsMinister()) << "no minister whose work is to come took it";
     king.GetTransportMinister()->ReturnUnits();
-    king.GetGarrisonMinister()->ReturnUnits(true);
-    king.GetGarrisonMinister()->ReturnUnits(false);
-    EXPECT_EQ(&king, pArmy->GetAgent());
+    EXPECT_EQ(pHolder, pArmy->GetAgent()) << "giving back units it never held changes nothing";
 }
 
 TEST_F(king_start, StartHandsOutTheUnitsAndTakesTheProvincesAndTheTreasury)
