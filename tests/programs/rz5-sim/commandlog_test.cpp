@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "game/world/sampleworldgame.h"
 #include "engine/core/reference.h"
 #include "engine/session/session.h"
@@ -38,8 +40,10 @@ protected:
     void SetUp() override
     {
         game_with_map::SetUp();
+        // One folder per test and process: two test programs running at once never share their logs.
         m_Folder = std::filesystem::path(::testing::TempDir()) /
-                   ("rz5_command_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("rz5_command_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "_" + std::to_string(getpid()));
         std::filesystem::create_directories(m_Folder);
     }
     void TearDown() override
