@@ -9,6 +9,8 @@
 #include "engine/data/id.h"
 #include "engine/session/session.h"
 #include "engine/system/system.h"
+#include "game/ai/aiagent.h"
+#include "game/ai/aidecisions.h"
 #include "game/ai/airouter.h"
 #include "game/ai/rz5ai.h"
 #include "game/commands/setupcommands.h"
@@ -357,6 +359,11 @@ void CGameState::ClearWorld()
         delete pAI;
     }
     m_ComputerOpponents.clear();
+    // What the opponents left outside the game: the router's entries (nulled
+    // as their agents went), the agents' numbering and the ideas' sums.
+    CAIRouter::Clear();
+    CAIAgent::RestartAgentIDs();
+    CAIDecisions::ForgetIdeaStatistics();
     // The defenders of the faith belong to the game, not to the religions' rules.
     if (CReligionDataBase* const pReligions = CReligionDataBase::GetInstance())
     {

@@ -6,6 +6,8 @@
 #include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/writer.h"
+#include "game/ai/aiking.h"
+#include "game/ai/airouter.h"
 #include "game/ai/rz5ai.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
@@ -200,6 +202,22 @@ TEST_F(game_on_sample_world, TheOwnerAreasGoWithTheGameState)
 
     EXPECT_FALSE(COwnerArea::IsBuilt());
     m_pGame = CCurrentGameState::AccessInstance();
+}
+
+TEST_F(game_on_sample_world, ClearEmptiesTheRouterAndNumbersTheNextOpponentsAgentsFromTheStart)
+{
+    m_pGame->StartAI();
+    CID const king = m_pGame->GetCountry(Tag("CRV"))->GetAI()->GetKing()->GetID();
+    ASSERT_GT(CAIRouter::CountEntries(AI_NOTIFY_WAR), 0);
+
+    m_pGame->Clear();
+
+    for (int32_t kind = 0; kind < NO_OF_AI_NOTIFICATIONS; ++kind)
+    {
+        EXPECT_EQ(0, CAIRouter::CountEntries(static_cast<CAINotificationType>(kind))) << kind;
+    }
+    m_pGame->StartAI();
+    EXPECT_EQ(king, m_pGame->GetCountry(Tag("CRV"))->GetAI()->GetKing()->GetID());
 }
 
 TEST_F(game_on_sample_world, StartAIOnTheMasterGivesEveryComputerRunCountryAnOpponent)
