@@ -129,6 +129,10 @@ public:
     static void TotalInit(int currentId, int machineId);
     // Continues the running number after a saved identity of this machine.
     static void TotalInit(CID& id);
+    // The running number starts over (the next identity is 1), keeping every
+    // registration and session: a new game numbers its identities alike
+    // whatever games the process ran before.
+    static void RestartRunningNumber() { _nCurrentID = 0; }
     // ids[k] = {LAST_STATIC_TYPE + k, the highest id registered with that type}.
     static void GetMaxID(CID* ids, int count);
     static void DynamicCleanup();

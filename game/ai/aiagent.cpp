@@ -96,10 +96,16 @@ void CAIAgent::ReleaseWorld()
     }
 }
 
+uint32_t CAIAgent::_nLastAgentID = 0;
+
 CID CAIAgent::GetNextAgentID()
 {
-    static uint32_t s_nLastAgentID = 0;
-    return CID(AGENT_ID_TYPE, ++s_nLastAgentID);
+    return CID(AGENT_ID_TYPE, ++_nLastAgentID);
+}
+
+void CAIAgent::RestartAgentIDs()
+{
+    _nLastAgentID = 0;
 }
 
 bool CAIAgent::Create()

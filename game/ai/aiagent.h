@@ -39,6 +39,9 @@ public:
     // (units, leaders) would otherwise have had.
     static constexpr uint32_t AGENT_ID_TYPE = CID::LAST_STATIC_TYPE + 0x10000;
     static CID GetNextAgentID();
+    // The opponents of a cleared game are gone with their agents: the next
+    // game's agents count from 1 again, as in a process that ran no game before.
+    static void RestartAgentIDs();
 
     explicit CAIAgent(CCountryTag const& country);
     // Deletes the children; units, provinces and rejected units naming this
@@ -200,6 +203,8 @@ private:
     CAIAgent* m_pParent = nullptr; // not owned
     CList<CAIAgent*> m_Children;   // owned
     CList<CUnit*> m_RejectedUnits; // not owned
+    // The last agent identity handed out.
+    static uint32_t _nLastAgentID;
 };
 
 // Any agent below the king; it knows its king and works for the king's country.

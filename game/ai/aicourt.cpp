@@ -44,7 +44,7 @@ float Decimal(CFixedPoint value)
 }
 
 // The statistics of the ideas' worths, shared by every opponent of the
-// process and read only by the log: the number of evaluations and one sum
+// game and read only by the log: the number of evaluations and one sum
 // per idea of the database (counted across the groups).
 struct SIdeaStatistics
 {
@@ -389,6 +389,11 @@ void CAIDecisions::AddSomeIdeas()
         Post(std::move(command));
     }
     ++statistics.m_nEvaluations;
+}
+
+void CAIDecisions::ForgetIdeaStatistics()
+{
+    IdeaStatistics() = SIdeaStatistics();
 }
 
 void CAIDecisions::SetSliders()

@@ -48,6 +48,9 @@ public:
     void ChangePolicies();
     void AddSomeIdeas();
     void SetSliders();
+    // The ideas' worths that AddSomeIdeas sums over every opponent for the
+    // log start over: a cleared game's sums do not reach the next game's log.
+    static void ForgetIdeaStatistics();
 
     // Housekeeping of the forces.
     void AssignLeaders();

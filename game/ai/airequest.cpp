@@ -167,7 +167,7 @@ void CAIArmyRequest::CollectUnits(CAIKing& king)
         return;
     }
     float const bound = GetPriority() - 1.0f;
-    static CRequestCandidates pUnits;
+    CRequestCandidates pUnits{};
     size_t count = 0;
     for (CUnit* pUnit : CList<CUnit*>(pCountry->GetUnits()))
     {
@@ -288,7 +288,7 @@ void CAIFleetRequest::CollectUnits(CAIKing& king)
         return;
     }
     float const bound = GetPriority() - 1.0f;
-    static CRequestCandidates pUnits;
+    CRequestCandidates pUnits{};
     size_t count = 0;
     for (CUnit* pUnit : CList<CUnit*>(pCountry->GetUnits()))
     {

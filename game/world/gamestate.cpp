@@ -6,8 +6,11 @@
 #include <ostream>
 
 #include "engine/core/random.h"
+#include "engine/data/id.h"
 #include "engine/session/session.h"
 #include "engine/system/system.h"
+#include "game/ai/aiagent.h"
+#include "game/ai/aidecisions.h"
 #include "game/ai/airouter.h"
 #include "game/ai/rz5ai.h"
 #include "game/commands/setupcommands.h"
@@ -18,6 +21,7 @@
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/map.h"
+#include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
@@ -30,6 +34,7 @@
 #include "game/world/historicalindices.h"
 #include "game/world/mercenarygenerator.h"
 #include "game/world/papacy.h"
+#include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
 
 std::unique_ptr<CCurrentGameState> CCurrentGameState::_pInstance;
@@ -354,6 +359,11 @@ void CGameState::ClearWorld()
         delete pAI;
     }
     m_ComputerOpponents.clear();
+    // What the opponents left outside the game: the router's entries (nulled
+    // as their agents went), the agents' numbering and the ideas' sums.
+    CAIRouter::Clear();
+    CAIAgent::RestartAgentIDs();
+    CAIDecisions::ForgetIdeaStatistics();
     // The defenders of the faith belong to the game, not to the religions' rules.
     if (CReligionDataBase* const pReligions = CReligionDataBase::GetInstance())
     {
@@ -394,6 +404,9 @@ void CCurrentGameState::UninitialiseInstance()
     // (CountryOfCurrentGame): they end while it is still installed and whole.
     if (_pInstance)
     {
+        // The owner areas are followed for the game that is installed: the
+        // next game, built on the same provinces, starts without them.
+        COwnerArea::CleanupAllOwnerAreas();
         _pInstance->ClearWorld();
     }
     _pInstance.reset();
@@ -471,10 +484,13 @@ void CCurrentGameState::Clear()
         }
     }
     ClearWorld();
-    // A new game numbers its cardinals, leaders, advisors and units from the
-    // start, as a loaded one takes the numbers from its save: no machine's
-    // identities depend on the games it ran before.
+    // A new game numbers its cardinals, leaders, advisors, units, rebels and
+    // the identities handed out while it runs (pirate ships, the opponents'
+    // new armies, loans) from the start, as a loaded one takes the numbers
+    // from its save: no machine's identities depend on the games it ran before.
     CCountry::_nStartUnitIndex = 1;
+    CReferenceObject::RestartRunningNumber();
+    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
     CCardinal::SetHistoricalCardinalIndex(1);
     historicalindices::Reset();
     m_Empire.Clear();

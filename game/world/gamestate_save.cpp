@@ -541,7 +541,6 @@ bool CCurrentGameState::ReadSaveBytes(std::string const& bytes, CString& errors)
 {
     CRZ5Idler* const pIdler = m_pIdler;
     Clear();
-    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
     m_Date = CRZ5Date(EndOfTime);
     SetGraphicsOwner(pIdler);
     try

@@ -274,6 +274,19 @@ TEST_F(Registries, RunningNumberContinuesAfterASavedIdentity)
     EXPECT_EQ(CID(4713, 1), CReferenceObject::GetUniqueID());
 }
 
+TEST_F(Registries, RestartingTheRunningNumberKeepsRegistrationsAndSessions)
+{
+    CReferenceObject registered(CID(4713, 3), CString());
+    CSession session;
+    session.Init("game");
+    CReferenceObject::GetUniqueID();
+    CReferenceObject::GetUniqueID();
+    CReferenceObject::RestartRunningNumber();
+    EXPECT_EQ(CID(4713, 1), CReferenceObject::GetUniqueID());
+    EXPECT_EQ(&registered, Find(CID(4713, 3)));
+    EXPECT_EQ(&session, CReferenceObject::GetSession("game"));
+}
+
 TEST_F(Registries, NoRegistriesNoObjects)
 {
     CReferenceObject object(CID(4713, 1), CString());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../world/sampleworldgame.h"
@@ -23,6 +24,7 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/advisor.h"
+#include "support/logrecorder.h"
 
 namespace
 {
@@ -236,6 +238,33 @@ TEST_F(court_on_sample_world, TheChosenIdeaIsOneNotHeldForTheNextSlotAndTheSameD
     pDecisions->AddSomeIdeas();
     ASSERT_EQ(2U, PostedOf<CChangeIdea>().size());
     EXPECT_EQ(chosen[0]->GetIdea(), PostedOf<CChangeIdea>()[1]->GetIdea());
+}
+
+TEST_F(court_on_sample_world, ForgottenIdeaStatisticsLogTheSameAveragesAsTheFirstEvaluation)
+{
+    std::unique_ptr<CAIDecisions> const pDecisions = DecisionsOf("SRN");
+    auto ideaLines = [&](int32_t seed) {
+        support::CLogRecorder log;
+        m_Random.Seed(seed, 0);
+        pDecisions->AddSomeIdeas();
+        std::vector<std::string> lines;
+        for (support::SLoggedLine const& line : log.Lines())
+        {
+            if (line.m_Text.find("Ideas: ") != std::string::npos)
+            {
+                lines.push_back(line.m_Text);
+            }
+        }
+        return lines;
+    };
+    CAIDecisions::ForgetIdeaStatistics();
+    std::vector<std::string> const first = ideaLines(5);
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, ideaLines(6));
+
+    CAIDecisions::ForgetIdeaStatistics();
+
+    EXPECT_EQ(first, ideaLines(5));
 }
 
 TEST_F(court_on_sample_world, TheBudgetLeavesStabilityAtZeroAndSharesOutTheWholeIncome)

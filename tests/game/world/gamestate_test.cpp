@@ -3,13 +3,18 @@
 
 #include <string>
 
+#include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/writer.h"
+#include "game/ai/aiking.h"
+#include "game/ai/airouter.h"
 #include "game/ai/rz5ai.h"
+#include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/war/war.h"
 #include "game/world/digest.h"
 #include "game/world/gamelog.h"
+#include "game/world/revoltmanager.h"
 #include "gamefixture.h"
 #include "support/logrecorder.h"
 
@@ -159,6 +164,60 @@ TEST_F(game_on_sample_world, ClearKeepsHumansAndControllersButDeletesWarsOpponen
     EXPECT_FALSE(m_pGame->GetNationSizeStatistics().HasData());
     EXPECT_FALSE(m_pGame->GetInflationStatistics().HasData());
     EXPECT_EQ(0, m_pGame->GetGamespeed());
+}
+
+TEST_F(game_on_sample_world, ClearNumbersTheNextGamesIdentitiesAndRebelsFromTheStart)
+{
+    CID const first = CReferenceObject::GetUniqueID();
+    CReferenceObject::GetUniqueID();
+    CRevoltManager::AccessInstance().SetRebelIDIndex(7);
+
+    m_pGame->Clear();
+
+    EXPECT_EQ(CID(first.GetType(), 1), CReferenceObject::GetUniqueID());
+    EXPECT_EQ(1U, CRevoltManager::AccessInstance().GetRebelIDIndex());
+}
+
+TEST_F(game_on_sample_world, ALoadedGameNumbersItsIdentitiesWhateverWasHandedOutBefore)
+{
+    std::string const bytes = m_pGame->SaveToBytes();
+    CString problem;
+    ASSERT_TRUE(m_pGame->LoadFromBytes(bytes, CString("numbers.sav"), problem)) << problem.GetCharPtr();
+    CID const afterFirstLoad = CReferenceObject::GetUniqueID();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        CReferenceObject::GetUniqueID();
+    }
+    ASSERT_TRUE(m_pGame->LoadFromBytes(bytes, CString("numbers.sav"), problem)) << problem.GetCharPtr();
+    EXPECT_EQ(afterFirstLoad, CReferenceObject::GetUniqueID());
+}
+
+TEST_F(game_on_sample_world, TheOwnerAreasGoWithTheGameState)
+{
+    CString problem;
+    ASSERT_TRUE(m_pGame->LoadFromBytes(m_pGame->SaveToBytes(), CString("areas.sav"), problem)) << problem.GetCharPtr();
+    ASSERT_TRUE(COwnerArea::IsBuilt());
+
+    CCurrentGameState::UninitialiseInstance();
+
+    EXPECT_FALSE(COwnerArea::IsBuilt());
+    m_pGame = CCurrentGameState::AccessInstance();
+}
+
+TEST_F(game_on_sample_world, ClearEmptiesTheRouterAndNumbersTheNextOpponentsAgentsFromTheStart)
+{
+    m_pGame->StartAI();
+    CID const king = m_pGame->GetCountry(Tag("CRV"))->GetAI()->GetKing()->GetID();
+    ASSERT_GT(CAIRouter::CountEntries(AI_NOTIFY_WAR), 0);
+
+    m_pGame->Clear();
+
+    for (int32_t kind = 0; kind < NO_OF_AI_NOTIFICATIONS; ++kind)
+    {
+        EXPECT_EQ(0, CAIRouter::CountEntries(static_cast<CAINotificationType>(kind))) << kind;
+    }
+    m_pGame->StartAI();
+    EXPECT_EQ(king, m_pGame->GetCountry(Tag("CRV"))->GetAI()->GetKing()->GetID());
 }
 
 TEST_F(game_on_sample_world, StartAIOnTheMasterGivesEveryComputerRunCountryAnOpponent)
