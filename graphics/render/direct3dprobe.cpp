@@ -16,6 +16,7 @@ namespace
 // GLX_MESA_query_renderer's video memory, in megabytes.
 constexpr int GLX_RENDERER_VIDEO_MEMORY = 0x8187;
 constexpr int32_t PROBE_WINDOW_SIZE = 128;
+char const PROBE_WINDOW_CLASS[] = "RZ5";
 constexpr DWORD INSTANCING_FORMAT = static_cast<DWORD>('I') | (static_cast<DWORD>('N') << 8) |
                                     (static_cast<DWORD>('S') << 16) | (static_cast<DWORD>('T') << 24);
 constexpr DWORD HARDWARE_TRANSFORM_AND_LIGHT = 0x10000;
@@ -118,6 +119,12 @@ bool CDirect3DProbe::CreateDevice(int32_t nAdapter, bool bHardwareVertexProcessi
     {
         return false;
     }
+    if (m_hWindow == nullptr)
+    {
+        // The device draws into the game's window: until the game makes its own, a small one of the probe's.
+        m_hWindow = CreateWindowExA(0, PROBE_WINDOW_CLASS, PROBE_WINDOW_CLASS, WS_POPUP, 0, 0, PROBE_WINDOW_SIZE,
+                                    PROBE_WINDOW_SIZE, nullptr, nullptr, nullptr, nullptr);
+    }
     // The emulated device opens its window at the back buffer's size: the
     // detection window's.
     D3DPRESENT_PARAMETERS P{};
@@ -131,7 +138,7 @@ bool CDirect3DProbe::CreateDevice(int32_t nAdapter, bool bHardwareVertexProcessi
     P.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     DWORD const nBehaviour =
         bHardwareVertexProcessing ? D3DCREATE_HARDWARE_VERTEXPROCESSING : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    if (m_pDirect3D->CreateDevice(static_cast<UINT>(nAdapter), D3DDEVTYPE_HAL, nullptr, nBehaviour, &P, &m_pDevice) !=
+    if (m_pDirect3D->CreateDevice(static_cast<UINT>(nAdapter), D3DDEVTYPE_HAL, m_hWindow, nBehaviour, &P, &m_pDevice) !=
             0 ||
         m_pDevice == nullptr)
     {
@@ -181,6 +188,11 @@ void CDirect3DProbe::Close()
 {
     ReleaseInterface(m_pDevice);
     ReleaseInterface(m_pDirect3D);
+    if (m_hWindow != nullptr)
+    {
+        DestroyWindow(m_hWindow);
+        m_hWindow = nullptr;
+    }
 }
 
 void CDirect3DProbe::ShowFatalError(CString const& Text)

@@ -7,6 +7,7 @@
 
 struct IDirect3D9;
 struct IDirect3DDevice9;
+struct HWND__;
 
 // Asks the emulated Direct3D what the machine offers. The probe device is
 // a small windowed one; the video memory comes from the driver's renderer
@@ -39,5 +40,7 @@ public:
 private:
     IDirect3D9* m_pDirect3D;
     IDirect3DDevice9* m_pDevice = nullptr;
+    // The window the probe's device draws into, made with the first device and gone at Close.
+    HWND__* m_hWindow = nullptr;
     int32_t m_nVideoMemory = 0;
 };

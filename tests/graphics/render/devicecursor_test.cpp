@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "engine/graphics/graphicssettings.h"
+#include "graphics/render/direct3dprobe.h"
 #include "graphics/render/graphicsobject.h"
 #include "shell/d3d9/coresupport.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
 #include "port/platform/window.h"
+#include "shell/desktop/gamewindow.h"
 #include "shell/desktop/shellsupport.h"
 
 TEST(device_cursor_on_sdl, ASurfaceCursorShowsOverTheGameWindow)
@@ -47,6 +49,31 @@ TEST(device_cursor_on_sdl, ASurfaceCursorShowsOverTheGameWindow)
         pCursor->Release();
     }
     DestroyWindow(hWnd);
+    Mvask::SetCurrentContext(nullptr);
+    Mvask::Prefs::Reset();
+    shelltest::RemoveBackend();
+}
+
+// The settings' probe runs before the game has a window: it opens a device on a small window of its own and closes
+// both, leaving no game window behind.
+TEST(device_cursor_on_sdl, TheProbeOpensADeviceBeforeTheGameHasAWindow)
+{
+    std::string Error;
+    Mvask::CSDLBackend* const pBackend = shelltest::InstallSDLBackend("x11", Error);
+    if (pBackend == nullptr)
+    {
+        GTEST_SKIP() << "no display: " << Error;
+    }
+    coretest::UsePreferences("");
+    ASSERT_EQ(Mvask::BasicHWNDImpOBJC::getGameWindowWrapper(), nullptr);
+    {
+        CDirect3DProbe Probe;
+        ASSERT_TRUE(Probe.Open());
+        EXPECT_TRUE(Probe.CreateDevice(0, false));
+        EXPECT_NE(Mvask::BasicHWNDImpOBJC::getGameWindowWrapper(), nullptr);
+        Probe.Close();
+        EXPECT_EQ(Mvask::BasicHWNDImpOBJC::getGameWindowWrapper(), nullptr);
+    }
     Mvask::SetCurrentContext(nullptr);
     Mvask::Prefs::Reset();
     shelltest::RemoveBackend();
