@@ -15,10 +15,7 @@
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
 
-namespace
-{
-// Posts the command to the running game's session; a game without one drops it.
-void PostCommand(CCommand* pCommand)
+void PostAICommand(CCommand* pCommand)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
@@ -31,6 +28,8 @@ void PostCommand(CCommand* pCommand)
     pSession->Post(pCommand, false);
 }
 
+namespace
+{
 // The unit still registered under the identity; null once it is gone.
 CUnit* LookUpUnit(CID const& id)
 {
@@ -459,7 +458,7 @@ void CAIAgent::StopUnit(CUnit& unit)
     bool const wasArmy = pArmies != nullptr && pArmies->Remove(&unit);
     bool const wasFleet = pFleets != nullptr && pFleets->Remove(&unit);
     CID const id = unit.GetID();
-    PostCommand(new CCancelMovementCommand(&unit));
+    PostAICommand(new CCancelMovementCommand(&unit));
     CUnit* const pStill = LookUpUnit(id);
     if (pStill == nullptr || pStill->GetAgent() != nullptr)
     {
@@ -496,7 +495,7 @@ void CAIAgent::PostMoveOrders(CUnit& unit, CPath const& path, bool lookUpAgain)
                 return;
             }
         }
-        PostCommand(new CMoveOrderCommand(pUnit, province, first));
+        PostAICommand(new CMoveOrderCommand(pUnit, province, first));
         first = false;
     }
 }
@@ -640,7 +639,7 @@ bool CAIAgent::MergeTheseUnits(CUnit& unit, CUnitList* pPool, bool keepFronts)
     }
     if (group.GetCount() >= 2)
     {
-        PostCommand(new CMergeCommand(group));
+        PostAICommand(new CMergeCommand(group));
     }
     return joined;
 }
@@ -680,7 +679,7 @@ bool CAIAgent::MergeUnit(CUnit& unit, CUnitList* pPool)
     }
     if (group.GetCount() >= 2)
     {
-        PostCommand(new CMergeCommand(group));
+        PostAICommand(new CMergeCommand(group));
     }
     return joined;
 }

@@ -8,6 +8,7 @@
 #include "game/country/countrytag.h"
 
 class CAIKing;
+class CCommand;
 class CAIMinister;
 class CAIPlan;
 class CArmy;
@@ -22,6 +23,9 @@ using CProvinceList = CList<CProvince*>;
 // turn or a router notification; it changes the world only by posting
 // commands. An agent owns its children; units and provinces it holds name it
 // without being owned.
+// Posts an opponent's command to the running game's session; a game without one drops it.
+void PostAICommand(CCommand* pCommand);
+
 class CAIAgent : public CAISubscriber
 {
 public:

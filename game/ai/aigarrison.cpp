@@ -55,19 +55,6 @@ constexpr int32_t ASSAULT_ODDS_THOUSANDTHS = 1330;
 // Turns come after 1 to this many days.
 constexpr int32_t GARRISON_MAX_TURN_INTERVAL = 5;
 
-void PostGarrisonCommand(CCommand* pCommand)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
-    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
-    if (pSession == nullptr)
-    {
-        delete pCommand;
-        return;
-    }
-    pSession->Post(pCommand, false);
-}
-
 float GarrisonDistance(CProvince const& from, CProvince const& to)
 {
     CMap const* const pMap = CMap::AccessInstance();
@@ -171,7 +158,7 @@ bool CAIGarrisonMinister::AssignArmy(CArmy& army)
 {
     if (army.IsMoving() && !army.IsRetreating())
     {
-        PostGarrisonCommand(new CCancelMovementCommand(&army));
+        PostAICommand(new CCancelMovementCommand(&army));
     }
     AcceptUnit(army);
     return true;
@@ -279,7 +266,7 @@ void CAIGarrisonMinister::StormFortresses()
         threshold.SetUnderlyingValue(ASSAULT_ODDS_THOUSANDTHS);
         if (pSiege->GetAssaultOdds() >= threshold)
         {
-            PostGarrisonCommand(new CAssaultCommand(*attacker.GetUnits().GetHead()));
+            PostAICommand(new CAssaultCommand(*attacker.GetUnits().GetHead()));
         }
     }
 }

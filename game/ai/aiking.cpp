@@ -28,20 +28,6 @@ constexpr float MONEY_TOLERANCE = 0.01f;
 constexpr float OWNER_PRIORITY_MARGIN = 0.1f;
 // Manpower added may exceed the country's by this before it is cut back.
 constexpr float MANPOWER_TOLERANCE = 0.0001f;
-// Posts the command to the running game's session; a game without one drops it.
-void PostToSession(CCommand* pCommand)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
-    CSession* const pSession = pIdler != nullptr ? pIdler->GetSession() : nullptr;
-    if (pSession == nullptr)
-    {
-        delete pCommand;
-        return;
-    }
-    pSession->Post(pCommand, false);
-}
-
 // The continent of the country's capital; null without one.
 CContinent const* CapitalContinent(CCountry const& country)
 {
@@ -718,12 +704,12 @@ void CAIKing::SplitOffRegiments(CArmy& army, int32_t keep)
 
 void CAIKing::CreateArmyProperly(CID const& id, CProvince* pProvince)
 {
-    PostToSession(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, false, false));
+    PostAICommand(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, false, false));
 }
 
 void CAIKing::CreateFleetProperly(CID const& id, CProvince* pProvince)
 {
-    PostToSession(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, true, false));
+    PostAICommand(new CCreateUnitCommand(GetCountry(), id, pProvince != nullptr ? pProvince->GetID() : 0, true, false));
 }
 
 CID CAIKing::CreateNewArmy(int32_t province, CCountry* /*pCountry*/)
@@ -751,7 +737,7 @@ void CAIKing::AssignSubUnitProperly(CID const& id, CSubUnit* pSubUnit)
         return;
     }
     pTo->AddAISubUnit(pSubUnit);
-    PostToSession(new CTransferSubUnitCommand(id, pSubUnit, false));
+    PostAICommand(new CTransferSubUnitCommand(id, pSubUnit, false));
 }
 
 void CAIKing::PostWaitingTransfers()
@@ -763,7 +749,7 @@ void CAIKing::PostWaitingTransfers()
         auto* const pTo = dynamic_cast<CUnit*>(CReferenceObject::GetObjectFromID(transfer.m_Unit, CString()));
         if (pTo != nullptr)
         {
-            PostToSession(transfer.m_pCommand.release());
+            PostAICommand(transfer.m_pCommand.release());
         }
         else if (++transfer.m_nTurns < TRANSFER_WAIT_TURNS)
         {
@@ -884,14 +870,14 @@ void CAIKing::DisbandExiled()
             CPath path;
             if (pCapital == nullptr || !CPathFind().Find(pUnit, pUnit->GetLocation(), pCapital, &path))
             {
-                PostToSession(new CDisbandCommand(pUnit));
+                PostAICommand(new CDisbandCommand(pUnit));
                 return;
             }
-            PostToSession(new CMoveOrderCommand(pUnit, pCapital->GetID(), true));
+            PostAICommand(new CMoveOrderCommand(pUnit, pCapital->GetID(), true));
         }
         if (!hasPort && !pUnit->IsMoving() && pUnit->IsNavy())
         {
-            PostToSession(new CDisbandCommand(pUnit));
+            PostAICommand(new CDisbandCommand(pUnit));
         }
     }
 }
