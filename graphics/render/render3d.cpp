@@ -42,6 +42,30 @@ CRenderBlock* BlockNumbered(CArray<CRenderBlock*> const& Blocks, unsigned int nN
 {
     return nNumber < Blocks.size() ? Blocks[nNumber] : nullptr;
 }
+
+// An object of render blocks goes with the transparent ones, with those drawn without depth, or its blocks into the
+// buckets of their textures.
+void SortIntoGroups(CGraphicalObject* pObject, CArray<CRenderBlock*> const& Blocks,
+                    std::deque<CGraphicalObject*>& Transparent, std::deque<CGraphicalObject*>& WithoutDepth,
+                    CDynamicTextureBuckets& Buckets)
+{
+    if (pObject->IsTransparent())
+    {
+        Transparent.push_back(pObject);
+    }
+    else if (pObject->IsRenderedWithoutZBuffer())
+    {
+        WithoutDepth.push_back(pObject);
+    }
+    else
+    {
+        for (CRenderBlock* pBlock : Blocks)
+        {
+            Buckets.Bucketing(static_cast<unsigned int>(pBlock->GetTextureNr()), pObject,
+                              static_cast<unsigned int>(pBlock->GetNr()));
+        }
+    }
+}
 } // namespace
 
 void CGraphicsObject::RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSet const& Set)
@@ -114,21 +138,9 @@ void CGraphicsObject::RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSe
             }
             p->SetRenderState(D3DRS_ALPHABLENDENABLE, nBlend);
         }
-        else if (pObject->IsTransparent())
-        {
-            Transparent.push_back(pObject);
-        }
-        else if (pObject->IsRenderedWithoutZBuffer())
-        {
-            WithoutDepth.push_back(pObject);
-        }
         else
         {
-            for (CRenderBlock* pBlock : *pBlocks)
-            {
-                Buckets.Bucketing(static_cast<unsigned int>(pBlock->GetTextureNr()), pObject,
-                                  static_cast<unsigned int>(pBlock->GetNr()));
-            }
+            SortIntoGroups(pObject, *pBlocks, Transparent, WithoutDepth, Buckets);
         }
     }
     p->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
@@ -263,21 +275,9 @@ void CGraphicsObject::RenderSet(CGraphicsSet const& Set, CMatrix4<float> const& 
             PlaceObject(pObject);
             pObject->RenderShadowPass(this, bShadow);
         }
-        else if (pObject->IsTransparent())
-        {
-            Transparent.push_back(pObject);
-        }
-        else if (pObject->IsRenderedWithoutZBuffer())
-        {
-            WithoutDepth.push_back(pObject);
-        }
         else
         {
-            for (CRenderBlock* pBlock : *pBlocks)
-            {
-                Buckets.Bucketing(static_cast<unsigned int>(pBlock->GetTextureNr()), pObject,
-                                  static_cast<unsigned int>(pBlock->GetNr()));
-            }
+            SortIntoGroups(pObject, *pBlocks, Transparent, WithoutDepth, Buckets);
         }
     }
     for (auto const& [nTexture, Bucket] : Buckets.GetBuckets())
