@@ -1,6 +1,7 @@
 // The writer: persistent objects as statements key = value, in the text script format or the binary token format.
 #include "engine/data/writer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,6 +88,16 @@ CWriter::CWriter(CString const& FileName, bool bWide, bool bBinary, int nLevel)
 }
 
 CWriter::~CWriter() = default;
+
+void CWriter::Finish()
+{
+    // Only a file of the C library holds bytes back; memory files have none to lose.
+    FILE* const pStream = m_pFile != nullptr ? m_pFile->GetFilePointer() : nullptr;
+    if (pStream != nullptr && (std::fflush(pStream) != 0 || std::ferror(pStream) != 0))
+    {
+        throw CFileException(__LINE__, "writer", CString("Could not write file: ") + m_pFile->GetFileName());
+    }
+}
 
 // Token output
 

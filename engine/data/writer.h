@@ -42,6 +42,11 @@ public:
     virtual ~CWriter();
 
     bool IsBinary() const { return m_bBinary; }
+    // Flushes what was written to the file. Raises CFileException "Could not
+    // write file: <name>" when not all of it reached the file (a full disc), so
+    // a writer that renames a finished file into place never reports a cut one
+    // as saved.
+    void Finish();
     int32_t GetLevel() const { return m_nLevel; }
 
     // Token output

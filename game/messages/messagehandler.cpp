@@ -115,6 +115,7 @@ bool CMessageHandler::SaveTypes(CString const& Path) const
         {
             Writer.Write(pType->GetName(), pType.get());
         }
+        Writer.Finish();
     }
     catch (CException const& Exception)
     {

@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -451,12 +450,8 @@ bool CCurrentGameState::Save(CString const& path, bool binary, CString& problem)
         {
             CWriter writer(CString(temporary.c_str()), false, binary, 0);
             writer.WriteTopLevelList(*this);
-        }
-        // The writer flushed and closed the file; check that all of it reached the disc.
-        std::ifstream check(temporary, std::ios::binary);
-        if (!check)
-        {
-            throw CFileException(__LINE__, CString(__FILE__), CString(("Could not write file: " + temporary).c_str()));
+            // A full disc shows here, not when the file closes unheard.
+            writer.Finish();
         }
     }
     catch (CException const& exception)

@@ -268,6 +268,41 @@ TEST(Writer, OpensDiscFilesOfEachType)
     EXPECT_EQ(TextOf(Reader.GetFileName()), TextName);
 }
 
+// A file the disc cannot take is reported when the writer finishes, never
+// left to close unheard; a file that took everything finishes quietly and
+// holds all of it. A memory file has nothing to flush.
+TEST(Writer, FinishReportsBytesTheDiscRefused)
+{
+    std::filesystem::create_directories(std::string(RZ5_TEST_OUTPUT_DIR) + "/writer");
+    std::string const Name = std::string(RZ5_TEST_OUTPUT_DIR) + "/writer/finished.txt";
+    {
+        CWriter Writer(CString(Name.c_str()), false, false, 0);
+        Writer.Write(KEYWORD_SIZE, 12);
+        EXPECT_NO_THROW(Writer.Finish());
+        EXPECT_EQ(std::filesystem::file_size(Name), 8u);
+    }
+    COutput Memory(false);
+    Memory->Write(KEYWORD_SIZE, 12);
+    EXPECT_NO_THROW(Memory->Finish());
+    EXPECT_EQ(Memory.Bytes(), "size=12\n");
+
+    if (!std::filesystem::exists("/dev/full"))
+    {
+        GTEST_SKIP() << "no /dev/full to fill";
+    }
+    CWriter Full(CString("/dev/full"), false, false, 0);
+    Full.Write(KEYWORD_SIZE, 12);
+    try
+    {
+        Full.Finish();
+        ADD_FAILURE() << "a full disc was reported as written";
+    }
+    catch (CFileException const& Exception)
+    {
+        EXPECT_NE(std::string::npos, TextOf(Exception.GetInfo()).find("Could not write file: /dev/full"));
+    }
+}
+
 // The binary flag outranks the wide one; the starting level indents the
 // statements of a writer that continues a file at some depth.
 TEST(Writer, DiscFileTypeAndStartingLevel)
