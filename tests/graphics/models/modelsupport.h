@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/system/mswinsystem.h"
+#include "graphics/render/graphicsset.h"
 #include "graphics/render/rendersupport.h"
 
 namespace modeltest
@@ -81,6 +82,8 @@ protected:
     }
     void TearDown() override
     {
+        // Objects go before the types they were made from.
+        m_Set.DeleteAndRemoveAll();
         rendertest::CRecordedGraphics::TearDown();
         unsetenv("RZ5_CACHE_DIR");
         CSystem::UninitialiseInstance();
@@ -95,5 +98,6 @@ protected:
 
     CClockedSystem* m_pSystem = nullptr;
     std::filesystem::path m_CacheFolder;
+    CGraphicsSet m_Set;
 };
 } // namespace modeltest
