@@ -132,11 +132,12 @@ def cannon(animation, frame):
 
 
 def soft_dot(colour):
-    # Full colour in the middle, fading to transparent at the rim.
+    # Full colour in the middle, darker towards the rim; evenly translucent, so
+    # that points drawn without sprite coordinates still show their colour.
     def pixel(x, y):
-        distance = math.hypot(x - 7.5, y - 7.5) / 7.5
-        alpha = max(0, min(255, int(round(255 * (1.0 - distance)))))
-        return colour + (alpha,)
+        distance = min(1.0, math.hypot(x - 7.5, y - 7.5) / 10.6)
+        shade = 1.0 - 0.5 * distance
+        return tuple(int(round(c * shade)) for c in colour) + (200,)
 
     return pixel
 
