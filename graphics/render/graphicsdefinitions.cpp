@@ -13,6 +13,7 @@
 #include "graphics/models/arrow.h"
 #include "graphics/models/particles.h"
 #include "graphics/models/scenequads.h"
+#include "graphics/models/skinnedmesh.h"
 #include "graphics/models/vqxatype.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
@@ -106,6 +107,8 @@ std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
         return std::make_unique<CMeshType>(m_pEffectPool, &m_EffectHandler);
     case KEYWORD_LIGHT_TYPE:
         return std::make_unique<CLightType>();
+    case KEYWORD_ANIMATED_MESH_TYPE:
+        return std::make_unique<CAnimatedMeshType>(*this, &m_EffectHandler, &m_TextureHandler, &GetAnimationHandler());
     case KEYWORD_ANIMATED_TYPE:
         return std::make_unique<CVqxaType>(*this, m_pEffectPool, &m_EffectHandler);
     case KEYWORD_ARROW_TYPE:
@@ -122,6 +125,16 @@ std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
     default:
         return CFactory::Create(Reader, nKey);
     }
+}
+
+CAnimationHandler& CGraphicsObject::GetAnimationHandler()
+{
+    if (m_pAnimationHandler == nullptr)
+    {
+        m_pAnimationHandler = std::make_unique<CAnimationHandler>();
+        m_pAnimationHandler->SetDevice(m_pDevice, m_pSettings);
+    }
+    return *m_pAnimationHandler;
 }
 
 bool CGraphicsObject::ReadGraphicsDefinitionFile(CString const& Path)
