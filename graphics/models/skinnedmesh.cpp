@@ -169,8 +169,10 @@ HRESULT CAllocateHierarchy::CreateMeshContainer(char const* Name, void const* pM
         return 0;
     }
     ID3DXMesh* const pMesh = pData->pMesh;
-    IDirect3DDevice9* pDevice = nullptr;
-    pMesh->GetDevice(&pDevice);
+    IDirect3DDevice9* pMeshDevice = nullptr;
+    pMesh->GetDevice(&pMeshDevice);
+    // The mesh's device when it tells one, else the one the model is loaded for.
+    IDirect3DDevice9* const pDevice = pMeshDevice != nullptr ? pMeshDevice : m_pDevice;
     DWORD const nFaces = pMesh->GetNumFaces();
     pMesh->AddRef();
     pContainer->MeshData.Type = PLAIN_MESH;
@@ -233,9 +235,9 @@ HRESULT CAllocateHierarchy::CreateMeshContainer(char const* Name, void const* pM
         }
         GenerateSkinnedMesh(pContainer, pDevice);
     }
-    if (pDevice != nullptr)
+    if (pMeshDevice != nullptr)
     {
-        pDevice->Release();
+        pMeshDevice->Release();
     }
     return 0;
 }
@@ -457,6 +459,7 @@ void CAnimatedMeshType::ReadMember(CReader& Reader, int nKey)
 CAllocateHierarchy CAnimatedMeshType::MakeAllocator() const
 {
     CAllocateHierarchy Allocator(&m_pGraphics->GetSettings(), m_pEffect, m_pTextureHandler);
+    Allocator.SetDevice(m_pGraphics->GetDevice());
     std::string const Path = m_XFile.GetCharPtr();
     size_t nEnd = Path.rfind('\\');
     if (nEnd == std::string::npos)

@@ -62,6 +62,8 @@ public:
     HRESULT DestroyMeshContainer(D3DXMESHCONTAINER* pMeshContainerToFree) override;
 
     void SetModelFolder(CString const& Folder) { m_ModelFolder = Folder; }
+    // The device the model is loaded for; not owned.
+    void SetDevice(IDirect3DDevice9* pDevice) { m_pDevice = pDevice; }
     uint16_t GetTextTextureWidth() const { return m_nTextWidth; }
     uint16_t GetTextTextureHeight() const { return m_nTextHeight; }
 
@@ -76,6 +78,7 @@ private:
     int32_t m_nNormalSlot = -1;
     CGraphicsSettings* m_pSettings;
     CString m_ModelFolder;
+    IDirect3DDevice9* m_pDevice = nullptr;
 };
 
 // Frees a hierarchy through its allocator: containers, children, siblings, then the frame.

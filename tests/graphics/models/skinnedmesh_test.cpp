@@ -187,6 +187,34 @@ private:
     double m_fTime = 0.0;
 };
 
+// Bones for a container: its conversion answers what the test chooses.
+class CScriptedSkin : public ID3DXSkinInfo, public Mvask::IUnknownImp
+{
+public:
+    CScriptedSkin(HRESULT Conversion, char const* pBone) : m_Conversion(Conversion), m_pBone(pBone)
+    {
+        D3DXMatrixIdentity(&m_Offset);
+    }
+    MVASK_IUNKNOWN_METHODS
+    DWORD GetNumBones() override { return 1; }
+    char const* GetBoneName(DWORD) override { return m_pBone; }
+    D3DXMATRIX* GetBoneOffsetMatrix(DWORD) override { return &m_Offset; }
+    HRESULT ConvertToBlendedMesh(ID3DXMesh*, DWORD, DWORD const*, DWORD*, DWORD*, ID3DXBuffer**, DWORD*, DWORD*,
+                                 ID3DXBuffer**, ID3DXMesh**) override
+    {
+        ++m_nConversions;
+        return m_Conversion;
+    }
+    HRESULT UpdateSkinnedMesh(D3DXMATRIX const*, D3DXMATRIX const*, void const*, void*) override { return 0; }
+    int32_t GetConversions() const { return m_nConversions; }
+
+private:
+    HRESULT m_Conversion;
+    char const* m_pBone;
+    D3DXMATRIX m_Offset;
+    int32_t m_nConversions = 0;
+};
+
 class SkinnedModels : public modeltest::CModelGraphics
 {
 protected:
@@ -202,7 +230,8 @@ protected:
         ASSERT_NE(m_pType, nullptr);
     }
     // A root frame with one child that holds the square with the two materials.
-    void BuildHierarchy(std::vector<char const*> const& Textures, ID3DXAnimationController* pController)
+    void BuildHierarchy(std::vector<char const*> const& Textures, ID3DXAnimationController* pController,
+                        ID3DXSkinInfo* pSkin = nullptr)
     {
         CAllocateHierarchy Allocator = m_pType->MakeAllocator();
         D3DXFRAME* pRoot = nullptr;
@@ -224,7 +253,7 @@ protected:
         }
         D3DXMESHCONTAINER* pContainer = nullptr;
         Allocator.CreateMeshContainer("square", &Data, Materials.data(), nullptr, static_cast<DWORD>(Materials.size()),
-                                      nullptr, nullptr, &pContainer);
+                                      nullptr, pSkin, &pContainer);
         pMesh->Release();
         pBody->pMeshContainer = pContainer;
         m_pType->AdoptHierarchy(pRoot, pController, Allocator);
@@ -411,5 +440,57 @@ TEST_F(SkinnedModels, PickingMeetsTheMeshInItsFrame)
     Past.TranslateWorld(2.0f, 0.0f, 5.0f);
     EXPECT_FLOAT_EQ(pKnight->IntersectDistance(CVector2<float>(), Past, CVector3<float>(0, 0, 1), Hit, false), -1.0f);
     EXPECT_FLOAT_EQ(m_pType->C3dObjectType::LineIntersect(CVector3<float>(), CVector3<float>(), Hit, false), -1.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SkinnedModels, SkinnedContainersThatCannotBeBlendedAreKeptButNotDrawn)
+{
+    struct SSkinCase
+    {
+        HRESULT Conversion;
+        char const* pLog;
+        int nLogCategory;
+    } const Cases[] = {
+        {static_cast<HRESULT>(0x88760B5A), "To many influences!! Using software skinning instead!", 0},
+        {static_cast<HRESULT>(0x8876086C), "cannot be converted for vertex blending", rendertest::ERROR_CATEGORY},
+    };
+    int nCase = 0;
+    for (SSkinCase const& Case : Cases)
+    {
+        std::string const Name = "skinned" + std::to_string(nCase++);
+        ReadDefinitions("objectTypes = { animatedMeshType = { name = \"" + Name + "\" xFile = \"gfx/knight/s.x\" } }");
+        m_pType = dynamic_cast<CAnimatedMeshType*>(m_pGraphics->GetType(CString(Name.c_str())));
+        ASSERT_NE(m_pType, nullptr);
+        auto* const pSkin = new CScriptedSkin(Case.Conversion, "body");
+        BuildHierarchy({"cloth.tga"}, new CRecordingController(&m_Log), pSkin);
+        EXPECT_EQ(pSkin->GetConversions(), 1);
+        pSkin->Release();
+        auto* const pContainer = static_cast<D3DXMESHCONTAINER_DERIVED*>(
+            m_pType->GetRoot()->pFrameFirstChild->pMeshContainer);
+        EXPECT_TRUE(pContainer->bSkipped);
+        C3dVisibleObject* const pObject = m_pGraphics->CreateVisible3dObj(CString(Name.c_str()), m_Set);
+        ASSERT_NE(pObject, nullptr);
+        m_pGraphics->ResetPassStatistics();
+        pObject->Render(m_pGraphics.get(), m_pDevice, CMatrix4<float>(), 0.0f, 0, nullptr);
+        EXPECT_EQ(m_pGraphics->GetPassStatistics().nSubsetsDrawn, 0);
+        if (Case.nLogCategory != 0)
+        {
+            EXPECT_EQ(Count(Case.nLogCategory, Case.pLog), 1);
+        }
+    }
+}
+
+TEST_F(SkinnedModels, ABoneWithoutAFrameKeepsItsMeshFromBeingDrawn)
+{
+    auto* const pSkin = new CScriptedSkin(0, "tail");
+    BuildHierarchy({"cloth.tga"}, new CRecordingController(&m_Log), pSkin);
+    pSkin->Release();
+    auto* const pContainer =
+        static_cast<D3DXMESHCONTAINER_DERIVED*>(m_pType->GetRoot()->pFrameFirstChild->pMeshContainer);
+    EXPECT_TRUE(pContainer->bSkipped) << "the conversion gave no mesh, and no frame is called tail";
+    EXPECT_EQ(FindFrame(m_pType->GetRoot(), "body"), m_pType->GetRoot()->pFrameFirstChild);
+    EXPECT_EQ(FindFrame(m_pType->GetRoot(), "Body"), nullptr);
 }
 } // namespace

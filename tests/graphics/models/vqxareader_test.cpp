@@ -78,10 +78,12 @@ TEST_F(VqxaFormat, TheTextKeysFillTheModelAndItsFrames)
 
 TEST_F(VqxaFormat, ACacheReadsBackAsTheTextModelAndWritesTheSameBytes)
 {
-    Write("unit.vqxa", modeltest::ModelText(3, 10.0f, "units/foot.tga",
+    std::string Source = modeltest::ModelText(3, 10.0f, "units/foot.tga",
                                             modeltest::LocatorText("gun", 1.0f) + " " +
                                                 modeltest::LocatorText("Gun", 2.0f) + " vertices = { 0.5 0.25 }",
-                                            5));
+                                            5);
+    Source.replace(0, 9, "model = { EffectStartFrame = 5");
+    Write("unit.vqxa", Source);
     CVqxaReader Text;
     ASSERT_TRUE(Text.ReadTextFile(CString("unit.vqxa")));
     std::string const Cache = CacheOf(Text);
@@ -93,6 +95,7 @@ TEST_F(VqxaFormat, ACacheReadsBackAsTheTextModelAndWritesTheSameBytes)
     EXPECT_EQ(WordAt(Cache, 10), 3) << "frames";
     EXPECT_EQ(WordAt(Cache, 12), 9) << "indices";
     EXPECT_EQ(WordAt(Cache, 14), 3) << "triangles";
+    EXPECT_EQ(WordAt(Cache, 20), 5) << "effect start frame";
     EXPECT_EQ(WordAt(Cache, 22), 14) << "texture name length";
     size_t const nNames = 24 + 15 + 2 * 9;
     EXPECT_EQ(WordAt(Cache, nNames), 2) << "locator names";
@@ -104,7 +107,7 @@ TEST_F(VqxaFormat, ACacheReadsBackAsTheTextModelAndWritesTheSameBytes)
     ASSERT_EQ(Back.GetFrames().size(), Text.GetFrames().size());
     EXPECT_FLOAT_EQ(Back.GetTimePerFrame(), 10.0f);
     EXPECT_EQ(Back.GetTextureName(), Text.GetTextureName());
-    EXPECT_EQ(Back.GetEffectStartTime(), Text.GetEffectStartTime());
+    EXPECT_EQ(Back.GetEffectStartTime(), 5);
     for (size_t f = 0; f < Back.GetFrames().size(); ++f)
     {
         CVqxaFrame const& A = *Text.GetFrames()[f];
