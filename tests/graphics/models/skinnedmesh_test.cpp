@@ -10,6 +10,7 @@
 #include "graphics/render/texturehandler.h"
 #include "modelsupport.h"
 #include "shell/d3dx/animation.h"
+#include "shell/d3d9/d3dxbuffer.h"
 #include "shell/d3dx/mesh.h"
 
 namespace
@@ -199,12 +200,26 @@ public:
     DWORD GetNumBones() override { return 1; }
     char const* GetBoneName(DWORD) override { return m_pBone; }
     D3DXMATRIX* GetBoneOffsetMatrix(DWORD) override { return &m_Offset; }
-    HRESULT ConvertToBlendedMesh(ID3DXMesh*, DWORD, DWORD const*, DWORD*, DWORD*, ID3DXBuffer**, DWORD*, DWORD*,
-                                 ID3DXBuffer**, ID3DXMesh**) override
+    // A successful conversion gives the mesh itself in one group that uses bone 0.
+    HRESULT ConvertToBlendedMesh(ID3DXMesh* pMesh, DWORD, DWORD const*, DWORD*, DWORD*, ID3DXBuffer**,
+                                 DWORD* pMaxInfluences, DWORD* pGroups, ID3DXBuffer** ppGroups,
+                                 ID3DXMesh** ppMesh) override
     {
         ++m_nConversions;
+        if (m_Conversion == 0 && m_bBlend)
+        {
+            D3DXCreateBuffer(sizeof(D3DXBONECOMBINATION), ppGroups);
+            auto* const pGroup = static_cast<D3DXBONECOMBINATION*>((*ppGroups)->GetBufferPointer());
+            pGroup->FaceCount = 2;
+            pGroup->BoneId = m_BoneIds;
+            *pMaxInfluences = 2;
+            *pGroups = 1;
+            pMesh->AddRef();
+            *ppMesh = pMesh;
+        }
         return m_Conversion;
     }
+    void Blend() { m_bBlend = true; }
     HRESULT UpdateSkinnedMesh(D3DXMATRIX const*, D3DXMATRIX const*, void const*, void*) override { return 0; }
     int32_t GetConversions() const { return m_nConversions; }
 
@@ -213,6 +228,8 @@ private:
     char const* m_pBone;
     D3DXMATRIX m_Offset;
     int32_t m_nConversions = 0;
+    bool m_bBlend = false;
+    DWORD m_BoneIds[2] = {0, 4294967295u};
 };
 
 class SkinnedModels : public modeltest::CModelGraphics
@@ -492,5 +509,26 @@ TEST_F(SkinnedModels, ABoneWithoutAFrameKeepsItsMeshFromBeingDrawn)
     EXPECT_TRUE(pContainer->bSkipped) << "the conversion gave no mesh, and no frame is called tail";
     EXPECT_EQ(FindFrame(m_pType->GetRoot(), "body"), m_pType->GetRoot()->pFrameFirstChild);
     EXPECT_EQ(FindFrame(m_pType->GetRoot(), "Body"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SkinnedModels, ADeviceWithoutBlendMatricesCannotDrawABlendedMesh)
+{
+    auto* const pSkin = new CScriptedSkin(0, "body");
+    pSkin->Blend();
+    BuildHierarchy({"cloth.tga"}, new CRecordingController(&m_Log), pSkin);
+    pSkin->Release();
+    auto* const pContainer =
+        static_cast<D3DXMESHCONTAINER_DERIVED*>(m_pType->GetRoot()->pFrameFirstChild->pMeshContainer);
+    EXPECT_EQ(pContainer->NumAttributeGroups, 1u);
+    EXPECT_EQ(pContainer->NumInfl, 2u);
+    EXPECT_EQ(pContainer->iAttributeSW, 0u) << "this device blends no matrices, so the first group needs software";
+    EXPECT_TRUE(pContainer->bSkipped);
+    EXPECT_EQ(Count(rendertest::ERROR_CATEGORY, "needs more blend matrices than the device has"), 1);
+    ASSERT_NE(pContainer->ppBoneMatrixPtrs, nullptr);
+    EXPECT_EQ(pContainer->ppBoneMatrixPtrs[0],
+              &static_cast<D3DXFRAME_DERIVED*>(m_pType->GetRoot()->pFrameFirstChild)->CombinedTransformationMatrix);
 }
 } // namespace
