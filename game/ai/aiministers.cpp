@@ -36,6 +36,8 @@ void CAIGarrisonMinister::ReturnUnits(bool awayFromCapital)
     }
 }
 
+void CAIGarrisonMinister::RequestForces(int32_t /*n*/, int32_t /*province*/, CUnitList* /*pList*/) {}
+
 bool CAITransportMinister::CanAccept(CArmy& /*army*/, int32_t /*province*/)
 {
     // Without fleets it carries nothing.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/ai/aiagent.h"
+#include "game/ai/aifront.h"
 #include "game/ai/aiplan.h"
 
 class CArmy;
@@ -69,6 +70,9 @@ public:
     virtual bool AreWeReadyForWarWith(CCountryTag const& tag);
     // Its armies go to the king: with true those away from the capital, with false all of them.
     virtual void ReturnUnits(bool awayFromCapital);
+    // Least body until the garrison's own work exists: armies for a front of up to n divisions near the province
+    // join the list; none are supplied yet.
+    virtual void RequestForces(int32_t n, int32_t province, CUnitList* pList);
 };
 
 // Carries armies over sea.
@@ -98,14 +102,4 @@ public:
     virtual CNavy* RequestAttackFleet(int32_t province);
     virtual void NotifyPlanFinished(CAIPlanType /*type*/, CProvince& /*target*/) {}
     virtual void NotifyPlanCanceled(CAIPlanType /*type*/, CProvince& /*target*/) {}
-};
-
-// The armies facing one enemy border.
-class CFront : public CAIPlan
-{
-public:
-    using CAIPlan::CAIPlan;
-    CAIPlanType GetPlanType() const override { return AI_PLAN_DEFEND; }
-    bool IsMilitaryPlan() const override { return true; }
-    bool IsFront() const override { return true; }
 };
