@@ -148,6 +148,12 @@ public:
                            float totalEnemy, int32_t totalDivisions, int32_t depth);
     int32_t LaunchOffensive();
     CUnit* GetBestArmyForAttack(CFrontProvince* pSource, CFrontProvince* pTarget, CUnitList* pExcluded);
+    // The ratio an attack needs: 1.25 less 0.15 per pass held back, never below 1; 0.7 for a target next to another
+    // front.
+    static float CalcNeededRatio(int32_t holdBackCounter, bool shared);
+    // The divisions asked of the king: a quarter of the front's (halves to even), at least 2, and enough for one in
+    // every front province.
+    static int32_t CalcRequestSize(int32_t divisions, int32_t frontProvinces);
     // The target's attack against its defence scaled by q: 0 without attack, 1000000 without defence.
     static float CalcTargetRatio(CFrontProvince const& target, float q);
 

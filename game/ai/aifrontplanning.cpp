@@ -267,15 +267,7 @@ void CFront::PlanDeployment()
         }
         else
         {
-            int32_t n = airounding::RoundHalfEven(static_cast<double>(total) * 0.25);
-            if (n <= 1)
-            {
-                n = 2;
-            }
-            if (n + total < GetNumFrontProvinces())
-            {
-                n = GetNumFrontProvinces() - total;
-            }
+            int32_t const n = CalcRequestSize(total, GetNumFrontProvinces());
             if (m_nReinforcementDelay <= 0 && !m_bHumanEnemy)
             {
                 ++m_nReinforcementDelay;
@@ -967,6 +959,25 @@ void CFront::AllocateReserves()
     }
 }
 
+float CFront::CalcNeededRatio(int32_t holdBackCounter, bool shared)
+{
+    return shared ? 0.7f : std::max(1.0f, 1.25f - 0.15f * static_cast<float>(holdBackCounter));
+}
+
+int32_t CFront::CalcRequestSize(int32_t divisions, int32_t frontProvinces)
+{
+    int32_t n = airounding::RoundHalfEven(static_cast<double>(divisions) * 0.25);
+    if (n <= 1)
+    {
+        n = 2;
+    }
+    if (n + divisions < frontProvinces)
+    {
+        n = frontProvinces - divisions;
+    }
+    return n;
+}
+
 float CFront::CalcTargetRatio(CFrontProvince const& target, float q)
 {
     float const defence = target.GetDefendingPower(false) * q;
@@ -1150,11 +1161,7 @@ int32_t CFront::LaunchOffensive()
     for (CFrontProvince* pTarget : targets)
     {
         CProvince* const pProvince = pTarget->GetProvince();
-        float need = std::max(1.0f, 1.25f - 0.15f * static_cast<float>(m_nHoldBackCounter));
-        if (pTarget->m_bShared)
-        {
-            need = 0.7f;
-        }
+        float const need = CalcNeededRatio(m_nHoldBackCounter, pTarget->m_bShared);
         std::vector<CFrontProvince*> sources;
         for (CFrontProvince* pRecord : m_FrontProvinces)
         {

@@ -51,6 +51,49 @@ INSTANTIATE_TEST_SUITE_P(table, front_rounding,
                                            SRoundingCase{ -INFINITE, LEAST, LEAST },
                                            SRoundingCase{ 1e12, MOST, MOST }));
 
+struct SNeedCase
+{
+    int32_t m_nHoldBack;
+    bool m_bShared;
+    float m_fNeed;
+};
+
+class front_needed_ratio : public ::testing::TestWithParam<SNeedCase>
+{
+};
+
+TEST_P(front_needed_ratio, FallsWithEveryPassHeldBackButNotBelowOne)
+{
+    EXPECT_FLOAT_EQ(GetParam().m_fNeed, CFront::CalcNeededRatio(GetParam().m_nHoldBack, GetParam().m_bShared));
+}
+
+INSTANTIATE_TEST_SUITE_P(table, front_needed_ratio,
+                         ::testing::Values(SNeedCase{ 0, false, 1.25f }, SNeedCase{ 1, false, 1.1f },
+                                           SNeedCase{ 2, false, 1.0f }, SNeedCase{ 9, false, 1.0f },
+                                           SNeedCase{ 0, true, 0.7f }, SNeedCase{ 5, true, 0.7f }));
+
+struct SRequestCase
+{
+    int32_t m_nDivisions;
+    int32_t m_nFrontProvinces;
+    int32_t m_nAsked;
+};
+
+class front_request_size : public ::testing::TestWithParam<SRequestCase>
+{
+};
+
+TEST_P(front_request_size, AtLeastTwoAndOnePerFrontProvince)
+{
+    EXPECT_EQ(GetParam().m_nAsked, CFront::CalcRequestSize(GetParam().m_nDivisions, GetParam().m_nFrontProvinces));
+}
+
+INSTANTIATE_TEST_SUITE_P(table, front_request_size,
+                         ::testing::Values(SRequestCase{ 0, 1, 2 }, SRequestCase{ 4, 1, 2 }, SRequestCase{ 8, 1, 2 },
+                                           SRequestCase{ 10, 1, 2 }, SRequestCase{ 14, 1, 4 },
+                                           SRequestCase{ 12, 1, 3 }, SRequestCase{ 4, 10, 6 },
+                                           SRequestCase{ 0, 5, 5 }));
+
 class front_world : public agenttest::agent_world
 {
 protected:
@@ -163,6 +206,38 @@ TEST_F(front_world, AFrontWithoutRegimentsHasTheForceRatioTenThousand)
     EXPECT_FLOAT_EQ(0.0f, front.GetCurrentForceRatio());
     front.DetachArmy(*pArmy);
     EXPECT_EQ(0, front.CalcTotalDivs());
+}
+
+TEST_F(front_world, TheLeastNeededArmyStandsOutsideTheFrontThenHasTheLowerMorale)
+{
+    constexpr int32_t BEHIND = sampleprovinces::VAUMARRE;
+    CFront& front = NewFront("SRN", SERRANCE);
+    CFrontProvince* const pRecord = front.AddFrontProvince(SERRANCE);
+    CArmy* const pInside = Army("SRN", SERRANCE, 1);
+    CArmy* const pSteady = Army("SRN", BEHIND, 1);
+    CArmy* const pShaken = Army("SRN", BEHIND, 1);
+    Country("SRN")->GetUnits().SetAICounts();
+    for (CSubUnit* pSubUnit : pInside->GetSubUnits())
+    {
+        pSubUnit->SetMorale(CFixedPoint(0.1));
+    }
+    for (CSubUnit* pSubUnit : pShaken->GetSubUnits())
+    {
+        pSubUnit->SetMorale(CFixedPoint(0.5));
+    }
+    for (CSubUnit* pSubUnit : pSteady->GetSubUnits())
+    {
+        pSubUnit->SetMorale(CFixedPoint(1));
+    }
+    front.AssignArmy(*pInside);
+    front.AssignArmy(*pSteady);
+    front.AssignArmy(*pShaken);
+    EXPECT_EQ(pShaken, front.GetLeastNeededArmy()) << "outside the front, then the lower morale";
+    front.DetachArmy(*pShaken);
+    EXPECT_EQ(pSteady, front.GetLeastNeededArmy()) << "outside the front beats any morale inside";
+    front.DetachArmy(*pSteady);
+    EXPECT_EQ(pInside, front.GetLeastNeededArmy());
+    front.DeleteFrontProvince(pRecord);
 }
 
 TEST_F(front_world, WithoutEnemyNeighboursTheMainEnemyIsNobody)
