@@ -88,8 +88,19 @@ TEST_F(king_services, ANewArmyIsPostedWithAFreshIdentityAndAdoptedOnceItExists)
     king.DetachArmy(*pArmy);
     king.Tick(1);
     king.Update();
-    EXPECT_EQ(&king, pArmy->GetAgent());
-    EXPECT_TRUE(king.GetArmyList()->Find(pArmy).IsValid());
+    // Adopted by the king, whose sharing of the same turn may hand it on to one of its fronts.
+    CAIAgent* const pHolder = pArmy->GetAgent();
+    ASSERT_NE(nullptr, pHolder);
+    if (pHolder->IsFront())
+    {
+        EXPECT_TRUE(king.GetFrontList().Find(static_cast<CFront*>(pHolder)).IsValid());
+        EXPECT_TRUE(pHolder->GetArmyList()->Find(pArmy).IsValid());
+    }
+    else
+    {
+        EXPECT_EQ(&king, pHolder);
+        EXPECT_TRUE(king.GetArmyList()->Find(pArmy).IsValid());
+    }
     EXPECT_TRUE(king.GetNewArmies().IsEmpty()) << "an identity whose army never came is dropped";
 }
 
