@@ -444,6 +444,9 @@ void CCurrentGameState::Initialise()
 void CCurrentGameState::Clear()
 {
     m_bLoadedFromSave = false;
+    // A cleared game has not started: what is read into it next (a save loaded in this process) reads as it would
+    // into a fresh process, until play starts again.
+    m_bGameStarted = false;
     m_bOutOfSyncShown = false;
     m_fTickAccumulator = 0.0f;
     m_nGameSpeed = 0;

@@ -511,6 +511,7 @@ bool CCurrentGameState::LoadFromBytes(std::string const& bytes, CString const& n
     int32_t const speed = m_nGameSpeed;
     float const accumulator = m_fTickAccumulator;
     bool const loadedFromSave = m_bLoadedFromSave;
+    bool const started = m_bGameStarted;
     bool const hadOpponents = !m_ComputerOpponents.empty();
 
     CString errors;
@@ -530,6 +531,7 @@ bool CCurrentGameState::LoadFromBytes(std::string const& bytes, CString const& n
     m_nGameSpeed = speed;
     m_fTickAccumulator = accumulator;
     m_bLoadedFromSave = loadedFromSave;
+    m_bGameStarted = started;
     if (hadOpponents)
     {
         StartAI();

@@ -192,6 +192,26 @@ TEST_F(game_on_sample_world, ALoadedGameNumbersItsIdentitiesWhateverWasHandedOut
     EXPECT_EQ(afterFirstLoad, CReferenceObject::GetUniqueID());
 }
 
+TEST_F(game_on_sample_world, AGameLoadedInTheSameProcessReadsAsNotYetStartedLikeAFreshOne)
+{
+    // What is read while loading (a battle's regiments joining their sides) must not take the running game's turn.
+    m_pGame->SetGameStarted(true);
+    m_pGame->Clear();
+    EXPECT_FALSE(m_pGame->HasGameStarted());
+
+    m_pGame->SetGameStarted(true);
+    std::string const bytes = m_pGame->SaveToBytes();
+    CString problem;
+    ASSERT_TRUE(m_pGame->LoadFromBytes(bytes, CString("started.sav"), problem)) << problem.GetCharPtr();
+    EXPECT_FALSE(m_pGame->HasGameStarted()) << "play starts again only when the loaded game is started";
+
+    // A save that fails to load leaves the game as it was, started or not.
+    m_pGame->SetGameStarted(true);
+    EXPECT_FALSE(m_pGame->LoadFromBytes(bytes.substr(0, bytes.size() / 2), CString("cut.sav"), problem));
+    EXPECT_TRUE(m_pGame->HasGameStarted());
+    m_pGame->SetGameStarted(false);
+}
+
 TEST_F(game_on_sample_world, TheOwnerAreasGoWithTheGameState)
 {
     CString problem;
