@@ -3,6 +3,7 @@
 #include "game/ai/aifront.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/session/session.h"
 #include "game/ai/aiking.h"
@@ -354,6 +355,53 @@ void CFront::AdoptNewArmies()
     }
 }
 
+int32_t CFront::PlanningInterval(CCountryTag const& country, int32_t drawn)
+{
+    return country.IsTag(kolla) ? 1 : drawn;
+}
+
+bool CFront::ShouldHoldBack(int32_t emptyProvinces, int32_t frontProvinces)
+{
+    return frontProvinces > 0 && static_cast<float>(emptyProvinces) / static_cast<float>(frontProvinces) > 0.15f;
+}
+
+bool CFront::IsFitToAttack(CFixedPoint const& morale, CFixedPoint const& landMorale, bool defended)
+{
+    return landMorale != CFixedPoint(0) && !(morale / landMorale < CFixedPoint(defended ? 0.66f : 0.2f));
+}
+
+int32_t CFront::CalcTargetValue(int32_t warValue, int32_t neighbourValue, bool capital, bool shared, bool needDoubled)
+{
+    int64_t value = static_cast<int64_t>(warValue) + neighbourValue;
+    if (capital)
+    {
+        value += 100100;
+    }
+    if (shared)
+    {
+        value += 200000;
+    }
+    if (needDoubled)
+    {
+        value += 1000;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+float CFront::CalcShareWeight(bool enemyKnown, bool facesHuman, bool anotherFacesHuman)
+{
+    float q = (!enemyKnown || facesHuman) ? 4.0f : 2.0f;
+    if (facesHuman)
+    {
+        q *= 1.25f;
+    }
+    else if (anotherFacesHuman)
+    {
+        q *= 0.5f;
+    }
+    return q;
+}
+
 int32_t CFront::MainLoop()
 {
     PruneArmies();
@@ -361,10 +409,7 @@ int32_t CFront::MainLoop()
     int32_t interval = DrawComputerChoice(2) + 1;
     if (IsStarted() && !IsCanceled() && !m_FrontProvinces.IsEmpty())
     {
-        if (GetCountry().IsTag(kolla))
-        {
-            interval = 1;
-        }
+        interval = PlanningInterval(GetCountry(), interval);
         ++m_nAge;
         PlanDeployment();
         m_bBusy = true;
@@ -439,7 +484,7 @@ void CFront::CheckForAssaults()
         {
             continue;
         }
-        if (pSiege->GetAssaultOdds() >= CFixedPoint(ASSAULT_ODDS))
+        if (ShouldStorm(pSiege->GetAssaultOdds()))
         {
             PostFrontCommand(new CAssaultCommand(*attacker.GetUnits().GetHead()));
         }

@@ -139,6 +139,24 @@ public:
     void CheckForAssaults();
     // Assault odds from which a siege is stormed.
     static constexpr float ASSAULT_ODDS = 1.33f;
+    static bool ShouldStorm(CFixedPoint const& assaultOdds) { return assaultOdds >= CFixedPoint(ASSAULT_ODDS); }
+    // Days between two plannings: the drawn interval, every day for the country with the tag kolla.
+    static int32_t PlanningInterval(CCountryTag const& country, int32_t drawn);
+    // A front holds back again when more than 15 % of its provinces stand without an army.
+    static bool ShouldHoldBack(int32_t emptyProvinces, int32_t frontProvinces);
+    // An army attacks when its morale is at least 0.66 of the country's land morale, 0.2 against an undefended target.
+    static bool IsFitToAttack(CFixedPoint const& morale, CFixedPoint const& landMorale, bool defended);
+    // An enemy army marching through a target counts for its defence only when it is more than 30 days away.
+    static bool CountsForDefence(int32_t estimatedTime) { return estimatedTime > 30; }
+    // A target's worth: war value and friendly neighbours, 100100 for a capital, 200000 next to a second front, 1000
+    // more when its need was doubled; never above the largest int32_t.
+    static int32_t CalcTargetValue(int32_t warValue, int32_t neighbourValue, bool capital, bool shared, bool needDoubled);
+    // The share q of the king's divisions a front wants: 4 against an unknown or human-led enemy, else 2; a quarter
+    // more facing a human, half as much when another front of the area does.
+    static float CalcShareWeight(bool enemyKnown, bool facesHuman, bool anotherFacesHuman);
+    // Two fronts meet: whether the first (found first around the province) is absorbed, the one with fewer divisions
+    // going, the first on a tie.
+    static bool IsFirstAbsorbed(int32_t firstDivisions, int32_t secondDivisions) { return firstDivisions <= secondDivisions; }
 
     // Planning (deployment, reserves, balancing, donors) and the offensive.
     void PlanDeployment();

@@ -583,7 +583,7 @@ void CFront::PlanDeployment()
             {
                 empty += GetNrOfArmies(pRecord->m_nProvince) == 0 ? 1 : 0;
             }
-            if (static_cast<float>(empty) / static_cast<float>(GetNumFrontProvinces()) > 0.15f)
+            if (ShouldHoldBack(empty, GetNumFrontProvinces()))
             {
                 m_bHoldBack = true;
             }
@@ -997,7 +997,7 @@ CUnit* CFront::GetBestArmyForAttack(CFrontProvince* pSource, CFrontProvince* pTa
     {
         return nullptr;
     }
-    float const threshold = pTarget->GetDefendingPower(false) != 0.0f ? 0.66f : 0.2f;
+    bool const defended = pTarget->GetDefendingPower(false) != 0.0f;
     CFixedPoint const land = pOwn->GetLandMorale();
     CUnit* pBest = nullptr;
     float best = 0.0f;
@@ -1009,7 +1009,7 @@ CUnit* CFront::GetBestArmyForAttack(CFrontProvince* pSource, CFrontProvince* pTa
         {
             continue;
         }
-        if (land == CFixedPoint(0) || pUnit->GetAverageMorale() / land < CFixedPoint(threshold))
+        if (!IsFitToAttack(pUnit->GetAverageMorale(), land, defended))
         {
             continue;
         }
@@ -1099,7 +1099,7 @@ int32_t CFront::LaunchOffensive()
                 {
                     continue;
                 }
-                if (pUnit->GetEstimatedMovementTime(pUnit->GetLocation(), pProvince) > 30)
+                if (CountsForDefence(pUnit->GetEstimatedMovementTime(pUnit->GetLocation(), pProvince)))
                 {
                     pEnemy->m_Armies.Append(pUnit);
                     pEnemy->m_fOwnStrength +=
@@ -1129,25 +1129,14 @@ int32_t CFront::LaunchOffensive()
                 s += 100;
             }
         }
-        int64_t value = static_cast<int64_t>(pProvince->GetWarValue()) + s;
         CCountry const* const pController = CountryOfCurrentGame(controller);
-        if (pController != nullptr && pController->GetCapital() == pProvince->GetID())
-        {
-            value += 100100;
-        }
-        if (pEnemy->m_bShared)
-        {
-            value += 200000;
-        }
-        if (pEnemy->m_bNeedDoubled)
-        {
-            value = airounding::Truncate(static_cast<double>(value) + 1000.0);
-        }
+        bool const capital = pController != nullptr && pController->GetCapital() == pProvince->GetID();
         if (pProvince->IsBadAttritionProv(own))
         {
             continue;
         }
-        pEnemy->m_nTargetValue = static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
+        pEnemy->m_nTargetValue =
+            CalcTargetValue(pProvince->GetWarValue(), s, capital, pEnemy->m_bShared, pEnemy->m_bNeedDoubled);
         auto before = targets.begin();
         while (before != targets.end() && (*before)->m_nTargetValue >= pEnemy->m_nTargetValue)
         {

@@ -375,7 +375,7 @@ void CAIKing::UpdateFronts()
             }
             // Two fronts meet: the one with fewer divisions is absorbed, the first found on a tie.
             auto const join = [this](CFront* pA, CFront* pB) {
-                bool const keepFirst = pA->CalcTotalDivs() > pB->CalcTotalDivs();
+                bool const keepFirst = !CFront::IsFirstAbsorbed(pA->CalcTotalDivs(), pB->CalcTotalDivs());
                 CFront* const pSurvivor = keepFirst ? pA : pB;
                 CFront* const pAbsorbed = keepFirst ? pB : pA;
                 m_Fronts.Remove(pAbsorbed);
@@ -472,15 +472,8 @@ void CAIKing::BalanceArmies()
         for (size_t index = 0; index < fronts.size(); ++index)
         {
             CFront* const pFront = fronts[index];
-            float q = (CountryOfCurrentGame(pFront->CalcMainEnemy()) == nullptr || pFront->FacesHuman()) ? 4.0f : 2.0f;
-            if (pFront->FacesHuman())
-            {
-                q *= 1.25f;
-            }
-            else if (humanFront)
-            {
-                q *= 0.5f;
-            }
+            float const q = CFront::CalcShareWeight(CountryOfCurrentGame(pFront->CalcMainEnemy()) != nullptr,
+                                                    pFront->FacesHuman(), humanFront);
             float s = static_cast<float>(std::max(pFront->GetNumFrontProvinces() + 2, pFront->GetEnemyDivisions()));
             s = std::max(s, 1.0f);
             wanted[index] = q;

@@ -40,6 +40,8 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double INFINITE = std::numeric_limits<double>::infinity();
 constexpr int32_t MOST = std::numeric_limits<int32_t>::max();
 constexpr int32_t LEAST = std::numeric_limits<int32_t>::min();
+constexpr int32_t MOST_WAR_VALUE = std::numeric_limits<int32_t>::max() - 10;
+constexpr int32_t LEAST_WAR_VALUE = std::numeric_limits<int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(table, front_rounding,
                          ::testing::Values(SRoundingCase{ 0.5, 0, 0 }, SRoundingCase{ 1.5, 2, 1 },
@@ -93,6 +95,120 @@ INSTANTIATE_TEST_SUITE_P(table, front_request_size,
                                            SRequestCase{ 10, 1, 2 }, SRequestCase{ 14, 1, 4 },
                                            SRequestCase{ 12, 1, 3 }, SRequestCase{ 4, 10, 6 },
                                            SRequestCase{ 0, 5, 5 }));
+
+// Storming at the assault odds: fixed point with three decimals, so 1.329 stays below 1.33.
+TEST(front_decisions, ASiegeIsStormedFromOddsOfOnePointThreeThree)
+{
+    struct SCase
+    {
+        float m_fOdds;
+        bool m_bStorm;
+    };
+    for (SCase const& test : { SCase{ 1.33f, true }, SCase{ 1.329f, false }, SCase{ 1.34f, true }, SCase{ 0.0f, false },
+                               SCase{ 5.0f, true }, SCase{ -1.33f, false } })
+    {
+        EXPECT_EQ(test.m_bStorm, CFront::ShouldStorm(CFixedPoint(test.m_fOdds))) << test.m_fOdds;
+    }
+}
+
+TEST(front_decisions, AFrontHoldsBackAgainAboveFifteenPercentEmptyProvinces)
+{
+    struct SCase
+    {
+        int32_t m_nEmpty;
+        int32_t m_nProvinces;
+        bool m_bHoldBack;
+    };
+    for (SCase const& test : { SCase{ 2, 10, true }, SCase{ 1, 10, false }, SCase{ 3, 20, false },
+                               SCase{ 4, 20, true }, SCase{ 0, 5, false }, SCase{ 5, 5, true }, SCase{ 1, 0, false },
+                               SCase{ 0, 0, false } })
+    {
+        EXPECT_EQ(test.m_bHoldBack, CFront::ShouldHoldBack(test.m_nEmpty, test.m_nProvinces))
+            << test.m_nEmpty << " of " << test.m_nProvinces;
+    }
+}
+
+TEST(front_decisions, AnArmyAttacksWithMoraleOfTwoThirdsOrAFifthAgainstNoDefence)
+{
+    struct SCase
+    {
+        float m_fMorale;
+        float m_fLandMorale;
+        bool m_bDefended;
+        bool m_bFit;
+    };
+    for (SCase const& test :
+         { SCase{ 0.66f, 1.0f, true, true }, SCase{ 0.659f, 1.0f, true, false }, SCase{ 1.32f, 2.0f, true, true },
+           SCase{ 1.3f, 2.0f, true, false }, SCase{ 0.2f, 1.0f, false, true }, SCase{ 0.199f, 1.0f, false, false },
+           SCase{ 0.5f, 1.0f, true, false }, SCase{ 0.5f, 1.0f, false, true }, SCase{ 1.0f, 0.0f, false, false },
+           SCase{ 0.0f, 0.0f, true, false } })
+    {
+        EXPECT_EQ(test.m_bFit, CFront::IsFitToAttack(CFixedPoint(test.m_fMorale), CFixedPoint(test.m_fLandMorale),
+                                                     test.m_bDefended))
+            << test.m_fMorale << " / " << test.m_fLandMorale << " defended " << test.m_bDefended;
+    }
+}
+
+TEST(front_decisions, AnEnemyArmyOnTheWayCountsForDefenceFromThirtyOneDaysOn)
+{
+    EXPECT_FALSE(CFront::CountsForDefence(0));
+    EXPECT_FALSE(CFront::CountsForDefence(30));
+    EXPECT_TRUE(CFront::CountsForDefence(31));
+    EXPECT_TRUE(CFront::CountsForDefence(400));
+}
+
+TEST(front_decisions, ACapitalRanksAboveOtherTargetsUnlessOneBordersASecondFront)
+{
+    int32_t const capital = CFront::CalcTargetValue(7, 100, true, false, false);
+    int32_t const shared = CFront::CalcTargetValue(7, 100, false, true, false);
+    EXPECT_EQ(100207, capital);
+    EXPECT_EQ(200107, shared);
+    EXPECT_GT(shared, capital) << "200000 over 100100";
+    EXPECT_GT(capital, CFront::CalcTargetValue(5000, 800, false, false, true)) << "above any plain target";
+    EXPECT_EQ(300207, CFront::CalcTargetValue(7, 100, true, true, false));
+    EXPECT_EQ(1107, CFront::CalcTargetValue(7, 100, false, false, true));
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), CFront::CalcTargetValue(MOST_WAR_VALUE, 500, true, true, true))
+        << "never above the largest value";
+    EXPECT_EQ(std::numeric_limits<int32_t>::min(), CFront::CalcTargetValue(LEAST_WAR_VALUE, 0, false, false, false));
+}
+
+TEST(front_decisions, TheShareAFrontWantsIsFiveFacingAHumanAndOneBesideSuchAFront)
+{
+    struct SCase
+    {
+        bool m_bEnemyKnown;
+        bool m_bFacesHuman;
+        bool m_bAnotherFacesHuman;
+        float m_fQ;
+    };
+    for (SCase const& test : { SCase{ true, true, false, 5.0f }, SCase{ true, true, true, 5.0f },
+                               SCase{ true, false, true, 1.0f }, SCase{ true, false, false, 2.0f },
+                               SCase{ false, false, false, 4.0f }, SCase{ false, false, true, 2.0f } })
+    {
+        EXPECT_FLOAT_EQ(test.m_fQ,
+                        CFront::CalcShareWeight(test.m_bEnemyKnown, test.m_bFacesHuman, test.m_bAnotherFacesHuman))
+            << test.m_bEnemyKnown << test.m_bFacesHuman << test.m_bAnotherFacesHuman;
+    }
+}
+
+TEST(front_decisions, OfTwoMeetingFrontsTheSmallerIsAbsorbedAndTheFirstFoundOnATie)
+{
+    EXPECT_TRUE(CFront::IsFirstAbsorbed(3, 5));
+    EXPECT_FALSE(CFront::IsFirstAbsorbed(5, 3));
+    EXPECT_TRUE(CFront::IsFirstAbsorbed(4, 4)) << "equal divisions: the first found goes into the second";
+    EXPECT_TRUE(CFront::IsFirstAbsorbed(0, 0));
+}
+
+TEST(front_decisions, TheCountryWithTheTagJAPPlansEveryDay)
+{
+    EXPECT_STREQ("JAP", CFront::kolla);
+    for (int32_t drawn : { 1, 2, 3 })
+    {
+        EXPECT_EQ(1, CFront::PlanningInterval(CCountryTag("JAP", 7), drawn)) << drawn;
+        EXPECT_EQ(drawn, CFront::PlanningInterval(CCountryTag("SRN", 7), drawn)) << drawn;
+        EXPECT_EQ(drawn, CFront::PlanningInterval(CCountryTag("JA", 7), drawn)) << drawn;
+    }
+}
 
 class front_world : public agenttest::agent_world
 {
