@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "agentworld.h"
@@ -469,3 +470,97 @@ TEST_F(front_world, TheTargetRatioWithoutAttackersOrDefenders)
 }
 
 } // namespace
+
+namespace
+{
+// The sample world's game from 1453.5.30 with the opponents' decisions on, as rz5-sim --ai runs it; the move orders
+// the opponents post are counted by the country that acts (they still go into the game).
+class brevaine_war : public worldgame::game_with_map
+{
+protected:
+    void SetUp() override
+    {
+        m_bDecisionsBefore = CHeadlessGame::AreOpponentDecisionsOn();
+        CHeadlessGame::SetOpponentDecisions(true);
+        worldgame::game_with_map::SetUp();
+        m_pHeadless->SetPostHook([this](CCommand const& command) {
+            if (auto const* const pMove = dynamic_cast<CMoveOrderCommand const*>(&command))
+            {
+                ++m_MovesBy[pMove->GetActingCountry().GetTagString().GetCharPtr()];
+            }
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        m_pHeadless->SetPostHook({});
+        worldgame::game_with_map::TearDown();
+        CHeadlessGame::SetOpponentDecisions(m_bDecisionsBefore);
+    }
+    CRZ5Date StartDate() const override { return CRZ5Date(1453, 4, 29); }
+
+    // The country's fronts that hold at least one province.
+    int32_t FrontsOf(char const* tag) const
+    {
+        CRZ5AI* const pAI = Country(tag)->GetAI();
+        if (pAI == nullptr || pAI->GetKing() == nullptr)
+        {
+            return 0;
+        }
+        int32_t count = 0;
+        for (CFront const* pFront : pAI->GetKing()->GetFrontList())
+        {
+            count += pFront->GetNumFrontProvinces() > 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Some province the country controls neighbours, over a passable adjacency, one an enemy of it controls.
+    bool BordersEnemy(char const* tag) const
+    {
+        for (CProvince* pProvince : m_pGame->GetProvinces())
+        {
+            if (pProvince == nullptr || pProvince->GetController().GetID() != Tag(tag).GetID() ||
+                pProvince->GetTemplate() == nullptr)
+            {
+                continue;
+            }
+            for (SAdjacency const& adjacency : pProvince->GetTemplate()->GetAdjacencies())
+            {
+                CProvince const* const pNeighbour = m_pGame->GetProvince(adjacency.m_nTo);
+                if (adjacency.m_eType != ADJACENCY_IMPASSABLE && pNeighbour != nullptr &&
+                    Country(tag)->IsEnemy(pNeighbour->GetController()))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    std::map<std::string, int32_t> m_MovesBy;
+    bool m_bDecisionsBefore = false;
+};
+} // namespace
+
+TEST_F(brevaine_war, WithinThirtyDaysBothSidesHoldFrontsAndMoveTheirArmies)
+{
+    ASSERT_TRUE(Country("SRN")->FindRelation(Tag("CRV"))->HasWar());
+    m_pHeadless->RunDays(30);
+    ASSERT_EQ(30, m_pHeadless->GetDaysRun());
+    // Every country of the war whose land touches land its enemies hold has a front there.
+    int32_t bordering = 0;
+    for (char const* tag : { "SRN", "SKV", "CRV", "VLS" })
+    {
+        if (BordersEnemy(tag))
+        {
+            ++bordering;
+            EXPECT_GT(FrontsOf(tag), 0) << tag;
+        }
+    }
+    EXPECT_GE(bordering, 3);
+    EXPECT_GT(FrontsOf("SRN") + FrontsOf("SKV"), 0) << "the attackers";
+    EXPECT_GT(FrontsOf("CRV") + FrontsOf("VLS"), 0) << "the defenders";
+    EXPECT_GT(m_MovesBy["SRN"] + m_MovesBy["SKV"], 0) << "the attackers' armies march";
+    EXPECT_GT(m_MovesBy["CRV"] + m_MovesBy["VLS"], 0) << "the defenders' armies march";
+}
