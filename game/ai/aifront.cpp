@@ -127,16 +127,15 @@ float CFrontProvince::GetDefendingPower(bool first) const
             origins.Append(from);
         }
     }
-    int32_t const k = origins.GetCount();
-    float multiplier = 1.0f;
-    if (pProvince->GetTemplate() == nullptr || !pProvince->GetTemplate()->IsIsland())
+    bool const island = pProvince->GetTemplate() != nullptr && pProvince->GetTemplate()->IsIsland();
+    bool cutOff = false;
+    if (!island)
     {
-        multiplier = k > 2 ? static_cast<float>(k - 1) : 1.0f;
         COwnerArea const* const pArea = pProvince->GetOwnerArea();
         if (pArea != nullptr && pArea->GetNumberOfProvinces() <= 1)
         {
             CCountry const* const pController = CountryOfCurrentGame(pProvince->GetController());
-            bool cutOff = true;
+            cutOff = true;
             for (CNeighborArea const* pNeighbour : pArea->GetNeighbors())
             {
                 COwnerArea const* const pOther = pNeighbour != nullptr ? pNeighbour->m_pArea : nullptr;
@@ -152,12 +151,9 @@ float CFrontProvince::GetDefendingPower(bool first) const
                     break;
                 }
             }
-            if (cutOff)
-            {
-                multiplier *= 1.5f;
-            }
         }
     }
+    float const multiplier = DefenceMultiplier(origins.GetCount(), island, cutOff);
     float total = 0.0f;
     for (CUnit const* pArmy : m_Armies)
     {
@@ -167,6 +163,16 @@ float CFrontProvince::GetDefendingPower(bool first) const
         }
     }
     return multiplier * total;
+}
+
+float CFrontProvince::DefenceMultiplier(int32_t origins, bool island, bool cutOff)
+{
+    if (island)
+    {
+        return 1.0f;
+    }
+    float const multiplier = origins > 2 ? static_cast<float>(origins - 1) : 1.0f;
+    return cutOff ? multiplier * 1.5f : multiplier;
 }
 
 float CFrontProvince::GetAttackingPower(bool first) const

@@ -35,6 +35,9 @@ public:
     // The strength of the armies here, more when attackers come from more than two provinces (not on an island)
     // and half as much again in a one-province area cut off from friends.
     float GetDefendingPower(bool first) const;
+    // What the defence is multiplied by: attackers from k > 2 provinces make it k - 1 times stronger, a one-province
+    // area cut off from friends half as strong again; an island counts neither.
+    static float DefenceMultiplier(int32_t origins, bool island, bool cutOff);
     float GetAttackingPower(bool first) const;
 
     int32_t m_nProvince = 0;

@@ -200,6 +200,26 @@ TEST(front_decisions, OfTwoMeetingFrontsTheSmallerIsAbsorbedAndTheFirstFoundOnAT
     EXPECT_TRUE(CFront::IsFirstAbsorbed(0, 0));
 }
 
+TEST(front_decisions, AnIslandsDefenceIgnoresWhereTheAttackersComeFrom)
+{
+    struct SCase
+    {
+        int32_t m_nOrigins;
+        bool m_bIsland;
+        bool m_bCutOff;
+        float m_fMultiplier;
+    };
+    for (SCase const& test :
+         { SCase{ 0, false, false, 1.0f }, SCase{ 2, false, false, 1.0f }, SCase{ 3, false, false, 2.0f },
+           SCase{ 5, false, false, 4.0f }, SCase{ 5, true, false, 1.0f }, SCase{ 3, true, true, 1.0f },
+           SCase{ 1, false, true, 1.5f }, SCase{ 4, false, true, 4.5f } })
+    {
+        EXPECT_FLOAT_EQ(test.m_fMultiplier,
+                        CFrontProvince::DefenceMultiplier(test.m_nOrigins, test.m_bIsland, test.m_bCutOff))
+            << test.m_nOrigins << " island " << test.m_bIsland << " cut off " << test.m_bCutOff;
+    }
+}
+
 TEST(front_decisions, TheCountryWithTheTagJAPPlansEveryDay)
 {
     EXPECT_STREQ("JAP", CFront::kolla);
