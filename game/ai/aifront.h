@@ -175,6 +175,10 @@ public:
     // The divisions asked of the king: a quarter of the front's (halves to even), at least 2, and enough for one in
     // every front province.
     static int32_t CalcRequestSize(int32_t divisions, int32_t frontProvinces);
+    // An offensive adds no army to a target once its ratio (CalcTargetRatio) reaches 3.
+    static bool IsEnoughForAttack(float targetRatio) { return targetRatio >= 3.0f; }
+    // Reserves are set aside only from a front of more than 5 regiments.
+    static bool KeepsReserves(int32_t regiments) { return regiments > 5; }
     // The target's attack against its defence scaled by q: 0 without attack, 1000000 without defence.
     static float CalcTargetRatio(CFrontProvince const& target, float q);
 

@@ -850,7 +850,7 @@ void CFront::AllocateReserves()
         }
         reserves.Append(pUnit);
     }
-    if (m_Armies.GetTotalSize() > 5)
+    if (KeepsReserves(m_Armies.GetTotalSize()))
     {
         CList<CUnit*> tried;
         while (reserves.GetTotalSize() < target - 1)
@@ -1188,7 +1188,7 @@ int32_t CFront::LaunchOffensive()
             }
         }
         auto const scaleFor = [](int32_t k) { return 1.0f - static_cast<float>(k / 10); };
-        if (!pTarget->m_Attackers.IsEmpty() && CalcTargetRatio(*pTarget, scaleFor(origins.GetCount() - 1)) >= 3.0f)
+        if (!pTarget->m_Attackers.IsEmpty() && IsEnoughForAttack(CalcTargetRatio(*pTarget, scaleFor(origins.GetCount() - 1))))
         {
             committed.Append(pTarget);
             continue;
@@ -1249,7 +1249,7 @@ int32_t CFront::LaunchOffensive()
                 pTarget->m_Attackers.Append(pArmy);
                 contribution.Append(pArmy);
                 inPlace += pArmy->GetNumAISubUnits();
-                pTarget->m_bEnough = CalcTargetRatio(*pTarget, q) >= 3.0f;
+                pTarget->m_bEnough = IsEnoughForAttack(CalcTargetRatio(*pTarget, q));
                 pArmy = GetBestArmyForAttack(pSource, pTarget, &ordered);
                 pLastReturned = pArmy;
             }
@@ -1272,7 +1272,7 @@ int32_t CFront::LaunchOffensive()
                         break;
                     }
                 }
-                pTarget->m_bEnough = CalcTargetRatio(*pTarget, q) >= 3.0f;
+                pTarget->m_bEnough = IsEnoughForAttack(CalcTargetRatio(*pTarget, q));
             }
         }
         if (pTarget->m_bEnough || CalcTargetRatio(*pTarget, scaleFor(k)) >= need)

@@ -220,6 +220,22 @@ TEST(front_decisions, AnIslandsDefenceIgnoresWhereTheAttackersComeFrom)
     }
 }
 
+TEST(front_decisions, NoArmyJoinsAnAttackAtARatioOfThreeAndNoReservesFromFiveRegiments)
+{
+    EXPECT_FALSE(CFront::IsEnoughForAttack(2.999f));
+    EXPECT_TRUE(CFront::IsEnoughForAttack(3.0f));
+    EXPECT_TRUE(CFront::IsEnoughForAttack(1000000.0f)) << "an undefended target";
+    EXPECT_FALSE(CFront::IsEnoughForAttack(0.0f)) << "no attack yet";
+    for (int32_t regiments : { 0, 1, 5 })
+    {
+        EXPECT_FALSE(CFront::KeepsReserves(regiments)) << regiments;
+    }
+    for (int32_t regiments : { 6, 40 })
+    {
+        EXPECT_TRUE(CFront::KeepsReserves(regiments)) << regiments;
+    }
+}
+
 TEST(front_decisions, TheCountryWithTheTagJAPPlansEveryDay)
 {
     EXPECT_STREQ("JAP", CFront::kolla);
