@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "agentworld.h"
 #include "game/ai/aifront.h"
@@ -334,6 +336,41 @@ TEST_F(front_world, RebuildingTwiceKeepsTheSameProvincesAndOldFrontsAreRebuilt)
     EXPECT_FALSE(king.GetFrontList().Find(pOld).IsValid()) << "too old: dissolved";
     EXPECT_TRUE(pOld->IsCanceled());
     EXPECT_EQ(pointers, CountFrontPointers("SRN")) << "and rebuilt in the same call";
+    ExpectPointersMatch(king);
+}
+
+TEST_F(front_world, AnEnemyOnlyOverAnImpassableBorderMakesNoFrontProvince)
+{
+    CAIKing& king = King("SRN");
+    king.UpdateFronts();
+    ASSERT_FALSE(king.GetFrontList().IsEmpty());
+    CFrontProvince const* const pRecord = *(*king.GetFrontList().GetHead())->GetFrontProvinces().GetHead();
+    CProvince& province = Province(pRecord->m_nProvince);
+    CProvinceTemplate* const pTemplate = province.GetTemplate();
+    ASSERT_NE(nullptr, pTemplate);
+    // Every border to land an enemy holds becomes impassable (type 3) for a while.
+    std::vector<std::pair<int32_t, SAdjacency>> changed;
+    for (int32_t index = 0; index < pTemplate->GetNumberOfAdjacencies(); ++index)
+    {
+        SAdjacency const adjacency = pTemplate->GetAdjacency(index);
+        if (adjacency.m_eType != ADJACENCY_IMPASSABLE &&
+            Country("SRN")->IsEnemy(Province(adjacency.m_nTo).GetController()))
+        {
+            changed.emplace_back(index, adjacency);
+            pTemplate->SetAdjacency(index, ADJACENCY_IMPASSABLE, adjacency.m_nThrough);
+        }
+    }
+    ASSERT_FALSE(changed.empty());
+    king.UpdateFronts();
+    EXPECT_EQ(nullptr, province.GetAIFront()) << "the front lets the province go";
+    king.UpdateFronts();
+    EXPECT_EQ(nullptr, province.GetAIFront()) << "and, without a front, it never becomes one";
+    for (auto const& [index, adjacency] : changed)
+    {
+        pTemplate->SetAdjacency(index, adjacency.m_eType, adjacency.m_nThrough);
+    }
+    king.UpdateFronts();
+    EXPECT_NE(nullptr, province.GetAIFront()) << "with the borders open again it is a front province";
     ExpectPointersMatch(king);
 }
 
