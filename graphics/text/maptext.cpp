@@ -4,12 +4,12 @@
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
+#include "graphics/render/graphicsnames.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
 
 namespace
 {
-char const* const ANIMATED_MAP_TEXT_FONT = "AnimatedMapText";
 // The share of the way, at its end, over which a map text grows and fades.
 constexpr float FADE_SHARE = 0.25f;
 constexpr float MAP_TEXT_RISE = 3.0f;
@@ -172,10 +172,10 @@ CAnimatedMapText::CAnimatedMapText(CGraphicsObject& Graphics, CGraphicsSet& Set,
 {
     Graphics.AddLostDeviceInterface(this);
     m_fTime = fStart / (m_fSpeed * END);
-    m_pFont = Graphics.GetFont(CString(ANIMATED_MAP_TEXT_FONT));
+    m_pFont = Graphics.GetFont(CString(GraphicsNames::ANIMATED_MAP_TEXT_FONT));
     if (m_pFont == nullptr)
     {
-        Graphics.ReportMissingFont(CString(ANIMATED_MAP_TEXT_FONT));
+        Graphics.ReportMissingFont(CString(GraphicsNames::ANIMATED_MAP_TEXT_FONT));
     }
 }
 
