@@ -79,11 +79,6 @@ private:
     CTextLexer m_Lexer;
     bool m_bEnded = false;
 };
-
-bool IsLineEnd(unsigned char c)
-{
-    return c == '\n' || c == '\r';
-}
 } // namespace
 
 CColor UnpackColour(uint32_t nPacked)
@@ -389,7 +384,7 @@ void CBitmapFont::GetActualRequiredSize(CString const& Text, int nMaxWidth, int 
             }
             continue;
         }
-        if (IsLineEnd(c))
+        if (IsTextLineEnd(c))
         {
             nWidest = std::max(nWidest, nLine);
             ++nLines;
@@ -449,7 +444,7 @@ void CBitmapFont::GetRequiredSize(CString const& Text, CString& Fitted, int nMax
             }
             continue;
         }
-        if (IsLineEnd(c))
+        if (IsTextLineEnd(c))
         {
             nWidest = std::max(nWidest, nLine);
             nUsedHeight += m_nLineHeight;

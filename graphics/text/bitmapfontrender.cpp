@@ -14,8 +14,6 @@
 namespace
 {
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFu;
-// The clear colour of text textures: transparent, the colour of old paper.
-constexpr uint32_t TEXTURE_CLEAR = 0x00FFFF99u;
 constexpr float MAP_UNITS_PER_PIXEL = 0.05f;
 constexpr float TEXT_3D_TOP = 15.0f;
 // Extra room of the wrapped-text buffer over the input for the inserted line feeds.
@@ -24,33 +22,6 @@ constexpr size_t WRAPPED_EXTRA = 60;
 std::string_view ViewOf(CString const& Text)
 {
     return std::string_view(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
-}
-
-bool IsLineEnd(unsigned char c)
-{
-    return c == '\n' || c == '\r';
-}
-
-// Where a position measured from the orientation's corner lies from the top left of the parent area.
-CVector2<int> OrientationOffset(EGuiOrientation eOrientation, CVector2<int> const& Area)
-{
-    switch (eOrientation)
-    {
-    case UPPER_RIGHT:
-        return CVector2<int>(Area.x, 0);
-    case LOWER_LEFT:
-        return CVector2<int>(0, Area.y);
-    case LOWER_RIGHT:
-        return CVector2<int>(Area.x, Area.y);
-    case CENTER:
-        return CVector2<int>(Area.x / 2, Area.y / 2);
-    case CENTER_UP:
-        return CVector2<int>(Area.x / 2, 0);
-    case CENTER_DOWN:
-        return CVector2<int>(Area.x / 2, Area.y);
-    default:
-        return CVector2<int>(0, 0);
-    }
 }
 
 // The six corners of a glyph at the pen (y the top of the line, growing upward), as a triangle list.
@@ -184,7 +155,7 @@ CBitmapFont::SWrapped CBitmapFont::WrapForScreen(std::string_view Text, int32_t 
             }
             continue;
         }
-        if (IsLineEnd(c))
+        if (IsTextLineEnd(c))
         {
             Out.nWidest = std::max(Out.nWidest, S.nLine);
             Out.Text += S.Word;
@@ -287,7 +258,7 @@ CBitmapFont::SWrapped CBitmapFont::WrapForTexture(std::string_view Text, int32_t
             }
             continue;
         }
-        if (IsLineEnd(c))
+        if (IsTextLineEnd(c))
         {
             if (S.nLine + nMargin >= nLimit)
             {
@@ -734,7 +705,7 @@ IDirect3DTexture9* CBitmapFont::RenderToTexture(IDirect3DTexture9* pTexture, CVe
     pDevice->SetRenderTarget(0, pSurface);
     if (SUCCEEDED(pDevice->BeginScene()))
     {
-        pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, TEXTURE_CLEAR, 1.0f, 0);
+        pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, TEXT_TEXTURE_CLEAR, 1.0f, 0);
         D3DXMATRIX Identity;
         D3DXMatrixIdentity(&Identity);
         D3DXMATRIX Projection;
@@ -837,7 +808,7 @@ IDirect3DTexture9* CBitmapFont::RenderToTexture(IDirect3DTexture9* pTexture, CVe
                 fPenX += static_cast<float>(pGlyph->nXAdvance);
                 continue;
             }
-            if (IsLineEnd(c))
+            if (IsTextLineEnd(c))
             {
                 ++nLine;
                 int32_t const nWidth = nLine < Wrapped.LineWidths.size() ? Wrapped.LineWidths[nLine] : 0;
@@ -895,7 +866,7 @@ void CBitmapFont::Render3d(CString const& Text, FontFormatting eFormat, int nMax
             }
             nWidest = std::max(nWidest, nLine);
         }
-        else if (IsLineEnd(c))
+        else if (IsTextLineEnd(c))
         {
             nLine = 0;
         }
@@ -985,7 +956,7 @@ int32_t CBitmapFont::FillVertexBuffer(void* pVertices, int32_t nCapacity, CStrin
                 nLine = 0;
             }
         }
-        else if (IsLineEnd(c))
+        else if (IsTextLineEnd(c))
         {
             LineStarts.push_back(i + 1);
             LineWidths.push_back(0);

@@ -29,3 +29,24 @@ void CDrawingFont::GetActualRequiredSize(CString const& /*Text*/, int /*nMaxWidt
                                          CVector2<unsigned int> const& /*Border*/, CVector2<short>& /*Size*/)
 {
 }
+
+CVector2<int> OrientationOffset(EGuiOrientation eOrientation, CVector2<int> const& Area)
+{
+    switch (eOrientation)
+    {
+    case UPPER_RIGHT:
+        return CVector2<int>(Area.x, 0);
+    case LOWER_LEFT:
+        return CVector2<int>(0, Area.y);
+    case LOWER_RIGHT:
+        return CVector2<int>(Area.x, Area.y);
+    case CENTER:
+        return CVector2<int>(Area.x / 2, Area.y / 2);
+    case CENTER_UP:
+        return CVector2<int>(Area.x / 2, 0);
+    case CENTER_DOWN:
+        return CVector2<int>(Area.x / 2, Area.y);
+    default:
+        return CVector2<int>(0, 0);
+    }
+}

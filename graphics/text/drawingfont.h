@@ -67,6 +67,17 @@ protected:
 
 // The packed colour (alpha in the top byte) as a colour, each byte over 255.
 CColor UnpackColour(uint32_t nPacked);
+// Where the orientation's corner of an area of the size lies from its top left (halves truncated).
+CVector2<int> OrientationOffset(EGuiOrientation eOrientation, CVector2<int> const& Area);
+
+// The clear colour of text textures: transparent, the colour of old paper.
+constexpr uint32_t TEXT_TEXTURE_CLEAR = 0x00FFFF99u;
+
+// A line feed or a carriage return.
+inline bool IsTextLineEnd(unsigned char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 // Flags of the font engine's text calls.
 namespace FontEngineFlags

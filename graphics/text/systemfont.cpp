@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/mathfunctions.h"
 #include "engine/data/keywordids.h"
@@ -14,6 +16,7 @@
 #include "engine/text/textbuffer.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/releaseinterface.h"
+#include "graphics/text/bitmapfont.h"
 #include "port/d3d/d3dxmath.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/device.h"
@@ -32,7 +35,6 @@ constexpr LONG MEASURE_START = 10;
 // Room below the box that a wrapped text may take while it is measured.
 constexpr LONG MEASURE_SLACK = 50;
 constexpr int32_t WRAP_HEIGHT = 2000;
-constexpr uint32_t TEXTURE_CLEAR = 0x00FFFF99u;
 char const* const WIDTH_PROBE = "d";
 char const* const FONT_ELLIPSIS = "...";
 
@@ -41,26 +43,34 @@ CLogStream SystemFontErrorLog()
     return Log(__FILE__, __LINE__, KorvenhaldError.GetKey());
 }
 
-CVector2<int> SystemOrientationOffset(EGuiOrientation eOrientation, CVector2<int> const& Area)
+constexpr char COLOUR_CODE = static_cast<char>(0xA7);
+// Wide enough for any run: the font engine does not clip it.
+constexpr LONG RUN_WIDTH = 16384;
+
+// The text without its colour codes (each the byte 0xA7 and the code after it).
+std::string WithoutColourCodes(std::string_view Text)
 {
-    switch (eOrientation)
+    std::string Plain;
+    Plain.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i)
     {
-    case UPPER_RIGHT:
-        return CVector2<int>(Area.x, 0);
-    case LOWER_LEFT:
-        return CVector2<int>(0, Area.y);
-    case LOWER_RIGHT:
-        return CVector2<int>(Area.x, Area.y);
-    case CENTER:
-        return CVector2<int>(Area.x / 2, Area.y / 2);
-    case CENTER_UP:
-        return CVector2<int>(Area.x / 2, 0);
-    case CENTER_DOWN:
-        return CVector2<int>(Area.x / 2, Area.y);
-    default:
-        return CVector2<int>(0, 0);
+        if (Text[i] == COLOUR_CODE)
+        {
+            ++i;
+            continue;
+        }
+        Plain += Text[i];
     }
+    return Plain;
 }
+
+// One line of a coloured text: its runs of one colour and their colours.
+struct SColouredLine
+{
+    std::vector<std::string> Runs;
+    std::vector<uint32_t> Colours;
+    std::string Plain;
+};
 
 struct STexturedVertex
 {
@@ -142,7 +152,9 @@ RECT CD3dFont::Measure(CString const& Text, RECT Rectangle, uint32_t nFlags) con
 {
     if (m_pFont != nullptr)
     {
-        m_pFont->DrawTextA(nullptr, Text.GetCharPtr(), -1, &Rectangle, nFlags | FontEngineFlags::CALCRECT, 0);
+        // Colour codes take no room.
+        std::string const Plain = WithoutColourCodes(std::string_view(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize())));
+        m_pFont->DrawTextA(nullptr, Plain.c_str(), -1, &Rectangle, nFlags | FontEngineFlags::CALCRECT, 0);
     }
     else
     {
@@ -154,7 +166,116 @@ RECT CD3dFont::Measure(CString const& Text, RECT Rectangle, uint32_t nFlags) con
 int32_t CD3dFont::Draw(CString const& Text, RECT& Rectangle, uint32_t nFlags, uint32_t nColour)
 {
     ++_nDrawnTexts;
+    std::string_view const View(Text.GetCharPtr(), static_cast<size_t>(Text.GetSize()));
+    if (View.find(COLOUR_CODE) != std::string_view::npos)
+    {
+        DrawColoured(View, Rectangle, nFlags, nColour);
+        return 0;
+    }
     return m_pFont->DrawTextA(_pGlobalSprite, Text.GetCharPtr(), -1, &Rectangle, nFlags, nColour);
+}
+
+int32_t CD3dFont::LineSpacing() const
+{
+    RECT const Start{0, 0, MEASURE_START, MEASURE_START};
+    RECT const Two = Measure(CString("d\nd"), Start, 0);
+    RECT const One = Measure(CString(WIDTH_PROBE), Start, 0);
+    return static_cast<int32_t>((Two.bottom - Two.top) - (One.bottom - One.top));
+}
+
+void CD3dFont::DrawColoured(std::string_view Text, RECT const& Rectangle, uint32_t nFlags, uint32_t nColour)
+{
+    // Words go onto lines as the font engine would break them; each run keeps the colour its code chose.
+    bool const bWrap = (nFlags & FontEngineFlags::WORDBREAK) != 0 && (nFlags & FontEngineFlags::SINGLELINE) == 0;
+    auto const nAvailable = static_cast<int32_t>(Rectangle.right - Rectangle.left);
+    std::vector<SColouredLine> Lines(1);
+    uint32_t nCurrent = nColour;
+    auto const Append = [&](std::string const& Piece)
+    {
+        SColouredLine& Line = Lines.back();
+        if (Line.Colours.empty() || Line.Colours.back() != nCurrent)
+        {
+            Line.Runs.emplace_back();
+            Line.Colours.push_back(nCurrent);
+        }
+        Line.Runs.back() += Piece;
+        Line.Plain += Piece;
+    };
+    size_t i = 0;
+    while (i < Text.size())
+    {
+        if (Text[i] == COLOUR_CODE)
+        {
+            CColor Colour;
+            if (i + 1 < Text.size() && CBitmapFont::FindColorCode(Text[i + 1], Colour))
+            {
+                nCurrent = Colour.GetD3dColor();
+            }
+            i += 2;
+            continue;
+        }
+        if (IsTextLineEnd(static_cast<unsigned char>(Text[i])))
+        {
+            Lines.emplace_back();
+            ++i;
+            continue;
+        }
+        // The next word with the blanks after it, up to a code or a line end.
+        size_t nEnd = i;
+        while (nEnd < Text.size() && Text[nEnd] != ' ' && Text[nEnd] != COLOUR_CODE &&
+               !IsTextLineEnd(static_cast<unsigned char>(Text[nEnd])))
+        {
+            ++nEnd;
+        }
+        while (nEnd < Text.size() && Text[nEnd] == ' ')
+        {
+            ++nEnd;
+        }
+        std::string const Word(Text.substr(i, nEnd - i));
+        std::string const Trimmed = Word.substr(0, Word.find_last_not_of(' ') + 1);
+        bool const bStartsWord = Lines.back().Plain.empty() || Lines.back().Plain.back() == ' ';
+        if (bWrap && bStartsWord && !Lines.back().Plain.empty() &&
+            GetWidthOfString(CString((Lines.back().Plain + Trimmed).c_str())) > nAvailable)
+        {
+            Lines.emplace_back();
+        }
+        Append(Word);
+        i = nEnd;
+    }
+    int32_t const nSpacing = LineSpacing();
+    auto const nTotal = static_cast<int32_t>(Lines.size()) * nSpacing;
+    LONG y = Rectangle.top;
+    if ((nFlags & FontEngineFlags::VCENTER) != 0)
+    {
+        y = (Rectangle.top + Rectangle.bottom) / 2 - nTotal / 2;
+    }
+    for (SColouredLine const& Line : Lines)
+    {
+        std::string const Shown = Line.Plain.substr(0, Line.Plain.find_last_not_of(' ') + 1);
+        int32_t const nWidth = GetWidthOfString(CString(Shown.c_str()));
+        LONG x = Rectangle.left;
+        if ((nFlags & FontEngineFlags::RIGHT) != 0)
+        {
+            x = Rectangle.right - nWidth;
+        }
+        else if ((nFlags & FontEngineFlags::CENTER) != 0)
+        {
+            x = (Rectangle.left + Rectangle.right) / 2 - nWidth / 2;
+        }
+        std::string Before;
+        for (size_t nRun = 0; nRun < Line.Runs.size(); ++nRun)
+        {
+            // The font engine drops a line's leading blanks: they move to the run's position instead.
+            std::string const& Piece = Line.Runs[nRun];
+            size_t const nLeading = std::min(Piece.find_first_not_of(' '), Piece.size());
+            Before += Piece.substr(0, nLeading);
+            RECT Run{x + GetWidthOfString(CString(Before.c_str())), y, x + RUN_WIDTH, y + nSpacing};
+            m_pFont->DrawTextA(_pGlobalSprite, Piece.c_str() + nLeading, -1, &Run,
+                               FontEngineFlags::SINGLELINE | FontEngineFlags::NOCLIP, Line.Colours[nRun]);
+            Before += Piece.substr(nLeading);
+        }
+        y += nSpacing;
+    }
 }
 
 int32_t CD3dFont::GetWidthOfString(CString const& Text) const
@@ -277,7 +398,7 @@ CVector2<int> CD3dFont::RenderToScreen(CString const& Text, FontFormatting eForm
     }
     else
     {
-        CVector2<int> const Offset = SystemOrientationOffset(eOrientation, ParentSize);
+        CVector2<int> const Offset = OrientationOffset(eOrientation, ParentSize);
         Rectangle = RECT{x + Border.x + Offset.x, y + Border.y + Offset.y, x + Box.GetWidth() - Border.x + Offset.x,
                          y + Box.GetHeight() - Border.y + Offset.y};
     }
@@ -502,7 +623,7 @@ IDirect3DTexture9* CD3dFont::RenderToTexture(IDirect3DTexture9* pTexture, CVecto
     }
     else if (SUCCEEDED(m_pDevice->BeginScene()))
     {
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, TEXTURE_CLEAR, 1.0f, 0);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, TEXT_TEXTURE_CLEAR, 1.0f, 0);
         if (!Shown.IsEmpty() && m_pFont != nullptr)
         {
             Draw(Shown, Rectangle, nFlags, m_nColour);

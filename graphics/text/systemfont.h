@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "graphics/text/drawingfont.h"
 #include "port/platform/win32types.h"
@@ -57,6 +58,9 @@ private:
     // The font engine's rectangle of the text: calculated only, nothing drawn.
     RECT Measure(CString const& Text, RECT Rectangle, uint32_t nFlags) const;
     int32_t Draw(CString const& Text, RECT& Rectangle, uint32_t nFlags, uint32_t nColour);
+    // A text with colour codes, laid out here line by line and drawn a run of one colour at a time.
+    void DrawColoured(std::string_view Text, RECT const& Rectangle, uint32_t nFlags, uint32_t nColour);
+    int32_t LineSpacing() const;
     void ReportMissingFont();
     void DrawBackground(IDirect3DTexture9* pBackground, CVector2<int> const& TextureSize, CVector2<int> const& Box,
                         CVector2<unsigned int> const& Border, bool bTiled);
