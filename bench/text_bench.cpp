@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -130,7 +131,8 @@ int32_t CountGLDraws(CTextScreen& Screen)
     int32_t nDraws = 0;
     for (std::string const& Line : Recording.Lines())
     {
-        nDraws += Line.rfind("glDraw", 0) == 0 ? 1 : 0;
+        // The emulation hands vertices with a colour to OpenGL between glBegin and glEnd.
+        nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin(", 0) == 0 ? 1 : 0;
     }
     return nDraws;
 }
@@ -190,6 +192,8 @@ public:
     CRecordedTextScreen()
     {
         UseHeadlessBackend(true);
+        // Calls are counted, not written out: the font's own work is what is measured.
+        m_Recording.SetKeepLines(false);
         SetDataFolder((std::filesystem::path(RZ5_SOURCE_DIR) / "data").c_str());
         m_Settings.SetFullscreen(false);
         m_Settings.SetSize(kTextScreenWidth, kTextScreenHeight);
@@ -208,15 +212,7 @@ public:
     CRecordedTextScreen& operator=(CRecordedTextScreen const&) = delete;
 
     CBitmapFont* Font() const { return m_pFont; }
-    void Trim(benchmark::State& State)
-    {
-        if (m_Recording.Lines().size() > 100000)
-        {
-            State.PauseTiming();
-            m_Recording.Clear();
-            State.ResumeTiming();
-        }
-    }
+    uint64_t GetGLCalls() const { return m_Recording.GetCallCount(); }
 
 private:
     support::CFixedAdapter m_Adapters{{1280, 1024, 24, 60}, {{1280, 720, 32, 60}}};
@@ -243,8 +239,9 @@ void BM_TextRenderToTexture80(benchmark::State& State)
         CVector2<int> Size;
         pTexture = Screen.Font()->RenderToTexture(pTexture, TextureSize, Size, CString(kEightyCharacters), nullptr, 0,
                                                   0, CVector2<unsigned int>(2, 2), FONT_LEFT, false, 1, true);
-        Screen.Trim(State);
     }
+    State.counters["gl_calls_per_text"] =
+        static_cast<double>(Screen.GetGLCalls()) / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
     if (pTexture != nullptr)
     {
         pTexture->Release();
@@ -267,8 +264,8 @@ void BM_TextScreenCacheHit(benchmark::State& State)
     {
         Screen.Font()->RenderToScreen(Text, FONT_LEFT, UPPER_LEFT, CRect<int>(0, 0, 1000, 40), CVector2<int>(0, 0),
                                       Parent);
-        Screen.Trim(State);
     }
+    State.counters["cache_hits"] = CBitmapFont::AccessStatistics().nCacheHits;
 }
 BENCHMARK(BM_TextScreenCacheHit)->Apply(FixedTextIterations);
 } // namespace
