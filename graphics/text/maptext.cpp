@@ -33,7 +33,7 @@ CInstantTextObject::CInstantTextObject(CGraphicsObject& Graphics, CString const&
                                        bool bNotClickable)
     : C2dVisibleObject(CVector2<unsigned short>(static_cast<unsigned short>(Graphics.GetResolution().x),
                                                 static_cast<unsigned short>(Graphics.GetResolution().y))),
-      m_pGraphics(&Graphics), m_Text(Text), m_Position(Position), m_Border(Border), m_nMaxWidth(nMaxWidth),
+      m_Text(Text), m_Position(Position), m_Border(Border), m_nMaxWidth(nMaxWidth),
       m_nMaxHeight(nMaxHeight), m_eOrientation(eOrientation), m_eFormat(eFormat), m_ParentSize(ParentSize),
       m_bFit(bFit), m_pFont(Graphics.GetFont(FontName)), m_bNotClickable(bNotClickable)
 {
@@ -133,7 +133,7 @@ float CInstantTextObject::IntersectDistance(CVector2<float> Mouse, CMatrix4<floa
     return bHit ? 1.0f : 0.0f;
 }
 
-CAnimatedMapTextType::CAnimatedMapTextType(CGraphicsObject& Graphics) : m_pGraphics(&Graphics) {}
+CAnimatedMapTextType::CAnimatedMapTextType(CGraphicsObject& /*Graphics*/) {}
 
 void CAnimatedMapTextType::ReadMember(CReader& Reader, int nKey)
 {
@@ -166,10 +166,10 @@ void CAnimatedMapTextType::ReadMember(CReader& Reader, int nKey)
 
 CAnimatedMapText::CAnimatedMapText(CGraphicsObject& Graphics, CGraphicsSet& Set, CTextBlock const& Text,
                                    CAnimatedMapTextType* pType, CDisplayWindow* /*pWindow*/, float fStart)
-    : C3dVisibleObject(pType), m_pGraphics(&Graphics), m_pSet(&Set), m_pFont(nullptr), m_TextBlock(Text),
-      m_fCurrentPosition(fStart), m_fSpeed(SoundSpeed(pType != nullptr ? pType->GetSpeed() : 0.0f)),
-      m_pTextType(pType)
+    : C3dVisibleObject(pType), m_pGraphics(&Graphics), m_pFont(nullptr), m_TextBlock(Text),
+      m_fCurrentPosition(fStart), m_fSpeed(SoundSpeed(pType != nullptr ? pType->GetSpeed() : 0.0f))
 {
+    SetGraphicsSet(&Set);
     Graphics.AddLostDeviceInterface(this);
     m_fTime = fStart / (m_fSpeed * END);
     m_pFont = Graphics.GetFont(CString(GraphicsNames::ANIMATED_MAP_TEXT_FONT));

@@ -52,7 +52,6 @@ public:
     CRect<int> const& GetScreenRect() const { return m_ScreenRect; }
 
 private:
-    CGraphicsObject* m_pGraphics;
     CString m_Text;
     CColor m_Colour;
     CVector2<int> m_Position;
@@ -92,7 +91,6 @@ public:
     CTextBlock const& GetTextBlock() const { return m_TextBlock; }
 
 private:
-    CGraphicsObject* m_pGraphics;
     float m_fSpeed = DEFAULT_SPEED;
     CTextBlock m_TextBlock;
 };
@@ -127,7 +125,6 @@ private:
     void UpdatePosition();
 
     CGraphicsObject* m_pGraphics;
-    CGraphicsSet* m_pSet;
     // Not owned; null when the game has no font "AnimatedMapText".
     CDrawingFont* m_pFont;
     CTextBlock m_TextBlock;
@@ -135,7 +132,6 @@ private:
     float m_fCurrentPosition = 0.0f;
     float m_fSpeed;
     bool m_bFinished = false;
-    CAnimatedMapTextType* m_pTextType;
 };
 
 // A type of map text objects that draws nothing itself.
