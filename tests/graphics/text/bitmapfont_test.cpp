@@ -118,6 +118,33 @@ TEST_F(BitmapFontFile, DamagedAndCutDescriptionsNeverCrash)
     SUCCEED();
 }
 
+TEST_F(BitmapFontFile, CutAndDamagedDefinitionsNeverCrash)
+{
+    std::string const Whole = R"(bitmapfonts = {
+        bitmapfont = { name = "test" fontName = "test" color = 0xFF00FF00
+            colorcodes = { R = { 255 0 0 } G = { 0 255 0 128 } } }
+    }
+    fonts = { font = { name = "sys" fontName = "arial" height = 12 } }
+    objectTypes = { animatedmaptext = { name = "t" speed = 0.5 textblock = { text = "x" format = centre } } })";
+    for (size_t nCut = 0; nCut <= Whole.size(); nCut += 5)
+    {
+        ReadDefinitions(Whole.substr(0, nCut));
+    }
+    for (char const* pDamaged :
+         {"bitmapfonts = { bitmapfont = { colorcodes = 5 } }", "bitmapfonts = { bitmapfont = { colorcodes = { = = } } }",
+          "bitmapfonts = { bitmapfont = { colorcodes = { R } } }", "bitmapfonts = { bitmapfont = { color = x } }",
+          "bitmapfonts = { bitmapfont = { fontName = { } } }", "fonts = { font = { height = -4 fontName = \"\" } }",
+          "bitmapfonts = { font = { name = \"mixed\" } }", "fonts = 3", "bitmapfonts = { { } }"})
+    {
+        ReadDefinitions(pDamaged);
+    }
+    for (auto const& Pair : m_pGraphics->GetBitmapFonts().GetPairs())
+    {
+        Pair.m_Value->GetWidthOfString(CString("AV B"));
+    }
+    EXPECT_LE(CBitmapFont::GetNumColorCodes(), CBitmapFont::MAX_COLOR_CODES);
+}
+
 class BitmapFontLayout : public texttest::CTextGraphics
 {
 };
