@@ -20,6 +20,10 @@
 #include "game/country/monarch.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
+#include "game/province/ownerarea.h"
+#include "game/world/advisor.h"
+#include "game/world/papacy.h"
+#include "game/world/revoltmanager.h"
 #include "game/messages/messagehandler.h"
 #include "game/sound/rz5directsound.h"
 #include "game/world/gamelog.h"
@@ -207,7 +211,11 @@ void CRZ5Application::InitMap()
 void CRZ5Application::DeleteGameVariables()
 {
     CMonarch::DeleteHistoricalMonarchs();
+    // The papacy owns its cardinals and deletes them when the game is cleared; their numbers start again.
+    CCardinal::SetHistoricalCardinalIndex(1);
     CLeader::DeleteHistoricalLeaders();
+    CAdvisor::DeleteHistoricalAdvisors();
+    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
     CCountry::_nStartUnitIndex = 1;
 }
 
@@ -220,6 +228,9 @@ void CRZ5Application::ResetGame(bool bRemoveHumans)
         pGameState->ClearHumans();
     }
     DeleteGameVariables();
+    // The allied areas hang on the owner areas: they go first.
+    CAlliedArea::CleanupAllAlliedAreas();
+    COwnerArea::CleanupAllOwnerAreas();
     pGameState->RemoveSaveGameStatus();
     CHistoryDataBase::UninitialiseInstance();
     gameloading::LoadHistory(gameloading::SLoadingSteps());

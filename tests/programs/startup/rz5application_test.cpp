@@ -18,12 +18,17 @@
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/commands/orders.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/ownerarea.h"
 #include "game/session/gameloading.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamelog.h"
+#include "game/world/advisor.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
+#include "game/world/papacy.h"
+#include "game/world/revoltmanager.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
 #include "programs/startup/rz5application.h"
@@ -132,9 +137,29 @@ TEST_F(game_application, TheMapIsPreparedOnceAndResetsKeepOrRemoveThePlayers)
         human.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag("SRN"));
         pGame->AddHuman(human);
         pGame->SetDate(CRZ5Date(1460, 0, 0));
+        // A game ran: its areas built, historical persons made and the running numbers moved on.
+        COwnerArea::InitAllOwnerAreas();
+        CAlliedArea::BuildAlliedAreas();
+        ASSERT_TRUE(COwnerArea::IsBuilt());
+        CAdvisor::CreateAdvisor()->SetHistoricalID();
+        CCardinal::SetHistoricalCardinalIndex(5);
+        CRevoltManager::AccessInstance().SetRebelIDIndex(9);
+        CCountry::_nStartUnitIndex = 7;
         application.ResetGame(remove);
         EXPECT_EQ(pGame->GetHumans().GetCount(), remove ? 0 : 1) << remove;
         EXPECT_EQ(support::TextOf(pGame->GetDate().GetRz5String()), "1453.5.30") << remove;
+        EXPECT_FALSE(COwnerArea::IsBuilt()) << remove;
+        int32_t areas = 0;
+        for (CCountry const* pCountry : pGame->GetCountries())
+        {
+            areas += pCountry->GetOwnerAreaList().GetCount() + pCountry->GetAlliedAreaList().GetCount();
+        }
+        EXPECT_EQ(areas, 0) << remove;
+        EXPECT_EQ(CAdvisor::GetNumberMade(), 0) << remove;
+        EXPECT_EQ(CAdvisor::GetHistoricalAdvisorIndex(), 1) << remove;
+        EXPECT_EQ(CCardinal::GetHistoricalCardinalIndex(), 1) << remove;
+        EXPECT_EQ(CRevoltManager::AccessInstance().GetRebelIDIndex(), 1u) << remove;
+        EXPECT_EQ(CCountry::_nStartUnitIndex, 1) << remove;
     }
 }
 
