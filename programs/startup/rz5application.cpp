@@ -38,6 +38,9 @@ constexpr int INITIAL_SESSION_PORT = 666;
 constexpr int INITIAL_SESSION_PEERS = 32;
 char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
 char const DATA_SESSION_NAME[] = "UNNAMED_SESSION";
+// The message types' files of the interface folder.
+char const CUSTOM_TYPES_NAME[] = "\\messagetypes_custom.txt";
+char const SHIPPED_TYPES_NAME[] = "\\messagetypes.txt";
 
 // New worlds start on 1453.5.30 (month and day counted from 0).
 CRZ5Date StartOfNewWorlds()
@@ -62,16 +65,19 @@ void ReadSoundDefinitions()
     CRZ5DirectSound::ReadDefinitions(&Reader, Folder);
 }
 
-// The player's own message types first, when there are any, then the shipped ones, which must be there.
+// The player's own message types first, when there are any, then the shipped ones, which must be there; both found in
+// the interface folder by the mod's rule.
 void ReadMessageTypes()
 {
+    CDirectorySettings const& Directories = CDirectorySettings::Current();
     CMessageHandler& Handler = CMessageHandler::AccessInstance();
-    if (CSystem::AccessInstance()->FileExists(CString(CMessageHandler::CUSTOM_TYPES_FILE)))
+    CString const Custom = Directories.ResolveFile(CDirectorySettings::INTERFACE, CString(CUSTOM_TYPES_NAME));
+    if (CSystem::AccessInstance()->FileExists(Custom))
     {
-        Handler.InitTypes(
-            new CReader(new CTextLexer(CString(CMessageHandler::CUSTOM_TYPES_FILE)), CString(DATA_SESSION_NAME)));
+        Handler.InitTypes(new CReader(new CTextLexer(Custom), CString(DATA_SESSION_NAME)));
     }
-    Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString(DATA_SESSION_NAME)));
+    CString const Shipped = Directories.ResolveFile(CDirectorySettings::INTERFACE, CString(SHIPPED_TYPES_NAME));
+    Handler.InitTypes(new CReader(new CTextLexer(Shipped), CString(DATA_SESSION_NAME)));
 }
 } // namespace
 
