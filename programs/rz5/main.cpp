@@ -349,15 +349,8 @@ public:
         {
             int32_t const nFrames = m_pIdler != nullptr ? m_pIdler->GetFrames() : 0;
             m_pApplication->PostRun();
-            try
-            {
-                m_Settings.SaveSettings();
-            }
-            catch (CFileException const& Exception)
-            {
-                // A data folder that cannot be written to still runs the game: its settings are not kept.
-                std::fprintf(stderr, "The settings could not be written: %s\n", Exception.GetInfo().GetCharPtr());
-            }
+            // A data folder that cannot be written to still runs the game: its settings are not kept.
+            program::SaveSettings(m_Settings);
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
                         m_pApplication->AccessVersion().GetDisplay().GetCharPtr(), nFrames,
                         m_bWindowOpen ? "in a window" : "headless", GetDataFolder().c_str());
