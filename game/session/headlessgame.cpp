@@ -149,14 +149,9 @@ private:
 
 char const* const CHeadlessGame::SESSION_NAME = "simulator";
 
-CHeadlessIdler::CHeadlessIdler(CSession* pSession)
-    : m_pSession(pSession)
+CHeadlessIdler::CHeadlessIdler(CSession* pSession, bool multiplayer)
+    : CGameIdler(pSession, multiplayer)
 {
-}
-
-CCountryTag CHeadlessIdler::GetPlayer()
-{
-    return CCountryTag();
 }
 
 bool CHeadlessGame::LoadWorldData(CString& problem)
@@ -280,7 +275,8 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
                                                      *pGame, command, machine, commandauthority::MasterMachineOf(*pSession));
         return allowed && (machine != pSession->GetInternalSessionID() || !m_PostHook || m_PostHook(command));
     });
-    m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
+    m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get(), role != SESSION_BASIC_LOCAL);
+    m_pIdler->SetClock([this]() { return m_fClockSeconds; });
     m_pTransfers = std::make_unique<CSavedGameTransfers>(*m_pSession);
     pGameState->SetGraphicsOwner(m_pIdler.get());
     // The computer opponents' choices of event options run by the game's own
@@ -396,43 +392,6 @@ void CHeadlessIdler::AddSave(CBlob const& save)
     m_Save.assign(static_cast<char const*>(save.GetData()), save.GetSize());
 }
 
-void CHeadlessIdler::Pause(bool hard, CString const& name)
-{
-    if (!m_bPaused)
-    {
-        m_PausingPlayer = name;
-        m_nPauseGrace = PAUSE_GRACE_SECONDS;
-    }
-    if (m_bHardPause)
-    {
-        // Only a hard request lifts a hard pause.
-        if (hard)
-        {
-            m_bHardPause = false;
-            m_bPaused = false;
-        }
-        return;
-    }
-    if (hard)
-    {
-        m_bPaused = true;
-        m_bHardPause = true;
-        return;
-    }
-    if (m_nPauseGrace <= 0 || name == m_PausingPlayer)
-    {
-        m_bPaused = !m_bPaused;
-    }
-}
-
-void CHeadlessIdler::PassPausedSeconds(int32_t seconds)
-{
-    if (m_bPaused && seconds > 0)
-    {
-        m_nPauseGrace = seconds >= m_nPauseGrace ? 0 : m_nPauseGrace - seconds;
-    }
-}
-
 void CHeadlessGame::StartPlay()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
@@ -489,9 +448,8 @@ void CHeadlessGame::RunFrame()
         m_FrameStartHook();
     }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    pGameState->Tick(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
-    m_pSession->Update();
-    pGameState->ProcessAI();
+    m_fClockSeconds += static_cast<double>(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
+    m_pIdler->Idle();
 }
 
 void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& onDay)
