@@ -34,12 +34,15 @@
 #include "game/session/gameloading.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "game/world/human.h"
 #include "port/platform/files.h"
 
 namespace
 {
 char const DEFINES_FILE[] = "common\\defines.txt";
 char const COUNTRIES_FILE[] = "common\\countries.txt";
+// The name of the human player a game set up for one local country gives it.
+char const LOCAL_PLAYER_NAME[] = "Player";
 
 // A frame that executes no day means the loop is not the master or is
 // waiting; a whole run never needs more frames than this per day.
@@ -241,6 +244,25 @@ void CHeadlessGame::UnloadWorldData()
 }
 
 bool CHeadlessGame::_bOpponentDecisions = false;
+CString CHeadlessGame::_LocalCountry;
+
+void CHeadlessGame::AddLocalPlayer()
+{
+    if (_LocalCountry.IsEmpty())
+    {
+        return;
+    }
+    CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(_LocalCountry.GetCharPtr());
+    if (!CGameIdler::IsTagSet(tag))
+    {
+        return;
+    }
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    CHuman human(CString(LOCAL_PLAYER_NAME), static_cast<int32_t>(m_pSession->GetInternalSessionID()));
+    human.SetCountryTag(tag);
+    pGameState->AddHuman(human);
+    pGameState->SetController(tag, CONTROLLER_LOCAL_PLAYER);
+}
 int32_t CHeadlessGame::_nGameDifficulty = CHeadlessGame::NO_DIFFICULTY;
 
 void CHeadlessGame::SetOpponentDecisions(bool on)
@@ -316,6 +338,8 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     {
         PostGameDifficulty();
     }
+    // The players are chosen before the world is set up, as the set-up screen chooses them.
+    AddLocalPlayer();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     // The set-up draws from the game's own seed, as a session's seed command
     // gives it before the start, not from where an earlier game left off.
@@ -370,6 +394,12 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
     }
     pGameState->SetGraphicsOwner(pGame->m_pIdler.get());
     pGame->m_nStartDay = pGameState->GetDate().GetJulianDay();
+    if (!_LocalCountry.IsEmpty())
+    {
+        // The saved game's players give way to this machine's.
+        pGameState->ClearHumans();
+        pGame->AddLocalPlayer();
+    }
     // A loaded game runs no extra monthly update: the saved one already did.
     pGame->StartPlay();
     if (network.m_eRole == SHeadlessNetwork::ROLE_HOST)

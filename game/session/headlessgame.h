@@ -95,6 +95,12 @@ public:
     static void SetGameDifficulty(int32_t difficulty) { _nGameDifficulty = difficulty; }
     static int32_t GetGameDifficulty() { return _nGameDifficulty; }
 
+    // The country that the games made from now on give to this machine's human
+    // player, every other country computer-run; none (the default) leaves
+    // every country to the computer. A tag of no country counts as none.
+    static void SetLocalCountry(CString const& tag) { _LocalCountry = tag; }
+    static CString const& GetLocalCountry() { return _LocalCountry; }
+
     // The game state starts on the date; the session and the idler are made here.
     explicit CHeadlessGame(CRZ5Date const& start);
     // The same, in the role given; a joining machine sets the world up as the host does and then Join()s.
@@ -159,6 +165,9 @@ public:
 private:
     static bool _bOpponentDecisions;
     static int32_t _nGameDifficulty;
+    static CString _LocalCountry;
+    // The local country's human player, before the computer opponents start.
+    void AddLocalPlayer();
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
     // The computer opponents (unless they wait for the machines) and the generator's record.

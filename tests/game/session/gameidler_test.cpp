@@ -404,3 +404,39 @@ TEST_F(game_idler, ConstructionSetsTheMapOptionsAndAStartWithoutLobbyIsIgnored)
         EXPECT_EQ(CGameIdler::GetStars(s.m_nValue), s.m_nStars) << s.m_nValue;
     }
 }
+
+TEST_F(game_idler, AGameForALocalCountryKeepsItHumanWhileTheOpponentsPostCommands)
+{
+    m_pIdler.reset();
+    m_pGame.reset();
+    bool const decisionsBefore = CHeadlessGame::AreOpponentDecisionsOn();
+    CHeadlessGame::SetOpponentDecisions(true);
+    CHeadlessGame::SetLocalCountry(CString("SRN"));
+    m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+    CHeadlessGame::SetLocalCountry(CString());
+    CHeadlessGame::SetOpponentDecisions(decisionsBefore);
+    int32_t orders = 0;
+    m_pGame->SetPostHook([&orders](CCommand const& command) {
+        bool const time = dynamic_cast<CDailyTickCommand const*>(&command) != nullptr ||
+                          dynamic_cast<CIncreaseGameSpeedCommand const*>(&command) != nullptr;
+        orders += time ? 0 : 1;
+        return true;
+    });
+    m_pGame->RunDays(60);
+    m_pGame->SetPostHook({});
+    CCountryTag const srn = CCountryDataBase::AccessInstance()->GetTag("SRN");
+    EXPECT_EQ(support::TextOf(m_pGame->AccessIdler().GetPlayer().GetTagString()), "SRN");
+    EXPECT_FALSE(GameState().IsControllerAI(srn));
+    EXPECT_EQ(GameState().GetCountry(srn)->GetAI(), nullptr);
+    EXPECT_GT(orders, 0);
+    EXPECT_FALSE(m_pGame->AccessIdler().IsGameOver());
+    // Every other country is the computer's.
+    for (CCountry const* pCountry : GameState().GetCountries())
+    {
+        if (CGameIdler::IsTagSet(pCountry->GetCountryTag()) && !(pCountry->GetCountryTag() == srn))
+        {
+            EXPECT_TRUE(GameState().IsControllerAI(pCountry->GetCountryTag()))
+                << support::TextOf(pCountry->GetCountryTag().GetTagString());
+        }
+    }
+}
