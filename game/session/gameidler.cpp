@@ -9,6 +9,7 @@
 #include <system_error>
 #include <filesystem>
 
+#include "engine/app/music.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "game/commands/setupcommands.h"
@@ -165,6 +166,14 @@ void CGameIdler::Idle()
         if (static_cast<int64_t>(since) > PAUSE_GRACE_SECONDS - m_nPauseCountdown)
         {
             --m_nPauseCountdown;
+        }
+    }
+    // 35. The music, where there is something to play it on.
+    if (MayPlayMusic())
+    {
+        if (CMusic* const pMusic = CMusic::AccessInstance())
+        {
+            m_Music.Step(now, *pMusic, true);
         }
     }
     // 36. A game with a local player ends when the player's country owns no province; a game without one goes on.

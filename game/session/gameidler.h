@@ -8,6 +8,7 @@
 
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
+#include "game/session/ingamemusic.h"
 #include "game/world/rz5idler.h"
 
 class CSession;
@@ -105,6 +106,8 @@ protected:
     virtual void RefreshMap(uint32_t /*mask*/) {}
     // The game has ended (resigned or lost) at the end of a frame: the screen's idler hands over to the chronicle.
     virtual void OnGameOver() {}
+    // Whether music may play: sound on and a usable device, which only the screen's idler has.
+    virtual bool MayPlayMusic() const { return false; }
 
 private:
     // The master posts the command; the other machines wait for it.
@@ -115,6 +118,7 @@ private:
     CClock m_Clock;
     std::function<bool()> m_TutorialCanPause;
     std::string m_SaveFolder;
+    CInGameMusic m_Music;
     int64_t m_nFrames = 0;
     double m_fLastTickTime = 0.0;
     bool m_bPaused = false;
