@@ -234,6 +234,7 @@ bool CHeadlessGame::LoadGame(CVersion& version, CString& problem)
 
 void CHeadlessGame::UnloadWorldData()
 {
+    _bHistoryMoved = false;
     CHistoryDataBase::UninitialiseInstance();
     CEventManager::UninitialiseInstance();
     rules::UnloadDatabases();
@@ -245,6 +246,7 @@ void CHeadlessGame::UnloadWorldData()
 
 bool CHeadlessGame::_bOpponentDecisions = false;
 CString CHeadlessGame::_LocalCountry;
+bool CHeadlessGame::_bHistoryMoved = false;
 
 void CHeadlessGame::AddLocalPlayer()
 {
@@ -275,6 +277,17 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     , m_bOpponentsWaitForMachines(network.m_eRole == SHeadlessNetwork::ROLE_HOST)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    // A game moves the history's wars and people into its state: a later game of this program reads the history
+    // again before the game state is set up, so that it starts as the program's first did.
+    if (_bHistoryMoved && CHistoryDataBase::GetInstance() != nullptr)
+    {
+        pGameState->Clear();
+        CHistoryDataBase::UninitialiseInstance();
+        CMonarch::DeleteHistoricalMonarchs();
+        CLeader::DeleteHistoricalLeaders();
+        gameloading::LoadHistory(gameloading::SLoadingSteps());
+        _bHistoryMoved = false;
+    }
     pGameState->Initialise();
     pGameState->ClearHumans();
     pGameState->SetAIDecisions(_bOpponentDecisions);
@@ -350,6 +363,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     {
         pHistory->ExecuteToStart(start);
         pHistory->MoveIntoGameState(start);
+        _bHistoryMoved = true;
     }
     pGameState->PrepareNewGame();
     StartPlay();

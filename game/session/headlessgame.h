@@ -166,6 +166,8 @@ private:
     static bool _bOpponentDecisions;
     static int32_t _nGameDifficulty;
     static CString _LocalCountry;
+    // A game has moved the history read last into its state.
+    static bool _bHistoryMoved;
     // The local country's human player, before the computer opponents start.
     void AddLocalPlayer();
     // The session and the idler over the game state as it stands.

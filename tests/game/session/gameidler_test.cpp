@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/data/id.h"
 #include "engine/session/session.h"
@@ -19,6 +20,7 @@
 #include "game/session/gameidler.h"
 #include "game/session/headlessgame.h"
 #include "game/settings/settings.h"
+#include "game/world/digest.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
@@ -439,4 +441,34 @@ TEST_F(game_idler, AGameForALocalCountryKeepsItHumanWhileTheOpponentsPostCommand
                 << support::TextOf(pCountry->GetCountryTag().GetTagString());
         }
     }
+}
+
+TEST_F(game_idler, GamesEndedAndStartedAgainInTheSameProgramStartAlikeWithTheHistorysWars)
+{
+    // The data read afresh, as a new program reads it, then three games one after the other.
+    m_pIdler.reset();
+    m_pGame.reset();
+    CCurrentGameState::UninitialiseInstance();
+    CHeadlessGame::UnloadWorldData();
+    CString problem;
+    ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
+    ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
+    CEventManager::AccessInstance().ReadEvents();
+    auto firstDay = []() {
+        auto pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        uint64_t const setUp = ComputeDigest(*CCurrentGameState::AccessInstance());
+        int32_t const wars = CCurrentGameState::AccessInstance()->GetCurrentWars().GetCount();
+        pGame->RunDays(1);
+        return std::make_tuple(setUp, ComputeDigest(*CCurrentGameState::AccessInstance()), wars);
+    };
+    auto const first = firstDay();
+    auto const second = firstDay();
+    auto const third = firstDay();
+    // The history's wars, which a game moves into its state, are there again for every game.
+    EXPECT_GT(std::get<2>(first), 0);
+    EXPECT_EQ(std::get<2>(second), std::get<2>(first));
+    EXPECT_EQ(std::get<2>(third), std::get<2>(first));
+    EXPECT_EQ(std::get<0>(third), std::get<0>(second));
+    EXPECT_EQ(std::get<1>(third), std::get<1>(second));
+    m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
 }
