@@ -26,27 +26,6 @@
 
 namespace
 {
-// Compares with tests/graphics/models/golden/<name>.bmp; the picture read is
-// written to the test output either way.
-void ExpectModelGolden(Mvask::SPicture const& Picture, std::string const& Name)
-{
-    std::filesystem::path const Output = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp");
-    std::filesystem::create_directories(Output.parent_path());
-    Mvask::WriteBmp(Output, Picture);
-    Mvask::SPicture Reference;
-    std::filesystem::path const Golden =
-        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / "graphics" / "models" / "golden" / (Name + ".bmp");
-    ASSERT_TRUE(Mvask::ReadBmp(Golden, Reference)) << "no reference " << Golden << "; the picture read is " << Output;
-    ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
-    ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);
-    int32_t nOff = 0;
-    for (size_t i = 0; i < Picture.m_Rgb.size(); ++i)
-    {
-        nOff += std::abs(static_cast<int>(Picture.m_Rgb[i]) - static_cast<int>(Reference.m_Rgb[i])) > 3 ? 1 : 0;
-    }
-    EXPECT_EQ(nOff, 0) << Name << ": channels off by more than 3; read " << Output;
-}
-
 // An arrow over flat ground.
 class CFlatArrow : public CMultipartArrow
 {
@@ -154,7 +133,7 @@ TEST_F(ModelScenesOnOpenGL, TwoFiguresAtAFixedTime)
     m_Set.AddToVisibleList(m_pAvatars[0]->GetCurrent());
     m_Set.AddToVisibleList(m_pAvatars[1]->GetCurrent());
     Draw(Window(CVector3<float>(0.0f, 1.6f, -3.2f), CVector3<float>(0.0f, 0.6f, 0.0f)), 0xFF90A0B0u);
-    ExpectModelGolden(Mvask::ReadBackPicture(SIZE, SIZE), "figures");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(SIZE, SIZE), "figures", "graphics/models");
 }
 
 TEST_F(ModelScenesOnOpenGL, AnArrowRevealedToTheMiddleOfItsSecondLeg)
@@ -184,7 +163,7 @@ TEST_F(ModelScenesOnOpenGL, AnArrowRevealedToTheMiddleOfItsSecondLeg)
         m_Set.AddToVisibleList(pPart);
     }
     Draw(Window(CVector3<float>(0.0f, 5.0f, -3.0f), CVector3<float>(0.0f, 0.0f, 0.3f)), 0xFF406030u);
-    ExpectModelGolden(Mvask::ReadBackPicture(SIZE, SIZE), "arrow");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(SIZE, SIZE), "arrow", "graphics/models");
 }
 
 TEST_F(ModelScenesOnOpenGL, SmokeAndFireAfterTwoSeconds)
@@ -208,7 +187,7 @@ TEST_F(ModelScenesOnOpenGL, SmokeAndFireAfterTwoSeconds)
         m_pSystem->SetNow(0.1 * nFrame);
         Draw(pWindow, 0xFF202028u);
     }
-    ExpectModelGolden(Mvask::ReadBackPicture(SIZE, SIZE), "smoke_and_fire");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(SIZE, SIZE), "smoke_and_fire", "graphics/models");
 }
 
 TEST_F(ModelScenesOnOpenGL, AProgressBarAtSixtyPercent)
@@ -219,7 +198,7 @@ TEST_F(ModelScenesOnOpenGL, AProgressBarAtSixtyPercent)
     pBar->SetWorldMatrix(0.0f, 0.3f, 0.0f, CVector3<float>(0.0f, 0.0f, 0.0f));
     Show(pBar);
     Draw(Window(CVector3<float>(0.0f, 0.6f, -3.5f), CVector3<float>(0.0f, 0.0f, 0.0f)), 0xFF305080u);
-    ExpectModelGolden(Mvask::ReadBackPicture(SIZE, SIZE), "progress_bar_3d");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(SIZE, SIZE), "progress_bar_3d", "graphics/models");
 }
 
 TEST_F(ModelScenesOnOpenGL, EveryTechniqueOfTheModelEffectsCompiles)

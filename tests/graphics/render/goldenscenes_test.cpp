@@ -26,27 +26,6 @@
 
 namespace
 {
-// Compares with tests/graphics/render/golden/<name>.bmp; the picture read is
-// written to the test output either way.
-void ExpectSceneGolden(Mvask::SPicture const& Picture, std::string const& Name)
-{
-    std::filesystem::path const Output = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp");
-    std::filesystem::create_directories(Output.parent_path());
-    Mvask::WriteBmp(Output, Picture);
-    Mvask::SPicture Reference;
-    std::filesystem::path const Golden =
-        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / "graphics" / "render" / "golden" / (Name + ".bmp");
-    ASSERT_TRUE(Mvask::ReadBmp(Golden, Reference)) << "no reference " << Golden << "; the picture read is " << Output;
-    ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
-    ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);
-    int32_t nOff = 0;
-    for (size_t i = 0; i < Picture.m_Rgb.size(); ++i)
-    {
-        nOff += std::abs(static_cast<int>(Picture.m_Rgb[i]) - static_cast<int>(Reference.m_Rgb[i])) > 3 ? 1 : 0;
-    }
-    EXPECT_EQ(nOff, 0) << Name << ": channels off by more than 3; read " << Output;
-}
-
 // An uncompressed 32-bit TGA of 8 x 8 squares of two colours, top row first.
 std::string CheckerTga(int32_t nSize, uint32_t nFirst, uint32_t nSecond)
 {
@@ -174,7 +153,7 @@ TEST_F(ScenesOnOpenGL, ACorneredTileFrameWithButtonsInFourStates)
     m_pGraphics->Render2dObjectsToScreen(false);
     m_pGraphics->EndScene();
     EXPECT_EQ(m_pGraphics->GetPassStatistics().nEffectBegins, 4) << "one technique per state";
-    ExpectSceneGolden(Mvask::ReadBackPicture(m_nWidth, m_nHeight), "frame_and_buttons");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(m_nWidth, m_nHeight), "frame_and_buttons", "graphics/render");
 }
 
 TEST_F(ScenesOnOpenGL, ALitTexturedMesh)
@@ -202,7 +181,7 @@ TEST_F(ScenesOnOpenGL, ALitTexturedMesh)
     m_pGraphics->RenderToDisplayWindow(pWindow, Set);
     m_pGraphics->EndScene();
     EXPECT_EQ(m_pGraphics->GetPassStatistics().nTextureBinds, 1);
-    ExpectSceneGolden(Mvask::ReadBackPicture(m_nWidth, m_nHeight), "lit_textured_mesh");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(m_nWidth, m_nHeight), "lit_textured_mesh", "graphics/render");
 }
 
 TEST_F(ScenesOnOpenGL, AShadowOnAWall)
@@ -242,7 +221,7 @@ TEST_F(ScenesOnOpenGL, AShadowOnAWall)
     }
     m_pGraphics->RenderShadowEnd();
     m_pGraphics->EndScene();
-    ExpectSceneGolden(Mvask::ReadBackPicture(m_nWidth, m_nHeight), "shadow_on_wall");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(m_nWidth, m_nHeight), "shadow_on_wall", "graphics/render");
 }
 
 TEST_F(ScenesOnOpenGL, EveryTechniqueOfTheEnginesEffectsCompiles)

@@ -21,26 +21,6 @@
 
 namespace
 {
-// Compares with tests/graphics/text/golden/<name>.bmp; the picture read is written to the test output either way.
-void ExpectTextGolden(Mvask::SPicture const& Picture, std::string const& Name)
-{
-    std::filesystem::path const Output = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp");
-    std::filesystem::create_directories(Output.parent_path());
-    Mvask::WriteBmp(Output, Picture);
-    Mvask::SPicture Reference;
-    std::filesystem::path const Golden =
-        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / "graphics" / "text" / "golden" / (Name + ".bmp");
-    ASSERT_TRUE(Mvask::ReadBmp(Golden, Reference)) << "no reference " << Golden << "; the picture read is " << Output;
-    ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
-    ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);
-    int32_t nOff = 0;
-    for (size_t i = 0; i < Picture.m_Rgb.size(); ++i)
-    {
-        nOff += std::abs(static_cast<int>(Picture.m_Rgb[i]) - static_cast<int>(Reference.m_Rgb[i])) > 3 ? 1 : 0;
-    }
-    EXPECT_EQ(nOff, 0) << Name << ": channels off by more than 3; read " << Output;
-}
-
 // A paragraph that wraps in a 240-pixel box, its middle words in the colour codes R and G.
 std::string const COLOURED_PARAGRAPH = std::string("The envoy returns: ") + static_cast<char>(0xA7) + "Rthe treaty is " +
                                        "refused" + static_cast<char>(0xA7) + "W, but the " + static_cast<char>(0xA7) +
@@ -106,12 +86,12 @@ protected:
 TEST_F(TextOnOpenGL, AWrappedParagraphWithColourCodesInABitmapFont)
 {
     DrawParagraph("interface_normal");
-    ExpectTextGolden(Mvask::ReadBackPicture(WIDTH, HEIGHT), "bitmap_paragraph");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(WIDTH, HEIGHT), "bitmap_paragraph", "graphics/text");
 }
 
 TEST_F(TextOnOpenGL, AWrappedParagraphInASystemFont)
 {
     DrawParagraph("Loading_Font");
-    ExpectTextGolden(Mvask::ReadBackPicture(WIDTH, HEIGHT), "system_paragraph");
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(WIDTH, HEIGHT), "system_paragraph", "graphics/text");
 }
 } // namespace

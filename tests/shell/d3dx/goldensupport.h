@@ -111,15 +111,16 @@ inline bool ReadBmp(std::filesystem::path const& Path, SPicture& Picture)
     return true;
 }
 
-// Compares with tests/shell/d3dx/golden/<name>.bmp; the picture read is
+// Compares with tests/<folder>/golden/<name>.bmp; the picture read is
 // written to the test output either way, for a look or a new reference.
-inline void ExpectGolden(SPicture const& Picture, std::string const& Name)
+inline void ExpectGolden(SPicture const& Picture, std::string const& Name, std::string const& Folder = "shell/d3dx")
 {
     std::filesystem::path const Output = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp");
+    std::filesystem::create_directories(Output.parent_path());
     WriteBmp(Output, Picture);
     SPicture Reference;
     std::filesystem::path const Golden =
-        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / "shell" / "d3dx" / "golden" / (Name + ".bmp");
+        std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / Folder / "golden" / (Name + ".bmp");
     ASSERT_TRUE(ReadBmp(Golden, Reference)) << "no reference " << Golden << "; the picture read is " << Output;
     ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
     ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);
