@@ -1,4 +1,4 @@
-// Frame-animated meshes: loading the model and its frames into video memory, choosing the frame from the clock, drawing through the specular effect or fixed function, and the instances' textures, locators and play-once.
+// Frame-animated meshes: loading the model and its frames into video memory, choosing the frame from the clock, drawing through the glossy effect or fixed function, and the instances' textures, locators and play-once.
 #include "graphics/models/vqxatype.h"
 
 #include <sys/stat.h>
@@ -25,7 +25,7 @@ int32_t CVqxaObject::_nRefCount = 0;
 
 namespace
 {
-char const* const SPECULAR_EFFECT_FILE = "gfx\\FX\\specular.fx";
+char const* const GLOSSY_EFFECT_FILE = "gfx\\FX\\glossy.fx";
 char const* const SPECULAR_EFFECT_NAME = "spec";
 char const* const SPECULAR_TECHNIQUE = "spec";
 char const* const COLOUR_TECHNIQUE = "spec_color";
@@ -145,7 +145,7 @@ void CVqxaType::InitForDevice(CGraphicsObject& Graphics)
     if (!m_XFile.IsEmpty() && m_pEffects != nullptr)
     {
         m_pSpecular = m_pEffects->GetEffect(
-            m_pEffects->AddEffect(CString(SPECULAR_EFFECT_FILE), CString(SPECULAR_EFFECT_NAME), m_pDevice));
+            m_pEffects->AddEffect(CString(GLOSSY_EFFECT_FILE), CString(SPECULAR_EFFECT_NAME), m_pDevice));
     }
 }
 

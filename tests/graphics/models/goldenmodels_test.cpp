@@ -203,7 +203,7 @@ TEST_F(ModelScenesOnOpenGL, AProgressBarAtSixtyPercent)
 
 TEST_F(ModelScenesOnOpenGL, EveryTechniqueOfTheModelEffectsCompiles)
 {
-    for (char const* pName : {"specular.fx", "arrow.fx", "progressbar3d.fx"})
+    for (char const* pName : {"glossy.fx", "arrow.fx", "progressbar3d.fx"})
     {
         std::filesystem::path const Path = std::filesystem::path(RZ5_SOURCE_DIR) / "data" / "gfx" / "fx" / pName;
         ID3DXEffect* pEffect = nullptr;
@@ -228,7 +228,7 @@ TEST_F(ModelScenesOnOpenGL, EveryTechniqueOfTheModelEffectsCompiles)
             EXPECT_EQ(nLinked, GL_TRUE) << pName << " technique " << i;
             ++nTechniques;
         }
-        EXPECT_EQ(nTechniques, std::string(pName) == "specular.fx" ? 2 : 1) << pName;
+        EXPECT_EQ(nTechniques, std::string(pName) == "glossy.fx" ? 2 : 1) << pName;
         pEffect->Release();
     }
 }
