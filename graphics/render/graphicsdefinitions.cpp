@@ -10,6 +10,11 @@
 #include "engine/data/parser.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
+#include "graphics/models/arrow.h"
+#include "graphics/models/particles.h"
+#include "graphics/models/scenequads.h"
+#include "graphics/models/skinnedmesh.h"
+#include "graphics/models/vqxatype.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
@@ -102,9 +107,34 @@ std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
         return std::make_unique<CMeshType>(m_pEffectPool, &m_EffectHandler);
     case KEYWORD_LIGHT_TYPE:
         return std::make_unique<CLightType>();
+    case KEYWORD_ANIMATED_MESH_TYPE:
+        return std::make_unique<CAnimatedMeshType>(*this, &m_EffectHandler, &m_TextureHandler, &GetAnimationHandler());
+    case KEYWORD_ANIMATED_TYPE:
+        return std::make_unique<CVqxaType>(*this, m_pEffectPool, &m_EffectHandler);
+    case KEYWORD_ARROW_TYPE:
+        return std::make_unique<CArrowType>(*this);
+    case KEYWORD_FLARE_TYPE:
+    case KEYWORD_GUN_SMOKE:
+        return std::make_unique<CFlareType>(*this);
+    case KEYWORD_PARTICLE_TYPE:
+        return std::make_unique<CParticleType>(*this);
+    case KEYWORD_PROGRESSBAR3D_TYPE:
+        return std::make_unique<CProgressbar3DType>(*this);
+    case KEYWORD_PANEL_TYPE:
+        return std::make_unique<CPanelType>(*this);
     default:
         return CFactory::Create(Reader, nKey);
     }
+}
+
+CAnimationHandler& CGraphicsObject::GetAnimationHandler()
+{
+    if (m_pAnimationHandler == nullptr)
+    {
+        m_pAnimationHandler = std::make_unique<CAnimationHandler>();
+        m_pAnimationHandler->SetDevice(m_pDevice, m_pSettings);
+    }
+    return *m_pAnimationHandler;
 }
 
 bool CGraphicsObject::ReadGraphicsDefinitionFile(CString const& Path)

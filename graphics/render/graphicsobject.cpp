@@ -6,6 +6,7 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
+#include "graphics/models/skinnedmesh.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/light.h"

@@ -28,6 +28,7 @@ struct IDirect3DTexture9;
 struct ID3DXEffect;
 struct ID3DXEffectPool;
 class C2dLineObject;
+class CAnimationHandler;
 class C2dObject;
 class C2dObjectType;
 class C2dPieChart;
@@ -133,6 +134,8 @@ public:
     void OnResetDevice();
 
     CTextureHandler& GetTextureHandler() { return m_TextureHandler; }
+    // The named animations of skinned models; made with the device on first use.
+    CAnimationHandler& GetAnimationHandler();
     CEffectHandler& GetEffectHandler() { return m_EffectHandler; }
     ID3DXEffectPool* GetEffectPool() const { return m_pEffectPool; }
 
@@ -305,6 +308,7 @@ private:
     bool m_bResetOccurred = false;
     CAssociativeArray<CString, C3dObjectType*> m_3dTypes;
     CEffectHandler m_EffectHandler;
+    std::unique_ptr<CAnimationHandler> m_pAnimationHandler;
     CArray<CRenderBlock*> m_UsedRenderBlocks;
     std::unique_ptr<C2dObject> m_p2dRoot;
     std::unique_ptr<C2dObject> m_pAlwaysInFrontRoot;

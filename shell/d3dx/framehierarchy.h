@@ -19,8 +19,62 @@ struct D3DXFRAME
     D3DXFRAME* pFrameFirstChild;
 };
 
-// The caller's allocation object; the mesh data, materials, effects and
-// skin information are never handed over, so their types stay opaque here.
+struct ID3DXMesh;
+struct D3DXMATERIAL;
+struct D3DXATTRIBUTERANGE;
+struct ID3DXBuffer;
+
+// The mesh of a container: type 1 is a plain mesh.
+struct D3DXMESHDATA
+{
+    DWORD Type;
+    ID3DXMesh* pMesh;
+};
+
+// One attribute group of a vertex-blended mesh: the bones its faces use.
+struct D3DXBONECOMBINATION
+{
+    DWORD AttribId;
+    DWORD FaceStart;
+    DWORD FaceCount;
+    DWORD VertexStart;
+    DWORD VertexCount;
+    DWORD* BoneId;
+};
+
+// The bones of a skinned mesh, as far as a hierarchy's allocator uses them.
+struct ID3DXSkinInfo : public IUnknown
+{
+    virtual DWORD GetNumBones() = 0;
+    virtual char const* GetBoneName(DWORD Bone) = 0;
+    virtual D3DXMATRIX* GetBoneOffsetMatrix(DWORD Bone) = 0;
+    // A vertex-blended copy of the mesh in attribute groups of bones.
+    virtual HRESULT ConvertToBlendedMesh(ID3DXMesh* pMesh, DWORD Options, DWORD const* pAdjacencyIn,
+                                         DWORD* pAdjacencyOut, DWORD* pFaceRemap, ID3DXBuffer** ppVertexRemap,
+                                         DWORD* pMaxFaceInfl, DWORD* pNumBoneCombinations,
+                                         ID3DXBuffer** ppBoneCombinationTable, ID3DXMesh** ppMesh) = 0;
+    virtual HRESULT UpdateSkinnedMesh(D3DXMATRIX const* pBoneTransforms, D3DXMATRIX const* pBoneInvTransposeTransforms,
+                                      void const* pVerticesSrc, void* pVerticesDst) = 0;
+
+protected:
+    ~ID3DXSkinInfo() = default;
+};
+
+// A mesh hanging in a frame, as the allocator makes it; allocators extend it.
+struct D3DXMESHCONTAINER
+{
+    char* Name;
+    D3DXMESHDATA MeshData;
+    D3DXMATERIAL* pMaterials;
+    void* pEffects;
+    DWORD NumMaterials;
+    DWORD* pAdjacency;
+    ID3DXSkinInfo* pSkinInfo;
+    D3DXMESHCONTAINER* pNextMeshContainer;
+};
+
+// The caller's allocation object. The mesh data (D3DXMESHDATA), materials
+// (D3DXMATERIAL) and skin information (ID3DXSkinInfo) are handed over untyped.
 struct ID3DXAllocateHierarchy
 {
     virtual HRESULT CreateFrame(char const* Name, D3DXFRAME** ppNewFrame) = 0;
