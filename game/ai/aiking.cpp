@@ -5,6 +5,7 @@
 
 #include "engine/session/session.h"
 #include "game/ai/ailandattack.h"
+#include "game/ai/aifront.h"
 #include "game/ai/aiministers.h"
 #include "game/commands/constructioncommands.h"
 #include "game/commands/unitcommands.h"
@@ -45,6 +46,11 @@ CAIKing::~CAIKing()
 {
     // Plans below leave the owner lists as they go: they go while the lists exist.
     DeleteChildren();
+    // Fronts are listed, not children: those still listed go here (each leaves the list as it goes).
+    while (!m_Fronts.IsEmpty())
+    {
+        delete *m_Fronts.GetHead();
+    }
     // Agents waiting for deletion belong to nobody else: they go with the king.
     DeleteKilledAgents();
     for (CAIRequestList& queue : m_Requests)
@@ -179,7 +185,8 @@ void CAIKing::NotifyTick()
         PruneWarTargets();
         UpdateUnitBuilds();
         DisbandExiled();
-        // The fronts and the sharing of armies between them come with the fronts' planning.
+        UpdateFronts();
+        BalanceArmies();
         RetrieveArmies();
         // Invasions and exploration come with their plans.
         ManageOverlandAttacks();
@@ -291,7 +298,8 @@ void CAIKing::NotifyWar(CCountry& first, CCountry& second)
     {
         m_pGarrisonMinister->ReturnUnits(true);
     }
-    // Building the fronts and sharing the armies between them come with the fronts' planning.
+    UpdateFronts();
+    BalanceArmies();
 }
 
 void CAIKing::NotifyProvinceOwnerChanged(CCountry* pOldOwner, CProvince& province)

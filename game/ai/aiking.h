@@ -80,6 +80,10 @@ public:
     void NotifyProvinceOwnerChanged(CCountry* pOldOwner, CProvince& province) override;
     // A war of the own country (also while not active): the garrison gives back its armies away from the capital.
     void NotifyWar(CCountry& first, CCountry& second) override;
+    // The last war of the own country ended: the fronts are rebuilt and the armies shared again.
+    void NotifyPeace(CCountry& first, CCountry& second) override;
+    // A province of the own country, or taken by it, changed hands: the same, unless a front is planning.
+    void NotifyProvinceControllerChanged(CCountry& country, CProvince& province) override;
 
     // The ministers; null before the start and once deleted.
     CAIForeignMinister* GetForeignMinister() const { return m_pForeignMinister; }
@@ -93,6 +97,23 @@ public:
     CAIBuilder* GetBuilder() const { return m_pBuilder; }
     CAIAdmiral* GetAdmiral() const { return m_pAdmiral; }
     CList<CFront*> const& GetFrontList() const { return m_Fronts; }
+    // A front made by the king joins the list; a front ending leaves it.
+    void AddFront(CFront* pFront);
+    void RemoveFront(CFront* pFront);
+    // Whether any front is in the middle of its own planning.
+    bool IsAnyFrontBusy() const;
+
+    // The fronts rebuilt from the map: provinces facing an enemy join fronts, fronts facing nothing or too old are
+    // dissolved, fronts growing together are joined.
+    void UpdateFronts();
+    // The armies shared between the fronts of each allied area the country leads and the garrison.
+    void BalanceArmies();
+    // Up to n divisions from the province's owner area are given to the front and sent to the province; how many.
+    int32_t RequestDivisions(int32_t n, CFront* pFront, int32_t province);
+    // What holding the area against its hostile neighbours still needs; negative when it has more.
+    int32_t CalcAllyDivNeed(COwnerArea* pArea);
+    // A front's age above which it is dissolved and rebuilt.
+    static constexpr int32_t MAX_FRONT_AGE = 8640;
 
     float GetMoney() const override { return m_fMoney; }
     void AddMoney(float amount) override { m_fMoney += amount; }
@@ -249,6 +270,10 @@ public:
     static bool FindAllyInNeed() { return false; }
 
 private:
+    // A started front below the king, listed, for the area.
+    CFront* MakeFront(COwnerArea* pArea);
+    // The front gives its armies to the king, leaves the list and is cancelled (its provinces forget it).
+    void DissolveFront(CFront* pFront);
     // Money the plans hold, plus the king's.
     float GetAgentsMoney() const;
     void ReconcileMoney();

@@ -8,6 +8,7 @@
 
 #include "game/ai/aiagent.h"
 #include "game/ai/aigarrison.h"
+#include "game/ai/aifront.h"
 #include "game/ai/aiplan.h"
 
 class CArmy;
@@ -87,18 +88,4 @@ public:
     virtual CNavy* RequestAttackFleet(int32_t province);
     virtual void NotifyPlanFinished(CAIPlanType /*type*/, CProvince& /*target*/) {}
     virtual void NotifyPlanCanceled(CAIPlanType /*type*/, CProvince& /*target*/) {}
-};
-
-// The armies facing one enemy border.
-class CFront : public CAIPlan
-{
-public:
-    using CAIPlan::CAIPlan;
-    CAIPlanType GetPlanType() const override { return AI_PLAN_DEFEND; }
-    bool IsMilitaryPlan() const override { return true; }
-    bool IsFront() const override { return true; }
-
-    // Least bodies until the fronts' own planning replaces them: no owner area and no province records yet.
-    COwnerArea* GetOwnerArea() const { return nullptr; }
-    CFrontProvince* GetFrontProvince(int32_t /*province*/) const { return nullptr; }
 };

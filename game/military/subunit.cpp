@@ -8,6 +8,9 @@
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+#include "game/country/leader.h"
+#include "game/military/unit.h"
+#include "game/rules/technologystatus.h"
 #include "game/map/map.h"
 #include "game/military/subunitdatabase.h"
 #include "game/province/province.h"
@@ -204,6 +207,75 @@ void CSubUnit::SetStrength(CFixedPoint strength)
 CFixedPoint CSubUnit::GetDefaultMorale() const
 {
     return CFixedPoint(1);
+}
+
+namespace
+{
+// Below these morale percentages the weight is divided by the step's factor.
+struct SMoraleStep
+{
+    int32_t m_nBelow;
+    CFixedPoint m_Divisor;
+};
+SMoraleStep const MORALE_STEPS[] = {
+    { 5, CFixedPoint(50) }, { 10, CFixedPoint(25) }, { 15, CFixedPoint(12.5) }, { 20, CFixedPoint(7) },
+    { 25, CFixedPoint(4.5) }, { 30, CFixedPoint(2) }, { 35, CFixedPoint(1.5) },
+};
+} // namespace
+
+CFixedPoint CSubUnit::CalcStrengthFactor(bool /*first*/, bool moraleSteps, CProvince const* /*pProvince*/,
+                                         bool cautious) const
+{
+    CFixedPoint const defaultMorale = GetDefaultMorale();
+    CFixedPoint percent = defaultMorale != CFixedPoint(0) ? CFixedPoint(100) * m_Morale / defaultMorale : CFixedPoint(0);
+    if (moraleSteps)
+    {
+        for (SMoraleStep const& step : MORALE_STEPS)
+        {
+            if (percent < CFixedPoint(step.m_nBelow))
+            {
+                percent = percent / step.m_Divisor;
+                break;
+            }
+        }
+    }
+    CFixedPoint result = percent * m_Strength;
+    CSubUnitDefinition const* const pType = m_pDefinition;
+    CFixedPoint weight(1);
+    if (pType != nullptr)
+    {
+        weight = CFixedPoint(pType->GetOffensiveFire() + pType->GetOffensiveShock() + pType->GetDefensiveFire() +
+                             pType->GetDefensiveShock() + 1);
+        int32_t const category = static_cast<int32_t>(pType->GetType());
+        if (category <= SUBUNIT_ARTILLERY)
+        {
+            CCountry const* const pOwner = m_Owner.IsValid() ? m_Owner.GetCountry() : nullptr;
+            CTechnologyStatus const* const pTech = pOwner != nullptr ? pOwner->GetTechnologyStatus() : nullptr;
+            CFixedPoint const technology =
+                pTech != nullptr ? pTech->GetFire(category) + pTech->GetShock(category) : CFixedPoint(0);
+            weight = weight * technology;
+        }
+    }
+    if (weight < CFixedPoint(1))
+    {
+        weight = CFixedPoint(1);
+    }
+    result = result * weight;
+    CFixedPoint leader(1);
+    if (m_pUnit != nullptr && m_pUnit->HasLeader() && m_pUnit->GetLeader() != nullptr)
+    {
+        CLeader const* const pLeader = m_pUnit->GetLeader();
+        leader = leader * (CFixedPoint(1) + CFixedPoint(0.05) * CFixedPoint(pLeader->GetFire() + pLeader->GetShock()));
+    }
+    if (cautious)
+    {
+        leader = leader * CFixedPoint(0.9);
+    }
+    if (leader < CFixedPoint(-0.99))
+    {
+        leader = CFixedPoint(-0.99);
+    }
+    return result * leader;
 }
 
 CFixedPoint CRegiment::GetDefaultMorale() const

@@ -124,6 +124,10 @@ public:
     void SetMorale(CFixedPoint morale);
     // The owner's land morale for a regiment, naval morale for a ship; 1 without an owner.
     virtual CFixedPoint GetDefaultMorale() const;
+    // The weight of the sub-unit for the computer opponents: morale as a share of the default (in steps when asked),
+    // times strength, times the type's and technology's fire and shock, times the leader's; the first flag and the
+    // province change nothing, the cautious flag takes a tenth off.
+    virtual CFixedPoint CalcStrengthFactor(bool first, bool moraleSteps, CProvince const* pProvince, bool cautious) const;
     // Men in a full sub-unit: 1000 for a regiment, 1 for a ship.
     virtual CFixedPoint GetSizeModifier() const { return CFixedPoint(1); }
     // One step of recovery: below the maximum, morale gains 0.3 x maximum, never passing it.

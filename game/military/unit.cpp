@@ -667,12 +667,34 @@ void CUnit::RemoveAISubUnit(CSubUnit* pSubUnit)
     m_AISubUnits.Remove(pSubUnit);
 }
 
+void CUnit::ClearAICounts()
+{
+    for (CSubUnit* pSubUnit : m_AISubUnits)
+    {
+        if (pSubUnit->GetAIUnit() == this)
+        {
+            pSubUnit->SetAIUnit(nullptr);
+        }
+    }
+    m_AISubUnits.RemoveAll();
+}
+
 void CUnit::SetAICounts()
 {
     for (CSubUnit* pSubUnit : GetSubUnits())
     {
         AddAISubUnit(pSubUnit);
     }
+}
+
+CFixedPoint CUnit::GetStrengthFactor(bool first, bool second, CProvince const* pProvince, bool fourth) const
+{
+    CFixedPoint total;
+    for (CSubUnit const* pSubUnit : *this)
+    {
+        total += pSubUnit->CalcStrengthFactor(!second, first, pProvince, fourth);
+    }
+    return total;
 }
 
 CFixedPoint CUnit::GetTotalAIStrength() const

@@ -221,9 +221,14 @@ public:
     int32_t GetNumAISubUnits() const { return m_AISubUnits.GetCount(); }
     void AddAISubUnit(CSubUnit* pSubUnit);
     void RemoveAISubUnit(CSubUnit* pSubUnit);
-    void ClearAICounts() { m_AISubUnits.RemoveAll(); }
+    // The view is emptied and its sub-units no longer name this unit: a unit deleted later leaves no sub-unit
+    // pointing at it.
+    void ClearAICounts();
     void SetAICounts();
     CFixedPoint GetTotalAIStrength() const;
+    // The computer opponents' weight of the unit: its sub-units' strength factors, given the negated second flag,
+    // the first, the province and the fourth.
+    CFixedPoint GetStrengthFactor(bool first, bool second, CProvince const* pProvince, bool fourth) const;
     // The earmarked sub-unit with the most lost morale and strength; the first of equals.
     CSubUnit* GetLeastNeededSubUnitAI() const;
     CSubUnit* GetMostDamagedSubUnitAI() const { return GetLeastNeededSubUnitAI(); }

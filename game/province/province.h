@@ -19,7 +19,7 @@
 #include "game/world/flags.h"
 
 class CAIAgent;
-class CAIFront;
+class CFront;
 class CBuilding;
 class CCenterOfTrade;
 class CCombat;
@@ -128,8 +128,8 @@ public:
     // garrison deployment counters.
     CAIAgent* GetAIHolder() const { return m_pAssignedAgent; }
     void SetAIHolder(CAIAgent* pAgent) { m_pAssignedAgent = pAgent; }
-    CAIFront* GetAIFront() const { return m_pFront; }
-    void SetAIFront(CAIFront* pFront) { m_pFront = pFront; }
+    CFront* GetAIFront() const { return m_pFront; }
+    void SetAIFront(CFront* pFront) { m_pFront = pFront; }
     int32_t GetAIDeploymentCounter(int32_t index) const { return index == 0 || index == 1 ? m_nDeploymentCounters[index] : 0; }
     void SetAIDeploymentCounter(int32_t index, int32_t value)
     {
@@ -144,6 +144,11 @@ public:
         m_pAssignedAgent = static_cast<void const*>(m_pAssignedAgent) == pAgent ? nullptr : m_pAssignedAgent;
         m_pFront = static_cast<void const*>(m_pFront) == pAgent ? nullptr : m_pFront;
     }
+    // Whether the country's troops would suffer here beyond bearing: never.
+    bool IsBadAttritionProv(CCountryTag const& /*country*/) const { return false; }
+    // A valid owner and a land neighbour (not over an impassable adjacency) controlled by an enemy of the controller;
+    // with true only neighbours with units count.
+    bool IsFrontProvince(bool withUnits) const;
     CFixedPoint GetGarrison() const { return m_Garrison; }
     // Clamped to 0 .. fort level x the garrison per fort level.
     void SetGarrison(CFixedPoint value);
@@ -409,6 +414,6 @@ private:
     CStaticModifier const* m_pCurrentWinter = nullptr; // not owned
     std::vector<std::shared_ptr<CTimedModifier>> m_TimedModifiers;
     int32_t m_nDeploymentCounters[2] = { 0, 0 };
-    CAIFront* m_pFront = nullptr; // not owned
+    CFront* m_pFront = nullptr; // not owned
     CList<CConstruction*> m_Constructions; // owned
 };

@@ -472,3 +472,34 @@ CList<CSubUnitDefinition const*> CProvince::GetBuildableShips() const
     }
     return ships;
 }
+
+bool CProvince::IsFrontProvince(bool withUnits) const
+{
+    if (!m_Owner.IsValid() || m_pTemplate == nullptr)
+    {
+        return false;
+    }
+    CCountry const* const pController = CountryOfCurrentGame(m_Controller);
+    if (pController == nullptr)
+    {
+        return false;
+    }
+    for (SAdjacency const& adjacency : m_pTemplate->GetAdjacencies())
+    {
+        CProvince* const pNeighbour = ProvinceOfCurrentGame(adjacency.m_nTo);
+        if (adjacency.m_eType == ADJACENCY_IMPASSABLE || pNeighbour == nullptr || pNeighbour->m_pTemplate == nullptr ||
+            !pNeighbour->m_pTemplate->IsLand())
+        {
+            continue;
+        }
+        if (withUnits && pNeighbour->m_Units.IsEmpty())
+        {
+            continue;
+        }
+        if (pController->IsEnemy(pNeighbour->m_Controller))
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -7,10 +7,12 @@
 
 #include "agentworld.h"
 #include "engine/session/session.h"
+#include "game/ai/aifront.h"
 #include "game/ai/aigarrison.h"
 #include "game/ai/ailandattack.h"
 #include "game/ai/aiministers.h"
 #include "game/diplomacy/relation.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/combat.h"
 #include "game/province/ownerarea.h"
 
@@ -35,6 +37,23 @@ protected:
         pArmy->SetAICounts();
         Garrison(tag).AssignArmy(*pArmy);
         return pArmy;
+    }
+    // The fronts the king built for the world's war end, their armies back with the king: a test of the garrison
+    // alone rates provinces and gathers attacks without them.
+    void EndFronts(char const* tag)
+    {
+        CAIKing& king = King(tag);
+        for (CFront* pFront : CList<CFront*>(king.GetFrontList()))
+        {
+            pFront->GiveUnits(king, CList<CUnit*>(*pFront->GetArmyList()));
+            pFront->Cancel();
+        }
+        ASSERT_TRUE(king.GetFrontList().IsEmpty());
+        for (CProvince* pProvince : m_pGame->GetProvinces())
+        {
+            ASSERT_TRUE(pProvince == nullptr || pProvince->GetAIFront() == nullptr ||
+                        pProvince->GetAIFront()->GetCountry().GetID() != Tag(tag).GetID());
+        }
     }
     // Every unit of the country leaves the map.
     void DisbandAll(char const* tag)
@@ -90,6 +109,7 @@ TEST_F(garrison_world, TheCapitalUnderSiegeWithABattleRatesFourHundredMore)
 {
     CAIGarrisonMinister& garrison = Garrison("SRN");
     garrison.AccessNeighborList().RemoveAll();
+    EndFronts("SRN");
     CProvince& capital = Province(SERRANCE);
     ASSERT_EQ(SERRANCE, Country("SRN")->GetCapital());
     float const base = 100.0f + static_cast<float>(capital.GetWarValue()) + 5.0f * capital.GetBaseRevoltRisk().Get();
@@ -119,6 +139,18 @@ TEST_F(garrison_world, TheCapitalUnderSiegeWithABattleRatesFourHundredMore)
         capital.ResetSiege();
         capital.ResetCombat();
     }
+    // With the war's fronts back, a front province next to the capital adds 50.
+    King("SRN").UpdateFronts();
+    ASSERT_EQ(nullptr, capital.GetAIFront());
+    bool neighbourInFront = false;
+    for (SAdjacency const& adjacency : capital.GetTemplate()->GetAdjacencies())
+    {
+        CFront const* const pFront = Province(adjacency.m_nTo).GetAIFront();
+        neighbourInFront = neighbourInFront || (adjacency.m_eType != ADJACENCY_IMPASSABLE && pFront != nullptr &&
+                                                pFront->GetCountry().GetID() == Tag("SRN").GetID());
+    }
+    ASSERT_TRUE(neighbourInFront);
+    EXPECT_FLOAT_EQ(base + 50.0f, garrison.CalcProvincePrio(&capital));
 }
 
 TEST_F(garrison_world, ThreatRisesForWarsCasusBelliAndHumanLeaders)
@@ -294,12 +326,27 @@ TEST_F(garrison_world, AnOverlandAttackGathersTwoMoreThanTheTargetHoldsAndEndsOu
     CAIKing& king = King("SRN");
     ASSERT_TRUE(Country("SRN")->IsAtWar());
     DisbandAll("SRN");
+    EndFronts("SRN");
     king.ManageOverlandAttacks();
     EXPECT_EQ(nullptr, king.GetOverlandAttack()) << "no army to gather";
 
     CArmy* const pArmy = Army("SRN", SERRANCE, 12);
     pArmy->SetAICounts();
     king.AssignArmy(*pArmy);
+    // The war's fronts rebuilt: one stands in the home area, and no overland attack is made.
+    king.UpdateFronts();
+    COwnerArea const* const pHome = Country("SRN")->GetHomeArea();
+    bool homeFront = false;
+    for (CFront const* pFront : king.GetFrontList())
+    {
+        homeFront = homeFront || pFront->GetOwnerArea() == pHome;
+    }
+    ASSERT_TRUE(homeFront);
+    king.ManageOverlandAttacks();
+    EXPECT_EQ(nullptr, king.GetOverlandAttack()) << "a front in the home area: no overland attack";
+
+    EndFronts("SRN");
+    ASSERT_EQ(&king, pArmy->GetAgent());
     king.ManageOverlandAttacks();
     CAILandAttackPlan* const pAttack = king.GetOverlandAttack();
     ASSERT_NE(nullptr, pAttack);

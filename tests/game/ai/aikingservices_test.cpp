@@ -9,6 +9,7 @@
 
 #include "agentworld.h"
 #include "engine/session/session.h"
+#include "game/ai/aigarrison.h"
 #include "game/ai/aiministers.h"
 #include "game/commands/constructioncommands.h"
 #include "game/diplomacy/guaranteeaction.h"
@@ -88,8 +89,18 @@ TEST_F(king_services, ANewArmyIsPostedWithAFreshIdentityAndAdoptedOnceItExists)
     king.DetachArmy(*pArmy);
     king.Tick(1);
     king.Update();
-    EXPECT_EQ(&king, pArmy->GetAgent());
-    EXPECT_TRUE(king.GetArmyList()->Find(pArmy).IsValid());
+    // Adopted by the king, whose sharing of the same turn hands it on to one of its fronts or to the garrison.
+    CAIAgent* const pHolder = pArmy->GetAgent();
+    ASSERT_NE(nullptr, pHolder);
+    if (pHolder->IsFront())
+    {
+        EXPECT_TRUE(king.GetFrontList().Find(static_cast<CFront*>(pHolder)).IsValid());
+    }
+    else if (pHolder != &king)
+    {
+        EXPECT_EQ(king.GetGarrisonMinister(), pHolder) << "the king's own or one it shares with";
+    }
+    EXPECT_TRUE(pHolder->GetArmyList()->Find(pArmy).IsValid());
     EXPECT_TRUE(king.GetNewArmies().IsEmpty()) << "an identity whose army never came is dropped";
 }
 

@@ -102,7 +102,12 @@ TEST_F(king_start, TheMinistersAreAppointedInOrderStartedAndBelowTheKing)
     EXPECT_EQ(CString("Admiral"), king.GetAdmiral()->GetName());
     EXPECT_EQ(CString("_CAI_PLAN_DEFEND_"), king.GetGarrisonMinister()->GetName());
     EXPECT_TRUE(king.GetAdmiral()->IsAdmiral());
-    EXPECT_TRUE(king.GetFrontList().IsEmpty());
+    // At war from the start the king keeps fronts: listed by it, not among its children.
+    for (CFront* pFront : king.GetFrontList())
+    {
+        EXPECT_TRUE(pFront->IsFront());
+        EXPECT_FALSE(king.GetChildren().Find(pFront).IsValid());
+    }
 }
 
 TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothing)

@@ -1,0 +1,216 @@
+// The computer opponents at war on the map generator's large world: one front's tick (its deployment, reserves and
+// offensive planning) and one garrison deployment, with the generated war and a few more declared here.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/data/id.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
+#include "game/ai/aifront.h"
+#include "game/ai/aigarrison.h"
+#include "game/ai/aiking.h"
+#include "game/ai/rz5ai.h"
+#include "game/commands/orders.h"
+#include "game/country/country.h"
+#include "game/diplomacy/declarewaraction.h"
+#include "game/map/provincetemplate.h"
+#include "game/province/province.h"
+#include "game/session/headlessgame.h"
+#include "game/world/gamestate.h"
+#include "port/platform/files.h"
+
+namespace
+{
+// Wars declared on top of the generated one.
+constexpr int32_t EXTRA_WARS = 6;
+
+// The large world written to a scratch folder and read; a game with the opponents' decisions on, its wars declared
+// and a few days run so the kings have built their fronts. The opponents' commands stay out of the game.
+class CFrontsLargeWorld
+{
+public:
+    CFrontsLargeWorld()
+        : m_Folder(std::filesystem::temp_directory_path() / ("rz5_fronts_bench_large_" + std::to_string(getpid())))
+        , m_bDecisionsBefore(CHeadlessGame::AreOpponentDecisionsOn())
+    {
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
+        std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
+                                    "/data\" \"" + m_Folder.string() + "\" > /dev/null";
+        m_bReady = std::system(command.c_str()) == 0 && SetDataFolder(m_Folder.c_str());
+        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
+        CReferenceObject::TotalInit(0, 1);
+        InitOrders();
+        CString problem;
+        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem) && CHeadlessGame::LoadMap(problem);
+        if (!m_bReady)
+        {
+            return;
+        }
+        CHeadlessGame::SetOpponentDecisions(true);
+        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        DeclareWars();
+        m_pGame->RunDays(5);
+        m_pGame->SetPostHook([](CCommand const&) { return false; });
+    }
+    CFrontsLargeWorld(CFrontsLargeWorld const&) = delete;
+    CFrontsLargeWorld& operator=(CFrontsLargeWorld const&) = delete;
+    ~CFrontsLargeWorld()
+    {
+        m_pGame.reset();
+        CHeadlessGame::SetOpponentDecisions(m_bDecisionsBefore);
+        CCurrentGameState::UninitialiseInstance();
+        CHeadlessGame::UnloadWorldData();
+        DeInitOrders();
+        CReferenceObject::TotalCleanup();
+        CTextDatabase::SetInstance(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    bool IsReady() const { return m_bReady; }
+
+    // The king with the longest fronts.
+    static CAIKing* BusiestKing()
+    {
+        CAIKing* pBest = nullptr;
+        int32_t most = 0;
+        for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+        {
+            CRZ5AI* const pAI = pCountry != nullptr ? pCountry->GetAI() : nullptr;
+            CAIKing* const pKing = pAI != nullptr ? pAI->GetKing() : nullptr;
+            if (pKing == nullptr)
+            {
+                continue;
+            }
+            int32_t length = 0;
+            for (CFront const* pFront : pKing->GetFrontList())
+            {
+                length += pFront->GetNumFrontProvinces();
+            }
+            if (length > most)
+            {
+                most = length;
+                pBest = pKing;
+            }
+        }
+        return pBest;
+    }
+
+    // The garrison minister holding the most armies, a country at war first.
+    static CAIGarrisonMinister* BusiestGarrison()
+    {
+        CAIGarrisonMinister* pBest = nullptr;
+        int64_t most = -1;
+        for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+        {
+            CRZ5AI* const pAI = pCountry != nullptr ? pCountry->GetAI() : nullptr;
+            CAIKing* const pKing = pAI != nullptr ? pAI->GetKing() : nullptr;
+            CAIGarrisonMinister* const pGarrison = pKing != nullptr ? pKing->GetGarrisonMinister() : nullptr;
+            if (pGarrison == nullptr)
+            {
+                continue;
+            }
+            int64_t const weight = (pCountry->IsAtWar() ? 1000000 : 0) + pGarrison->GetArmyList()->GetCount();
+            if (weight > most)
+            {
+                most = weight;
+                pBest = pGarrison;
+            }
+        }
+        return pBest;
+    }
+
+private:
+    // Owners of neighbouring provinces not yet at war declare on each other, the first few pairs found.
+    static void DeclareWars()
+    {
+        CCurrentGameState* const pState = CCurrentGameState::AccessInstance();
+        int32_t declared = 0;
+        for (CProvince* pProvince : pState->GetProvinces())
+        {
+            if (declared >= EXTRA_WARS)
+            {
+                return;
+            }
+            if (pProvince == nullptr || pProvince->GetTemplate() == nullptr || !pProvince->GetOwner().IsValid())
+            {
+                continue;
+            }
+            CCountry* const pOwner = pState->GetCountry(pProvince->GetOwner());
+            for (SAdjacency const& adjacency : pProvince->GetTemplate()->GetAdjacencies())
+            {
+                CProvince const* const pNeighbour = pState->GetProvince(adjacency.m_nTo);
+                if (pNeighbour == nullptr || !pNeighbour->GetOwner().IsValid() ||
+                    pNeighbour->GetOwner().GetID() == pProvince->GetOwner().GetID() || pOwner == nullptr ||
+                    pOwner->IsAtWar() || pState->GetCountry(pNeighbour->GetOwner())->IsAtWar())
+                {
+                    continue;
+                }
+                CDeclareWarAction declaration(pProvince->GetOwner(), pNeighbour->GetOwner(), true,
+                                              CCurrentGameState::Today());
+                declaration.Execute();
+                ++declared;
+                break;
+            }
+        }
+    }
+
+    std::filesystem::path m_Folder;
+    bool m_bReady = false;
+    bool m_bDecisionsBefore = false;
+    std::unique_ptr<CHeadlessGame> m_pGame;
+};
+
+void BM_FrontTickLargeWorld(benchmark::State& state)
+{
+    CFrontsLargeWorld const world;
+    CAIKing* const pKing = world.IsReady() ? CFrontsLargeWorld::BusiestKing() : nullptr;
+    if (pKing == nullptr || pKing->GetFrontList().IsEmpty())
+    {
+        state.SkipWithError("the large world at war could not be set up");
+        return;
+    }
+    CFront* pFront = *pKing->GetFrontList().GetHead();
+    for (CFront* pOther : pKing->GetFrontList())
+    {
+        pFront = pOther->GetNumFrontProvinces() > pFront->GetNumFrontProvinces() ? pOther : pFront;
+    }
+    int64_t intervals = 0;
+    for (auto _ : state)
+    {
+        intervals += pFront->MainLoop();
+    }
+    benchmark::DoNotOptimize(intervals);
+    state.counters["front provinces"] = static_cast<double>(pFront->GetNumFrontProvinces());
+    state.counters["armies"] = static_cast<double>(pFront->GetArmyList()->GetCount());
+}
+BENCHMARK(BM_FrontTickLargeWorld)->Unit(benchmark::kMicrosecond);
+
+void BM_GarrisonDeploymentLargeWorld(benchmark::State& state)
+{
+    CFrontsLargeWorld const world;
+    CAIGarrisonMinister* const pGarrison = world.IsReady() ? CFrontsLargeWorld::BusiestGarrison() : nullptr;
+    if (pGarrison == nullptr)
+    {
+        state.SkipWithError("the large world at war could not be set up");
+        return;
+    }
+    CAIGarrisonMinister& garrison = *pGarrison;
+    CAIKing* const pKing = garrison.GetKing();
+    for (auto _ : state)
+    {
+        garrison.DeployArmies();
+    }
+    state.counters["armies"] = static_cast<double>(garrison.GetArmyList()->GetCount());
+    state.counters["provinces"] = static_cast<double>(pKing->GetOwnCountry()->GetOwnedProvinces().GetCount());
+}
+BENCHMARK(BM_GarrisonDeploymentLargeWorld)->Unit(benchmark::kMicrosecond);
+} // namespace
