@@ -8,6 +8,8 @@
 #include "game/ai/aispy.h"
 #include "game/commands/countrycommands.h"
 #include "game/diplomacy/relation.h"
+#include "game/map/map.h"
+#include "game/rules/technology.h"
 #include "game/province/province_countryfacts.h"
 #include "game/rules/building.h"
 #include "game/rules/spyaction.h"
@@ -217,4 +219,38 @@ TEST_F(spy_world, NoSpyActionCostsMoreThanTwiceTheDirectTaxes)
             << choice.m_pAction->GetKey().GetCharPtr();
     }
     EXPECT_EQ(200, chosen) << "the cheaper actions are still chosen";
+}
+
+TEST_F(spy_world, ATechnologyGroupOfDearResearchSpiesOnlyOnItsOwnContinent)
+{
+    CCountry& serrane = *Country("SRN");
+    CMap const& map = *CMap::AccessInstance();
+    CContinent const* const pHome = map.GetProvinceContinent(serrane.GetCapital());
+    CCountry* pOverseas = nullptr;
+    for (CCountry* pOther : m_pGame->GetCountries())
+    {
+        if (pOther != nullptr && pOther->Exists() && pOther->GetCountryTag().IsReal() && pOther->GetCapital() > 0 &&
+            map.GetProvinceContinent(pOther->GetCapital()) != pHome)
+        {
+            pOverseas = pOther;
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, pOverseas);
+    King("SRN").PrepareWar(pOverseas->GetCountryTag(), 1.0f);
+    CTechnologyDataBase const& technology = *CTechnologyDataBase::AccessInstance();
+    struct SCase
+    {
+        char const* m_Group;
+        bool m_bTarget;
+    };
+    SCase const cases[] = {{"heartland", false}, {"northmarch", false}, {"wildland", true}};
+    for (SCase const& c : cases)
+    {
+        CTechnologyGroup const* const pGroup = technology.GetGroup(CString(c.m_Group));
+        ASSERT_NE(nullptr, pGroup);
+        serrane.SetTechnologyGroup(pGroup);
+        EXPECT_EQ(c.m_bTarget, aispying::IsSpyTarget(serrane, *pOverseas, &King("SRN"))) << c.m_Group;
+    }
+    King("SRN").CancelPrepareWar(pOverseas->GetCountryTag());
 }
