@@ -318,3 +318,30 @@ TEST_F(builder_world, AnIdleBuilderStartsAPlanOnItsTurnAndWaitsTwoToFourDays)
     EXPECT_EQ(expected.m_pBuilding, pPlan->GetBuilding());
     EXPECT_EQ(expected.m_pProvince, pPlan->GetLocation());
 }
+
+TEST_F(builder_world, ACountryWithEveryBuildingItMayBuildStartsNoPlan)
+{
+    LearnAllProduction();
+    CCountry const& country = *Country(BUILDER_TAG);
+    for (int32_t const id : country.GetOwnedProvinces())
+    {
+        for (CBuilding* pBuilding : CBuildingDataBase::GetInstance()->GetBuildings())
+        {
+            if (pBuilding != nullptr && pBuilding->IsValid() && country.IsBuildingAllowed(pBuilding, &Province(id)))
+            {
+                Province(id).AddBuilding(pBuilding, false);
+            }
+        }
+    }
+    // A building may have opened the way to another: the rest follow until nothing is left to add.
+    for (int32_t round = 0; round < 8 && aibuilding::ChooseBuilding(country).m_pBuilding != nullptr; ++round)
+    {
+        SBuildingChoice const choice = aibuilding::ChooseBuilding(country);
+        choice.m_pProvince->AddBuilding(choice.m_pBuilding, false);
+    }
+    EXPECT_EQ(nullptr, aibuilding::ChooseBuilding(country).m_pBuilding);
+    CAIBuilder& builder = IdleBuilder();
+    builder.StartBuildPlan();
+    EXPECT_EQ(nullptr, builder.GetBuildPlan());
+    EXPECT_TRUE(builder.GetChildren().IsEmpty());
+}
