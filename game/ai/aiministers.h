@@ -1,12 +1,15 @@
 // The king's ministers, its admiral and its fronts as far as the king and the agents around them call them: each is
 // started by the king and lives in its tree, takes no turn of its own, holds and accepts no unit and is never ready.
-// Their own work (recruitment, building, religion, espionage, diplomacy, finance, expansion, fleets, transports,
-// fronts) comes with each of them; the garrison minister has its own files.
+// Their own work (recruitment, diplomacy, finance, expansion, fleets, transports, fronts) comes with each of them;
+// the garrison minister, the builder, the religion minister and the spy minister have their own files.
 #pragma once
 
 #include <cstdint>
 
 #include "game/ai/aiagent.h"
+#include "game/ai/aibuilder.h"
+#include "game/ai/aireligion.h"
+#include "game/ai/aispy.h"
 #include "game/ai/aigarrison.h"
 #include "game/ai/aifront.h"
 #include "game/ai/aiplan.h"
@@ -32,26 +35,6 @@ class CAIExpansionMinister : public CAIMinister
 {
 public:
     using CAIMinister::CAIMinister;
-};
-
-class CAISpyMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-class CAIBuilder : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-// Rated and holding resources like a plan.
-class CAIReligionMinister : public CAIPlan
-{
-public:
-    using CAIPlan::CAIPlan;
-    CAIPlanType GetPlanType() const override { return AI_PLAN_GENOCIDE; }
 };
 
 class CAIRecruitMinister : public CAIPlan

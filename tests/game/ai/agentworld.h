@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/ai/aiking.h"
+#include "game/ai/aiministers.h"
 #include "game/ai/aiplan.h"
 #include "game/ai/rz5ai.h"
 #include "game/commands/countrycommands.h"
@@ -149,6 +150,28 @@ protected:
     CNavy* Fleet(char const* tag, int32_t province, int32_t ships = 1)
     {
         return Raise<CNavy>(tag, province, ships, SUBUNIT_BIG_SHIP);
+    }
+
+    // The ministers with work of their own that asks the king for money (builder, religion, spy) are stopped and
+    // their money requests withdrawn, so that a test of the king's own bookkeeping sees only its own plans. The
+    // builder's running plan is cancelled: it waits among the agents to delete until the king's next turn.
+    static void StopMinistersWithOwnWork(CAIKing& king)
+    {
+        CAIAgent* const ministers[] = {king.GetBuilder(), king.GetReligionMinister(), king.GetSpyMinister()};
+        for (CAIAgent* pMinister : ministers)
+        {
+            if (pMinister == nullptr)
+            {
+                continue;
+            }
+            if (CAIPlan* const pPlan = pMinister->GetPlan())
+            {
+                pPlan->GiveMoney(king, pPlan->GetMoney());
+                king.CancelMyRequests(*pPlan);
+            }
+            pMinister->Cleanup();
+        }
+        king.HandleRequest(AI_RESOURCE_MONEY);
     }
 
     // The caught commands of a class.

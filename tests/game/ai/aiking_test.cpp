@@ -95,6 +95,7 @@ protected:
 TEST_F(king_world, TheKingsMoneyFollowsTheTreasuryBeyondACent)
 {
     CAIKing& king = King("SRN");
+    StopMinistersWithOwnWork(king);
     SetTreasury("SRN", CFixedPoint(500));
     EXPECT_NEAR(500.0f, king.GetMoney(), 0.001f) << "every change of the treasury reaches the pool";
     struct SCase

@@ -118,6 +118,7 @@ protected:
     {
         m_pTag = tag;
         m_pKing = &King(tag);
+        StopMinistersWithOwnWork(*m_pKing);
         return *m_pKing;
     }
     // A started plan of the king with the priority.
