@@ -23,6 +23,10 @@
 #include "graphics/render/primitives.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/sprites/tiledsprites.h"
+#include "graphics/text/bitmapfont.h"
+#include "graphics/text/maptext.h"
+#include "graphics/text/systemfont.h"
+#include "graphics/text/textsprite.h"
 #include "port/platform/files.h"
 #include "shell/d3d9/d3d9.h"
 
@@ -84,11 +88,59 @@ void CGraphicsObject::ReadMember(CReader& Reader, int nKey)
 
 void CGraphicsObject::ReadFontBlock(CReader& Reader)
 {
-    // This engine has no font class yet: every entry is reported by the
-    // factory and skipped, and nothing can land in the tables.
-    CAssociativeArray<CString, CObjectType*> Fonts;
+    // Either block may hold either kind; each font lands in its kind's table.
+    CAssociativeArray<CString, CDrawingFont*> Fonts;
     Reader.Read(Fonts, *this);
-    Fonts.ForEach([](CObjectType* pType) { delete pType; });
+    for (auto const& Pair : Fonts.GetPairs())
+    {
+        if (auto* const pBitmapFont = dynamic_cast<CBitmapFont*>(Pair.m_Value))
+        {
+            m_BitmapFonts.Add(Pair.m_Key, pBitmapFont);
+        }
+        else
+        {
+            m_Fonts.Add(Pair.m_Key, Pair.m_Value);
+        }
+    }
+}
+
+CDrawingFont* CGraphicsObject::GetFont(CString const& Name) const
+{
+    for (auto const& Pair : m_Fonts.GetPairs())
+    {
+        if (Pair.m_Key == Name)
+        {
+            if (auto* const pFont = dynamic_cast<CDrawingFont*>(Pair.m_Value))
+            {
+                return pFont;
+            }
+        }
+    }
+    return m_BitmapFonts.Get(Name);
+}
+
+C2dObject* CGraphicsObject::CreateTextSprite(CString const& TypeName, CString Text, CString FontName,
+                                             CString TextureName, unsigned short nMaxWidth, unsigned short nMaxHeight,
+                                             CVector2<unsigned int> Border, C2dObject* pParent,
+                                             FontFormatting eFormat, bool bFixed)
+{
+    C2dObjectType* pType = GetSpriteType(TypeName);
+    if (pType == nullptr)
+    {
+        pType = new CTextSpriteType(*this, nullptr, 1, CVector2<unsigned int>(120, 200));
+        pType->SetName(TypeName);
+        m_2dTypes.Add(TypeName, pType);
+    }
+    C2dObject* const pObject = pType->Instantiate(
+        CVector2<unsigned short>(static_cast<unsigned short>(m_Resolution.x), static_cast<unsigned short>(m_Resolution.y)));
+    if (pObject == nullptr)
+    {
+        return nullptr;
+    }
+    m_Owned2dObjects.push_back(pObject);
+    pObject->SetText(this, Text, FontName, TextureName, nMaxWidth, nMaxHeight, Border, eFormat, bFixed);
+    pObject->AttachTo(pParent != nullptr ? pParent : m_p2dRoot.get());
+    return pObject;
 }
 
 std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
@@ -122,6 +174,16 @@ std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
         return std::make_unique<CProgressbar3DType>(*this);
     case KEYWORD_PANEL_TYPE:
         return std::make_unique<CPanelType>(*this);
+    case KEYWORD_FONT:
+        return std::make_unique<CD3dFont>(*this);
+    case KEYWORD_BITMAPFONT:
+        return std::make_unique<CBitmapFont>(*this);
+    case KEYWORD_TEXT_SPRITE_TYPE:
+        return std::make_unique<CTextSpriteType>(*this);
+    case KEYWORD_MAP_TEXT_TYPE:
+        return std::make_unique<CMapTextType>(*this, &m_EffectHandler);
+    case KEYWORD_ANIMATEDMAPTEXT:
+        return std::make_unique<CAnimatedMapTextType>(*this);
     default:
         return CFactory::Create(Reader, nKey);
     }

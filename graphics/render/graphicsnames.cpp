@@ -7,6 +7,7 @@ namespace
 {
 constexpr SGraphicsName LOOKED_UP_NAMES[] = {
     {EGraphicsNameKind::SPRITE_TYPE, GraphicsNames::CURSOR},
+    {EGraphicsNameKind::FONT, GraphicsNames::ANIMATED_MAP_TEXT_FONT},
 };
 } // namespace
 
@@ -26,6 +27,8 @@ bool HasGraphicsName(CGraphicsObject const& Graphics, SGraphicsName const& Name)
         return Graphics.GetType(Key) != nullptr;
     case EGraphicsNameKind::LIGHT_TYPE:
         return Graphics.GetLightType(Key) != nullptr;
+    case EGraphicsNameKind::FONT:
+        return Graphics.GetFont(Key) != nullptr;
     }
     return false;
 }

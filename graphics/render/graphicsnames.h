@@ -12,6 +12,7 @@ enum class EGraphicsNameKind : int32_t
     SPRITE_TYPE = 0,
     OBJECT_TYPE = 1,
     LIGHT_TYPE = 2,
+    FONT = 3,
 };
 
 struct SGraphicsName
@@ -24,6 +25,8 @@ namespace GraphicsNames
 {
 // The mouse pointer's picture.
 inline constexpr char CURSOR[] = "cursor";
+// The font of the rising map texts.
+inline constexpr char ANIMATED_MAP_TEXT_FONT[] = "AnimatedMapText";
 } // namespace GraphicsNames
 
 // Every name the code looks up; code that looks a new name up adds it here.

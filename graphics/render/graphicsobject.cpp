@@ -14,6 +14,7 @@
 #include "graphics/render/objecttype.h"
 #include "graphics/render/primitives.h"
 #include "graphics/render/releaseinterface.h"
+#include "graphics/text/bitmapfont.h"
 #include "port/platform/timing.h"
 #include "port/platform/window.h"
 #include "shell/d3d9/d3d9.h"
@@ -304,6 +305,8 @@ CGraphicsObject::~CGraphicsObject()
     }
     m_Lights.clear();
     m_Fonts.ForEach([](CLostDeviceInterface* pFont) { delete pFont; });
+    m_BitmapFonts.ForEach([](CBitmapFont* pFont) { delete pFont; });
+    m_BitmapFonts = {};
     m_2dTypes.ForEach([](C2dObjectType* pType) { delete pType; });
     m_3dTypes.ForEach([](C3dObjectType* pType) { delete pType; });
     m_LightTypes.ForEach([](CLightType* pType) { delete pType; });

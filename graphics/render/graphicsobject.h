@@ -32,6 +32,9 @@ class CAnimationHandler;
 class C2dObject;
 class C2dObjectType;
 class C2dPieChart;
+class CBitmapFont;
+enum FontFormatting : int32_t;
+class CDrawingFont;
 class C3dObjectType;
 class C3dVisibleObject;
 class CDisplayWindow;
@@ -141,6 +144,11 @@ public:
 
     // The tables the definition files fill; each entry is owned from now on.
     void AddFont(CString const& Name, std::unique_ptr<CLostDeviceInterface> pFont);
+    // The font of the name: the system fonts first, then the bitmap fonts; null when none has it.
+    CDrawingFont* GetFont(CString const& Name) const;
+    CAssociativeArray<CString, CBitmapFont*> const& GetBitmapFonts() const { return m_BitmapFonts; }
+    // Logs the first miss of a font name; later misses of it stay quiet.
+    void ReportMissingFont(CString const& Name) { ReportMissingType("font", Name); }
     void Add2dType(C2dObjectType* pType);
     void Add3dType(C3dObjectType* pType);
     void AddLightType(CLightType* pType);
@@ -188,6 +196,12 @@ public:
     CLight* CreateLight(CString const& Name, CGraphicsSet& Set);
     C2dPieChart* Create2dPieChart(C2dObject* pParent);
     C2dLineObject* Create2dLineObject(C2dObject* pParent);
+    // A text sprite of the named 2D type (a text sprite type of that name is
+    // made, unreadied, when there is none), owned by the graphics object,
+    // given its text and hung from the parent or the 2D root.
+    C2dObject* CreateTextSprite(CString const& TypeName, CString Text, CString FontName, CString TextureName,
+                                unsigned short nMaxWidth, unsigned short nMaxHeight, CVector2<unsigned int> Border,
+                                C2dObject* pParent, FontFormatting eFormat, bool bFixed);
 
     // Every render block of the readied 3D types; a block's number is its index.
     CArray<CRenderBlock*>& GetUsedRenderBlocks() { return m_UsedRenderBlocks; }
@@ -291,6 +305,7 @@ private:
     uint32_t m_nAdapter = 0;
     float m_fFramesPerSecond = 0.0f;
     CAssociativeArray<CString, CLostDeviceInterface*> m_Fonts;
+    CAssociativeArray<CString, CBitmapFont*> m_BitmapFonts;
     CAssociativeArray<CString, C2dObjectType*> m_2dTypes;
     CAssociativeArray<CString, CLightType*> m_LightTypes;
     CArray<CLight*> m_Lights;
