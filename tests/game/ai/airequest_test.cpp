@@ -118,6 +118,8 @@ protected:
     {
         m_pTag = tag;
         m_pKing = &King(tag);
+        // Only the test's plans ask.
+        DismissWorkingMinisters(*m_pKing);
         return *m_pKing;
     }
     // A started plan of the king with the priority.
