@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/ai/aiministers.h"
 #include "game/map/map.h"
 #include "game/province/ownerarea.h"
 #include "tests/game/ai/agentworld.h"
