@@ -105,6 +105,34 @@ protected:
     CAIKing& King(char const* tag) const { return *Country(tag)->GetAI()->GetKing(); }
     CProvince& Province(int32_t id) const { return *m_pGame->GetProvince(id); }
 
+    // The recruit, financial and expansion ministers ask the king for money and end plans of their own every few
+    // days: a test of the king's own bookkeeping dismisses them (the king's next turn deletes them). The callers
+    // include the ministers' headers.
+    template<class TKing>
+    static void DismissWorkingMinisters(TKing& king)
+    {
+        CAIAgent* const working[] = { king.GetRecruitMinister(), king.GetFinancialMinister(),
+                                      king.GetExpansionMinister() };
+        for (CAIAgent* pMinister : working)
+        {
+            if (pMinister != nullptr && pMinister->IsStarted())
+            {
+                pMinister->Cancel();
+            }
+        }
+        // Their withdrawn requests leave the queues.
+        for (int32_t resource = 0; resource < NO_OF_AI_RESOURCES; ++resource)
+        {
+            king.HandleRequest(resource);
+        }
+    }
+    // A day with the king's turn: the agents killed before it are deleted at its end.
+    static void KingsDay(CAIKing& king)
+    {
+        king.Tick(1);
+        king.Update();
+    }
+
     // A started plan of the king, a child of the parent (the king when none).
     CHoldingPlan& StartedPlan(CAIKing& king, int32_t type = AI_PLAN_CONQUER, CAIAgent* pParent = nullptr,
                               bool* pDeleted = nullptr)

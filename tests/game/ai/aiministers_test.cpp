@@ -47,6 +47,14 @@ struct SMinisterRow
     bool m_bOwnWork; // takes turns of its own (its own tests)
 };
 
+// Ministers with turns of their own (their own tests): the garrison, the recruit, financial, expansion, builder,
+// religion and spy ministers.
+bool TakesOwnTurns(SMinisterRow const& row)
+{
+    std::string const name = row.m_Name;
+    return row.m_bOwnWork || row.m_bGarrison || name == "recruit" || name == "financial" || name == "expansion";
+}
+
 // In the order the king appoints them.
 std::vector<SMinisterRow> const MINISTER_ROWS = {
     { "transport", [](CAIKing& k) -> CAIAgent* { return k.GetTransportMinister(); }, &typeid(CAITransportMinister),
@@ -131,8 +139,10 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
         EXPECT_EQ(&king, pArmy->GetAgent());
         EXPECT_EQ(nullptr, pFleet->GetAgent());
         // No turn was asked for: days pass without one.
-        int32_t const countdown = pMinister->GetCountdown();
-        EXPECT_LE(countdown, 0);
+        if (!TakesOwnTurns(row))
+        {
+            EXPECT_LE(pMinister->GetCountdown(), 0);
+        }
     }
     for (int day = 0; day < 3; ++day)
     {
@@ -141,7 +151,7 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
     }
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        if (!row.m_bOwnWork)
+        if (!TakesOwnTurns(row))
         {
             EXPECT_LT(row.m_Get(king)->GetCountdown(), 0) << row.m_Name << ": never ticks";
         }
@@ -194,6 +204,10 @@ TEST_F(king_start, AStoppedTransportMinisterIsReplacedAtTheNextTurn)
 {
     CAIKing& king = King("SRN");
     StopMinistersWithOwnWork(king);
+    // No other agent ends on these days.
+    DismissWorkingMinisters(king);
+    KingsDay(king);
+    ASSERT_TRUE(king.GetAgentsToDelete().IsEmpty());
     CAITransportMinister* const pOld = king.GetTransportMinister();
     pOld->Cancel();
     EXPECT_TRUE(pOld->IsCanceled());
@@ -244,6 +258,10 @@ TEST_F(king_start, AKilledAgentGoesAtTheEndOfTheKingsNextTurnNotBefore)
 {
     CAIKing& king = King("SRN");
     StopMinistersWithOwnWork(king);
+    // No other agent ends on these days.
+    DismissWorkingMinisters(king);
+    KingsDay(king);
+    ASSERT_TRUE(king.GetAgentsToDelete().IsEmpty());
     bool deleted = false;
     CHoldingPlan& plan = StartedPlan(king, AI_PLAN_CONQUER, nullptr, &deleted);
     king.Tick(2);
@@ -262,6 +280,8 @@ TEST_F(king_start, TheMoneyOfKingAndPlansFollowsEveryTreasuryChangeToACent)
     CAIKing& king = King("SRN");
     StopMinistersWithOwnWork(king);
     CCountry* const pCountry = Country("SRN");
+    // The king's and the test plan's money alone.
+    DismissWorkingMinisters(king);
     CHoldingPlan& plan = StartedPlan(king);
     king.GiveMoney(plan, 40.0f);
     auto const agentsMoney = [&]() { return king.GetMoney() + plan.GetMoney(); };
