@@ -34,12 +34,15 @@
 #include "game/session/gameloading.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
+#include "game/world/human.h"
 #include "port/platform/files.h"
 
 namespace
 {
 char const DEFINES_FILE[] = "common\\defines.txt";
 char const COUNTRIES_FILE[] = "common\\countries.txt";
+// The name of the human player a game set up for one local country gives it.
+char const LOCAL_PLAYER_NAME[] = "Player";
 
 // A frame that executes no day means the loop is not the master or is
 // waiting; a whole run never needs more frames than this per day.
@@ -149,14 +152,9 @@ private:
 
 char const* const CHeadlessGame::SESSION_NAME = "simulator";
 
-CHeadlessIdler::CHeadlessIdler(CSession* pSession)
-    : m_pSession(pSession)
+CHeadlessIdler::CHeadlessIdler(CSession* pSession, bool multiplayer)
+    : CGameIdler(pSession, multiplayer)
 {
-}
-
-CCountryTag CHeadlessIdler::GetPlayer()
-{
-    return CCountryTag();
 }
 
 bool CHeadlessGame::LoadWorldData(CString& problem)
@@ -236,6 +234,7 @@ bool CHeadlessGame::LoadGame(CVersion& version, CString& problem)
 
 void CHeadlessGame::UnloadWorldData()
 {
+    _bHistoryMoved = false;
     CHistoryDataBase::UninitialiseInstance();
     CEventManager::UninitialiseInstance();
     rules::UnloadDatabases();
@@ -246,6 +245,26 @@ void CHeadlessGame::UnloadWorldData()
 }
 
 bool CHeadlessGame::_bOpponentDecisions = false;
+CString CHeadlessGame::_LocalCountry;
+bool CHeadlessGame::_bHistoryMoved = false;
+
+void CHeadlessGame::AddLocalPlayer()
+{
+    if (_LocalCountry.IsEmpty())
+    {
+        return;
+    }
+    CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(_LocalCountry.GetCharPtr());
+    if (!CGameIdler::IsTagSet(tag))
+    {
+        return;
+    }
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    CHuman human(CString(LOCAL_PLAYER_NAME), static_cast<int32_t>(m_pSession->GetInternalSessionID()));
+    human.SetCountryTag(tag);
+    pGameState->AddHuman(human);
+    pGameState->SetController(tag, CONTROLLER_LOCAL_PLAYER);
+}
 int32_t CHeadlessGame::_nGameDifficulty = CHeadlessGame::NO_DIFFICULTY;
 
 void CHeadlessGame::SetOpponentDecisions(bool on)
@@ -258,6 +277,17 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     , m_bOpponentsWaitForMachines(network.m_eRole == SHeadlessNetwork::ROLE_HOST)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    // A game moves the history's wars and people into its state: a later game of this program reads the history
+    // again before the game state is set up, so that it starts as the program's first did.
+    if (_bHistoryMoved && CHistoryDataBase::GetInstance() != nullptr)
+    {
+        pGameState->Clear();
+        CHistoryDataBase::UninitialiseInstance();
+        CMonarch::DeleteHistoricalMonarchs();
+        CLeader::DeleteHistoricalLeaders();
+        gameloading::LoadHistory(gameloading::SLoadingSteps());
+        _bHistoryMoved = false;
+    }
     pGameState->Initialise();
     pGameState->ClearHumans();
     pGameState->SetAIDecisions(_bOpponentDecisions);
@@ -280,7 +310,8 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
                                                      *pGame, command, machine, commandauthority::MasterMachineOf(*pSession));
         return allowed && (machine != pSession->GetInternalSessionID() || !m_PostHook || m_PostHook(command));
     });
-    m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get());
+    m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get(), role != SESSION_BASIC_LOCAL);
+    m_pIdler->SetClock([this]() { return m_fClockSeconds; });
     m_pTransfers = std::make_unique<CSavedGameTransfers>(*m_pSession);
     pGameState->SetGraphicsOwner(m_pIdler.get());
     // The computer opponents' choices of event options run by the game's own
@@ -320,6 +351,8 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     {
         PostGameDifficulty();
     }
+    // The players are chosen before the world is set up, as the set-up screen chooses them.
+    AddLocalPlayer();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     // The set-up draws from the game's own seed, as a session's seed command
     // gives it before the start, not from where an earlier game left off.
@@ -330,6 +363,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     {
         pHistory->ExecuteToStart(start);
         pHistory->MoveIntoGameState(start);
+        _bHistoryMoved = true;
     }
     pGameState->PrepareNewGame();
     StartPlay();
@@ -374,6 +408,12 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
     }
     pGameState->SetGraphicsOwner(pGame->m_pIdler.get());
     pGame->m_nStartDay = pGameState->GetDate().GetJulianDay();
+    if (!_LocalCountry.IsEmpty())
+    {
+        // The saved game's players give way to this machine's.
+        pGameState->ClearHumans();
+        pGame->AddLocalPlayer();
+    }
     // A loaded game runs no extra monthly update: the saved one already did.
     pGame->StartPlay();
     if (network.m_eRole == SHeadlessNetwork::ROLE_HOST)
@@ -394,43 +434,6 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
 void CHeadlessIdler::AddSave(CBlob const& save)
 {
     m_Save.assign(static_cast<char const*>(save.GetData()), save.GetSize());
-}
-
-void CHeadlessIdler::Pause(bool hard, CString const& name)
-{
-    if (!m_bPaused)
-    {
-        m_PausingPlayer = name;
-        m_nPauseGrace = PAUSE_GRACE_SECONDS;
-    }
-    if (m_bHardPause)
-    {
-        // Only a hard request lifts a hard pause.
-        if (hard)
-        {
-            m_bHardPause = false;
-            m_bPaused = false;
-        }
-        return;
-    }
-    if (hard)
-    {
-        m_bPaused = true;
-        m_bHardPause = true;
-        return;
-    }
-    if (m_nPauseGrace <= 0 || name == m_PausingPlayer)
-    {
-        m_bPaused = !m_bPaused;
-    }
-}
-
-void CHeadlessIdler::PassPausedSeconds(int32_t seconds)
-{
-    if (m_bPaused && seconds > 0)
-    {
-        m_nPauseGrace = seconds >= m_nPauseGrace ? 0 : m_nPauseGrace - seconds;
-    }
 }
 
 void CHeadlessGame::StartPlay()
@@ -489,9 +492,8 @@ void CHeadlessGame::RunFrame()
         m_FrameStartHook();
     }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    pGameState->Tick(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
-    m_pSession->Update();
-    pGameState->ProcessAI();
+    m_fClockSeconds += static_cast<double>(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
+    m_pIdler->Idle();
 }
 
 void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& onDay)

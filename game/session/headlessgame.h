@@ -8,6 +8,7 @@
 
 #include "engine/core/text.h"
 #include "game/world/date.h"
+#include "game/session/gameidler.h"
 #include "game/world/rz5idler.h"
 
 class CCommand;
@@ -31,50 +32,28 @@ struct SHeadlessNetwork
     int32_t m_nPort = 0;
 };
 
-// The idler of a game that nobody watches: it reaches the session and
-// nothing else; every view operation keeps the base's do-nothing default.
-class CHeadlessIdler : public CRZ5Idler
+// The in-game idler of a game that nobody watches: the game's steps of a
+// frame; it also notes the multiplayer set-up's requests, which a hosted or
+// joining headless game answers itself.
+class CHeadlessIdler : public CGameIdler
 {
 public:
-    explicit CHeadlessIdler(CSession* pSession);
+    explicit CHeadlessIdler(CSession* pSession, bool multiplayer = false);
 
-    CSession* GetSession() override { return m_pSession; }
-    // Nobody plays: "---".
-    CCountryTag GetPlayer() override;
     // Notes that the host will send a saved game.
     void NotifyLoadStart() override { m_bSaveAnnounced = true; }
     bool IsSaveAnnounced() const { return m_bSaveAnnounced; }
-
-    // The set-up's requests, noted; a headless game is already running and writes no autosaves.
+    // The set-up's start, noted: a headless game is already running.
     void PreformeGameStart() override { m_bStartGiven = true; }
     bool IsStartGiven() const { return m_bStartGiven; }
     void AddSave(CBlob const& save) override;
     // The bytes of the last save received.
     std::string const& GetSave() const { return m_Save; }
-    void Autosave(bool start) override { m_bAutosaveDue = start; }
-    bool IsAutosaveDue() const { return m_bAutosaveDue; }
-
-    // The players' pause: when the game runs, the pausing player is noted with a grace of PAUSE_GRACE_SECONDS; a soft
-    // request (no hard pause holding) toggles the pause once the grace has run out or when it comes from the pausing
-    // player; a hard request pauses hard, or lifts a hard pause; a soft one leaves a hard pause alone. The headless
-    // game notes the pause and runs on: nobody is there to resume it.
-    static constexpr int32_t PAUSE_GRACE_SECONDS = 30;
-    bool IsPaused() const override { return m_bPaused; }
-    bool IsHardPaused() const { return m_bHardPause; }
-    void Pause(bool hard, CString const& name) override;
-    // Real time passed while paused: the grace counts down.
-    void PassPausedSeconds(int32_t seconds);
 
 private:
-    CSession* m_pSession; // not owned
     bool m_bSaveAnnounced = false;
     bool m_bStartGiven = false;
-    bool m_bAutosaveDue = false;
     std::string m_Save;
-    bool m_bPaused = false;
-    bool m_bHardPause = false;
-    CString m_PausingPlayer;
-    int32_t m_nPauseGrace = 0;
 };
 
 // Sets a new game up on the loaded databases (every country run by the
@@ -116,6 +95,12 @@ public:
     static void SetGameDifficulty(int32_t difficulty) { _nGameDifficulty = difficulty; }
     static int32_t GetGameDifficulty() { return _nGameDifficulty; }
 
+    // The country that the games made from now on give to this machine's human
+    // player, every other country computer-run; none (the default) leaves
+    // every country to the computer. A tag of no country counts as none.
+    static void SetLocalCountry(CString const& tag) { _LocalCountry = tag; }
+    static CString const& GetLocalCountry() { return _LocalCountry; }
+
     // The game state starts on the date; the session and the idler are made here.
     explicit CHeadlessGame(CRZ5Date const& start);
     // The same, in the role given; a joining machine sets the world up as the host does and then Join()s.
@@ -131,11 +116,13 @@ public:
     // Leaves the game state cleared, without idler or computer opponents.
     ~CHeadlessGame();
 
-    // One frame: a day's worth of time to the game state (the master posts a
-    // daily tick when the computer opponents are done), the session's update
-    // (which executes what was posted the frame before) and the computer
-    // opponents' turns.
+    // One frame of the in-game idler, its clock stepped by a day's worth of
+    // time at the current speed: the session's update (which executes what
+    // was posted the frame before), the game time (the master posts a daily
+    // tick when the computer opponents are done) and the computer opponents'
+    // turns.
     void RunFrame();
+    CGameIdler& AccessIdler() { return *m_pIdler; }
     // Frames until the date has moved on by the number of days; the callback
     // hears of every new day with the count of days run so far. The run ends
     // with the last day's tick: commands numbered after it wait for a later
@@ -178,6 +165,11 @@ public:
 private:
     static bool _bOpponentDecisions;
     static int32_t _nGameDifficulty;
+    static CString _LocalCountry;
+    // A game has moved the history read last into its state.
+    static bool _bHistoryMoved;
+    // The local country's human player, before the computer opponents start.
+    void AddLocalPlayer();
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
     // The computer opponents (unless they wait for the machines) and the generator's record.
@@ -208,4 +200,6 @@ private:
     bool m_bOpponentsOweFirstMonth = false;
     CPostHook m_PostHook;
     std::function<void()> m_FrameStartHook;
+    // The idler's clock: a day's worth of seconds at the speed of each frame, summed exactly.
+    double m_fClockSeconds = 0.0;
 };

@@ -104,6 +104,28 @@ bool MakeAbsolute(std::string& path, char const* option, std::string& problem)
     return true;
 }
 
+// The autosave folder, made absolute before the data folder becomes the working folder, and made when missing.
+bool MakeAbsoluteFolder(std::string& folder, std::string& problem)
+{
+    if (folder.empty())
+    {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::path const absolute = std::filesystem::absolute(folder, error);
+    if (!error)
+    {
+        std::filesystem::create_directories(absolute, error);
+    }
+    if (error || !std::filesystem::is_directory(absolute, error))
+    {
+        problem = "--autosave needs a folder that can be made, not \"" + folder + "\"";
+        return false;
+    }
+    folder = absolute.string();
+    return true;
+}
+
 // A start given as a bookmark's name takes the bookmark's date.
 bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
 {
@@ -236,6 +258,7 @@ int Run(SSimulatorOptions const& options)
         }
     }
     CHeadlessGame& game = *pGame;
+    game.AccessIdler().SetSaveFolder(options.m_AutosaveFolder);
     std::unique_ptr<commandlog::CRecorder> pRecorder;
     if (!options.m_RecordFile.empty())
     {
@@ -324,7 +347,7 @@ int main(int argc, char** argv)
     }
     char const* const saveOption = options.m_bSaveText ? "--save-text" : "--save";
     char const* const recordOption = options.m_bRecordText ? "--record-commands-text" : "--record-commands";
-    if (!MakeAbsolute(options.m_LoadFile, "--load", problem) || !MakeAbsolute(options.m_SaveFile, saveOption, problem) ||
+    if (!MakeAbsoluteFolder(options.m_AutosaveFolder, problem) || !MakeAbsolute(options.m_LoadFile, "--load", problem) || !MakeAbsolute(options.m_SaveFile, saveOption, problem) ||
         !MakeAbsolute(options.m_CommandsFile, "--commands", problem) ||
         !MakeAbsolute(options.m_RecordFile, recordOption, problem) || !EnterDataFolder(options.m_DataFolder, problem))
     {

@@ -117,10 +117,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                            option == "--load" || option == "--save" || option == "--save-text" || option == "--host" ||
                            option == "--join" || option == "--players" || option == "--commands" ||
                            option == "--record-commands" || option == "--record-commands-text" ||
-                           option == "--checkpoint-every" || option == "--difficulty" || option == "--mod";
+                           option == "--checkpoint-every" || option == "--difficulty" || option == "--mod" ||
+                           option == "--autosave";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME, --autosave DIR)";
             return false;
         }
         if (index + 1 >= argc)
@@ -202,6 +203,15 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 problem = std::string("--players needs a number of machines from 2 to 16, not \"") + value + "\"";
                 return false;
             }
+        }
+        else if (option == "--autosave")
+        {
+            if (*value == '\0')
+            {
+                problem = "--autosave needs a folder";
+                return false;
+            }
+            options.m_AutosaveFolder = value;
         }
         else if (option == "--mod")
         {

@@ -49,12 +49,15 @@ struct SSimulatorOptions
     int32_t m_nDifficulty = -1;
     // --mod NAME: the mod of the data folder's "mod" folder to load ("mod/NAME.mod"); empty: none.
     std::string m_ModName;
+    // --autosave DIR: the game autosaves into the folder as the player's setting says (yearly unless the settings
+    // say otherwise); empty: no autosaves.
+    std::string m_AutosaveFolder;
 };
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
 // "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value), "--checkpoint-every N",
-// "--difficulty N" and "--mod NAME"; --join excludes --load, --commands, the recording and --checkpoint-every;
+// "--difficulty N", "--mod NAME" and "--autosave DIR"; --join excludes --load, --commands, the recording and --checkpoint-every;
 // --difficulty runs alone (a joining machine's first month would come before the host's difficulty reaches it);
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
@@ -32,7 +35,11 @@
 #include "game/settings/settings.h"
 #include "game/messages/messagehandler.h"
 #include "game/session/gameloading.h"
+#include "game/session/gameidler.h"
 #include "game/session/headlessgame.h"
+#include "game/country/countrydatabase.h"
+#include "game/world/bookmark.h"
+#include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "engine/text/textformatcondition.h"
 #include "graphics/render/direct3dprobe.h"
@@ -85,12 +92,17 @@ int32_t DialogItemOf(CString const& Language)
 }
 
 // The first run's idler: keeps the devices fresh as every idler does, rings
-// the interface's click once, and asks the program to end after its frames
-// (never, for a limit of 0).
+// the interface's click once, runs the game's frame when a game is played,
+// and asks the program to end after its frames (never, for a limit of 0).
+// Without a game it takes its time, about a second for the default frames;
+// a game's frames run as fast as they can.
 class CFirstRunIdler : public CIdler
 {
 public:
-    explicit CFirstRunIdler(int32_t nFrameLimit) : m_nFrameLimit(nFrameLimit) {}
+    explicit CFirstRunIdler(int32_t nFrameLimit, std::function<void()> GameFrame = {})
+        : m_nFrameLimit(nFrameLimit), m_GameFrame(std::move(GameFrame))
+    {
+    }
 
     void Idle() override
     {
@@ -108,6 +120,10 @@ public:
             }
         }
         ++m_nFrames;
+        if (m_GameFrame)
+        {
+            m_GameFrame();
+        }
         if (m_pKeyBoard != nullptr)
         {
             m_pKeyBoard->Refresh();
@@ -116,7 +132,10 @@ public:
         {
             PostQuitMessage(0);
         }
-        Sleep(FRAME_MILLISECONDS);
+        if (!m_GameFrame)
+        {
+            Sleep(FRAME_MILLISECONDS);
+        }
     }
     void InitInput(CMouse* pMouse, CKeyBoard* pKeyBoard) override
     {
@@ -133,6 +152,7 @@ private:
     CKeyBoard* m_pKeyBoard = nullptr;
     int32_t m_nFrames = 0;
     int32_t m_nFrameLimit;
+    std::function<void()> m_GameFrame;
 };
 
 // A failed update package is shown to the player; the installer has logged the details.
@@ -174,6 +194,11 @@ struct SOptions
     bool m_bSettings = false;
     // -1: the default for the machine.
     int32_t m_nFrames = -1;
+    // A development entry until the front end exists: the game played by the
+    // country of this tag, from a start date or bookmark, or from a save.
+    std::string m_PlayTag;
+    std::string m_Start;
+    std::string m_LoadFile;
 };
 
 bool ReadOptions(int argc, char** argv, SOptions& Options)
@@ -187,6 +212,25 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         else if (std::strcmp(argv[i], "--settings") == 0)
         {
             Options.m_bSettings = true;
+        }
+        else if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc)
+        {
+            Options.m_PlayTag = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--start") == 0 && i + 1 < argc)
+        {
+            Options.m_Start = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc)
+        {
+            // Named from the folder the program started in, before the data folder becomes the working folder.
+            std::error_code Error;
+            std::filesystem::path const Absolute = std::filesystem::absolute(argv[++i], Error);
+            if (Error)
+            {
+                return false;
+            }
+            Options.m_LoadFile = Absolute.string();
         }
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
         {
@@ -202,6 +246,12 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         {
             return false;
         }
+    }
+    // A game starts on a date or from a save, and only a played game has either.
+    bool const bStartOrLoad = !Options.m_Start.empty() || !Options.m_LoadFile.empty();
+    if ((!Options.m_Start.empty() && !Options.m_LoadFile.empty()) || (bStartOrLoad && Options.m_PlayTag.empty()))
+    {
+        return false;
     }
     return true;
 }
@@ -247,8 +297,8 @@ Mvask::CSDLBackend* ChooseMachine(bool bHeadless)
 class CGame
 {
 public:
-    CGame(Mvask::CSDLBackend* pScreen, int32_t nFrameLimit, bool bAskSettings)
-        : m_pScreen(pScreen), m_nFrameLimit(nFrameLimit), m_bAskSettings(bAskSettings)
+    CGame(Mvask::CSDLBackend* pScreen, int32_t nFrameLimit, SOptions const& Options)
+        : m_pScreen(pScreen), m_nFrameLimit(nFrameLimit), m_bAskSettings(Options.m_bSettings), m_Options(Options)
     {
     }
 
@@ -313,7 +363,17 @@ public:
                 return false;
             }
             m_pApplication->InitMap();
-            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit);
+            std::function<void()> GameFrame;
+            if (!m_Options.m_PlayTag.empty())
+            {
+                if (!StartPlaying())
+                {
+                    nExitCode = 2;
+                    return false;
+                }
+                GameFrame = [this]() { m_pPlayed->RunFrame(); };
+            }
+            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame);
             m_pIdler = pIdler.get();
             m_pApplication->SetIdler(std::move(pIdler));
             Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Run Application..." << std::endl;
@@ -349,18 +409,19 @@ public:
         {
             int32_t const nFrames = m_pIdler != nullptr ? m_pIdler->GetFrames() : 0;
             m_pApplication->PostRun();
-            try
-            {
-                m_Settings.SaveSettings();
-            }
-            catch (CFileException const& Exception)
-            {
-                // A data folder that cannot be written to still runs the game: its settings are not kept.
-                std::fprintf(stderr, "The settings could not be written: %s\n", Exception.GetInfo().GetCharPtr());
-            }
+            // A data folder that cannot be written to still runs the game: its settings are not kept.
+            program::SaveSettings(m_Settings);
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
                         m_pApplication->AccessVersion().GetDisplay().GetCharPtr(), nFrames,
                         m_bWindowOpen ? "in a window" : "headless", GetDataFolder().c_str());
+            if (m_pPlayed != nullptr)
+            {
+                CCurrentGameState const& GameState = *CCurrentGameState::AccessInstance();
+                std::printf("played %s: date %s digest %s\n", m_Options.m_PlayTag.c_str(),
+                            GameState.GetDate().GetRz5String().GetCharPtr(),
+                            FormatDigest(ComputeDigest(GameState)).GetCharPtr());
+                m_pPlayed.reset();
+            }
             m_pIdler = nullptr;
             m_pGraphics.reset();
             m_pApplication.reset();
@@ -384,6 +445,63 @@ public:
     int32_t GetExitCode() const { return m_nExitCode; }
 
 private:
+    // The game of --play: the tag's country the local human's, every other
+    // country the computer's, from the start date or bookmark or the save
+    // given; autosaves go to the user's save folder. False, told on standard
+    // error, when the tag, the start or the save is refused.
+    bool StartPlaying()
+    {
+        CCountryTag const Tag = CCountryDataBase::AccessInstance()->GetTag(m_Options.m_PlayTag.c_str());
+        if (!CGameIdler::IsTagSet(Tag))
+        {
+            std::fprintf(stderr, "--play names no country of the data: \"%s\"\n", m_Options.m_PlayTag.c_str());
+            return false;
+        }
+        CRZ5Date Start = CCurrentGameState::AccessInstance()->GetDate();
+        if (!m_Options.m_Start.empty())
+        {
+            CRZ5Date const Date{CString(m_Options.m_Start.c_str())};
+            CBookmark const* const pBookmark =
+                CBookmarkDatabase::AccessInstance()->Find(CString(m_Options.m_Start.c_str()));
+            if (Date.GetRz5String() == CString(m_Options.m_Start.c_str()) && IsStartDate(Date))
+            {
+                Start = Date;
+            }
+            else if (pBookmark != nullptr && IsStartDate(pBookmark->GetDate()))
+            {
+                Start = pBookmark->GetDate();
+            }
+            else
+            {
+                std::fprintf(stderr, "--start needs a date from %s to %s (year.month.day) or a bookmark's name, not \"%s\"\n",
+                             GetEarliestStartDate().GetRz5String().GetCharPtr(),
+                             GetLatestStartDate().GetRz5String().GetCharPtr(), m_Options.m_Start.c_str());
+                return false;
+            }
+        }
+        CHeadlessGame::SetOpponentDecisions(true);
+        CHeadlessGame::SetLocalCountry(CString(m_Options.m_PlayTag.c_str()));
+        if (m_Options.m_LoadFile.empty())
+        {
+            m_pPlayed = std::make_unique<CHeadlessGame>(Start);
+        }
+        else
+        {
+            CString Problem;
+            m_pPlayed = CHeadlessGame::LoadSave(CString(m_Options.m_LoadFile.c_str()), Problem);
+            if (m_pPlayed == nullptr)
+            {
+                std::fprintf(stderr, "%s\n", Problem.GetCharPtr());
+                return false;
+            }
+        }
+        m_pPlayed->AccessIdler().SetSaveFolder(program::GetSaveFolder());
+        Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Playing " << CString(m_Options.m_PlayTag.c_str()) << " from "
+                                                        << CCurrentGameState::AccessInstance()->GetDate().GetRz5String()
+                                                        << std::endl;
+        return true;
+    }
+
     // The launch dialog, when the user defaults ask for it, Alt (for Option)
     // is held or the command line asks; only with a screen. False when it was
     // cancelled. A changed window mode or language is saved to the settings.
@@ -503,6 +621,8 @@ private:
     std::unique_ptr<CRZ5Application> m_pApplication;
     std::unique_ptr<CGraphicsObject> m_pGraphics;
     CFirstRunIdler* m_pIdler = nullptr;
+    SOptions m_Options;
+    std::unique_ptr<CHeadlessGame> m_pPlayed;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;
@@ -514,7 +634,8 @@ int main(int argc, char** argv)
     SOptions Options;
     if (!ReadOptions(argc, argv, Options))
     {
-        std::fprintf(stderr, "Usage: %s [--headless] [--frames N] [--settings]\n", argc > 0 ? argv[0] : "rz5");
+        std::fprintf(stderr, "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]\n",
+                     argc > 0 ? argv[0] : "rz5");
         return 2;
     }
     Mvask::CSDLBackend* const pScreen = ChooseMachine(Options.m_bHeadless);
@@ -522,7 +643,7 @@ int main(int argc, char** argv)
 
     int32_t nResult = 0;
     {
-        CGame Game(pScreen, nFrameLimit, Options.m_bSettings);
+        CGame Game(pScreen, nFrameLimit, Options);
         Mvask::SGameHooks Hooks;
         Hooks.m_SystemInits = [&Game]() { return Game.SystemInits(); };
         Hooks.m_BeforeStart = []() { TryUpdateUnpackedFiles(UPDATE_CHECK_NAME, &ShowUpdateProblem); };

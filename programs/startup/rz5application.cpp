@@ -20,6 +20,10 @@
 #include "game/country/monarch.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
+#include "game/province/ownerarea.h"
+#include "game/world/advisor.h"
+#include "game/world/papacy.h"
+#include "game/world/revoltmanager.h"
 #include "game/messages/messagehandler.h"
 #include "game/sound/rz5directsound.h"
 #include "game/world/gamelog.h"
@@ -34,6 +38,9 @@ constexpr int INITIAL_SESSION_PORT = 666;
 constexpr int INITIAL_SESSION_PEERS = 32;
 char const SOUND_DEFINITIONS[] = "interface\\sound.sfx";
 char const DATA_SESSION_NAME[] = "UNNAMED_SESSION";
+// The message types' files of the interface folder.
+char const CUSTOM_TYPES_NAME[] = "\\messagetypes_custom.txt";
+char const SHIPPED_TYPES_NAME[] = "\\messagetypes.txt";
 
 // New worlds start on 1453.5.30 (month and day counted from 0).
 CRZ5Date StartOfNewWorlds()
@@ -58,16 +65,19 @@ void ReadSoundDefinitions()
     CRZ5DirectSound::ReadDefinitions(&Reader, Folder);
 }
 
-// The player's own message types first, when there are any, then the shipped ones, which must be there.
+// The player's own message types first, when there are any, then the shipped ones, which must be there; both found in
+// the interface folder by the mod's rule.
 void ReadMessageTypes()
 {
+    CDirectorySettings const& Directories = CDirectorySettings::Current();
     CMessageHandler& Handler = CMessageHandler::AccessInstance();
-    if (CSystem::AccessInstance()->FileExists(CString(CMessageHandler::CUSTOM_TYPES_FILE)))
+    CString const Custom = Directories.ResolveFile(CDirectorySettings::INTERFACE, CString(CUSTOM_TYPES_NAME));
+    if (CSystem::AccessInstance()->FileExists(Custom))
     {
-        Handler.InitTypes(
-            new CReader(new CTextLexer(CString(CMessageHandler::CUSTOM_TYPES_FILE)), CString(DATA_SESSION_NAME)));
+        Handler.InitTypes(new CReader(new CTextLexer(Custom), CString(DATA_SESSION_NAME)));
     }
-    Handler.InitTypes(new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString(DATA_SESSION_NAME)));
+    CString const Shipped = Directories.ResolveFile(CDirectorySettings::INTERFACE, CString(SHIPPED_TYPES_NAME));
+    Handler.InitTypes(new CReader(new CTextLexer(Shipped), CString(DATA_SESSION_NAME)));
 }
 } // namespace
 
@@ -207,7 +217,11 @@ void CRZ5Application::InitMap()
 void CRZ5Application::DeleteGameVariables()
 {
     CMonarch::DeleteHistoricalMonarchs();
+    // The papacy owns its cardinals and deletes them when the game is cleared; their numbers start again.
+    CCardinal::SetHistoricalCardinalIndex(1);
     CLeader::DeleteHistoricalLeaders();
+    CAdvisor::DeleteHistoricalAdvisors();
+    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
     CCountry::_nStartUnitIndex = 1;
 }
 
@@ -220,6 +234,9 @@ void CRZ5Application::ResetGame(bool bRemoveHumans)
         pGameState->ClearHumans();
     }
     DeleteGameVariables();
+    // The allied areas hang on the owner areas: they go first.
+    CAlliedArea::CleanupAllAlliedAreas();
+    COwnerArea::CleanupAllOwnerAreas();
     pGameState->RemoveSaveGameStatus();
     CHistoryDataBase::UninitialiseInstance();
     gameloading::LoadHistory(gameloading::SLoadingSteps());

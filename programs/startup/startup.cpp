@@ -17,6 +17,7 @@
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
+#include "engine/system/systemsettings.h"
 #include "engine/text/internationalizedtext.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
@@ -153,6 +154,20 @@ void program::StartServices(int32_t machineId)
     }
     CReferenceObject::TotalInit(0, machineId);
     InitOrders();
+}
+
+bool program::SaveSettings(CSystemSettings& settings)
+{
+    try
+    {
+        settings.SaveSettings();
+    }
+    catch (CFileException const& exception)
+    {
+        std::fprintf(stderr, "The settings could not be written: %s\n", exception.GetInfo().GetCharPtr());
+        return false;
+    }
+    return true;
 }
 
 bool program::StartDataFolders(CString const& modName)

@@ -6,6 +6,8 @@
 
 #include "engine/core/text.h"
 
+class CSystemSettings;
+
 namespace program
 {
 // The folder of the log files, inside the data folder.
@@ -45,6 +47,9 @@ bool LoadLocalisation(CString const& language);
 // file at the absolute path GetDebugLogPath gives.
 int32_t GetGameErrorLines();
 std::string GetDebugLogPath();
+// Writes the settings file. A data folder that cannot be written to still runs the game: the settings are then not
+// kept, which one line on standard error says ("The settings could not be written: " and why); false then.
+bool SaveSettings(CSystemSettings& settings);
 // Releases, in this order, the localisation, the command prototypes, the
 // identities, the keyword tokens, the data folders' settings, the logs and the platform system.
 void StopServices();

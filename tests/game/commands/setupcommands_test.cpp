@@ -296,9 +296,9 @@ TEST_F(session_control, TheStartTheSaveAndTheAutosaveReachTheIdlerThroughTheSess
     EXPECT_EQ(Idler().GetSave(), save);
 
     Post(new CAutosave(true));
-    EXPECT_TRUE(Idler().IsAutosaveDue());
+    EXPECT_TRUE(Idler().IsAutosaveRequested());
     Post(new CAutosave(false));
-    EXPECT_FALSE(Idler().IsAutosaveDue());
+    EXPECT_FALSE(Idler().IsAutosaveRequested());
     Post(new CQuit());
 }
 
@@ -362,7 +362,7 @@ TEST_F(session_control, PausesFollowTheRulesOfHardAndSoftRequestsAndTheGrace)
         Idler().PassPausedSeconds(s.m_nSecondsBefore);
         Post(new CPauseGame(CString(s.m_Name), s.m_bHard, s.m_bOnlyWhenRunning));
         EXPECT_EQ(Idler().IsPaused(), s.m_bPaused);
-        EXPECT_EQ(Idler().IsHardPaused(), s.m_bHardPaused);
+        EXPECT_EQ(Idler().IsForcedPause(), s.m_bHardPaused);
     }
 }
 

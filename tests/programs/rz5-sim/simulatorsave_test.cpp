@@ -198,3 +198,26 @@ TEST_F(simulator_save, ANewGameHoldsTheRelationsAndWarsOfItsHistory)
     }
     EXPECT_EQ(2U, previous);
 }
+
+// Two new years: the second autosave keeps the first as the backup; the run ends as one without autosaves does.
+TEST_F(simulator_save, AutosavesAreWrittenOnlyWhenAskedAndChangeNothingOfTheRun)
+{
+    SRun const plain = Run("--days 600");
+    EXPECT_FALSE(fs::exists(m_Folder / "autosave.rz5"));
+    SRun const saving = Run("--days 600 --autosave auto");
+    EXPECT_EQ(Ending(saving), Ending(plain));
+    std::string const autosave = Bytes("auto/autosave.rz5");
+    std::string const backup = Bytes("auto/oldautosave.rz5");
+    ASSERT_FALSE(autosave.empty());
+    ASSERT_FALSE(backup.empty());
+    EXPECT_NE(autosave, backup);
+    // Nothing else is left in the folder, and the autosave loads as a save.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder / "auto"), fs::directory_iterator()), 2);
+    EXPECT_EQ(Run("--load auto/autosave.rz5 --days 2").m_nExitStatus, 0);
+    EXPECT_EQ(Run("--load auto/oldautosave.rz5 --days 2").m_nExitStatus, 0);
+    // A folder that cannot be made is refused before anything runs.
+    std::ofstream(m_Folder / "file") << "x";
+    SRun const refused = Run("--days 1 --autosave file/auto");
+    EXPECT_EQ(refused.m_nExitStatus, 2);
+    EXPECT_NE(refused.m_Errors.find("--autosave needs a folder that can be made"), std::string::npos) << refused.m_Errors;
+}

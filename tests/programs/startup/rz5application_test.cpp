@@ -2,6 +2,7 @@
 // the session step, the map once and resetting the world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,22 +13,31 @@
 #include "engine/core/random.h"
 #include "engine/data/id.h"
 #include "engine/session/session.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/commands/orders.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/messages/messagehandler.h"
+#include "game/messages/messagetype.h"
+#include "game/province/ownerarea.h"
 #include "game/session/gameloading.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamelog.h"
+#include "game/world/advisor.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
+#include "game/world/papacy.h"
+#include "game/world/revoltmanager.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
 #include "programs/startup/rz5application.h"
 #include "support/logrecorder.h"
+#include "support/scratchfolder.h"
 #include "support/text.h"
 
 namespace
@@ -132,9 +142,29 @@ TEST_F(game_application, TheMapIsPreparedOnceAndResetsKeepOrRemoveThePlayers)
         human.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag("SRN"));
         pGame->AddHuman(human);
         pGame->SetDate(CRZ5Date(1460, 0, 0));
+        // A game ran: its areas built, historical persons made and the running numbers moved on.
+        COwnerArea::InitAllOwnerAreas();
+        CAlliedArea::BuildAlliedAreas();
+        ASSERT_TRUE(COwnerArea::IsBuilt());
+        CAdvisor::CreateAdvisor()->SetHistoricalID();
+        CCardinal::SetHistoricalCardinalIndex(5);
+        CRevoltManager::AccessInstance().SetRebelIDIndex(9);
+        CCountry::_nStartUnitIndex = 7;
         application.ResetGame(remove);
         EXPECT_EQ(pGame->GetHumans().GetCount(), remove ? 0 : 1) << remove;
         EXPECT_EQ(support::TextOf(pGame->GetDate().GetRz5String()), "1453.5.30") << remove;
+        EXPECT_FALSE(COwnerArea::IsBuilt()) << remove;
+        int32_t areas = 0;
+        for (CCountry const* pCountry : pGame->GetCountries())
+        {
+            areas += pCountry->GetOwnerAreaList().GetCount() + pCountry->GetAlliedAreaList().GetCount();
+        }
+        EXPECT_EQ(areas, 0) << remove;
+        EXPECT_EQ(CAdvisor::GetNumberMade(), 0) << remove;
+        EXPECT_EQ(CAdvisor::GetHistoricalAdvisorIndex(), 1) << remove;
+        EXPECT_EQ(CCardinal::GetHistoricalCardinalIndex(), 1) << remove;
+        EXPECT_EQ(CRevoltManager::AccessInstance().GetRebelIDIndex(), 1u) << remove;
+        EXPECT_EQ(CCountry::_nStartUnitIndex, 1) << remove;
     }
 }
 
@@ -152,4 +182,29 @@ TEST_F(game_application, TheSessionStepLeavesTheGeneratorForbiddenAndSessionsAre
     application.SetNewSession(std::make_unique<CSession>());
     application.Update();
     EXPECT_TRUE(CRandom::IsForbidden());
+}
+
+TEST_F(game_application, TheCustomMessageTypesAreReadFromTheModsInterfaceFolder)
+{
+    // The first definition of a type wins: no types are left from an earlier test.
+    CMessageHandler::UninitialiseInstance();
+    // A mod that extends the interface folder with the player's own message types.
+    std::filesystem::path const mod = support::FreshTestFolder() / "interface";
+    support::WriteWholeFile(mod / "messagetypes_custom.txt", "ACCEPTEDCULTUREGAINED = { popup = no log = no onmap = yes }\n");
+    CDirectorySettings::Init();
+    CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::INTERFACE, CString("interface"),
+                                                       CString(mod.c_str()), CDirectorySettings::MOD_EXTEND);
+    Make(-1.0f).Init();
+    CMessageType const* const pOwn = CMessageHandler::AccessInstance().GetMessageType(CString("ACCEPTEDCULTUREGAINED"));
+    ASSERT_NE(pOwn, nullptr);
+    EXPECT_FALSE(pOwn->GetPopup());
+    EXPECT_FALSE(pOwn->GetLog());
+    EXPECT_TRUE(pOwn->GetOnMap());
+    // The types the mod does not name come from the game's shipped file.
+    CMessageType const* const pShipped = CMessageHandler::AccessInstance().GetMessageType(CString("ACCEPTEDCULTURELOST"));
+    ASSERT_NE(pShipped, nullptr);
+    EXPECT_TRUE(pShipped->GetPopup());
+    m_pApplication.reset();
+    CMessageHandler::UninitialiseInstance();
+    CDirectorySettings::Deinit();
 }

@@ -1,0 +1,474 @@
+// The in-game idler's game steps on the sample world: a day a frame by a stepped clock, the end of time, the autosave
+// two frames after its request, the map requests, the lost game, speed and pause, and the monthly autosave schedule.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/data/id.h"
+#include "engine/session/session.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
+#include "game/commands/orders.h"
+#include "game/commands/timecommands.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/script/eventmanager.h"
+#include "game/session/gameidler.h"
+#include "game/session/headlessgame.h"
+#include "game/settings/settings.h"
+#include "game/world/digest.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "game/world/human.h"
+#include "port/platform/files.h"
+#include "support/logrecorder.h"
+#include "support/scratchfolder.h"
+#include "support/text.h"
+
+namespace
+{
+// An idler that counts what the screen's idler would be asked to do.
+class CCountingGameIdler : public CGameIdler
+{
+public:
+    using CGameIdler::CGameIdler;
+    int32_t m_nRefreshes = 0;
+    uint32_t m_nLastMask = 0;
+    int32_t m_nGamesOver = 0;
+
+protected:
+    void RefreshMap(uint32_t mask) override
+    {
+        ++m_nRefreshes;
+        m_nLastMask = mask;
+    }
+    void OnGameOver() override { ++m_nGamesOver; }
+};
+
+// The sample world read once per process; every test starts a new game on it, run by a counting idler with a
+// stepped clock.
+class game_idler : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
+        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        CReferenceObject::TotalInit(0, 1);
+        InitOrders();
+        CString problem;
+        ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
+        ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
+        CEventManager::AccessInstance().ReadEvents();
+    }
+    static void TearDownTestSuite()
+    {
+        CCurrentGameState::UninitialiseInstance();
+        CHeadlessGame::UnloadWorldData();
+        DeInitOrders();
+        CReferenceObject::TotalCleanup();
+        CTextDatabase::SetInstance(nullptr);
+    }
+    void SetUp() override
+    {
+        m_eAutosaveBefore = CSettings::AccessInstance().GetAutosave();
+        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        // A day's worth of frames at the fastest speed has run the speed commands.
+        m_pGame->RunDays(1);
+        ASSERT_EQ(GameState().GetGamespeed(), CGameState::MAX_GAME_SPEED);
+        m_pIdler = std::make_unique<CCountingGameIdler>(&m_pGame->AccessSession());
+        m_pIdler->SetClock([this]() { return m_fClock; });
+        GameState().SetGraphicsOwner(m_pIdler.get());
+    }
+    void TearDown() override
+    {
+        m_pIdler.reset();
+        m_pGame.reset();
+        CSettings::AccessInstance().SetAutosave(m_eAutosaveBefore);
+    }
+
+    static CCurrentGameState& GameState() { return *CCurrentGameState::AccessInstance(); }
+    // One frame, the clock a day's worth of seconds on at the current speed.
+    void Frame()
+    {
+        m_fClock += static_cast<double>(CGameState::GetSecondsPerDay(GameState().GetGamespeed()));
+        m_pIdler->Idle();
+    }
+    std::string Today() const { return support::TextOf(GameState().GetDate().GetRz5String()); }
+    // The local machine's human plays the country.
+    void PlayAs(char const* tag)
+    {
+        CHuman human(CString("Anna"), static_cast<int32_t>(m_pGame->AccessSession().GetInternalSessionID()));
+        human.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag(tag));
+        GameState().AddHuman(human);
+    }
+
+    std::unique_ptr<CHeadlessGame> m_pGame;
+    std::unique_ptr<CCountingGameIdler> m_pIdler;
+    double m_fClock = 0.0;
+    CSettings::AUTOSAVE m_eAutosaveBefore = CSettings::YEARLY;
+};
+} // namespace
+
+TEST_F(game_idler, AtTheFastestSpeedASteppedClockRunsADayEveryOtherFrameAndAPauseGathersNoTime)
+{
+    CRZ5Date const start = GameState().GetDate();
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        Frame();
+    }
+    // The day posted in a frame is executed by the next frame's session step, which queues the opponents' turns of
+    // the day; the next tick waits for the frame's opponents' step to work them off: a day every second frame.
+    EXPECT_EQ(GameState().GetDate().GetJulianDay() - start.GetJulianDay(), 5);
+    m_pIdler->SetPaused(true);
+    CRZ5Date const paused = GameState().GetDate();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        m_fClock += 100.0;
+        m_pIdler->Idle();
+    }
+    EXPECT_LE(GameState().GetDate().GetJulianDay() - paused.GetJulianDay(), 1);
+    // Unpaused: the time spent paused does not run a burst of days.
+    m_pIdler->SetPaused(false);
+    CRZ5Date const resumed = GameState().GetDate();
+    Frame();
+    Frame();
+    EXPECT_LE(GameState().GetDate().GetJulianDay() - resumed.GetJulianDay(), 2);
+}
+
+TEST_F(game_idler, FromTheFirstDayOf1793TheGameStaysPaused)
+{
+    GameState().SetDate(CRZ5Date(1792, 11, 30));
+    for (int32_t i = 0; i < 4 && !m_pIdler->IsPaused(); ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(m_pIdler->IsPaused());
+    EXPECT_EQ(GameState().GetDate().GetYear(), 1793);
+    // Unpausing lasts until the next frame.
+    m_pIdler->SetPaused(false);
+    Frame();
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    std::string const day = Today();
+    Frame();
+    Frame();
+    EXPECT_EQ(Today(), day);
+}
+
+TEST_F(game_idler, AnAutosaveIsWrittenTwoFramesAfterItsRequestOnTheMasterRotatingTheOldOne)
+{
+    std::filesystem::path const folder = support::FreshTestFolder();
+    m_pIdler->SetSaveFolder(folder.string());
+    std::filesystem::path const autosave = folder / CGameIdler::AUTOSAVE_NAME;
+    std::filesystem::path const backup = folder / CGameIdler::OLD_AUTOSAVE_NAME;
+    m_pIdler->SetPaused(true);
+    support::CLogRecorder log;
+    m_pIdler->Autosave(true);
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->IsAutosaveDue());
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->IsAutosaveRequested());
+    ASSERT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(log.Count(GameError.GetKey(), "Can not find an old autosave File exception: "), 1);
+    std::string const first = support::ReadWholeFile(autosave);
+    EXPECT_NE(first.find(Today()), std::string::npos);
+    // The second one keeps the first's bytes as the backup.
+    m_pIdler->SetPaused(false);
+    Frame();
+    Frame();
+    m_pIdler->SetPaused(true);
+    m_pIdler->Autosave(true);
+    m_pIdler->Idle();
+    m_pIdler->Idle();
+    EXPECT_EQ(support::ReadWholeFile(backup), first);
+    EXPECT_NE(support::ReadWholeFile(autosave), first);
+    EXPECT_EQ(log.Count(GameError.GetKey(), "Can not find an old autosave"), 1);
+    // Nothing but the two files is left behind.
+    int32_t files = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+    {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(game_idler, AnAutosaveThatCannotBeWrittenLeavesBothPreviousFilesWhole)
+{
+    std::filesystem::path const folder = support::FreshTestFolder();
+    support::WriteWholeFile(folder / CGameIdler::AUTOSAVE_NAME, "previous");
+    support::WriteWholeFile(folder / CGameIdler::OLD_AUTOSAVE_NAME, "older");
+    // The new autosave's temporary file cannot be made: a folder has its name.
+    std::filesystem::create_directories(folder / "autosave.rz5.new.tmp");
+    support::CLogRecorder log;
+    EXPECT_FALSE(CGameIdler::WriteAutosave(folder.string()));
+    EXPECT_EQ(log.Count(GameError.GetKey(), "Failed to write save file File exception: "), 1);
+    EXPECT_EQ(support::ReadWholeFile(folder / CGameIdler::AUTOSAVE_NAME), "previous");
+    EXPECT_EQ(support::ReadWholeFile(folder / CGameIdler::OLD_AUTOSAVE_NAME), "older");
+    // A folder under a file: nothing can be written there at all.
+    support::WriteWholeFile(folder / "file", "x");
+    EXPECT_FALSE(CGameIdler::WriteAutosave((folder / "file" / "saves").string()));
+}
+
+TEST_F(game_idler, TheMonthlyRefreshSchedulesTheAutosaveByTheSetting)
+{
+    struct SCase
+    {
+        CSettings::AUTOSAVE m_eSetting;
+        int m_nYear;
+        int m_nMonth;
+        bool m_bDue;
+    };
+    SCase const cases[] = {
+        { CSettings::NEVER, 1455, 0, false },     { CSettings::MONTHLY, 1455, 3, true },
+        { CSettings::HALFYEAR, 1455, 0, true },   { CSettings::HALFYEAR, 1455, 6, true },
+        { CSettings::HALFYEAR, 1455, 5, false },  { CSettings::YEARLY, 1456, 0, true },
+        { CSettings::YEARLY, 1456, 1, false },    { CSettings::FIVE_YEAR, 1455, 0, true },
+        { CSettings::FIVE_YEAR, 1460, 0, true },  { CSettings::FIVE_YEAR, 1456, 0, false },
+        { CSettings::FIVE_YEAR, 1455, 6, false },
+    };
+    m_pIdler->SetSaveFolder(support::FreshTestFolder().string());
+    for (SCase const& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_eSetting) + " " + std::to_string(c.m_nYear) + "." + std::to_string(c.m_nMonth));
+        CSettings::AccessInstance().SetAutosave(c.m_eSetting);
+        GameState().SetDate(CRZ5Date(c.m_nYear, c.m_nMonth, 0));
+        m_pIdler->Autosave(true);
+        EXPECT_TRUE(m_pIdler->OnMonthlyUpdate());
+        EXPECT_EQ(m_pIdler->IsAutosaveRequested(), c.m_bDue);
+        // Never in a tutorial.
+        GameState().SetTutorial(true);
+        EXPECT_TRUE(m_pIdler->OnMonthlyUpdate());
+        EXPECT_FALSE(m_pIdler->IsAutosaveRequested());
+        GameState().SetTutorial(false);
+    }
+    // Without a save folder (a headless game not asked to autosave) nothing is scheduled.
+    m_pIdler->SetSaveFolder(std::string());
+    CSettings::AccessInstance().SetAutosave(CSettings::MONTHLY);
+    m_pIdler->OnMonthlyUpdate();
+    EXPECT_FALSE(m_pIdler->IsAutosaveRequested());
+}
+
+TEST_F(game_idler, TheMapRequestsAreHandedOnOnceAndCleared)
+{
+    m_pIdler->SetPaused(true);
+    // Bit 0x100 alone (terrain mode, no screen) only clears.
+    m_pIdler->SetNeedsUpdate(0x100, 0);
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->NeedsUpdate(), 0u);
+    EXPECT_EQ(m_pIdler->m_nRefreshes, 1);
+    m_pIdler->SetNeedsUpdate(0x001, 5);
+    m_pIdler->SetNeedsUpdate(0x008, 6);
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->m_nLastMask, 0x009u);
+    EXPECT_TRUE(m_pIdler->GetNeedsUpdateProvinces().empty());
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->m_nRefreshes, 2);
+}
+
+TEST_F(game_idler, ACountryLosingItsLastProvinceEndsTheGameOnlyWhenItIsTheLocalPlayers)
+{
+    // Nobody plays here: a country without provinces ends nothing.
+    CCountry* const pCountry = GameState().GetCountry(CCountryDataBase::AccessInstance()->GetTag("SRN"));
+    ASSERT_NE(pCountry, nullptr);
+    ASSERT_GT(pCountry->GetOwnedProvinces().GetCount(), 0);
+    Frame();
+    EXPECT_FALSE(m_pIdler->IsGameOver());
+    PlayAs("SRN");
+    EXPECT_EQ(support::TextOf(m_pIdler->GetPlayer().GetTagString()), "SRN");
+    Frame();
+    EXPECT_FALSE(m_pIdler->IsGameOver());
+    pCountry->GetOwnedProvinces().RemoveAll();
+    Frame();
+    EXPECT_TRUE(m_pIdler->IsGameOver());
+    Frame();
+    EXPECT_EQ(m_pIdler->m_nGamesOver, 1);
+    // Resigning ends it the same way.
+    CCountingGameIdler other(&m_pGame->AccessSession());
+    other.DoResign();
+    GameState().SetGraphicsOwner(&other);
+    other.Idle();
+    EXPECT_EQ(other.m_nGamesOver, 1);
+    GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+TEST_F(game_idler, SpeedingUpAtTheFastestSpeedPostsACommandAndTheSpeedStays)
+{
+    int32_t posted = 0;
+    m_pGame->SetPostHook([&posted](CCommand const& command) {
+        posted += dynamic_cast<CIncreaseGameSpeedCommand const*>(&command) != nullptr ? 1 : 0;
+        return true;
+    });
+    m_pIdler->IncreaseGameSpeed();
+    Frame();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(GameState().GetGamespeed(), CGameState::MAX_GAME_SPEED);
+    m_pIdler->DecreaseGameSpeed();
+    Frame();
+    EXPECT_EQ(GameState().GetGamespeed(), CGameState::MAX_GAME_SPEED - 1);
+    m_pGame->SetPostHook({});
+}
+
+TEST_F(game_idler, PauseRequestsFollowTheGraceAndForcedPausesYieldOnlyToForcedRequests)
+{
+    CCountingGameIdler idler(&m_pGame->AccessSession(), true);
+    double clock = 0.0;
+    idler.SetClock([&clock]() { return clock; });
+    GameState().SetGraphicsOwner(&idler);
+    idler.Pause(false, CString("A"));
+    EXPECT_TRUE(idler.IsPaused());
+    EXPECT_EQ(support::TextOf(idler.GetPauserName()), "A");
+    EXPECT_EQ(idler.GetPauseCountdown(), CGameIdler::PAUSE_GRACE_SECONDS);
+    // B is refused while the countdown runs; a frame a second counts it down.
+    for (int32_t second = 1; second <= 29; ++second)
+    {
+        clock = second + 0.5;
+        idler.Idle();
+        idler.Pause(false, CString("B"));
+        ASSERT_TRUE(idler.IsPaused()) << second;
+    }
+    EXPECT_GT(idler.GetPauseCountdown(), 0);
+    for (int32_t second = 30; second <= 32; ++second)
+    {
+        clock = second + 0.5;
+        idler.Idle();
+    }
+    EXPECT_EQ(idler.GetPauseCountdown(), 0);
+    idler.Pause(false, CString("B"));
+    EXPECT_FALSE(idler.IsPaused());
+    // A's own request toggles at any time.
+    idler.Pause(false, CString("A"));
+    idler.Pause(false, CString("A"));
+    EXPECT_FALSE(idler.IsPaused());
+    // Forced: only a forced request lifts it; a forced request during a normal pause makes it forced.
+    idler.Pause(true, CString("A"));
+    EXPECT_TRUE(idler.IsForcedPause());
+    idler.Pause(false, CString("A"));
+    EXPECT_TRUE(idler.IsPaused());
+    idler.Pause(true, CString("B"));
+    EXPECT_FALSE(idler.IsPaused());
+    EXPECT_FALSE(idler.IsForcedPause());
+    idler.Pause(false, CString("A"));
+    idler.Pause(true, CString("A"));
+    EXPECT_TRUE(idler.IsForcedPause());
+    idler.Pause(true, CString("A"));
+    EXPECT_FALSE(idler.IsPaused());
+    GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+TEST_F(game_idler, TheSinglePlayerPauseToggleAndATutorialPageThatForbidsIt)
+{
+    m_pIdler->PauseGameSpeed();
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    m_pIdler->PauseGameSpeed();
+    EXPECT_FALSE(m_pIdler->IsPaused());
+    bool allowed = false;
+    m_pIdler->SetTutorialPauseCheck([&allowed]() { return allowed; });
+    EXPECT_TRUE(m_pIdler->InTutorial());
+    m_pIdler->PauseGameSpeed();
+    EXPECT_FALSE(m_pIdler->IsPaused());
+    allowed = true;
+    m_pIdler->PauseGameSpeed();
+    EXPECT_TRUE(m_pIdler->IsPaused());
+}
+
+TEST_F(game_idler, ConstructionSetsTheMapOptionsAndAStartWithoutLobbyIsIgnored)
+{
+    CMapRenderingOptions& options = CSettings::AccessInstance().GetMapRenderOptions();
+    bool const treesBefore = options.RenderTrees();
+    options.SetRenderTrees(false);
+    uint32_t const user = options.GetUserOptions();
+    options.SetMapOptions(0x3);
+    options.SetMode(CMapRenderingOptions::MODE_POLITICAL);
+    CCountingGameIdler idler(&m_pGame->AccessSession());
+    EXPECT_EQ(options.GetMode(), CMapRenderingOptions::MODE_TERRAIN);
+    // Every bit allowed: the options in force are the user's, which stay as they were.
+    EXPECT_EQ(options.GetUserOptions(), user);
+    EXPECT_EQ(options.GetOptions(), user & 0xffffu);
+    options.SetRenderTrees(treesBefore);
+    support::CLogRecorder log;
+    idler.PreformeGameStart();
+    EXPECT_EQ(log.Count(GameError.GetKey(), "A start command reached a game without a lobby; it is ignored."), 1);
+    struct SStars
+    {
+        int32_t m_nValue;
+        int32_t m_nStars;
+    };
+    for (SStars const& s : { SStars{ 2, 0 }, SStars{ 3, 0 }, SStars{ 5, 2 }, SStars{ 9, 6 }, SStars{ 10, 6 },
+                             SStars{ 100, 6 }, SStars{ INT32_MIN, 0 } })
+    {
+        EXPECT_EQ(CGameIdler::GetStars(s.m_nValue), s.m_nStars) << s.m_nValue;
+    }
+}
+
+TEST_F(game_idler, AGameForALocalCountryKeepsItHumanWhileTheOpponentsPostCommands)
+{
+    m_pIdler.reset();
+    m_pGame.reset();
+    bool const decisionsBefore = CHeadlessGame::AreOpponentDecisionsOn();
+    CHeadlessGame::SetOpponentDecisions(true);
+    CHeadlessGame::SetLocalCountry(CString("SRN"));
+    m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+    CHeadlessGame::SetLocalCountry(CString());
+    CHeadlessGame::SetOpponentDecisions(decisionsBefore);
+    int32_t orders = 0;
+    m_pGame->SetPostHook([&orders](CCommand const& command) {
+        bool const time = dynamic_cast<CDailyTickCommand const*>(&command) != nullptr ||
+                          dynamic_cast<CIncreaseGameSpeedCommand const*>(&command) != nullptr;
+        orders += time ? 0 : 1;
+        return true;
+    });
+    m_pGame->RunDays(60);
+    m_pGame->SetPostHook({});
+    CCountryTag const srn = CCountryDataBase::AccessInstance()->GetTag("SRN");
+    EXPECT_EQ(support::TextOf(m_pGame->AccessIdler().GetPlayer().GetTagString()), "SRN");
+    EXPECT_FALSE(GameState().IsControllerAI(srn));
+    EXPECT_EQ(GameState().GetCountry(srn)->GetAI(), nullptr);
+    EXPECT_GT(orders, 0);
+    EXPECT_FALSE(m_pGame->AccessIdler().IsGameOver());
+    // Every other country is the computer's.
+    for (CCountry const* pCountry : GameState().GetCountries())
+    {
+        if (CGameIdler::IsTagSet(pCountry->GetCountryTag()) && !(pCountry->GetCountryTag() == srn))
+        {
+            EXPECT_TRUE(GameState().IsControllerAI(pCountry->GetCountryTag()))
+                << support::TextOf(pCountry->GetCountryTag().GetTagString());
+        }
+    }
+}
+
+TEST_F(game_idler, GamesEndedAndStartedAgainInTheSameProgramStartAlikeWithTheHistorysWars)
+{
+    // The data read afresh, as a new program reads it, then three games one after the other.
+    m_pIdler.reset();
+    m_pGame.reset();
+    CCurrentGameState::UninitialiseInstance();
+    CHeadlessGame::UnloadWorldData();
+    CString problem;
+    ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
+    ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
+    CEventManager::AccessInstance().ReadEvents();
+    auto firstDay = []() {
+        auto pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        uint64_t const setUp = ComputeDigest(*CCurrentGameState::AccessInstance());
+        int32_t const wars = CCurrentGameState::AccessInstance()->GetCurrentWars().GetCount();
+        pGame->RunDays(1);
+        return std::make_tuple(setUp, ComputeDigest(*CCurrentGameState::AccessInstance()), wars);
+    };
+    auto const first = firstDay();
+    auto const second = firstDay();
+    auto const third = firstDay();
+    // The history's wars, which a game moves into its state, are there again for every game.
+    EXPECT_GT(std::get<2>(first), 0);
+    EXPECT_EQ(std::get<2>(second), std::get<2>(first));
+    EXPECT_EQ(std::get<2>(third), std::get<2>(first));
+    EXPECT_EQ(std::get<0>(third), std::get<0>(second));
+    EXPECT_EQ(std::get<1>(third), std::get<1>(second));
+    m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+}
