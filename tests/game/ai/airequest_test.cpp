@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/ai/aiministers.h"
+#include "game/commands/constructioncommands.h"
 #include "game/map/map.h"
 #include "game/province/ownerarea.h"
 #include "tests/game/ai/agentworld.h"
