@@ -1,12 +1,13 @@
 // The king's ministers, its admiral and its fronts as far as the king and the agents around them call them: each is
 // started by the king and lives in its tree, takes no turn of its own, holds and accepts no unit and is never ready.
-// Their own work (recruitment, building, religion, espionage, diplomacy, finance, expansion, fleets, transports,
-// fronts) comes with each of them; the garrison minister has its own files.
+// Their own work (recruitment, building, religion, espionage, finance, expansion, fleets, transports, fronts) comes
+// with each of them; the garrison minister and the foreign minister have their own files.
 #pragma once
 
 #include <cstdint>
 
 #include "game/ai/aiagent.h"
+#include "game/ai/aiforeign.h"
 #include "game/ai/aigarrison.h"
 #include "game/ai/aifront.h"
 #include "game/ai/aiplan.h"
@@ -15,12 +16,6 @@ class CArmy;
 class CFrontProvince;
 class CNavy;
 class COwnerArea;
-
-class CAIForeignMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
 
 class CAIFinancialMinister : public CAIMinister
 {

@@ -116,10 +116,10 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
     CArmy* const pArmy = Army("SRN", SERRANCE);
     CNavy* const pFleet = Fleet("SRN", SERRANCE);
     king.AcceptUnit(*pArmy);
-    // The garrison minister has its own work (its own tests).
+    // The garrison minister and the foreign minister have their own work (their own tests).
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        if (row.m_bGarrison)
+        if (row.m_bGarrison || *row.m_pType == typeid(CAIForeignMinister))
         {
             continue;
         }
@@ -140,7 +140,7 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
     }
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        if (!row.m_bGarrison)
+        if (!row.m_bGarrison && *row.m_pType != typeid(CAIForeignMinister))
         {
             EXPECT_LT(row.m_Get(king)->GetCountdown(), 0) << row.m_Name << ": never ticks";
         }
