@@ -319,6 +319,21 @@ TEST_F(foreign_peace_world, ADemandTakesOwnCoresAndOccupiedLandFirst)
     EXPECT_EQ((std::vector<int32_t>{ ANSARNE, CASTRELLE }), Ids(cheaper.GetProvinces())) << "21: 14, then 18";
 }
 
+TEST_F(foreign_peace_world, ACountryWhoseCoreIsCededIsNotReleasedToo)
+{
+    // Corvalle demands of Serrane: Brevaux, Corvalle's core and Brevaine's capital, is ceded first; Brevaine, which
+    // Serrane could release, is not asked for as well: with it the peace could no longer cede Brevaux.
+    ASSERT_TRUE(Country("SRN")->GetPossibleVassals().Find(Tag("BRV")).IsValid());
+    SetTreasury("SRN", 1000);
+    CPeaceOffer terms = Foreign("CRV").MakeDemandTerms(Tag("SRN"), 100, false);
+    EXPECT_EQ(std::vector<int32_t>{ BREVAUX }, Ids(terms.GetProvinces()));
+    EXPECT_FALSE(terms.ContainsCountryToRelease(Tag("BRV")));
+    EXPECT_GT(terms.GetGold(), 0);
+    EXPECT_TRUE(terms.AreTermsEligible(Tag("CRV"), Tag("SRN")));
+    terms.AddCountryToRelease(Tag("BRV"));
+    EXPECT_FALSE(terms.AreTermsEligible(Tag("CRV"), Tag("SRN")));
+}
+
 TEST_F(foreign_peace_world, GoldIsWithinThePayersTreasuryAndNeverBelowZero)
 {
     Province(CASTRELLE).SetController(Tag("CRV"));
