@@ -179,8 +179,7 @@ public:
 
 private:
     CCountry* OwnCountry() const;
-    // The terms go to the enemy as a request with the score (the enemy's provinces and 50, unless given), when
-    // they may be sent now.
+    // The terms become a candidate request to the enemy with the score, when they may be sent now.
     void ProposePeace(CCountryTag const& enemy, CPeaceOffer terms, float score);
     // The terms' givers and takers are set and their price becomes the desired peace level towards the enemy.
     void CompleteTerms(CCountryTag const& enemy, CPeaceOffer& terms);
