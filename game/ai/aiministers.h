@@ -1,7 +1,7 @@
 // The king's ministers, its admiral and its fronts as far as the king and the agents around them call them: each is
 // started by the king and lives in its tree, takes no turn of its own, holds and accepts no unit and is never ready.
-// Their own work (diplomacy, fleets, transports, fronts) comes with each of them; the garrison, recruit, financial,
-// expansion, builder, religion and spy ministers have their own files.
+// Their own work (fleets, transports) comes with each of them; the garrison, foreign, recruit, financial, expansion,
+// builder, religion and spy ministers have their own files.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "game/ai/aibuilder.h"
 #include "game/ai/aiexpansion.h"
 #include "game/ai/aifinancial.h"
+#include "game/ai/aiforeign.h"
 #include "game/ai/aifront.h"
 #include "game/ai/aigarrison.h"
 #include "game/ai/aiplan.h"
@@ -21,12 +22,6 @@ class CArmy;
 class CFrontProvince;
 class CNavy;
 class COwnerArea;
-
-class CAIForeignMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
 
 // Carries armies over sea.
 class CAITransportMinister : public CAIPlan

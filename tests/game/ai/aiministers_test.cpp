@@ -47,12 +47,13 @@ struct SMinisterRow
     bool m_bOwnWork; // takes turns of its own (its own tests)
 };
 
-// Ministers with turns of their own (their own tests): the garrison, the recruit, financial, expansion, builder,
+// Ministers with turns of their own (their own tests): the garrison, the foreign, the recruit, financial, expansion, builder,
 // religion and spy ministers.
 bool TakesOwnTurns(SMinisterRow const& row)
 {
     std::string const name = row.m_Name;
-    return row.m_bOwnWork || row.m_bGarrison || name == "recruit" || name == "financial" || name == "expansion";
+    return row.m_bOwnWork || row.m_bGarrison || name == "foreign" || name == "recruit" || name == "financial" ||
+           name == "expansion";
 }
 
 // In the order the king appoints them.
@@ -125,10 +126,10 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
     CArmy* const pArmy = Army("SRN", SERRANCE);
     CNavy* const pFleet = Fleet("SRN", SERRANCE);
     king.AcceptUnit(*pArmy);
-    // The garrison minister, the builder, the religion and the spy minister have their own work (their own tests).
+    // The garrison minister, the foreign minister, the builder, the religion and the spy minister have their own work (their own tests).
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        if (row.m_bOwnWork)
+        if (row.m_bOwnWork || *row.m_pType == typeid(CAIForeignMinister))
         {
             continue;
         }
