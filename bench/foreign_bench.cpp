@@ -20,45 +20,6 @@
 
 namespace
 {
-// The map generator's large world, written into a scratch folder for the length of one benchmark and read as
-// rz5-sim reads it.
-class CForeignBenchLargeWorld
-{
-public:
-    CForeignBenchLargeWorld()
-        : m_Folder(std::filesystem::temp_directory_path() / ("rz5_foreign_bench_large_" + std::to_string(getpid())))
-    {
-        std::error_code error;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
-        std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
-                                    "/data\" \"" + m_Folder.string() + "\" > /dev/null";
-        m_bReady = std::system(command.c_str()) == 0 && SetDataFolder(m_Folder.c_str());
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem) && CHeadlessGame::LoadMap(problem);
-    }
-    CForeignBenchLargeWorld(CForeignBenchLargeWorld const&) = delete;
-    CForeignBenchLargeWorld& operator=(CForeignBenchLargeWorld const&) = delete;
-    ~CForeignBenchLargeWorld()
-    {
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
-
-    bool IsReady() const { return m_bReady; }
-
-private:
-    std::filesystem::path m_Folder;
-    bool m_bReady = false;
-};
-
 // A new game with the opponents deciding; what the ministers post is refused, so every turn weighs the same world.
 void RunForeignTurns(benchmark::State& state)
 {
@@ -100,7 +61,7 @@ BENCHMARK(BM_ForeignMinisterTurns)->Unit(benchmark::kMicrosecond);
 
 void BM_ForeignMinisterTurnsLargeWorld(benchmark::State& state)
 {
-    CForeignBenchLargeWorld const world;
+    benchworld::CLargeWorld const world("foreign");
     if (!world.IsReady())
     {
         state.SkipWithError("the large world could not be written or read");

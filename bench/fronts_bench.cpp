@@ -25,6 +25,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "sampleworld.h"
 
 namespace
 {
@@ -37,20 +38,10 @@ class CFrontsLargeWorld
 {
 public:
     CFrontsLargeWorld()
-        : m_Folder(std::filesystem::temp_directory_path() / ("rz5_fronts_bench_large_" + std::to_string(getpid())))
+        : m_World("fronts")
         , m_bDecisionsBefore(CHeadlessGame::AreOpponentDecisionsOn())
     {
-        std::error_code error;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
-        std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
-                                    "/data\" \"" + m_Folder.string() + "\" > /dev/null";
-        m_bReady = std::system(command.c_str()) == 0 && SetDataFolder(m_Folder.c_str());
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem) && CHeadlessGame::LoadMap(problem);
-        if (!m_bReady)
+        if (!m_World.IsReady())
         {
             return;
         }
@@ -64,18 +55,12 @@ public:
     CFrontsLargeWorld& operator=(CFrontsLargeWorld const&) = delete;
     ~CFrontsLargeWorld()
     {
+        // The game goes before the world it was played on.
         m_pGame.reset();
         CHeadlessGame::SetOpponentDecisions(m_bDecisionsBefore);
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
     }
 
-    bool IsReady() const { return m_bReady; }
+    bool IsReady() const { return m_World.IsReady(); }
 
     // The king with the longest fronts.
     static CAIKing* BusiestKing()
@@ -163,8 +148,7 @@ private:
         }
     }
 
-    std::filesystem::path m_Folder;
-    bool m_bReady = false;
+    benchworld::CLargeWorld m_World;
     bool m_bDecisionsBefore = false;
     std::unique_ptr<CHeadlessGame> m_pGame;
 };

@@ -1,8 +1,14 @@
-// The sample world for benchmarks: its databases, its map and the program services a game needs, and a game played up to a day.
+// The worlds for benchmarks: the sample world (its databases, its map and the program services a game needs, and a
+// game played up to a day) and the map generator's large world.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/data/id.h"
 #include "engine/text/textdatabase.h"
@@ -51,5 +57,46 @@ public:
 private:
     bool m_bReady = false;
     std::unique_ptr<CHeadlessGame> m_pGame;
+};
+
+// The map generator's large world (two hundred countries on three thousand provinces), written into a scratch folder
+// named after the benchmark for the length of one benchmark, with its databases and map read as rz5-sim reads them.
+class CLargeWorld
+{
+public:
+    explicit CLargeWorld(char const* name)
+        : m_Folder(std::filesystem::temp_directory_path() /
+                   (std::string("rz5_") + name + "_bench_large_" + std::to_string(getpid())))
+    {
+        // The generator starts in a folder that exists, whatever the earlier benchmarks left as the working folder.
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
+        std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
+                                    "/data\" \"" + m_Folder.string() + "\" > /dev/null";
+        m_bReady = std::system(command.c_str()) == 0 && SetDataFolder(m_Folder.c_str());
+        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
+        CReferenceObject::TotalInit(0, 1);
+        InitOrders();
+        CString problem;
+        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem) && CHeadlessGame::LoadMap(problem);
+    }
+    CLargeWorld(CLargeWorld const&) = delete;
+    CLargeWorld& operator=(CLargeWorld const&) = delete;
+    ~CLargeWorld()
+    {
+        CCurrentGameState::UninitialiseInstance();
+        CHeadlessGame::UnloadWorldData();
+        DeInitOrders();
+        CReferenceObject::TotalCleanup();
+        CTextDatabase::SetInstance(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    bool IsReady() const { return m_bReady; }
+
+private:
+    std::filesystem::path m_Folder;
+    bool m_bReady = false;
 };
 } // namespace benchworld

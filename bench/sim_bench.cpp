@@ -38,50 +38,10 @@ void BM_SimulatorDays(benchmark::State& state)
 }
 BENCHMARK(BM_SimulatorDays);
 
-// The map generator's large world (two hundred countries on three thousand provinces), written into a scratch folder
-// for the length of one benchmark, with its databases and map read as rz5-sim reads them.
-class CLargeWorld
-{
-public:
-    CLargeWorld()
-        : m_Folder(std::filesystem::temp_directory_path() / ("rz5_sim_bench_large_" + std::to_string(getpid())))
-    {
-        // The generator starts in a folder that exists, whatever the earlier benchmarks left as the working folder.
-        std::error_code error;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
-        std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
-                                    "/data\" \"" + m_Folder.string() + "\" > /dev/null";
-        m_bReady = std::system(command.c_str()) == 0 && SetDataFolder(m_Folder.c_str());
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString problem;
-        m_bReady = m_bReady && CHeadlessGame::LoadWorldData(problem) && CHeadlessGame::LoadMap(problem);
-    }
-    CLargeWorld(CLargeWorld const&) = delete;
-    CLargeWorld& operator=(CLargeWorld const&) = delete;
-    ~CLargeWorld()
-    {
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
-
-    bool IsReady() const { return m_bReady; }
-
-private:
-    std::filesystem::path m_Folder;
-    bool m_bReady = false;
-};
-
 // The same loop on the large world; each iteration is one day, and enough of them run to take in monthly updates.
 void BM_SimulatorDaysLargeWorld(benchmark::State& state)
 {
-    CLargeWorld const world;
+    benchworld::CLargeWorld const world("sim");
     if (!world.IsReady())
     {
         state.SkipWithError("the large world could not be written or read");
