@@ -1,65 +1,27 @@
 // The king's ministers, its admiral and its fronts as far as the king and the agents around them call them: each is
 // started by the king and lives in its tree, takes no turn of its own, holds and accepts no unit and is never ready.
-// Their own work (recruitment, building, religion, espionage, diplomacy, finance, expansion, fleets, transports,
-// fronts) comes with each of them; the garrison minister has its own files.
+// Their own work (fleets, transports) comes with each of them; the garrison, foreign, recruit, financial, expansion,
+// builder, religion and spy ministers have their own files.
 #pragma once
 
 #include <cstdint>
 
 #include "game/ai/aiagent.h"
-#include "game/ai/aigarrison.h"
+#include "game/ai/aibuilder.h"
+#include "game/ai/aiexpansion.h"
+#include "game/ai/aifinancial.h"
+#include "game/ai/aiforeign.h"
 #include "game/ai/aifront.h"
+#include "game/ai/aigarrison.h"
 #include "game/ai/aiplan.h"
+#include "game/ai/airecruit.h"
+#include "game/ai/aireligion.h"
+#include "game/ai/aispy.h"
 
 class CArmy;
 class CFrontProvince;
 class CNavy;
 class COwnerArea;
-
-class CAIForeignMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-class CAIFinancialMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-class CAIExpansionMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-class CAISpyMinister : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-class CAIBuilder : public CAIMinister
-{
-public:
-    using CAIMinister::CAIMinister;
-};
-
-// Rated and holding resources like a plan.
-class CAIReligionMinister : public CAIPlan
-{
-public:
-    using CAIPlan::CAIPlan;
-    CAIPlanType GetPlanType() const override { return AI_PLAN_GENOCIDE; }
-};
-
-class CAIRecruitMinister : public CAIPlan
-{
-public:
-    using CAIPlan::CAIPlan;
-    CAIPlanType GetPlanType() const override { return AI_PLAN_BUILDARMY; }
-};
 
 // Carries armies over sea.
 class CAITransportMinister : public CAIPlan

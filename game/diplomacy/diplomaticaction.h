@@ -59,8 +59,12 @@ public:
     // The kind's keyword id.
     virtual int GetToken() const = 0;
     virtual std::unique_ptr<CDiplomaticAction> Clone() const = 0;
-    // The percentage with which a computer-run recipient accepts.
+    // The percentage with which a computer-run recipient accepts: what a window shows as the chance. It records
+    // nothing and draws nothing.
     virtual int32_t GetAIAcceptance() const = 0;
+    // What a computer-run recipient answers with, once, when it answers: the same unless the kind's answer draws
+    // from the opponents' generator or tells the recipient's opponent of the request.
+    virtual int32_t DecideAIAcceptance() const { return GetAIAcceptance(); }
     // Whether the recipient answers.
     virtual bool RequireAcceptance() const = 0;
     // The kind's text tag ("ALLIANCE", "CANCELALIANCE", ...).

@@ -71,7 +71,7 @@ void AnswerByComputer(CCountry& country, CSession* pSession, std::function<int32
             continue;
         }
         int32_t const nDraw = draw ? draw() : AcceptanceDraw(*pAction);
-        int32_t const nAcceptance = pAction->GetAIAcceptance();
+        int32_t const nAcceptance = pAction->DecideAIAcceptance();
         bool const bAccepts = AcceptsByScore(nAcceptance, nDraw);
         pAction->SetType(bAccepts ? CDiplomaticAction::ACCEPTED : CDiplomaticAction::DECLINED);
         Log(__FILE__, __LINE__, GameAI.GetKey())

@@ -1,6 +1,7 @@
 // CRequestPeaceAction: the rules of a peace request, the computer opponent's answer and what an accepted peace does.
 #include "game/diplomacy/requestpeaceaction.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -10,6 +11,9 @@
 #include "engine/session/commandmembers.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/ai/aiforeign.h"
+#include "game/ai/aiking.h"
+#include "game/ai/rz5ai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/monarch.h"
@@ -30,6 +34,10 @@ constexpr int32_t MOST_ACCEPTABLE_SCORE = 100;
 // A war score this close to 0 is no reason to make peace in a young war.
 constexpr int32_t UNDECIDED_SCORE = 9;
 constexpr int32_t YOUNG_WAR_MONTHS = 6;
+// The recipient's patience with such a war: 0 to 3 months more, drawn.
+constexpr int32_t PATIENCE_DRAWS = 4;
+// An answer that accepts whatever the draw.
+constexpr int32_t ALWAYS_ACCEPTED = 101;
 constexpr int32_t RELATION_AFTER_PEACE = 300;
 constexpr int32_t ANNEX_BADBOY = 5;
 constexpr int32_t ANNEX_CORE_BADBOY = 2;
@@ -166,6 +174,29 @@ bool CRequestPeaceAction::IsSelecable() const
 
 int32_t CRequestPeaceAction::GetAIAcceptance() const
 {
+    return ScoreForComputer(false);
+}
+
+int32_t CRequestPeaceAction::DecideAIAcceptance() const
+{
+    return ScoreForComputer(true);
+}
+
+CAIForeignMinister* CRequestPeaceAction::RecipientsForeignMinister() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountry const* const pRecipient = GetRecipientCountry();
+    if (pGame == nullptr || pRecipient == nullptr || !pGame->IsMasterMachine() ||
+        !pGame->IsControllerAI(GetRecipient()) || pRecipient->GetAI() == nullptr ||
+        pRecipient->GetAI()->GetKing() == nullptr)
+    {
+        return nullptr;
+    }
+    return pRecipient->GetAI()->GetKing()->GetForeignMinister();
+}
+
+int32_t CRequestPeaceAction::ScoreForComputer(bool answering) const
+{
     CCountry const* const pActor = GetActorCountry();
     CCountry const* const pRecipient = GetRecipientCountry();
     CWar const* const pWar = GetWar();
@@ -189,12 +220,26 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
     {
         return 0;
     }
+    // Of the recipient's PATIENCE_DRAWS equally likely degrees of patience with an undecided young war, how many
+    // let the terms through. The answer draws one; a preview weighs them all and draws nothing.
+    int32_t patient = PATIENCE_DRAWS;
     if (warScore >= -UNDECIDED_SCORE && warScore <= UNDECIDED_SCORE)
     {
-        int32_t const patience = DrawComputerChoice(4);
-        if (sinceStart < patience + YOUNG_WAR_MONTHS)
+        if (answering)
         {
-            return 0;
+            int32_t const patience = DrawComputerChoice(PATIENCE_DRAWS);
+            if (sinceStart < patience + YOUNG_WAR_MONTHS)
+            {
+                return 0;
+            }
+        }
+        else
+        {
+            patient = std::clamp(sinceStart - YOUNG_WAR_MONTHS + 1, 0, PATIENCE_DRAWS);
+            if (patient == 0)
+            {
+                return 0;
+            }
         }
     }
     CFixedPoint acceptance;
@@ -240,7 +285,26 @@ int32_t CRequestPeaceAction::GetAIAcceptance() const
         acceptance += CFixedPoint(difference);
         acceptance += CFixedPoint(100 - capacity) * RequestPeaceThousandths(500);
     }
-    return acceptance.GetTruncated();
+    int32_t result = acceptance.GetTruncated();
+    // The recipient's foreign minister hears of the offer and holds it against the terms it asked for itself.
+    if (CAIForeignMinister* const pMinister = RecipientsForeignMinister())
+    {
+        if (answering)
+        {
+            pMinister->SetLastPeaceOffer(GetActor(), peaceScore);
+        }
+        int32_t const desired = pMinister->GetDesiredPeaceLevel(GetActor());
+        if ((peaceScore != 0 || terms.IsAnnex()) && desired != 0 &&
+            (terms.IsDemanding() ? peaceScore < desired : peaceScore > desired))
+        {
+            result = ALWAYS_ACCEPTED;
+        }
+    }
+    if (patient < PATIENCE_DRAWS)
+    {
+        result = std::clamp(result, 0, MOST_ACCEPTABLE_SCORE) * patient / PATIENCE_DRAWS;
+    }
+    return result;
 }
 
 CString CRequestPeaceAction::GetDescription() const

@@ -7,6 +7,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/war/peaceoffer.h"
 
+class CAIForeignMinister;
 class CReader;
 class CWar;
 class CWriter;
@@ -41,8 +42,12 @@ public:
     bool IsSelecable() const override;
     int GetToken() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
-    // Draws from the C library generator (the session master's computer opponents only).
+    // The chance a computer-run recipient accepts, weighed over every degree of its patience with a young war
+    // that nothing decides; it draws nothing and tells the recipient's opponent nothing.
     int32_t GetAIAcceptance() const override;
+    // The recipient's answer: the patience is drawn from the opponents' generator and, on the session master, the
+    // recipient's foreign minister records the offer. Terms it asked for itself are always accepted.
+    int32_t DecideAIAcceptance() const override;
     bool RequireAcceptance() const override { return IsRequest(); }
     CString GetTag() const override { return CString("PEACE"); }
 
@@ -55,6 +60,9 @@ public:
     void ReadMember(CReader& Reader, int nKey) override;
 
 private:
+    int32_t ScoreForComputer(bool answering) const;
+    // The foreign minister of the recipient's computer opponent on the session master; null elsewhere.
+    CAIForeignMinister* RecipientsForeignMinister() const;
     // The war the actor's status towards the recipient points to, or null.
     CWar* GetWar() const;
     // The rules of the war: sides, a leader among the two, no vassal leaving its overlord's war.

@@ -366,16 +366,24 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
         _bHistoryMoved = true;
     }
     pGameState->PrepareNewGame();
+    // The opponents start once the set-up's commands have run, alone as on a host, whose opponents wait for its
+    // machines: both then begin from the same world.
+    bool const alone = network.m_eRole == SHeadlessNetwork::ROLE_ALONE;
+    m_bOpponentsWaitForMachines = m_bOpponentsWaitForMachines || alone;
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();
     m_bOpponentsOweFirstMonth = m_bOpponentsWaitForMachines;
     // A host asks for the speed once its machines are in, so that they execute the request too.
-    if (network.m_eRole == SHeadlessNetwork::ROLE_ALONE)
+    if (alone)
     {
         PostFastestSpeed();
     }
     m_pSession->Update();
+    if (alone)
+    {
+        StartWaitingOpponents();
+    }
 }
 
 std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CString& problem)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/ai/aiking.h"
+#include "game/ai/aiministers.h"
 #include "game/ai/aiplan.h"
 #include "game/ai/rz5ai.h"
 #include "game/commands/countrycommands.h"
@@ -104,6 +105,34 @@ protected:
     CAIKing& King(char const* tag) const { return *Country(tag)->GetAI()->GetKing(); }
     CProvince& Province(int32_t id) const { return *m_pGame->GetProvince(id); }
 
+    // The recruit, financial and expansion ministers ask the king for money and end plans of their own every few
+    // days: a test of the king's own bookkeeping dismisses them (the king's next turn deletes them). The callers
+    // include the ministers' headers.
+    template<class TKing>
+    static void DismissWorkingMinisters(TKing& king)
+    {
+        CAIAgent* const working[] = { king.GetRecruitMinister(), king.GetFinancialMinister(),
+                                      king.GetExpansionMinister() };
+        for (CAIAgent* pMinister : working)
+        {
+            if (pMinister != nullptr && pMinister->IsStarted())
+            {
+                pMinister->Cancel();
+            }
+        }
+        // Their withdrawn requests leave the queues.
+        for (int32_t resource = 0; resource < NO_OF_AI_RESOURCES; ++resource)
+        {
+            king.HandleRequest(resource);
+        }
+    }
+    // A day with the king's turn: the agents killed before it are deleted at its end.
+    static void KingsDay(CAIKing& king)
+    {
+        king.Tick(1);
+        king.Update();
+    }
+
     // A started plan of the king, a child of the parent (the king when none).
     CHoldingPlan& StartedPlan(CAIKing& king, int32_t type = AI_PLAN_CONQUER, CAIAgent* pParent = nullptr,
                               bool* pDeleted = nullptr)
@@ -149,6 +178,28 @@ protected:
     CNavy* Fleet(char const* tag, int32_t province, int32_t ships = 1)
     {
         return Raise<CNavy>(tag, province, ships, SUBUNIT_BIG_SHIP);
+    }
+
+    // The ministers with work of their own that asks the king for money (builder, religion, spy) are stopped and
+    // their money requests withdrawn, so that a test of the king's own bookkeeping sees only its own plans. The
+    // builder's running plan is cancelled: it waits among the agents to delete until the king's next turn.
+    static void StopMinistersWithOwnWork(CAIKing& king)
+    {
+        CAIAgent* const ministers[] = {king.GetBuilder(), king.GetReligionMinister(), king.GetSpyMinister()};
+        for (CAIAgent* pMinister : ministers)
+        {
+            if (pMinister == nullptr)
+            {
+                continue;
+            }
+            if (CAIPlan* const pPlan = pMinister->GetPlan())
+            {
+                pPlan->GiveMoney(king, pPlan->GetMoney());
+                king.CancelMyRequests(*pPlan);
+            }
+            pMinister->Cleanup();
+        }
+        king.HandleRequest(AI_RESOURCE_MONEY);
     }
 
     // The caught commands of a class.

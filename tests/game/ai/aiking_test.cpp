@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agentworld.h"
+#include "game/ai/aiministers.h"
 #include "game/ai/airouter.h"
 #include "engine/session/session.h"
 #include "game/commands/constructioncommands.h"
@@ -95,6 +96,9 @@ protected:
 TEST_F(king_world, TheKingsMoneyFollowsTheTreasuryBeyondACent)
 {
     CAIKing& king = King("SRN");
+    StopMinistersWithOwnWork(king);
+    // The king's money alone.
+    DismissWorkingMinisters(king);
     SetTreasury("SRN", CFixedPoint(500));
     EXPECT_NEAR(500.0f, king.GetMoney(), 0.001f) << "every change of the treasury reaches the pool";
     struct SCase

@@ -44,30 +44,40 @@ struct SMinisterRow
     bool m_bMilitary;
     bool m_bGarrison;
     bool m_bTransport;
+    bool m_bOwnWork; // takes turns of its own (its own tests)
 };
+
+// Ministers with turns of their own (their own tests): the garrison, the foreign, the recruit, financial, expansion, builder,
+// religion and spy ministers.
+bool TakesOwnTurns(SMinisterRow const& row)
+{
+    std::string const name = row.m_Name;
+    return row.m_bOwnWork || row.m_bGarrison || name == "foreign" || name == "recruit" || name == "financial" ||
+           name == "expansion";
+}
 
 // In the order the king appoints them.
 std::vector<SMinisterRow> const MINISTER_ROWS = {
     { "transport", [](CAIKing& k) -> CAIAgent* { return k.GetTransportMinister(); }, &typeid(CAITransportMinister),
-      AI_PLAN_TRANSPORT, true, false, true },
+      AI_PLAN_TRANSPORT, true, false, true, false },
     { "admiral", [](CAIKing& k) -> CAIAgent* { return k.GetAdmiral(); }, &typeid(CAIAdmiral), -1, false, false,
-      false },
+      false, false },
     { "foreign", [](CAIKing& k) -> CAIAgent* { return k.GetForeignMinister(); }, &typeid(CAIForeignMinister), -1,
-      false, false, false },
+      false, false, false, false },
     { "financial", [](CAIKing& k) -> CAIAgent* { return k.GetFinancialMinister(); }, &typeid(CAIFinancialMinister), -1,
-      false, false, false },
+      false, false, false, false },
     { "expansion", [](CAIKing& k) -> CAIAgent* { return k.GetExpansionMinister(); }, &typeid(CAIExpansionMinister), -1,
-      false, false, false },
+      false, false, false, false },
     { "spy", [](CAIKing& k) -> CAIAgent* { return k.GetSpyMinister(); }, &typeid(CAISpyMinister), -1, false, false,
-      false },
+      false, true },
     { "religion", [](CAIKing& k) -> CAIAgent* { return k.GetReligionMinister(); }, &typeid(CAIReligionMinister),
-      AI_PLAN_GENOCIDE, false, false, false },
+      AI_PLAN_GENOCIDE, false, false, false, true },
     { "recruit", [](CAIKing& k) -> CAIAgent* { return k.GetRecruitMinister(); }, &typeid(CAIRecruitMinister),
-      AI_PLAN_BUILDARMY, false, false, false },
+      AI_PLAN_BUILDARMY, false, false, false, false },
     { "builder", [](CAIKing& k) -> CAIAgent* { return k.GetBuilder(); }, &typeid(CAIBuilder), -1, false, false,
-      false },
+      false, true },
     { "garrison", [](CAIKing& k) -> CAIAgent* { return k.GetGarrisonMinister(); }, &typeid(CAIGarrisonMinister),
-      AI_PLAN_DEFEND, true, true, false },
+      AI_PLAN_DEFEND, true, true, false, true },
 };
 } // namespace
 
@@ -116,10 +126,10 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
     CArmy* const pArmy = Army("SRN", SERRANCE);
     CNavy* const pFleet = Fleet("SRN", SERRANCE);
     king.AcceptUnit(*pArmy);
-    // The garrison minister has its own work (its own tests).
+    // The garrison minister, the foreign minister, the builder, the religion and the spy minister have their own work (their own tests).
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        if (row.m_bGarrison)
+        if (row.m_bOwnWork || *row.m_pType == typeid(CAIForeignMinister))
         {
             continue;
         }
@@ -130,8 +140,10 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
         EXPECT_EQ(&king, pArmy->GetAgent());
         EXPECT_EQ(nullptr, pFleet->GetAgent());
         // No turn was asked for: days pass without one.
-        int32_t const countdown = pMinister->GetCountdown();
-        EXPECT_LE(countdown, 0);
+        if (!TakesOwnTurns(row))
+        {
+            EXPECT_LE(pMinister->GetCountdown(), 0);
+        }
     }
     for (int day = 0; day < 3; ++day)
     {
@@ -140,7 +152,7 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
     }
     for (SMinisterRow const& row : MINISTER_ROWS)
     {
-        if (!row.m_bGarrison)
+        if (!TakesOwnTurns(row))
         {
             EXPECT_LT(row.m_Get(king)->GetCountdown(), 0) << row.m_Name << ": never ticks";
         }
@@ -192,6 +204,11 @@ TEST_F(king_start, StartHandsOutTheUnitsAndTakesTheProvincesAndTheTreasury)
 TEST_F(king_start, AStoppedTransportMinisterIsReplacedAtTheNextTurn)
 {
     CAIKing& king = King("SRN");
+    StopMinistersWithOwnWork(king);
+    // No other agent ends on these days.
+    DismissWorkingMinisters(king);
+    KingsDay(king);
+    ASSERT_TRUE(king.GetAgentsToDelete().IsEmpty());
     CAITransportMinister* const pOld = king.GetTransportMinister();
     pOld->Cancel();
     EXPECT_TRUE(pOld->IsCanceled());
@@ -241,13 +258,19 @@ TEST_F(king_start, CleanupEndsTheMinistersLetsGoOfUnitsAndEmptiesThePool)
 TEST_F(king_start, AKilledAgentGoesAtTheEndOfTheKingsNextTurnNotBefore)
 {
     CAIKing& king = King("SRN");
+    StopMinistersWithOwnWork(king);
+    // No other agent ends on these days.
+    DismissWorkingMinisters(king);
+    KingsDay(king);
+    ASSERT_TRUE(king.GetAgentsToDelete().IsEmpty());
     bool deleted = false;
     CHoldingPlan& plan = StartedPlan(king, AI_PLAN_CONQUER, nullptr, &deleted);
     king.Tick(2);
+    int32_t const waiting = king.GetAgentsToDelete().GetCount();
     king.DestroySubAgent(plan);
     king.Update();
     EXPECT_FALSE(deleted) << "a day without the king's turn";
-    EXPECT_EQ(1, king.GetAgentsToDelete().GetCount());
+    EXPECT_EQ(waiting + 1, king.GetAgentsToDelete().GetCount());
     king.Update();
     EXPECT_TRUE(deleted) << "the turn's end";
     EXPECT_TRUE(king.GetAgentsToDelete().IsEmpty());
@@ -256,7 +279,10 @@ TEST_F(king_start, AKilledAgentGoesAtTheEndOfTheKingsNextTurnNotBefore)
 TEST_F(king_start, TheMoneyOfKingAndPlansFollowsEveryTreasuryChangeToACent)
 {
     CAIKing& king = King("SRN");
+    StopMinistersWithOwnWork(king);
     CCountry* const pCountry = Country("SRN");
+    // The king's and the test plan's money alone.
+    DismissWorkingMinisters(king);
     CHoldingPlan& plan = StartedPlan(king);
     king.GiveMoney(plan, 40.0f);
     auto const agentsMoney = [&]() { return king.GetMoney() + plan.GetMoney(); };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/ai/aiministers.h"
+#include "game/commands/constructioncommands.h"
 #include "game/map/map.h"
 #include "game/province/ownerarea.h"
 #include "tests/game/ai/agentworld.h"
@@ -118,6 +120,9 @@ protected:
     {
         m_pTag = tag;
         m_pKing = &King(tag);
+        StopMinistersWithOwnWork(*m_pKing);
+        // Only the test's plans ask.
+        DismissWorkingMinisters(*m_pKing);
         return *m_pKing;
     }
     // A started plan of the king with the priority.
