@@ -522,6 +522,9 @@ void CMultiSpriteButton::SetSprites(CString const& Names)
     }
     CArray<CString> const List = Names.Split(';');
     auto const nCount = static_cast<int32_t>(List.size());
+    // A picture's size is known once its texture is loaded, which activation does.
+    bool const bMainActive = m_pSprite->IsActive();
+    m_pSprite->Activate();
     CVector2<short> const MainSize = m_pSprite->GetSize();
     auto* const pMain = dynamic_cast<C2dObject*>(m_pSprite);
     for (int32_t i = 0; i < nCount; ++i)
@@ -534,18 +537,49 @@ void CMultiSpriteButton::SetSprites(CString const& Names)
         }
         pExtra->Detach();
         pExtra->AttachTo(pMain);
+        pExtra->Activate();
         CVector2<short> const Size = pExtra->GetSize();
         if (Size.x <= 0 || Size.y <= 0)
         {
+            pExtra->Deactivate();
             m_OtherSprites.push_back(pExtra);
             continue;
         }
         CVector2<int> const Offset =
             ExtraOffset(i, nCount, CVector2<int>(MainSize.x, MainSize.y), CVector2<int>(Size.x, Size.y));
-        pExtra->MoveRelative(CPoint<int>(Offset.x, Offset.y));
-        pExtra->Activate();
+        // A child's place adds to its parent's, both measured from the screen's
+        // centre: half the screen puts the extra at the picture's corner.
+        CPoint<int> const Resolution = m_pGraphics->GetResolution();
+        pExtra->MoveTo(CPoint<int>(Offset.x + Resolution.x / 2, Offset.y + Resolution.y / 2 - MainSize.y));
         pExtra->SetState(1);
+        if (!m_bShown)
+        {
+            // Active children of a hidden picture would still be drawn.
+            pExtra->Deactivate();
+        }
         m_ExtraSprites.push_back(pExtra);
+    }
+    if (!bMainActive)
+    {
+        m_pSprite->Deactivate();
+    }
+}
+
+void CMultiSpriteButton::Show()
+{
+    CButtonStandard::Show();
+    for (CGraphicalObject* pSprite : m_ExtraSprites)
+    {
+        pSprite->Activate();
+    }
+}
+
+void CMultiSpriteButton::Hide()
+{
+    CButtonStandard::Hide();
+    for (CGraphicalObject* pSprite : m_ExtraSprites)
+    {
+        pSprite->Deactivate();
     }
 }
 

@@ -113,6 +113,9 @@ public:
     void SetProperties(CValueAssociativeArray<CString, CProperty> const& Properties) override;
     // The same layout from the names directly.
     void SetSprites(CString const& Names);
+    // The extras show and hide with the button.
+    void Show() override;
+    void Hide() override;
     void OnUp() override;
     void OnDown() override;
     void OnOver() override;
