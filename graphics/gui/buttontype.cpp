@@ -23,6 +23,11 @@ void CButtonType::ReadMember(CReader& Reader, int nKey)
     if (CString* const pField = StringField(nKey))
     {
         *pField = guitype::ReadString(Reader);
+        if (nKey == KEYWORD_BUTTON_TEXT)
+        {
+            // Fixed at load time in the language of the settings.
+            m_Text = guitype::LocaliseKey(m_Text, m_pGui, "buttontype", __LINE__);
+        }
         return;
     }
     switch (nKey)
@@ -63,10 +68,6 @@ void CButtonType::ReadMember(CReader& Reader, int nKey)
     default:
         CGuiType::ReadMember(Reader, nKey);
         break;
-    }
-    if (nKey == KEYWORD_BUTTON_TEXT)
-    {
-        m_Text = guitype::LocaliseKey(m_Text, m_pGui, "buttontype", __LINE__);
     }
 }
 
