@@ -176,10 +176,9 @@ void CButtonStandard::Show()
     {
         m_pSprite->Activate();
     }
-    if (m_pTooltipBox != nullptr)
-    {
-        m_pTooltipBox->Activate();
-    }
+    // The tooltip box waits for the pointer to rest on the button: shown
+    // here, it would stand at the type's place until the next update, and
+    // for good over a button held in its over state.
 }
 
 void CButtonStandard::Hide()
