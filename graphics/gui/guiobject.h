@@ -73,6 +73,7 @@ public:
     void GuiUpdate(CMouse* pMouse);
     // True from the pick until the object's update in the same pass.
     bool IsMouseOver() const { return m_bMouseOver; }
+    using TCollisionObserver::IsMouseOver;
     bool WasMouseOver() const { return m_bMouseOverBefore; }
     CString const& GetScope() const { return m_Scope; }
     // A focus request, answered by the root at the end of the pass.
