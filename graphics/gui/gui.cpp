@@ -258,7 +258,7 @@ void CGui::GrantFocusRequests()
     {
         return;
     }
-    if (m_pFocused != nullptr && m_pFocused->HasLock() && m_pFocused != pCandidate)
+    if (m_pFocused != nullptr && m_pFocused->HasLock())
     {
         return;
     }

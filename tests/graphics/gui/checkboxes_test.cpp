@@ -77,6 +77,19 @@ TEST_F(CheckBoxes, ABoxTogglesOnThePressNotTheRelease)
     EXPECT_EQ(pBox->GetState(), CHECKBOX_DISABLED);
 }
 
+TEST_F(CheckBoxes, AGlueWithOnlyOnClickHearsNothingOfABox)
+{
+    CCheckBox* const pBox = m_pGui->CreateCheckBox(CString("single"));
+    ASSERT_NE(pBox, nullptr);
+    pBox->Show();
+    CCheckBoxObserverGlue<guitest::CHeard> ClickOnly(m_BoxRecorder, &guitest::CHeard::Click, nullptr, nullptr, nullptr);
+    pBox->CCheckBoxObservable::Attach(&ClickOnly);
+    PressAt(110, 105);
+    PressAt(110, 105);
+    pBox->SetDown();
+    EXPECT_TRUE(m_Heard.empty()) << "no check box ever tells OnClick";
+}
+
 TEST_F(CheckBoxes, TheTooltipShowsOnlyOverAnUpBox)
 {
     CCheckBox* const pBox = m_pGui->CreateCheckBox(CString("single"));

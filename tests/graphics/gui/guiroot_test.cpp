@@ -41,6 +41,7 @@ public:
     }
     bool ProcessInput(CInputEvent& Event, CMouse*) override
     {
+        m_bOverInInput = IsMouseOver();
         m_pLog->push_back(m_Name + (Event.GetType() == CInputEvent::KEY_EVENT ? " key" : " mouse"));
         if (m_bTakes)
         {
@@ -52,7 +53,11 @@ public:
         }
         return Event.IsTaken();
     }
-    void Update(CMouse*) override { m_pLog->push_back(m_Name + " update"); }
+    void Update(CMouse*) override
+    {
+        m_bOverInUpdate = IsMouseOver();
+        m_pLog->push_back(m_Name + " update");
+    }
     void Show() override { m_bShown = true; }
     void Hide() override { m_bShown = false; }
     bool CanTakeFocus() override { return m_bFocusable; }
@@ -68,6 +73,8 @@ public:
     std::function<void()> m_OnEvent;
     CGraphicsObject* m_pGraphics = nullptr;
     C2dObject* m_pPicture = nullptr;
+    bool m_bOverInInput = false;
+    bool m_bOverInUpdate = false;
 };
 
 class GuiRouting : public guitest::CGuiWorld
@@ -202,6 +209,40 @@ TEST_F(GuiRouting, OfTwoFocusRequestsTheLaterInTheListWins)
     EXPECT_EQ(m_pGui->GetFocused(), pLater);
     EXPECT_FALSE(pEarlier->CheckWantFocus()) << "both requests are answered";
     EXPECT_FALSE(pLater->CheckWantFocus());
+}
+
+TEST_F(GuiRouting, TheMouseOverFlagLastsFromThePickToTheUpdate)
+{
+    CProbe* const pProbe = Probe("picked");
+    pProbe->GivePicture(*m_pGraphics, 100, 100);
+    Frame(120, 120, {MouseEvent(CInputEvent::MOUSE_BUTTON_PRESSED)});
+    EXPECT_TRUE(pProbe->m_bOverInInput);
+    EXPECT_TRUE(pProbe->m_bOverInUpdate);
+    EXPECT_FALSE(pProbe->IsMouseOver()) << "cleared by the update";
+    EXPECT_TRUE(pProbe->WasMouseOver());
+    Frame(600, 600, {KeyEvent(65)});
+    EXPECT_FALSE(pProbe->m_bOverInInput);
+    EXPECT_FALSE(pProbe->m_bOverInUpdate);
+}
+
+TEST_F(GuiRouting, ALockedFocusHoldsAgainstLaterRequestsUntilUnlocked)
+{
+    CProbe* const pChat = Probe("chat");
+    CProbe* const pOther = Probe("other");
+    pChat->TakeFocus();
+    pChat->LockFocus();
+    Frame(600, 600);
+    ASSERT_EQ(m_pGui->GetFocused(), pChat);
+    pOther->TakeFocus();
+    pChat->LockFocus();
+    m_Heard.clear();
+    Frame(600, 600);
+    EXPECT_EQ(m_pGui->GetFocused(), pChat);
+    EXPECT_EQ(Offers(), std::vector<std::string>{}) << "nothing changes while the lock holds, not even for the holder";
+    pChat->UnLockFocus();
+    pOther->TakeFocus();
+    Frame(600, 600);
+    EXPECT_EQ(m_pGui->GetFocused(), pOther);
 }
 
 TEST_F(GuiRouting, AKilledObjectLivesUntilTheNextPass)
