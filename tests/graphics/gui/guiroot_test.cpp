@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "graphics/gui/buttonstandard.h"
+#include "engine/text/textbuffer.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/render/graphicalobject.h"
 #include "guisupport.h"
@@ -312,6 +313,20 @@ TEST_F(GuiRouting, PriorityAndOrderOperations)
     m_pGui->MoveToFront(&Stranger);
     EXPECT_EQ(m_pGui->GetObjects().size(), 2u);
     EXPECT_FALSE(m_pGui->IsValid(&Stranger));
+}
+
+TEST_F(GuiRouting, TheSingleKeyPassAndTheSharedClipboard)
+{
+    CProbe* const pProbe = Probe("keys");
+    pProbe->m_bTakes = true;
+    m_pGui->HandelInput(&m_Mouse, &m_KeyBoard, CKeyEvent(65, CKeyEvent::CHARACTER_MESSAGE));
+    EXPECT_EQ(Offers(), (std::vector<std::string>{"keys key"}));
+    m_pGui->ReturnClipboard().SetText(CString("copied"));
+    EXPECT_EQ(support::TextOf(m_pGui->GetClipboard()), "copied");
+    std::unique_ptr<CTextBuffer> const pBuffer(m_pGui->CreateTextBuffer(CString("unused")));
+    EXPECT_NE(pBuffer, nullptr);
+    EXPECT_EQ(m_pGui->GetObjects().size(), 1u) << "a text buffer is no GUI object";
+    EXPECT_EQ(m_pGui->GetCustomValue(), -1);
 }
 
 TEST_F(GuiRouting, AnUnknownTextBoxIsTheDefaultWithAnErrorText)

@@ -252,3 +252,49 @@ TEST_F(StandardButtons, ATrackShowsItsStatesAndItsTooltip)
     EXPECT_EQ(pTrack->GetPosition().x, 100);
 }
 } // namespace
+
+namespace
+{
+TEST_F(StandardButtons, AResizeableFramePieceReportsDragsWhenPolled)
+{
+    auto* const pType = Type("track");
+    ASSERT_NE(pType, nullptr);
+    CButtonDragResizeable* const pPiece =
+        pType->InstantiateButtonDragResizeable(*m_pGraphics, *m_pGui, nullptr, CVector2<int>(0, 0));
+    m_pGui->AppendGuiObject(pPiece);
+    pPiece->SetSize(80, 30);
+    EXPECT_EQ(pPiece->GetSize().x, 80);
+    pPiece->MoveTo(CVector2<short>(200, 500));
+    pPiece->Show();
+    pPiece->Attach(&m_Glue);
+    Frame(210, 505);
+    m_Heard.clear();
+    // The root's pass never polls; the owning window does, after the pick.
+    m_Mouse.m_bLeft = true;
+    pPiece->OnCollideWithMouseLine();
+    pPiece->UpdateInner(&m_Mouse);
+    EXPECT_EQ(pPiece->GetState(), BUTTON_DRAGGED);
+    pPiece->UpdateInner(&m_Mouse);
+    m_Mouse.m_bLeft = false;
+    pPiece->UpdateInner(&m_Mouse);
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"drag", "drag", "drag", "up"}));
+    EXPECT_EQ(pPiece->GetState(), BUTTON_UP);
+}
+
+TEST_F(StandardButtons, ThePolledUpdateClicksOnTheReleaseOverTheButton)
+{
+    CButtonStandard* const pButton = m_pGui->CreateButtonStandard(CString("noisy"));
+    ASSERT_NE(pButton, nullptr);
+    pButton->Show();
+    pButton->Attach(&m_Glue);
+    m_Mouse.m_bLeft = true;
+    pButton->OnCollideWithMouseLine();
+    pButton->UpdateInner(&m_Mouse);
+    m_Mouse.m_bLeft = false;
+    pButton->UpdateInner(&m_Mouse);
+    pButton->ClearMouseOver();
+    pButton->UpdateInner(&m_Mouse);
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"down", "click", "over", "up"}));
+    EXPECT_EQ(pButton->GetState(), BUTTON_UP);
+}
+} // namespace
