@@ -1,10 +1,14 @@
 // The widgets' observer interfaces, their observables, and the glue templates through which owners bind widget events to their member functions.
 #pragma once
 
+#include "engine/core/fixedpoint.h"
 #include "engine/core/notificationinterface.h"
 
 class CGuiObject;
+class CInputEvent;
+class CMouse;
 class TCheckBox;
+class TScrollbar;
 
 // What a button tells: the first five are every observer's to answer.
 class CButtonObserver
@@ -81,6 +85,73 @@ public:
     CRadioButtonGroupObservable() : CObservable(false) {}
 
     void NotifyChanged() { Notify(&CRadioButtonGroupObserver::OnChanged); }
+};
+
+// What a scrollbar tells: every value it applies, first OnValueSet to all
+// observers, then OnValueChange to all. No scrollbar raises the increase
+// and decrease notices.
+class CScrollbarObserver
+{
+public:
+    virtual ~CScrollbarObserver() = default;
+    virtual void OnValueChange() = 0;
+    virtual void OnValueSet(TScrollbar* /*pScrollbar*/, CFixedPoint /*Value*/) {}
+    virtual void OnValueIncrease(TScrollbar* /*pScrollbar*/, CFixedPoint /*Value*/) {}
+    virtual void OnValueDecrease(TScrollbar* /*pScrollbar*/, CFixedPoint /*Value*/) {}
+};
+
+class CScrollbarClassObservable;
+
+class CScrollbarObservable : public CObservable<CScrollbarObserver, CScrollbarClassObservable>
+{
+public:
+    CScrollbarObservable() : CObservable(true) {}
+
+    void NotifyValueChange() { Notify(&CScrollbarObserver::OnValueChange); }
+    // Each observer gets its own copy of the value.
+    void NotifyValueSet(TScrollbar* pScrollbar, CFixedPoint Value)
+    {
+        NotifyAll([pScrollbar, Value](CScrollbarObserver* pObserver) { pObserver->OnValueSet(pScrollbar, Value); });
+    }
+};
+
+// What a 3D GUI object passes on: every input event offered to it while the mouse is over it.
+class C3dObjectObserver
+{
+public:
+    virtual ~C3dObjectObserver() = default;
+    virtual void OnProcessInput(CInputEvent& Event, CMouse* pMouse) = 0;
+};
+
+class C3dObjectClassObservable;
+
+class C3dObjectObservable : public CObservable<C3dObjectObserver, C3dObjectClassObservable>
+{
+public:
+    C3dObjectObservable() : CObservable(true) {}
+
+    void NotifyProcessInput(CInputEvent& Event, CMouse* pMouse)
+    {
+        NotifyAll([&Event, pMouse](C3dObjectObserver* pObserver) { pObserver->OnProcessInput(Event, pMouse); });
+    }
+};
+
+// Told when a window is hidden.
+class CWindowObserver
+{
+public:
+    virtual ~CWindowObserver() = default;
+    virtual void OnValueChange() = 0;
+};
+
+class CWindowClassObservable;
+
+class CWindowObservable : public CObservable<CWindowObserver, CWindowClassObservable>
+{
+public:
+    CWindowObservable() : CObservable(true) {}
+
+    void NotifyValueChange() { Notify(&CWindowObserver::OnValueChange); }
 };
 
 // Forwards each button event to a member function of the owner; a null
@@ -195,4 +266,78 @@ public:
 private:
     T* m_pOwner;
     Handler m_pOnChanged;
+};
+
+template<class T>
+class CScrollbarObserverGlue : public CScrollbarObserver
+{
+public:
+    using Handler = void (T::*)();
+    using ValueHandler = void (T::*)(TScrollbar*, CFixedPoint);
+
+    // The set handler comes last here, while OnValueSet is the interface's second operation.
+    CScrollbarObserverGlue(T& Owner, Handler pOnValueChange, ValueHandler pOnValueIncrease,
+                           ValueHandler pOnValueDecrease, ValueHandler pOnValueSet)
+        : m_pOwner(&Owner),
+          m_pOnValueChange(pOnValueChange),
+          m_pOnValueIncrease(pOnValueIncrease),
+          m_pOnValueDecrease(pOnValueDecrease),
+          m_pOnValueSet(pOnValueSet)
+    {
+    }
+
+    // Every owner gives a change handler; a null one is passed over all the same.
+    void OnValueChange() override
+    {
+        if (m_pOnValueChange != nullptr)
+        {
+            (m_pOwner->*m_pOnValueChange)();
+        }
+    }
+    void OnValueSet(TScrollbar* pScrollbar, CFixedPoint Value) override { Forward(m_pOnValueSet, pScrollbar, Value); }
+    void OnValueIncrease(TScrollbar* pScrollbar, CFixedPoint Value) override
+    {
+        Forward(m_pOnValueIncrease, pScrollbar, Value);
+    }
+    void OnValueDecrease(TScrollbar* pScrollbar, CFixedPoint Value) override
+    {
+        Forward(m_pOnValueDecrease, pScrollbar, Value);
+    }
+
+private:
+    void Forward(ValueHandler pMember, TScrollbar* pScrollbar, CFixedPoint Value)
+    {
+        if (pMember != nullptr)
+        {
+            (m_pOwner->*pMember)(pScrollbar, Value);
+        }
+    }
+
+    T* m_pOwner;
+    Handler m_pOnValueChange;
+    ValueHandler m_pOnValueIncrease;
+    ValueHandler m_pOnValueDecrease;
+    ValueHandler m_pOnValueSet;
+};
+
+template<class T>
+class C3dObjectObserverGlue : public C3dObjectObserver
+{
+public:
+    using Handler = void (T::*)(CInputEvent&, CMouse*);
+
+    C3dObjectObserverGlue(T& Owner, Handler pOnProcessInput) : m_pOnProcessInput(pOnProcessInput), m_pOwner(&Owner) {}
+
+    void OnProcessInput(CInputEvent& Event, CMouse* pMouse) override
+    {
+        if (m_pOnProcessInput != nullptr)
+        {
+            (m_pOwner->*m_pOnProcessInput)(Event, pMouse);
+        }
+    }
+
+private:
+    // The member function comes first in this glue.
+    Handler m_pOnProcessInput;
+    T* m_pOwner;
 };

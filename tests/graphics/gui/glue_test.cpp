@@ -179,3 +179,78 @@ TEST_F(WidgetGlue, AVirtualHandlerCallsTheOwnersOverride)
     EXPECT_EQ(View.m_Said, "derived");
 }
 } // namespace
+
+namespace
+{
+// Stands in for a scrollbar: applying a value tells the set to all, then the change to all.
+class CValueSource : public CScrollbarObservable
+{
+public:
+    void Apply(CFixedPoint Value)
+    {
+        NotifyValueSet(nullptr, Value);
+        NotifyValueChange();
+    }
+};
+
+class CValueView
+{
+public:
+    explicit CValueView(std::vector<std::string>* pLog, std::string Name) : m_pLog(pLog), m_Name(std::move(Name)) {}
+    void Changed() { m_pLog->push_back(m_Name + " change"); }
+    void Set(TScrollbar*, CFixedPoint Value)
+    {
+        m_pLog->push_back(m_Name + " set " + std::to_string(Value.GetTruncated()));
+        Value = CFixedPoint(99);
+    }
+    void Stepped(TScrollbar*, CFixedPoint) { m_pLog->push_back(m_Name + " step"); }
+    void Input(CInputEvent& Event, CMouse*) { m_pLog->push_back(m_Name + (Event.IsTaken() ? " taken" : " input")); }
+    void Hidden() { m_pLog->push_back(m_Name + " hidden"); }
+
+    std::vector<std::string>* m_pLog;
+    std::string m_Name;
+};
+
+TEST(OtherGlue, AValueIsSetOnEveryObserverBeforeAnyHearsTheChange)
+{
+    std::vector<std::string> Log;
+    CValueView First(&Log, "first");
+    CValueView Second(&Log, "second");
+    CScrollbarObserverGlue<CValueView> FirstGlue(First, &CValueView::Changed, &CValueView::Stepped,
+                                                 &CValueView::Stepped, &CValueView::Set);
+    CScrollbarObserverGlue<CValueView> SecondGlue(Second, &CValueView::Changed, nullptr, nullptr, &CValueView::Set);
+    CValueSource Source;
+    Source.Attach(&FirstGlue);
+    Source.Attach(&SecondGlue);
+    Source.Apply(CFixedPoint(7));
+    EXPECT_EQ(Log, (std::vector<std::string>{"first set 7", "second set 7", "first change", "second change"}))
+        << "each observer gets its own copy of the value; no step is ever told";
+}
+
+TEST(OtherGlue, ThreeDimensionalInputAndHiddenWindowsReachTheirOwners)
+{
+    std::vector<std::string> Log;
+    CValueView View(&Log, "view");
+    C3dObjectObserverGlue<CValueView> InputGlue(View, &CValueView::Input);
+    C3dObjectObservable Object;
+    Object.Attach(&InputGlue);
+    CInputEvent Event(CKeyEvent(65, CKeyEvent::CHARACTER_MESSAGE));
+    Object.NotifyProcessInput(Event, nullptr);
+    Event.Take();
+    Object.NotifyProcessInput(Event, nullptr);
+    EXPECT_EQ(Log, (std::vector<std::string>{"view input", "view taken"})) << "the same event is passed on";
+
+    Log.clear();
+    struct SWindowWatcher : CWindowObserver
+    {
+        explicit SWindowWatcher(std::vector<std::string>* pLog) : m_pLog(pLog) {}
+        void OnValueChange() override { m_pLog->push_back("window hidden"); }
+        std::vector<std::string>* m_pLog;
+    } Watcher(&Log);
+    CWindowObservable Window;
+    Window.NotifyValueChange();
+    Window.Attach(&Watcher);
+    Window.NotifyValueChange();
+    EXPECT_EQ(Log, (std::vector<std::string>{"window hidden"}));
+}
+} // namespace
