@@ -74,12 +74,28 @@ def backdrop(x, y):
     return (40, 60, 40, 255) if (x + y) % 8 < 4 else (30, 45, 30, 255)
 
 
+PIP_SIZE = 12
+PIP_COLOURS = [(220, 200, 120), (250, 240, 180), (255, 230, 90), (110, 110, 110)]
+
+
+def pip(x, y):
+    # Four frames of a round marker that multi-sprite buttons lay over their picture.
+    frame = x // PIP_SIZE
+    dx = x % PIP_SIZE - (PIP_SIZE - 1) / 2
+    dy = y - (PIP_SIZE - 1) / 2
+    if dx * dx + dy * dy > (PIP_SIZE / 2) ** 2:
+        return (0, 0, 0, 0)
+    r, g, b = PIP_COLOURS[frame]
+    return (r, g, b, 255)
+
+
 def main():
     os.makedirs(FOLDER, exist_ok=True)
     write_tga("cursor.tga", 32, 32, cursor)
     write_tga("button_standard.tga", BUTTON_WIDTH * 4, BUTTON_HEIGHT, button)
     write_tga("window_frame.tga", FRAME_SIZE, FRAME_SIZE, window_frame)
     write_tga("backdrop.tga", 32, 32, backdrop)
+    write_tga("button_pip.tga", PIP_SIZE * 4, PIP_SIZE, pip)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,26 @@
+// The interface type names the code looks up, in one place: every view that asks the root for a type by name adds its names here, and a test checks that the interface files define them all.
+#pragma once
+
+#include <array>
+
+namespace interfacenames
+{
+// The text box the root falls back to for an unknown name.
+inline constexpr char DEFAULT_TEXT_BOX[] = "defaultTextBox";
+// The tooltip box of the sample buttons.
+inline constexpr char STANDARD_TOOLTIP[] = "standard_tooltip";
+// The engine's own sample widgets of interface/core.gui.
+inline constexpr char SAMPLE_BUTTON[] = "sample_button";
+inline constexpr char SAMPLE_TEXT_BUTTON[] = "sample_text_button";
+inline constexpr char SAMPLE_MULTI_SPRITE_BUTTON[] = "sample_multisprite_button";
+inline constexpr char SAMPLE_DRAG_BUTTON[] = "sample_drag_button";
+inline constexpr char SAMPLE_CHECK_BOX[] = "sample_checkbox";
+inline constexpr char SAMPLE_RADIO_GROUP[] = "sample_radio_group";
+inline constexpr char SAMPLE_TITLE_TEXT[] = "sample_title_text";
+inline constexpr char SAMPLE_VALUE_TEXT[] = "sample_value_text";
+
+inline constexpr std::array<char const*, 10> ALL = {
+    DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
+    SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
+};
+} // namespace interfacenames

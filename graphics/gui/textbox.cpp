@@ -1,0 +1,128 @@
+// CTextBox and CTextBoxType: the tooltip boxes of buttons and check boxes.
+#include "graphics/gui/textbox.h"
+
+#include "engine/data/keywordids.h"
+#include "engine/data/parser.h"
+#include "graphics/render/graphicsobject.h"
+#include "graphics/text/maptext.h"
+
+CTextBoxType::CTextBoxType(CGraphicsObject& Graphics, CGui& Gui) : m_pGraphics(&Graphics), m_pGui(&Gui) {}
+
+void CTextBoxType::ReadMember(CReader& Reader, int nKey)
+{
+    switch (nKey)
+    {
+    case KEYWORD_POSITION:
+        Reader.Read(m_Position);
+        break;
+    case KEYWORD_FONT:
+        m_FontName = guitype::ReadString(Reader);
+        break;
+    case KEYWORD_TEXTURE_FILE:
+        m_TextureFile = guitype::ReadString(Reader);
+        break;
+    case KEYWORD_BORDER_SIZE:
+        Reader.Read(m_Border);
+        break;
+    case KEYWORD_TEXT:
+        m_Text = guitype::LocaliseKey(guitype::ReadString(Reader), m_pGui, "textboxtype", __LINE__);
+        break;
+    case KEYWORD_MAX_WIDTH:
+        Reader.Read(m_nMaxWidth);
+        break;
+    case KEYWORD_MAX_HEIGHT:
+        Reader.Read(m_nMaxHeight);
+        break;
+    case KEYWORD_FIXEDSIZE:
+        Reader.Read(m_bFixedSize);
+        break;
+    case KEYWORD_FORMAT:
+        guitype::ReadFormat(Reader, m_eFormat);
+        break;
+    case KEYWORD_ORIENTATION:
+        m_OrientationName = guitype::ReadString(Reader);
+        break;
+    default:
+        CGuiType::ReadMember(Reader, nKey);
+        break;
+    }
+}
+
+void CTextBoxType::InitPostRead(CTernary<CGuiType*>* /*pTypes*/)
+{
+    m_eOrientation = StringToOrientation(m_OrientationName);
+}
+
+CTextBox* CTextBoxType::Instantiate(CGraphicsObject& Graphics, CGui& Gui, C2dObject* pParent, CVector2<int> Area)
+{
+    return new CTextBox(this, Graphics, Gui, pParent, m_Text, m_FontName, CVector2<int>(m_Position.x, m_Position.y),
+                        m_nMaxWidth, m_nMaxHeight, CVector2<int>(m_Border.x, m_Border.y), m_eFormat, m_eOrientation,
+                        Area, m_bFixedSize);
+}
+
+CTextBox::CTextBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, C2dObject* pParent, CString const& Text,
+                   CString const& FontName, CVector2<int> Position, int nMaxWidth, int nMaxHeight,
+                   CVector2<int> Border, FontFormatting eFormat, EGuiOrientation eOrientation, CVector2<int> Area,
+                   bool bFixedSize)
+    : CGuiObject(pType, &Gui),
+      m_pGraphics(&Graphics),
+      m_Text(Text),
+      m_Position(static_cast<short>(Position.x), static_cast<short>(Position.y))
+{
+    m_pPicture = new CInstantTextObject(Graphics, FontName, Position, nMaxWidth, nMaxHeight, Text, Border, eFormat,
+                                        eOrientation, Area, bFixedSize, true);
+    if (pParent != nullptr)
+    {
+        m_pPicture->AttachTo(pParent);
+    }
+    else
+    {
+        Graphics.AppendToOrigo(m_pPicture);
+    }
+}
+
+CTextBox::~CTextBox()
+{
+    m_pPicture->Detach();
+    m_pGraphics->Delete2dObject(m_pPicture, false);
+}
+
+void CTextBox::KillObject()
+{
+    Deactivate();
+    m_pPicture->Detach();
+    CGuiObject::KillObject();
+}
+
+void CTextBox::Activate()
+{
+    m_pPicture->Activate();
+    m_bActive = true;
+    m_bShown = true;
+}
+
+void CTextBox::Deactivate()
+{
+    if (m_bActive)
+    {
+        m_pPicture->Deactivate();
+    }
+    m_bActive = false;
+    m_bShown = false;
+}
+
+void CTextBox::ChangeString(CString const& Text)
+{
+    if (Text == m_Text)
+    {
+        return;
+    }
+    m_Text = Text;
+    m_pPicture->ChangeString(Text);
+}
+
+void CTextBox::MoveTo(CVector2<short> Position)
+{
+    m_Position = Position;
+    m_pPicture->MoveTo(CPoint<int>(Position.x, Position.y));
+}

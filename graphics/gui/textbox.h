@@ -1,0 +1,82 @@
+// CTextBox and CTextBoxType: the plain text box that buttons and check boxes use as their tooltip box.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/gui/guiobject.h"
+#include "graphics/gui/guitype.h"
+#include "graphics/render/objecttype.h"
+
+class C2dObject;
+class CGraphicsObject;
+class CInstantTextObject;
+
+// Read from a "textBoxType" block. Only what the tooltip boxes need is made
+// of it here; the text block and the texture are kept for the full text box.
+class CTextBoxType : public CGuiType
+{
+public:
+    CTextBoxType(CGraphicsObject& Graphics, CGui& Gui);
+
+    void ReadMember(CReader& Reader, int nKey) override;
+    void InitPostRead(CTernary<CGuiType*>* pTypes) override;
+    using CGuiType::InitPostRead;
+    CString GetParent() override { return CString(); }
+    char const* GetClassName() const override { return "textBoxType"; }
+
+    // A new box, hidden; the caller registers it with the root.
+    class CTextBox* Instantiate(CGraphicsObject& Graphics, CGui& Gui, C2dObject* pParent, CVector2<int> Area);
+
+    CString const& GetText() const { return m_Text; }
+    CString const& GetFontName() const { return m_FontName; }
+
+private:
+    CGraphicsObject* m_pGraphics;
+    CGui* m_pGui;
+    CPoint<int> m_Position{0, 0};
+    CString m_FontName;
+    CString m_TextureFile;
+    CPoint<int> m_Border{0, 0};
+    CString m_Text;
+    int32_t m_nMaxWidth = 0;
+    int32_t m_nMaxHeight = 0;
+    bool m_bFixedSize = false;
+    FontFormatting m_eFormat = FONT_LEFT;
+    CString m_OrientationName;
+    EGuiOrientation m_eOrientation = UPPER_LEFT;
+};
+
+// A box of text drawn through its font; it takes no input.
+class CTextBox : public CGuiObject
+{
+public:
+    CTextBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, C2dObject* pParent, CString const& Text,
+             CString const& FontName, CVector2<int> Position, int nMaxWidth, int nMaxHeight, CVector2<int> Border,
+             FontFormatting eFormat, EGuiOrientation eOrientation, CVector2<int> Area, bool bFixedSize);
+    ~CTextBox() override;
+
+    bool ProcessInput(CInputEvent&, CMouse*) override { return false; }
+    void Update(CMouse*) override {}
+    void Show() override { Activate(); }
+    void Hide() override { Deactivate(); }
+    void KillObject() override;
+    char const* GetKindName() const override { return "textbox"; }
+    int32_t GetStateForDump() override { return m_bActive ? 1 : 0; }
+    CVector2<short> GetPosition() override { return m_Position; }
+
+    void Activate();
+    void Deactivate();
+    // Lays the text out again only when it differs from the current one.
+    void ChangeString(CString const& Text);
+    void UpdateTextSprite() {}
+    void MoveTo(CVector2<short> Position);
+    bool IsActive() const { return m_bActive; }
+    CString const& GetText() const { return m_Text; }
+
+private:
+    CGraphicsObject* m_pGraphics;
+    CInstantTextObject* m_pPicture;
+    CString m_Text;
+    CVector2<short> m_Position{0, 0};
+    bool m_bActive = false;
+};
