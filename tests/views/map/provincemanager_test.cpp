@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -143,8 +144,15 @@ TEST_F(SampleWorldMapView, SceneryIsPinnedAndTheSameOnEveryLoad)
     CProvinceManager Second(nullptr);
     ASSERT_TRUE(Second.Load(*s_pMap));
     EXPECT_EQ(First.GetSceneryHash(), Second.GetSceneryHash());
-    EXPECT_EQ(First.GetSceneryHash(), 0x48af1aefde1a0457ULL) << std::hex << First.GetSceneryHash();
+    EXPECT_EQ(First.GetSceneryHash(), 0xd64330d069c823bULL) << std::hex << First.GetSceneryHash();
     EXPECT_GT(First.GetMaxTreesPerQuad(), 0);
+    EXPECT_EQ(First.GetMapObjectNames(), (std::vector<CString>{"haystack", "boulder"}));
+    size_t nObjects = 0;
+    for (SProvincesQuad const& Quad : First.GetQuads())
+    {
+        nObjects += Quad.MapObjects.size();
+    }
+    EXPECT_GT(nObjects, 0u);
 }
 
 TEST_F(SampleWorldMapView, CoastsAgreeWithTheMapsAndWavesLieOnWater)
@@ -174,6 +182,14 @@ TEST_F(SampleWorldMapView, CoastsAgreeWithTheMapsAndWavesLieOnWater)
             ASSERT_TRUE(Manager.GetGrid().IsWater(Wave.Pixel.x, Wave.Pixel.y)) << q;
         }
     }
-    EXPECT_FALSE(Manager.GetRiverManager()->GetStrips().empty());
+    // The Sarne and the Lenna, which ends on its junction and one pixel into the Sarne.
+    CRiverManager& Rivers = *Manager.GetRiverManager();
+    EXPECT_EQ(Rivers.GetStrips().size(), 2u);
+    Rivers.FindRivers();
+    ASSERT_EQ(Rivers.GetTraces().size(), 2u);
+    std::deque<SRiverPixel> const& Lenna = Rivers.GetTraces()[1];
+    ASSERT_GE(Lenna.size(), 3u);
+    EXPECT_EQ(Lenna[Lenna.size() - 2].Pixel, CPixel(639, 200));
+    EXPECT_EQ(Lenna.back().Pixel, CPixel(640, 200));
 }
 } // namespace
