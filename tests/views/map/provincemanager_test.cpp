@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -115,6 +116,29 @@ TEST(province_manager, MapsBeyondTheViewsLimitsAreRefusedInOneLine)
     CLogger::UninitialiseInstance();
     EXPECT_EQ(support::CountLines(Lines, LOG_KEY_ERROR, "beyond what the map view draws"), 3);
     EXPECT_EQ(support::CountLines(Lines, LOG_KEY_ERROR, "The map of 4096 x 2048 pixels"), 1);
+}
+
+TEST(province_manager, TheLargeSyntheticWorldIsRefusedInOneLineAndTheMapStaysUsable)
+{
+    std::string const Folder = std::string(RZ5_TEST_OUTPUT_DIR) + "/large-" + std::to_string(getpid());
+    std::string const Command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic \"" + Folder + "\" > /dev/null";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    CMap Map;
+    Map.Load(CString(Folder.c_str()), CString((Folder + "/cache").c_str()));
+    ASSERT_TRUE(Map.IsLoaded());
+    EXPECT_EQ(Map.GetWidth(), 4096);
+    std::vector<support::SLoggedLine> Lines;
+    CLogger::SetInstance(new support::CLineKeeper(&Lines));
+    {
+        CProvinceManager Manager(nullptr);
+        EXPECT_FALSE(Manager.Load(Map));
+        EXPECT_TRUE(Manager.GetQuads().empty());
+    }
+    CLogger::UninitialiseInstance();
+    EXPECT_EQ(Lines.size(), 1u);
+    EXPECT_EQ(support::CountLines(Lines, LOG_KEY_ERROR, "The map of 4096 x 2048 pixels"), 1);
+    // The game's map goes on answering.
+    EXPECT_GT(Map.GetProvinceID(100, 100), -2);
 }
 
 // The sample world's map, loaded once for the program.
