@@ -14,8 +14,9 @@
 int32_t CProvinceObject::_nNumber = 0;
 int32_t CProvinceWaterObject::_nNumber = 0;
 
-CProvinceCollisionObject::CProvinceCollisionObject(CGraphicsObject* pGraphics, CPixel const& Origo, int32_t nProvince)
-    : C3dVisibleObject(nullptr)
+CProvinceCollisionObject::CProvinceCollisionObject(CGraphicsObject* pGraphics, CPixel const& Origo, int32_t nProvince,
+                                                   C3dObjectType* pType)
+    : C3dVisibleObject(pType)
     , m_pGraphics(pGraphics)
     , m_Origo(Origo)
     , m_nProvince(nProvince)
@@ -67,8 +68,8 @@ std::vector<CPixel> ListCollisionPixels(CMapGrid const& Grid, std::vector<CPixel
 }
 
 CProvinceObject::CProvinceObject(CGraphicsObject* pGraphics, CMapGrid const& Grid, std::vector<CPixel> const& Offsets,
-                                 CPixel const& Reference, int32_t nProvince)
-    : CProvinceCollisionObject(pGraphics, Reference, nProvince)
+                                 CPixel const& Reference, int32_t nProvince, C3dObjectType* pType)
+    : CProvinceCollisionObject(pGraphics, Reference, nProvince, pType)
 {
     std::vector<CPixel> const Listed = ListCollisionPixels(Grid, Offsets, Reference);
     m_nListed = static_cast<int32_t>(Listed.size());
@@ -216,8 +217,9 @@ void CProvinceObject::RenderPlain()
     }
 }
 
-CProvinceWaterObject::CProvinceWaterObject(CGraphicsObject* pGraphics, CPixel const& Centre, int32_t nProvince)
-    : CProvinceCollisionObject(pGraphics, Centre, nProvince)
+CProvinceWaterObject::CProvinceWaterObject(CGraphicsObject* pGraphics, CPixel const& Centre, int32_t nProvince,
+                                           C3dObjectType* pType)
+    : CProvinceCollisionObject(pGraphics, Centre, nProvince, pType)
 {
     CMatrix4<float> World;
     World.TranslateWorld(static_cast<float>(Centre.x), 0.3f, static_cast<float>(Centre.y));

@@ -16,7 +16,9 @@ struct ID3DXMesh;
 class CProvinceCollisionObject : public C3dVisibleObject
 {
 public:
-    CProvinceCollisionObject(CGraphicsObject* pGraphics, CPixel const& Origo, int32_t nProvince);
+    // The type may be null: the object then stands without one.
+    CProvinceCollisionObject(CGraphicsObject* pGraphics, CPixel const& Origo, int32_t nProvince,
+                             C3dObjectType* pType = nullptr);
 
     virtual void RenderPlain() {}
     virtual bool IsLand() const = 0;
@@ -43,7 +45,7 @@ public:
     static constexpr int32_t MAX_16_BIT_PIXELS = 10922;
 
     CProvinceObject(CGraphicsObject* pGraphics, CMapGrid const& Grid, std::vector<CPixel> const& Offsets,
-                    CPixel const& Reference, int32_t nProvince);
+                    CPixel const& Reference, int32_t nProvince, C3dObjectType* pType = nullptr);
     ~CProvinceObject() override;
 
     float IntersectDistance(CVector2<float> Mouse, CMatrix4<float> const& View, CVector3<float> Ray,
@@ -77,7 +79,8 @@ private:
 class CProvinceWaterObject : public CProvinceCollisionObject
 {
 public:
-    CProvinceWaterObject(CGraphicsObject* pGraphics, CPixel const& Centre, int32_t nProvince);
+    CProvinceWaterObject(CGraphicsObject* pGraphics, CPixel const& Centre, int32_t nProvince,
+                         C3dObjectType* pType = nullptr);
     ~CProvinceWaterObject() override;
 
     // The flag the frame update set; a sea zone never tests itself.

@@ -14,6 +14,8 @@
 #include "graphics/render/primitives.h"
 #include "shell/d3d9/d3d9types.h"
 #include "views/map/mapbuffers.h"
+#include "views/map/provincetypes.h"
+#include "views/map/rz5graphics.h"
 #include "views/map/trianglemesh.h"
 
 namespace
@@ -57,6 +59,11 @@ CProvinceManager::CProvinceManager(CGraphicsObject* pGraphics)
         m_pGraphics->AddLostDeviceInterface(this);
     }
     m_Provinces.emplace_back();
+    // The game graphics shows the loading texts as whole frames over the loading screen.
+    if (auto* const pGame = dynamic_cast<CRZ5Graphics*>(m_pGraphics); pGame != nullptr)
+    {
+        m_LoadText = [pGame](CString const& Text, bool bNextScreen) { pGame->ShowLoadText(Text, true, bNextScreen); };
+    }
     m_pRandom = std::make_unique<CSimpleRandom>();
     m_pRandom->Seed(SCENERY_SEED);
 }
@@ -163,17 +170,29 @@ void CProvinceManager::CreateProvinces()
 {
     ShowLoadText("CREATING_PROVINCE", "", false);
     auto const& Infos = m_Grid.GetProvinces();
+    // The types of the graphics definitions when they are there; the
+    // objects stand without a type otherwise, since the map needs them.
+    CProvinceType* pLandType = nullptr;
+    CProvinceWaterType* pWaterType = nullptr;
+    if (m_pGraphics != nullptr)
+    {
+        pLandType = dynamic_cast<CProvinceType*>(m_pGraphics->Get3dType(PROVINCE_TYPE_NAME));
+        pWaterType = dynamic_cast<CProvinceWaterType*>(m_pGraphics->Get3dType(PROVINCE_WATER_TYPE_NAME));
+    }
     for (int32_t n = 1; n < static_cast<int32_t>(Infos.size()); ++n)
     {
         CMapGrid::SProvinceInfo const& Info = Infos[static_cast<size_t>(n)];
         std::unique_ptr<CProvinceCollisionObject> pObject;
         if (Info.nID == n && !Info.bLand)
         {
-            pObject = std::make_unique<CProvinceWaterObject>(m_pGraphics, Info.Centre, n);
+            pObject = pWaterType != nullptr ? pWaterType->Instantiate(Info.Centre, n)
+                                            : std::make_unique<CProvinceWaterObject>(m_pGraphics, Info.Centre, n);
         }
         else if (Info.nID == n && !Info.Offsets.empty())
         {
-            pObject = std::make_unique<CProvinceObject>(m_pGraphics, m_Grid, Info.Offsets, Info.Reference, n);
+            pObject = pLandType != nullptr
+                          ? pLandType->Instantiate(m_Grid, Info.Offsets, Info.Reference, n)
+                          : std::make_unique<CProvinceObject>(m_pGraphics, m_Grid, Info.Offsets, Info.Reference, n);
         }
         if (pObject != nullptr)
         {

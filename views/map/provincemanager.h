@@ -145,6 +145,8 @@ public:
     static constexpr uint32_t SCENERY_SEED = 42;
     static constexpr int32_t TREE_SHAPES = 100;
     static constexpr int32_t TREE_SLOTS = 16;
+    static constexpr char const* PROVINCE_TYPE_NAME = "Provinces";
+    static constexpr char const* PROVINCE_WATER_TYPE_NAME = "ProvinceWater";
 
     // Null graphics (or graphics without a device) builds everything as
     // arrays and puts nothing on a device.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/data/keywordids.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/objecttype.h"
 #include "graphics/text/drawingfont.h"
@@ -12,6 +13,7 @@
 #include "shell/d3d9/d3d9types.h"
 #include "shell/d3d9/texturefiles.h"
 #include "shell/d3dx/d3dx9.h"
+#include "views/map/provincetypes.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -35,6 +37,19 @@ CRZ5Graphics::~CRZ5Graphics()
     if (_pRZ5Graphics == this)
     {
         _pRZ5Graphics = nullptr;
+    }
+}
+
+std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
+{
+    switch (nKey)
+    {
+    case KEYWORD_PROVINCE_TYPE:
+        return std::make_unique<CProvinceType>(this);
+    case KEYWORD_PROVINCE_WATER_TYPE:
+        return std::make_unique<CProvinceWaterType>(this);
+    default:
+        return CGraphicsObject::Create(Reader, nKey);
     }
 }
 

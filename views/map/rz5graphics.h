@@ -21,6 +21,11 @@ public:
     CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
     ~CRZ5Graphics() override;
 
+    // The game's own definition types ("provinceType", "provinceWaterType");
+    // every other keyword is the engine's.
+    std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
+    using CFactory::Create;
+
     // Every ".dds" of the loading-screen folder, sorted by name, each loaded
     // into its entry (null when it does not load).
     void LoadLoadingScreens();

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "graphics/render/rendersupport.h"
+#include "mapfixtures.h"
+#include "views/map/provincemanager.h"
+#include "views/map/provincetypes.h"
 #include "views/map/rz5graphics.h"
 
 namespace
@@ -66,5 +69,41 @@ TEST_F(LoadingScreens, WithoutPicturesOnlyTheClearedFrameShowsAndTextAloneDrawsN
     m_Recording.Clear();
     pGraphics->ShowLoadText("Loading", false, false);
     EXPECT_EQ(m_Recording.Lines().size(), 0u) << m_Recording.Text();
+}
+} // namespace
+
+namespace
+{
+// The game's definition types, read by the game graphics object from a definition file.
+class ProvinceTypesRead : public rendertest::CRecordedGraphics
+{
+};
+
+TEST_F(ProvinceTypesRead, TheGameGraphicsMakesBothProvinceTypesAndTheManagerUsesThem)
+{
+    Write("interface/map.gfx", "objectTypes = {\n\tprovinceType = { name = \"Provinces\" }\n"
+                               "\tprovinceWaterType = { name = \"ProvinceWater\" }\n}\n");
+    m_pGraphics.reset();
+    auto* const pDirect3D = new Mvask::IDirect3DImp(&m_Adapters);
+    pDirect3D->SetDeviceWindow(&m_Window);
+    CRZ5Graphics Graphics(pDirect3D, nullptr, m_Settings);
+    ASSERT_EQ(Graphics.ReadGraphicsDefinitions(CString("interface")), 1);
+    Graphics.InitGraphics();
+    auto* const pLand = dynamic_cast<CProvinceType*>(Graphics.Get3dType("Provinces"));
+    auto* const pWater = dynamic_cast<CProvinceWaterType*>(Graphics.Get3dType("ProvinceWater"));
+    ASSERT_NE(pLand, nullptr);
+    ASSERT_NE(pWater, nullptr);
+    EXPECT_EQ(Count(rendertest::ERROR_CATEGORY, "provinceType"), 0);
+
+    CMapGrid Grid = maptest::OpenSea(60, 30);
+    maptest::PaintLand(Grid, 1, 2, 2, 6, 6);
+    Grid.DeriveProvinces();
+    CProvinceManager Manager(&Graphics);
+    ASSERT_TRUE(Manager.LoadGrid(std::move(Grid)));
+    EXPECT_EQ(Manager.GetProvince(1)->GetCollisionObject()->GetType(), pLand);
+    EXPECT_EQ(Manager.GetProvince(maptest::SEA_ZONE)->GetCollisionObject()->GetType(), pWater);
+    // On a device the terrain went to its buffers.
+    EXPECT_TRUE(Manager.GetQuad(0).TerrainVertices.empty());
+    EXPECT_EQ(Manager.GetQuad(0).nTerrainVertices, 16 * 4);
 }
 } // namespace
