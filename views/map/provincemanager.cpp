@@ -11,6 +11,7 @@
 #include "game/map/map.h"
 #include "game/map/mapgeometry.h"
 #include "graphics/render/graphicsobject.h"
+#include "graphics/models/vqxareader.h"
 #include "graphics/render/primitives.h"
 #include "shell/d3d9/d3d9types.h"
 #include "views/map/mapbuffers.h"
@@ -266,6 +267,39 @@ void CProvinceManager::LoadMapObjectKinds()
         m_nMapObjectsTexture = m_pGraphics->GetTextureHandler().AddTexture("map/terrain/mapobjects/map_objects.tga", true);
         m_OwnTextures.push_back(m_nMapObjectsTexture);
     }
+    for (CString const& Name : m_MapObjectNames)
+    {
+        m_MapObjectMeshes.push_back(LoadMapObjectMesh(Name));
+    }
+}
+
+std::unique_ptr<CPrimitivesContainer> CProvinceManager::LoadMapObjectMesh(CString const& Name) const
+{
+    // Frame 0 of the model: position (x mirrored), normal (x mirrored), texture (v flipped).
+    CVqxaReader Reader;
+    CString const Path = CString("map/terrain/mapobjects/") + Name + ".vqxa";
+    if (!Reader.ReadTextFile(Path) || Reader.GetFrames().empty())
+    {
+        Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "The map object " << Name << " has no model in " << Path
+                                               << "; it is not drawn.";
+        return nullptr;
+    }
+    CVqxaFrame const& Frame = *Reader.GetFrames()[0];
+    std::vector<SMapObjectVertex> Vertices;
+    CArray<float> const& Source = Frame.GetVertices();
+    for (size_t v = 0; v + CVqxaFrame::FLOATS_PER_VERTEX <= Source.size(); v += CVqxaFrame::FLOATS_PER_VERTEX)
+    {
+        Vertices.push_back({-Source[v], Source[v + 1], Source[v + 2], -Source[v + 4], Source[v + 5], Source[v + 6],
+                            Source[v + 7], 1.0f - Source[v + 8]});
+    }
+    std::vector<uint16_t> Indices(Frame.GetIndices().begin(), Frame.GetIndices().end());
+    auto pMesh = std::make_unique<CPrimitivesContainer>(true, CPrimitivesContainer::TRIANGLE_LIST);
+    if (HasDevice())
+    {
+        FillVertices(*pMesh, m_pGraphics->GetDevice(), Vertices, COAST_VERTEX_FVF, false);
+        FillIndices(*pMesh, m_pGraphics->GetDevice(), Indices);
+    }
+    return pMesh;
 }
 
 void CProvinceManager::CreateMeshes()

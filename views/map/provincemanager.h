@@ -62,6 +62,15 @@ struct SOneMapObject
     std::array<float, 16> Placement{};
 };
 
+// The map object vertex: position, normal and one texture coordinate pair.
+struct SMapObjectVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+static_assert(sizeof(SMapObjectVertex) == 32);
+
 struct STreeVertex
 {
     float x, y, z;
@@ -196,6 +205,8 @@ public:
     int32_t GetMaxTreesPerQuad() const { return m_nMaxTreesPerQuad; }
     std::vector<STreeVertex> const& GetTreeShapes() const { return m_TreeShapes; }
     std::vector<CString> const& GetMapObjectNames() const { return m_MapObjectNames; }
+    // One mesh per map object name; null for a name without a model.
+    std::vector<std::unique_ptr<CPrimitivesContainer>> const& GetMapObjectMeshes() const { return m_MapObjectMeshes; }
     std::vector<int32_t> const& GetTerrainOfColor() const { return m_TerrainOfColor; }
     std::vector<STreeQuad> const& GetTreeSlots() const { return m_TreeSlots; }
     int32_t GetTreeIndexCount() const { return m_nTreeIndices; }
@@ -215,6 +226,7 @@ private:
     bool HasDevice() const;
     void ShowLoadText(CString const& Key, CString const& Suffix, bool bNextScreen);
     void LoadMapObjectKinds();
+    std::unique_ptr<CPrimitivesContainer> LoadMapObjectMesh(CString const& Name) const;
     void UploadQuad(SProvincesQuad& Quad, SQuadTerrain& Built);
     // The quad's 50 × 50 block, cut at the map's right and bottom edges.
     void QuadRectangle(int32_t nQuad, int32_t& nLeft, int32_t& nTop, int32_t& nRight, int32_t& nBottom,
@@ -234,6 +246,7 @@ private:
     int32_t m_nMapObjectsTexture = -1;
     std::vector<CString> m_MapObjectNames;
     std::map<CString, int32_t> m_MapObjectIndex;
+    std::vector<std::unique_ptr<CPrimitivesContainer>> m_MapObjectMeshes;
     int32_t m_nMaxTreesPerQuad = 0;
     std::vector<STreeVertex> m_TreeShapes;
     int32_t m_nTreeShapes = 0;

@@ -5,6 +5,8 @@
 
 #include "graphics/render/rendersupport.h"
 #include "mapfixtures.h"
+#include "engine/system/log.h"
+#include "graphics/render/primitives.h"
 #include "views/map/provincemanager.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5graphics.h"
@@ -105,5 +107,46 @@ TEST_F(ProvinceTypesRead, TheGameGraphicsMakesBothProvinceTypesAndTheManagerUses
     // On a device the terrain went to its buffers.
     EXPECT_TRUE(Manager.GetQuad(0).TerrainVertices.empty());
     EXPECT_EQ(Manager.GetQuad(0).nTerrainVertices, 16 * 4);
+}
+} // namespace
+
+namespace
+{
+TEST_F(LoadingScreens, ADamagedPictureLeavesItsEntryEmptyAndTheNextIsShown)
+{
+    Write("gfx/loadingscreens/a_cut.dds", rendertest::DdsBytes(4, 4, 0xFF000000u).substr(0, 90));
+    Write("gfx/loadingscreens/b_junk.dds", std::string(300, '\x7f'));
+    std::unique_ptr<CRZ5Graphics> pGraphics = MakeGraphics(1);
+    ASSERT_EQ(pGraphics->GetLoadingScreenCount(), 3);
+    EXPECT_FALSE(pGraphics->HasLoadingScreen(0));
+    EXPECT_FALSE(pGraphics->HasLoadingScreen(1));
+    EXPECT_TRUE(pGraphics->HasLoadingScreen(2));
+    pGraphics->ShowLoadText("Loading", true, false);
+    EXPECT_EQ(pGraphics->GetShownLoadingScreen(), 2);
+}
+
+// Map objects whose models are cut, damaged or missing are left out, each said once.
+class MapObjectModels : public rendertest::CRecordedGraphics
+{
+};
+
+TEST_F(MapObjectModels, DamagedOrMissingModelsAreLeftOut)
+{
+    Write("map/terrain/mapobjects/cut.vqxa", "model = {\n\tversion = 1.0\n\tframes = 1\n\tframe = {\n\t\tnoOfTri");
+    Write("map/terrain/mapobjects/junk.vqxa", std::string(200, '}'));
+    Write("map/terrain/mapobjects/good.vqxa",
+          "model = {\n\tversion = 1.0\n\tframes = 1\n\tframe = {\n\t\tnoOfTriangles = 1\n\t\tnoOfVertices = 3\n"
+          "\t\tindices = { 0 1 2 }\n\t\tvertices = { 0 0 0 0 0 1 0 0 0  1 0 0 0 0 1 0 1 0  0 1 0 0 0 1 0 0 1 }\n\t}\n}\n");
+    CMapGrid Grid = maptest::OpenSea(20, 20);
+    Grid.AccessTerrains()[maptest::LAND].Objects = {{"cut", 0.5f}, {"junk", 0.5f}, {"good", 0.5f}, {"missing", 0.5f}};
+    maptest::PaintLand(Grid, 1, 2, 2, 10, 10);
+    Grid.DeriveProvinces();
+    CProvinceManager Manager(m_pGraphics.get());
+    ASSERT_TRUE(Manager.LoadGrid(std::move(Grid)));
+    ASSERT_EQ(Manager.GetMapObjectMeshes().size(), 4u);
+    EXPECT_NE(Manager.GetMapObjectMeshes()[2], nullptr);
+    EXPECT_EQ(Manager.GetMapObjectMeshes()[2]->GetVertexCount(), 3);
+    EXPECT_EQ(Manager.GetMapObjectMeshes()[3], nullptr);
+    EXPECT_EQ(Count(LOG_KEY_ERROR, "The map object missing has no model"), 1);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "mapfixtures.h"
+#include "port/platform/files.h"
 #include "support/logrecorder.h"
 #include "views/map/provincemanager.h"
 
@@ -147,6 +148,7 @@ class SampleWorldMapView : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         s_pMap = new CMap();
         std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/view-cache-" + std::to_string(getpid());
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
@@ -171,6 +173,9 @@ TEST_F(SampleWorldMapView, SceneryIsPinnedAndTheSameOnEveryLoad)
     EXPECT_EQ(First.GetSceneryHash(), 0xd64330d069c823bULL) << std::hex << First.GetSceneryHash();
     EXPECT_GT(First.GetMaxTreesPerQuad(), 0);
     EXPECT_EQ(First.GetMapObjectNames(), (std::vector<CString>{"haystack", "boulder"}));
+    ASSERT_EQ(First.GetMapObjectMeshes().size(), 2u);
+    EXPECT_NE(First.GetMapObjectMeshes()[0], nullptr);
+    EXPECT_NE(First.GetMapObjectMeshes()[1], nullptr);
     size_t nObjects = 0;
     for (SProvincesQuad const& Quad : First.GetQuads())
     {
