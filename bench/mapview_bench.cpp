@@ -61,6 +61,8 @@ void LoadMapView(benchmark::State& State, std::string const& MapFolder, bool bCa
         Figures = Manager.GetLoadFigures();
     }
     State.counters["vertices"] = static_cast<double>(Figures.nVertices);
+    State.counters["terrain"] = static_cast<double>(Figures.nTerrainVertices);
+    State.counters["coast"] = static_cast<double>(Figures.nCoastVertices);
     State.counters["indices"] = static_cast<double>(Figures.nIndices);
     State.counters["MiB"] = static_cast<double>(Figures.nBytes) / (1024.0 * 1024.0);
 }

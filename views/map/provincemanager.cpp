@@ -488,7 +488,9 @@ SQuadTerrain CProvinceManager::BuildQuadTerrain(int32_t nQuad, std::vector<int32
                              (nOther & 8) != 0 ? STerrainPoint::NORTH_EAST : STerrainPoint::SOUTH_EAST);
                 }
             }
-            if (AddCoastPixel(m_Grid, Pixel.x, Pixel.y, n, Out.Pieces, Out.Waves) > 0)
+            // Only land pixels have a coast: a lake's pixels inside a land province would
+            // otherwise each grow eight skirts under the water.
+            if (!m_Grid.IsWater(Pixel.x, Pixel.y) && AddCoastPixel(m_Grid, Pixel.x, Pixel.y, n, Out.Pieces, Out.Waves) > 0)
             {
                 bCoastal = true;
             }
@@ -974,6 +976,8 @@ CProvinceManager::SLoadFigures CProvinceManager::GetLoadFigures() const
     SLoadFigures Figures;
     for (SProvincesQuad const& Quad : m_Quads)
     {
+        Figures.nTerrainVertices += Quad.nTerrainVertices;
+        Figures.nCoastVertices += Quad.nBeachVertices;
         Figures.nVertices += Quad.nTerrainVertices + Quad.nBeachVertices + static_cast<int64_t>(Quad.ItemVertices.size());
         Figures.nIndices += Quad.nTerrainIndices + Quad.nBeachIndices + static_cast<int64_t>(Quad.ItemIndices.size());
         Figures.nBytes += static_cast<int64_t>(Quad.nTerrainVertices) * 40 + static_cast<int64_t>(Quad.nTerrainIndices) * 4 +

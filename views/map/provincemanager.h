@@ -219,6 +219,8 @@ public:
         int64_t nVertices = 0;
         int64_t nIndices = 0;
         int64_t nBytes = 0;
+        int64_t nTerrainVertices = 0;
+        int64_t nCoastVertices = 0;
     };
     SLoadFigures GetLoadFigures() const;
 

@@ -129,3 +129,18 @@ TEST(terrain_mesh, ProvincesAndPixelsPastTheQuadsCapacityAreLeftOutAndNamed)
     EXPECT_EQ(support::CountLines(Lines, LOG_KEY_ERROR, "Quad 7: province 80 has more than 20000 indices"), 1);
 }
 } // namespace
+
+namespace
+{
+TEST(terrain_mesh, ALakeInsideALandProvinceGetsSkirtsOnlyFromItsLandPixels)
+{
+    CMapGrid Grid = maptest::OpenSea(12, 12);
+    maptest::PaintLand(Grid, 1, 0, 0, 12, 12);
+    Grid.SetTerrain(5, 5, maptest::WATER);
+    STerrainWorld World(std::move(Grid));
+    SQuadTerrain const Built = World.Manager.BuildQuadTerrain(0, {1});
+    // The four side neighbours of the lake each add a skirt; the lake pixel itself none.
+    EXPECT_EQ(Built.Pieces.Pieces.size(), 4u);
+    EXPECT_EQ(Built.Vertices.size(), 144u * 4u);
+}
+} // namespace
