@@ -14,6 +14,8 @@
 #include "graphics/models/vqxareader.h"
 #include "graphics/render/primitives.h"
 #include "shell/d3d9/d3d9types.h"
+#include "shell/d3dx/d3dx9.h"
+#include "shell/d3dx/mesh.h"
 #include "views/map/mapbuffers.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5graphics.h"
@@ -234,6 +236,16 @@ CProvinceInterface* CProvinceManager::GetProvince(int32_t nID) const
         return nullptr;
     }
     return m_Provinces[static_cast<size_t>(nID)].get();
+}
+
+SProvincesQuad const& CProvinceManager::GetQuad(int32_t n) const
+{
+    static SProvincesQuad const None;
+    if (n < 0 || static_cast<size_t>(n) >= m_Quads.size())
+    {
+        return None;
+    }
+    return m_Quads[static_cast<size_t>(n)];
 }
 
 void CProvinceManager::QuadRectangle(int32_t nQuad, int32_t& nLeft, int32_t& nTop, int32_t& nRight, int32_t& nBottom,
@@ -738,6 +750,58 @@ void CProvinceManager::CreatePTI(int32_t nQuad)
     SProvincesQuad& Quad = m_Quads[static_cast<size_t>(nQuad)];
     Quad.ItemVertices = Mesh.GetVertices();
     Quad.ItemIndices = Mesh.GetIndices();
+    if (HasDevice() && !Quad.ItemIndices.empty())
+    {
+        WeldItems(Quad.ItemVertices, Quad.ItemIndices);
+    }
+}
+
+void CProvinceManager::WeldItems(std::vector<std::array<float, 3>>& Vertices, std::vector<int32_t>& Indices) const
+{
+    // Rectangles that meet share their corners once welded.
+    ID3DXMesh* pMesh = nullptr;
+    auto const nFaces = static_cast<DWORD>(Indices.size() / 3);
+    if (D3DXCreateMeshFVF(nFaces, static_cast<DWORD>(Vertices.size()), 0, D3DFVF_XYZ, m_pGraphics->GetDevice(), &pMesh) != 0 ||
+        pMesh == nullptr)
+    {
+        return;
+    }
+    void* pData = nullptr;
+    if (pMesh->LockVertexBuffer(0, &pData) == 0)
+    {
+        std::copy(Vertices.begin(), Vertices.end(), static_cast<std::array<float, 3>*>(pData));
+        pMesh->UnlockVertexBuffer();
+    }
+    if (pMesh->LockIndexBuffer(0, &pData) == 0)
+    {
+        std::transform(Indices.begin(), Indices.end(), static_cast<uint16_t*>(pData),
+                       [](int32_t n) { return static_cast<uint16_t>(n); });
+        pMesh->UnlockIndexBuffer();
+    }
+    std::vector<DWORD> Adjacency(static_cast<size_t>(nFaces) * 3);
+    pMesh->GenerateAdjacency(0.01f, Adjacency.data());
+    D3DXWELDEPSILONS Epsilons{};
+    Epsilons.Position = 0.1f;
+    Epsilons.Normal = 0.001f;
+    if (D3DXWeldVertices(pMesh, D3DXWELDEPSILONS_WELDPARTIALMATCHES, &Epsilons, Adjacency.data(), Adjacency.data(),
+                         nullptr, nullptr) == 0)
+    {
+        Vertices.assign(pMesh->GetNumVertices(), {});
+        if (pMesh->LockVertexBuffer(0, &pData) == 0)
+        {
+            auto const* pWelded = static_cast<std::array<float, 3> const*>(pData);
+            std::copy(pWelded, pWelded + Vertices.size(), Vertices.begin());
+            pMesh->UnlockVertexBuffer();
+        }
+        Indices.assign(static_cast<size_t>(pMesh->GetNumFaces()) * 3, 0);
+        if (pMesh->LockIndexBuffer(0, &pData) == 0)
+        {
+            auto const* pWelded = static_cast<uint16_t const*>(pData);
+            std::copy(pWelded, pWelded + Indices.size(), Indices.begin());
+            pMesh->UnlockIndexBuffer();
+        }
+    }
+    pMesh->Release();
 }
 
 void CProvinceManager::CreateMapObjects(int32_t nQuad)

@@ -198,7 +198,8 @@ public:
     int32_t GetQuadsX() const { return m_nQuadsX; }
     int32_t GetQuadsY() const { return m_nQuadsY; }
     std::vector<SProvincesQuad> const& GetQuads() const { return m_Quads; }
-    SProvincesQuad const& GetQuad(int32_t n) const { return m_Quads[static_cast<size_t>(n)]; }
+    // An empty quad for an index outside the map.
+    SProvincesQuad const& GetQuad(int32_t n) const;
     CMapGrid const& GetGrid() const { return m_Grid; }
     CBeachManager* GetBeachManager() const { return m_pBeachManager.get(); }
     CRiverManager* GetRiverManager() const { return m_pRiverManager.get(); }
@@ -230,6 +231,7 @@ private:
     void LoadMapObjectKinds();
     std::unique_ptr<CPrimitivesContainer> LoadMapObjectMesh(CString const& Name) const;
     void UploadQuad(SProvincesQuad& Quad, SQuadTerrain& Built);
+    void WeldItems(std::vector<std::array<float, 3>>& Vertices, std::vector<int32_t>& Indices) const;
     // The quad's 50 × 50 block, cut at the map's right and bottom edges.
     void QuadRectangle(int32_t nQuad, int32_t& nLeft, int32_t& nTop, int32_t& nRight, int32_t& nBottom,
                        int32_t& nCentreX, int32_t& nCentreY) const;

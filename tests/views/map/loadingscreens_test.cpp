@@ -150,3 +150,36 @@ TEST_F(MapObjectModels, DamagedOrMissingModelsAreLeftOut)
     EXPECT_EQ(Count(LOG_KEY_ERROR, "The map object missing has no model"), 1);
 }
 } // namespace
+
+namespace
+{
+// The province terrain items on a device: welded and put into the quad's item buffers.
+class TerrainItemsOnDevice : public rendertest::CRecordedGraphics
+{
+};
+
+TEST_F(TerrainItemsOnDevice, TwoSlopedSquaresAreWeldedIntoTheItemBuffers)
+{
+    CMapGrid Grid = maptest::OpenSea(60, 20);
+    maptest::PaintLand(Grid, 1, 2, 2, 10, 10);
+    Grid.SetPTI(4, 4, true);
+    Grid.SetPTI(5, 4, true);
+    // Both squares slope towards the south-east, so neither merges; they meet along x = 4.5.
+    Grid.SetHeight(4, 4, 0.5f);
+    Grid.SetHeight(5, 4, 0.5f);
+    Grid.DeriveProvinces();
+    CProvinceManager Manager(m_pGraphics.get());
+    ASSERT_TRUE(Manager.LoadGrid(std::move(Grid)));
+    SProvincesQuad const& Quad = Manager.GetQuad(0);
+    ASSERT_EQ(Quad.ItemIndices.size(), 12u);
+    // The weld snaps corners within 0.1 of each other together; the two squares' shared corners agree.
+    ASSERT_EQ(Quad.ItemVertices.size(), 8u);
+    EXPECT_EQ(Quad.ItemVertices[3], Quad.ItemVertices[4]);
+    EXPECT_FLOAT_EQ(Quad.ItemVertices[2][1], 0.5f);
+    EXPECT_FLOAT_EQ(Quad.ItemVertices[0][1], 1.0f);
+    EXPECT_EQ(Quad.Items->GetVertexCount(), 8);
+    EXPECT_EQ(Quad.Items->GetFaceCount(), 4);
+    // A quad without item pixels has an empty container.
+    EXPECT_TRUE(Manager.GetQuad(1).Items->IsEmpty());
+}
+} // namespace

@@ -30,6 +30,8 @@ TEST(province_manager, QuadsCoverTheMapWithOneMoreColumnAndRow)
     // Quad 42 is the second row's second: its centre is (75, 75).
     EXPECT_FLOAT_EQ(Manager.GetQuad(42).AbsoluteMatrix[12], 75.0f);
     EXPECT_FLOAT_EQ(Manager.GetQuad(42).AbsoluteMatrix[14], 75.0f);
+    EXPECT_TRUE(Manager.GetQuad(41 * 21).Provinces.empty());
+    EXPECT_EQ(Manager.GetQuad(-1).Terrain, nullptr);
     // No trees anywhere: no tree fills a slot.
     EXPECT_EQ(Manager.GetMaxTreesPerQuad(), 0);
     EXPECT_EQ(Manager.GetTreeIndexCount(), 0);
