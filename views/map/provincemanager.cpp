@@ -160,7 +160,7 @@ bool CProvinceManager::LoadGrid(CMapGrid Grid)
 
     ShowLoadText("CREATING_RIVERS", "", false);
     Step = std::chrono::steady_clock::now();
-    m_pRiverManager = std::make_unique<CRiverManager>(m_Grid);
+    m_pRiverManager = std::make_unique<CRiverManager>(m_Grid, m_pGraphics);
     Log(__FILE__, __LINE__, LOG_KEY_TIMING) << "Creating rivers <" << SecondsSince(Step) << ">";
 
     ShowLoadText("MAP_PROPERLY_INIT", "", false);

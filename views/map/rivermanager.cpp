@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/render/graphicsobject.h"
+#include "graphics/render/primitives.h"
+#include "shell/d3d9/d3d9types.h"
+#include "shell/d3dx/d3dx9.h"
+#include "views/map/mapbuffers.h"
 #include "views/map/mapgrid.h"
 
 namespace
@@ -57,13 +62,97 @@ SRiverPoint Spline(SRiverPoint const C[4], float u)
 }
 } // namespace
 
-CRiverManager::CRiverManager(CMapGrid const& Grid)
+CRiverManager::CRiverManager(CMapGrid const& Grid, CGraphicsObject* pGraphics)
     : m_Grid(Grid)
+    , m_pGraphics(pGraphics)
 {
     m_Random.Seed(42);
     FindRivers();
     CreateRivers();
     m_Rivers.clear();
+    if (m_pGraphics == nullptr || !m_pGraphics->HasDevice())
+    {
+        return;
+    }
+    for (std::vector<SRiverVertex> const& Strip : m_Strips)
+    {
+        auto pBuffer = std::make_unique<CPrimitivesContainer>(true, CPrimitivesContainer::TRIANGLE_STRIP);
+        FillVertices(*pBuffer, m_pGraphics->GetDevice(), Strip, D3DFVF_XYZ | D3DFVF_TEX2, false);
+        m_Buffers.push_back(std::move(pBuffer));
+    }
+    CTextureHandler& Textures = m_pGraphics->GetTextureHandler();
+    m_nRiverBody = Textures.AddTexture("map/terrain/river_body.tga", true);
+    m_nRiverMovement = Textures.AddTexture("map/terrain/river_movement.tga", true);
+    m_nColormapWater = Textures.AddTexture("map/terrain/colormap_water.dds", true);
+    int const nEffect = m_pGraphics->GetEffectHandler().AddEffect("gfx/FX/river.fx", "RiverShader", m_pGraphics->GetDevice());
+    m_pEffect = m_pGraphics->GetEffectHandler().GetEffect(nEffect);
+}
+
+CRiverManager::~CRiverManager()
+{
+    if (m_pGraphics != nullptr)
+    {
+        for (int32_t const nTexture : {m_nRiverBody, m_nRiverMovement, m_nColormapWater})
+        {
+            if (nTexture != -1)
+            {
+                m_pGraphics->GetTextureHandler().RemoveTexture(nTexture);
+            }
+        }
+    }
+}
+
+int32_t CRiverManager::Render(float fCameraX, float fCameraY, float fCullingWidth, float fCullingHeight,
+                              D3DXMATRIX const& View, D3DXMATRIX const& Projection, IDirect3DTexture9* pBorders, float fTime)
+{
+    CRect<int> const Seen(static_cast<int>(fCameraX - fCullingWidth / 2.0f), static_cast<int>(fCameraY - fCullingHeight / 2.0f),
+                          static_cast<int>(fCullingWidth), static_cast<int>(fCullingHeight));
+    bool const bDraw = m_pGraphics != nullptr && m_pGraphics->HasDevice() && m_pEffect != nullptr;
+    IDirect3DDevice9* const pDevice = bDraw ? m_pGraphics->GetDevice() : nullptr;
+    if (bDraw)
+    {
+        pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        D3DXMATRIX World;
+        D3DXMatrixTranslation(&World, -fCameraX, 0.0f, -fCameraY);
+        D3DXMATRIX Identity;
+        D3DXMatrixIdentity(&Identity);
+        CTextureHandler& Textures = m_pGraphics->GetTextureHandler();
+        m_pEffect->SetTechnique("RiverShader");
+        UINT nPasses = 0;
+        m_pEffect->Begin(&nPasses, 0);
+        m_pEffect->BeginPass(0);
+        m_pEffect->SetMatrix("WorldMatrix", &World);
+        m_pEffect->SetMatrix("ViewMatrix", &View);
+        m_pEffect->SetMatrix("ProjectionMatrix", &Projection);
+        m_pEffect->SetTexture("tex0", Textures.GetTexture(m_nRiverBody));
+        m_pEffect->SetTexture("tex1", Textures.GetTexture(m_nRiverMovement));
+        m_pEffect->SetTexture("tex2", pBorders);
+        m_pEffect->SetTexture("tex3", Textures.GetTexture(m_nColormapWater));
+        m_pEffect->SetMatrix("AbsoluteWorldMatrix", &Identity);
+        m_pEffect->SetFloat("vTime", fTime);
+        m_pEffect->CommitChanges();
+    }
+    int32_t nDrawn = 0;
+    for (size_t i = 0; i < m_Bounds.size(); ++i)
+    {
+        if (!m_Bounds[i].Intersect(Seen))
+        {
+            continue;
+        }
+        ++nDrawn;
+        if (bDraw && i < m_Buffers.size())
+        {
+            m_Buffers[i]->Render(pDevice);
+        }
+    }
+    if (bDraw)
+    {
+        m_pEffect->EndPass();
+        m_pEffect->End();
+        pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+        pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    }
+    return nDrawn;
 }
 
 void CRiverManager::FindRivers()

@@ -9,6 +9,7 @@
 #include "graphics/render/primitives.h"
 #include "views/map/provincemanager.h"
 #include "views/map/provincetypes.h"
+#include "views/map/rivermanager.h"
 #include "views/map/rz5graphics.h"
 
 namespace
@@ -181,5 +182,35 @@ TEST_F(TerrainItemsOnDevice, TwoSlopedSquaresAreWeldedIntoTheItemBuffers)
     EXPECT_EQ(Quad.Items->GetFaceCount(), 4);
     // A quad without item pixels has an empty container.
     EXPECT_TRUE(Manager.GetQuad(1).Items->IsEmpty());
+}
+} // namespace
+
+namespace
+{
+// Rivers on a device: one managed strip each, and only the strips meeting the view are drawn.
+class RiversOnDevice : public rendertest::CRecordedGraphics
+{
+};
+
+TEST_F(RiversOnDevice, OnlyStripsMeetingTheViewAreDrawn)
+{
+    CMapGrid Grid = maptest::OpenSea(200, 20);
+    maptest::PaintLand(Grid, 1, 0, 0, 200, 20);
+    for (int32_t const x0 : {10, 150})
+    {
+        Grid.AccessRiverSources().push_back(CPixel(x0, 5));
+        Grid.SetRiver(x0, 5, 0);
+        for (int32_t x = x0 + 1; x < x0 + 10; ++x)
+        {
+            Grid.SetRiver(x, 5, 4);
+        }
+    }
+    CRiverManager Rivers(Grid, m_pGraphics.get());
+    ASSERT_EQ(Rivers.GetStrips().size(), 2u);
+    D3DXMATRIX Identity;
+    D3DXMatrixIdentity(&Identity);
+    EXPECT_EQ(Rivers.Render(15.0f, 5.0f, 40.0f, 20.0f, Identity, Identity, nullptr, 0.0f), 1);
+    EXPECT_EQ(Rivers.Render(100.0f, 5.0f, 200.0f, 20.0f, Identity, Identity, nullptr, 0.0f), 2);
+    EXPECT_EQ(Rivers.Render(100.0f, 5.0f, 20.0f, 20.0f, Identity, Identity, nullptr, 0.0f), 0);
 }
 } // namespace
