@@ -140,6 +140,7 @@ bool CProvinceManager::LoadGrid(CMapGrid Grid)
     m_nQuadsY = m_Grid.GetHeight() / QUAD_SIZE + 1;
     m_nTerrains = static_cast<int32_t>(m_Grid.GetTerrains().size());
     m_nTreeTypes = static_cast<int32_t>(m_Grid.GetTrees().size());
+    LoadEffectsAndBorderTextures();
     m_pBeachManager = std::make_unique<CBeachManager>(m_pGraphics, QUAD_SIZE, QUAD_SIZE, m_nQuadsX, m_nQuadsY);
 
     Log(__FILE__, __LINE__, LOG_KEY_SETUP) << "Creating province collision data.";
@@ -167,6 +168,33 @@ bool CProvinceManager::LoadGrid(CMapGrid Grid)
     Log(__FILE__, __LINE__, LOG_KEY_TIMING) << "Creating the map <" << SecondsSince(Start) << ">";
     m_bLoaded = true;
     return true;
+}
+
+void CProvinceManager::LoadEffectsAndBorderTextures()
+{
+    if (!HasDevice())
+    {
+        return;
+    }
+    CEffectHandler& Effects = m_pGraphics->GetEffectHandler();
+    IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
+    m_pTerrainEffect = Effects.GetEffect(Effects.AddEffect("gfx/FX/terrain_2_0.fx", "TerrainShader", pDevice));
+    m_pMapObjectEffect = Effects.GetEffect(Effects.AddEffect("gfx/FX/mapobject.fx", "MapObject", pDevice));
+    m_pWaterEffect = Effects.GetEffect(Effects.AddEffect("gfx/FX/water.fx", "WaterShader", pDevice));
+    // No fragment-processing query exists on this platform: the border technique is always the full one.
+    m_BorderTechnique = "TerrainShader_Border";
+    for (char const* pName : {"province_border.tga", "province_border_hard.tga", "country_border.tga",
+                              "country_border_hard.tga", "diag_border.tga", "diag_border_hard.tga"})
+    {
+        int32_t const nTexture = m_pGraphics->GetTextureHandler().AddTexture(CString("map/terrain/") + pName, true);
+        m_BorderTextures.push_back(nTexture);
+        m_OwnTextures.push_back(nTexture);
+    }
+    for (char const* pName : {"base.dds", "colormap.dds", "stripes.dds", "colormap_water.dds", "terrainalpha.tga",
+                              "noise-2d.dds", "water_blur_20_pixels_tilable.dds", "water.dds"})
+    {
+        m_OwnTextures.push_back(m_pGraphics->GetTextureHandler().AddTexture(CString("map/terrain/") + pName, true));
+    }
 }
 
 void CProvinceManager::CreateProvinces()

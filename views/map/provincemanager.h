@@ -23,6 +23,7 @@ class CGraphicsObject;
 class CMap;
 class CPrimitivesContainer;
 class CRZ5MapCache;
+struct ID3DXEffect;
 
 // The terrain vertex: position relative to the quad centre, the grid normal,
 // the terrain alpha atlas cell and the province colour code.
@@ -214,6 +215,9 @@ public:
     // A hash of every placed map object, tree and tree shape, in build order.
     uint64_t GetSceneryHash() const;
     bool IsLoaded() const { return m_bLoaded; }
+    ID3DXEffect* GetTerrainEffect() const { return m_pTerrainEffect; }
+    CString const& GetBorderTechnique() const { return m_BorderTechnique; }
+    std::vector<int32_t> const& GetBorderTextures() const { return m_BorderTextures; }
     // What the last load built: terrain vertices and indices of all kinds, and device bytes.
     struct SLoadFigures
     {
@@ -229,6 +233,8 @@ private:
     bool HasDevice() const;
     void ShowLoadText(CString const& Key, CString const& Suffix, bool bNextScreen);
     void LoadMapObjectKinds();
+    // The map's effects, its border textures and its terrain textures (with a device).
+    void LoadEffectsAndBorderTextures();
     std::unique_ptr<CPrimitivesContainer> LoadMapObjectMesh(CString const& Name) const;
     void UploadQuad(SProvincesQuad& Quad, SQuadTerrain& Built);
     void WeldItems(std::vector<std::array<float, 3>>& Vertices, std::vector<int32_t>& Indices) const;
@@ -268,6 +274,11 @@ private:
     std::unique_ptr<CRiverManager> m_pRiverManager;
     std::unique_ptr<CSimpleRandom> m_pRandom;
     std::vector<int32_t> m_OwnTextures;
+    std::vector<int32_t> m_BorderTextures;
+    ID3DXEffect* m_pTerrainEffect = nullptr;
+    ID3DXEffect* m_pMapObjectEffect = nullptr;
+    ID3DXEffect* m_pWaterEffect = nullptr;
+    CString m_BorderTechnique;
     std::function<void(CString const&, bool)> m_LoadText;
     bool m_bLoaded = false;
 };

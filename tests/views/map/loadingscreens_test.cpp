@@ -214,3 +214,24 @@ TEST_F(RiversOnDevice, OnlyStripsMeetingTheViewAreDrawn)
     EXPECT_EQ(Rivers.Render(100.0f, 5.0f, 20.0f, 20.0f, Identity, Identity, nullptr, 0.0f), 0);
 }
 } // namespace
+
+namespace
+{
+// The map's effects and textures come from the data folder when there is a device.
+class MapResourcesOnDevice : public rendertest::CRecordedGraphics
+{
+};
+
+TEST_F(MapResourcesOnDevice, BorderTexturesAndTheFullBorderTechnique)
+{
+    Write("map/terrain/province_border.tga", rendertest::TgaBytes(4, 4, 0xFF000000u));
+    CMapGrid Grid = maptest::OpenSea(20, 20);
+    maptest::PaintLand(Grid, 1, 2, 2, 6, 6);
+    Grid.DeriveProvinces();
+    CProvinceManager Manager(m_pGraphics.get());
+    ASSERT_TRUE(Manager.LoadGrid(std::move(Grid)));
+    EXPECT_EQ(Manager.GetBorderTechnique(), CString("TerrainShader_Border"));
+    ASSERT_EQ(Manager.GetBorderTextures().size(), 6u);
+    EXPECT_GE(Manager.GetBorderTextures()[0], 0);
+}
+} // namespace
