@@ -270,6 +270,13 @@ SPlan MakeSampleWorld()
     {
         River(x, 350, 4);
     }
+    // The Lenna: from its source at (634, 200) east into the Sarne, which it joins at the junction (639, 200).
+    River(634, 200, 0);
+    for (int32_t x = 635; x < 639; ++x)
+    {
+        River(x, 200, 2);
+    }
+    River(639, 200, 1);
 
     Plan.m_AdjacencyRows = {
         "4;10;sea;70;Vorrin Strait (island to mainland across the Gannet Sea)",

@@ -23,9 +23,9 @@ struct STerrainType
 
 STerrainType const TERRAINS[] = {
     {"plains", "0", "1.0", 0, nullptr, nullptr},
-    {"farmland", "1", "1.0", 0, nullptr, nullptr},
+    {"farmland", "1", "1.0", 0, nullptr, "\tobjects = {\n\t\thaystack = 0.01\n\t\tboulder = 0.005\n\t}\n"},
     {"steppe", "2", "1.0", 0, nullptr, nullptr},
-    {"hills", "3", "1.5", 1, nullptr, nullptr},
+    {"hills", "3", "1.5", 1, nullptr, "\tobjects = {\n\t\tboulder = 0.02\n\t}\n"},
     {"mountains", "4", "2.0", 2, "conifer", nullptr},
     {"impassable_mountains", "5", "10.0", 3, nullptr, nullptr},
     {"desert", "6", "1.25", 0, nullptr, nullptr},
@@ -339,9 +339,9 @@ bool WritePlan(SPlan const& Plan, std::string const& Folder)
     bOk = WriteText(Base + "terrain_types.txt", Terrain) && bOk;
 
     bOk = WriteText(Base + "tree_types.txt",
-                    "broadleaf = {\n\ttexture = \"gfx\\terrain\\tree_broadleaf.dds\"\n\ttree_density = 1.0\n}\n"
-                    "conifer = {\n\ttexture = \"gfx\\terrain\\tree_conifer.dds\"\n\ttree_density = 1.0\n}\n"
-                    "palm = {\n\ttexture = \"gfx\\terrain\\tree_palm.dds\"\n\ttree_density = 1.0\n}\n") && bOk;
+                    "broadleaf = {\n\ttexture = \"terrain/tree_broadleaf.dds\"\n\ttree_density = 1.0\n}\n"
+                    "conifer = {\n\ttexture = \"terrain/tree_conifer.dds\"\n\ttree_density = 1.0\n}\n"
+                    "palm = {\n\ttexture = \"terrain/tree_palm.dds\"\n\ttree_density = 1.0\n}\n") && bOk;
 
     std::string Continents;
     for (size_t n = 0; n < Plan.m_Continents.size(); ++n)

@@ -1,7 +1,194 @@
-// The game's graphics object.
+// The game's graphics object and its loading screens.
 #include "views/map/rz5graphics.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/data/keywordids.h"
+#include "graphics/render/graphicalobject.h"
+#include "graphics/render/objecttype.h"
+#include "graphics/text/drawingfont.h"
+#include "port/platform/files.h"
+#include "shell/d3d9/d3d9types.h"
+#include "shell/d3d9/texturefiles.h"
+#include "shell/d3dx/d3dx9.h"
+#include "views/map/provincetypes.h"
+
+CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
 CRZ5Graphics::CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings)
     : CGraphicsObject(pDirect3D, hWindow, Settings)
 {
+    _pRZ5Graphics = this;
+    LoadLoadingScreens();
+}
+
+CRZ5Graphics::~CRZ5Graphics()
+{
+    for (IDirect3DTexture9*& pTexture : m_LoadingScreens)
+    {
+        if (pTexture != nullptr)
+        {
+            pTexture->Release();
+            pTexture = nullptr;
+        }
+    }
+    if (_pRZ5Graphics == this)
+    {
+        _pRZ5Graphics = nullptr;
+    }
+}
+
+std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
+{
+    switch (nKey)
+    {
+    case KEYWORD_PROVINCE_TYPE:
+        return std::make_unique<CProvinceType>(this);
+    case KEYWORD_PROVINCE_WATER_TYPE:
+        return std::make_unique<CProvinceWaterType>(this);
+    default:
+        return CGraphicsObject::Create(Reader, nKey);
+    }
+}
+
+void CRZ5Graphics::LoadLoadingScreens()
+{
+    for (IDirect3DTexture9* pTexture : m_LoadingScreens)
+    {
+        if (pTexture != nullptr)
+        {
+            pTexture->Release();
+        }
+    }
+    m_LoadingScreenNames.clear();
+    m_LoadingScreens.clear();
+    std::error_code Error;
+    std::filesystem::directory_iterator Folder(PrepareFixedPath(LOADING_SCREEN_FOLDER), Error);
+    std::vector<std::string> Names;
+    for (; !Error && Folder != std::filesystem::directory_iterator(); Folder.increment(Error))
+    {
+        std::string const Name = Folder->path().filename().string();
+        if (Name.size() >= 3 && Name.compare(Name.size() - 3, 3, "dds") == 0)
+        {
+            Names.push_back(Name);
+        }
+    }
+    std::sort(Names.begin(), Names.end());
+    m_LoadingScreens.assign(Names.size(), nullptr);
+    for (size_t i = 0; i < Names.size(); ++i)
+    {
+        m_LoadingScreenNames.emplace_back(Names[i]);
+        if (HasDevice())
+        {
+            std::string const Path = PrepareFixedPath((std::string(LOADING_SCREEN_FOLDER) + "/" + Names[i]).c_str());
+            if (D3DXCreateTextureFromFileA(GetDevice(), Path.c_str(), &m_LoadingScreens[i]) != 0)
+            {
+                m_LoadingScreens[i] = nullptr;
+            }
+        }
+    }
+}
+
+void CRZ5Graphics::DeleteLoadingScreens()
+{
+    for (size_t i = 1; i < m_LoadingScreens.size(); ++i)
+    {
+        if (m_LoadingScreens[i] != nullptr)
+        {
+            m_LoadingScreens[i]->Release();
+            m_LoadingScreens[i] = nullptr;
+        }
+    }
+}
+
+bool CRZ5Graphics::HasLoadingScreen(int32_t n) const
+{
+    return n >= 0 && static_cast<size_t>(n) < m_LoadingScreens.size() && m_LoadingScreens[static_cast<size_t>(n)] != nullptr;
+}
+
+void CRZ5Graphics::ShowLoadText(CString const& Text, bool bWholeFrame, bool bNextScreen)
+{
+    if (!m_bLoadingFontLooked)
+    {
+        m_bLoadingFontLooked = true;
+        m_pLoadingFont = GetFont(LOADING_FONT);
+    }
+    if (!bWholeFrame)
+    {
+        if (m_pLoadingFont != nullptr && HasDevice())
+        {
+            CVector2<int> Screen(0, 0);
+            m_pLoadingFont->RenderToScreen(Text, FONT_CENTRE, CENTER, CRect<int>(), CVector2<int>(0, 0), Screen);
+        }
+        return;
+    }
+    auto const n = static_cast<int32_t>(m_LoadingScreens.size());
+    if (bNextScreen)
+    {
+        ++m_nLoadingScreen;
+        if (m_nLoadingScreen >= n)
+        {
+            m_nLoadingScreen = n - 1;
+        }
+    }
+    m_nShownScreen = -1;
+    if (n > 0)
+    {
+        // From the current entry, the first that holds a texture; the last tried when none does.
+        int32_t nIndex = std::clamp(m_nLoadingScreen, 0, n - 1);
+        for (int32_t nStep = 0; nStep < n; ++nStep)
+        {
+            if (m_LoadingScreens[static_cast<size_t>(nIndex)] != nullptr || nStep == n - 1)
+            {
+                break;
+            }
+            nIndex = (nIndex + 1) % n;
+        }
+        m_nShownScreen = nIndex;
+    }
+    DrawLoadingFrame(Text);
+}
+
+void CRZ5Graphics::DrawLoadingFrame(CString const& Text)
+{
+    if (!HasDevice() || !IsDeviceOK())
+    {
+        return;
+    }
+    IDirect3DDevice9* const pDevice = GetDevice();
+    D3DXMATRIX Identity;
+    D3DXMatrixIdentity(&Identity);
+    pDevice->SetTransform(D3DTS_WORLD, &Identity);
+    pDevice->SetTransform(D3DTS_VIEW, &Identity);
+    D3DXMATRIX Projection;
+    D3DXMatrixOrthoLH(&Projection, 1024.0f, 768.0f, 0.0f, 1.0f);
+    pDevice->SetTransform(D3DTS_PROJECTION, &Projection);
+    BeginScene(false);
+    ClearScene();
+    if (m_nShownScreen >= 0)
+    {
+        pDevice->SetTexture(0, m_LoadingScreens[static_cast<size_t>(m_nShownScreen)]);
+        struct SScreenVertex
+        {
+            float x, y, z, u, v;
+        };
+        float const vX = 512.0f;
+        float const vY = 512.0f;
+        float const vZ = 0.5f;
+        SScreenVertex const Fan[4] = {{-vX, -vY, vZ, 0.0f, 1.0f}, {vX, -vY, vZ, 1.0f, 1.0f}, {vX, vY, vZ, 1.0f, 0.0f},
+                                      {-vX, vY, vZ, 0.0f, 0.0f}};
+        pDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        pDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, Fan, sizeof(SScreenVertex));
+    }
+    if (m_pLoadingFont != nullptr)
+    {
+        CPoint<int> const Screen = GetResolution();
+        CVector2<int> Parent(1, 1);
+        m_pLoadingFont->RenderToScreen(Text, FONT_CENTRE, CENTER, CRect<int>(0, Screen.y - 108, Screen.x, 100),
+                                       CVector2<int>(0, 0), Parent);
+    }
+    EndScene();
+    PresentScene();
 }

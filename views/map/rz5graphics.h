@@ -1,13 +1,58 @@
-// The game's graphics object: the rendering engine's, which the world map extends with its own types.
+// The game's graphics object: the rendering engine's, which the world map extends with its loading screens.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/text.h"
 #include "graphics/render/graphicsobject.h"
+
+struct IDirect3DTexture9;
 
 // The graphics object the game program makes once at start-up for its
 // window and settings and destroys at shutdown.
 class CRZ5Graphics : public CGraphicsObject
 {
 public:
+    static constexpr char const* LOADING_SCREEN_FOLDER = "gfx/loadingscreens";
+    static constexpr char const* LOADING_FONT = "Loading_Font";
+
     // Direct3D is taken over; null leaves the object without a device.
     CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
+    ~CRZ5Graphics() override;
+
+    // The game's own definition types ("provinceType", "provinceWaterType");
+    // every other keyword is the engine's.
+    std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
+    using CFactory::Create;
+
+    // Every ".dds" of the loading-screen folder, sorted by name, each loaded
+    // into its entry (null when it does not load).
+    void LoadLoadingScreens();
+    // Releases every entry but the first, so later loading lines show it.
+    void DeleteLoadingScreens();
+    // One line of loading text: alone into the frame being drawn, or as a
+    // whole frame over the current loading screen (the next one on request).
+    // A missing "Loading_Font" leaves the text out.
+    void ShowLoadText(CString const& Text, bool bWholeFrame, bool bNextScreen);
+
+    int32_t GetLoadingScreenCount() const { return static_cast<int32_t>(m_LoadingScreenNames.size()); }
+    std::vector<CString> const& GetLoadingScreenNames() const { return m_LoadingScreenNames; }
+    bool HasLoadingScreen(int32_t n) const;
+    int32_t GetLoadingScreenIndex() const { return m_nLoadingScreen; }
+    // The entry the last whole frame showed, -1 for none.
+    int32_t GetShownLoadingScreen() const { return m_nShownScreen; }
+
+    // The game graphics object; null while none exists. Not owned by this pointer.
+    static CRZ5Graphics* _pRZ5Graphics;
+
+private:
+    void DrawLoadingFrame(CString const& Text);
+
+    CDrawingFont* m_pLoadingFont = nullptr;
+    bool m_bLoadingFontLooked = false;
+    std::vector<CString> m_LoadingScreenNames;
+    std::vector<IDirect3DTexture9*> m_LoadingScreens;
+    int32_t m_nLoadingScreen = 0;
+    int32_t m_nShownScreen = -1;
 };

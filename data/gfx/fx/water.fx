@@ -64,3 +64,61 @@ technique Sea
         ZWriteEnable = false;
     }
 }
+
+// The map's sea: the colour map (tex0) under moving ripples (tex1), with a
+// highlight towards the camera.
+
+texture tex0;
+texture tex1;
+sampler2D SeaColourMap = sampler_state { Texture = <tex0>; };
+sampler2D SeaRipples = sampler_state { Texture = <tex1>; };
+
+mat4 WorldViewProjectionMatrix;
+mat4 WorldMatrix;
+vec4 CameraPosition;
+vec4 LightPosition;
+vec4 LightDirection;
+
+varying vec2 MapCoords;
+varying vec2 WaveCoords;
+varying float Glint;
+
+vec4 MapSeaVertex()
+{
+    vec4 world = gl_Vertex * WorldMatrix;
+    MapCoords = vec2(world.x / 2048.0, world.z / 1024.0);
+    WaveCoords = world.xz * 0.05 + vec2(Time * 0.01, Time * 0.007);
+    vec3 toCamera = normalize(CameraPosition.xyz - world.xyz);
+    Glint = pow(clamp(dot(reflect(LightDirection.xyz, vec3(0.0, 1.0, 0.0)), toCamera), 0.0, 1.0), 8.0);
+    return gl_Vertex * WorldViewProjectionMatrix;
+}
+
+vec4 MapSeaSimple()
+{
+    return vec4(texture2D(SeaColourMap, MapCoords).rgb, 1.0);
+}
+
+vec4 MapSeaDetailed()
+{
+    vec4 colour = texture2D(SeaColourMap, MapCoords);
+    vec4 ripple = texture2D(SeaRipples, WaveCoords);
+    return vec4(colour.rgb * (0.85 + 0.3 * ripple.r) + vec3(Glint * 0.4), 1.0);
+}
+
+technique WaterShader_1_1
+{
+    pass Surface
+    {
+        VertexProgram = compile vp MapSeaVertex();
+        FragmentProgram = compile fp MapSeaSimple();
+    }
+}
+
+technique WaterShader_2_0
+{
+    pass Surface
+    {
+        VertexProgram = compile vp MapSeaVertex();
+        FragmentProgram = compile fp MapSeaDetailed();
+    }
+}

@@ -27,12 +27,16 @@ inline std::string Scratch(std::string const& Name)
     return Folder.string();
 }
 
-// A copy of the sample world's map folder.
+// A copy of the sample world's map files (not the pictures in its subfolders).
 inline std::string CopySample(std::string const& Name)
 {
     std::string const Folder = Scratch(Name);
     for (auto const& Entry : std::filesystem::directory_iterator(SampleFolder()))
     {
+        if (!Entry.is_regular_file())
+        {
+            continue;
+        }
         std::filesystem::copy_file(Entry.path(), std::filesystem::path(Folder) / Entry.path().filename());
     }
     return Folder;

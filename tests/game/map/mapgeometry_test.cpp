@@ -39,8 +39,10 @@ TEST_F(MapGeometry, ComputedOnceThenReadBackIdentically)
     EXPECT_EQ(Second.GetHeights(), First.GetHeights());
     EXPECT_EQ(Second.GetNormals(), First.GetNormals());
     EXPECT_EQ(Second.GetCorners(), First.GetCorners());
-    ASSERT_EQ(Second.GetRiverPixels().size(), 1u);
+    // The sources of the Sarne and of its tributary the Lenna, in row order.
+    ASSERT_EQ(Second.GetRiverPixels().size(), 2u);
     EXPECT_EQ(Second.GetRiverPixels()[0], CPixel(640, 150));
+    EXPECT_EQ(Second.GetRiverPixels()[1], CPixel(634, 200));
     // Water is worked out from the terrain, never read.
     EXPECT_TRUE(Second.IsWater(6 * 64 + 5, 5));
     EXPECT_FALSE(Second.IsWater(10 * 64 + 5, 5));
