@@ -231,34 +231,85 @@ void CGameIdler::PauseGameSpeed()
     m_bPaused = !m_bPaused;
 }
 
-void CGameIdler::Pause(bool forced, CString const& who)
+SPauseState CGameIdler::JudgePause(SPauseState const& current, int32_t countdown, bool forced, CString const& who)
 {
-    if (!m_bPaused)
+    SPauseState next = current;
+    if (!current.m_bPaused)
     {
-        m_PauserName = who;
-        m_fPauseStart = m_Clock();
-        m_nPauseCountdown = PAUSE_GRACE_SECONDS;
+        next.m_Pauser = who;
+        countdown = PAUSE_GRACE_SECONDS;
     }
-    if (m_bForcedPause)
+    if (current.m_bForced)
     {
         // Only a forced request lifts a forced pause.
         if (forced)
         {
-            m_bPaused = !m_bPaused;
-            m_bForcedPause = m_bPaused;
+            next.m_bPaused = !current.m_bPaused;
+            next.m_bForced = next.m_bPaused;
         }
-        return;
     }
-    if (forced)
+    else if (forced)
     {
-        m_bPaused = true;
-        m_bForcedPause = true;
-        return;
+        next.m_bPaused = true;
+        next.m_bForced = true;
     }
-    if (m_nPauseCountdown <= 0 || who == m_PauserName)
+    else if (countdown <= 0 || who == next.m_Pauser)
     {
-        m_bPaused = !m_bPaused;
+        next.m_bPaused = !current.m_bPaused;
     }
+    return next;
+}
+
+SPauseState CGameIdler::GetPauseState() const
+{
+    SPauseState state;
+    state.m_bPaused = m_bPaused;
+    state.m_bForced = m_bForcedPause;
+    state.m_Pauser = m_PauserName;
+    return state;
+}
+
+void CGameIdler::Pause(bool forced, CString const& who)
+{
+    ApplyPauseState(JudgePause(GetPauseState(), m_nPauseCountdown, forced, who));
+}
+
+bool CGameIdler::JudgePauseRequest(bool forced, CString const& who, bool onlyWhenRunning, SPauseState& outcome)
+{
+    // Requests ordered earlier execute first: this one is judged on what they leave.
+    bool const pending = m_nPauseOrdersPending > 0;
+    SPauseState const current = pending ? m_OrderedPause : GetPauseState();
+    int32_t countdown = pending ? m_nOrderedCountdown : m_nPauseCountdown;
+    outcome = onlyWhenRunning && current.m_bPaused ? current : JudgePause(current, countdown, forced, who);
+    if (!current.m_bPaused && outcome.m_bPaused)
+    {
+        countdown = PAUSE_GRACE_SECONDS;
+    }
+    m_OrderedPause = outcome;
+    m_nOrderedCountdown = countdown;
+    ++m_nPauseOrdersPending;
+    return true;
+}
+
+void CGameIdler::SetPauseState(SPauseState const& state)
+{
+    if (m_nPauseOrdersPending > 0)
+    {
+        --m_nPauseOrdersPending;
+    }
+    ApplyPauseState(state);
+}
+
+void CGameIdler::ApplyPauseState(SPauseState const& state)
+{
+    if (!m_bPaused && state.m_bPaused)
+    {
+        m_fPauseStart = m_Clock();
+        m_nPauseCountdown = PAUSE_GRACE_SECONDS;
+    }
+    m_bPaused = state.m_bPaused;
+    m_bForcedPause = state.m_bForced;
+    m_PauserName = state.m_Pauser;
 }
 
 void CGameIdler::PassPausedSeconds(int32_t seconds)

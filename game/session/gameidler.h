@@ -64,9 +64,18 @@ public:
     void DecreaseGameSpeed();
     // The pause button and key: toggles the pause, unless a tutorial page forbids pausing.
     void PauseGameSpeed();
-    // The pause command's request: a pause names its player and starts the grace; a forced pause yields only to a
-    // forced request; otherwise the pausing player, or anyone once the grace is over, toggles it.
+    // The pause rules: a request on a running game names its player and starts the grace; a forced pause yields
+    // only to a forced request; otherwise the pausing player, or anyone once the grace (the countdown) is over,
+    // toggles the pause. The state a request leaves.
+    static SPauseState JudgePause(SPauseState const& current, int32_t countdown, bool forced, CString const& who);
+    // A pause request that no master judged, judged here by this machine's countdown.
     void Pause(bool forced, CString const& who) override;
+    // The session master: judges the request on the state that the requests it ordered before leave, by its own
+    // countdown.
+    bool JudgePauseRequest(bool forced, CString const& who, bool onlyWhenRunning, SPauseState& outcome) override;
+    // Every machine: the judged state; a pause that begins here starts this machine's countdown.
+    void SetPauseState(SPauseState const& state) override;
+    SPauseState GetPauseState() const;
     bool IsPaused() const override { return m_bPaused; }
     void SetPaused(bool paused) { m_bPaused = paused; }
     bool IsForcedPause() const { return m_bForcedPause; }
@@ -112,6 +121,8 @@ protected:
 private:
     // The master posts the command; the other machines wait for it.
     void RequestAutosave();
+    // Takes the state; a pause that begins restarts the grace.
+    void ApplyPauseState(SPauseState const& state);
 
     CSession* m_pSession; // not owned
     std::function<void()> m_SessionStep;
@@ -126,6 +137,10 @@ private:
     CString m_PauserName;
     double m_fPauseStart = 0.0;
     int32_t m_nPauseCountdown = 0;
+    // The session master's pause requests ordered and not executed yet, and the state and countdown they leave.
+    int32_t m_nPauseOrdersPending = 0;
+    SPauseState m_OrderedPause;
+    int32_t m_nOrderedCountdown = 0;
     bool m_bAutosaveRequested = false;
     bool m_bAutosaveDue = false;
     bool m_bGameOverRequest = false;

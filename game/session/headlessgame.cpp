@@ -492,7 +492,7 @@ void CHeadlessGame::RunFrame()
         m_FrameStartHook();
     }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    m_fClockSeconds += static_cast<double>(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
+    m_fClockSeconds += static_cast<double>(CGameState::GetSecondsPerDay(pGameState->GetGamespeed())) * m_nClockRate;
     m_pIdler->Idle();
 }
 
@@ -511,9 +511,13 @@ void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& on
         ~SHoldAtTarget() { m_Session.SetHoldCondition({}); }
     } const hold{ *m_pSession };
     m_pSession->SetHoldCondition([this, target]() { return GetDaysRun() >= target; });
+    // A paused game runs its frames (the requests that lift the pause come in them) without using up the days'.
+    int32_t pausedFramesLeft = PAUSED_FRAMES_AT_MOST;
     while (GetDaysRun() < target)
     {
-        if (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE)
+        bool const paused = m_pIdler->IsPaused();
+        if (master && paused ? pausedFramesLeft-- <= 0
+                             : (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE))
         {
             break;
         }
@@ -523,6 +527,10 @@ void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& on
         }
         int32_t const before = GetDaysRun();
         RunFrame();
+        if (m_FrameEndHook)
+        {
+            m_FrameEndHook();
+        }
         int32_t const after = GetDaysRun();
         if (after != before)
         {

@@ -13,6 +13,7 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
+#include "game/commands/setupcommands.h"
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -360,6 +361,88 @@ TEST_F(game_idler, PauseRequestsFollowTheGraceAndForcedPausesYieldOnlyToForcedRe
     idler.Pause(true, CString("A"));
     EXPECT_FALSE(idler.IsPaused());
     GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+// The session master judges each request as it orders it, on the state the requests ordered before it leave and by
+// its own countdown; the machines then take that outcome, whatever their own countdowns say.
+TEST_F(game_idler, TheMasterJudgesPauseRequestsInTheOrderItGivesThem)
+{
+    CCountingGameIdler idler(&m_pGame->AccessSession(), true);
+    double clock = 0.0;
+    idler.SetClock([&clock]() { return clock; });
+    GameState().SetGraphicsOwner(&idler);
+    CSession& session = m_pGame->AccessSession();
+    // Ordered in one frame: A pauses, and B, judged on A's pause with its grace untouched, is refused.
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Post(new CPauseGame(CString("B"), false, false));
+    EXPECT_FALSE(idler.IsPaused()) << "nothing executes before the session's update";
+    session.Update();
+    EXPECT_TRUE(idler.IsPaused());
+    EXPECT_EQ(support::TextOf(idler.GetPauserName()), "A");
+    // A's two requests in one frame: resumed, then paused again by A with a new grace, which refuses B.
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Post(new CPauseGame(CString("B"), false, false));
+    session.Update();
+    EXPECT_TRUE(idler.IsPaused());
+    // A forced request, then a soft one from its own player: the forced pause stays; a forced one lifts it.
+    session.Post(new CPauseGame(CString("A"), true, false));
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Update();
+    EXPECT_TRUE(idler.IsForcedPause());
+    session.Post(new CPauseGame(CString("B"), true, false));
+    session.Post(new CPauseGame(CString("B"), false, true));
+    session.Update();
+    EXPECT_TRUE(idler.IsPaused()) << "lifted, then paused by B's request for a running game only";
+    EXPECT_FALSE(idler.IsForcedPause());
+    EXPECT_EQ(support::TextOf(idler.GetPauserName()), "B");
+    // Once the master's countdown has run out, anyone's request resumes.
+    for (int32_t second = 1; second <= 32; ++second)
+    {
+        clock = second + 0.5;
+        idler.Idle();
+    }
+    ASSERT_EQ(idler.GetPauseCountdown(), 0);
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Update();
+    EXPECT_FALSE(idler.IsPaused());
+    GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+// Judged on a joining machine's own countdown, a request would be refused on one machine and granted on another.
+TEST_F(game_idler, AMachineTakesTheJudgedPauseWhateverItsOwnCountdownSays)
+{
+    struct SJudgeCase
+    {
+        char const* m_Name;
+        int32_t m_nMasterSeconds;
+        int32_t m_nMachineSeconds;
+        bool m_bPausedAfter;
+    };
+    SJudgeCase const cases[] = {
+        { "the master's grace is over, the machine's is not", CGameIdler::PAUSE_GRACE_SECONDS, 0, false },
+        { "the machine's grace is over, the master's is not", 0, CGameIdler::PAUSE_GRACE_SECONDS, true },
+    };
+    for (SJudgeCase const& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        CCountingGameIdler master(&m_pGame->AccessSession(), true);
+        CCountingGameIdler machine(&m_pGame->AccessSession(), true);
+        SPauseState pausedByA;
+        pausedByA.m_bPaused = true;
+        pausedByA.m_Pauser = CString("A");
+        master.SetPauseState(pausedByA);
+        machine.SetPauseState(pausedByA);
+        master.PassPausedSeconds(c.m_nMasterSeconds);
+        machine.PassPausedSeconds(c.m_nMachineSeconds);
+        SPauseState outcome;
+        ASSERT_TRUE(master.JudgePauseRequest(false, CString("B"), false, outcome));
+        master.SetPauseState(outcome);
+        machine.SetPauseState(outcome);
+        EXPECT_EQ(master.IsPaused(), c.m_bPausedAfter);
+        EXPECT_EQ(machine.IsPaused(), c.m_bPausedAfter);
+        EXPECT_EQ(support::TextOf(machine.GetPauserName()), "A");
+    }
 }
 
 TEST_F(game_idler, TheSinglePlayerPauseToggleAndATutorialPageThatForbidsIt)
