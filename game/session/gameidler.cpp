@@ -10,11 +10,16 @@
 #include <filesystem>
 
 #include "engine/app/music.h"
+#include "engine/core/random.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "game/commands/setupcommands.h"
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
+#include "game/history/historydatabase.h"
+#include "game/province/ownerarea.h"
+#include "game/province/province.h"
+#include "game/rules/building.h"
 #include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -61,6 +66,70 @@ CGameIdler::~CGameIdler()
     {
         pGameState->SetGraphicsOwner(nullptr);
     }
+}
+
+void CGameIdler::RateBuildings(CGameState const& game)
+{
+    CBuildingDataBase* const pBuildings = CBuildingDataBase::GetInstance();
+    if (pBuildings == nullptr || game.GetProvinces().empty())
+    {
+        return;
+    }
+    int32_t capital = 0;
+    CCountryTag const player = game.GetLocalHuman().GetCountryTag();
+    if (player.GetID() > 0 && static_cast<size_t>(player.GetID()) < game.GetCountries().size())
+    {
+        capital = game.GetCountries()[static_cast<size_t>(player.GetID())]->GetCapital();
+    }
+    if (capital < 0 || static_cast<size_t>(capital) >= game.GetProvinces().size())
+    {
+        capital = 0;
+    }
+    CProvince const& province = *game.GetProvince(capital);
+    for (int32_t index = 0; index < pBuildings->GetNumberOfBuildings(); ++index)
+    {
+        if (CBuilding* const pBuilding = pBuildings->GetBuilding(index))
+        {
+            pBuilding->CalculateAIQuality(province);
+        }
+    }
+}
+
+void CGameIdler::EnterGame(bool startOpponents)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    CRandom::SetForBidden(false);
+    RateBuildings(*pGameState);
+    if (!pGameState->IsSaveGame())
+    {
+        if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
+        {
+            pHistory->MoveIntoGameState(pGameState->GetDate());
+        }
+        pGameState->SetUpFromHistory();
+        pGameState->StartNewGame();
+    }
+    pGameState->RefreshKnowledge();
+    for (CProvince* pProvince : pGameState->GetProvinces())
+    {
+        pProvince->CalculateModifier();
+    }
+    pGameState->SetGraphicsOwner(this);
+    for (CCountry* pCountry : pGameState->GetCountries())
+    {
+        pCountry->ValidateCapital();
+    }
+    CAlliedArea::RebuildAlliedAreas();
+    if (startOpponents)
+    {
+        pGameState->StartAI();
+    }
+    // The opponents' start forbids the generator; the world's preparation draws from it.
+    CRandom::SetForBidden(false);
 }
 
 void CGameIdler::SetClock(CClock clock)

@@ -11,6 +11,7 @@
 #include "game/session/ingamemusic.h"
 #include "game/world/rz5idler.h"
 
+class CGameState;
 class CSession;
 
 // One frame of a running game runs here, in the order the screen's idler
@@ -46,6 +47,17 @@ public:
     // The first step of a frame: by default the session's update; a program with other sessions installs its own.
     void SetSessionStep(std::function<void()> step) { m_SessionStep = std::move(step); }
     void SetSession(CSession* pSession) { m_pSession = pSession; }
+
+    // The game steps of the in-game idler's construction, once the game state holds the game to play (a new game on
+    // its start date with the history executed up to it, or a loaded game): the computer opponents' worth of every
+    // building; for a new game only, its history moved in with what the history does not hold, its lucky countries,
+    // religions, wars' dates and cardinals; the knowledge, the provinces' modifiers, this idler as the world's
+    // graphics owner, the capitals and allied areas, and the computer opponents unless they wait (for the machines
+    // of a hosted game).
+    void EnterGame(bool startOpponents = true);
+    // The computer opponents' worth of every building, at the capital of the local player's country (the dummy
+    // province when nobody plays on this machine).
+    static void RateBuildings(CGameState const& game);
 
     // One frame's game steps.
     void Idle() override;

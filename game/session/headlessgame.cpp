@@ -358,14 +358,14 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     // gives it before the start, not from where an earlier game left off.
     pGameState->RestartRandom(NEW_GAME_SEED, 0);
     pGameState->SetDate(start);
-    // The world as its history has it on the start date.
+    // The history executed up to the start date; the idler's construction moves it into the game.
     if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
     {
         pHistory->ExecuteToStart(start);
-        pHistory->MoveIntoGameState(start);
         _bHistoryMoved = true;
     }
-    pGameState->PrepareNewGame();
+    m_pIdler->EnterGame(false);
+    pGameState->PrepareNewWorld();
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();
@@ -415,6 +415,7 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
         pGame->AddLocalPlayer();
     }
     // A loaded game runs no extra monthly update: the saved one already did.
+    pGame->m_pIdler->EnterGame(false);
     pGame->StartPlay();
     if (network.m_eRole == SHeadlessNetwork::ROLE_HOST)
     {
@@ -439,6 +440,8 @@ void CHeadlessIdler::AddSave(CBlob const& save)
 void CHeadlessGame::StartPlay()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    // The opponents start after the world's preparation, not with the idler's construction: a hosted game's start
+    // only once its machines are in, after it, and a game alone must start them where a hosted one does.
     if (!m_bOpponentsWaitForMachines)
     {
         pGameState->StartAI();
@@ -714,6 +717,7 @@ bool CHeadlessGame::ReceiveSave(CString& problem)
         return false;
     }
     m_nStartDay = pGameState->GetDate().GetJulianDay();
+    m_pIdler->EnterGame(false);
     StartPlay();
     // The host starts its days once every machine has said so.
     received.PostDone();
@@ -741,7 +745,7 @@ bool CHeadlessGame::Checkpoint(CString& problem)
     {
         return false;
     }
-    pGameState->SetGraphicsOwner(m_pIdler.get());
+    m_pIdler->EnterGame(false);
     StartPlay();
     PostFastestSpeed();
     m_pSession->Update();

@@ -179,7 +179,8 @@ private:
     void AddLocalPlayer();
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
-    // The computer opponents (unless they wait for the machines) and the generator's record.
+    // The computer opponents (unless they wait for the machines), the game marked as started and the generator's
+    // record.
     void StartPlay();
     // Hosting, once the machines are in: the opponents start, and take the monthly turn a new game's set-up owes them.
     void StartWaitingOpponents();

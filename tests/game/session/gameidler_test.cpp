@@ -17,6 +17,8 @@
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/province/province.h"
+#include "game/rules/building.h"
 #include "game/script/eventmanager.h"
 #include "game/session/gameidler.h"
 #include "game/session/headlessgame.h"
@@ -488,6 +490,91 @@ TEST_F(game_idler, ConstructionSetsTheMapOptionsAndAStartWithoutLobbyIsIgnored)
     {
         EXPECT_EQ(CGameIdler::GetStars(s.m_nValue), s.m_nStars) << s.m_nValue;
     }
+}
+
+// Entering a game rates every building for the computer opponents, at the capital of the local player's country, or
+// at the dummy province when nobody plays here; a headless game rates them as the screen's does.
+TEST_F(game_idler, EnteringAGameRatesTheBuildingsAtThePlayersCapital)
+{
+    CBuildingDataBase const& buildings = *CBuildingDataBase::AccessInstance();
+    CBuilding* const pTemple = buildings.GetBuilding(CString("temple"));
+    ASSERT_NE(pTemple, nullptr);
+    auto const expectRatedAt = [&buildings](CProvince const& province) {
+        for (int32_t index = 0; index < buildings.GetNumberOfBuildings(); ++index)
+        {
+            CBuilding const* const pBuilding = buildings.GetBuilding(index);
+            EXPECT_EQ(pBuilding->GetAIQuality(), pBuilding->GetQualityFor(province).Get())
+                << support::TextOf(pBuilding->GetKey());
+        }
+    };
+    // This fixture's game has no local player.
+    CGameIdler::RateBuildings(GameState());
+    expectRatedAt(*GameState().GetProvince(0));
+    PlayAs("SRN");
+    CCountry const* const pPlayer = GameState().GetCountry(CCountryDataBase::AccessInstance()->GetTag("SRN"));
+    ASSERT_NE(pPlayer, nullptr);
+    CGameIdler::RateBuildings(GameState());
+    expectRatedAt(*GameState().GetProvince(pPlayer->GetCapital()));
+    EXPECT_NE(pTemple->GetAIQuality(), 0.0f);
+
+    // A headless game, new or loaded, rates them on entering, the worths it was given forgotten.
+    std::string const saved = GameState().SaveToBytes();
+    for (CBuilding* pBuilding : buildings.GetBuildings())
+    {
+        pBuilding->SetAIQuality(0.0f);
+    }
+    m_pIdler.reset();
+    m_pGame.reset();
+    m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+    EXPECT_NE(pTemple->GetAIQuality(), 0.0f);
+    pTemple->SetAIQuality(0.0f);
+    CString problem;
+    ASSERT_TRUE(GameState().LoadFromBytes(saved, CString("saved"), problem)) << problem.GetCharPtr();
+    m_pGame->AccessIdler().EnterGame(false);
+    // The save's player plays on no machine of this game: the dummy province.
+    ASSERT_FALSE(CGameIdler::IsTagSet(GameState().GetLocalHuman().GetCountryTag()));
+    expectRatedAt(*GameState().GetProvince(0));
+}
+
+// A loaded game skips the new game's history steps: what the save holds stays, its wars are not doubled, and the
+// lucky countries are the saved ones, where a new game would choose them afresh.
+TEST_F(game_idler, ALoadedGameSkipsTheHistorySteps)
+{
+    m_pGame->RunDays(3);
+    auto const luckyCount = []() {
+        int32_t count = 0;
+        for (CCountry const* pCountry : GameState().GetCountries())
+        {
+            count += pCountry->IsLucky() ? 1 : 0;
+        }
+        return count;
+    };
+    int32_t const lucky = luckyCount();
+    CCountry* pLucky = nullptr;
+    for (CCountry* pCountry : GameState().GetCountries())
+    {
+        pLucky = pLucky == nullptr && pCountry->IsLucky() ? pCountry : pLucky;
+    }
+    ASSERT_NE(pLucky, nullptr) << "a new game has lucky countries";
+    pLucky->SetLucky(false);
+    int32_t const wars = GameState().GetCurrentWars().GetCount();
+    ASSERT_GT(wars, 0);
+    m_pGame->ExecutePostedCommands();
+    std::string const saved = GameState().SaveToBytes();
+    CString problem;
+    ASSERT_TRUE(GameState().LoadFromBytes(saved, CString("saved"), problem)) << problem.GetCharPtr();
+    ASSERT_TRUE(GameState().IsSaveGame());
+    uint64_t const loaded = ComputeDigest(GameState());
+    m_pGame->AccessIdler().EnterGame(false);
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(loaded));
+    EXPECT_EQ(GameState().GetCurrentWars().GetCount(), wars);
+    EXPECT_FALSE(GameState().GetCountry(pLucky->GetCountryTag())->IsLucky());
+    EXPECT_EQ(GameState().GetGraphicsOwner(), &m_pGame->AccessIdler());
+    EXPECT_EQ(luckyCount(), lucky - 1);
+    // A new game's steps would choose as many lucky countries as a new game has.
+    GameState().StartNewGame();
+    EXPECT_EQ(luckyCount(), lucky);
+    GameState().SetGraphicsOwner(m_pIdler.get());
 }
 
 TEST_F(game_idler, AGameForALocalCountryKeepsItHumanWhileTheOpponentsPostCommands)
