@@ -17,6 +17,8 @@
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
 #include "game/history/historydatabase.h"
+#include "game/military/combat.h"
+#include "game/military/unit.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/rules/building.h"
@@ -130,6 +132,48 @@ void CGameIdler::EnterGame(bool startOpponents)
     }
     // The opponents' start forbids the generator; the world's preparation draws from it.
     CRandom::SetForBidden(false);
+}
+
+void CGameIdler::PrepareWorld()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    bool const savedGame = pGameState->IsSaveGame();
+    // A game is marked as started only after its preparation: a started game's ran already, and a loaded game's
+    // own steps ran as it was loaded.
+    if (!savedGame && !pGameState->HasGameStarted())
+    {
+        pGameState->PrepareNewWorld();
+    }
+    for (CCountry* pCountry : pGameState->GetCountries())
+    {
+        for (CUnit* pUnit : pCountry->GetUnits())
+        {
+            if (savedGame)
+            {
+                RebuildUnitFigure(*pUnit);
+            }
+            if (std::shared_ptr<CCombat> const pBattle = pUnit->GetCombat())
+            {
+                StartBattleAnimation(*pUnit, pBattle->GetAttacker().GetUnits().Find(pUnit).IsValid());
+            }
+            else if (std::shared_ptr<CCombat> const pSiege = pUnit->GetSiege())
+            {
+                auto const* const pSiegeCombat = dynamic_cast<CSiegeCombat const*>(pSiege.get());
+                if (pSiegeCombat != nullptr && pSiegeCombat->IsAssault())
+                {
+                    StartAssaultAnimation(*pUnit);
+                }
+            }
+        }
+    }
+    for (CProvince* pProvince : pGameState->GetProvinces())
+    {
+        UpdateTerraIncognita(*pProvince);
+    }
 }
 
 void CGameIdler::SetClock(CClock clock)

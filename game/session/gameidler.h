@@ -59,6 +59,11 @@ public:
     // province when nobody plays on this machine).
     static void RateBuildings(CGameState const& game);
 
+    // The world's preparation for its first frame: its game steps once per game (a new game's before it is marked
+    // as started; a loaded game's ran as it was loaded), then the view steps through the view interface, every time
+    // (unit figures, battle and assault animations, terra incognita).
+    void PrepareWorld();
+
     // One frame's game steps.
     void Idle() override;
     int64_t GetFrames() const { return m_nFrames; }

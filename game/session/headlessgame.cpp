@@ -365,7 +365,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
         _bHistoryMoved = true;
     }
     m_pIdler->EnterGame(false);
-    pGameState->PrepareNewWorld();
+    m_pIdler->PrepareWorld();
     StartPlay();
     // A new game's first frame runs one monthly update.
     pGameState->MonthlyUpdate();
@@ -416,6 +416,7 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
     }
     // A loaded game runs no extra monthly update: the saved one already did.
     pGame->m_pIdler->EnterGame(false);
+    pGame->m_pIdler->PrepareWorld();
     pGame->StartPlay();
     if (network.m_eRole == SHeadlessNetwork::ROLE_HOST)
     {
@@ -718,6 +719,7 @@ bool CHeadlessGame::ReceiveSave(CString& problem)
     }
     m_nStartDay = pGameState->GetDate().GetJulianDay();
     m_pIdler->EnterGame(false);
+    m_pIdler->PrepareWorld();
     StartPlay();
     // The host starts its days once every machine has said so.
     received.PostDone();
@@ -746,6 +748,7 @@ bool CHeadlessGame::Checkpoint(CString& problem)
         return false;
     }
     m_pIdler->EnterGame(false);
+    m_pIdler->PrepareWorld();
     StartPlay();
     PostFastestSpeed();
     m_pSession->Update();

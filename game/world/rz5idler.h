@@ -132,6 +132,14 @@ public:
     {
         return MAP_TEXT_NO_MAP;
     }
+    // The world's preparation for its first frame, as the screen shows it (nothing here): a loaded game's unit
+    // figure made again, with its walking figure when it moves, and put in its province; the battle animation of a
+    // unit in a battle, with the flag set for the attacking side's units; the assault animation of a unit storming a
+    // fortress; a province's terra incognita for the local player.
+    virtual void RebuildUnitFigure(CUnit& /*unit*/) {}
+    virtual void StartBattleAnimation(CUnit& /*unit*/, bool /*attacker*/) {}
+    virtual void StartAssaultAnimation(CUnit& /*unit*/) {}
+    virtual void UpdateTerraIncognita(CProvince& /*province*/) {}
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }

@@ -2,11 +2,14 @@
 // two frames after its request, the map requests, the lost game, speed and pause, and the monthly autosave schedule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/data/id.h"
 #include "engine/session/session.h"
@@ -17,6 +20,8 @@
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/military/combat.h"
+#include "game/military/unit.h"
 #include "game/province/province.h"
 #include "game/rules/building.h"
 #include "game/script/eventmanager.h"
@@ -574,6 +579,89 @@ TEST_F(game_idler, ALoadedGameSkipsTheHistorySteps)
     // A new game's steps would choose as many lucky countries as a new game has.
     GameState().StartNewGame();
     EXPECT_EQ(luckyCount(), lucky);
+    GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+// An idler that notes what the world's preparation asks the screen to show.
+class CPreparingGameIdler : public CCountingGameIdler
+{
+public:
+    using CCountingGameIdler::CCountingGameIdler;
+    int32_t m_nFigures = 0;
+    int32_t m_nTerraIncognita = 0;
+    int32_t m_nAssaults = 0;
+    std::vector<std::pair<CUnit*, bool>> m_Battles;
+
+    void RebuildUnitFigure(CUnit& /*unit*/) override { ++m_nFigures; }
+    void StartBattleAnimation(CUnit& unit, bool attacker) override { m_Battles.emplace_back(&unit, attacker); }
+    void StartAssaultAnimation(CUnit& /*unit*/) override { ++m_nAssaults; }
+    void UpdateTerraIncognita(CProvince& /*province*/) override { ++m_nTerraIncognita; }
+};
+
+// The world's preparation runs its game steps once per game, before the game is marked as started (a loaded game's
+// as it is loaded), and shows the world through the view interface every time it runs: a loaded game's unit figures,
+// the battles with the attacking side's units flagged, and every province's terra incognita.
+TEST_F(game_idler, TheWorldsPreparationRunsItsGameStepsOncePerGameAndItsViewStepsEveryTime)
+{
+    std::vector<CUnit*> armies;
+    int32_t units = 0;
+    for (CCountry* pCountry : GameState().GetCountries())
+    {
+        for (CUnit* pUnit : pCountry->GetUnits())
+        {
+            ++units;
+            bool const otherCountry = armies.empty() || armies.front()->GetCountry().GetID() != pCountry->GetCountryTag().GetID();
+            if (!pUnit->IsNavy() && armies.size() < 2 && otherCountry && pUnit->GetLocation() != nullptr)
+            {
+                armies.push_back(pUnit);
+            }
+        }
+    }
+    ASSERT_EQ(armies.size(), 2u);
+    std::shared_ptr<CCombat> const pBattle =
+        GameState().AccessCombatManager().CreateCombat(armies[1]->GetLocation(), COMBAT_LAND, armies[0], armies[1]);
+    ASSERT_TRUE(armies[0]->InCombat() && armies[1]->InCombat());
+    ASSERT_TRUE(GameState().HasGameStarted());
+    uint64_t const started = ComputeDigest(GameState());
+
+    CPreparingGameIdler idler(&m_pGame->AccessSession());
+    GameState().SetGraphicsOwner(&idler);
+    idler.PrepareWorld();
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(started)) << "a started game is prepared already";
+    EXPECT_EQ(idler.m_nFigures, 0) << "a new game's figures are made as its units are";
+    EXPECT_EQ(idler.m_nTerraIncognita, static_cast<int32_t>(GameState().GetProvinces().size()));
+    std::vector<std::pair<CUnit*, bool>> const expected = { { armies[0], true }, { armies[1], false } };
+    std::vector<std::pair<CUnit*, bool>> battles;
+    for (auto const& battle : idler.m_Battles)
+    {
+        if (battle.first == armies[0] || battle.first == armies[1])
+        {
+            battles.push_back(battle);
+        }
+    }
+    EXPECT_EQ(battles.size(), 2u);
+    for (auto const& battle : expected)
+    {
+        EXPECT_NE(std::find(battles.begin(), battles.end(), battle), battles.end()) << battle.second;
+    }
+    EXPECT_EQ(idler.m_nAssaults, 0);
+    // Shown again, nothing of the game changes and the screen is told again.
+    idler.PrepareWorld();
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(started));
+    EXPECT_EQ(idler.m_nTerraIncognita, 2 * static_cast<int32_t>(GameState().GetProvinces().size()));
+    GameState().AccessCombatManager().EndCombat(pBattle);
+
+    // A loaded game: its game steps ran as it was loaded; every unit's figure is made again.
+    m_pGame->ExecutePostedCommands();
+    std::string const saved = GameState().SaveToBytes();
+    CString problem;
+    ASSERT_TRUE(GameState().LoadFromBytes(saved, CString("saved"), problem)) << problem.GetCharPtr();
+    uint64_t const loaded = ComputeDigest(GameState());
+    CPreparingGameIdler shown(&m_pGame->AccessSession());
+    GameState().SetGraphicsOwner(&shown);
+    shown.PrepareWorld();
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(loaded));
+    EXPECT_EQ(shown.m_nFigures, units);
     GameState().SetGraphicsOwner(m_pIdler.get());
 }
 
