@@ -726,6 +726,10 @@ TEST_F(game_idler, GamesEndedAndStartedAgainInTheSameProgramStartAlikeWithTheHis
     EXPECT_GT(std::get<2>(first), 0);
     EXPECT_EQ(std::get<2>(second), std::get<2>(first));
     EXPECT_EQ(std::get<2>(third), std::get<2>(first));
+    // The program's first game starts as the later ones: the provinces' modifiers are computed again once the owner
+    // areas are built, which a later game would otherwise find left over from the game before it.
+    EXPECT_EQ(FormatDigest(std::get<0>(second)), FormatDigest(std::get<0>(first)));
+    EXPECT_EQ(FormatDigest(std::get<1>(second)), FormatDigest(std::get<1>(first)));
     EXPECT_EQ(std::get<0>(third), std::get<0>(second));
     EXPECT_EQ(std::get<1>(third), std::get<1>(second));
     m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
