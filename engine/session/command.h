@@ -76,6 +76,10 @@ public:
     // before execution. A command that refers to something that does not
     // exist (an id out of range, an object gone) is not valid.
     virtual bool IsValid() const = 0;
+    // The session master's word on the command, said once as it numbers the command for every machine (its own
+    // and those a peer sends): a command whose outcome only the master may judge, so that every machine executes the
+    // same, fills that outcome in here. Nothing here.
+    virtual void OnOrdered() {}
 
     // The token type the command was made with (always GetSpecificTokenType);
     // the writer files lists of commands under it.

@@ -51,6 +51,8 @@ void CDummyServer::Post(CCommand* pCommand)
     pPosted->SetTickStamp(GetTickStamp(GetSession()->GetTick()));
     if (!pPosted->IsAsynchronous())
     {
+        // A local game's session is its own master.
+        pPosted->OnOrdered();
         pPosted->SetIdentity(m_nIdentityCounter++);
     }
     CBlob Packet;

@@ -189,6 +189,7 @@ void CNetworkServer::Post(CCommand* pCommand)
         }
         return;
     }
+    pPosted->OnOrdered();
     pPosted->SetIdentity(++m_nIdentityCounter);
     m_OutgoingBatch.Append(new CBlob(enetsupport::WriteCommand(*pPosted)));
     std::unique_ptr<CCommand> pOwn = pPosted->Clone(GetSession()->GetName());
@@ -488,6 +489,7 @@ void CNetworkServer::HandleCommand(_ENetPeer* pPeer, _ENetEvent& Event)
         m_CollectedCommands.Append(pCommand.release());
         return;
     }
+    pCommand->OnOrdered();
     pCommand->SetIdentity(++m_nIdentityCounter);
     CBlob const Packet = enetsupport::WriteCommand(*pCommand);
     m_CollectedCommands.Append(pCommand.release());

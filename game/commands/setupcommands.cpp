@@ -358,14 +358,46 @@ void CSetRandomSeed::Execute()
 
 // CPauseGame
 
+bool CPauseGame::IsValid() const
+{
+    return m_nOutcome >= OUTCOME_NOT_JUDGED && m_nOutcome <= OUTCOME_FORCED;
+}
+
+void CPauseGame::OnOrdered()
+{
+    CRZ5Idler* const pIdler = Idler();
+    SPauseState outcome;
+    if (pIdler == nullptr || !pIdler->JudgePauseRequest(m_bHard, m_Name, m_bOnlyWhenRunning, outcome))
+    {
+        // What a sender wrote in is never the master's word.
+        m_nOutcome = OUTCOME_NOT_JUDGED;
+        m_Pauser = CString();
+        return;
+    }
+    m_nOutcome = !outcome.m_bPaused ? OUTCOME_RUNNING : (outcome.m_bForced ? OUTCOME_FORCED : OUTCOME_PAUSED);
+    m_Pauser = outcome.m_Pauser;
+}
+
 void CPauseGame::Execute()
 {
     CRZ5Idler* const pIdler = Idler();
-    if (pIdler == nullptr || (m_bOnlyWhenRunning && pIdler->IsPaused()))
+    if (pIdler == nullptr)
     {
         return;
     }
-    pIdler->Pause(m_bHard, m_Name);
+    if (m_nOutcome == OUTCOME_NOT_JUDGED)
+    {
+        if (!(m_bOnlyWhenRunning && pIdler->IsPaused()))
+        {
+            pIdler->Pause(m_bHard, m_Name);
+        }
+        return;
+    }
+    SPauseState state;
+    state.m_bPaused = m_nOutcome != OUTCOME_RUNNING;
+    state.m_bForced = m_nOutcome == OUTCOME_FORCED;
+    state.m_Pauser = m_Pauser;
+    pIdler->SetPauseState(state);
 }
 
 // CAutosave

@@ -421,11 +421,22 @@ private:
     int32_t m_nCount = 0;
 };
 
-// A player pauses or resumes the game; value asks for a hard pause, option only pauses a running game.
+// A player pauses or resumes the game; value asks for a hard pause, option only pauses a running game. The session
+// master judges the request as it orders it and the command carries the outcome (result, and who paused), which every
+// machine takes: judged on each machine by its own clock, machines would disagree.
 class CPauseGame : public CGameCommand<CPauseGame, KEYWORD_PAUSEGAME, true>
 {
 public:
     static constexpr char CLASS_NAME[] = "CPauseGame";
+    // The outcome carried: none yet (a request no master judged, such as one of an older machine's log), running,
+    // paused, or paused by a forced pause.
+    enum EOutcome : int32_t
+    {
+        OUTCOME_NOT_JUDGED = -1,
+        OUTCOME_RUNNING = 0,
+        OUTCOME_PAUSED = 1,
+        OUTCOME_FORCED = 2,
+    };
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -433,6 +444,8 @@ public:
         Visit(KEYWORD_NAME, Self.m_Name);
         Visit(KEYWORD_VALUE, Self.m_bHard);
         Visit(KEYWORD_OPTION, Self.m_bOnlyWhenRunning);
+        Visit(KEYWORD_RESULT, Self.m_nOutcome);
+        Visit(KEYWORD_WHO, Self.m_Pauser);
     }
 
     CPauseGame() = default;
@@ -443,18 +456,26 @@ public:
     {
     }
 
-    bool IsValid() const override { return true; }
-    // The idler pauses or resumes, unless only a running game was to be paused and it is paused already.
+    // An outcome out of range is refused.
+    bool IsValid() const override;
+    // The master's idler judges the request.
+    void OnOrdered() override;
+    // The idler takes the judged outcome. A request nobody judged is judged here, as before: the idler pauses or
+    // resumes, unless only a running game was to be paused and it is paused already.
     void Execute() override;
 
     CString const& GetName() const { return m_Name; }
     bool IsHard() const { return m_bHard; }
     bool IsOnlyWhenRunning() const { return m_bOnlyWhenRunning; }
+    int32_t GetOutcome() const { return m_nOutcome; }
+    CString const& GetPauser() const { return m_Pauser; }
 
 private:
     CString m_Name;
     bool m_bHard = false;
     bool m_bOnlyWhenRunning = false;
+    int32_t m_nOutcome = OUTCOME_NOT_JUDGED;
+    CString m_Pauser;
 };
 
 // An autosave is due (start) or done.

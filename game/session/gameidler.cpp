@@ -10,11 +10,18 @@
 #include <filesystem>
 
 #include "engine/app/music.h"
+#include "engine/core/random.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "game/commands/setupcommands.h"
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
+#include "game/history/historydatabase.h"
+#include "game/military/combat.h"
+#include "game/military/unit.h"
+#include "game/province/ownerarea.h"
+#include "game/province/province.h"
+#include "game/rules/building.h"
 #include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -60,6 +67,112 @@ CGameIdler::~CGameIdler()
     if (pGameState != nullptr && pGameState->GetGraphicsOwner() == this)
     {
         pGameState->SetGraphicsOwner(nullptr);
+    }
+}
+
+void CGameIdler::RateBuildings(CGameState const& game)
+{
+    CBuildingDataBase* const pBuildings = CBuildingDataBase::GetInstance();
+    if (pBuildings == nullptr || game.GetProvinces().empty())
+    {
+        return;
+    }
+    int32_t capital = 0;
+    CCountryTag const player = game.GetLocalHuman().GetCountryTag();
+    if (player.GetID() > 0 && static_cast<size_t>(player.GetID()) < game.GetCountries().size())
+    {
+        capital = game.GetCountries()[static_cast<size_t>(player.GetID())]->GetCapital();
+    }
+    if (capital < 0 || static_cast<size_t>(capital) >= game.GetProvinces().size())
+    {
+        capital = 0;
+    }
+    CProvince const& province = *game.GetProvince(capital);
+    for (int32_t index = 0; index < pBuildings->GetNumberOfBuildings(); ++index)
+    {
+        if (CBuilding* const pBuilding = pBuildings->GetBuilding(index))
+        {
+            pBuilding->CalculateAIQuality(province);
+        }
+    }
+}
+
+void CGameIdler::EnterGame(bool startOpponents)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    CRandom::SetForBidden(false);
+    RateBuildings(*pGameState);
+    if (!pGameState->IsSaveGame())
+    {
+        if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
+        {
+            pHistory->MoveIntoGameState(pGameState->GetDate());
+        }
+        pGameState->SetUpFromHistory();
+        pGameState->StartNewGame();
+    }
+    pGameState->RefreshKnowledge();
+    for (CProvince* pProvince : pGameState->GetProvinces())
+    {
+        pProvince->CalculateModifier();
+    }
+    pGameState->SetGraphicsOwner(this);
+    for (CCountry* pCountry : pGameState->GetCountries())
+    {
+        pCountry->ValidateCapital();
+    }
+    CAlliedArea::RebuildAlliedAreas();
+    if (startOpponents)
+    {
+        pGameState->StartAI();
+    }
+    // The opponents' start forbids the generator; the world's preparation draws from it.
+    CRandom::SetForBidden(false);
+}
+
+void CGameIdler::PrepareWorld()
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr)
+    {
+        return;
+    }
+    bool const savedGame = pGameState->IsSaveGame();
+    // A game is marked as started only after its preparation: a started game's ran already, and a loaded game's
+    // own steps ran as it was loaded.
+    if (!savedGame && !pGameState->HasGameStarted())
+    {
+        pGameState->PrepareNewWorld();
+    }
+    for (CCountry* pCountry : pGameState->GetCountries())
+    {
+        for (CUnit* pUnit : pCountry->GetUnits())
+        {
+            if (savedGame)
+            {
+                RebuildUnitFigure(*pUnit);
+            }
+            if (std::shared_ptr<CCombat> const pBattle = pUnit->GetCombat())
+            {
+                StartBattleAnimation(*pUnit, pBattle->GetAttacker().GetUnits().Find(pUnit).IsValid());
+            }
+            else if (std::shared_ptr<CCombat> const pSiege = pUnit->GetSiege())
+            {
+                auto const* const pSiegeCombat = dynamic_cast<CSiegeCombat const*>(pSiege.get());
+                if (pSiegeCombat != nullptr && pSiegeCombat->IsAssault())
+                {
+                    StartAssaultAnimation(*pUnit);
+                }
+            }
+        }
+    }
+    for (CProvince* pProvince : pGameState->GetProvinces())
+    {
+        UpdateTerraIncognita(*pProvince);
     }
 }
 
@@ -231,34 +344,85 @@ void CGameIdler::PauseGameSpeed()
     m_bPaused = !m_bPaused;
 }
 
-void CGameIdler::Pause(bool forced, CString const& who)
+SPauseState CGameIdler::JudgePause(SPauseState const& current, int32_t countdown, bool forced, CString const& who)
 {
-    if (!m_bPaused)
+    SPauseState next = current;
+    if (!current.m_bPaused)
     {
-        m_PauserName = who;
-        m_fPauseStart = m_Clock();
-        m_nPauseCountdown = PAUSE_GRACE_SECONDS;
+        next.m_Pauser = who;
+        countdown = PAUSE_GRACE_SECONDS;
     }
-    if (m_bForcedPause)
+    if (current.m_bForced)
     {
         // Only a forced request lifts a forced pause.
         if (forced)
         {
-            m_bPaused = !m_bPaused;
-            m_bForcedPause = m_bPaused;
+            next.m_bPaused = !current.m_bPaused;
+            next.m_bForced = next.m_bPaused;
         }
-        return;
     }
-    if (forced)
+    else if (forced)
     {
-        m_bPaused = true;
-        m_bForcedPause = true;
-        return;
+        next.m_bPaused = true;
+        next.m_bForced = true;
     }
-    if (m_nPauseCountdown <= 0 || who == m_PauserName)
+    else if (countdown <= 0 || who == next.m_Pauser)
     {
-        m_bPaused = !m_bPaused;
+        next.m_bPaused = !current.m_bPaused;
     }
+    return next;
+}
+
+SPauseState CGameIdler::GetPauseState() const
+{
+    SPauseState state;
+    state.m_bPaused = m_bPaused;
+    state.m_bForced = m_bForcedPause;
+    state.m_Pauser = m_PauserName;
+    return state;
+}
+
+void CGameIdler::Pause(bool forced, CString const& who)
+{
+    ApplyPauseState(JudgePause(GetPauseState(), m_nPauseCountdown, forced, who));
+}
+
+bool CGameIdler::JudgePauseRequest(bool forced, CString const& who, bool onlyWhenRunning, SPauseState& outcome)
+{
+    // Requests ordered earlier execute first: this one is judged on what they leave.
+    bool const pending = m_nPauseOrdersPending > 0;
+    SPauseState const current = pending ? m_OrderedPause : GetPauseState();
+    int32_t countdown = pending ? m_nOrderedCountdown : m_nPauseCountdown;
+    outcome = onlyWhenRunning && current.m_bPaused ? current : JudgePause(current, countdown, forced, who);
+    if (!current.m_bPaused && outcome.m_bPaused)
+    {
+        countdown = PAUSE_GRACE_SECONDS;
+    }
+    m_OrderedPause = outcome;
+    m_nOrderedCountdown = countdown;
+    ++m_nPauseOrdersPending;
+    return true;
+}
+
+void CGameIdler::SetPauseState(SPauseState const& state)
+{
+    if (m_nPauseOrdersPending > 0)
+    {
+        --m_nPauseOrdersPending;
+    }
+    ApplyPauseState(state);
+}
+
+void CGameIdler::ApplyPauseState(SPauseState const& state)
+{
+    if (!m_bPaused && state.m_bPaused)
+    {
+        m_fPauseStart = m_Clock();
+        m_nPauseCountdown = PAUSE_GRACE_SECONDS;
+    }
+    m_bPaused = state.m_bPaused;
+    m_bForcedPause = state.m_bForced;
+    m_PauserName = state.m_Pauser;
 }
 
 void CGameIdler::PassPausedSeconds(int32_t seconds)

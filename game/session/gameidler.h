@@ -11,6 +11,7 @@
 #include "game/session/ingamemusic.h"
 #include "game/world/rz5idler.h"
 
+class CGameState;
 class CSession;
 
 // One frame of a running game runs here, in the order the screen's idler
@@ -47,6 +48,22 @@ public:
     void SetSessionStep(std::function<void()> step) { m_SessionStep = std::move(step); }
     void SetSession(CSession* pSession) { m_pSession = pSession; }
 
+    // The game steps of the in-game idler's construction, once the game state holds the game to play (a new game on
+    // its start date with the history executed up to it, or a loaded game): the computer opponents' worth of every
+    // building; for a new game only, its history moved in with what the history does not hold, its lucky countries,
+    // religions, wars' dates and cardinals; the knowledge, the provinces' modifiers, this idler as the world's
+    // graphics owner, the capitals and allied areas, and the computer opponents unless they wait (for the machines
+    // of a hosted game).
+    void EnterGame(bool startOpponents = true);
+    // The computer opponents' worth of every building, at the capital of the local player's country (the dummy
+    // province when nobody plays on this machine).
+    static void RateBuildings(CGameState const& game);
+
+    // The world's preparation for its first frame: its game steps once per game (a new game's before it is marked
+    // as started; a loaded game's ran as it was loaded), then the view steps through the view interface, every time
+    // (unit figures, battle and assault animations, terra incognita).
+    void PrepareWorld();
+
     // One frame's game steps.
     void Idle() override;
     int64_t GetFrames() const { return m_nFrames; }
@@ -64,9 +81,18 @@ public:
     void DecreaseGameSpeed();
     // The pause button and key: toggles the pause, unless a tutorial page forbids pausing.
     void PauseGameSpeed();
-    // The pause command's request: a pause names its player and starts the grace; a forced pause yields only to a
-    // forced request; otherwise the pausing player, or anyone once the grace is over, toggles it.
+    // The pause rules: a request on a running game names its player and starts the grace; a forced pause yields
+    // only to a forced request; otherwise the pausing player, or anyone once the grace (the countdown) is over,
+    // toggles the pause. The state a request leaves.
+    static SPauseState JudgePause(SPauseState const& current, int32_t countdown, bool forced, CString const& who);
+    // A pause request that no master judged, judged here by this machine's countdown.
     void Pause(bool forced, CString const& who) override;
+    // The session master: judges the request on the state that the requests it ordered before leave, by its own
+    // countdown.
+    bool JudgePauseRequest(bool forced, CString const& who, bool onlyWhenRunning, SPauseState& outcome) override;
+    // Every machine: the judged state; a pause that begins here starts this machine's countdown.
+    void SetPauseState(SPauseState const& state) override;
+    SPauseState GetPauseState() const;
     bool IsPaused() const override { return m_bPaused; }
     void SetPaused(bool paused) { m_bPaused = paused; }
     bool IsForcedPause() const { return m_bForcedPause; }
@@ -112,6 +138,8 @@ protected:
 private:
     // The master posts the command; the other machines wait for it.
     void RequestAutosave();
+    // Takes the state; a pause that begins restarts the grace.
+    void ApplyPauseState(SPauseState const& state);
 
     CSession* m_pSession; // not owned
     std::function<void()> m_SessionStep;
@@ -126,6 +154,10 @@ private:
     CString m_PauserName;
     double m_fPauseStart = 0.0;
     int32_t m_nPauseCountdown = 0;
+    // The session master's pause requests ordered and not executed yet, and the state and countdown they leave.
+    int32_t m_nPauseOrdersPending = 0;
+    SPauseState m_OrderedPause;
+    int32_t m_nOrderedCountdown = 0;
     bool m_bAutosaveRequested = false;
     bool m_bAutosaveDue = false;
     bool m_bGameOverRequest = false;

@@ -358,14 +358,14 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     // gives it before the start, not from where an earlier game left off.
     pGameState->RestartRandom(NEW_GAME_SEED, 0);
     pGameState->SetDate(start);
-    // The world as its history has it on the start date.
+    // The history executed up to the start date; the idler's construction moves it into the game.
     if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
     {
         pHistory->ExecuteToStart(start);
-        pHistory->MoveIntoGameState(start);
         _bHistoryMoved = true;
     }
-    pGameState->PrepareNewGame();
+    m_pIdler->EnterGame(false);
+    m_pIdler->PrepareWorld();
     // The opponents start once the set-up's commands have run, alone as on a host, whose opponents wait for its
     // machines: both then begin from the same world.
     bool const alone = network.m_eRole == SHeadlessNetwork::ROLE_ALONE;
@@ -423,6 +423,8 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
         pGame->AddLocalPlayer();
     }
     // A loaded game runs no extra monthly update: the saved one already did.
+    pGame->m_pIdler->EnterGame(false);
+    pGame->m_pIdler->PrepareWorld();
     pGame->StartPlay();
     if (network.m_eRole == SHeadlessNetwork::ROLE_HOST)
     {
@@ -447,6 +449,8 @@ void CHeadlessIdler::AddSave(CBlob const& save)
 void CHeadlessGame::StartPlay()
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    // The opponents start after the world's preparation, not with the idler's construction: a hosted game's start
+    // only once its machines are in, after it, and a game alone must start them where a hosted one does.
     if (!m_bOpponentsWaitForMachines)
     {
         pGameState->StartAI();
@@ -500,7 +504,7 @@ void CHeadlessGame::RunFrame()
         m_FrameStartHook();
     }
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    m_fClockSeconds += static_cast<double>(CGameState::GetSecondsPerDay(pGameState->GetGamespeed()));
+    m_fClockSeconds += static_cast<double>(CGameState::GetSecondsPerDay(pGameState->GetGamespeed())) * m_nClockRate;
     m_pIdler->Idle();
 }
 
@@ -519,9 +523,13 @@ void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& on
         ~SHoldAtTarget() { m_Session.SetHoldCondition({}); }
     } const hold{ *m_pSession };
     m_pSession->SetHoldCondition([this, target]() { return GetDaysRun() >= target; });
+    // A paused game runs its frames (the requests that lift the pause come in them) without using up the days'.
+    int32_t pausedFramesLeft = PAUSED_FRAMES_AT_MOST;
     while (GetDaysRun() < target)
     {
-        if (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE)
+        bool const paused = m_pIdler->IsPaused();
+        if (master && paused ? pausedFramesLeft-- <= 0
+                             : (master ? framesLeft-- <= 0 : std::chrono::steady_clock::now() - lastDay > HOST_SILENCE))
         {
             break;
         }
@@ -531,6 +539,10 @@ void CHeadlessGame::RunDays(int32_t days, std::function<void(int32_t)> const& on
         }
         int32_t const before = GetDaysRun();
         RunFrame();
+        if (m_FrameEndHook)
+        {
+            m_FrameEndHook();
+        }
         int32_t const after = GetDaysRun();
         if (after != before)
         {
@@ -714,6 +726,8 @@ bool CHeadlessGame::ReceiveSave(CString& problem)
         return false;
     }
     m_nStartDay = pGameState->GetDate().GetJulianDay();
+    m_pIdler->EnterGame(false);
+    m_pIdler->PrepareWorld();
     StartPlay();
     // The host starts its days once every machine has said so.
     received.PostDone();
@@ -741,7 +755,8 @@ bool CHeadlessGame::Checkpoint(CString& problem)
     {
         return false;
     }
-    pGameState->SetGraphicsOwner(m_pIdler.get());
+    m_pIdler->EnterGame(false);
+    m_pIdler->PrepareWorld();
     StartPlay();
     PostFastestSpeed();
     m_pSession->Update();

@@ -161,6 +161,13 @@ public:
     void SetPostHook(CPostHook hook) { m_PostHook = std::move(hook); }
     // Heard at the start of every frame, before the day's time is given, and before ExecutePostedCommands executes.
     void SetFrameStartHook(std::function<void()> hook) { m_FrameStartHook = std::move(hook); }
+    // Heard at the end of every frame of RunDays.
+    void SetFrameEndHook(std::function<void()> hook) { m_FrameEndHook = std::move(hook); }
+    // This machine's frame clock runs so many times as fast as the game's time asks (1, the default); the game's
+    // days are the master's, but a pause's countdown reads the clock: machines whose clocks disagree.
+    void SetClockRate(int32_t rate) { m_nClockRate = rate > 0 ? rate : 1; }
+    // The frames a paused game runs in RunDays before the run gives up on it.
+    static constexpr int32_t PAUSED_FRAMES_AT_MOST = 5000;
 
 private:
     static bool _bOpponentDecisions;
@@ -172,7 +179,8 @@ private:
     void AddLocalPlayer();
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
-    // The computer opponents (unless they wait for the machines) and the generator's record.
+    // The computer opponents (unless they wait for the machines), the game marked as started and the generator's
+    // record.
     void StartPlay();
     // Hosting, once the machines are in: the opponents start, and take the monthly turn a new game's set-up owes them.
     void StartWaitingOpponents();
@@ -200,6 +208,8 @@ private:
     bool m_bOpponentsOweFirstMonth = false;
     CPostHook m_PostHook;
     std::function<void()> m_FrameStartHook;
+    std::function<void()> m_FrameEndHook;
+    int32_t m_nClockRate = 1;
     // The idler's clock: a day's worth of seconds at the speed of each frame, summed exactly.
     double m_fClockSeconds = 0.0;
 };

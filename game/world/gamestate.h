@@ -157,10 +157,19 @@ public:
     // new game's set-up and after every load, so a loaded game goes on as
     // the saved one would have.
     void RebuildDerivedState();
-    // A new game's world once its history is in place: the derived state,
-    // unions' rulers, discoveries and winter, advisors, each country's checks
-    // and start attributes, garrisons and the rebels' control re-dated.
+    // A new game's world once its history is in place: the steps below in
+    // turn, with the knowledge refreshed before the world's preparation.
     void PrepareNewGame();
+    // A new game's state that its history does not hold: every province in a
+    // centre of trade, the cultures checked, and the derived state.
+    void SetUpFromHistory();
+    // A new game's start: its lucky countries, the religions whose date has
+    // come, its wars' last action and the first college of cardinals.
+    void StartNewGame();
+    // A new game's world before its first day: unions' rulers, discoveries and
+    // winter, advisors, each country's checks and start attributes, garrisons
+    // and the rebels' control re-dated.
+    void PrepareNewWorld();
     // A loaded game's own steps before its first day: the unions' rulers, luck only for the computer's
     // countries and no natives in cities.
     void PrepareSavedGame();

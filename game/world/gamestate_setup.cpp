@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/country/country.h"
+#include "game/war/war.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/ownerarea.h"
@@ -62,6 +63,14 @@ void CGameState::RebuildDerivedState()
 
 void CGameState::PrepareNewGame()
 {
+    SetUpFromHistory();
+    StartNewGame();
+    RefreshKnowledge();
+    PrepareNewWorld();
+}
+
+void CGameState::SetUpFromHistory()
+{
     // Every province to a centre of trade; a loaded game keeps the members
     // its save names, as the last month assigned them.
     m_Trade.AssignUnassigned();
@@ -71,6 +80,10 @@ void CGameState::PrepareNewGame()
         pCountry->UpdateCultures(true);
     }
     RebuildDerivedState();
+}
+
+void CGameState::StartNewGame()
+{
     // The computer's lucky countries, weighed by their modifiers and taxes.
     DetermineLuckyCountries();
     // The religions whose age has come by the start are open to all.
@@ -78,10 +91,18 @@ void CGameState::PrepareNewGame()
     {
         pReligions->EnableReligionsUpTo(m_Date);
     }
+    // The wars of the history count as waged up to the start.
+    for (CWar* pWar : m_CurrentWars)
+    {
+        pWar->SetLastAction(m_Date);
+    }
     // The first college of cardinals is seated before the first day; the
     // countries' cardinals count in their start prestige.
     m_Papacy.DailyUpdate();
-    RefreshKnowledge();
+}
+
+void CGameState::PrepareNewWorld()
+{
     CRZ5Date const today = m_Date;
 
     // Personal unions: the lesser partner is ruled by the leader's monarch.

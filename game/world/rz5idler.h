@@ -21,6 +21,15 @@ class CUnit;
 class CUpdateable;
 class SBookmarkBlock;
 
+// What the pause requests of a game have left: whether it is paused, whether by a forced pause (which only a forced
+// request lifts), and the player whose request paused it last.
+struct SPauseState
+{
+    bool m_bPaused = false;
+    bool m_bForced = false;
+    CString m_Pauser;
+};
+
 // Every operation that game logic calls has a default here that does nothing
 // (or answers nothing), so that the world runs unchanged under an idler
 // without an interface, such as the headless simulator's. The idlers with a
@@ -92,6 +101,15 @@ public:
     virtual void AddSave(CBlob const& /*save*/) {}
     // A player asks for a pause (hard) or to resume; the in-game idler applies the pause rules. Nothing here.
     virtual void Pause(bool /*hard*/, CString const& /*name*/) {}
+    // The session master judges a player's pause request as it orders it, so that every machine takes one outcome
+    // whatever its own clock says: true with that outcome. Nothing to judge here (false).
+    virtual bool JudgePauseRequest(bool /*hard*/, CString const& /*name*/, bool /*onlyWhenRunning*/,
+                                   SPauseState& /*outcome*/)
+    {
+        return false;
+    }
+    // The outcome the master judged, taken by every machine. Nothing here.
+    virtual void SetPauseState(SPauseState const& /*state*/) {}
     // An autosave is due (start) or has been written. Nothing here.
     virtual void Autosave(bool /*start*/) {}
     virtual void DeselectAll() {}
@@ -114,6 +132,14 @@ public:
     {
         return MAP_TEXT_NO_MAP;
     }
+    // The world's preparation for its first frame, as the screen shows it (nothing here): a loaded game's unit
+    // figure made again, with its walking figure when it moves, and put in its province; the battle animation of a
+    // unit in a battle, with the flag set for the attacking side's units; the assault animation of a unit storming a
+    // fortress; a province's terra incognita for the local player.
+    virtual void RebuildUnitFigure(CUnit& /*unit*/) {}
+    virtual void StartBattleAnimation(CUnit& /*unit*/, bool /*attacker*/) {}
+    virtual void StartAssaultAnimation(CUnit& /*unit*/) {}
+    virtual void UpdateTerraIncognita(CProvince& /*province*/) {}
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }

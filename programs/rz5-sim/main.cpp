@@ -1,4 +1,5 @@
 // rz5-sim: sets a game up on a data folder, runs it headless through a local session at the fastest speed, and prints where it ended.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "engine/system/version.h"
 #include "programs/startup/startup.h"
 #include "engine/session/networksettings.h"
+#include "engine/session/session.h"
+#include "game/commands/setupcommands.h"
 #include "game/script/eventmanager.h"
 #include "game/session/commandlog.h"
 #include "game/session/gameloading.h"
@@ -163,6 +166,50 @@ void ReportDataProblems(int32_t count)
                  count == 1 ? "problem" : "problems", program::GetDebugLogPath().c_str());
 }
 
+// Posts the pause requests as their days and frames come, in that order.
+class CPauseRequests
+{
+public:
+    CPauseRequests(CHeadlessGame& game, std::vector<SSimulatorPauseRequest> requests)
+        : m_Game(game)
+        , m_Requests(std::move(requests))
+    {
+        std::stable_sort(m_Requests.begin(), m_Requests.end(),
+                         [](SSimulatorPauseRequest const& a, SSimulatorPauseRequest const& b) {
+                             return a.m_nDay != b.m_nDay ? a.m_nDay < b.m_nDay : a.m_nFrames < b.m_nFrames;
+                         });
+    }
+
+    // At the end of each frame.
+    void OnFrame()
+    {
+        int32_t const day = m_Game.GetDaysRun();
+        m_nFramesOfDay = day == m_nDay ? m_nFramesOfDay + 1 : 0;
+        m_nDay = day;
+        while (m_nNext < m_Requests.size() &&
+               (day > m_Requests[m_nNext].m_nDay ||
+                (day == m_Requests[m_nNext].m_nDay && m_nFramesOfDay >= m_Requests[m_nNext].m_nFrames)))
+        {
+            m_Game.AccessSession().Post(new CPauseGame(CString(m_Requests[m_nNext].m_Player.c_str()), false, false));
+            ++m_nNext;
+        }
+    }
+
+private:
+    CHeadlessGame& m_Game;
+    std::vector<SSimulatorPauseRequest> m_Requests;
+    size_t m_nNext = 0;
+    int32_t m_nDay = -1;
+    int32_t m_nFramesOfDay = 0;
+};
+
+// "pause", whether the game ends running, paused or under a forced pause, and who paused it last ("-": nobody).
+void PrintPauseState(CGameIdler const& idler)
+{
+    char const* const state = !idler.IsPaused() ? "running" : (idler.IsForcedPause() ? "forced" : "paused");
+    std::printf("pause %s %s\n", state, idler.GetPauserName().IsEmpty() ? "-" : idler.GetPauserName().GetCharPtr());
+}
+
 // The days of the run, with the game saved and loaded back every so many days when asked.
 bool RunAllDays(CHeadlessGame& game, SSimulatorOptions const& options, std::function<void(int32_t)> const& onDay)
 {
@@ -259,6 +306,12 @@ int Run(SSimulatorOptions const& options)
     }
     CHeadlessGame& game = *pGame;
     game.AccessIdler().SetSaveFolder(options.m_AutosaveFolder);
+    game.SetClockRate(options.m_nClockRate);
+    CPauseRequests pauseRequests(game, options.m_PauseRequests);
+    if (!options.m_PauseRequests.empty())
+    {
+        game.SetFrameEndHook([&pauseRequests]() { pauseRequests.OnFrame(); });
+    }
     std::unique_ptr<commandlog::CRecorder> pRecorder;
     if (!options.m_RecordFile.empty())
     {
@@ -305,6 +358,10 @@ int Run(SSimulatorOptions const& options)
     std::printf("date %s\n", gameState.GetDate().GetRz5String().GetCharPtr());
     std::printf("seed %d draws %d\n", static_cast<int>(CSystem::_nSeed), static_cast<int>(CSystem::_nRandomCount));
     PrintDigest("digest ");
+    if (!options.m_PauseRequests.empty() || game.AccessIdler().IsPaused())
+    {
+        PrintPauseState(game.AccessIdler());
+    }
     std::fflush(stdout);
     if (options.m_bHost)
     {

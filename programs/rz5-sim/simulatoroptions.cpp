@@ -118,10 +118,10 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                            option == "--join" || option == "--players" || option == "--commands" ||
                            option == "--record-commands" || option == "--record-commands-text" ||
                            option == "--checkpoint-every" || option == "--difficulty" || option == "--mod" ||
-                           option == "--autosave";
+                           option == "--autosave" || option == "--pause-request" || option == "--clock-rate";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME, --autosave DIR)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME, --autosave DIR, --pause-request DAY:FRAMES:PLAYER, --clock-rate N)";
             return false;
         }
         if (index + 1 >= argc)
@@ -212,6 +212,31 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
             options.m_AutosaveFolder = value;
+        }
+        else if (option == "--pause-request")
+        {
+            std::string const text = value;
+            size_t const first = text.find(':');
+            size_t const second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
+            SSimulatorPauseRequest request;
+            if (second == std::string::npos || second + 1 >= text.size() ||
+                !ReadCount(text.substr(0, first).c_str(), 0, request.m_nDay) ||
+                !ReadCount(text.substr(first + 1, second - first - 1).c_str(), 0, request.m_nFrames))
+            {
+                problem = std::string("--pause-request needs DAY:FRAMES:PLAYER, not \"") + value + "\"";
+                return false;
+            }
+            request.m_Player = text.substr(second + 1);
+            options.m_PauseRequests.push_back(request);
+        }
+        else if (option == "--clock-rate")
+        {
+            if (!ReadCount(value, 1, options.m_nClockRate) || options.m_nClockRate > 1000000)
+            {
+                options.m_nClockRate = 1;
+                problem = std::string("--clock-rate needs a whole number from 1 to 1000000, not \"") + value + "\"";
+                return false;
+            }
         }
         else if (option == "--mod")
         {

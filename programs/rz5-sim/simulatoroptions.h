@@ -3,8 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/world/date.h"
+
+// A pause request this machine posts as a player: once the game has run the days since its start and then the frames.
+struct SSimulatorPauseRequest
+{
+    int32_t m_nDay = 0;
+    int32_t m_nFrames = 0;
+    std::string m_Player;
+};
 
 struct SSimulatorOptions
 {
@@ -52,12 +61,17 @@ struct SSimulatorOptions
     // --autosave DIR: the game autosaves into the folder as the player's setting says (yearly unless the settings
     // say otherwise); empty: no autosaves.
     std::string m_AutosaveFolder;
+    // --pause-request DAY:FRAMES:PLAYER, as often as wanted, in the order of their days and frames.
+    std::vector<SSimulatorPauseRequest> m_PauseRequests;
+    // --clock-rate N: this machine's frame clock runs N times as fast as the game's time asks (a pause's countdown
+    // reads it); 1 unless given.
+    int32_t m_nClockRate = 1;
 };
 
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
 // "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value), "--checkpoint-every N",
-// "--difficulty N", "--mod NAME" and "--autosave DIR"; --join excludes --load, --commands, the recording and --checkpoint-every;
+// "--difficulty N", "--mod NAME", "--autosave DIR", "--pause-request DAY:FRAMES:PLAYER" and "--clock-rate N"; --join excludes --load, --commands, the recording and --checkpoint-every;
 // --difficulty runs alone (a joining machine's first month would come before the host's difficulty reaches it);
 // --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
 // A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked

@@ -92,7 +92,7 @@ SOrder const ORDERS[] = {
     { "ai_will_do", 993, "CStartAICommand", false, false, "C country" },
     { "playerconnected", 882, "CPlayerConnected", false, true, "C name machineid value object" },
     { "setrandom", 886, "CSetRandomSeed", false, true, "C seed count" },
-    { "pausegame", 887, "CPauseGame", false, true, "C name value option" },
+    { "pausegame", 887, "CPauseGame", false, true, "C name value option result who" },
     { "doautosave", 980, "CAutosave", false, false, "C start" },
     { "create_leader", 561, "CCreateLeaderCommand", false, false, "C country leader" },
     { "convert_king", 730, "CConvertKingCommand", false, false, "C country leader" },

@@ -23,6 +23,7 @@
 #include "game/world/gamelog.h"
 #include "game/world/human.h"
 #include "support/logrecorder.h"
+#include "support/text.h"
 
 #include "../world/sampleworldgame.h"
 
@@ -364,6 +365,67 @@ TEST_F(session_control, PausesFollowTheRulesOfHardAndSoftRequestsAndTheGrace)
         EXPECT_EQ(Idler().IsPaused(), s.m_bPaused);
         EXPECT_EQ(Idler().IsForcedPause(), s.m_bHardPaused);
     }
+}
+
+// The master's outcome travels with the request: an outcome out of range is refused, one a sender wrote in is never
+// taken where no idler judged it, and a judged outcome read back is the state every machine takes.
+TEST_F(session_control, APauseRequestCarriesTheOutcomeTheMasterJudged)
+{
+    CPauseGame judged(CString("Anna"), false, false);
+    judged.OnOrdered();
+    EXPECT_EQ(judged.GetOutcome(), CPauseGame::OUTCOME_PAUSED);
+    EXPECT_EQ(support::TextOf(judged.GetPauser()), "Anna");
+    EXPECT_FALSE(Idler().IsPaused()) << "judging changes nothing before the request executes";
+
+    commandtest::ExpectRoundTrip(judged);
+    commandtest::ExpectDamagedFormsAreHarmless(judged, 60);
+    Idler().SetPauseState(SPauseState());
+
+    // A machine takes the outcome carried, whatever its own rules would make of the request: Bert's request, which
+    // would pause the running game here, leaves it paused by Anna, and then running.
+    std::unique_ptr<CCommand> const pPaused =
+        commandtest::ReadBack("pausegame = { name = \"Bert\" result = 1 who = \"Anna\" }", false);
+    ASSERT_NE(pPaused, nullptr);
+    ASSERT_TRUE(pPaused->IsValid());
+    pPaused->Execute();
+    EXPECT_TRUE(Idler().IsPaused());
+    EXPECT_FALSE(Idler().IsForcedPause());
+    EXPECT_EQ(support::TextOf(Idler().GetPauserName()), "Anna");
+    EXPECT_EQ(Idler().GetPauseCountdown(), CGameIdler::PAUSE_GRACE_SECONDS);
+    std::unique_ptr<CCommand> const pResumed =
+        commandtest::ReadBack("pausegame = { name = \"Bert\" value = yes result = 0 who = \"Anna\" }", false);
+    ASSERT_NE(pResumed, nullptr);
+    pResumed->Execute();
+    EXPECT_FALSE(Idler().IsPaused());
+
+    struct SOutcomeCase
+    {
+        int32_t m_nOutcome;
+        bool m_bValid;
+    };
+    for (SOutcomeCase const& c : { SOutcomeCase{ -1, true }, SOutcomeCase{ 0, true }, SOutcomeCase{ 2, true },
+                                   SOutcomeCase{ -2, false }, SOutcomeCase{ 3, false }, SOutcomeCase{ INT_MIN, false },
+                                   SOutcomeCase{ INT_MAX, false } })
+    {
+        SCOPED_TRACE(c.m_nOutcome);
+        std::string const text = "pausegame = { name = \"Bert\" value = no option = no result = " +
+                                 std::to_string(c.m_nOutcome) + " who = \"Bert\" }";
+        std::unique_ptr<CCommand> const pRead = commandtest::ReadBack(text, false);
+        ASSERT_NE(pRead, nullptr);
+        EXPECT_EQ(pRead->IsValid(), c.m_bValid);
+    }
+
+    // Without an idler to judge it, a request keeps nothing of what its sender wrote in.
+    std::unique_ptr<CCommand> const pForged =
+        commandtest::ReadBack("pausegame = { name = \"Bert\" result = 2 who = \"Bert\" }", false);
+    ASSERT_NE(pForged, nullptr);
+    CRZ5Idler* const pOwner = m_pGame->GetGraphicsOwner();
+    m_pGame->SetGraphicsOwner(nullptr);
+    pForged->OnOrdered();
+    m_pGame->SetGraphicsOwner(pOwner);
+    auto const& forged = dynamic_cast<CPauseGame const&>(*pForged);
+    EXPECT_EQ(forged.GetOutcome(), CPauseGame::OUTCOME_NOT_JUDGED);
+    EXPECT_TRUE(forged.GetPauser().IsEmpty());
 }
 
 TEST_F(session_control, TheDifficultyIsOneOfFive)

@@ -2,20 +2,28 @@
 // two frames after its request, the map requests, the lost game, speed and pause, and the monthly autosave schedule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/data/id.h"
 #include "engine/session/session.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
+#include "game/commands/setupcommands.h"
 #include "game/commands/timecommands.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/military/combat.h"
+#include "game/military/unit.h"
+#include "game/province/province.h"
+#include "game/rules/building.h"
 #include "game/script/eventmanager.h"
 #include "game/session/gameidler.h"
 #include "game/session/headlessgame.h"
@@ -362,6 +370,88 @@ TEST_F(game_idler, PauseRequestsFollowTheGraceAndForcedPausesYieldOnlyToForcedRe
     GameState().SetGraphicsOwner(m_pIdler.get());
 }
 
+// The session master judges each request as it orders it, on the state the requests ordered before it leave and by
+// its own countdown; the machines then take that outcome, whatever their own countdowns say.
+TEST_F(game_idler, TheMasterJudgesPauseRequestsInTheOrderItGivesThem)
+{
+    CCountingGameIdler idler(&m_pGame->AccessSession(), true);
+    double clock = 0.0;
+    idler.SetClock([&clock]() { return clock; });
+    GameState().SetGraphicsOwner(&idler);
+    CSession& session = m_pGame->AccessSession();
+    // Ordered in one frame: A pauses, and B, judged on A's pause with its grace untouched, is refused.
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Post(new CPauseGame(CString("B"), false, false));
+    EXPECT_FALSE(idler.IsPaused()) << "nothing executes before the session's update";
+    session.Update();
+    EXPECT_TRUE(idler.IsPaused());
+    EXPECT_EQ(support::TextOf(idler.GetPauserName()), "A");
+    // A's two requests in one frame: resumed, then paused again by A with a new grace, which refuses B.
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Post(new CPauseGame(CString("B"), false, false));
+    session.Update();
+    EXPECT_TRUE(idler.IsPaused());
+    // A forced request, then a soft one from its own player: the forced pause stays; a forced one lifts it.
+    session.Post(new CPauseGame(CString("A"), true, false));
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Update();
+    EXPECT_TRUE(idler.IsForcedPause());
+    session.Post(new CPauseGame(CString("B"), true, false));
+    session.Post(new CPauseGame(CString("B"), false, true));
+    session.Update();
+    EXPECT_TRUE(idler.IsPaused()) << "lifted, then paused by B's request for a running game only";
+    EXPECT_FALSE(idler.IsForcedPause());
+    EXPECT_EQ(support::TextOf(idler.GetPauserName()), "B");
+    // Once the master's countdown has run out, anyone's request resumes.
+    for (int32_t second = 1; second <= 32; ++second)
+    {
+        clock = second + 0.5;
+        idler.Idle();
+    }
+    ASSERT_EQ(idler.GetPauseCountdown(), 0);
+    session.Post(new CPauseGame(CString("A"), false, false));
+    session.Update();
+    EXPECT_FALSE(idler.IsPaused());
+    GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+// Judged on a joining machine's own countdown, a request would be refused on one machine and granted on another.
+TEST_F(game_idler, AMachineTakesTheJudgedPauseWhateverItsOwnCountdownSays)
+{
+    struct SJudgeCase
+    {
+        char const* m_Name;
+        int32_t m_nMasterSeconds;
+        int32_t m_nMachineSeconds;
+        bool m_bPausedAfter;
+    };
+    SJudgeCase const cases[] = {
+        { "the master's grace is over, the machine's is not", CGameIdler::PAUSE_GRACE_SECONDS, 0, false },
+        { "the machine's grace is over, the master's is not", 0, CGameIdler::PAUSE_GRACE_SECONDS, true },
+    };
+    for (SJudgeCase const& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        CCountingGameIdler master(&m_pGame->AccessSession(), true);
+        CCountingGameIdler machine(&m_pGame->AccessSession(), true);
+        SPauseState pausedByA;
+        pausedByA.m_bPaused = true;
+        pausedByA.m_Pauser = CString("A");
+        master.SetPauseState(pausedByA);
+        machine.SetPauseState(pausedByA);
+        master.PassPausedSeconds(c.m_nMasterSeconds);
+        machine.PassPausedSeconds(c.m_nMachineSeconds);
+        SPauseState outcome;
+        ASSERT_TRUE(master.JudgePauseRequest(false, CString("B"), false, outcome));
+        master.SetPauseState(outcome);
+        machine.SetPauseState(outcome);
+        EXPECT_EQ(master.IsPaused(), c.m_bPausedAfter);
+        EXPECT_EQ(machine.IsPaused(), c.m_bPausedAfter);
+        EXPECT_EQ(support::TextOf(machine.GetPauserName()), "A");
+    }
+}
+
 TEST_F(game_idler, TheSinglePlayerPauseToggleAndATutorialPageThatForbidsIt)
 {
     m_pIdler->PauseGameSpeed();
@@ -405,6 +495,174 @@ TEST_F(game_idler, ConstructionSetsTheMapOptionsAndAStartWithoutLobbyIsIgnored)
     {
         EXPECT_EQ(CGameIdler::GetStars(s.m_nValue), s.m_nStars) << s.m_nValue;
     }
+}
+
+// Entering a game rates every building for the computer opponents, at the capital of the local player's country, or
+// at the dummy province when nobody plays here; a headless game rates them as the screen's does.
+TEST_F(game_idler, EnteringAGameRatesTheBuildingsAtThePlayersCapital)
+{
+    CBuildingDataBase const& buildings = *CBuildingDataBase::AccessInstance();
+    CBuilding* const pTemple = buildings.GetBuilding(CString("temple"));
+    ASSERT_NE(pTemple, nullptr);
+    auto const expectRatedAt = [&buildings](CProvince const& province) {
+        for (int32_t index = 0; index < buildings.GetNumberOfBuildings(); ++index)
+        {
+            CBuilding const* const pBuilding = buildings.GetBuilding(index);
+            EXPECT_EQ(pBuilding->GetAIQuality(), pBuilding->GetQualityFor(province).Get())
+                << support::TextOf(pBuilding->GetKey());
+        }
+    };
+    // This fixture's game has no local player.
+    CGameIdler::RateBuildings(GameState());
+    expectRatedAt(*GameState().GetProvince(0));
+    PlayAs("SRN");
+    CCountry const* const pPlayer = GameState().GetCountry(CCountryDataBase::AccessInstance()->GetTag("SRN"));
+    ASSERT_NE(pPlayer, nullptr);
+    CGameIdler::RateBuildings(GameState());
+    expectRatedAt(*GameState().GetProvince(pPlayer->GetCapital()));
+    EXPECT_NE(pTemple->GetAIQuality(), 0.0f);
+
+    // A headless game, new or loaded, rates them on entering, the worths it was given forgotten.
+    std::string const saved = GameState().SaveToBytes();
+    for (CBuilding* pBuilding : buildings.GetBuildings())
+    {
+        pBuilding->SetAIQuality(0.0f);
+    }
+    m_pIdler.reset();
+    m_pGame.reset();
+    m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+    EXPECT_NE(pTemple->GetAIQuality(), 0.0f);
+    pTemple->SetAIQuality(0.0f);
+    CString problem;
+    ASSERT_TRUE(GameState().LoadFromBytes(saved, CString("saved"), problem)) << problem.GetCharPtr();
+    m_pGame->AccessIdler().EnterGame(false);
+    // The save's player plays on no machine of this game: the dummy province.
+    ASSERT_FALSE(CGameIdler::IsTagSet(GameState().GetLocalHuman().GetCountryTag()));
+    expectRatedAt(*GameState().GetProvince(0));
+}
+
+// A loaded game skips the new game's history steps: what the save holds stays, its wars are not doubled, and the
+// lucky countries are the saved ones, where a new game would choose them afresh.
+TEST_F(game_idler, ALoadedGameSkipsTheHistorySteps)
+{
+    m_pGame->RunDays(3);
+    auto const luckyCount = []() {
+        int32_t count = 0;
+        for (CCountry const* pCountry : GameState().GetCountries())
+        {
+            count += pCountry->IsLucky() ? 1 : 0;
+        }
+        return count;
+    };
+    int32_t const lucky = luckyCount();
+    CCountry* pLucky = nullptr;
+    for (CCountry* pCountry : GameState().GetCountries())
+    {
+        pLucky = pLucky == nullptr && pCountry->IsLucky() ? pCountry : pLucky;
+    }
+    ASSERT_NE(pLucky, nullptr) << "a new game has lucky countries";
+    pLucky->SetLucky(false);
+    int32_t const wars = GameState().GetCurrentWars().GetCount();
+    ASSERT_GT(wars, 0);
+    m_pGame->ExecutePostedCommands();
+    std::string const saved = GameState().SaveToBytes();
+    CString problem;
+    ASSERT_TRUE(GameState().LoadFromBytes(saved, CString("saved"), problem)) << problem.GetCharPtr();
+    ASSERT_TRUE(GameState().IsSaveGame());
+    uint64_t const loaded = ComputeDigest(GameState());
+    m_pGame->AccessIdler().EnterGame(false);
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(loaded));
+    EXPECT_EQ(GameState().GetCurrentWars().GetCount(), wars);
+    EXPECT_FALSE(GameState().GetCountry(pLucky->GetCountryTag())->IsLucky());
+    EXPECT_EQ(GameState().GetGraphicsOwner(), &m_pGame->AccessIdler());
+    EXPECT_EQ(luckyCount(), lucky - 1);
+    // A new game's steps would choose as many lucky countries as a new game has.
+    GameState().StartNewGame();
+    EXPECT_EQ(luckyCount(), lucky);
+    GameState().SetGraphicsOwner(m_pIdler.get());
+}
+
+// An idler that notes what the world's preparation asks the screen to show.
+class CPreparingGameIdler : public CCountingGameIdler
+{
+public:
+    using CCountingGameIdler::CCountingGameIdler;
+    int32_t m_nFigures = 0;
+    int32_t m_nTerraIncognita = 0;
+    int32_t m_nAssaults = 0;
+    std::vector<std::pair<CUnit*, bool>> m_Battles;
+
+    void RebuildUnitFigure(CUnit& /*unit*/) override { ++m_nFigures; }
+    void StartBattleAnimation(CUnit& unit, bool attacker) override { m_Battles.emplace_back(&unit, attacker); }
+    void StartAssaultAnimation(CUnit& /*unit*/) override { ++m_nAssaults; }
+    void UpdateTerraIncognita(CProvince& /*province*/) override { ++m_nTerraIncognita; }
+};
+
+// The world's preparation runs its game steps once per game, before the game is marked as started (a loaded game's
+// as it is loaded), and shows the world through the view interface every time it runs: a loaded game's unit figures,
+// the battles with the attacking side's units flagged, and every province's terra incognita.
+TEST_F(game_idler, TheWorldsPreparationRunsItsGameStepsOncePerGameAndItsViewStepsEveryTime)
+{
+    std::vector<CUnit*> armies;
+    int32_t units = 0;
+    for (CCountry* pCountry : GameState().GetCountries())
+    {
+        for (CUnit* pUnit : pCountry->GetUnits())
+        {
+            ++units;
+            bool const otherCountry = armies.empty() || armies.front()->GetCountry().GetID() != pCountry->GetCountryTag().GetID();
+            if (!pUnit->IsNavy() && armies.size() < 2 && otherCountry && pUnit->GetLocation() != nullptr)
+            {
+                armies.push_back(pUnit);
+            }
+        }
+    }
+    ASSERT_EQ(armies.size(), 2u);
+    std::shared_ptr<CCombat> const pBattle =
+        GameState().AccessCombatManager().CreateCombat(armies[1]->GetLocation(), COMBAT_LAND, armies[0], armies[1]);
+    ASSERT_TRUE(armies[0]->InCombat() && armies[1]->InCombat());
+    ASSERT_TRUE(GameState().HasGameStarted());
+    uint64_t const started = ComputeDigest(GameState());
+
+    CPreparingGameIdler idler(&m_pGame->AccessSession());
+    GameState().SetGraphicsOwner(&idler);
+    idler.PrepareWorld();
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(started)) << "a started game is prepared already";
+    EXPECT_EQ(idler.m_nFigures, 0) << "a new game's figures are made as its units are";
+    EXPECT_EQ(idler.m_nTerraIncognita, static_cast<int32_t>(GameState().GetProvinces().size()));
+    std::vector<std::pair<CUnit*, bool>> const expected = { { armies[0], true }, { armies[1], false } };
+    std::vector<std::pair<CUnit*, bool>> battles;
+    for (auto const& battle : idler.m_Battles)
+    {
+        if (battle.first == armies[0] || battle.first == armies[1])
+        {
+            battles.push_back(battle);
+        }
+    }
+    EXPECT_EQ(battles.size(), 2u);
+    for (auto const& battle : expected)
+    {
+        EXPECT_NE(std::find(battles.begin(), battles.end(), battle), battles.end()) << battle.second;
+    }
+    EXPECT_EQ(idler.m_nAssaults, 0);
+    // Shown again, nothing of the game changes and the screen is told again.
+    idler.PrepareWorld();
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(started));
+    EXPECT_EQ(idler.m_nTerraIncognita, 2 * static_cast<int32_t>(GameState().GetProvinces().size()));
+    GameState().AccessCombatManager().EndCombat(pBattle);
+
+    // A loaded game: its game steps ran as it was loaded; every unit's figure is made again.
+    m_pGame->ExecutePostedCommands();
+    std::string const saved = GameState().SaveToBytes();
+    CString problem;
+    ASSERT_TRUE(GameState().LoadFromBytes(saved, CString("saved"), problem)) << problem.GetCharPtr();
+    uint64_t const loaded = ComputeDigest(GameState());
+    CPreparingGameIdler shown(&m_pGame->AccessSession());
+    GameState().SetGraphicsOwner(&shown);
+    shown.PrepareWorld();
+    EXPECT_EQ(FormatDigest(ComputeDigest(GameState())), FormatDigest(loaded));
+    EXPECT_EQ(shown.m_nFigures, units);
+    GameState().SetGraphicsOwner(m_pIdler.get());
 }
 
 TEST_F(game_idler, AGameForALocalCountryKeepsItHumanWhileTheOpponentsPostCommands)
@@ -468,6 +726,10 @@ TEST_F(game_idler, GamesEndedAndStartedAgainInTheSameProgramStartAlikeWithTheHis
     EXPECT_GT(std::get<2>(first), 0);
     EXPECT_EQ(std::get<2>(second), std::get<2>(first));
     EXPECT_EQ(std::get<2>(third), std::get<2>(first));
+    // The program's first game starts as the later ones: the provinces' modifiers are computed again once the owner
+    // areas are built, which a later game would otherwise find left over from the game before it.
+    EXPECT_EQ(FormatDigest(std::get<0>(second)), FormatDigest(std::get<0>(first)));
+    EXPECT_EQ(FormatDigest(std::get<1>(second)), FormatDigest(std::get<1>(first)));
     EXPECT_EQ(std::get<0>(third), std::get<0>(second));
     EXPECT_EQ(std::get<1>(third), std::get<1>(second));
     m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));

@@ -141,6 +141,17 @@ TEST(simulator, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         "--start 1789.7.15",
         "--data ''",
         "--days 3 extra",
+        // Pause requests and clock rates that are no such thing.
+        "--pause-request 5",
+        "--pause-request 5:0",
+        "--pause-request 5:0:",
+        "--pause-request :0:Anna",
+        "--pause-request -1:0:Anna",
+        "--pause-request 5:x:Anna",
+        "--pause-request 99999999999:0:Anna",
+        "--clock-rate 0",
+        "--clock-rate 1000001",
+        "--clock-rate fast",
     };
     for (char const* arguments : badCommandLines)
     {

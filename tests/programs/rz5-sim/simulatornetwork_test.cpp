@@ -211,3 +211,46 @@ TEST_F(simulator_network, AJoinedMachineEndsWithTheDigestOfAHostWhoseOpponentsDe
         EXPECT_EQ(LineStarting(alone.m_Output, "seed "), LineStarting(joined.m_Output, "seed "));
     }
 }
+
+// The host pauses; the joining machine asks to resume while only the host may (the host's clock says the grace is
+// not over) or once anyone may (the host's clock says it is). The session master judges the request as it orders it
+// and both machines take its outcome, whichever machine's clock runs ahead: they end on one pause state and one game.
+TEST_F(simulator_network, HostAndJoinerEndOnThePauseStateTheHostJudged)
+{
+    struct SPauseCase
+    {
+        char const* m_Name;
+        char const* m_HostOptions;
+        char const* m_JoinOptions;
+        char const* m_Expected;
+    };
+    SPauseCase const cases[] = {
+        // The joiner's clock says the grace is over, the host's that it is not: refused; the host resumes later.
+        { "the joiner's clock runs ahead", "--pause-request 5:0:Host --pause-request 5:1000:Host",
+          "--pause-request 5:100:Joiner --clock-rate 1000", "pause running Host" },
+        // The host's clock says the grace is over, the joiner's that it is not: the joiner's request resumes.
+        { "the host's clock runs ahead", "--pause-request 5:0:Host --clock-rate 1000", "--pause-request 5:100:Joiner",
+          "pause running Host" },
+    };
+    char const DAYS[] = "12";
+    SRun const alone = Run(std::string("--days ") + DAYS);
+    ASSERT_EQ(0, alone.m_nExitStatus) << alone.m_Errors;
+    for (SPauseCase const& pause : cases)
+    {
+        SCOPED_TRACE(pause.m_Name);
+        CHost host(*this, std::string("--days ") + DAYS + " " + pause.m_HostOptions);
+        std::string const port = host.Port();
+        ASSERT_FALSE(port.empty()) << Bytes("host.err");
+        SRun const joined = Run("--join 127.0.0.1:" + port + " --days " + DAYS + " " + pause.m_JoinOptions);
+        int const hostStatus = host.Finish();
+        EXPECT_EQ(0, hostStatus) << Bytes("host.err");
+        ASSERT_EQ(0, joined.m_nExitStatus) << joined.m_Errors;
+
+        EXPECT_EQ(pause.m_Expected, LineStarting(host.Lines(), "pause "));
+        EXPECT_EQ(pause.m_Expected, LineStarting(joined.m_Output, "pause "));
+        EXPECT_EQ(LineStarting(host.Lines(), "digest "), LineStarting(joined.m_Output, "digest "));
+        EXPECT_EQ(LineStarting(host.Lines(), "date "), LineStarting(joined.m_Output, "date "));
+        // A pause that was lifted leaves the game the one run alone.
+        EXPECT_EQ(LineStarting(alone.m_Output, "digest "), LineStarting(host.Lines(), "digest "));
+    }
+}
