@@ -537,8 +537,19 @@ void CTrack::MoveTo(CVector2<short> Position)
     MoveTooltipBox();
 }
 
+CVector2<short> CTrack::GetSize()
+{
+    if (m_bSized || m_pSprite == nullptr)
+    {
+        return m_Size;
+    }
+    return m_pSprite->GetSize();
+}
+
 void CTrack::SetSize(short nWidth, short nHeight)
 {
+    m_Size = CVector2<short>(nWidth, nHeight);
+    m_bSized = true;
     if (m_pSprite != nullptr)
     {
         m_pSprite->SetSize(CVector2<short>(nWidth, nHeight));

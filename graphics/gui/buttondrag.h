@@ -126,9 +126,13 @@ public:
     void SetOriginalPosition(CVector2<short> Position) { m_OriginalPosition = Position; }
     CVector2<short> GetOriginalPosition() const { return m_OriginalPosition; }
     void SetSize(short nWidth, short nHeight);
+    // The size last set, else the picture's.
+    CVector2<short> GetSize() override;
 
 private:
     CVector2<short> m_OriginalPosition{0, 0};
+    CVector2<short> m_Size{0, 0};
+    bool m_bSized = false;
     CString m_TooltipBoxType;
     CString m_TooltipText;
     CString m_DelayedTooltipText;

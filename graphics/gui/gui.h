@@ -22,6 +22,7 @@ class CGuiType;
 class CInstantTextBox;
 class CMultiSpriteButton;
 class CRadioButtonGroup;
+class CScrollbar;
 class CTextBox;
 class CTextBuffer;
 class CTrack;
@@ -83,6 +84,8 @@ public:
     CInstantTextBox* CreateInstantTextBox(CString const& Name) override;
     // A multi-sprite button at the top level, in the screen's area.
     CMultiSpriteButton* CreateMultiSpriteButton(CString const& Name);
+    // A hidden scroll bar of a top-level type, first in the list; null (logged) without one.
+    CScrollbar* CreateScrollbar(CString const& Name);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;
@@ -119,6 +122,8 @@ public:
     CGraphicsObject& GetGraphics() const { return *m_pGraphics; }
     CGUISettings const& GetSettings() const { return *m_pSettings; }
     CGuiObject* GetFocused() const { return m_pFocused; }
+    // The keyboard of the latest pass; null before the first.
+    CKeyBoard* GetKeyBoard() const { return m_pKeyBoard; }
     CGuiObject* GetMouseOverObject() const { return m_pMouseOver; }
     void SetMouseOverObject(CGuiObject* pObject) { m_pMouseOver = pObject; }
     // Called by every dying object.
