@@ -394,6 +394,8 @@ void CButtonDrag::MoveTo(CVector2<short> const& Position)
 
 void CButtonDrag::SetSize(CVector2<short> Size)
 {
+    m_Size = Size;
+    m_bSized = true;
     if (m_pSprite != nullptr)
     {
         m_pSprite->SetSize(Size);
@@ -402,6 +404,10 @@ void CButtonDrag::SetSize(CVector2<short> Size)
 
 CVector2<short> CButtonDrag::GetSize()
 {
+    if (m_bSized)
+    {
+        return m_Size;
+    }
     return m_pSprite != nullptr ? m_pSprite->GetSize() : CVector2<short>(0, 0);
 }
 

@@ -69,6 +69,7 @@ public:
     virtual void MoveTo(CVector2<short> const& Position);
     using CButton::MoveTo;
 
+    // GetSize answers the size set from then on.
     void SetSize(CVector2<short> Size);
     void SetIsWindow(bool bIsWindow, TWindow* pWindow);
 
@@ -78,6 +79,9 @@ private:
     // The pointer at the previous update; a drag step is a change of it.
     CPoint<int> m_LastPointer{-1, -1};
     bool m_bWasOver = false;
+    // The size a window gave its background; a picture that cannot stretch keeps its own.
+    CVector2<short> m_Size{0, 0};
+    bool m_bSized = false;
 };
 
 // A frame piece of a resizeable window: a drag button whose picture is sized by the window.

@@ -22,6 +22,7 @@
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
 
@@ -490,6 +491,19 @@ CScrollbar* CGui::CreateScrollbar(CString const& Name)
     return pScrollbar;
 }
 
+CFixedWindow* CGui::CreateFixedWindow(CString const& Name, CGraphicsSet* pSet)
+{
+    auto* const pType = FindType<CWindowType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CPoint<int> const Screen = m_pGraphics->GetResolution();
+    CFixedWindow* const pWindow = pType->Instantiate(*m_pGraphics, *this, pSet, CVector2<int>(Screen.x, Screen.y), nullptr);
+    AppendGuiObject(pWindow);
+    return pWindow;
+}
+
 CTextBox* CGui::CreateTextBox(CString const& Name)
 {
     auto* pType = dynamic_cast<CTextBoxType*>(m_Types.Get(Name));
@@ -612,6 +626,8 @@ std::unique_ptr<CPersistent> CGui::Create(CReader& Reader, int nKey)
         return std::make_unique<CInstantTextBoxType>(*m_pGraphics, *this);
     case KEYWORD_SCROLLBAR_TYPE:
         return std::make_unique<CScrollbarType>(*m_pGraphics, *this);
+    case KEYWORD_WINDOW_TYPE:
+        return std::make_unique<CWindowType>(*m_pGraphics, *this);
     default:
         return CFactory::Create(Reader, nKey);
     }

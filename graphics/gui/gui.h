@@ -23,6 +23,8 @@ class CInstantTextBox;
 class CMultiSpriteButton;
 class CRadioButtonGroup;
 class CScrollbar;
+class CFixedWindow;
+class CGraphicsSet;
 class CTextBox;
 class CTextBuffer;
 class CTrack;
@@ -86,6 +88,8 @@ public:
     CMultiSpriteButton* CreateMultiSpriteButton(CString const& Name);
     // A hidden scroll bar of a top-level type, first in the list; null (logged) without one.
     CScrollbar* CreateScrollbar(CString const& Name);
+    // A hidden window of a top-level type in the screen's area, first in the list; null (logged) without one.
+    CFixedWindow* CreateFixedWindow(CString const& Name, CGraphicsSet* pSet = nullptr);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;
