@@ -541,6 +541,15 @@ CVector2<short> CScrollbar::GetPosition()
     return CVector2<short>(TruncateToShort(m_Position.x), TruncateToShort(m_Position.y));
 }
 
+CVector2<short> CScrollbar::GetPositionAtScreen()
+{
+    if (!IsComplete())
+    {
+        return GetPosition();
+    }
+    return IsHorizontal() ? m_pDecrease->GetPositionAtScreen() : m_pIncrease->GetPositionAtScreen();
+}
+
 void CScrollbar::MoveTo(CVector2<short> Position)
 {
     m_Position = CVector2<float>(Position.x, Position.y);

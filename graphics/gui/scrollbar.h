@@ -55,7 +55,8 @@ public:
     void Show() override;
     void Hide() override;
     CVector2<short> GetPosition() override;
-    CVector2<short> GetPositionAtScreen() override { return GetPosition(); }
+    // The top-left end button's place on the screen.
+    CVector2<short> GetPositionAtScreen() override;
     void AttachTo(C2dObject* pParent) override;
     void MoveToFront() const override;
     void MoveToBack() const override;

@@ -207,7 +207,9 @@ void CScrollbarType::InitPostRead(CTernary<CGuiType*>* pTypes)
     CString AncestorName = m_Parent;
     while (MemberLeft())
     {
-        CGuiType* const pFound = pTypes->Get(AncestorName);
+        // A type nested in a window may name a top-level parent.
+        CGuiType* pFound = pTypes->Get(AncestorName);
+        pFound = pFound != nullptr ? pFound : m_pGui->GetGuiType(AncestorName);
         auto* const pAncestor = dynamic_cast<CScrollbarType*>(pFound);
         if (pFound == nullptr)
         {

@@ -126,3 +126,9 @@ void CTextBox::MoveTo(CVector2<short> Position)
     m_Position = Position;
     m_pPicture->MoveTo(CPoint<int>(Position.x, Position.y));
 }
+
+CVector2<short> CTextBox::GetPositionAtScreen()
+{
+    CVector2<float> const Screen = m_pPicture->GetScreenPosition();
+    return CVector2<short>(static_cast<short>(static_cast<int>(Screen.x)), static_cast<short>(static_cast<int>(Screen.y)));
+}

@@ -63,6 +63,8 @@ public:
     char const* GetKindName() const override { return "textbox"; }
     int32_t GetStateForDump() override { return m_bActive ? 1 : 0; }
     CVector2<short> GetPosition() override { return m_Position; }
+    // The picture's place on the screen.
+    CVector2<short> GetPositionAtScreen() override;
 
     void Activate();
     void Deactivate();

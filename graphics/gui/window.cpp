@@ -438,6 +438,7 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
     {
         if (CFixedWindow* const pWindow = Type.CreateFixedWindow(Name, pOrigo, pSet))
         {
+            pWindow->m_pOwner = this;
             m_SubWindows[Name.GetString()] = pWindow;
         }
     }
@@ -511,8 +512,13 @@ void CFixedWindow::MoveToOriented(CVector2<short> Position)
 
 CVector2<short> CFixedWindow::GetScreenPosition()
 {
-    CVector2<float> const Screen = m_pOrigo->GetScreenPosition();
-    return CVector2<short>(static_cast<short>(static_cast<int>(Screen.x)), static_cast<short>(static_cast<int>(Screen.y)));
+    CVector2<short> Screen = m_Position;
+    if (m_pOwner != nullptr)
+    {
+        CVector2<short> const Owner = m_pOwner->GetScreenPosition();
+        Screen = CVector2<short>(static_cast<short>(Screen.x + Owner.x), static_cast<short>(Screen.y + Owner.y));
+    }
+    return Screen;
 }
 
 CVector2<int> CFixedWindow::GetSize()
@@ -716,6 +722,7 @@ CFixedWindow* CFixedWindow::CreateSubWindow(CString const& TypeName, CString con
         return nullptr;
     }
     pWindow->SetName(Name);
+    pWindow->m_pOwner = this;
     auto const Old = m_SubWindows.find(Name.GetString());
     if (Old != m_SubWindows.end())
     {

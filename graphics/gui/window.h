@@ -252,4 +252,6 @@ private:
     int m_nHideSound = -1;
     CString m_Name;
     CVector2<int> m_ParentArea;
+    // The window whose origin this one hangs under; null at the top level.
+    CFixedWindow* m_pOwner = nullptr;
 };
