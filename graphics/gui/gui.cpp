@@ -22,6 +22,7 @@
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/resizeablewindow.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
@@ -500,6 +501,18 @@ CFixedWindow* CGui::CreateFixedWindow(CString const& Name, CGraphicsSet* pSet)
     }
     CPoint<int> const Screen = m_pGraphics->GetResolution();
     CFixedWindow* const pWindow = pType->Instantiate(*m_pGraphics, *this, pSet, CVector2<int>(Screen.x, Screen.y), nullptr);
+    AppendGuiObject(pWindow);
+    return pWindow;
+}
+
+CResizeableWindow* CGui::CreateResizeableWindow(CString const& Name)
+{
+    auto* const pType = FindType<CWindowType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CResizeableWindow* const pWindow = pType->InstantiateResizeableWindow(*m_pGraphics, *this);
     AppendGuiObject(pWindow);
     return pWindow;
 }

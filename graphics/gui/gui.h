@@ -90,6 +90,8 @@ public:
     CScrollbar* CreateScrollbar(CString const& Name);
     // A hidden window of a top-level type in the screen's area, first in the list; null (logged) without one.
     CFixedWindow* CreateFixedWindow(CString const& Name, CGraphicsSet* pSet = nullptr);
+    // A hidden resizeable window of a top-level window type; null (logged) without one.
+    class CResizeableWindow* CreateResizeableWindow(CString const& Name);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;

@@ -142,3 +142,14 @@ CVector2<short> CTextBox::GetPositionAtScreen()
     }
     return CVector2<short>(static_cast<short>(Point.x), static_cast<short>(Point.y));
 }
+
+CVector2<short> CTextBox::GetSize() const
+{
+    return m_pPicture->GetSize();
+}
+
+void CTextBox::CutContent(unsigned short nRight, unsigned short nBottom, unsigned short nLeft, unsigned short nTop)
+{
+    m_pPicture->SetLowerRightCorner(nRight, nBottom);
+    m_pPicture->SetUpperLeftCorner(nLeft, nTop);
+}

@@ -68,6 +68,10 @@ public:
     CVector2<short> GetPositionAtScreen() override;
     CVector2<short> GetOriginalPosition() const { return m_OriginalPosition; }
     uint16_t GetMaxWidth() const { return m_nMaxWidth; }
+    // The picture's size.
+    CVector2<short> GetSize() const;
+    // Clips that many pixels from the right, bottom, left and top.
+    void CutContent(unsigned short nRight, unsigned short nBottom, unsigned short nLeft, unsigned short nTop);
 
     void Activate();
     void Deactivate();

@@ -13,6 +13,7 @@
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/resizeablewindow.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
@@ -284,6 +285,19 @@ CButtonDrag* CWindowType::CreateButtonDrag(CString const& Name, C2dObject* pPare
     return pType == nullptr
                ? nullptr
                : WindowRegister(*m_pGui, pType->InstantiateButtonDrag(*m_pGraphics, *m_pGui, pParent, GetSize()));
+}
+
+CButtonDragResizeable* CWindowType::CreateButtonDragResizeable(CString const& Name)
+{
+    auto* const pType = FindChildType<CButtonType>(Name);
+    return pType == nullptr ? nullptr
+                            : WindowRegister(*m_pGui, pType->InstantiateButtonDragResizeable(*m_pGraphics, *m_pGui,
+                                                                                             nullptr, CVector2<int>(0, 0)));
+}
+
+CResizeableWindow* CWindowType::InstantiateResizeableWindow(CGraphicsObject& Graphics, CGui& Gui)
+{
+    return new CResizeableWindow(*this, Graphics, Gui);
 }
 
 CMultiSpriteButton* CWindowType::CreateMultiSpriteButton(CString const& Name, C2dObject* pParent)

@@ -18,6 +18,8 @@
 
 class C2dObject;
 class CButtonDrag;
+class CButtonDragResizeable;
+class CResizeableWindow;
 class CButtonStandard;
 class CCheckBox;
 class CFixedWindow;
@@ -96,6 +98,8 @@ public:
     // A new hidden window the caller registers with the root.
     CFixedWindow* Instantiate(CGraphicsObject& Graphics, CGui& Gui, CGraphicsSet* pSet, CVector2<int> ParentArea,
                               C2dObject* pParent);
+    // A new hidden resizeable window the caller registers with the root.
+    CResizeableWindow* InstantiateResizeableWindow(CGraphicsObject& Graphics, CGui& Gui);
 
     // The child type of the name here, else in the parent window type;
     // logged once with null when neither has one of the class asked for.
@@ -107,6 +111,7 @@ public:
     // returns it; null (logged) for a name of no usable type.
     CButtonStandard* CreateButtonStandard(CString const& Name, C2dObject* pParent);
     CButtonDrag* CreateButtonDrag(CString const& Name, C2dObject* pParent);
+    CButtonDragResizeable* CreateButtonDragResizeable(CString const& Name);
     CMultiSpriteButton* CreateMultiSpriteButton(CString const& Name, C2dObject* pParent);
     CCheckBox* CreateCheckBox(CString const& Name, C2dObject* pParent);
     CTextBox* CreateTextBox(CString const& Name, C2dObject* pParent);
