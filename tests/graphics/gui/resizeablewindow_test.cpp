@@ -34,6 +34,10 @@ constexpr char RESIZEABLE_TYPES[] = R"(guitypes = {
         guiButtonType = { name = "top_button" quadTextureSprite = "pip" position = { x = 20 y = 0 } }
         guiButtonType = { name = "bottom_button" quadTextureSprite = "pip" position = { x = 20 y = 580 } }
     }
+    windowType = { name = "bare" size = { x = 200 y = 200 } position = { x = 5 y = 5 } }
+    windowType = { name = "broken_parts" background = "nothing" horizontalBorder = "nothing" verticalBorder = "nothing"
+                   size = { x = 200 y = 200 } position = { x = 5 y = 5 }
+                   scrollbarType = { name = "Scroll" slider = "none" } }
 })";
 
 class ResizeableWindows : public guitest::CGuiWorld
@@ -134,6 +138,26 @@ TEST_F(ResizeableWindows, TallContentGetsAVerticalRangeAndScrollsUp)
     pScroll2->SetValue(120.0f, true);
     EXPECT_EQ(pBottom->GetPosition(), CVector2<short>(120, 560)) << "every child moves up by the value";
     EXPECT_EQ(pWindow->GetButton(CString("top_button"))->GetPosition(), CVector2<short>(120, -20));
+}
+
+TEST_F(ResizeableWindows, MissingPartsLeaveAWindowThatStillAnswers)
+{
+    for (char const* pName : {"bare", "broken_parts"})
+    {
+        CResizeableWindow* const pWindow = m_pGui->CreateResizeableWindow(CString(pName));
+        ASSERT_NE(pWindow, nullptr) << pName;
+        EXPECT_EQ(pWindow->GetSize(), CVector2<int>(200, 200)) << pName;
+        EXPECT_EQ(pWindow->GetHorizontalScrollbar(), nullptr) << pName;
+        Drag(*pWindow, CPoint<int>(50, 50), CPoint<int>(80, 90), false);
+        EXPECT_EQ(pWindow->GetPosition(), CVector2<short>(35, 45)) << pName;
+        Drag(*pWindow, CPoint<int>(50, 50), CPoint<int>(80, 90), true);
+        EXPECT_EQ(pWindow->GetSize(), CVector2<int>(200, 200)) << "no body to resize: " << pName;
+        pWindow->Show();
+        pWindow->KillWindow();
+    }
+    Frame(0, 0);
+    Frame(0, 0);
+    EXPECT_TRUE(m_pGui->GetObjects().empty()) << Dump();
 }
 
 TEST_F(ResizeableWindows, HideNotifiesAndKillTakesEveryPart)
