@@ -162,10 +162,19 @@ void CTextBuffer::SetAllowVerticalScroll(bool bAllow)
     m_bAllowVerticalScroll = bAllow;
 }
 
+// Switching wraps the text anew; the cursor and the selection anchor stay at their characters.
 void CTextBuffer::SetAllowHorizontalScroll(bool bAllow)
 {
+    if (bAllow == m_bAllowHorizontalScroll)
+    {
+        return;
+    }
+    int32_t const cursor = GetCursorPositionInString();
+    int32_t const anchor = GetCursorPositionInString(m_SelectionAnchor.GetRow(), m_SelectionAnchor.GetColumn());
     m_bAllowHorizontalScroll = bAllow;
     LayoutChanged();
+    m_Cursor = GetPositionOfIndex(cursor);
+    m_SelectionAnchor = GetPositionOfIndex(anchor);
 }
 
 void CTextBuffer::PrintEnter(bool bPrintEnter)

@@ -394,6 +394,8 @@ void CButtonDrag::MoveTo(CVector2<short> const& Position)
 
 void CButtonDrag::SetSize(CVector2<short> Size)
 {
+    m_Size = Size;
+    m_bSized = true;
     if (m_pSprite != nullptr)
     {
         m_pSprite->SetSize(Size);
@@ -402,6 +404,10 @@ void CButtonDrag::SetSize(CVector2<short> Size)
 
 CVector2<short> CButtonDrag::GetSize()
 {
+    if (m_bSized)
+    {
+        return m_Size;
+    }
     return m_pSprite != nullptr ? m_pSprite->GetSize() : CVector2<short>(0, 0);
 }
 
@@ -537,8 +543,19 @@ void CTrack::MoveTo(CVector2<short> Position)
     MoveTooltipBox();
 }
 
+CVector2<short> CTrack::GetSize()
+{
+    if (m_bSized || m_pSprite == nullptr)
+    {
+        return m_Size;
+    }
+    return m_pSprite->GetSize();
+}
+
 void CTrack::SetSize(short nWidth, short nHeight)
 {
+    m_Size = CVector2<short>(nWidth, nHeight);
+    m_bSized = true;
     if (m_pSprite != nullptr)
     {
         m_pSprite->SetSize(CVector2<short>(nWidth, nHeight));

@@ -69,6 +69,7 @@ public:
     virtual void MoveTo(CVector2<short> const& Position);
     using CButton::MoveTo;
 
+    // GetSize answers the size set from then on.
     void SetSize(CVector2<short> Size);
     void SetIsWindow(bool bIsWindow, TWindow* pWindow);
 
@@ -78,6 +79,9 @@ private:
     // The pointer at the previous update; a drag step is a change of it.
     CPoint<int> m_LastPointer{-1, -1};
     bool m_bWasOver = false;
+    // The size a window gave its background; a picture that cannot stretch keeps its own.
+    CVector2<short> m_Size{0, 0};
+    bool m_bSized = false;
 };
 
 // A frame piece of a resizeable window: a drag button whose picture is sized by the window.
@@ -126,9 +130,13 @@ public:
     void SetOriginalPosition(CVector2<short> Position) { m_OriginalPosition = Position; }
     CVector2<short> GetOriginalPosition() const { return m_OriginalPosition; }
     void SetSize(short nWidth, short nHeight);
+    // The size last set, else the picture's.
+    CVector2<short> GetSize() override;
 
 private:
     CVector2<short> m_OriginalPosition{0, 0};
+    CVector2<short> m_Size{0, 0};
+    bool m_bSized = false;
     CString m_TooltipBoxType;
     CString m_TooltipText;
     CString m_DelayedTooltipText;

@@ -19,7 +19,11 @@
 #include "graphics/gui/guiobject.h"
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/scrollbar.h"
+#include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/resizeablewindow.h"
+#include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
 
@@ -473,6 +477,46 @@ CTrack* CGui::CreateTrack(CString const& Name)
     return pTrack;
 }
 
+CScrollbar* CGui::CreateScrollbar(CString const& Name)
+{
+    auto* const pType = FindType<CScrollbarType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CScrollbar* const pScrollbar = pType->Instantiate(*m_pGraphics, *this);
+    if (pScrollbar != nullptr)
+    {
+        AppendGuiObject(pScrollbar);
+    }
+    return pScrollbar;
+}
+
+CFixedWindow* CGui::CreateFixedWindow(CString const& Name, CGraphicsSet* pSet)
+{
+    auto* const pType = FindType<CWindowType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CPoint<int> const Screen = m_pGraphics->GetResolution();
+    CFixedWindow* const pWindow = pType->Instantiate(*m_pGraphics, *this, pSet, CVector2<int>(Screen.x, Screen.y), nullptr);
+    AppendGuiObject(pWindow);
+    return pWindow;
+}
+
+CResizeableWindow* CGui::CreateResizeableWindow(CString const& Name)
+{
+    auto* const pType = FindType<CWindowType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CResizeableWindow* const pWindow = pType->InstantiateResizeableWindow(*m_pGraphics, *this);
+    AppendGuiObject(pWindow);
+    return pWindow;
+}
+
 CTextBox* CGui::CreateTextBox(CString const& Name)
 {
     auto* pType = dynamic_cast<CTextBoxType*>(m_Types.Get(Name));
@@ -593,6 +637,10 @@ std::unique_ptr<CPersistent> CGui::Create(CReader& Reader, int nKey)
         return std::make_unique<CLayoutType>();
     case KEYWORD_INSTANT_TEXT_BOX_TYPE:
         return std::make_unique<CInstantTextBoxType>(*m_pGraphics, *this);
+    case KEYWORD_SCROLLBAR_TYPE:
+        return std::make_unique<CScrollbarType>(*m_pGraphics, *this);
+    case KEYWORD_WINDOW_TYPE:
+        return std::make_unique<CWindowType>(*m_pGraphics, *this);
     default:
         return CFactory::Create(Reader, nKey);
     }

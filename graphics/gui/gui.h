@@ -22,6 +22,9 @@ class CGuiType;
 class CInstantTextBox;
 class CMultiSpriteButton;
 class CRadioButtonGroup;
+class CScrollbar;
+class CFixedWindow;
+class CGraphicsSet;
 class CTextBox;
 class CTextBuffer;
 class CTrack;
@@ -83,6 +86,12 @@ public:
     CInstantTextBox* CreateInstantTextBox(CString const& Name) override;
     // A multi-sprite button at the top level, in the screen's area.
     CMultiSpriteButton* CreateMultiSpriteButton(CString const& Name);
+    // A hidden scroll bar of a top-level type, first in the list; null (logged) without one.
+    CScrollbar* CreateScrollbar(CString const& Name);
+    // A hidden window of a top-level type in the screen's area, first in the list; null (logged) without one.
+    CFixedWindow* CreateFixedWindow(CString const& Name, CGraphicsSet* pSet = nullptr);
+    // A hidden resizeable window of a top-level window type; null (logged) without one.
+    class CResizeableWindow* CreateResizeableWindow(CString const& Name);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;
@@ -119,6 +128,8 @@ public:
     CGraphicsObject& GetGraphics() const { return *m_pGraphics; }
     CGUISettings const& GetSettings() const { return *m_pSettings; }
     CGuiObject* GetFocused() const { return m_pFocused; }
+    // The keyboard of the latest pass; null before the first.
+    CKeyBoard* GetKeyBoard() const { return m_pKeyBoard; }
     CGuiObject* GetMouseOverObject() const { return m_pMouseOver; }
     void SetMouseOverObject(CGuiObject* pObject) { m_pMouseOver = pObject; }
     // Called by every dying object.

@@ -18,9 +18,20 @@ inline constexpr char SAMPLE_CHECK_BOX[] = "sample_checkbox";
 inline constexpr char SAMPLE_RADIO_GROUP[] = "sample_radio_group";
 inline constexpr char SAMPLE_TITLE_TEXT[] = "sample_title_text";
 inline constexpr char SAMPLE_VALUE_TEXT[] = "sample_value_text";
+// The engine's scroll bar and sample windows.
+inline constexpr char STANDARD_SCROLLBAR[] = "standard_scrollbar";
+inline constexpr char SAMPLE_DIALOG[] = "sample_dialog";
+inline constexpr char SAMPLE_RESIZEABLE_WINDOW[] = "sample_resizeable_window";
+// The named places of the ledger screens.
+inline constexpr char LEDGER_UPPER_LEFT[] = "ledger_UL";
+inline constexpr char LEDGER_LOWER_RIGHT[] = "ledger_LR";
+inline constexpr char LEDGER_OVERLAY[] = "ledger_overlay";
+inline constexpr char PIE_UPPER_LEFT[] = "pie_UL";
 
-inline constexpr std::array<char const*, 10> ALL = {
+inline constexpr std::array<char const*, 17> ALL = {
     DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
     SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
+    STANDARD_SCROLLBAR, SAMPLE_DIALOG,       SAMPLE_RESIZEABLE_WINDOW, LEDGER_UPPER_LEFT, LEDGER_LOWER_RIGHT,
+    LEDGER_OVERLAY,     PIE_UPPER_LEFT,
 };
 } // namespace interfacenames

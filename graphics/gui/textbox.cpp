@@ -3,6 +3,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "graphics/gui/buttonstandard.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/maptext.h"
 
@@ -67,7 +68,12 @@ CTextBox::CTextBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, C2dObj
     : CGuiObject(pType, &Gui),
       m_pGraphics(&Graphics),
       m_Text(Text),
-      m_Position(static_cast<short>(Position.x), static_cast<short>(Position.y))
+      m_Position(static_cast<short>(Position.x), static_cast<short>(Position.y)),
+      m_OriginalPosition(m_Position),
+      m_nMaxWidth(static_cast<uint16_t>(nMaxWidth)),
+      m_eFormat(eFormat),
+      m_eOrientation(eOrientation),
+      m_Area(Area)
 {
     m_pPicture = new CInstantTextObject(Graphics, FontName, Position, nMaxWidth, nMaxHeight, Text, Border, eFormat,
                                         eOrientation, Area, bFixedSize, true);
@@ -125,4 +131,25 @@ void CTextBox::MoveTo(CVector2<short> Position)
 {
     m_Position = Position;
     m_pPicture->MoveTo(CPoint<int>(Position.x, Position.y));
+}
+
+CVector2<short> CTextBox::GetPositionAtScreen()
+{
+    CVector2<int> Point = AnchoredPoint(CVector2<int>(m_Position.x, m_Position.y), m_eOrientation, m_Area);
+    if (m_eOrientation == CENTER && m_eFormat == FONT_CENTRE)
+    {
+        Point.x -= m_nMaxWidth >> 1;
+    }
+    return CVector2<short>(static_cast<short>(Point.x), static_cast<short>(Point.y));
+}
+
+CVector2<short> CTextBox::GetSize() const
+{
+    return m_pPicture->GetSize();
+}
+
+void CTextBox::CutContent(unsigned short nRight, unsigned short nBottom, unsigned short nLeft, unsigned short nTop)
+{
+    m_pPicture->SetLowerRightCorner(nRight, nBottom);
+    m_pPicture->SetUpperLeftCorner(nLeft, nTop);
 }

@@ -63,6 +63,15 @@ public:
     char const* GetKindName() const override { return "textbox"; }
     int32_t GetStateForDump() override { return m_bActive ? 1 : 0; }
     CVector2<short> GetPosition() override { return m_Position; }
+    // The position plus the anchor of the orientation in the parent area
+    // ("CENTER" with the centre format also half the maximum width to the left).
+    CVector2<short> GetPositionAtScreen() override;
+    CVector2<short> GetOriginalPosition() const { return m_OriginalPosition; }
+    uint16_t GetMaxWidth() const { return m_nMaxWidth; }
+    // The picture's size.
+    CVector2<short> GetSize() const;
+    // Clips that many pixels from the right, bottom, left and top.
+    void CutContent(unsigned short nRight, unsigned short nBottom, unsigned short nLeft, unsigned short nTop);
 
     void Activate();
     void Deactivate();
@@ -78,5 +87,10 @@ private:
     CInstantTextObject* m_pPicture;
     CString m_Text;
     CVector2<short> m_Position{0, 0};
+    CVector2<short> m_OriginalPosition{0, 0};
     bool m_bActive = false;
+    uint16_t m_nMaxWidth = 0;
+    FontFormatting m_eFormat = FONT_LEFT;
+    EGuiOrientation m_eOrientation = UPPER_LEFT;
+    CVector2<int> m_Area{0, 0};
 };

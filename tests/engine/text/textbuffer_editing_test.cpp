@@ -250,6 +250,40 @@ TEST_F(editing, SidewaysScrollingKeepsTheCursorOnTheFirstRow)
     EXPECT_EQ(m_Buffer.GetCursorPosition(), CCursorPosition(0, 19));
 }
 
+// Switching sideways scrolling wraps the text anew; the cursor and the anchor stay at their characters.
+TEST_F(editing, SwitchingSidewaysScrollingKeepsTheCursorAtItsCharacter)
+{
+    struct SSwitchCase
+    {
+        char const* m_pText;
+        int m_nWidth;
+        CCursorPosition m_Wrapped;
+        CCursorPosition m_Unwrapped;
+    } const cases[] = {
+        {"hello world", 50, {1, 2}, {0, 8}},
+        {"hello world", 50, {0, 3}, {0, 3}},
+        {"ab\ncd ef", 30, {2, 1}, {1, 4}},
+    };
+    for (SSwitchCase const& test : cases)
+    {
+        m_Buffer.SetAllowHorizontalScroll(false);
+        m_Buffer.SetPixelSize(test.m_nWidth, 64);
+        Given(test.m_pText, test.m_Wrapped.GetRow(), test.m_Wrapped.GetColumn());
+        m_Buffer.SetAllowHorizontalScroll(true);
+        EXPECT_EQ(m_Buffer.GetCursorPosition(), test.m_Unwrapped) << test.m_pText;
+        m_Buffer.SetAllowHorizontalScroll(false);
+        EXPECT_EQ(m_Buffer.GetCursorPosition(), test.m_Wrapped) << test.m_pText;
+    }
+    // A selection keeps both ends.
+    m_Buffer.SetPixelSize(50, 64);
+    Given("hello world", 1, 2);
+    m_Buffer.MoveRight(true);
+    m_Buffer.SetAllowHorizontalScroll(true);
+    EXPECT_EQ(m_Buffer.GetSelectionAnchor(), CCursorPosition(0, 8));
+    EXPECT_EQ(m_Buffer.GetCursorPosition(), CCursorPosition(0, 9));
+    EXPECT_EQ(m_Buffer.GetSelection(), "r");
+}
+
 TEST_F(editing, SelectCopyAndCut)
 {
     Given("abc", 0, 1);

@@ -13,6 +13,8 @@
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/interfacenames.h"
+#include "graphics/gui/scrollbar.h"
+#include "graphics/gui/window.h"
 #include "graphics/gui/textbox.h"
 #include "guisupport.h"
 
@@ -108,6 +110,33 @@ TEST_F(SampleInterface, TheSampleScreenMatchesItsDump)
     Frame(90, 85, {MouseEvent(CInputEvent::MOUSE_BUTTON_RELEASED)});
     Frame(90, 85, {MouseEvent(CInputEvent::MOUSE_BUTTON_PRESSED)});
     EXPECT_EQ(Dump(), ExpectedFile("sample_screen.txt"));
+}
+
+TEST_F(SampleInterface, TheSampleDialogBuildsEveryWidgetKindAndMatchesItsDump)
+{
+    ASSERT_EQ(m_pGui->ReadInterfaceFiles(), 1);
+    m_pGui->InitGUI();
+    CFixedWindow* const pDialog = m_pGui->CreateFixedWindow(CString(interfacenames::SAMPLE_DIALOG));
+    ASSERT_NE(pDialog, nullptr);
+    // "CENTER" (0, -40) on 1024 x 768.
+    EXPECT_EQ(pDialog->GetPosition(), CVector2<short>(512, 344));
+    EXPECT_NE(pDialog->GetTextBox(CString("sample_dialog_title")), nullptr);
+    EXPECT_NE(pDialog->GetButton(CString("sample_dialog_accept")), nullptr);
+    EXPECT_NE(pDialog->GetButton(CString("sample_dialog_multi")), nullptr);
+    EXPECT_NE(pDialog->GetCheckbox(CString("sample_dialog_checkbox")), nullptr);
+    EXPECT_NE(pDialog->GetInstantTextBox(CString("sample_dialog_value")), nullptr);
+    CScrollbar* const pBar = pDialog->GetScrollbar(CString("sample_dialog_scrollbar"));
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_FLOAT_EQ(pBar->GetMax(), 10.0f);
+    EXPECT_NE(pDialog->GetSubWindow(CString("sample_subwindow")), nullptr);
+    pDialog->Show();
+    pBar->SetValue(4.0f, false);
+    Frame(600, 600);
+    EXPECT_EQ(Dump(), ExpectedFile("sample_dialog.txt"));
+    auto* const pResizeable = dynamic_cast<CWindowType*>(m_pGui->GetGuiType(CString(interfacenames::SAMPLE_RESIZEABLE_WINDOW)));
+    ASSERT_NE(pResizeable, nullptr);
+    EXPECT_NE(pResizeable->GetGuiType(CString("Scroll")), nullptr);
+    EXPECT_NE(pResizeable->GetGuiType(CString("Scroll2")), nullptr);
 }
 
 TEST_F(SampleInterface, AModThatExtendsTheFolderReplacesSameNamedFiles)
