@@ -133,6 +133,11 @@ public:
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }
+    // Tells the player of the provinces learnt since the last report in one
+    // message naming the first 20 of them, and forgets them all.
+    void ReportSpreadDiscoveries();
+    // The most provinces one report of spread discoveries names.
+    static constexpr int32_t MAX_NAMED_SPREAD_DISCOVERIES = 20;
 
 protected:
     CMouse* m_pMouse = nullptr;
