@@ -9,6 +9,7 @@
 #include "game/diplomacy/declarewaraction.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/government.h"
 #include "game/rules/religion.h"
@@ -159,12 +160,19 @@ void CCreateSuccessionWarCommand::Execute()
     {
         declarewar::EndRelation(pThroneStatus->GetAlliance());
     }
-    // 4. and 5. Messages are shown by the application; the game's log keeps the news.
+    // 4. and 5.
     if (PlayerKnowsCapitalOf(*pGame, *pThrone))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << MESSAGE_SUCCESSION_WAR << ": FIRST=" << pFirst->GetName() << " SECOND=" << pSecond->GetName()
-            << " TARGET=" << m_Throne.GetAdjective() << " NATION=" << pThrone->GetName() << std::endl;
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CCountry const* const pPlayer = CountryOfCurrentGame(pGame->GetPlayer());
+        CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+        values.Append(CMessageValue(CString("FIRST"), pFirst->GetName()));
+        values.Append(CMessageValue(CString("SECOND"), pSecond->GetName()));
+        values.Append(CMessageValue(CString("TARGET"), m_Throne.GetAdjective()));
+        values.Append(CMessageValue(CString("NATION"), pThrone->GetName()));
+        handler.DoMessage(handler.MakeMessage(MESSAGE_SUCCESSION_WAR, values, m_Throne, nullptr, CCountryTag()),
+                          &handler, &CMessageHandler::ZoomToProvince);
     }
 }
 

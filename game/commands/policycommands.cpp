@@ -10,6 +10,7 @@
 #include "game/country/ideaslots.h"
 #include "game/diplomacy/relation.h"
 #include "game/diplomacy/treatyparties.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
@@ -78,9 +79,12 @@ void TellOfChange(CCountry const& country, char const* ownKey, char const* other
     }
     if (key != nullptr)
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << key << ": COUNTRY=" << country.GetName() << " MESSENGER=" << Localised("MESSAGE_HEAD_CHAN") << " "
-            << valueKey << "=" << value << std::endl;
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values = country.GetStandardMessageList();
+        values.Append(CMessageValue(CString("MESSENGER"), Localised("MESSAGE_HEAD_CHAN")));
+        values.Append(CMessageValue(CString(valueKey), value));
+        values.Append(CMessageValue(CString("COUNTRY"), country.GetName()));
+        handler.DoMessage(handler.MakeMessage(key, values, country.GetCountryTag(), nullptr, CCountryTag()));
     }
 }
 } // namespace

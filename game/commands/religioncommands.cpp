@@ -10,6 +10,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/country/ledger.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/missionaryconstruction.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
@@ -17,6 +18,7 @@
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "game/world/papacy.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -50,11 +52,6 @@ bool KnowsCapitalOf(CCountryTag const& player, CCountry const& country)
     return player.IsValid() && player.GetID() > 0 && pCapital != nullptr && pCapital->IsDiscovered(player);
 }
 
-CString ReligionCommandLocalised(char const* key)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
-}
-
 // The news of a bribe for the local player, chosen by the outcome and by the
 // side the player is on; the game's log keeps it.
 void TellOfBribe(CCountry const& briber, CCardinal const& cardinal, CCountryTag const& controller, bool success)
@@ -81,9 +78,17 @@ void TellOfBribe(CCountry const& briber, CCardinal const& cardinal, CCountryTag 
     {
         return;
     }
-    Log(__FILE__, __LINE__, GameRelease.GetKey())
-        << key << ": ACTOR=" << briber.GetName() << " CARDINAL=" << cardinal.GetName()
-        << " MESSENGER=" << ReligionCommandLocalised("MESSAGE_HEAD_BISH") << " OTHER=" << other << " BRIBER=" << other << std::endl;
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCountry const* const pPlayer = CountryOfCurrentGame(player);
+    CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+    values.Append(CMessageValue(CString("ACTOR"), briber.GetName()));
+    values.Append(CMessageValue(CString("CARDINAL"), cardinal.GetName()));
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_BISH"))));
+    values.Append(CMessageValue(CString("OTHER"), other));
+    values.Append(CMessageValue(CString("BRIBER"), other));
+    handler.DoMessage(handler.MakeMessage(key, values, briber.GetCountryTag(), nullptr, controller),
+                      pGame->GetGraphicsOwner(), &CRZ5Idler::OnMessageAction);
 }
 
 CFixedPoint DiplomacyDefine(CDefines::DiplomacyDefines index)

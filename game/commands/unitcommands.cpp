@@ -5,6 +5,7 @@
 
 #include "engine/system/log.h"
 #include "game/country/country.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/combat.h"
 #include "game/military/pathfind.h"
 #include "game/military/unit.h"
@@ -71,9 +72,21 @@ void LogColonyMessage(char const* us, char const* them, char const* other, CCoun
     }
     if (type != nullptr)
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << type << ": ACTOR=" << actor.GetName()
-                                                      << " RECIPIENT=" << owner.GetName()
-                                                      << " PROVINCE=" << province.GetName();
+        // A burnt colony starts from the player's values, a seized one from the owner's; each names the owner twice.
+        bool const burnt = CString(us) == CString("COLONYBURNEDUS");
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CCountry const* const pFirst = CountryOfCurrentGame(burnt ? player : owner);
+        CCountry const* const pActor = CountryOfCurrentGame(actor);
+        CCountry const* const pOwner = CountryOfCurrentGame(owner);
+        CString const ownerName = pOwner != nullptr ? pOwner->GetName() : CString(owner.GetTag());
+        CList<CMessageValue> values = pFirst != nullptr ? pFirst->GetStandardMessageList() : CList<CMessageValue>();
+        values.Append(CMessageValue(CString("ACTOR"), pActor != nullptr ? pActor->GetName() : CString(actor.GetTag())));
+        values.Append(CMessageValue(CString("RECIPIENT"), ownerName));
+        values.Append(CMessageValue(CString(burnt ? "RECPIENT" : "RECIPIENTS"), ownerName));
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+        values.Append(CMessageValue(CString("PROVINCE"), province.GetName()));
+        handler.DoMessage(handler.MakeMessage(type, values, actor, ProvinceOfCurrentGame(province.GetID()), owner),
+                          &handler, &CMessageHandler::ZoomToProvince);
     }
 }
 } // namespace

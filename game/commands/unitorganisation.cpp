@@ -10,6 +10,7 @@
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/combat.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
@@ -141,10 +142,13 @@ void CDisbandCommand::Execute()
     }
     if (SameCountry(pUnit->GetCountry(), pGame->GetPlayer()))
     {
-        // The message itself comes with the message handler.
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "DISBAND: UNIT=" << pUnit->GetName() << " MESSENGER=" << (pUnit->IsNavy() ? "MESSAGE_HEAD_MARS" : "MESSAGE_HEAD_ADM")
-            << std::endl;
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values = pOwner->GetStandardMessageList();
+        values.Append(CMessageValue(CString("UNIT"), pUnit->GetName()));
+        values.Append(CMessageValue(CString("MESSENGER"),
+                                    handler.GetLocalizedTitle(CString(pUnit->IsNavy() ? "MESSAGE_HEAD_MARS" : "MESSAGE_HEAD_ADM"))));
+        handler.DoMessage(handler.MakeMessage("DISBAND", values, pOwner->GetCountryTag(), pUnit->GetLocation(), CCountryTag()),
+                          &handler, &CMessageHandler::ZoomToProvince);
     }
     CLeader* const pLeader = pUnit->GetLeader();
     if (IsSeaProvince(pUnit->GetLocation()) && pUnit->HasLeader())

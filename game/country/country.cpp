@@ -2,11 +2,14 @@
 #include "game/country/country.h"
 
 #include "engine/system/log.h"
+#include "engine/text/internationalizedtext.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/envoy.h"
 #include "game/country/monarch.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/message.h"
+#include "game/military/unit.h"
 #include "game/province/colonyconstruction.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
@@ -16,7 +19,9 @@
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
+#include "game/settings/settings.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -304,8 +309,54 @@ bool CCountry::IsEnemy(CCountryTag const& other) const
     return pStatus != nullptr && pStatus->HasWar();
 }
 
-void CCountry::MessageZoomToCapital(CMessage const& /*message*/)
+void CCountry::MessageZoomToCapital(CMessage const& message)
 {
+    CCountryTag const tag = message.GetTagOne();
+    if (!CMessage::IsTagSet(tag) || m_pGraphicsOwner == nullptr)
+    {
+        return;
+    }
+    if (CProvince const* const pCapital = CMessage::CapitalOf(tag))
+    {
+        m_pGraphicsOwner->CenterToProvince(pCapital);
+    }
+}
+
+void CCountry::SelectUnitFromMessage(CMessage const& message)
+{
+    CProvince const* const pProvince = message.GetProvince();
+    CRZ5Idler* const pIdler = m_pGraphicsOwner;
+    if (pProvince == nullptr || pIdler == nullptr)
+    {
+        return;
+    }
+    for (CUnit* pUnit : m_Units)
+    {
+        if (pUnit != nullptr && pUnit->GetLocation() == pProvince)
+        {
+            pIdler->DeselectAll();
+            pIdler->SelectUnit(pUnit);
+            pIdler->CenterToProvince(pUnit->GetLocation());
+            return;
+        }
+    }
+}
+
+CList<CMessageValue> CCountry::GetStandardMessageList() const
+{
+    CCreateText const createText(__FILE__, __LINE__);
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("MONARCHNAME"),
+                                m_pCurrentMonarch != nullptr ? m_pCurrentMonarch->GetName() : CString()));
+    values.Append(CMessageValue(CString("COUNTRY"), GetName()));
+    CString title = createText(CString("MY")).GetString(CSettings::AccessInstance().GetTextCondition());
+    title += " ";
+    if (m_pGovernment != nullptr)
+    {
+        title += m_pGovernment->GetRulerTitle(m_pCurrentMonarch != nullptr && m_pCurrentMonarch->IsFemale());
+    }
+    values.Append(CMessageValue(CString("MONARCHTITLE"), title));
+    return values;
 }
 
 void CCountry::AddUnit(CUnit* pUnit)

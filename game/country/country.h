@@ -38,6 +38,7 @@ class CIdea;
 class CLeader;
 class CLoan;
 class CMessage;
+class CMessageValue;
 class CModifier;
 class CMonarch;
 class COwnerArea;
@@ -131,6 +132,14 @@ public:
     bool IsEnemy(CCountryTag const& other) const;
     // The action of a message: centres the map on the capital of its first country.
     void MessageZoomToCapital(CMessage const& message);
+    // The action of a battle's report: selects this country's first unit in
+    // the message's province and centres on it.
+    void SelectUnitFromMessage(CMessage const& message);
+    // The values every message of this country starts with: "MONARCHNAME",
+    // "COUNTRY" and "MONARCHTITLE" ("MY", a blank and the ruler's title).
+    CList<CMessageValue> GetStandardMessageList() const;
+    // The news of a new ruler: its own player learns his skills, another who knows the capital only of the change.
+    void TellOfNewMonarch(CMonarch const& monarch, CString const& oldName, bool oldWasRegent);
 
     // Units
     CUnitList& GetUnits() { return m_Units; }

@@ -9,6 +9,7 @@
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/map.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
@@ -224,9 +225,21 @@ void CCountry::GetInheritedBy(CCountryTag const& heir)
         {
             title += inheritor.GetGovernment()->GetRulerTitle(female);
         }
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << news << ": MONARCHTITLE=" << title << " MESSENGER=" << Localise("MESSAGE_HEAD_CHAN")
-            << " INHERITED=" << GetName() << " COUNTRY=" << inheritor.GetName();
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("MONARCHTITLE"), title));
+        values.Append(CMessageValue(CString("MESSENGER"), Localise("MESSAGE_HEAD_CHAN")));
+        values.Append(CMessageValue(CString("INHERITED"), GetName()));
+        values.Append(CMessageValue(CString("COUNTRY"), inheritor.GetName()));
+        CMessage const message = handler.MakeMessage(news, values, heir, nullptr, m_Tag);
+        if (pPlayer == &inheritor)
+        {
+            handler.DoMessage(message);
+        }
+        else
+        {
+            handler.DoMessage(message, &inheritor, &CCountry::MessageZoomToCapital);
+        }
     }
     // 3. The electoral vote passes to the heir.
     CEmpire& empire = pGame->AccessEmpire();

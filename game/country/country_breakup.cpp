@@ -5,6 +5,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
@@ -57,8 +58,12 @@ void CCountry::BreakCountry()
                                  : nullptr;
     if (news != nullptr)
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << news << ": OTHER=" << GetName()
-                                                      << " MESSENGER=" << BreakupLocalise("MESSAGE_HEAD_CHAN");
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values = pPlayer->GetStandardMessageList();
+        values.Append(CMessageValue(CString("OTHER"), GetName()));
+        values.Append(CMessageValue(CString("MESSENGER"), BreakupLocalise("MESSAGE_HEAD_CHAN")));
+        handler.DoMessage(handler.MakeMessage(news, values, m_Tag, nullptr, CCountryTag()), this,
+                          &CCountry::MessageZoomToCapital);
     }
     // 3.
     CreateNewMonarch();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/text/internationalizedtext.h"
 #include "engine/session/session.h"
@@ -11,6 +12,7 @@
 #include "game/country/distribution.h"
 #include "game/country/loan.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
@@ -98,13 +100,18 @@ void LogLoanMessage(CCountry const& debtor, CLoan const& loan, char const* debto
     {
         return;
     }
-    auto line = Log(__FILE__, __LINE__, GameRelease.GetKey());
-    line << key << ": DEBTOR=" << debtor.GetName() << " CREDITOR=" << LenderName(loan)
-         << " MESSENGER=" << LoansLocalised("MESSAGE_HEAD_CHAN");
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountry const* const pPlayer = pGame != nullptr ? CountryOfCurrentGame(pGame->GetPlayer()) : nullptr;
+    CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+    values.Append(CMessageValue(CString("DEBTOR"), debtor.GetName()));
+    values.Append(CMessageValue(CString("CREDITOR"), LenderName(loan)));
+    values.Append(CMessageValue(CString("MESSENGER"), LoansLocalised("MESSAGE_HEAD_CHAN")));
     if (sum)
     {
-        line << " SUM=" << loan.GetAmount();
+        values.Append(CMessageValue(CString("SUM"), CString(std::to_string(loan.GetAmount()).c_str())));
     }
+    handler.DoMessage(handler.MakeMessage(key, values, debtor.GetCountryTag(), nullptr, loan.GetLender()));
 }
 
 // A message about the country: on its player's machine, or the other key on
@@ -116,15 +123,21 @@ void LogCountryMessage(CCountry const& country, char const* ownKey, char const* 
     {
         return;
     }
+    char const* key = nullptr;
     if (IsLocalPlayer(country.GetCountryTag()))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << ownKey << ": COUNTRY=" << country.GetName();
-        return;
+        key = ownKey;
     }
-    CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
-    if (pCapital != nullptr && pCapital->IsDiscovered(pGame->GetPlayer()))
+    else
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << otherKey << ": COUNTRY=" << country.GetName();
+        CProvince const* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
+        key = pCapital != nullptr && pCapital->IsDiscovered(pGame->GetPlayer()) ? otherKey : nullptr;
+    }
+    if (key != nullptr)
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        handler.DoMessage(handler.MakeMessage(key, country.GetStandardMessageList(), country.GetCountryTag(), nullptr,
+                                              CCountryTag()));
     }
 }
 
@@ -302,7 +315,10 @@ CLoan* CCountry::ExecuteTakeBankLoan(CID const& id)
     AddIncome(INCOME_LOAN, CFixedPoint(static_cast<int>(pLoan->GetAmount())));
     if (IsLocalPlayer(m_Tag))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "BANKLOAN: VALUE=" << pLoan->GetAmount();
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("VALUE"), CString(std::to_string(pLoan->GetAmount()).c_str())));
+        handler.DoMessage(handler.MakeMessage("BANKLOAN", values, m_Tag, nullptr, CCountryTag()));
     }
     return pLoan;
 }

@@ -9,6 +9,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/relation.h"
 #include "game/diplomacy/treatyparties.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/modifier.h"
 #include "game/rules/religion.h"
@@ -86,12 +87,14 @@ CReligion const* PlayersReligion()
 
 void TellOfConversion(CCountry const& country, CReligion const* pOld, CReligion const* pNew)
 {
-    // Messages are shown by the application; the game's log keeps the news.
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
     CString const religion = pNew != nullptr ? pNew->GetName() : CString();
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("COUNTRY"), country.GetName()));
+    values.Append(CMessageValue(CString("RELIGION"), religion));
     if (IsPlayer(country.GetCountryTag()))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "WECONVERT: COUNTRY=" << country.GetName() << " RELIGION=" << religion << std::endl;
+        handler.DoMessage(handler.MakeMessage("WECONVERT", values, country.GetCountryTag(), nullptr, CCountryTag()));
         return;
     }
     CReligion const* const pPlayers = PlayersReligion();
@@ -100,9 +103,8 @@ void TellOfConversion(CCountry const& country, CReligion const* pOld, CReligion 
                                                     : "CONVERTNEUTRAL";
     if (PlayerKnowsCapitalOf(country))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "OTHERCONVERT: COUNTRY=" << country.GetName() << " RELIGION=" << religion
-            << " REACTION=" << ReligionText(reaction).GetString() << std::endl;
+        values.Append(CMessageValue(CString("REACTION"), ReligionText(reaction).GetString()));
+        handler.DoMessage(handler.MakeMessage("OTHERCONVERT", values, country.GetCountryTag(), nullptr, CCountryTag()));
     }
 }
 } // namespace
@@ -175,14 +177,18 @@ void CCountry::ExecuteClaimDefenderOfFaith()
     {
         AddExpense(EXPENSE_MISSIONARIES, cost);
     }
-    // Messages are shown by the application; the game's log keeps the news.
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
     if (IsPlayer(m_Tag))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "CLAIM_DEFENDER:" << std::endl;
+        handler.DoMessage(handler.MakeMessage("CLAIM_DEFENDER", CList<CMessageValue>(), m_Tag, nullptr, CCountryTag()),
+                          &handler, &CMessageHandler::ZoomToProvince);
     }
     else if (PlayerKnowsCapitalOf(*this))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << "CLAIM_DEFENDER_OTHER: COUNTRY=" << GetName() << std::endl;
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("COUNTRY"), GetName()));
+        handler.DoMessage(handler.MakeMessage("CLAIM_DEFENDER_OTHER", values, m_Tag, nullptr, CCountryTag()), &handler,
+                          &CMessageHandler::ZoomToProvince);
     }
 }
 

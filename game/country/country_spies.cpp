@@ -6,6 +6,8 @@
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/commands/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/modifier.h"
 #include "game/rules/spyaction.h"
@@ -155,16 +157,23 @@ void ReportToPlayer(CCountry const& actor, CProvince const& target, CSpyAction c
     {
         return;
     }
-    char const* const truth = discovered ? "SPY_DISCOVERED" : "SPY_SECRET";
-    char const* const status = succeeded ? "SPY_ACCOMPLISHED" : "SPY_FAILED";
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+    values.Append(CMessageValue(CString("TRUTH"), handler.GetLocalizedTitle(CString(discovered ? "SPY_DISCOVERED" : "SPY_SECRET"))));
+    values.Append(CMessageValue(CString("STATUS"), handler.GetLocalizedTitle(CString(succeeded ? "SPY_ACCOMPLISHED" : "SPY_FAILED"))));
+    CProvince* const pTarget = ProvinceOfCurrentGame(target.GetID());
     if (target.GetOwner().IsValid() && target.GetOwner().GetID() == player.GetID())
     {
         CString const spy = discovered ? actor.GetName() : SpiesText("SPY_UNKNOWN").GetString();
         // An unknown spy is reported as the rebels' doing.
-        CString const first = discovered ? actor.GetCountryTag().GetTagString() : CString("REB");
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "SPY_FOUND: " << first << " COUNTRY=" << spy << " TRUTH=" << truth
-            << " STATUS=" << status << " DESCR=" << action.GetName() << " PROV=" << target.GetName() << std::endl;
+        CCountryDataBase const* const pCountries = CCountryDataBase::AccessInstance();
+        CCountryTag const first = discovered || pCountries == nullptr ? actor.GetCountryTag() : pCountries->GetTag("REB");
+        values.Append(CMessageValue(CString("COUNTRY"), spy));
+        values.Append(CMessageValue(CString("DESCR"), action.GetName()));
+        values.Append(CMessageValue(CString("PROV"), target.GetName()));
+        handler.DoMessage(handler.MakeMessage("SPY_FOUND", values, first, pTarget, target.GetOwner()), &handler,
+                          &CMessageHandler::ZoomToProvince);
         return;
     }
     if (actor.GetCountryTag().GetID() != player.GetID())
@@ -175,10 +184,12 @@ void ReportToPlayer(CCountry const& actor, CProvince const& target, CSpyAction c
     CProvince const* const pCapital = pController != nullptr ? ProvinceOfCurrentGame(pController->GetCapital()) : nullptr;
     if (pCapital != nullptr && pCapital->IsDiscovered(player))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "SPY_DONE: " << actor.GetCountryTag().GetTagString() << " COUNTRY=" << target.GetName()
-            << " TRUTH=" << truth << " STATUS=" << status << " DESCR=" << action.GetName()
-            << " PROV=" << target.GetName() << std::endl;
+        values.Append(CMessageValue(CString("COUNTRY"), target.GetName()));
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_CHAN"))));
+        values.Append(CMessageValue(CString("DESCR"), action.GetName()));
+        values.Append(CMessageValue(CString("PROV"), target.GetName()));
+        handler.DoMessage(handler.MakeMessage("SPY_DONE", values, actor.GetCountryTag(), pTarget, target.GetOwner()),
+                          &handler, &CMessageHandler::ZoomToProvince);
     }
 }
 } // namespace

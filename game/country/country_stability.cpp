@@ -4,6 +4,7 @@
 #include "game/country/country.h"
 #include "game/history/historyentry.h"
 #include "game/history/provincehistory.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/modifier.h"
@@ -257,8 +258,18 @@ bool CCountry::UpdateCores(bool check)
 
 void CCountry::IncreaseStability(CFixedPoint amount)
 {
+    CFixedPoint const before = m_Stability;
     m_Stability += amount;
-    // The news of the change goes to the player through the message handler.
+    // Only a change that stays within the bounds is news, and only to the country's own player.
+    bool const within = m_Stability >= CFixedPoint(MIN_STABILITY) && m_Stability <= CFixedPoint(MAX_STABILITY);
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (amount != CFixedPoint() && within && m_Stability != before && pGame != nullptr &&
+        CMessage::IsTagSet(m_Tag) && m_Tag == pGame->GetPlayer())
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        handler.DoMessage(handler.MakeMessage(amount < CFixedPoint() ? "STABDROP" : "STABINCREASE",
+                                              GetStandardMessageList(), m_Tag, nullptr, CCountryTag()));
+    }
     if (m_Stability < CFixedPoint(MIN_STABILITY))
     {
         m_Stability = CFixedPoint(MIN_STABILITY);

@@ -2,6 +2,7 @@
 // their regnal numbers, republican names and the date on which the history installed a ruler; the rarer ends of a
 // ruler's death: inheritance, personal union and war of succession.
 #include <algorithm>
+#include <string>
 
 #include "engine/core/random.h"
 #include "engine/data/keywordids.h"
@@ -16,7 +17,9 @@
 #include "game/diplomacy/relation.h"
 #include "game/history/countryhistory.h"
 #include "game/history/historyentry.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/unit.h"
+#include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
 #include "game/world/gamestate.h"
@@ -118,9 +121,64 @@ void CCountry::CreateNewMonarch()
     // 3.
     BreakOldRoyalMarriages();
     m_bForceConverted = false;
+    CString const oldName = m_pCurrentMonarch != nullptr ? m_pCurrentMonarch->GetName() : CString();
+    bool const oldWasRegent = m_pCurrentMonarch != nullptr && m_pCurrentMonarch->IsRegent();
     RemoveOldMonarch();
     SetCurrentMonarch(pMonarch, true);
-    // 4. The news of the new ruler goes to the player through the message handler.
+    // 4.
+    TellOfNewMonarch(*pMonarch, oldName, oldWasRegent);
+}
+
+void CCountry::TellOfNewMonarch(CMonarch const& monarch, CString const& oldName, bool oldWasRegent)
+{
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const player = pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
+    CProvince const* const pCapital = ProvinceOfCurrentGame(m_nCapital);
+    bool const own = CMessage::IsTagSet(player) && player == m_Tag;
+    bool const known = own || (CMessage::IsTagSet(player) && pCapital != nullptr && pCapital->IsDiscovered(player));
+    if (!known)
+    {
+        return;
+    }
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    bool const republic = m_pGovernment != nullptr && m_pGovernment->IsRepublicanName();
+    CList<CMessageValue> values = GetStandardMessageList();
+    values.Append(CMessageValue(CString("TITLE"),
+                                m_pGovernment != nullptr ? m_pGovernment->GetRulerTitle(monarch.IsFemale()) : CString()));
+    values.Append(CMessageValue(CString("RISE"), SuccessionLocalise(republic ? "MONARCH_HOW_PRES" : "MONARCH_HOW_KING")));
+    values.Append(
+        CMessageValue(CString("ACTION"), SuccessionLocalise(republic ? "MONARCH_ACTION_PRES" : "MONARCH_ACTION_KING")));
+    CString mourn;
+    if (!republic && !oldWasRegent)
+    {
+        CText text = CCreateText(__FILE__, __LINE__)(CString("NEWMON_MOURN"));
+        text.Set(CString("OLD"), oldName);
+        mourn = text.GetString();
+    }
+    values.Append(CMessageValue(CString("MOURN"), mourn));
+    if (!own)
+    {
+        handler.DoMessage(handler.MakeMessage("NEWMONOTHER", values, m_Tag, nullptr, CCountryTag()), this,
+                          &CCountry::MessageZoomToCapital);
+        return;
+    }
+    int32_t const a = monarch.GetAdministrativeSkill();
+    int32_t const m = monarch.GetMilitarySkill();
+    int32_t const d = monarch.GetDiplomaticSkill();
+    char const* const stat = a <= 3 && m <= 3 && d <= 3             ? "NEWMON_INFERIOR"
+                             : a > 5 && m > 5 && d > 5              ? "NEWMON_SUPERIOR"
+                             : m >= 6 && m >= a && m >= d           ? "NEWMON_GOODMIL"
+                             : a >= 6 && a >= m && a >= d           ? "NEWMON_GOODADM"
+                             : d >= 6 && d >= a && d >= m           ? "NEWMON_GOODDIP"
+                                                                    : "NEWMON_AVARAGE";
+    CText statText = CCreateText(__FILE__, __LINE__)(CString(stat));
+    statText.Set(CString("MONARCHNAME"), monarch.GetName());
+    values.Append(CMessageValue(CString("ADM"), CString(std::to_string(a).c_str())));
+    values.Append(CMessageValue(CString("MIL"), CString(std::to_string(m).c_str())));
+    values.Append(CMessageValue(CString("DIP"), CString(std::to_string(d).c_str())));
+    values.Append(CMessageValue(CString("STAT"), statText.GetString()));
+    handler.DoMessage(handler.MakeMessage("NEWMON", values, m_Tag, nullptr, CCountryTag()), this,
+                      &CCountry::MessageZoomToCapital);
 }
 
 void CCountry::CreateRegent()

@@ -13,6 +13,7 @@
 #include "game/country/country.h"
 #include "game/diplomacy/declarewaraction.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
 #include "game/script/eventmanager.h"
@@ -107,9 +108,20 @@ void PostAnswerNews(CCountry const& actor, CCountry const& recipient, CCountryTa
     }
     if (type != nullptr)
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << type << ": ACTOR=" << actor.GetName() << " RECIPIENT=" << recipient.GetName()
-            << " VERSUS=" << versus.GetName() << " TARGETLIST=" << targets << " PROV=" << province;
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CCountry const* const pPlayer = eventworld::CountryOfGame(*pGame, player);
+        CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+        values.Append(CMessageValue(CString("ACTOR"), actor.GetName()));
+        values.Append(CMessageValue(CString("RECIPIENT"), recipient.GetName()));
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_CHAN"))));
+        values.Append(CMessageValue(CString("VERSUS"), versus.GetName()));
+        if (!targets.IsEmpty())
+        {
+            values.Append(CMessageValue(CString("TARGETLIST"), targets));
+        }
+        handler.DoMessage(handler.MakeMessage(type, values, actor.GetCountryTag(),
+                                              eventworld::ProvinceOfGame(*pGame, province), recipient.GetCountryTag()),
+                          &handler, &CMessageHandler::ZoomToProvince);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
 #include "game/diplomacy/treatyparties.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/idea.h"
 #include "game/rules/religion.h"
@@ -104,9 +105,17 @@ void PostDeclarationNews(CCountry const& actor, CCountry const& recipient)
         return;
     }
     char const* const BADWORDS[] = { "MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3" };
-    Log(__FILE__, __LINE__, GameRelease.GetKey())
-        << type << ": AGRESSOR=" << actor.GetName() << " DEFENDER=" << recipient.GetName()
-        << " BADWORD=" << DeclareWarLocalised(BADWORDS[actor.GetCountryTag().GetID() % 3]) << " PROV=" << province;
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCountry const* const pPlayer = eventworld::CountryOfGame(*pGame, player);
+    CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+    values.Append(CMessageValue(CString("AGRESSOR"), actor.GetName()));
+    values.Append(CMessageValue(CString("DEFENDER"), recipient.GetName()));
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+    values.Append(CMessageValue(CString("BADWORD"),
+                                DeclareWarLocalised(BADWORDS[actor.GetCountryTag().GetID() % 3])));
+    handler.DoMessage(handler.MakeMessage(type, values, actor.GetCountryTag(), eventworld::ProvinceOfGame(*pGame, province),
+                                          recipient.GetCountryTag()),
+                      &handler, &CMessageHandler::ZoomToProvince);
 }
 
 // The countries of the game in the database's order.

@@ -1,15 +1,12 @@
 // What the players learn of a diplomatic action, and the texts the actions share.
 #include "game/diplomacy/diplomaticnews.h"
 
-#include <ostream>
-
-#include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/script/eventmanager.h"
-#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
 namespace diplomaticnews
@@ -51,19 +48,23 @@ void Tell(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Key
     {
         return;
     }
-    CLogStream line = Log(__FILE__, __LINE__, GameRelease.GetKey());
-    line << pKey << ": ACTOR=" << Actor.GetName();
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCountry const* const pPlayer = eventworld::CountryOfGame(*pGame, player);
+    CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+    values.Append(CMessageValue(CString("ACTOR"), Actor.GetName()));
     if (bActorsTwice)
     {
-        line << " ACTORS=" << Actor.GetName();
+        values.Append(CMessageValue(CString("ACTORS"), Actor.GetName()));
     }
-    line << " RECIPIENT=" << Recipient.GetName() << " MESSENGER=" << Text("MESSAGE_HEAD_CHAN")
-         << " PROVINCE=" << nProvince;
+    values.Append(CMessageValue(CString("RECIPIENT"), Recipient.GetName()));
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_CHAN"))));
     for (SNewsValue const& value : Values)
     {
-        line << " " << value.m_pKey << "=" << value.m_Value;
+        values.Append(CMessageValue(CString(value.m_pKey), value.m_Value));
     }
-    line << std::endl;
+    CMessage const message(handler.GetMessageType(CString(pKey)), values, Actor.GetCountryTag(),
+                           eventworld::ProvinceOfGame(*pGame, nProvince), Recipient.GetCountryTag(), CString(), CID());
+    handler.DoMessage(message, &handler, &CMessageHandler::ZoomToProvince);
 }
 } // namespace
 

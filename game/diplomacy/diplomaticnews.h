@@ -23,9 +23,10 @@ struct SNewsKeys
 // Tells this machine's player of the outcome: the actor's player at the
 // recipient's capital, the recipient's player at the actor's capital, another
 // player who has discovered the actor's capital at that capital; nobody else.
-// The application shows messages; the game's log keeps the line
-// "KEY: ACTOR=... [ACTORS=...] RECIPIENT=... MESSENGER=... PROVINCE=id".
-// With bActorsTwice the actor's name is given a second time as ACTORS.
+// The message has the player's standard values, then ACTOR, [ACTORS,]
+// RECIPIENT and MESSENGER; the actor is its first country and the recipient
+// its second; a click centres on its province. With bActorsTwice the actor's
+// name is given a second time as ACTORS.
 void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys, bool bActorsTwice = false);
 
 // A value of its own that an outcome tells besides the standard ones.
@@ -34,8 +35,7 @@ struct SNewsValue
     char const* m_pKey;
     CString m_Value;
 };
-// The same message with the outcome's own values after the standard ones:
-// "KEY: ACTOR=... RECIPIENT=... MESSENGER=... PROVINCE=id VALUE=...".
+// The same message with the outcome's own values after the standard ones.
 void Send(CCountry const& Actor, CCountry const& Recipient, SNewsKeys const& Keys,
           std::initializer_list<SNewsValue> Values);
 

@@ -13,8 +13,10 @@
 #include "game/country/country.h"
 #include "game/country/loan.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -79,8 +81,13 @@ void LogAnswer(CCountry const& Lender, CCountry const& Borrower, bool bAccepted)
     }
     if (pType != nullptr)
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << pType << ": OTHER=" << Other << " MESSENGER=" << OfferLoanText("MESSAGE_HEAD_CHAN");
+        CMessageHandler& Handler = CMessageHandler::AccessInstance();
+        CCountry const* const pPlayer = CountryOfCurrentGame(Player);
+        CList<CMessageValue> Values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+        Values.Append(CMessageValue(CString("OTHER"), Other));
+        Values.Append(CMessageValue(CString("MESSENGER"), Handler.GetLocalizedTitle(CString("MESSAGE_HEAD_CHAN"))));
+        Handler.DoMessage(Handler.MakeMessage(pType, Values, Borrower.GetCountryTag(), nullptr, Lender.GetCountryTag()),
+                          pGame->GetGraphicsOwner(), static_cast<void (CRZ5Idler::*)(CMessage const&)>(nullptr));
     }
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include "game/country/monarch.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
 #include "game/war/war.h"
@@ -355,9 +356,22 @@ void CRequestPeaceAction::Report(char const* weKey, char const* wereKey, char co
     {
         return;
     }
-    Log(__FILE__, __LINE__, GameRelease.GetKey())
-        << key << ": ACTOR=" << GetActor().GetName() << " RECIPIENT=" << GetRecipient().GetName()
-        << " MESSENGER=" << RequestPeaceLocalised("MESSAGE_HEAD_MARS") << (terms.IsEmpty() ? "" : " TERMS=") << terms;
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCountry const* const pPlayer = CountryOfCurrentGame(player);
+    CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+    values.Append(CMessageValue(CString("ACTOR"), GetActor().GetName()));
+    values.Append(CMessageValue(CString("RECIPIENT"), GetRecipient().GetName()));
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+    if (!terms.IsEmpty())
+    {
+        values.Append(CMessageValue(CString("TERMS"), terms));
+    }
+    // The player's own side is told at the other side's capital; a bystander at the recipient's.
+    CCountryTag const& place = key == wereKey ? GetActor() : GetRecipient();
+    CCountry const* const pPlace = CountryOfCurrentGame(place);
+    CProvince* const pProvince = pPlace != nullptr ? ProvinceOfCurrentGame(pPlace->GetCapital()) : nullptr;
+    handler.DoMessage(handler.MakeMessage(key, values, GetActor(), pProvince, GetRecipient()), &handler,
+                      &CMessageHandler::ZoomToProvince);
 }
 
 void CRequestPeaceAction::Execute()

@@ -2,6 +2,7 @@
 #include "game/diplomacy/sellprovinceaction.h"
 
 #include <ostream>
+#include <string>
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
@@ -12,6 +13,7 @@
 #include "game/country/country.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/religion.h"
@@ -236,10 +238,24 @@ void CSellProvince::Execute()
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pGame != nullptr && SameCountry(pGame->GetPlayer(), GetActor()))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "THEYDECLINESELLPROV: RECIPIENT=" << pBuyer->GetName() << " MESSENGER=" << SellProvinceText("MESSAGE_HEAD_CHAN")
-            << " VALUE=" << m_nPrice << " PROVINCE=" << NameOf(*pProvince) << " ACTOR=" << pSeller->GetName();
+        SendSaleNews("THEYDECLINESELLPROV", *pSeller, *pBuyer, *pProvince);
     }
+}
+
+void CSellProvince::SendSaleNews(char const* pType, CCountry const& Seller, CCountry const& Buyer,
+                                 CProvince const& Province) const
+{
+    CMessageHandler& Handler = CMessageHandler::AccessInstance();
+    CString const ProvinceName = NameOf(Province);
+    CList<CMessageValue> Values = Buyer.GetStandardMessageList();
+    Values.Append(CMessageValue(CString("RECIPIENT"), Buyer.GetName()));
+    Values.Append(CMessageValue(CString("MESSENGER"), SellProvinceText("MESSAGE_HEAD_CHAN")));
+    Values.Append(CMessageValue(CString("VALUE"), CString(std::to_string(m_nPrice).c_str())));
+    Values.Append(CMessageValue(CString("PROVINCE"), ProvinceName));
+    Values.Append(CMessageValue(CString("PROV"), ProvinceName));
+    Values.Append(CMessageValue(CString("ACTOR"), Seller.GetName()));
+    Handler.DoMessage(Handler.MakeMessage(pType, Values, Seller.GetCountryTag(), nullptr, Buyer.GetCountryTag()),
+                      &Handler, &CMessageHandler::ZoomToProvince);
 }
 
 void CSellProvince::ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince& Province)
@@ -252,11 +268,7 @@ void CSellProvince::ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince
         char const* const pType = SameCountry(Player, GetRecipient()) ? "SELLPROV"
                                   : SameCountry(Player, GetActor())   ? "WESELLPROV"
                                                                       : "OTHERSELLPROV";
-        CString const ProvinceName = NameOf(Province);
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << pType << ": RECIPIENT=" << Buyer.GetName() << " MESSENGER=" << SellProvinceText("MESSAGE_HEAD_CHAN")
-            << " VALUE=" << m_nPrice << " PROVINCE=" << ProvinceName << " PROV=" << ProvinceName
-            << " ACTOR=" << Seller.GetName();
+        SendSaleNews(pType, Seller, Buyer, Province);
     }
     // The seller receives what left the buyer's treasury: a computer-run
     // buyer short of money pays what it has.

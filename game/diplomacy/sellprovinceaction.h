@@ -56,6 +56,8 @@ private:
     bool PassesCommonTests(bool bProvinceRequired) const;
     CProvince* FindProvince() const;
     void ExecuteAccepted(CCountry& Seller, CCountry& Buyer, CProvince& Province);
+    // The sale's message of the type, with the buyer's standard values and the terms.
+    void SendSaleNews(char const* pType, CCountry const& Seller, CCountry const& Buyer, CProvince const& Province) const;
 
     int32_t m_nProvince = NO_PROVINCE;
     int32_t m_nPrice = 0;

@@ -2,6 +2,7 @@
 #include "game/diplomacy/warsubsidyaction.h"
 
 #include <ostream>
+#include <string>
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
@@ -12,6 +13,7 @@
 #include "game/country/country.h"
 #include "game/diplomacy/diplomacy.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
@@ -141,9 +143,15 @@ void CWarSubsidy::Execute()
     if (Player.IsValid() && Player.GetID() == GetRecipient().GetID())
     {
         // The stop's own terms are shown, not those of the relation it ended.
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "WARSUBSIDIES: RECIPIENT=" << pRecipient->GetName() << " MESSENGER=" << WarSubsidyText("MESSAGE_HEAD_CHAN")
-            << " VALUE=" << m_nAmount << " ACTOR=" << pActor->GetName() << " DURATION=" << m_nDuration;
+        CMessageHandler& Handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> Values = pRecipient->GetStandardMessageList();
+        Values.Append(CMessageValue(CString("RECIPIENT"), pRecipient->GetName()));
+        Values.Append(CMessageValue(CString("MESSENGER"), WarSubsidyText("MESSAGE_HEAD_CHAN")));
+        Values.Append(CMessageValue(CString("VALUE"), CString(std::to_string(m_nAmount).c_str())));
+        Values.Append(CMessageValue(CString("ACTOR"), pActor->GetName()));
+        Values.Append(CMessageValue(CString("DURATION"), CString(std::to_string(m_nDuration).c_str())));
+        Handler.DoMessage(Handler.MakeMessage("WARSUBSIDIES", Values, GetRecipient(), nullptr, GetActor()), this,
+                          static_cast<void (CWarSubsidy::*)(CMessage const&)>(nullptr));
     }
 }
 

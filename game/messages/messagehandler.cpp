@@ -11,7 +11,9 @@
 #include "engine/data/writer.h"
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
+#include "engine/session/session.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/commands/setupcommands.h"
 #include "game/messages/message.h"
 #include "game/military/unit.h"
 #include "game/settings/settings.h"
@@ -25,6 +27,7 @@ namespace
 // The written form stands at the margin: eight lines a type, none indented.
 constexpr int TYPES_WRITER_LEVEL = 0;
 char const TEMPORARY_SUFFIX[] = ".tmp";
+char const MAP_TEXT_SUFFIX[] = "_MAP";
 // The type of an identity that names no object.
 constexpr uint32_t NO_OBJECT_TYPE = 65534;
 
@@ -249,4 +252,56 @@ void CMessageHandler::AddText(CProvince const* pProvince, CString const& Text)
 CString CMessageHandler::GetLocalizedTitle(CString const& Key) const
 {
     return CCreateText(__FILE__, __LINE__)(Key).GetString(CSettings::AccessInstance().GetTextCondition());
+}
+
+void CMessageHandler::Dispatch(CMessage const& Message, SKeptMessageMaker const& MakeKept)
+{
+    CGameState* const pGame = CCurrentGameState::GetInstance();
+    CRZ5Idler* const pIdler = pGame != nullptr ? pGame->GetGraphicsOwner() : nullptr;
+    if (pIdler == nullptr || !m_bEnabled)
+    {
+        return;
+    }
+    CMessageType const* const pType = Message.GetType();
+    if (pType->GetPopup() || pType->GetPausePopup())
+    {
+        bool const bShown = pIdler->ShowMessagePopup(MakeKept(Message));
+        // The pause is the local player's own request, carried out when the session executes it.
+        CSession* const pSession = pIdler->GetSession();
+        if (bShown && pType->GetPausePopup() && !pIdler->IsMultiplayer() && !pIdler->IsPaused() && pSession != nullptr)
+        {
+            pSession->Post(new CPauseGame(pGame->GetLocalHuman().GetName(), false, true), false);
+        }
+    }
+    if (pType->GetOnMap() && pIdler->ShowsMapTexts())
+    {
+        ShowMapTextOf(Message);
+    }
+    if (pType->GetLog())
+    {
+        pIdler->LogMessage(MakeKept(Message));
+    }
+    Log(__FILE__, __LINE__, GameRelease.GetKey()) << Message.GetLogText() << std::endl;
+    ++m_nDispatched;
+    if (m_pListener != nullptr)
+    {
+        m_pListener->OnMessageDispatched(Message);
+    }
+}
+
+void CMessageHandler::ShowMapTextOf(CMessage const& Message)
+{
+    CProvince const* const pPlace = GetMessageProvince(Message);
+    if (pPlace == nullptr)
+    {
+        return;
+    }
+    CCreateText const CreateText(__FILE__, __LINE__);
+    CText Text = CreateText(Message.GetType()->GetName() + MAP_TEXT_SUFFIX);
+    // A value is itself a key: a value that is no key shows as itself.
+    for (CMessageValue const& Value : Message.m_Values)
+    {
+        Text.Set(Value.m_Key, CreateText(Value.m_Value));
+    }
+    AddText(pPlace, Text.GetString(CSettings::AccessInstance().GetTextCondition()));
 }

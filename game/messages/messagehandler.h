@@ -8,11 +8,63 @@
 #include "engine/core/hashtable.h"
 #include "engine/core/list.h"
 #include "engine/core/text.h"
+#include "game/messages/message.h"
 #include "game/messages/messagetype.h"
 
-class CMessage;
 class CProvince;
 class CReader;
+
+// A message that keeps its sender's click action: an object of T and a member
+// of T that takes the message. Copies (and clones) act on the same object with
+// the same member; the object is not owned and must outlive the copies.
+template<class T>
+class CFunctionMessage : public CMessage
+{
+public:
+    using TMember = void (T::*)(CMessage const&);
+
+    CFunctionMessage(T* pObject, TMember pMember, CMessage const& Message)
+        : CMessage(Message),
+          m_pObject(pObject),
+          m_pMember(pMember)
+    {
+    }
+    CFunctionMessage(T* pObject, TMember pMember, CMessageType* pType, CList<CMessageValue> const& Values,
+                     CCountryTag const& TagOne, CProvince* pProvince, CCountryTag const& TagTwo, CString const& Text,
+                     CID const& MessageId)
+        : CMessage(pType, Values, TagOne, pProvince, TagTwo, Text, MessageId),
+          m_pObject(pObject),
+          m_pMember(pMember)
+    {
+    }
+    CFunctionMessage(CFunctionMessage const& Other) = default;
+
+    std::unique_ptr<CMessage> Clone() const override { return std::make_unique<CFunctionMessage>(*this); }
+    // Runs the action with this message; a member may be virtual and then acts on the object's own class.
+    void DoMessageFunction() override
+    {
+        if (m_pObject != nullptr && m_pMember != nullptr)
+        {
+            (m_pObject->*m_pMember)(*this);
+        }
+    }
+
+    T* GetObject() const { return m_pObject; }
+    TMember GetMember() const { return m_pMember; }
+
+private:
+    T* m_pObject;
+    TMember m_pMember;
+};
+
+// Sees every message that the dispatch passed on to this machine's player,
+// after its outputs: a record of the news (counts, tests). Never changes the game.
+class TMessageListener
+{
+public:
+    virtual ~TMessageListener() = default;
+    virtual void OnMessageDispatched(CMessage const& Message) = 0;
+};
 
 class CMessageHandler
 {
@@ -46,6 +98,12 @@ public:
     // The same to another path (the custom file's folder is the data folder's).
     bool SaveTypes(CString const& Path) const;
 
+    // The one listener (not owned), or none with null.
+    void SetListener(TMessageListener* pListener) { m_pListener = pListener; }
+    TMessageListener* GetListener() const { return m_pListener; }
+    // How many messages passed the dispatch's checks since the handler was made.
+    int64_t GetNumberDispatched() const { return m_nDispatched; }
+
     void Enable() { m_bEnabled = true; }
     void Disable() { m_bEnabled = false; }
     bool IsEnabled() const { return m_bEnabled; }
@@ -71,11 +129,59 @@ public:
     // The key's localised text, formatted with the settings' text condition.
     CString GetLocalizedTitle(CString const& Key) const;
 
+    // Tells this machine's player of the message, as its type's switches say:
+    // a popup (which pauses an unpaused single-player game for a pausing
+    // type), a text on the map at the message's place, an entry in the message
+    // log, and always one line in the game log. A popup and a log entry keep
+    // the click action: the member called on the object (none when the member
+    // is null). Nothing at all while the handler is disabled or the game has
+    // no idler. Never changes the game: no random draw, no state written.
+    template<class T>
+    void DoMessage(CMessage const& Message, T* pObject, void (T::*pMember)(CMessage const&))
+    {
+        SKeptMessageMaker const Maker{ &MakeKeptMessage<T>, pObject, &pMember };
+        Dispatch(Message, Maker);
+    }
+    // A message without a click action.
+    void DoMessage(CMessage const& Message) { DoMessage<CMessageHandler>(Message, this, nullptr); }
+    // A message of the named type with the values, countries and province,
+    // no action text, about the object (none by default).
+    CMessage MakeMessage(char const* pTypeName, CList<CMessageValue> const& Values, CCountryTag const& TagOne,
+                         CProvince* pProvince, CCountryTag const& TagTwo, CID const& Id = CID()) const
+    {
+        return CMessage(GetMessageType(CString(pTypeName)), Values, TagOne, pProvince, TagTwo, CString(), Id);
+    }
+
     // The province of a message: its own, else the capital of its first set tag; null without.
     static CProvince* GetMessageProvince(CMessage const& Message);
 
 private:
     static constexpr uint32_t NO_OF_BUCKETS = 511;
+
+    // Makes the copy of a message that a popup or the log keeps, with the
+    // sender's action when there is one, without a template in the dispatch.
+    struct SKeptMessageMaker
+    {
+        std::unique_ptr<CMessage> (*m_pMake)(SKeptMessageMaker const& Maker, CMessage const& Message);
+        void* m_pObject;
+        void const* m_pMember;
+
+        std::unique_ptr<CMessage> operator()(CMessage const& Message) const { return m_pMake(*this, Message); }
+    };
+    template<class T>
+    static std::unique_ptr<CMessage> MakeKeptMessage(SKeptMessageMaker const& Maker, CMessage const& Message)
+    {
+        using TMember = void (T::*)(CMessage const&);
+        TMember const pMember = *static_cast<TMember const*>(Maker.m_pMember);
+        if (pMember == nullptr)
+        {
+            return Message.Clone();
+        }
+        return std::make_unique<CFunctionMessage<T>>(static_cast<T*>(Maker.m_pObject), pMember, Message);
+    }
+    void Dispatch(CMessage const& Message, SKeptMessageMaker const& MakeKept);
+    // The type's "_MAP" text with the values, at the message's place; nothing without a place.
+    void ShowMapTextOf(CMessage const& Message);
 
     // Indexes the types by name; owns none.
     CHashTable<CString, CMessageType> m_Types;
@@ -83,4 +189,6 @@ private:
     std::vector<std::unique_ptr<CMessageType>> m_TypeList;
     int32_t m_nNudge = 0;
     bool m_bEnabled = true;
+    TMessageListener* m_pListener = nullptr;
+    int64_t m_nDispatched = 0;
 };

@@ -5,11 +5,13 @@
 #include "engine/data/writer.h"
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/construction.h"
 #include "game/province/province.h"
 #include "game/rules/building.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -47,8 +49,12 @@ bool CBuildingConstruction::OnFinish()
     CCountryTag const owner = pLocation->GetOwner();
     if (pGame != nullptr && owner.IsValid() && owner.GetID() == pGame->GetPlayer().GetID())
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "BUILDING_DONE: NAME=" << m_pBuilding->GetName() << " PROV=" << pLocation->GetName();
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("NAME"), m_pBuilding->GetName()));
+        values.Append(CMessageValue(CString("PROV"), pLocation->GetName()));
+        handler.DoMessage(handler.MakeMessage("BUILDING_DONE", values, owner, pLocation, owner), pGame->GetGraphicsOwner(),
+                          &CRZ5Idler::OnMessageAction);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/country/country.h"
 #include "game/map/mappixel.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/province/province_countryfacts.h"
 #include "game/trade/trademanagement.h"
@@ -55,10 +56,14 @@ CArray<CProvince*> NeighboursOf(CProvince const& province)
     return neighbours;
 }
 
-// Colonist messages are shown by the application; the game's log keeps them.
-void LogMessage(char const* type, CProvince const& target)
+// The colonist's news to the country's player: a click selects the target.
+void SendColonistMessage(char const* type, CCountry const& country, CProvince& target)
 {
-    Log(__FILE__, __LINE__, GameRelease.GetKey()) << type << ": PROV=" << target.GetName();
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CList<CMessageValue> values = country.GetStandardMessageList();
+    values.Append(CMessageValue(CString("PROV"), target.GetName()));
+    handler.DoMessage(handler.MakeMessage(type, values, country.GetCountryTag(), &target, CCountryTag()), &handler,
+                      &CMessageHandler::SelectProvince);
 }
 } // namespace
 
@@ -222,7 +227,7 @@ void CColonyConstruction::Succeed(CCountry& country, CProvince& target)
     pGame->RefreshKnowledge();
     if (IsLocalPlayer(tag))
     {
-        LogMessage("COLSUCCESS", target);
+        SendColonistMessage("COLSUCCESS", country, target);
     }
 }
 
@@ -241,7 +246,7 @@ void CColonyConstruction::Fail(CCountry const& country, CProvince& target)
     }
     if (IsLocalPlayer(tag))
     {
-        LogMessage("COLFAIL", target);
+        SendColonistMessage("COLFAIL", country, target);
     }
 }
 

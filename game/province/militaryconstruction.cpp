@@ -7,6 +7,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/combat.h"
 #include "game/military/subunit.h"
 #include "game/military/subunitdatabase.h"
@@ -99,7 +100,15 @@ bool CMilitaryConstruction::OnFinish()
             CProvince const* const pNeighbour = ProvinceOfCurrentGame(to);
             if (pNeighbour != nullptr && pNeighbour->GetOwner().GetID() == player.GetID())
             {
-                Log(__FILE__, __LINE__, GameRelease.GetKey()) << "PIRATES: PROV=" << pLocation->GetName();
+                CMessageHandler& handler = CMessageHandler::AccessInstance();
+                CCountry const* const pPlayer = CountryOfCurrentGame(player);
+                CList<CMessageValue> values =
+                    pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+                values.Append(CMessageValue(CString("PROV"), pLocation->GetName()));
+                values.Append(
+                    CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+                handler.DoMessage(handler.MakeMessage("PIRATES", values, tag, pLocation, CCountryTag()), &handler,
+                                  &CMessageHandler::ZoomToProvince);
                 break;
             }
         }

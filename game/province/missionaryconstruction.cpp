@@ -8,6 +8,7 @@
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
 #include "game/world/gamelog.h"
@@ -16,10 +17,6 @@
 
 namespace
 {
-CString Localised(char const* key)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(key)).GetString();
-}
 
 // The news goes to the owner's player; the game's log keeps it.
 void TellOwner(CProvince const& province, bool success)
@@ -30,9 +27,14 @@ void TellOwner(CProvince const& province, bool success)
     {
         return;
     }
-    Log(__FILE__, __LINE__, GameRelease.GetKey())
-        << (success ? "MISSSUCC" : "MISSFAIL") << ": PROV=" << province.GetName()
-        << " MESSENGER=" << Localised("MESSAGE_HEAD_GOV") << std::endl;
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCountry const* const pPlayer = CountryOfCurrentGame(player);
+    CList<CMessageValue> values = pPlayer != nullptr ? pPlayer->GetStandardMessageList() : CList<CMessageValue>();
+    values.Append(CMessageValue(CString("PROV"), province.GetName()));
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_GOV"))));
+    handler.DoMessage(handler.MakeMessage(success ? "MISSSUCC" : "MISSFAIL", values, province.GetOwner(),
+                                          const_cast<CProvince*>(&province), CCountryTag()),
+                      &handler, &CMessageHandler::ZoomToProvince);
 }
 } // namespace
 

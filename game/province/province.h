@@ -33,6 +33,7 @@ class CRZ5MovingSmallAvatar;
 class CTechnologyGroup;
 struct CToolTip;
 class CReligion;
+class CMessage;
 class CRZ5Idler;
 class CStaticModifier;
 class CTimedModifier;
@@ -196,6 +197,13 @@ public:
     // The click on a battle or a siege (view state of this machine only).
     void SelectCombat(CCountryTag const& tag, bool attackerSide);
     void SelectSiege(CCountryTag const& tag, bool besieger);
+    // The actions of the battle and siege messages: the local player's side,
+    // the attacker's when tag one is the player's, else the defender's when
+    // tag two is; nothing when neither is.
+    void MessageSelectCombat(CMessage const& message);
+    void MessageSelectSiege(CMessage const& message);
+    // After a change of controller: the owner's player hears that another now holds the province.
+    void TellOwnerOfLoss();
     // Whether enemy ships in the port's sea zone blockade the province.
     void UpdateBlockade();
     static void UpdateAllBlockade(CCountryTag const& tag);

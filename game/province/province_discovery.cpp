@@ -3,6 +3,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
 #include "game/rules/technology.h"
@@ -110,9 +111,15 @@ void CProvince::Discover(CCountryTag const& tag, CRZ5Date const& date, bool reco
     {
         Record(KEYWORD_DISCOVERED_BY, tag.GetTagString(), CCurrentGameState::Today());
     }
-    // The "DISCOVER" message goes through the message handler of the screen
-    // (notify); the headless game has none.
-    (void)notify;
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (notify && pGame != nullptr && CMessage::IsTagSet(tag) && tag == pGame->GetPlayer())
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("PROV"), GetName()));
+        handler.DoMessage(handler.MakeMessage("DISCOVER", values, tag, this, tag), &handler,
+                          &CMessageHandler::ZoomToProvince);
+    }
     if (CCountry const* const pOwner = CountryOfCurrentGame(m_Owner))
     {
         CProvince* const pCapital = ProvinceOfCurrentGame(pOwner->GetCapital());

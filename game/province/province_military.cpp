@@ -1,6 +1,7 @@
 // CProvince: battles and sieges, blockade, garrison, the units standing in the province and what it can recruit.
 #include "game/country/country.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/message.h"
 #include "game/military/combat.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
@@ -179,6 +180,42 @@ void CProvince::SelectSiege(CCountryTag const& tag, bool besieger)
     if (FirstUnitOf(pSiege->GetAttacker(), tag) != nullptr)
     {
         pIdler->DeselectAll();
+    }
+}
+
+void CProvince::MessageSelectCombat(CMessage const& message)
+{
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !CMessage::IsTagSet(pGame->GetPlayer()))
+    {
+        return;
+    }
+    CCountryTag const& player = pGame->GetPlayer();
+    if (message.GetTagOne() == player)
+    {
+        SelectCombat(player, true);
+    }
+    else if (message.GetTagTwo() == player)
+    {
+        SelectCombat(player, false);
+    }
+}
+
+void CProvince::MessageSelectSiege(CMessage const& message)
+{
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !CMessage::IsTagSet(pGame->GetPlayer()))
+    {
+        return;
+    }
+    CCountryTag const& player = pGame->GetPlayer();
+    if (message.GetTagOne() == player)
+    {
+        SelectSiege(player, true);
+    }
+    else if (message.GetTagTwo() == player)
+    {
+        SelectSiege(player, false);
     }
 }
 

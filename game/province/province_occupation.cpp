@@ -1,5 +1,6 @@
 // CProvince: who controls a province after a won battle or siege.
 #include "game/country/country.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/unit.h"
 #include "game/province/ownerarea.h"
 #include "game/province/province.h"
@@ -34,7 +35,17 @@ void CProvince::SetBestOccupier(CCountryTag const& occupier)
             }
         }
         AddCitySize(-(CFixedPoint(100) * strength));
-        // The owner's "COLONYDAMAGED" message comes with the message handler.
+        CCountryTag const player = pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
+        if (CMessage::IsTagSet(player) && m_Owner == player)
+        {
+            CMessageHandler& handler = CMessageHandler::AccessInstance();
+            CCountry const* const pOwner = CountryOfCurrentGame(m_Owner);
+            CList<CMessageValue> values = pOwner != nullptr ? pOwner->GetStandardMessageList() : CList<CMessageValue>();
+            values.Append(CMessageValue(CString("PROVINCE"), GetName()));
+            values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+            handler.DoMessage(handler.MakeMessage("COLONYDAMAGED", values, m_Owner, this, CCountryTag()), &handler,
+                              &CMessageHandler::ZoomToProvince);
+        }
         return;
     }
     CCountryTag best = occupier;
@@ -66,6 +77,7 @@ void CProvince::SetBestOccupier(CCountryTag const& occupier)
     {
         return;
     }
+    TellOwnerOfLoss();
     for (CCountryTag const* pTag : {static_cast<CCountryTag const*>(&before), static_cast<CCountryTag const*>(&m_Controller)})
     {
         if (pTag->GetID() > 0 && pTag->GetCountry() != nullptr)
@@ -78,4 +90,22 @@ void CProvince::SetBestOccupier(CCountryTag const& occupier)
         CAlliedArea::RebuildAlliedAreas();
     }
     CalculateModifier();
+}
+
+void CProvince::TellOwnerOfLoss()
+{
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const player = pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
+    if (!CMessage::IsTagSet(player) || !(m_Owner == player) || m_Controller == player)
+    {
+        return;
+    }
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CCountry const* const pController = CountryOfCurrentGame(m_Controller);
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+    values.Append(CMessageValue(CString("PROV"), GetName()));
+    values.Append(CMessageValue(CString("COUNTRY"), pController != nullptr ? pController->GetName() : CString()));
+    handler.DoMessage(handler.MakeMessage("PROVINCELOST", values, m_Controller, this, m_Controller), &handler,
+                      &CMessageHandler::ZoomToProvince);
 }

@@ -4,6 +4,7 @@
 #include "engine/system/log.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
+#include "game/messages/messagehandler.h"
 #include "game/script/eventmanager.h"
 #include "game/province/province.h"
 #include "game/script/event.h"
@@ -123,10 +124,15 @@ void CSelectEventOptionCommand::Execute()
         CString const optionName =
             option >= 0 && option < pEvent->GetNoOfOptions() ? pEvent->GetOptions()[static_cast<size_t>(option)]->GetName()
                                                              : CString();
-        // Messages are shown by the application; the game's log keeps the news.
-        CString const countryValue = hasCountry ? CString(" COUNTRY=") + country : CString();
-        Log(__FILE__, __LINE__, GameRelease.GetKey()) << message << ":" << countryValue << " EVENT="
-                                                      << pEvent->GetTitle() << " OPTION=" << optionName << std::endl;
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        if (hasCountry)
+        {
+            values.Append(CMessageValue(CString("COUNTRY"), country));
+        }
+        values.Append(CMessageValue(CString("EVENT"), pEvent->GetTitle()));
+        values.Append(CMessageValue(CString("OPTION"), optionName));
+        handler.DoMessage(handler.MakeMessage(message, values, m_Scope.GetCountry(), nullptr, CCountryTag()));
     }
     // Every machine starts the option's random picks from the same state.
     m_Scope.ResetRandom();

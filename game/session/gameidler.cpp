@@ -270,8 +270,8 @@ void CGameIdler::Idle()
     m_fLastTickTime = now;
     // 22. The computer opponents, paused or not.
     pGameState->ProcessAI();
-    // 24. The provinces discovered by spreading knowledge: the screen's idler reports them; here they are forgotten.
-    GetSpreadDiscoveries().RemoveAll();
+    // 24. The provinces discovered by spreading knowledge, in one message.
+    ReportSpreadDiscoveries();
     // 28. The pause countdown of a multiplayer game.
     if (m_bPaused && IsMultiplayer() && m_nPauseCountdown > 0)
     {

@@ -13,6 +13,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/messagehandler.h"
 #include "game/war/warhistory.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -151,9 +152,12 @@ void CWar::PostTakeOver(CList<CCountryTag> const& side, CList<CCountryTag> const
     }
     if (type != nullptr)
     {
-        // Messages are shown by the application; the game's log keeps the news.
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << type << ": TARGETLIST=" << NamesOf(enemies) << " ACTOR=" << tag.GetName() << " WAR=" << m_Name;
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+        values.Append(CMessageValue(CString("TARGETLIST"), NamesOf(enemies)));
+        values.Append(CMessageValue(CString("ACTOR"), tag.GetName()));
+        handler.DoMessage(handler.MakeMessage(type, values, tag, nullptr, player));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/system/log.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/advisortype.h"
 #include "game/world/defines.h"
@@ -151,9 +152,11 @@ bool CAdvisor::OnDeath(CCountryTag const& tag) const
         return false;
     }
     char const* const type = pGame->GetPlayer().GetID() == tag.GetID() ? "ADVISOR_DEATH" : "ADVISOR_DEATH_OTHER";
-    // Messages are shown by the application; the game's log keeps the news.
-    Log(__FILE__, __LINE__, GameRelease.GetKey())
-        << type << ": ADVISORNAME=" << m_Name << " COUNTRY=" << pCountry->GetName();
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("ADVISORNAME"), m_Name));
+    values.Append(CMessageValue(CString("COUNTRY"), pCountry->GetName()));
+    handler.DoMessage(handler.MakeMessage(type, values, tag, nullptr, CCountryTag()));
     return true;
 }
 

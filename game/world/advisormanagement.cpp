@@ -2,6 +2,7 @@
 #include "game/world/advisormanagement.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -13,6 +14,7 @@
 #include "engine/data/lexer.h"
 #include "game/country/country.h"
 #include "game/history/historydatabase.h"
+#include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/advisortype.h"
 #include "game/rules/technology.h"
@@ -20,6 +22,7 @@
 #include "game/world/defines.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -50,17 +53,25 @@ void SendArrival(CAdvisor const& advisor, CProvince const& province)
     {
         return;
     }
-    // Messages are shown by the application; the game's log keeps the news.
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("ADVISORNAME"), advisor.GetName()));
+    values.Append(CMessageValue(CString("PROV"), province.GetName()));
+    CProvince* const pPlace = ProvinceOfCurrentGame(province.GetID());
     if (pOwner == pPlayer)
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "ADVISOR_ARRIVED_PROV: ADVISORNAME=" << advisor.GetName() << " PROV=" << province.GetName()
-            << " LVL=" << static_cast<int>(advisor.GetSkill()) << " TYPE=" << advisor.GetType()->GetName();
+        values.Append(CMessageValue(CString("LVL"), CString(std::to_string(advisor.GetSkill()).c_str())));
+        values.Append(CMessageValue(CString("TYPE"), advisor.GetType()->GetName()));
+        values.Append(CMessageValue(CString("STAT"), advisor.GetModifier().GetFullDescription()));
+        handler.DoMessage(handler.MakeMessage("ADVISOR_ARRIVED_PROV", values, province.GetOwner(), pPlace,
+                                              province.GetOwner()),
+                          pGame->GetGraphicsOwner(), &CRZ5Idler::OnMessageAction);
     }
     else if (GroupOf(pOwner) == GroupOf(pPlayer))
     {
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << "ADVISOR_ARRIVED_TECH: ADVISORNAME=" << advisor.GetName() << " PROV=" << province.GetName();
+        handler.DoMessage(handler.MakeMessage("ADVISOR_ARRIVED_TECH", values, pGame->GetPlayer(), pPlace,
+                                              pGame->GetPlayer()),
+                          pGame->GetGraphicsOwner(), &CRZ5Idler::OnMessageAction);
     }
 }
 } // namespace

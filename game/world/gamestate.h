@@ -274,6 +274,8 @@ private:
     void DeleteQueuedUnits();
     // The daily update's steps.
     void AutomaticWhitePeaces();
+    // The message of a war ended in a white peace, to a player who fought in it or knows a capital of it.
+    void SendWhitePeace(CList<CCountryTag> const& attackers, CList<CCountryTag> const& defenders) const;
     void MaintainPiracy();
     void MoveRebels();
     void AcceptTutorialProposals();

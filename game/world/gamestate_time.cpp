@@ -12,6 +12,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/incomingactions.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/combat.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
@@ -213,6 +214,93 @@ void CGameState::AcceptTutorialProposals()
     incoming::AcceptForTutorial(*this);
 }
 
+namespace
+{
+// The names of the countries: "A", "A AND B", "A , B AND C".
+CString WhitePeaceList(CList<CCountryTag> const& tags)
+{
+    CString const andText = CCreateText(__FILE__, __LINE__)(CString("AND")).GetString();
+    CString list;
+    int32_t index = 0;
+    int32_t const count = tags.GetCount();
+    for (CCountryTag const& tag : tags)
+    {
+        CCountry const* const pCountry = CountryOfCurrentGame(tag);
+        list += pCountry != nullptr ? pCountry->GetName() : CString(tag.GetTag());
+        ++index;
+        if (index < count - 1)
+        {
+            list += " ,";
+        }
+        else if (index == count - 1)
+        {
+            list += " " + andText + " ";
+        }
+    }
+    return list;
+}
+} // namespace
+
+void CGameState::SendWhitePeace(CList<CCountryTag> const& attackers, CList<CCountryTag> const& defenders) const
+{
+    if (attackers.IsEmpty() || defenders.IsEmpty())
+    {
+        return;
+    }
+    // 1 the player attacked, 2 the player defended, 0 a bystander who knows a participant's capital.
+    int32_t playerSide = 0;
+    bool due = false;
+    for (int32_t side = 1; side <= 2; ++side)
+    {
+        for (CCountryTag const& tag : side == 1 ? attackers : defenders)
+        {
+            if (tag == m_PlayerTag)
+            {
+                playerSide = side;
+                due = true;
+            }
+            else if (!due)
+            {
+                CCountry const* const pCountry = CountryOfCurrentGame(tag);
+                CProvince const* const pCapital =
+                    pCountry != nullptr ? ProvinceOfCurrentGame(pCountry->GetCapital()) : nullptr;
+                due = pCapital != nullptr && m_PlayerTag.GetID() != 0 && pCapital->IsDiscovered(m_PlayerTag);
+            }
+        }
+    }
+    CCountry* const pFirstDefender = CountryOfCurrentGame(*defenders.GetHead());
+    if (!due || pFirstDefender == nullptr)
+    {
+        return;
+    }
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+    CCountryTag tagOne = *attackers.GetHead();
+    CCountryTag tagTwo = m_PlayerTag;
+    char const* type = "WHITEPEACEWE";
+    if (playerSide == 1)
+    {
+        values.Append(CMessageValue(CString("COUNTRYSIDE"), WhitePeaceList(defenders)));
+        tagOne = *defenders.GetHead();
+    }
+    else if (playerSide == 2)
+    {
+        values.Append(CMessageValue(CString("COUNTRYSIDE"), WhitePeaceList(attackers)));
+    }
+    else
+    {
+        type = "WHITEPEACEOTHER";
+        values.Append(CMessageValue(CString("COUNTRYSIDE"), WhitePeaceList(attackers)));
+        values.Append(CMessageValue(CString("OTHER"), WhitePeaceList(defenders)));
+        CCountry const* const pFirstAttacker = CountryOfCurrentGame(tagOne);
+        values.Append(CMessageValue(CString("COUNTRY"), pFirstAttacker != nullptr ? pFirstAttacker->GetName() : CString()));
+        tagTwo = *defenders.GetHead();
+    }
+    handler.DoMessage(handler.MakeMessage(type, values, tagOne, nullptr, tagTwo), pFirstDefender,
+                      &CCountry::MessageZoomToCapital);
+}
+
 void CGameState::AutomaticWhitePeaces()
 {
     CRZ5Date restLimit = m_Date;
@@ -229,12 +317,14 @@ void CGameState::AutomaticWhitePeaces()
             continue;
         }
         CList<CCountryTag> participants;
-        for (CCountryTag const& attacker : CList<CCountryTag>(pWar->GetAttackers()))
+        CList<CCountryTag> const attackers(pWar->GetAttackers());
+        CList<CCountryTag> const defenders(pWar->GetDefenders());
+        for (CCountryTag const& attacker : attackers)
         {
             pWar->RemoveAttacker(attacker, true);
             participants.Append(attacker);
         }
-        for (CCountryTag const& defender : CList<CCountryTag>(pWar->GetDefenders()))
+        for (CCountryTag const& defender : defenders)
         {
             pWar->RemoveDefender(defender, true);
             participants.Append(defender);
@@ -244,10 +334,7 @@ void CGameState::AutomaticWhitePeaces()
             GetCountry(participant)->RefreshWarFlags();
             GetCountry(participant)->AtWarStatusChange();
         }
-        // Messages are shown by the application; the game's log keeps the news.
-        Log(__FILE__, __LINE__, GameRelease.GetKey())
-            << (participants.Find(m_PlayerTag).IsValid() ? "WHITEPEACEWE" : "WHITEPEACEOTHER")
-            << ": WAR=" << pWar->GetName();
+        SendWhitePeace(attackers, defenders);
         m_CurrentWars.Remove(pWar);
         m_PreviousWars.Append(pWar);
     }
@@ -404,7 +491,7 @@ void CGameState::AddYearlyStatistics()
     }
 }
 
-void CGameState::CreateNativeUprising(CProvince* pProvince, bool /*notify*/, int32_t multiplier)
+void CGameState::CreateNativeUprising(CProvince* pProvince, bool notify, int32_t multiplier)
 {
     CCountryTag const natives = CCountryDataBase::AccessInstance()->GetTag(NATIVES_TAG);
     if (!natives.IsValid() || pProvince == nullptr)
@@ -444,7 +531,16 @@ void CGameState::CreateNativeUprising(CProvince* pProvince, bool /*notify*/, int
     }
     pProvince->SetNativeSize(CFixedPoint(), false);
     m_CombatManager.NewUnitArrived(pArmy, pProvince);
-    // The "NATIVERISING" message to the player comes with the message handler.
+    if (notify && CMessage::IsTagSet(m_PlayerTag) && pProvince->GetController() == m_PlayerTag)
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CCountry const* const pOwner = CountryOfCurrentGame(pProvince->GetOwner());
+        CList<CMessageValue> values = pOwner != nullptr ? pOwner->GetStandardMessageList() : CList<CMessageValue>();
+        values.Append(CMessageValue(CString("PROVINCE"), pProvince->GetName()));
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+        handler.DoMessage(handler.MakeMessage("NATIVERISING", values, pProvince->GetOwner(), pProvince, CCountryTag()),
+                          &handler, &CMessageHandler::ZoomToProvince);
+    }
 }
 
 void CGameState::DeleteUnitNextUpdate(CUnit* pUnit)

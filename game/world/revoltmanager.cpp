@@ -12,6 +12,7 @@
 #include "game/diplomacy/relation.h"
 #include "game/history/historyentry.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/messagehandler.h"
 #include "game/military/combat.h"
 #include "game/military/subunit.h"
 #include "game/military/unit.h"
@@ -230,7 +231,20 @@ CArmy* CRevoltManager::CreateRevolt(CProvince* pProvince, int32_t size)
             << pArmy->GetID().GetType() << " size: " << pArmy->GetNumSubUnits() << std::endl;
     }
     pGame->AccessCombatManager().NewUnitArrived(pArmy, pProvince);
-    // The "REVOLT" message and its sound belong to the player's machine and come with the message handler.
+    // 8. The controller's player alone hears of it.
+    CCountryTag const controller = pProvince->GetController();
+    if (CMessage::IsTagSet(controller) && controller == pGame->GetPlayer())
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CCountry const* const pController = CountryOfCurrentGame(controller);
+        CList<CMessageValue> values =
+            pController != nullptr ? pController->GetStandardMessageList() : CList<CMessageValue>();
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_MARS"))));
+        values.Append(CMessageValue(CString("PROV"), pProvince->GetName()));
+        CCountryTag const rebels = RebelsTag();
+        handler.DoMessage(handler.MakeMessage("REVOLT", values, rebels, pProvince, rebels), &handler,
+                          &CMessageHandler::ZoomToProvince);
+    }
     return pArmy;
 }
 
@@ -327,14 +341,30 @@ void CRevoltManager::CreateCountry(CCountryTag const& tag, CList<CProvince*>& pr
         return;
     }
     CRZ5Date const today = CCurrentGameState::Today();
+    CCountryTag oppressor;
     for (CProvince* pProvince : provinces)
     {
         if (pProvince != nullptr)
         {
+            oppressor = pProvince->GetOwner();
             pProvince->Conquer(tag, today, true);
         }
     }
-    // The "INDEPENDANCE" message naming the oppressor comes with the message handler.
+    // 2. Told where the new country's capital is known.
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    CProvince* const pCapital = ProvinceOfCurrentGame(pCountry->GetCapital());
+    if (pGame != nullptr && pCapital != nullptr && CMessage::IsTagSet(pGame->GetPlayer()) &&
+        pCapital->IsDiscovered(pGame->GetPlayer()))
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CCountry const* const pOppressor = CountryOfCurrentGame(oppressor);
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("MESSENGER"), handler.GetLocalizedTitle(CString("MESSAGE_HEAD_CHAN"))));
+        values.Append(CMessageValue(CString("ACTOR"), pCountry->GetName()));
+        values.Append(CMessageValue(CString("OPRESSOR"), pOppressor != nullptr ? pOppressor->GetName() : CString()));
+        handler.DoMessage(handler.MakeMessage("INDEPENDANCE", values, tag, pCapital, tag), pCountry,
+                          &CCountry::MessageZoomToCapital);
+    }
     pCountry->CreateNewMonarch();
 }
 
@@ -442,5 +472,24 @@ void CRevoltManager::PerformDefectionOfProvince(CCountry* pCountry, CProvince* p
     pProvince->SetController(tag, today, true);
     pProvince->CalculateModifier();
     HandOverRebelUnits(*pProvince, *pCountry);
-    // The "THEYDEFECT", "WEDEFECT" and "OTHERDEFECT" messages come with the message handler.
+    // 4. The news for this machine's player.
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const player = pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
+    if (!CMessage::IsTagSet(player))
+    {
+        return;
+    }
+    char const* const type = player == tag                      ? "THEYDEFECT"
+                             : player == previous               ? "WEDEFECT"
+                             : pProvince->IsDiscovered(player) ? "OTHERDEFECT"
+                                                                : nullptr;
+    if (type != nullptr)
+    {
+        CMessageHandler& handler = CMessageHandler::AccessInstance();
+        CList<CMessageValue> values;
+        values.Append(CMessageValue(CString("COUNTRY"), pCountry->GetName()));
+        values.Append(CMessageValue(CString("PROV"), pProvince->GetName()));
+        handler.DoMessage(handler.MakeMessage(type, values, previous, pProvince, tag), &handler,
+                          &CMessageHandler::ZoomToProvince);
+    }
 }

@@ -1,7 +1,9 @@
 // CRZ5Idler: updateables, the map's needs-update mask and the do-nothing defaults of the game's view interface.
 #include "game/world/rz5idler.h"
 
+#include "game/country/country.h"
 #include "game/diplomacy/incomingactions.h"
+#include "game/messages/messagehandler.h"
 #include "game/world/gamestate.h"
 #include "game/world/updateable.h"
 
@@ -77,6 +79,33 @@ void CRZ5Idler::Deinitialize()
         delete pUpdateable;
     }
     m_Updateables.RemoveAll();
+}
+
+void CRZ5Idler::ReportSpreadDiscoveries()
+{
+    CGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (m_SpreadDiscoveries.IsEmpty() || pGame == nullptr)
+    {
+        m_SpreadDiscoveries.RemoveAll();
+        return;
+    }
+    CList<CProvince*> named;
+    for (CProvince* pProvince : m_SpreadDiscoveries)
+    {
+        if (named.GetCount() < MAX_NAMED_SPREAD_DISCOVERIES)
+        {
+            named.Append(pProvince);
+        }
+    }
+    m_SpreadDiscoveries.RemoveAll();
+    CCountryTag const player = pGame->GetPlayer();
+    CCountry const* const pPlayer = CountryOfCurrentGame(player);
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    CList<CMessageValue> values;
+    values.Append(CMessageValue(CString("PROV"), CCountry::GetProvinceList(named)));
+    values.Append(CMessageValue(CString("COUNTRY"), pPlayer != nullptr ? pPlayer->GetName() : CString()));
+    handler.DoMessage(handler.MakeMessage("DISCOVERY_SPREAD", values, player, *named.GetHead(), CCountryTag()), &handler,
+                      &CMessageHandler::ZoomToProvince);
 }
 
 void CRZ5Idler::CenterToProvince(CProvince const* /*pProvince*/) const

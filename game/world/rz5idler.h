@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "engine/app/idler.h"
 #include "engine/core/list.h"
@@ -13,6 +14,7 @@ class CBlob;
 class CEvent;
 class CEventScope;
 class CKeyBoard;
+class CMessage;
 class CMouse;
 class CProvince;
 class CSelectable;
@@ -140,9 +142,28 @@ public:
     virtual void StartBattleAnimation(CUnit& /*unit*/, bool /*attacker*/) {}
     virtual void StartAssaultAnimation(CUnit& /*unit*/) {}
     virtual void UpdateTerraIncognita(CProvince& /*province*/) {}
+    // Whether messages' texts can be put on the map: only the idlers with a map
+    // show them, so without one a message makes no map text at all.
+    virtual bool ShowsMapTexts() const { return false; }
+    // A message's popup: the idlers with a screen make its dialog, whose
+    // action runs the message's DoMessageFunction, and answer true. Without a
+    // screen the message is dropped and the answer is false, so a pausing
+    // type does not pause a game that shows nothing.
+    virtual bool ShowMessagePopup(std::unique_ptr<CMessage> /*pMessage*/) { return false; }
+    // A message for the message log, owned from here on; the in-game idler with
+    // a screen makes its rows. Dropped here: the game log keeps the news.
+    virtual void LogMessage(std::unique_ptr<CMessage> /*pMessage*/) {}
+    // The action of the messages that belong to a view (technology, merchants,
+    // the curia, advisors, buildings): opens that view. Nothing here.
+    virtual void OnMessageAction(CMessage const& /*message*/) {}
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }
+    // Tells the player of the provinces learnt since the last report in one
+    // message naming the first 20 of them, and forgets them all.
+    void ReportSpreadDiscoveries();
+    // The most provinces one report of spread discoveries names.
+    static constexpr int32_t MAX_NAMED_SPREAD_DISCOVERIES = 20;
 
 protected:
     CMouse* m_pMouse = nullptr;

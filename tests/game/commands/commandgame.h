@@ -29,6 +29,7 @@
 #include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "support/messagerecorder.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace commandtest
@@ -115,6 +116,7 @@ protected:
     {
         worldgame::game_with_map::SetUp();
         m_pLog = std::make_unique<support::CLogRecorder>();
+        m_pMessages = std::make_unique<support::CMessageRecorder>();
     }
 
     void TearDown() override
@@ -123,6 +125,7 @@ protected:
         {
             m_pPlayed->SetAI(m_pPlayedAI);
         }
+        m_pMessages.reset();
         m_pLog.reset();
         worldgame::game_with_map::TearDown();
     }
@@ -163,10 +166,24 @@ protected:
         m_pGame->SetController(Tag(tag), CONTROLLER_LOCAL_PLAYER);
     }
 
-    // The game log's lines ("Game" category) that hold the text; a message
-    // is logged as its key, a colon and its values.
-    int Logged(std::string const& text) const { return m_pLog->Count(GameRelease.GetKey(), text); }
-    int Messages(std::string const& key) const { return Logged(key + ":"); }
+    // The game log's lines ("Game" category) and the messages to this
+    // machine's player that hold the text; a message reads as its type, a
+    // colon and its values ("KEY=value", the player's standard values first).
+    int Logged(std::string const& text) const
+    {
+        return m_pLog->Count(GameRelease.GetKey(), text) + m_pMessages->Count(text);
+    }
+    // The messages of the type to this machine's player.
+    int Messages(std::string const& key) const
+    {
+        int count = 0;
+        for (std::string const& line : m_pMessages->Lines())
+        {
+            count += line.rfind(key + ":", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+    support::CMessageRecorder const& MessagesTold() const { return *m_pMessages; }
     support::CLogRecorder const& Log() const { return *m_pLog; }
 
     // The country's capital.
@@ -187,6 +204,7 @@ protected:
     }
 
     std::unique_ptr<support::CLogRecorder> m_pLog;
+    std::unique_ptr<support::CMessageRecorder> m_pMessages;
     CCountry* m_pPlayed = nullptr;
     CRZ5AI* m_pPlayedAI = nullptr;
 };

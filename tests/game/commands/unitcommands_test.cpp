@@ -455,6 +455,7 @@ TEST_F(unit_commands, the_news_of_a_colony_goes_to_the_actor_the_victim_and_thos
         {
             m_pLog.reset();
             m_pLog = std::make_unique<support::CLogRecorder>();
+            m_pMessages->Clear();
             CArmy* const pArmy = OccupiedSaffa("SRN", 600);
             std::unique_ptr<CCommand> const pCommand = burn ? std::unique_ptr<CCommand>(new CBurnColonyCommand(pArmy))
                                                             : std::unique_ptr<CCommand>(new CSeizeColonyCommand(pArmy));

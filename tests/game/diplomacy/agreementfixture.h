@@ -43,16 +43,8 @@ protected:
     // The diplomat the actor sent to the recipient has arrived.
     void DiplomatArrived(char const* actor, char const* recipient) { Status(actor, recipient).SendDiplomat(CRZ5Date()); }
 
-    // Lines of the game log that are the message of exactly this key.
-    int Told(std::string const& key) const
-    {
-        int count = 0;
-        for (support::SLoggedLine const& line : Log().Lines())
-        {
-            count += line.m_nCategory == GameRelease.GetKey() && line.m_Text.rfind(key + ":", 0) == 0 ? 1 : 0;
-        }
-        return count;
-    }
+    // The messages of exactly this type to this machine's player.
+    int Told(std::string const& key) const { return Messages(key); }
 
     int32_t Incoming(char const* tag) const { return Country(tag)->GetIncommingActions().GetCount(); }
 };

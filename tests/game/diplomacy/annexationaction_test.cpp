@@ -152,7 +152,7 @@ TEST_F(annexation_demand, an_accepted_demand_annexes_the_vassal)
     EXPECT_EQ(m_pGame->GetProvince(14)->GetOwner(), Tag(OVERLORD));
     EXPECT_EQ(Country(OVERLORD)->GetPrestige(), prestigeBefore + Thousandths(50));
     EXPECT_EQ(Messages("ANNEXACCEPT"), 1);
-    EXPECT_EQ(Logged("ANNEXACCEPT: ACTOR=Harnwald RECIPIENT=Ebersholt MESSENGER="), 1);
+    EXPECT_EQ(Logged(" ACTOR=Harnwald RECIPIENT=Ebersholt MESSENGER="), 1);
 }
 
 TEST_F(annexation_demand, a_refusal_costs_a_human_overlord_50_and_a_computer_nothing)

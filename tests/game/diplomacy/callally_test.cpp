@@ -8,6 +8,7 @@
 #include "game/diplomacy/callallyaction.h"
 #include "game/diplomacy/declarewaraction.h"
 #include "game/world/gamelog.h"
+#include "support/messagerecorder.h"
 #include "support/text.h"
 #include "wartestworld.h"
 
@@ -253,14 +254,15 @@ TEST_F(call_to_allies, texts_name_the_ally_and_an_attacker_s_reasons)
 TEST_F(call_to_allies, the_news_of_the_answer_names_the_enemy_side)
 {
     m_pGame->SetPlayer(Tag("KLV"));
-    support::CLogRecorder recorder;
+    support::CMessageRecorder told;
     Answer(CallTo("VSR"), true);
-    EXPECT_EQ(recorder.Count(GameRelease.GetKey(), "MILALLHONOUR: ACTOR=Kolvitz RECIPIENT=Vessarah VERSUS=Harnwald "
-                                                  "TARGETLIST=Harnwald"),
-              1);
+    EXPECT_EQ(told.Count(" ACTOR=Kolvitz RECIPIENT=Vessarah MESSENGER="), 1);
+    EXPECT_EQ(told.Count(" VERSUS=Harnwald TARGETLIST=Harnwald"), 1);
+    EXPECT_EQ(told.Count("MILALLHONOUR: MONARCHNAME="), 1);
     m_pGame->SetPlayer(Tag("EBH"));
     Answer(CallTo("EBH"), false);
-    EXPECT_EQ(recorder.Count(GameRelease.GetKey(), "WEMILALLDISHONOUR: ACTOR=Harnwald RECIPIENT=Ebersholt"), 1);
+    EXPECT_EQ(told.Count("WEMILALLDISHONOUR: "), 1);
+    EXPECT_EQ(told.Count(" ACTOR=Harnwald RECIPIENT=Ebersholt"), 1);
 }
 
 TEST_F(call_to_allies, travels_with_its_enemy_byte_for_byte_in_both_forms)

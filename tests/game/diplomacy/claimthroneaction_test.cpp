@@ -85,14 +85,13 @@ TEST_F(throne_claim, each_player_hears_the_claim_in_its_own_words)
         SetDiplomats(CLAIMANT, 3);
         Send(*Claim());
         EXPECT_EQ(Messages(row.key), 1);
-        EXPECT_EQ(Logged(std::string(row.key) + ": ACTOR=Skervold RECIPIENT=Serrane MESSENGER="), 1);
-        int found = 0;
-        for (support::SLoggedLine const& line : Log().Lines())
-        {
-            found += line.m_Text.rfind(std::string(row.key) + ":", 0) == 0 &&
-                     line.m_Text.find(" PROVINCE=" + std::to_string(row.province)) != std::string::npos;
-        }
-        EXPECT_EQ(found, 1) << "the message shows the other side's capital";
+        CMessage const* const pMessage = MessagesTold().Find(row.key);
+        ASSERT_NE(pMessage, nullptr);
+        std::string const text = support::CMessageRecorder::TextOfMessage(*pMessage);
+        EXPECT_EQ(text.rfind(std::string(row.key) + ": MONARCHNAME=", 0), 0u) << text;
+        EXPECT_NE(text.find(" ACTOR=Skervold RECIPIENT=Serrane MESSENGER="), std::string::npos) << text;
+        ASSERT_NE(pMessage->GetProvince(), nullptr);
+        EXPECT_EQ(pMessage->GetProvince()->GetID(), row.province) << "the message shows the other side's capital";
     }
     EXPECT_EQ(Messages("WECLAIM") + Messages("CLAIMTOUS") + Messages("CLAIMTOOTH"), 3);
 }

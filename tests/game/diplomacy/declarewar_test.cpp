@@ -13,6 +13,7 @@
 #include "game/diplomacy/declarewaraction.h"
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
+#include "support/messagerecorder.h"
 #include "support/text.h"
 #include "wartestworld.h"
 
@@ -359,20 +360,20 @@ TEST_F(declaration, the_local_player_reads_the_news_of_its_own_side)
         TearDown();
         SetUp();
         m_pGame->SetPlayer(Tag(row.m_Player));
-        support::CLogRecorder recorder;
+        support::CMessageRecorder recorder;
         CDeclareWarAction declaration = Declaration("HRN", "KLV", true);
         declaration.Execute();
-        int const declarations = recorder.Count(GameRelease.GetKey(), "DECLWAR");
+        int const declarations = recorder.Count("DECLWAR");
         if (row.m_Type == nullptr)
         {
             EXPECT_EQ(declarations, 0);
             continue;
         }
         EXPECT_EQ(declarations, 1);
-        EXPECT_EQ(recorder.Count(GameRelease.GetKey(), row.m_Type), 1);
+        EXPECT_EQ(recorder.Count(row.m_Type), 1);
         // The word for the declarer depends only on its country's number.
         char const* const words[] = { "MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3" };
-        EXPECT_EQ(recorder.Count(GameRelease.GetKey(), "BADWORD=" + Localised(words[Tag("HRN").GetID() % 3])), 1);
+        EXPECT_EQ(recorder.Count("BADWORD=" + Localised(words[Tag("HRN").GetID() % 3])), 1);
     }
 }
 

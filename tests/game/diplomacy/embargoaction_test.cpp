@@ -99,7 +99,7 @@ TEST_F(embargo, offends_the_recipient_and_everyone_of_its_faith)
     EXPECT_EQ(catholics, 7) << "SRN, CRV, VLS, EBH, KLV, PAP and the landless BRV";
     EXPECT_EQ(Country("QSH")->GetRelation(Tag("QSH"))->GetValue(), ownValue);
     EXPECT_EQ(Told("OWNTRADEREFUSAL"), 1);
-    EXPECT_EQ(Logged("OWNTRADEREFUSAL: ACTOR=Qeshar RECIPIENT=Harnwald"), 1);
+    EXPECT_EQ(Logged(" ACTOR=Qeshar RECIPIENT=Harnwald MESSENGER="), 1);
     // The copy in the recipient's list asks for nothing.
     ASSERT_EQ(Incoming("HRN"), 1);
     EXPECT_FALSE((*Country("HRN")->GetIncommingActions().begin())->RequireAcceptance());

@@ -197,30 +197,27 @@ TEST_F(gift, EachPlayerIsToldOnceByHisPartInIt)
         std::unique_ptr<CSendGiftAction> const pGift = Gift("SRN", "HRN");
         CFixedPoint const change = NextChange("SRN");
         std::string const value = Text(CString(pGift->GetPrice(), 2));
-        int const before = static_cast<int>(Log().Lines().size());
+        std::size_t const before = MessagesTold().Lines().size();
         pGift->CreateCommand()->Execute();
         ++sent;
         int told = 0;
-        for (std::size_t line = static_cast<std::size_t>(before); line < Log().Lines().size(); ++line)
+        std::vector<std::string> const lines = MessagesTold().Lines();
+        for (std::size_t line = before; line < lines.size(); ++line)
         {
-            support::SLoggedLine const& logged = Log().Lines()[line];
-            if (logged.m_nCategory != GameRelease.GetKey())
-            {
-                continue;
-            }
+            std::string const& logged = lines[line];
             for (char const* key : { "WEGIFT:", "GIFTTOUS:", "GIFTTOOTHER:" })
             {
-                if (logged.m_Text.rfind(key, 0) == 0)
+                if (logged.rfind(key, 0) == 0)
                 {
                     ++told;
-                    EXPECT_EQ(logged.m_Text.rfind(std::string(row.m_Told != nullptr ? row.m_Told : "") + ":", 0), 0u)
-                        << logged.m_Text;
-                    EXPECT_NE(logged.m_Text.find(" VALUE=" + value + " "), std::string::npos) << logged.m_Text;
-                    EXPECT_NE(logged.m_Text.find(" CHANGE=" + Text(CString(change.Abs(), 2)) + " "), std::string::npos)
-                        << logged.m_Text;
-                    EXPECT_NE(logged.m_Text.find(" INCDEC=increased"), std::string::npos) << logged.m_Text;
-                    EXPECT_NE(logged.m_Text.find(" MESSENGER=The Chancellery "), std::string::npos) << logged.m_Text;
-                    EXPECT_NE(logged.m_Text.find(" ACTOR=" + Text(Country("SRN")->GetName()) + " "), std::string::npos);
+                    EXPECT_EQ(logged.rfind(std::string(row.m_Told != nullptr ? row.m_Told : "") + ":", 0), 0u)
+                        << logged;
+                    EXPECT_NE(logged.find(" VALUE=" + value + " "), std::string::npos) << logged;
+                    EXPECT_NE(logged.find(" CHANGE=" + Text(CString(change.Abs(), 2)) + " "), std::string::npos)
+                        << logged;
+                    EXPECT_NE(logged.find(" INCDEC=increased"), std::string::npos) << logged;
+                    EXPECT_NE(logged.find(" MESSENGER=The Chancellery "), std::string::npos) << logged;
+                    EXPECT_NE(logged.find(" ACTOR=" + Text(Country("SRN")->GetName()) + " "), std::string::npos);
                 }
             }
         }

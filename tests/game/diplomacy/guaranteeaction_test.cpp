@@ -236,6 +236,7 @@ TEST_F(one_sided_action, each_player_hears_the_message_of_its_own_part)
             }
         }
         std::size_t const lines = Log().Lines().size();
+        std::size_t const messages = MessagesTold().Messages().size();
         for (int kind : {KEYWORD_GUARANTEEACTION, KEYWORD_WARNINGACTION, KEYWORD_INSULTACTION})
         {
             DiplomatArrived("HRN", "KLV");
@@ -252,10 +253,20 @@ TEST_F(one_sided_action, each_player_hears_the_message_of_its_own_part)
             continue;
         }
         EXPECT_EQ(told, 3);
-        std::string const where = " PROVINCE=" + std::to_string(row.province);
-        EXPECT_EQ(Logged(std::string(row.guarantee) + ": ACTOR=Harnwald RECIPIENT=Kolvitz MESSENGER=The Chancellery" + where), 1);
-        EXPECT_EQ(Logged(std::string(row.warning) + ": ACTOR=Harnwald RECIPIENT=Kolvitz"), 1);
-        EXPECT_EQ(Logged(std::string(row.insult) + ": ACTOR=Harnwald RECIPIENT=Kolvitz"), 1);
+        // Each names the actor first and the recipient second, at the row's province.
+        ASSERT_EQ(MessagesTold().Messages().size(), messages + 3);
+        char const* const types[] = { row.guarantee, row.warning, row.insult };
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            CMessage const& message = *MessagesTold().Messages()[messages + i];
+            std::string const text = support::CMessageRecorder::TextOfMessage(message);
+            EXPECT_EQ(text.rfind(std::string(types[i]) + ": ", 0), 0u) << text;
+            EXPECT_NE(text.find(" ACTOR=Harnwald RECIPIENT=Kolvitz MESSENGER=The Chancellery"), std::string::npos) << text;
+            EXPECT_TRUE(message.GetTagOne() == Tag("HRN"));
+            EXPECT_TRUE(message.GetTagTwo() == Tag("KLV"));
+            ASSERT_NE(message.GetProvince(), nullptr);
+            EXPECT_EQ(message.GetProvince()->GetID(), row.province);
+        }
     }
 }
 

@@ -146,7 +146,8 @@ TEST_F(province_sale, an_accepted_sale_moves_the_province_and_the_price)
     EXPECT_EQ(Country(BUYER)->GetLedger().GetThisMonthsExpense(EXPENSE_PEACE), CFixedPoint(250));
     EXPECT_EQ(Country(SELLER)->GetPrestige(), prestigeBefore - Thousandths(10));
     EXPECT_EQ(Messages("SELLPROV"), 1);
-    EXPECT_EQ(Logged("SELLPROV: RECIPIENT=Harnwald MESSENGER="), 1);
+    EXPECT_EQ(Logged("SELLPROV: MONARCHNAME="), 1) << "the buyer's standard values come first";
+    EXPECT_EQ(Logged(" RECIPIENT=Harnwald MESSENGER="), 1);
     std::string const name = MirrowensName();
     EXPECT_EQ(Logged(" VALUE=250 PROVINCE=" + name + " PROV=" + name + " ACTOR=Ebersholt"), 1);
 
@@ -182,7 +183,8 @@ TEST_F(province_sale, the_sellers_player_hears_of_the_sale_and_of_its_refusal)
     EXPECT_EQ(Province(MIRROWEN).GetOwner(), Tag(SELLER));
     EXPECT_EQ(Country(BUYER)->GetTreasury(), CFixedPoint(1000));
     EXPECT_EQ(Messages("THEYDECLINESELLPROV"), 1);
-    EXPECT_EQ(Logged(" VALUE=250 PROVINCE=" + MirrowensName() + " ACTOR=Ebersholt"), 1);
+    std::string const name = MirrowensName();
+    EXPECT_EQ(Logged(" VALUE=250 PROVINCE=" + name + " PROV=" + name + " ACTOR=Ebersholt"), 1);
     Answer(request, CDiplomaticAction::ACCEPTED);
     EXPECT_EQ(Messages("WESELLPROV"), 1);
     EXPECT_EQ(Province(MIRROWEN).GetOwner(), Tag(BUYER));

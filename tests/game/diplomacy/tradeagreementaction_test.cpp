@@ -168,7 +168,7 @@ TEST_F(trade_agreement, proposal_waits_for_the_answer_then_acceptance_binds_both
     EXPECT_EQ(RelationValue("EBH", "HRN"), CFixedPoint(30));
     EXPECT_EQ(Country("HRN")->GetPrestige(), prestige + Hundredth());
     EXPECT_EQ(Told("ACTRAWITHUS"), 1);
-    EXPECT_EQ(Logged("ACTRAWITHUS: ACTOR=Harnwald ACTORS=Harnwald RECIPIENT=Ebersholt MESSENGER=The Chancellery"), 1);
+    EXPECT_EQ(Logged(" ACTOR=Harnwald ACTORS=Harnwald RECIPIENT=Ebersholt MESSENGER=The Chancellery"), 1);
     // The answer comes back to the actor.
     EXPECT_EQ(Incoming("HRN"), 1);
 

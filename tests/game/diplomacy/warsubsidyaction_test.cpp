@@ -50,7 +50,8 @@ TEST_F(war_subsidy, a_start_binds_both_at_once_and_a_stop_ends_the_relation)
     EXPECT_TRUE(Status(PAYER, PAID).PaySubsidies());
     EXPECT_TRUE(Status(PAID, PAYER).RecievesSubsidies());
     EXPECT_EQ(Messages("WARSUBSIDIES"), 1);
-    EXPECT_EQ(Logged("WARSUBSIDIES: RECIPIENT=Harnwald MESSENGER="), 1);
+    EXPECT_EQ(Logged("WARSUBSIDIES: MONARCHNAME="), 1) << "the recipient's standard values come first";
+    EXPECT_EQ(Logged(" RECIPIENT=Harnwald MESSENGER="), 1);
     EXPECT_EQ(Logged(" VALUE=20 ACTOR=Ebersholt DURATION=12"), 1);
     EXPECT_EQ(Country(PAID)->GetIncommingActions().GetCount(), 1) << "the copy informs the recipient";
     EXPECT_FALSE(WouldExecute(*pStart)) << "a second start while the first holds";

@@ -25,6 +25,7 @@
 #include "game/world/gamestate.h"
 #include "support/fixedpoint.h"
 #include "support/logrecorder.h"
+#include "support/messagerecorder.h"
 #include "tests/game/province/colonistchance.h"
 #include "tests/game/province/constructionblocks.h"
 #include "tests/game/world/sampleprovinces.h"
@@ -222,7 +223,7 @@ TEST_F(colonists, AFailureWhereNativesLiveBesideSettlersMayStirThemUp)
     {
         worldgame::game_with_map::TearDown();
         worldgame::game_with_map::SetUp();
-        support::CLogRecorder log;
+        support::CMessageRecorder told;
         if (item.m_bPlayer)
         {
             m_pGame->SetController(Tag("SRN"), CONTROLLER_LOCAL_PLAYER);
@@ -252,7 +253,7 @@ TEST_F(colonists, AFailureWhereNativesLiveBesideSettlersMayStirThemUp)
         EXPECT_EQ(item.m_bRise, !target.GetUnits().IsEmpty()) << item.m_pName;
         EXPECT_EQ(city, target.GetCitySize()) << item.m_pName;
         // The player hears of a failure that raised nobody.
-        EXPECT_EQ(item.m_bPlayer && !item.m_bRise ? 1 : 0, log.Count(GameRelease.GetKey(), "COLFAIL:")) << item.m_pName;
+        EXPECT_EQ(item.m_bPlayer && !item.m_bRise ? 1 : 0, told.Count("COLFAIL:")) << item.m_pName;
         target.GetTemplate()->SetNativeType(pNativesBefore);
     }
 }

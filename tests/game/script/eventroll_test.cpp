@@ -16,6 +16,7 @@
 #include "game/world/human.h"
 #include "game/world/rz5idler.h"
 #include "support/logrecorder.h"
+#include "support/messagerecorder.h"
 #include "tests/game/script/eventfixture.h"
 
 namespace
@@ -282,17 +283,18 @@ TEST_F(select_event_option, TheCommandCarriesEventOptionAndScopeInBothForms)
 
 TEST_F(select_event_option, ThePlayerHearsOfItsOwnEventsAndOfThoseOfCountriesItKnows)
 {
-    support::CLogRecorder log;
+    support::CMessageRecorder told;
     m_pGame->SetPlayer(Tag("SRN"));
     std::string const serrane = Country("SRN")->GetName().GetCharPtr();
     std::string const corvalle = Country("CRV")->GetName().GetCharPtr();
     // A province event of the player's own province is the player's own.
     Make(1, nullptr, 26)->Execute();
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "EVENTHAPPENUS: COUNTRY=" + serrane + " "));
+    EXPECT_EQ(1, told.Count("EVENTHAPPENUS: COUNTRY=" + serrane + " EVENT="));
     // Another country whose capital the player knows, its event of two options.
     Make(1, "CRV")->Execute();
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "EVENTHAPPENOTHEROPTION: COUNTRY=" + corvalle + " "));
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "EVENTHAPPENUS:"));
+    EXPECT_EQ(1, told.Count("EVENTHAPPENOTHEROPTION: COUNTRY=" + corvalle + " EVENT="));
+    EXPECT_EQ(1, told.Count("EVENTHAPPENUS:"));
+    EXPECT_EQ(2u, told.Messages().size());
 }
 
 TEST_F(select_event_option, ExecutingRunsTheCarriedOptionInTheCarriedScope)

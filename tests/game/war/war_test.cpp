@@ -9,6 +9,7 @@
 #include "warfixture.h"
 
 #include "support/memoryio.h"
+#include "support/messagerecorder.h"
 
 #include "engine/data/keywordids.h"
 #include "game/world/human.h"
@@ -119,14 +120,18 @@ TEST_F(sides, AComputerRunLeaderGivesWayAHumanOneNeverAndASuccessionWarKeepsItsO
 TEST_F(sides, TheLocalPlayerHearsOfATakeover)
 {
     m_pGame->SetPlayer(Tag("EBH"));
-    support::CLogRecorder log;
+    support::CMessageRecorder told;
     auto war = std::make_unique<CWar>();
     EXPECT_TRUE(war->AddDefender(Tag("KLV"), false, false));
     EXPECT_TRUE(war->AddAttacker(Tag("HRN"), false, false));
     EXPECT_TRUE(war->AddAttacker(Tag("EBH"), false, true));
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "ALLYTAKEOVERWE: TARGETLIST=" + std::string(Tag("KLV").GetName().GetCharPtr())));
+    EXPECT_EQ(1, told.Count("ALLYTAKEOVERWE: MESSENGER="));
+    EXPECT_EQ(1, told.Count(" TARGETLIST=" + std::string(Tag("KLV").GetName().GetCharPtr()) + " ACTOR=" +
+                            std::string(Tag("EBH").GetName().GetCharPtr())));
     EXPECT_TRUE(war->AddAttacker(Tag("VSR"), false, true));
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "ALLYTAKEOVER: "));
+    ASSERT_NE(nullptr, told.Find("ALLYTAKEOVER"));
+    EXPECT_TRUE(told.Find("ALLYTAKEOVER")->GetTagOne() == Tag("VSR"));
+    EXPECT_TRUE(told.Find("ALLYTAKEOVER")->GetTagTwo() == Tag("EBH"));
     EXPECT_EQ((std::vector<std::string>{"VSR", "EBH", "HRN"}), Names(war->GetAttackers()));
 }
 
@@ -215,6 +220,10 @@ TEST_F(white_peace, AWarRestingThreeYearsEndsOnTheDayAndMovesToThePreviousWars)
     rest.AddYears(-3);
     rest.AddDays(2);
     pWar->SetLastAction(rest);
+    // A bystander who knows where the attacker sits hears of the peace.
+    m_pGame->SetPlayer(Tag("EBH"));
+    ASSERT_TRUE(m_pGame->GetProvince(Country("HRN")->GetCapital())->IsDiscovered(Tag("EBH")));
+    support::CMessageRecorder told;
     support::CLogRecorder log;
     m_pHeadless->RunDays(1);
     EXPECT_TRUE(m_pGame->GetCurrentWars().Find(pWar).IsValid()) << "two years, 364 days";
@@ -230,7 +239,12 @@ TEST_F(white_peace, AWarRestingThreeYearsEndsOnTheDayAndMovesToThePreviousWars)
     EXPECT_EQ((std::vector<int>{KEYWORD_REM_ATTACKER, KEYWORD_REM_DEFENDER}),
               std::vector<int>(tokens.end() - 2, tokens.end()));
     EXPECT_EQ(m_pGame->GetDate(), pWar->GetEndDate());
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "WHITEPEACEOTHER: WAR=" + std::string(pWar->GetName().GetCharPtr())));
+    std::string const hrn = Tag("HRN").GetName().GetCharPtr();
+    std::string const klv = Tag("KLV").GetName().GetCharPtr();
+    EXPECT_EQ(1, told.Count(" COUNTRYSIDE=" + hrn + " OTHER=" + klv + " COUNTRY=" + hrn));
+    // The game log keeps the message's line: the long date and its text.
+    ASSERT_NE(nullptr, told.Find("WHITEPEACEOTHER"));
+    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), told.Find("WHITEPEACEOTHER")->GetLogText().GetCharPtr()));
 }
 
 TEST_F(white_peace, AnOccupationHoldsTheWarAndAnEmptySideEndsItAtOnce)
@@ -242,10 +256,13 @@ TEST_F(white_peace, AnOccupationHoldsTheWarAndAnEmptySideEndsItAtOnce)
     EXPECT_TRUE(m_pGame->GetCurrentWars().Find(pWar).IsValid()) << "HRN holds Kolvitz";
     Occupy(30, "KLV");
     m_pGame->SetPlayer(Tag("KLV"));
-    support::CLogRecorder log;
+    support::CMessageRecorder told;
     m_pHeadless->RunDays(1);
     EXPECT_TRUE(m_pGame->GetPreviousWars().Find(pWar).IsValid());
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "WHITEPEACEWE: "));
+    // The defender's player hears of the attackers, named first.
+    ASSERT_EQ(1, told.Count("WHITEPEACEWE: "));
+    EXPECT_TRUE(told.Find("WHITEPEACEWE")->GetTagOne() == Tag("HRN"));
+    EXPECT_TRUE(told.Find("WHITEPEACEWE")->GetTagTwo() == Tag("KLV"));
 
     // A war whose side emptied stays current until the next daily check.
     CWar* const pOther = NewWar("HRN", "EBH");

@@ -20,6 +20,7 @@
 #include "sampleworldgame.h"
 #include "savefolder.h"
 #include "support/logrecorder.h"
+#include "support/messagerecorder.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -356,7 +357,7 @@ TEST_F(advisors, TheCourtIsPaidMonthlyAndAddsItsModifiers)
 
 TEST_F(advisors, DeathMessagesOnlyForValidCountriesWhoseCapitalThePlayerKnows)
 {
-    support::CLogRecorder log;
+    support::CMessageRecorder told;
     CCountry* const pCountry = Country("SRN");
     CAdvisor* const pAdvisor = Make("factor", 2, pCountry->GetCountryTag(), CCurrentGameState::Today());
     EXPECT_FALSE(pAdvisor->OnDeath(CCountryTag()));
@@ -367,7 +368,8 @@ TEST_F(advisors, DeathMessagesOnlyForValidCountriesWhoseCapitalThePlayerKnows)
     EXPECT_FALSE(pAdvisor->OnDeath(pCountry->GetCountryTag()));
     m_pGame->SetPlayer(pCountry->GetCountryTag());
     EXPECT_TRUE(pAdvisor->OnDeath(pCountry->GetCountryTag()));
-    EXPECT_EQ(1, log.Count(GameRelease.GetKey(), "ADVISOR_DEATH: ADVISORNAME=Test Advisor"));
+    EXPECT_EQ(1, told.Count("ADVISOR_DEATH: ADVISORNAME=Test Advisor COUNTRY="));
+    EXPECT_EQ(1u, told.Messages().size());
 }
 
 TEST_F(advisors, ASavedGameReadsBackItsPoolsAndCourtsByteForByte)

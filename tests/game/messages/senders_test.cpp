@@ -1,0 +1,210 @@
+// The game's senders on the sample world: each family's message reaches the player it concerns, with its type,
+// values, countries and province, and no other player; the spread discoveries of a frame make one message.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/country/country.h"
+#include "game/diplomacy/diplomaticnews.h"
+#include "game/messages/message.h"
+#include "game/province/province.h"
+#include "game/world/gamestate.h"
+#include "game/world/revoltmanager.h"
+#include "game/world/rz5idler.h"
+#include "support/messagerecorder.h"
+#include "support/text.h"
+#include "tests/game/world/sampleworldgame.h"
+
+namespace
+{
+using support::TextOf;
+
+// What one player should hear of a deed: the type (none when nullptr), a piece of its values, its first and second
+// country and the number of its province.
+struct SHeard
+{
+    std::string m_Player;
+    char const* m_pType;
+    std::string m_Values;
+    std::string m_One;
+    std::string m_Two;
+    int32_t m_nProvince;
+};
+
+class message_senders : public worldgame::game_with_map
+{
+protected:
+    std::string Name(char const* tag) const { return TextOf(Country(tag)->GetName()); }
+    int32_t CapitalOf(char const* tag) const { return Country(tag)->GetCapital(); }
+    // The first country that exists and does not know where the country's capital lies.
+    std::string Stranger(char const* tag) const
+    {
+        CProvince const* const pCapital = m_pGame->GetProvince(CapitalOf(tag));
+        for (CCountry* pCountry : m_pGame->GetCountries())
+        {
+            if (pCountry != nullptr && pCountry->Exists() && CMessage::IsTagSet(pCountry->GetCountryTag()) &&
+                !pCapital->IsDiscovered(pCountry->GetCountryTag()))
+            {
+                return TextOf(pCountry->GetCountryTag().GetTagString());
+            }
+        }
+        return std::string();
+    }
+    // The first country other than these that knows where the country's capital lies.
+    std::string Witness(char const* tag, char const* other) const
+    {
+        CProvince const* const pCapital = m_pGame->GetProvince(CapitalOf(tag));
+        for (CCountry* pCountry : m_pGame->GetCountries())
+        {
+            if (pCountry != nullptr && pCountry->Exists() && CMessage::IsTagSet(pCountry->GetCountryTag()) &&
+                !pCountry->GetCountryTag().IsTag(tag) && !pCountry->GetCountryTag().IsTag(other) &&
+                pCapital->IsDiscovered(pCountry->GetCountryTag()))
+            {
+                return TextOf(pCountry->GetCountryTag().GetTagString());
+            }
+        }
+        return std::string();
+    }
+
+    // For each row: the row's country is this machine's player, the deed is done, and the row's message is
+    // the only one of the expected kind that the player hears.
+    void ExpectHeard(std::vector<SHeard> const& rows, std::function<void()> const& deed, char const* pFamilyPrefix)
+    {
+        for (SHeard const& row : rows)
+        {
+            SCOPED_TRACE(row.m_Player);
+            ASSERT_FALSE(row.m_Player.empty());
+            m_pGame->SetPlayer(Tag(row.m_Player.c_str()));
+            support::CMessageRecorder told;
+            deed();
+            std::vector<CMessage const*> family;
+            for (std::unique_ptr<CMessage> const& pMessage : told.Messages())
+            {
+                if (TextOf(pMessage->GetType()->GetName()).rfind(pFamilyPrefix, 0) == 0 ||
+                    (row.m_pType != nullptr && TextOf(pMessage->GetType()->GetName()) == row.m_pType))
+                {
+                    family.push_back(pMessage.get());
+                }
+            }
+            if (row.m_pType == nullptr)
+            {
+                EXPECT_TRUE(family.empty()) << support::CMessageRecorder::TextOfMessage(*family.front());
+                continue;
+            }
+            ASSERT_EQ(family.size(), 1u);
+            CMessage const& message = *family.front();
+            std::string const text = support::CMessageRecorder::TextOfMessage(message);
+            EXPECT_EQ(text.rfind(std::string(row.m_pType) + ":", 0), 0u) << text;
+            EXPECT_NE(text.find(row.m_Values), std::string::npos) << text;
+            EXPECT_EQ(TextOf(message.GetTagOne().GetTagString()), row.m_One);
+            EXPECT_EQ(TextOf(message.GetTagTwo().GetTagString()), row.m_Two);
+            ASSERT_NE(message.GetProvince(), nullptr);
+            EXPECT_EQ(message.GetProvince()->GetID(), row.m_nProvince);
+        }
+    }
+};
+} // namespace
+
+TEST_F(message_senders, ADiplomaticOutcomeOnEachSideAndNoneForAStranger)
+{
+    std::string const witness = Witness("HRN", "KLV");
+    std::string const values = " ACTOR=" + Name("HRN") + " RECIPIENT=" + Name("KLV") + " MESSENGER=";
+    ExpectHeard({ { "HRN", "WEGIFT", values, "HRN", "KLV", CapitalOf("KLV") },
+                  { "KLV", "GIFTTOUS", values, "HRN", "KLV", CapitalOf("HRN") },
+                  { witness, "GIFTTOOTHER", values, "HRN", "KLV", CapitalOf("HRN") },
+                  { Stranger("HRN"), nullptr, "", "", "", 0 } },
+                [&] { diplomaticnews::Send(*Country("HRN"), *Country("KLV"), { "WEGIFT", "GIFTTOUS", "GIFTTOOTHER" }); },
+                "GIFT");
+}
+
+TEST_F(message_senders, ARevoltIsToldToTheControllersPlayerOnly)
+{
+    CProvince* const pCapital = m_pGame->GetProvince(CapitalOf("SRN"));
+    std::string const values = " PROV=" + TextOf(pCapital->GetName());
+    ExpectHeard({ { "SRN", "REVOLT", values, "REB", "REB", CapitalOf("SRN") }, { "KLV", nullptr, "", "", "", 0 } },
+                [&] { ASSERT_NE(CRevoltManager::AccessInstance().CreateRevolt(pCapital, 1), nullptr); }, "REVOLT");
+}
+
+TEST_F(message_senders, ANewRulerIsToldInFullToItsOwnPlayerAndAsNewsToThoseWhoKnowTheCountry)
+{
+    std::string const witness = Witness("SRN", "SRN");
+    ExpectHeard({ { "SRN", "NEWMON", " ADM=", "SRN", "---", CapitalOf("SRN") },
+                  { witness, "NEWMONOTHER", " COUNTRY=" + Name("SRN"), "SRN", "---", CapitalOf("SRN") },
+                  { Stranger("SRN"), nullptr, "", "", "", 0 } },
+                [&] { Country("SRN")->CreateNewMonarch(); }, "NEWMON");
+}
+
+TEST_F(message_senders, ADiscoveryIsToldToTheDiscoverersPlayer)
+{
+    // A province Serrane's player does not know yet.
+    CProvince* pUnknown = nullptr;
+    for (CProvince* pProvince : m_pGame->GetProvinces())
+    {
+        if (pProvince != nullptr && pProvince->GetID() > 0 && !pProvince->IsDiscovered(Tag("SRN")))
+        {
+            pUnknown = pProvince;
+            break;
+        }
+    }
+    ASSERT_NE(pUnknown, nullptr);
+    std::string const values = "DISCOVER: PROV=" + TextOf(pUnknown->GetName());
+    ExpectHeard({ { "SRN", "DISCOVER", values, "SRN", "SRN", pUnknown->GetID() }, { "KLV", nullptr, "", "", "", 0 } },
+                [&] { pUnknown->Discover(Tag("SRN"), m_pGame->GetDate(), false, true); }, "DISCOVER");
+}
+
+TEST_F(message_senders, AStabilityChangeWithinTheBoundsIsToldToItsOwnPlayer)
+{
+    Country("SRN")->IncreaseStability(CFixedPoint() - Country("SRN")->GetStability());
+    ExpectHeard({ { "SRN", "STABINCREASE", "STABINCREASE: MONARCHNAME=", "SRN", "---", CapitalOf("SRN") },
+                  { "KLV", nullptr, "", "", "", 0 } },
+                [&] {
+                    Country("SRN")->IncreaseStability(CFixedPoint(1));
+                    Country("SRN")->IncreaseStability(CFixedPoint(-1));
+                },
+                "STABINCREASE");
+    // From the top a rise ends at the bound without news; a drop from there is news.
+    Country("SRN")->IncreaseStability(CFixedPoint(3) - Country("SRN")->GetStability());
+    ExpectHeard({ { "SRN", "STABDROP", "STABDROP: MONARCHNAME=", "SRN", "---", CapitalOf("SRN") } },
+                [&] {
+                    Country("SRN")->IncreaseStability(CFixedPoint(2));
+                    Country("SRN")->IncreaseStability(CFixedPoint(-1));
+                },
+                "STAB");
+}
+
+TEST_F(message_senders, TwentyFiveSpreadDiscoveriesMakeOneMessageNamingTwenty)
+{
+    m_pGame->SetPlayer(Tag("SRN"));
+    support::CMessageRecorder told;
+    CRZ5Idler* const pIdler = m_pGame->GetGraphicsOwner();
+    ASSERT_NE(pIdler, nullptr);
+    std::vector<CProvince*> spread;
+    for (CProvince* pProvince : m_pGame->GetProvinces())
+    {
+        if (pProvince != nullptr && pProvince->GetID() > 0 && spread.size() < 25)
+        {
+            spread.push_back(pProvince);
+            pIdler->AddSpreadDiscovery(pProvince);
+        }
+    }
+    ASSERT_EQ(spread.size(), 25u);
+    pIdler->ReportSpreadDiscoveries();
+    EXPECT_TRUE(pIdler->GetSpreadDiscoveries().IsEmpty());
+    ASSERT_EQ(told.Messages().size(), 1u);
+    CMessage const& message = *told.Messages().front();
+    EXPECT_EQ(TextOf(message.GetType()->GetName()), "DISCOVERY_SPREAD");
+    EXPECT_EQ(message.GetProvince(), spread.front());
+    EXPECT_TRUE(message.GetTagOne() == Tag("SRN"));
+    CList<CProvince*> first20;
+    for (size_t i = 0; i < 20; ++i)
+    {
+        first20.Append(spread[i]);
+    }
+    std::string const text = support::CMessageRecorder::TextOfMessage(message);
+    EXPECT_EQ(text, "DISCOVERY_SPREAD: PROV=" + TextOf(CCountry::GetProvinceList(first20)) + " COUNTRY=" + Name("SRN"));
+    // Nothing more to tell: no message.
+    pIdler->ReportSpreadDiscoveries();
+    EXPECT_EQ(told.Messages().size(), 1u);
+}
