@@ -848,13 +848,15 @@ void CAIKing::RebuildEnemiesAndThreats()
         }
         CDiplomacyStatus const* const pRelation = pOwn->GetRelation(tag);
         bool const hostile = pRelation != nullptr && pRelation->GetValue() < CFixedPoint(THREAT_RELATION);
-        CFixedPoint const otherPower = pOther->GetMilitaryPower();
+        if (!hostile || pOwn->GetOverlord().GetID() == tag.GetID())
+        {
+            continue;
+        }
         if (!ownPower.has_value())
         {
             ownPower = pOwn->GetMilitaryPower();
         }
-        if (otherPower > *ownPower && hostile &&
-            pOwn->GetOverlord().GetID() != tag.GetID())
+        if (pOther->GetMilitaryPower() > *ownPower)
         {
             m_Threats.Append(tag);
             if (m_Enemies.IsEmpty() || m_Enemies.GetTail()->GetID() != tag.GetID())
