@@ -56,6 +56,30 @@ void BM_SimulatorDaysLargeWorld(benchmark::State& state)
 }
 BENCHMARK(BM_SimulatorDaysLargeWorld)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
+// The large world's loop with the computer opponents deciding, as `rz5-sim --ai` runs it: their agents, fronts and
+// ministers on top of the daily update.
+void BM_SimulatorDaysLargeWorldOpponents(benchmark::State& state)
+{
+    benchworld::CLargeWorld const world("simai");
+    if (!world.IsReady())
+    {
+        state.SkipWithError("the large world could not be written or read");
+        return;
+    }
+    bool const wasOn = CHeadlessGame::AreOpponentDecisionsOn();
+    CHeadlessGame::SetOpponentDecisions(true);
+    {
+        CHeadlessGame game(CRZ5Date(1453, 4, 29));
+        for (auto _ : state)
+        {
+            game.RunDays(1);
+        }
+    }
+    CHeadlessGame::SetOpponentDecisions(wasOn);
+    state.counters["days/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulatorDaysLargeWorldOpponents)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
 void BM_GameStateDigest(benchmark::State& state)
 {
     CSampleWorld const world;

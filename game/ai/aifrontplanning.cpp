@@ -1,5 +1,6 @@
 // CFront's planning: deployment, reserves, balancing inside a front province, donors, and the offensive.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "game/ai/aifront.h"
@@ -814,6 +815,20 @@ void CFront::AllocateReserves()
             kept.Append(only);
         }
     }
+    // Whether a neighbour is a front province to both the map and this front
+    // does not change while the positions are thinned out: asked once each.
+    std::unordered_map<int32_t, bool> frontNeighbours;
+    auto const isFrontNeighbour = [this, &frontNeighbours](int32_t near) {
+        auto const known = frontNeighbours.find(near);
+        if (known != frontNeighbours.end())
+        {
+            return known->second;
+        }
+        CProvince const* const pNear = ProvinceOfCurrentGame(near);
+        bool const front = pNear != nullptr && pNear->IsFrontProvince(false) && IsFrontProvince(near);
+        frontNeighbours.emplace(near, front);
+        return front;
+    };
     while (m_ReservePositions.GetCount() > wanted)
     {
         int32_t worst = 0;
@@ -824,8 +839,7 @@ void CFront::AllocateReserves()
             int32_t score = 0;
             for (int32_t const near : neighbours(position))
             {
-                CProvince const* const pNear = ProvinceOfCurrentGame(near);
-                score += pNear != nullptr && pNear->IsFrontProvince(false) && IsFrontProvince(near) ? 1 : 0;
+                score += isFrontNeighbour(near) ? 1 : 0;
                 score -= m_ReservePositions.Find(near).IsValid() ? 1 : 0;
             }
             score += position == pOwn->GetCapital() ? 5 : 0;

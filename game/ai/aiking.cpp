@@ -2,6 +2,7 @@
 #include "game/ai/aiking.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/session/session.h"
 #include "game/ai/ailandattack.h"
@@ -827,6 +828,8 @@ void CAIKing::RebuildEnemiesAndThreats()
     }
     CContinent const* const pOwnContinent = CapitalContinent(*pOwn);
     CArray<CCountry*> const& countries = pGame->GetCountries();
+    // The own power is the same against every neighbour: reckoned once, when first wanted.
+    std::optional<CFixedPoint> ownPower;
     for (size_t index = 1; index < countries.size(); ++index)
     {
         CCountry const* const pOther = countries[index];
@@ -845,8 +848,15 @@ void CAIKing::RebuildEnemiesAndThreats()
         }
         CDiplomacyStatus const* const pRelation = pOwn->GetRelation(tag);
         bool const hostile = pRelation != nullptr && pRelation->GetValue() < CFixedPoint(THREAT_RELATION);
-        if (pOther->GetMilitaryPower() > pOwn->GetMilitaryPower() && hostile &&
-            pOwn->GetOverlord().GetID() != tag.GetID())
+        if (!hostile || pOwn->GetOverlord().GetID() == tag.GetID())
+        {
+            continue;
+        }
+        if (!ownPower.has_value())
+        {
+            ownPower = pOwn->GetMilitaryPower();
+        }
+        if (pOther->GetMilitaryPower() > *ownPower)
         {
             m_Threats.Append(tag);
             if (m_Enemies.IsEmpty() || m_Enemies.GetTail()->GetID() != tag.GetID())

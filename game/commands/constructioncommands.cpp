@@ -58,7 +58,11 @@ bool IsReserved(CID const& identity)
         }
         for (CConstruction const* pConstruction : pProvince->GetConstructions())
         {
-            auto const* const pRecruits = dynamic_cast<CMilitaryConstruction const*>(pConstruction);
+            // Most constructions are buildings: the cheap test spares them the cast.
+            auto const* const pRecruits =
+                pConstruction != nullptr && pConstruction->IsMilitary()
+                    ? dynamic_cast<CMilitaryConstruction const*>(pConstruction)
+                    : nullptr;
             if (pRecruits != nullptr && (pRecruits->GetUnitID() == identity || pRecruits->GetSubUnitID() == identity))
             {
                 return true;

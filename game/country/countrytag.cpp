@@ -1,14 +1,11 @@
 // The country tag's tests and its lookups through the country database.
 #include "game/country/countrytag.h"
 
-#include <cstring>
-
 #include "game/country/countrydatabase.h"
 
 namespace
 {
 char const COUNTRY_TAG_NO_TAG[] = "---";
-char const COUNTRY_TAG_UNKNOWN_TAG[] = "XXX";
 char const* const UNREAL_TAGS[] = {"REB", "NAT", "PIR"};
 } // namespace
 
@@ -27,11 +24,6 @@ CCountryTag::CCountryTag(char const* text, int32_t id)
     }
 }
 
-bool CCountryTag::IsValid() const
-{
-    return m_nID != 0 && !IsTag(COUNTRY_TAG_UNKNOWN_TAG);
-}
-
 bool CCountryTag::IsReal() const
 {
     for (char const* text : UNREAL_TAGS)
@@ -42,11 +34,6 @@ bool CCountryTag::IsReal() const
         }
     }
     return true;
-}
-
-bool CCountryTag::IsTag(char const* text) const
-{
-    return text != nullptr && std::strncmp(m_Tag, text, TAG_LENGTH) == 0;
 }
 
 CCountry* CCountryTag::GetCountry() const

@@ -27,12 +27,31 @@ public:
     int32_t GetID() const { return m_nID; }
 
     // A tag names a country when its id is not 0 and its text is not "XXX".
-    bool IsValid() const;
+    bool IsValid() const { return m_nID != 0 && !IsTag("XXX"); }
     // False only for the rebels, natives and pirates ("REB", "NAT", "PIR"),
     // whatever the id.
     bool IsReal() const;
-    // The letters equal the text's first three characters, exactly.
-    bool IsTag(char const* text) const;
+    // The letters equal the text's first three characters, exactly (a text
+    // shorter than three matches when the letters stop where it stops).
+    bool IsTag(char const* text) const
+    {
+        if (text == nullptr)
+        {
+            return false;
+        }
+        for (int32_t i = 0; i < TAG_LENGTH; ++i)
+        {
+            if (m_Tag[i] != text[i])
+            {
+                return false;
+            }
+            if (m_Tag[i] == '\0')
+            {
+                return true;
+            }
+        }
+        return true;
+    }
 
     // The country at the tag's id in the country database; the placeholder
     // country for an id outside the database.

@@ -1,6 +1,7 @@
 // Owner areas, allied areas and the cheapest path over areas.
 #include "game/province/ownerarea.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/heap.h"
@@ -24,6 +25,7 @@ std::vector<CCountry*> Countries()
     {
         return countries;
     }
+    countries.reserve(static_cast<size_t>(std::max(0, pDatabase->GetCount())));
     for (int32_t index = 0; index < pDatabase->GetCount(); ++index)
     {
         if (CCountry* const pCountry = pDatabase->GetCountry(pDatabase->IDToTag(index)))
@@ -753,9 +755,10 @@ CAlliedArea::~CAlliedArea()
 
 void CAlliedArea::BuildAlliedAreas()
 {
+    std::vector<COwnerArea*> areas;
     for (CCountry* pCountry : Countries())
     {
-        std::vector<COwnerArea*> areas;
+        areas.clear();
         for (COwnerArea* pArea : pCountry->GetOwnerAreaList())
         {
             areas.push_back(pArea);
@@ -773,9 +776,10 @@ void CAlliedArea::BuildAlliedAreas()
 
 void CAlliedArea::CleanupAllAlliedAreas()
 {
+    std::vector<COwnerArea*> areas;
     for (CCountry* pCountry : Countries())
     {
-        std::vector<COwnerArea*> areas;
+        areas.clear();
         for (COwnerArea* pArea : pCountry->GetOwnerAreaList())
         {
             areas.push_back(pArea);

@@ -95,6 +95,29 @@ TEST(CountryTag, TakesAtMostThreeCharacters)
     EXPECT_NE(CCountryTag("SRN", 2), CCountryTag("SRN", 3));
 }
 
+// The letters against a text's first three characters: longer texts match on
+// their start, a shorter tag matches only a text that stops where it stops.
+TEST(CountryTag, MatchesATextOnItsFirstThreeCharacters)
+{
+    struct SCase
+    {
+        char const* letters;
+        char const* text;
+        bool same;
+    };
+    SCase const cases[] = {
+        {"SRN", "SRN", true},  {"SRN", "SRNX", true}, {"SRN", "SRM", false}, {"SRN", "TRN", false},
+        {"SRN", "srn", false}, {"SRN", "SR", false},  {"SRN", "", false},    {"SRN", nullptr, false},
+        {"AB", "AB", true},    {"AB", "ABC", false},  {"AB", "A", false},    {"", "", true},
+        {"", "A", false},      {"REB", "REB", true},  {"PIR", "REB", false}, {"NAT", "NAT", true},
+    };
+    for (SCase const& c : cases)
+    {
+        CCountryTag const tag(c.letters, 1);
+        EXPECT_EQ(c.same, tag.IsTag(c.text)) << c.letters << " against " << (c.text != nullptr ? c.text : "null");
+    }
+}
+
 TEST(CountryTag, BucketsAreTheSumOfTheLettersModulo64)
 {
     EXPECT_EQ(('S' + 'R' + 'N') % 64, CCountryDataBase::GetBucketIndex("SRN"));
