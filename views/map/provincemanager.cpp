@@ -231,6 +231,7 @@ void CProvinceManager::CreateProvinces()
             pObject->SetInFrustum(false);
             auto pRecord = std::make_unique<CProvinceInterface>(n, Info.bLand, std::move(pObject));
             pRecord->m_nColour = Info.nColour;
+            pRecord->SetColors(Info.nColour, 0);
             AddProvince(std::move(pRecord));
         }
         else
