@@ -181,6 +181,12 @@ void CBorderCellBitmap::ClearAllChanged()
     std::fill(m_RowChanged.begin(), m_RowChanged.end(), 0);
 }
 
+void CBorderCellBitmap::MarkAllChanged()
+{
+    std::fill(m_Changed.begin(), m_Changed.end(), 1);
+    std::fill(m_RowChanged.begin(), m_RowChanged.end(), 1);
+}
+
 int64_t CBorderCellBitmap::CountChanged() const
 {
     return static_cast<int64_t>(std::count(m_Changed.begin(), m_Changed.end(), uint8_t{1}));
@@ -673,7 +679,6 @@ void CBorderCellBitmap::UpdateBitmap(uint32_t nFlags, std::deque<CRect<int>> con
     WrapSeam(true);
     if (bWhole)
     {
-        std::fill(m_Changed.begin(), m_Changed.end(), 1);
-        std::fill(m_RowChanged.begin(), m_RowChanged.end(), 1);
+        MarkAllChanged();
     }
 }

@@ -101,6 +101,7 @@ public:
     // Whether row y holds a changed cell: the rows a texture update sends.
     bool IsRowChanged(int32_t y) const;
     void ClearAllChanged();
+    void MarkAllChanged();
     int64_t CountChanged() const;
 
 private:
