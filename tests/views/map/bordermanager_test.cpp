@@ -1,8 +1,14 @@
 // Border directions texels: the channels of a cell, green 64 before the start, the widened update, the rebuild after a reset and the water-border quads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
+#include "game/map/map.h"
+#include "game/map/mapgeometry.h"
+#include "port/platform/files.h"
 #include "views/map/bordermanager.h"
 
 namespace
@@ -154,4 +160,74 @@ TEST(BorderManager, WaterBorderQuadsFollowTheMapEdges)
     CBorderManager::SWaterQuads const Left = CBorderManager::WaterBorderQuads(200, 100, 30.5f, 300.0f, 1000);
     EXPECT_FLOAT_EQ(Left[8].u, 1000.0f / 2048.0f);
     EXPECT_FLOAT_EQ(Left[6].u, 1000.0f / 2048.0f - 70.0f / 2048.0f);
+}
+
+// The sample world's borders from its map and geometry cache.
+class SampleWorldBorders : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
+        s_pBorderMap = new CMap();
+        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/border-cache-" + std::to_string(getpid());
+        s_pBorderMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pBorderMap;
+        s_pBorderMap = nullptr;
+    }
+    static CMap* s_pBorderMap;
+};
+CMap* SampleWorldBorders::s_pBorderMap = nullptr;
+
+TEST_F(SampleWorldBorders, CoastsCarryNoBordersAndProvincesMeetOnBothSides)
+{
+    ASSERT_TRUE(s_pBorderMap->IsLoaded());
+    CRZ5MapCache const Cache(*s_pBorderMap);
+    SBorderCellInput Input = SBorderCellInput::FromMap(*s_pBorderMap, Cache);
+    ASSERT_EQ(Input.nWidth, s_pBorderMap->GetWidth());
+    // Every province its own country, so that every land border is a country border too.
+    for (size_t n = 1; n < Input.Provinces.size(); ++n)
+    {
+        Input.Provinces[n].nOwner = static_cast<int32_t>(n);
+    }
+    SBorderCellInput const Kept = Input;
+    CBorderManager Borders(nullptr, std::move(Input));
+    ASSERT_TRUE(Borders.HasBorders());
+    Borders.UpdateBorders(CBorderCellBitmap::FLAG_OWNER, {CRect<int>(0, 0, Kept.nWidth + 1, Kept.nHeight + 1)}, false);
+    int64_t nBorders = 0;
+    int64_t nCoasts = 0;
+    for (int32_t y = 1; y < Kept.nHeight - 2; ++y)
+    {
+        for (int32_t x = 2; x < Kept.nWidth - 2; ++x)
+        {
+            int32_t nHere = 0;
+            int32_t nRight = 0;
+            SBorderCellInput::SProvince const* pHere = Kept.GetTemplate(x, y, nHere);
+            SBorderCellInput::SProvince const* pRight = Kept.GetTemplate(x + 1, y, nRight);
+            if (pHere == nullptr || pRight == nullptr || nHere == 0 || nRight == 0)
+            {
+                continue;
+            }
+            CBorderCellBitmap::SCell const C = Borders.GetCells().GetCell(x, y);
+            if (pHere->bLand != pRight->bLand)
+            {
+                ++nCoasts;
+                EXPECT_EQ(C[0] & 1, 0) << x << ", " << y;
+                EXPECT_EQ(C[2] & 1, 0) << x << ", " << y;
+            }
+            else if (nHere != nRight && Kept.GetCorner(x, y) == 0 && Kept.GetCorner(x + 1, y) == 0)
+            {
+                ++nBorders;
+                EXPECT_EQ(C[0] & 1, 1) << x << ", " << y;
+                EXPECT_EQ(Borders.GetCells().GetCell(x + 1, y)[0] & 2, 2) << x << ", " << y;
+                EXPECT_EQ(C[2] & 1, pHere->bLand ? 1 : 0) << x << ", " << y;
+                EXPECT_EQ((Borders.GetTexel(x, y) & 0xffu) & 16u, 16u) << "blue carries the right edge";
+            }
+        }
+    }
+    EXPECT_GT(nBorders, 100);
+    EXPECT_GT(nCoasts, 100);
 }
