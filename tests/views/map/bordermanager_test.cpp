@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/map/mapgeometry.h"
 #include "port/platform/files.h"
 #include "views/map/bordermanager.h"
+#include "views/map/provincemanager.h"
 
 namespace
 {
@@ -230,4 +232,47 @@ TEST_F(SampleWorldBorders, CoastsCarryNoBordersAndProvincesMeetOnBothSides)
     }
     EXPECT_GT(nBorders, 100);
     EXPECT_GT(nCoasts, 100);
+}
+
+TEST_F(SampleWorldBorders, MapUpdatesReachBordersAndLookupTextures)
+{
+    ASSERT_TRUE(s_pBorderMap->IsLoaded());
+    CProvinceManager Manager(nullptr);
+    ASSERT_TRUE(Manager.Load(*s_pBorderMap));
+    ASSERT_NE(Manager.GetBorderManager(), nullptr);
+    ASSERT_NE(Manager.GetViewsTextureManager(), nullptr);
+    int32_t nLand = 0;
+    for (int32_t n = 1; n < s_pBorderMap->GetMaxNumberOfProvinces() && nLand == 0; ++n)
+    {
+        if (Manager.GetProvince(n) != nullptr && Manager.GetProvince(n)->IsLand())
+        {
+            nLand = n;
+        }
+    }
+    ASSERT_GT(nLand, 0);
+    SMapRefresh const One = Manager.UpdateMap(MAP_UPDATE_OWNER, {nLand});
+    ASSERT_EQ(One.Rects.size(), 1u);
+    EXPECT_FALSE(One.bFull);
+
+    std::deque<int> Many;
+    for (int i = 0; i < 101; ++i)
+    {
+        Many.push_back(nLand);
+    }
+    SMapRefresh const Whole = Manager.UpdateMap(MAP_UPDATE_FOG, Many);
+    ASSERT_EQ(Whole.Rects.size(), 1u);
+    EXPECT_EQ(Whole.Rects.front(), CRect<int>(1, 1, s_pBorderMap->GetWidth() - 2, s_pBorderMap->GetHeight() - 2));
+
+    SMapRefresh const Bad = Manager.UpdateMap(MAP_UPDATE_OWNER, {0, -5, 1 << 20, nLand});
+    EXPECT_EQ(Bad.Rects.size(), 1u);
+    EXPECT_EQ(Bad.nSkipped, 3);
+
+    int32_t const nWinter = Manager.GetViewsTextureManager()->GetWinterRedraws();
+    Manager.UpdateMap(MAP_UPDATE_WINTER, {nLand});
+    EXPECT_EQ(Manager.GetViewsTextureManager()->GetWinterRedraws(), nWinter + 1);
+
+    Manager.GetProvince(nLand)->SetColors(0x00abcdefu, 0x11223344u);
+    Manager.UpdateColorTexture();
+    EXPECT_EQ(Manager.GetViewsTextureManager()->GetTexels()[static_cast<size_t>(nLand)], 0x00abcdefu);
+    EXPECT_EQ(Manager.GetViewsTextureManager()->GetTexels2()[static_cast<size_t>(nLand)], 0x11223344u);
 }
