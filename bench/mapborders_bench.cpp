@@ -66,18 +66,24 @@ private:
     int m_nFd = -1;
 };
 
-// The synthetic world's border input, owners spread over 60 countries.
-SBorderCellInput const* BorderBenchInput()
+// A world's border input, owners spread over 60 countries: the synthetic
+// world of 2000 x 1000 pixels, or the sample world.
+std::unique_ptr<SBorderCellInput> LoadBorderBenchInput(bool bSynthetic)
 {
-    static std::unique_ptr<SBorderCellInput> const pInput = []() -> std::unique_ptr<SBorderCellInput> {
-        std::string const Folder = (fs::temp_directory_path() / "rz5-borders-bench-synthetic-2000").string();
-        std::string const Command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --size 2000 1000 \"" + Folder + "\" > /dev/null";
-        if (std::system(Command.c_str()) != 0)
+    {
+        std::string Folder = std::string(RZ5_SOURCE_DIR) + "/data/map";
+        if (bSynthetic)
         {
-            return nullptr;
+            Folder = (fs::temp_directory_path() / "rz5-borders-bench-synthetic-2000").string();
+            std::string const Command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --size 2000 1000 \"" + Folder + "\" > /dev/null";
+            if (std::system(Command.c_str()) != 0)
+            {
+                return nullptr;
+            }
         }
         CMap Map;
-        Map.Load(CString(Folder.c_str()), CString((Folder + "-cache").c_str()));
+        std::string const CacheFolder = (fs::temp_directory_path() / (bSynthetic ? "rz5-borders-bench-cache-synthetic" : "rz5-borders-bench-cache-sample")).string();
+        Map.Load(CString(Folder.c_str()), CString(CacheFolder.c_str()));
         if (!Map.IsLoaded())
         {
             return nullptr;
@@ -91,7 +97,18 @@ SBorderCellInput const* BorderBenchInput()
         pResult->bGameStarted = true;
         pResult->nLocalPlayer = 1;
         return pResult;
-    }();
+    }
+}
+
+SBorderCellInput const* BorderBenchInput()
+{
+    static std::unique_ptr<SBorderCellInput> const pInput = LoadBorderBenchInput(true);
+    return pInput.get();
+}
+
+SBorderCellInput const* SampleBorderBenchInput()
+{
+    static std::unique_ptr<SBorderCellInput> const pInput = LoadBorderBenchInput(false);
     return pInput.get();
 }
 
@@ -121,15 +138,29 @@ BENCHMARK(BM_MapBorderFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MapBorderOwnerChange(benchmark::State& State)
 {
-    SBorderCellInput const* pInput = BorderBenchInput();
+    SBorderCellInput const* pInput = State.range(0) != 0 ? BorderBenchInput() : SampleBorderBenchInput();
     if (pInput == nullptr)
     {
         State.SkipWithError("the synthetic world could not be made");
         return;
     }
     CBorderManager Borders(nullptr, *pInput);
-    // The box of one land province in the middle of the map.
-    int32_t const nProvince = pInput->PixelProvince[static_cast<size_t>(500 * pInput->nWidth + 1000)];
+    // The box of the first land province right of the map's centre.
+    int32_t nProvince = 0;
+    for (int32_t x = pInput->nWidth / 2; x < pInput->nWidth && nProvince == 0; ++x)
+    {
+        int32_t nID = 0;
+        SBorderCellInput::SProvince const* pProvince = pInput->GetTemplate(x, pInput->nHeight / 2, nID);
+        if (pProvince != nullptr && pProvince->bLand && nID > 0)
+        {
+            nProvince = nID;
+        }
+    }
+    if (nProvince == 0)
+    {
+        State.SkipWithError("no land province right of the centre");
+        return;
+    }
     int32_t nLeft = pInput->nWidth, nTop = pInput->nHeight, nRight = -1, nBottom = -1;
     for (int32_t y = 0; y < pInput->nHeight; ++y)
     {
@@ -158,6 +189,7 @@ void BM_MapBorderOwnerChange(benchmark::State& State)
     }
     State.counters["instructions"] = fInstructions;
     State.counters["cells"] = static_cast<double>(Rects.front().GetWidth()) * Rects.front().GetHeight();
+    State.counters["province"] = nProvince;
 }
-BENCHMARK(BM_MapBorderOwnerChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapBorderOwnerChange)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMicrosecond)->Iterations(20);
 } // namespace
