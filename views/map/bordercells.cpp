@@ -215,14 +215,18 @@ bool CBorderCellBitmap::Visit(int32_t x, int32_t y)
 template <typename F>
 void CBorderCellBitmap::ForEachDirtyCell(std::deque<CRect<int>> const& Rects, F&& Fn)
 {
-    std::fill(m_Visited.begin(), m_Visited.end(), 0);
+    // The visited marks are all clear between passes: each pass clears its own.
+    auto Clip = [this](CRect<int> const& Rect, int32_t& nLeft, int32_t& nTop, int32_t& nRight, int32_t& nBottom) {
+        nLeft = std::max(Rect.GetLeft(), 0);
+        nTop = std::max(Rect.GetTop(), 0);
+        nRight = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Rect.GetLeft()) + Rect.GetWidth(), m_nStride));
+        nBottom = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Rect.GetTop()) + Rect.GetHeight(), m_nRows));
+    };
+    int32_t nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
     for (CRect<int> const& Rect : Rects)
     {
         // Cells outside the bitmap have nothing to recompute.
-        int32_t const nLeft = std::max(Rect.GetLeft(), 0);
-        int32_t const nTop = std::max(Rect.GetTop(), 0);
-        int32_t const nRight = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Rect.GetLeft()) + Rect.GetWidth(), m_nStride));
-        int32_t const nBottom = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Rect.GetTop()) + Rect.GetHeight(), m_nRows));
+        Clip(Rect, nLeft, nTop, nRight, nBottom);
         for (int32_t y = nTop; y < nBottom; ++y)
         {
             for (int32_t x = nLeft; x < nRight; ++x)
@@ -232,6 +236,14 @@ void CBorderCellBitmap::ForEachDirtyCell(std::deque<CRect<int>> const& Rects, F&
                     Fn(x, y);
                 }
             }
+        }
+    }
+    for (CRect<int> const& Rect : Rects)
+    {
+        Clip(Rect, nLeft, nTop, nRight, nBottom);
+        for (int32_t y = nTop; y < nBottom && nLeft < nRight; ++y)
+        {
+            std::fill_n(m_Visited.begin() + static_cast<ptrdiff_t>(Index(nLeft, y)), nRight - nLeft, uint8_t{0});
         }
     }
 }
