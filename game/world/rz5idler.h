@@ -7,8 +7,10 @@
 
 #include "engine/app/idler.h"
 #include "engine/core/list.h"
+#include "engine/core/maths.h"
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
+#include "game/map/mappixel.h"
 
 class CBlob;
 class CEvent;
@@ -90,6 +92,15 @@ public:
     // The map's view state of this machine (never game state). Map modes: 0
     // terrain, 1 political, 2 religion, 3 empire, 4 trade, 5 diplomacy.
     virtual int32_t GetMapMode() const { return 0; }
+    // The map point (x, 0, z) and map pixel under a screen position of the
+    // map's view, wrapped around the map of the size: the map asks its
+    // graphics owner. Without a map view, point (0, 0, 0) and pixel (0, 0).
+    virtual void GetMapPositionFromScreen(CVector2<float> const& /*screen*/, int32_t /*mapWidth*/,
+                                          int32_t /*mapHeight*/, CVector3<float>& point, CPixel& pixel) const
+    {
+        point = CVector3<float>(0.0f, 0.0f, 0.0f);
+        pixel = CPixel(0, 0);
+    }
     // The bookmark and country selection before a game starts.
     virtual bool IsFrontend() const { return false; }
     // A saved game is about to be loaded: the host sends it to the other machines. Nothing here.

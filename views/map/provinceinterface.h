@@ -17,6 +17,15 @@ public:
     // The province's colour in the provinces bitmap, red × 65536 + green × 256 + blue.
     uint32_t m_nColour = 0;
 
+    // The two map-mode colours (32-bit ARGB): the province's own and its stripes.
+    uint32_t GetColor() const { return m_nColor1; }
+    uint32_t GetColor2() const { return m_nColor2; }
+    void SetColors(uint32_t nColor1, uint32_t nColor2)
+    {
+        m_nColor1 = nColor1;
+        m_nColor2 = nColor2;
+    }
+
     int32_t GetProvinceID() const { return m_nProvince; }
     bool IsLand() const { return m_bLand; }
     CProvinceCollisionObject* GetCollisionObject() const { return m_pObject.get(); }
@@ -30,4 +39,6 @@ private:
     bool m_bLand;
     std::unique_ptr<CProvinceCollisionObject> m_pObject;
     bool m_bCoastal = false;
+    uint32_t m_nColor1 = 0;
+    uint32_t m_nColor2 = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/map/map.h"
 #include "game/map/mapgeometry.h"
+#include "game/map/provincetemplate.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/models/vqxareader.h"
 #include "graphics/render/primitives.h"
@@ -112,7 +113,66 @@ bool CProvinceManager::Load(CMap const& Map)
         return false;
     }
     CRZ5MapCache const Cache(Map);
-    return LoadGrid(CMapGrid::FromMap(Map, Cache));
+    if (!LoadGrid(CMapGrid::FromMap(Map, Cache)))
+    {
+        return false;
+    }
+    m_pMap = &Map;
+    m_RecordList.assign(m_Provinces.size(), nullptr);
+    for (size_t i = 1; i < m_Provinces.size(); ++i)
+    {
+        m_RecordList[i] = m_Provinces[i].get();
+    }
+    m_pViewsTextures = std::make_unique<CViewsTextureManager>(m_pGraphics, &m_RecordList);
+    m_pViewsTextures->Update(m_RecordList);
+    m_pBorders = std::make_unique<CBorderManager>(m_pGraphics, SBorderCellInput::FromMap(Map, Cache));
+    return true;
+}
+
+SMapRefresh CProvinceManager::UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces)
+{
+    if ((nFlags & MAP_UPDATE_WINTER) != 0 && m_pViewsTextures != nullptr)
+    {
+        m_pViewsTextures->UpdateWinter();
+    }
+    CMap const* pMap = m_pMap;
+    auto Box = [pMap](int32_t nID, CRect<int>& Area) {
+        if (pMap == nullptr || nID <= 0 || nID >= pMap->GetMaxNumberOfProvinces())
+        {
+            return false;
+        }
+        CProvinceTemplate const* pTemplate = pMap->GetTemplate(nID);
+        if (pTemplate == nullptr)
+        {
+            return false;
+        }
+        Area = pTemplate->GetBoundingBox();
+        return true;
+    };
+    SMapRefresh Refresh = MapRefreshRectangles(Provinces, m_Grid.GetWidth(), m_Grid.GetHeight(), Box);
+    if (Refresh.nSkipped > 0)
+    {
+        Log(__FILE__, __LINE__, LOG_KEY_ERROR)
+            << "The map update named " << Refresh.nSkipped << " province id(s) the map does not hold; they were skipped.";
+    }
+    if ((nFlags & (MAP_UPDATE_OWNER | MAP_UPDATE_FOG | MAP_UPDATE_DISCOVERY)) != 0 && m_pBorders != nullptr &&
+        m_pBorders->HasBorders())
+    {
+        if (m_pMap != nullptr)
+        {
+            m_pBorders->AccessInput().RefreshProvinces(*m_pMap);
+        }
+        m_pBorders->UpdateBorders(nFlags, Refresh.Rects, Refresh.bFull);
+    }
+    return Refresh;
+}
+
+void CProvinceManager::UpdateColorTexture()
+{
+    if (m_pViewsTextures != nullptr)
+    {
+        m_pViewsTextures->Update(m_RecordList);
+    }
 }
 
 void CProvinceManager::ShowLoadText(CString const& Key, CString const& Suffix, bool bNextScreen)
@@ -231,6 +291,7 @@ void CProvinceManager::CreateProvinces()
             pObject->SetInFrustum(false);
             auto pRecord = std::make_unique<CProvinceInterface>(n, Info.bLand, std::move(pObject));
             pRecord->m_nColour = Info.nColour;
+            pRecord->SetColors(Info.nColour, 0);
             AddProvince(std::move(pRecord));
         }
         else
@@ -253,6 +314,11 @@ void CProvinceManager::AddProvince(std::unique_ptr<CProvinceInterface> pRecord)
 
 void CProvinceManager::RemoveAllProvinces()
 {
+    m_RecordList.clear();
+    if (m_pViewsTextures != nullptr)
+    {
+        m_pViewsTextures->Update(m_RecordList);
+    }
     m_Provinces.clear();
     m_Provinces.emplace_back();
 }

@@ -14,10 +14,13 @@
 #include "game/map/mappixel.h"
 #include "graphics/render/lostdeviceinterface.h"
 #include "views/map/beachmanager.h"
+#include "views/map/bordermanager.h"
 #include "views/map/coastbuilder.h"
 #include "views/map/mapgrid.h"
+#include "views/map/maprefresh.h"
 #include "views/map/provinceinterface.h"
 #include "views/map/rivermanager.h"
+#include "views/map/viewstexturemanager.h"
 
 class CGraphicsObject;
 class CMap;
@@ -198,6 +201,17 @@ public:
     std::vector<std::unique_ptr<CProvinceInterface>> const& GetProvinces() const { return m_Provinces; }
     int32_t GetQuadsX() const { return m_nQuadsX; }
     int32_t GetQuadsY() const { return m_nQuadsY; }
+
+    // Applies game-state changes (the map update flags) for the province ids:
+    // winter to the lookup textures, owners, fog and discovery to the borders.
+    // Ids naming no province are skipped with a logged line. Returns the areas
+    // refreshed.
+    SMapRefresh UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces);
+    // The records' colours changed: the lookup textures redraw.
+    void UpdateColorTexture();
+    // Null until a map was loaded with Load (and for a map without borders).
+    CBorderManager* GetBorderManager() const { return m_pBorders.get(); }
+    CViewsTextureManager* GetViewsTextureManager() const { return m_pViewsTextures.get(); }
     std::vector<SProvincesQuad> const& GetQuads() const { return m_Quads; }
     // An empty quad for an index outside the map.
     SProvincesQuad const& GetQuad(int32_t n) const;
@@ -271,6 +285,11 @@ private:
     int32_t m_nQuadHeight = QUAD_SIZE;
     std::vector<SProvincesQuad> m_Quads;
     std::unique_ptr<CBeachManager> m_pBeachManager;
+    CMap const* m_pMap = nullptr;
+    // Entry i: the record of province i, or null.
+    std::vector<CProvinceInterface*> m_RecordList;
+    std::unique_ptr<CBorderManager> m_pBorders;
+    std::unique_ptr<CViewsTextureManager> m_pViewsTextures;
     std::unique_ptr<CRiverManager> m_pRiverManager;
     std::unique_ptr<CSimpleRandom> m_pRandom;
     std::vector<int32_t> m_OwnTextures;

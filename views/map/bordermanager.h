@@ -1,0 +1,93 @@
+// CBorderManager: the border directions texture, one texel per map pixel, drawn from the border cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/core/rect.h"
+#include "graphics/render/lostdeviceinterface.h"
+#include "views/map/bordercells.h"
+
+class CGraphicsObject;
+class CRZ5Camera;
+struct IDirect3DTexture9;
+
+// Texel (x, y) of the 2048 x 1024 texture, top row 0, holds cell (x, y):
+// blue province borders x 16, green the shade (64 before the game starts),
+// red country borders x 16, alpha the corner byte x 16. Texels are kept on
+// the processor and only the rows holding changed texels are uploaded, into
+// the texture and its copy alike.
+class CBorderManager : public CLostDeviceInterface
+{
+public:
+    static constexpr int32_t TEXTURE_WIDTH = 2048;
+    static constexpr int32_t TEXTURE_HEIGHT = 1024;
+    static constexpr uint32_t CLEAR_TEXEL = 0x4000u;
+    static constexpr int32_t RESET_COUNTDOWN = 2;
+
+    // One vertex of the water-border quads: camera-relative position and the
+    // directions texture's coordinates.
+    struct SWaterVertex
+    {
+        float x, y, z;
+        float u, v;
+    };
+    static_assert(sizeof(SWaterVertex) == 20);
+    using SWaterQuads = std::array<SWaterVertex, 12>;
+
+    // Null graphics, or graphics without a device, keeps only the texels.
+    // A map the border cells refuse leaves the manager without borders.
+    CBorderManager(CGraphicsObject* pGraphics, SBorderCellInput Input);
+    ~CBorderManager() override;
+    CBorderManager(CBorderManager const&) = delete;
+    CBorderManager& operator=(CBorderManager const&) = delete;
+
+    bool HasBorders() const { return m_Cells.IsCreated(); }
+    // The cells over the rectangles, then the texels they changed.
+    void UpdateBorders(uint32_t nFlags, std::deque<CRect<int>> const& Rects, bool bWhole);
+    // The per-frame step: the frame after a device reset rebuilds the texture.
+    void Update();
+
+    IDirect3DTexture9* GetDirectionsTexture() const { return m_pTexture; }
+    IDirect3DTexture9* GetDirectionsTextureCopy() const { return m_pCopy; }
+    // What the texture holds; outside it, the clear texel.
+    uint32_t GetTexel(int32_t x, int32_t y) const;
+    std::vector<uint32_t> const& GetTexels() const { return m_Texels; }
+    CBorderCellBitmap const& GetCells() const { return m_Cells; }
+    // What the game changes between updates (owners, fog, discovery, start).
+    SBorderCellInput& AccessInput() { return m_Input; }
+    // Texels written by the last fill or update, and the rows uploaded.
+    int64_t GetTexelsDrawn() const { return m_nTexelsDrawn; }
+    int32_t GetRowsUploaded() const { return m_nRowsUploaded; }
+    bool IsResetPending() const { return m_bResetPending; }
+
+    // The main and the wrap quad of the water borders around the camera's
+    // position, as two triangles each; the wrap quad is all zero when the
+    // view crosses neither map edge.
+    static SWaterQuads WaterBorderQuads(int32_t nCullingWidth, int32_t nCullingHeight, float cx, float cy, int32_t w);
+
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+private:
+    void CreateTexture();
+    void ReleaseTextures();
+    void FillTexture();
+    void UpdateTexture(std::deque<CRect<int>> const& Rects);
+    void UploadRows(int32_t nFirst, int32_t nLast);
+    void UploadChangedRows();
+
+    CGraphicsObject* m_pGraphics;
+    SBorderCellInput m_Input;
+    CBorderCellBitmap m_Cells;
+    IDirect3DTexture9* m_pTexture = nullptr;
+    IDirect3DTexture9* m_pCopy = nullptr;
+    std::vector<uint32_t> m_Texels;
+    std::vector<uint8_t> m_DirtyRows;
+    int64_t m_nTexelsDrawn = 0;
+    int32_t m_nRowsUploaded = 0;
+    bool m_bResetPending = false;
+    int32_t m_nResetCountdown = 0;
+};
