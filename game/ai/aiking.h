@@ -27,6 +27,7 @@ class CAIExpansionMinister;
 class CAIFinancialMinister;
 class CAIForeignMinister;
 class CAIGarrisonMinister;
+class CAIExploreSeaZonePlan;
 class CAILandAttackPlan;
 class CAIRecruitMinister;
 class CAIReligionMinister;
@@ -266,6 +267,19 @@ public:
     // are gathered for it when they are enough.
     void ManageOverlandAttacks();
     CAILandAttackPlan* GetOverlandAttack() const { return m_pOverlandAttack; }
+    // Invasions over sea: one a day is considered; the divisions a landing in the province needs; the defence an army
+    // gives (its regiments' strengths); how far away provinces count (5 / distance from 5 on, else 1); how many
+    // invasions at a time the transport capacity allows.
+    void PlanInvasions();
+    int32_t CalcInvasionAreaDivNeed(CProvince& province);
+    static float CalcInvasionDefenseVal(CArmy const* pArmy, bool unused);
+    static float CalcInvasionDistanceModifier(CProvince const& from, CProvince const& to);
+    static int32_t GetInvasionsAllowed(int32_t capacity);
+    // Exploration by sea: an explorer is kept, one sea zone at a time is explored with one fleet.
+    void ManageExploration();
+    CAIExploreSeaZonePlan* GetSeaExploration() const { return m_pSeaExploration; }
+    int32_t GetLastExploredZone() const { return m_nLastExploredZone; }
+    void SetLastExploredZone(int32_t zone) { m_nLastExploredZone = zone; }
     // No ally in need is ever looked for.
     static bool FindAllyInNeed() { return false; }
 
@@ -322,4 +336,8 @@ private:
     CAIBuilder* m_pBuilder = nullptr;
     CAIAdmiral* m_pAdmiral = nullptr;
     CAILandAttackPlan* m_pOverlandAttack = nullptr;
+    CAIExploreSeaZonePlan* m_pSeaExploration = nullptr;
+    int32_t m_nLastExploredZone = 0;
+    // Ends the running sea exploration.
+    void EndSeaExploration();
 };
