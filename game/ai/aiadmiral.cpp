@@ -567,7 +567,7 @@ void CAIAdmiral::AddProtect(CProvince& province)
 void CAIAdmiral::DetermineNeeds()
 {
     m_nAttackFleetsWanted = 1;
-    m_nBlockadeFleetsWanted = m_ProtectList.GetCount() / 2 + 1;
+    m_nBlockadeFleetsWanted = BlockadeFleetsFor(m_ProtectList.GetCount());
     m_nFleetSizeTarget = 5;
     int32_t heavy = 0;
     for (CUnit const* pFleet : m_Fleets)

@@ -116,6 +116,8 @@ public:
     void SetRole(CUnit& fleet, int32_t role);
     void AppendAttackTarget(int32_t province) { m_AttackTargets.Append(province); }
 
+    // Blockade fleets wanted for a protect list of that length: half of it, plus one.
+    static int32_t BlockadeFleetsFor(int32_t protectCount) { return protectCount / 2 + 1; }
     // Ship transfer loops give up after this many steps even when counts keep changing.
     static constexpr int32_t MAX_TRANSFER_STEPS = 1000;
 

@@ -79,7 +79,7 @@ float CAIExploreSeaZonePlan::ExplorationValue(CProvince const& zone, CCountryTag
     }
     CCountry const* const pOwn = CountryOfCurrentGame(country);
     float const d = pOwn != nullptr ? pOwn->GetEffectiveDistanceFromCapital(&zone).Get() : 0.0f;
-    return d > 0.0f ? v / (d / 100.0f) : -1.0f;
+    return ValueAtDistance(v, d);
 }
 
 void CAIExploreSeaZonePlan::Evaluate(CProvince& zone)

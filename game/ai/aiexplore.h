@@ -44,6 +44,8 @@ public:
     // The exploration value of the sea zone for the country: undiscovered land around it against the effective
     // distance from the capital; 0 without undiscovered land, -1 at distance 0.
     static float ExplorationValue(CProvince const& zone, CCountryTag const& country);
+    // The value of the promise v at the effective distance d: v / (d / 100), -1 at a distance of 0 or less.
+    static float ValueAtDistance(float v, float d) { return d > 0.0f ? v / (d / 100.0f) : -1.0f; }
 
 private:
     CUnitList m_Fleets; // not owned

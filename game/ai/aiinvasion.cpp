@@ -78,10 +78,37 @@ float CAIKing::CalcInvasionDefenseVal(CArmy const* pArmy, bool /*unused*/)
     return total;
 }
 
+float CAIKing::DistanceModifier(float distance)
+{
+    return distance >= INVASION_NEAR ? INVASION_NEAR / distance : 1.0f;
+}
+
 float CAIKing::CalcInvasionDistanceModifier(CProvince const& from, CProvince const& to)
 {
-    float const d = aisea::Distance(from.GetID(), to.GetID());
-    return d >= INVASION_NEAR ? INVASION_NEAR / d : 1.0f;
+    return DistanceModifier(aisea::Distance(from.GetID(), to.GetID()));
+}
+
+int32_t CAIKing::DivNeedFromEstimate(float local, float defence, float friendly)
+{
+    int32_t const l = airounding::RoundHalfEven(local);
+    int32_t const d = airounding::RoundHalfEven(defence - friendly);
+    int32_t const r = l > d ? l : d;
+    if (r == 1 || r == 2)
+    {
+        return 3;
+    }
+    return r < 1 ? 1 : r;
+}
+
+int32_t CAIKing::InvasionDivisions(int32_t need, int32_t areaProvinces, int32_t available, int32_t capacity,
+                                   int32_t countryCapacity)
+{
+    int32_t n = need;
+    if (n < 3 && areaProvinces > 3 && available > 2 && capacity >= 3)
+    {
+        n = 3;
+    }
+    return n > countryCapacity ? countryCapacity : n;
 }
 
 int32_t CAIKing::CalcInvasionAreaDivNeed(CProvince& province)
@@ -162,14 +189,7 @@ int32_t CAIKing::CalcInvasionAreaDivNeed(CProvince& province)
             }
         }
     }
-    int32_t const l = airounding::RoundHalfEven(local);
-    int32_t const d = airounding::RoundHalfEven(defence - friendly);
-    int32_t const r = l > d ? l : d;
-    if (r == 1 || r == 2)
-    {
-        return 3;
-    }
-    return r < 1 ? 1 : r;
+    return DivNeedFromEstimate(local, defence, friendly);
 }
 
 void CAIKing::PlanInvasions()
@@ -293,14 +313,10 @@ void CAIKing::PlanInvasions()
     {
         return;
     }
-    int32_t n = CalcInvasionAreaDivNeed(*pTarget);
     COwnerArea const* const pTargetArea = pTarget->GetOwnerArea();
-    if (n < 3 && pTargetArea != nullptr && pTargetArea->GetNumberOfProvinces() > 3 && availableDivisions > 2 &&
-        capacity >= 3)
-    {
-        n = 3;
-    }
-    n = n > pOwn->GetUnits().GetTPC() ? pOwn->GetUnits().GetTPC() : n;
+    int32_t const n = InvasionDivisions(CalcInvasionAreaDivNeed(*pTarget),
+                                        pTargetArea != nullptr ? pTargetArea->GetNumberOfProvinces() : 0,
+                                        availableDivisions, capacity, pOwn->GetUnits().GetTPC());
     // Allies: the own country and every country allied with it, in id order.
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pGame == nullptr)

@@ -275,6 +275,14 @@ public:
     static float CalcInvasionDefenseVal(CArmy const* pArmy, bool unused);
     static float CalcInvasionDistanceModifier(CProvince const& from, CProvince const& to);
     static int32_t GetInvasionsAllowed(int32_t capacity);
+    // The modifier for a distance; the need from the local defence, the defence and the friendly help (the larger of
+    // the local defence and the defence less the help, each rounded half to even: 1 below 1, 3 for 1 or 2); the
+    // divisions sent for a target needing that many (at least 3 for an area of more than 3 provinces while more than
+    // 2 divisions are available and the transport minister carries 3, never more than the country's capacity).
+    static float DistanceModifier(float distance);
+    static int32_t DivNeedFromEstimate(float local, float defence, float friendly);
+    static int32_t InvasionDivisions(int32_t need, int32_t areaProvinces, int32_t available, int32_t capacity,
+                                     int32_t countryCapacity);
     // Exploration by sea: an explorer is kept, one sea zone at a time is explored with one fleet.
     void ManageExploration();
     CAIExploreSeaZonePlan* GetSeaExploration() const { return m_pSeaExploration; }

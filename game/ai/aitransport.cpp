@@ -904,25 +904,27 @@ bool CAITransportMinister::HandleInvasion(CStagingProv& staging)
     {
         return true;
     }
-    int32_t const capacity = staging.m_nCapacityPresent;
-    if (staging.m_nCapacityComing == capacity)
+    switch (JudgeLaunch(staging.m_nCapacityPresent, staging.m_nCapacityComing, present))
     {
-        if (capacity >= present / 3 + 1)
-        {
-            LaunchInvasionFrom(staging);
-        }
-        else
-        {
-            ReleaseStagingArmies(staging.m_nProvince);
-        }
+    case LAUNCH_GO:
+        LaunchInvasionFrom(staging);
         return false;
-    }
-    if (capacity <= present / 3)
-    {
+    case LAUNCH_ABORT:
+        ReleaseStagingArmies(staging.m_nProvince);
+        return false;
+    default:
         return true;
     }
-    LaunchInvasionFrom(staging);
-    return false;
+}
+
+CAITransportMinister::ELaunch CAITransportMinister::JudgeLaunch(int32_t capacityPresent, int32_t capacityComing,
+                                                                int32_t troopsPresent)
+{
+    if (capacityComing == capacityPresent)
+    {
+        return capacityPresent >= troopsPresent / 3 + 1 ? LAUNCH_GO : LAUNCH_ABORT;
+    }
+    return capacityPresent <= troopsPresent / 3 ? LAUNCH_WAIT : LAUNCH_GO;
 }
 
 void CAITransportMinister::CountTransportStops()
@@ -1462,7 +1464,11 @@ void CAITransportMinister::LaunchInvasionFrom(CStagingProv const& staging)
             {
                 used.Append(*landing);
             }
-            MoveTransportFleet(*pFleet, GetLoadZone(*landing));
+            // The fleet waits off the staging port, where the army boards; loaded, it sails for the landing.
+            if (int32_t const boarding = GetLoadZone(staging.m_nProvince); boarding > 0)
+            {
+                MoveTransportFleet(*pFleet, boarding);
+            }
             regiments += size;
             ++sent;
             break;

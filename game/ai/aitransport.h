@@ -99,6 +99,15 @@ public:
     int32_t GetBaseClosestTo(CNavy const& navy) const;
     bool ShouldReturnToBase(CNavy& navy);
     void LaunchInvasionFrom(CStagingProv const& staging);
+    // What a staging province with all its ships counted does: wait while ships are coming and too few are there,
+    // launch when enough are, abort when all came and too few did.
+    enum ELaunch : int32_t
+    {
+        LAUNCH_WAIT = 0,
+        LAUNCH_GO = 1,
+        LAUNCH_ABORT = 2,
+    };
+    static ELaunch JudgeLaunch(int32_t capacityPresent, int32_t capacityComing, int32_t troopsPresent);
     void TryMergeInProv(CNavy& navy);
 
     CUnitList const& GetEscortFleets() const { return m_EscortFleets; }
