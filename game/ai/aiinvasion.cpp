@@ -192,6 +192,41 @@ int32_t CAIKing::CalcInvasionAreaDivNeed(CProvince& province)
     return DivNeedFromEstimate(local, defence, friendly);
 }
 
+bool CAIKing::IsLandingTargetOf(CCountryTag const& enemy, CProvince const& province) const
+{
+    return !IsRebelTag(enemy) || province.GetOwner().GetID() == GetCountry().GetID();
+}
+
+bool CAIKing::IsLandingBarred(CProvince& province, float& score)
+{
+    CCountry const* const pOwn = GetOwnCountry();
+    if (pOwn == nullptr)
+    {
+        return true;
+    }
+    for (int32_t index = 0; index < aisea::NeighbourCount(province); ++index)
+    {
+        CProvince const* const pN = aisea::ProvinceAt(aisea::Neighbour(province, index));
+        if (aisea::NeighbourType(province, index) == INVASION_IMPASSABLE || !aisea::IsLand(pN) ||
+            !aisea::IsSetTag(pN->GetOwner()))
+        {
+            continue;
+        }
+        CCountryTag const& controller = pN->GetController();
+        CCountry const* const pController = CountryOfCurrentGame(controller);
+        if (aisea::AtWar(*pOwn, controller))
+        {
+            score -= 20.0f * static_cast<float>(ArmyDivisionsOn(province));
+        }
+        else if (controller.GetID() == GetCountry().GetID() ||
+                 (pController != nullptr && CountsAsAlly(*pController, GetCountry())))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CAIKing::PlanInvasions()
 {
     CCountry* const pOwn = GetOwnCountry();
@@ -265,7 +300,7 @@ void CAIKing::PlanInvasions()
                 CProvinceTemplate const* const pTemplate = pP->GetTemplate();
                 if (pTemplate == nullptr || !pP->HasPort() ||
                     (pTemplate->IsIsland() && CalcIslandValue(*pP) < 50.0f) || pTransport->IsInvading(pP->GetID()) ||
-                    (IsRebelTag(enemyTag) && pP->GetOwner().GetID() != GetCountry().GetID()))
+                    !IsLandingTargetOf(enemyTag, *pP))
                 {
                     continue;
                 }
@@ -280,27 +315,7 @@ void CAIKing::PlanInvasions()
                 score += pTemplate->IsIsland() ? 1000.0f : 0.0f;
                 score += pArea->GetNumberOfProvinces() == 1 ? 1000.0f : 0.0f;
                 score -= static_cast<float>(ArmyDivisionsOn(*pP));
-                bool passed = false;
-                for (int32_t index = 0; index < aisea::NeighbourCount(*pP) && !passed; ++index)
-                {
-                    CProvince const* const pN = aisea::ProvinceAt(aisea::Neighbour(*pP, index));
-                    if (aisea::NeighbourType(*pP, index) == INVASION_IMPASSABLE || !aisea::IsLand(pN) ||
-                        !aisea::IsSetTag(pN->GetOwner()))
-                    {
-                        continue;
-                    }
-                    CCountryTag const& nController = pN->GetController();
-                    CCountry const* const pNController = CountryOfCurrentGame(nController);
-                    if (aisea::AtWar(*pOwn, nController))
-                    {
-                        score -= 20.0f * static_cast<float>(ArmyDivisionsOn(*pP));
-                    }
-                    else if (nController.GetID() == GetCountry().GetID() ||
-                             (pNController != nullptr && CountsAsAlly(*pNController, GetCountry())))
-                    {
-                        passed = true;
-                    }
-                }
+                bool const passed = IsLandingBarred(*pP, score);
                 if (!passed && score > bestScore)
                 {
                     pTarget = pP;

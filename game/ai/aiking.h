@@ -280,6 +280,10 @@ public:
     // divisions sent for a target needing that many (at least 3 for an area of more than 3 provinces while more than
     // 2 divisions are available and the transport minister carries 3, never more than the country's capacity).
     static float DistanceModifier(float distance);
+    // A landing is never made next to land the own country or an ally controls (a neighbour at war lowers the score
+    // instead); rebel land is a target only when the own country owns it.
+    bool IsLandingBarred(CProvince& province, float& score);
+    bool IsLandingTargetOf(CCountryTag const& enemy, CProvince const& province) const;
     static int32_t DivNeedFromEstimate(float local, float defence, float friendly);
     static int32_t InvasionDivisions(int32_t need, int32_t areaProvinces, int32_t available, int32_t capacity,
                                      int32_t countryCapacity);
