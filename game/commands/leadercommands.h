@@ -96,7 +96,9 @@ public:
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {
-        Visit.Optional(KEYWORD_LEADER, IsRegistered(Self.m_Leader.GetID()), Self.m_Leader);
+        // A named leader is written whether or not he exists here yet: a machine that copies the order before
+        // the recruit making him has run there still gives the unit that leader.
+        Visit.Optional(KEYWORD_LEADER, !Self.m_Leader.GetID().IsNull(), Self.m_Leader);
         Visit(KEYWORD_UNIT, Self.m_Unit);
     }
 

@@ -96,8 +96,8 @@ SOrder const ORDERS[] = {
     { "doautosave", 980, "CAutosave", false, false, "C start" },
     { "create_leader", 561, "CCreateLeaderCommand", false, false, "C country leader" },
     { "convert_king", 730, "CConvertKingCommand", false, false, "C country leader" },
-    // The leader is written only while it exists; the filled reference names none.
-    { "assign_leader", 888, "CAssignLeaderCommand", false, false, "C unit" },
+    // A named leader is written whether or not he exists on the writing machine.
+    { "assign_leader", 888, "CAssignLeaderCommand", false, false, "C leader unit" },
     { "conquercommand", 419, "CConquerProvinceCommand", false, false, "C province owner" },
     { "bribe_cardinal", 847, "CBribeCardinalCommand", false, false, "C country cardinal" },
     { "changeidea", 675, "CChangeIdea", false, false, "C country value idea" },

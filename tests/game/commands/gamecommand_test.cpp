@@ -141,16 +141,19 @@ TEST_F(game_command_members, ControllerCommandStartsWithNoMachineAndWritesOtherO
     EXPECT_EQ(Text.find("other="), std::string::npos);
 }
 
-TEST_F(game_command_members, LeaderReferenceIsWrittenOnlyWhileSomethingIsRegisteredUnderIt)
+TEST_F(game_command_members, LeaderReferenceIsWrittenWheneverALeaderIsNamed)
 {
     std::unique_ptr<CCommand> const pRead = Read("assign_leader={ leader={ id=3 idtype=38 } unit={ id=1 idtype=4713 } }");
     ASSERT_NE(pRead, nullptr);
-    EXPECT_EQ(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
+    EXPECT_NE(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
     {
         CReferenceObject const Leader(CID(38, 3), CString());
         EXPECT_NE(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
     }
-    EXPECT_EQ(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
+    EXPECT_NE(WrittenRecord(*pRead).find("\nleader="), std::string::npos);
+    std::unique_ptr<CCommand> const pNone = Read("assign_leader={ unit={ id=1 idtype=4713 } }");
+    ASSERT_NE(pNone, nullptr);
+    EXPECT_EQ(WrittenRecord(*pNone).find("\nleader="), std::string::npos);
 }
 
 TEST_F(game_command_members, ScopeWritesItsCountryAndProvinceOnlyWhenSet)

@@ -366,6 +366,27 @@ TEST_F(leader_commands, TheWrittenFormsReadBackByteForByteAndDamagedOnesAreHarml
     }
 }
 
+// A machine that copies an order before it has made the leader named in it (a joining machine a few days behind the
+// host) keeps the leader's identity: once the recruit has run there, the order gives the unit that leader, as on the
+// host. An order without a leader still writes none.
+TEST_F(leader_commands, AnOrderCopiedBeforeItsLeaderExistsStillNamesHim)
+{
+    CArmy* const pArmy = Army("SRN", SERRANCE, 1);
+    CLeader* const pGeneral = Leader("SRN", LEADER_GENERAL, 2, 2, 2, 2);
+    CAssignLeaderCommand const assign(pArmy, pGeneral);
+    ASSERT_TRUE(pGeneral->Destroy());
+    std::unique_ptr<CCommand> const pCopy = assign.Clone(CString("game"));
+    std::unique_ptr<CCommand> const pRead = commandtest::ReadBack(commandtest::Written(assign, true), true);
+    ASSERT_TRUE(pGeneral->StoreObject());
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(commandtest::Written(assign, false), commandtest::Written(*pCopy, false));
+    EXPECT_EQ(commandtest::Written(assign, false), commandtest::Written(*pRead, false));
+    Post(pCopy->Clone(CString("game")).release());
+    EXPECT_EQ(pArmy, pGeneral->GetUnit());
+    EXPECT_EQ(std::string::npos, commandtest::Written(CAssignLeaderCommand(pArmy, nullptr), false).find("\nleader"));
+}
+
 TEST_F(leader_commands, RecruitedAndAssignedLeadersComeBackAfterSaveAndLoadAndTheNextRecruitIsTheSame)
 {
     CArmy* const pArmy = Army("HRN", 21, 2);
