@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ai/aidecisionrules.h"
+#include "game/ai/aiplan.h"
 #include "game/commands/constructioncommands.h"
 #include "game/commands/leadercommands.h"
 #include "game/commands/unitcommands.h"
@@ -84,7 +85,9 @@ void CAIDecisions::AssignLeaders()
     std::vector<CUnit*> units;
     for (CUnit* pUnit : pCountry->GetUnits())
     {
-        if (pUnit != nullptr && !pUnit->InCombat())
+        // A fleet out exploring keeps its explorer.
+        CAIPlan* const pPlan = pUnit != nullptr && pUnit->GetAgent() != nullptr ? pUnit->GetAgent()->GetPlan() : nullptr;
+        if (pUnit != nullptr && !pUnit->InCombat() && (pPlan == nullptr || !pPlan->IsExplorePlan()))
         {
             units.push_back(pUnit);
         }

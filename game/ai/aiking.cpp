@@ -7,6 +7,7 @@
 #include "engine/session/session.h"
 #include "game/ai/ailandattack.h"
 #include "game/ai/aifront.h"
+#include "game/ai/aiexplore.h"
 #include "game/ai/aiministers.h"
 #include "game/commands/constructioncommands.h"
 #include "game/commands/unitcommands.h"
@@ -90,6 +91,7 @@ void CAIKing::Start()
 {
     m_pTransportMinister = Appoint<CAITransportMinister>();
     m_pAdmiral = Appoint<CAIAdmiral>();
+    m_pSeaExploration = nullptr;
     CCountry* const pCountry = GetOwnCountry();
     if (pCountry != nullptr)
     {
@@ -189,7 +191,8 @@ void CAIKing::NotifyTick()
         UpdateFronts();
         BalanceArmies();
         RetrieveArmies();
-        // Invasions and exploration come with their plans.
+        PlanInvasions();
+        ManageExploration();
         ManageOverlandAttacks();
     }
     Tick(1);
@@ -468,6 +471,7 @@ void CAIKing::ForgetAgent(CAIAgent& agent)
     forget(m_pBuilder);
     forget(m_pAdmiral);
     forget(m_pOverlandAttack);
+    forget(m_pSeaExploration);
     for (auto position = m_Fronts.begin(); position != m_Fronts.end(); ++position)
     {
         if (static_cast<CAIAgent*>(*position) == &agent)

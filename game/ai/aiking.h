@@ -27,6 +27,7 @@ class CAIExpansionMinister;
 class CAIFinancialMinister;
 class CAIForeignMinister;
 class CAIGarrisonMinister;
+class CAIExploreSeaZonePlan;
 class CAILandAttackPlan;
 class CAIRecruitMinister;
 class CAIReligionMinister;
@@ -266,6 +267,31 @@ public:
     // are gathered for it when they are enough.
     void ManageOverlandAttacks();
     CAILandAttackPlan* GetOverlandAttack() const { return m_pOverlandAttack; }
+    // Invasions over sea: one a day is considered; the divisions a landing in the province needs; the defence an army
+    // gives (its regiments' strengths); how far away provinces count (5 / distance from 5 on, else 1); how many
+    // invasions at a time the transport capacity allows.
+    void PlanInvasions();
+    int32_t CalcInvasionAreaDivNeed(CProvince& province);
+    static float CalcInvasionDefenseVal(CArmy const* pArmy, bool unused);
+    static float CalcInvasionDistanceModifier(CProvince const& from, CProvince const& to);
+    static int32_t GetInvasionsAllowed(int32_t capacity);
+    // The modifier for a distance; the need from the local defence, the defence and the friendly help (the larger of
+    // the local defence and the defence less the help, each rounded half to even: 1 below 1, 3 for 1 or 2); the
+    // divisions sent for a target needing that many (at least 3 for an area of more than 3 provinces while more than
+    // 2 divisions are available and the transport minister carries 3, never more than the country's capacity).
+    static float DistanceModifier(float distance);
+    // A landing is never made next to land the own country or an ally controls (a neighbour at war lowers the score
+    // instead); rebel land is a target only when the own country owns it.
+    bool IsLandingBarred(CProvince& province, float& score);
+    bool IsLandingTargetOf(CCountryTag const& enemy, CProvince const& province) const;
+    static int32_t DivNeedFromEstimate(float local, float defence, float friendly);
+    static int32_t InvasionDivisions(int32_t need, int32_t areaProvinces, int32_t available, int32_t capacity,
+                                     int32_t countryCapacity);
+    // Exploration by sea: an explorer is kept, one sea zone at a time is explored with one fleet.
+    void ManageExploration();
+    CAIExploreSeaZonePlan* GetSeaExploration() const { return m_pSeaExploration; }
+    int32_t GetLastExploredZone() const { return m_nLastExploredZone; }
+    void SetLastExploredZone(int32_t zone) { m_nLastExploredZone = zone; }
     // No ally in need is ever looked for.
     static bool FindAllyInNeed() { return false; }
 
@@ -322,4 +348,8 @@ private:
     CAIBuilder* m_pBuilder = nullptr;
     CAIAdmiral* m_pAdmiral = nullptr;
     CAILandAttackPlan* m_pOverlandAttack = nullptr;
+    CAIExploreSeaZonePlan* m_pSeaExploration = nullptr;
+    int32_t m_nLastExploredZone = 0;
+    // Ends the running sea exploration.
+    void EndSeaExploration();
 };

@@ -258,7 +258,7 @@ SAgentCase const AGENT_CASES[] = {
           EXPECT_TRUE(pool.Find(pFleet).IsValid()) << "an army and a fleet never merge";
           EXPECT_FALSE(king.MergeUnit(*pFirst, nullptr));
       } },
-    { "AFleetWithTroopsMadeForAComputerCountryGoesToItsKing",
+    { "AFleetWithTroopsMadeForAComputerCountryGoesThroughItsKingToTheAdmiral",
       [](agent_framework& world) {
           CAIKing& king = world.King("SRN");
           CNavy* const pFleet = world.Fleet("SRN", WESTERING_SEA);
@@ -266,8 +266,8 @@ SAgentCase const AGENT_CASES[] = {
           pArmy->SetAgent(nullptr);
           pFleet->Load(pArmy);
           CAIRouter::NotifyFleetCreated(*pFleet);
-          EXPECT_EQ(&king, pFleet->GetAgent());
-          EXPECT_TRUE(king.GetFleetList()->Find(pFleet).IsValid());
+          EXPECT_EQ(king.GetAdmiral(), pFleet->GetAgent()) << "the active king hands it on to the admiral";
+          EXPECT_TRUE(king.GetAdmiral()->GetFleetList()->Find(pFleet).IsValid());
           CNavy* const pEmpty = world.Fleet("SRN", WESTERING_SEA);
           CAIRouter::NotifyFleetCreated(*pEmpty);
           EXPECT_EQ(nullptr, pEmpty->GetAgent()) << "a fleet without troops stays with nobody";

@@ -211,7 +211,7 @@ TEST_F(king_services, TheTransportMinisterAnswersWhyAnArmyIsNotCarried)
     EXPECT_TRUE(m_Posted.empty());
 }
 
-TEST_F(king_services, FleetsLeftOverAreOfferedToTheAdmiralAndStayWhileItTakesNone)
+TEST_F(king_services, FleetsLeftOverGoToTheAdmiralWhenTheyCanMove)
 {
     CAIKing& king = King("SRN");
     CNavy* const pFleet = Fleet("SRN", SERRANCE);
@@ -219,11 +219,11 @@ TEST_F(king_services, FleetsLeftOverAreOfferedToTheAdmiralAndStayWhileItTakesNon
     pFleet->SetAgent(&king);
     king.KeepFleet(*pFleet);
     king.KeepFleet(*pEmpty);
-    EXPECT_FALSE(king.GiveToClosestAdmiral(*pFleet)) << "the admiral holds no fleets yet";
     EXPECT_FALSE(king.GiveToClosestAdmiral(*pEmpty)) << "a fleet that cannot move";
     king.HandleRequest(AI_RESOURCE_FLEET);
-    EXPECT_EQ(&king, pFleet->GetAgent());
-    EXPECT_EQ(2, king.GetFleetList()->GetCount());
+    EXPECT_EQ(king.GetAdmiral(), pFleet->GetAgent());
+    EXPECT_TRUE(king.GetAdmiral()->GetFleetList()->Find(pFleet).IsValid());
+    EXPECT_EQ(1, king.GetFleetList()->GetCount()) << "the fleet that cannot move stays with the king";
     EXPECT_TRUE(m_Posted.empty());
 }
 

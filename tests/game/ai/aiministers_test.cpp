@@ -47,8 +47,8 @@ struct SMinisterRow
     bool m_bOwnWork; // takes turns of its own (its own tests)
 };
 
-// Ministers with turns of their own (their own tests): the garrison, the foreign, the recruit, financial, expansion, builder,
-// religion and spy ministers.
+// Ministers with turns of their own (their own tests): the transport minister, the admiral, the garrison, the foreign,
+// the recruit, financial, expansion, builder, religion and spy ministers.
 bool TakesOwnTurns(SMinisterRow const& row)
 {
     std::string const name = row.m_Name;
@@ -59,9 +59,9 @@ bool TakesOwnTurns(SMinisterRow const& row)
 // In the order the king appoints them.
 std::vector<SMinisterRow> const MINISTER_ROWS = {
     { "transport", [](CAIKing& k) -> CAIAgent* { return k.GetTransportMinister(); }, &typeid(CAITransportMinister),
-      AI_PLAN_TRANSPORT, true, false, true, false },
+      AI_PLAN_TRANSPORT, true, false, true, true },
     { "admiral", [](CAIKing& k) -> CAIAgent* { return k.GetAdmiral(); }, &typeid(CAIAdmiral), -1, false, false,
-      false, false },
+      false, true },
     { "foreign", [](CAIKing& k) -> CAIAgent* { return k.GetForeignMinister(); }, &typeid(CAIForeignMinister), -1,
       false, false, false, false },
     { "financial", [](CAIKing& k) -> CAIAgent* { return k.GetFinancialMinister(); }, &typeid(CAIFinancialMinister), -1,
@@ -157,15 +157,17 @@ TEST_F(king_start, MinistersWhoseWorkIsToComeTakeNoTurnRefuseUnitsAndCarryNothin
             EXPECT_LT(row.m_Get(king)->GetCountdown(), 0) << row.m_Name << ": never ticks";
         }
     }
-    EXPECT_FALSE(king.GetTransportMinister()->CanAccept(*pArmy, VAUMARRE));
-    EXPECT_EQ(nullptr, king.GetAdmiral()->RequestAttackFleet(SERRANCE));
-    EXPECT_EQ(nullptr, king.RequestAttackFleet(SERRANCE));
+    EXPECT_EQ(king.GetAdmiral()->RequestAttackFleet(SERRANCE), king.RequestAttackFleet(SERRANCE))
+        << "the king asks the admiral";
     // The king's days may have sent the army on an overland attack (the country is at war): whoever holds it keeps it.
     CAIAgent* const pHolder = pArmy->GetAgent();
     ASSERT_NE(nullptr, pHolder);
     EXPECT_FALSE(pHolder->IsMinister()) << "no minister whose work is to come took it";
-    king.GetTransportMinister()->ReturnUnits();
-    EXPECT_EQ(pHolder, pArmy->GetAgent()) << "giving back units it never held changes nothing";
+    if (pHolder != king.GetTransportMinister())
+    {
+        king.GetTransportMinister()->ReturnUnits();
+        EXPECT_EQ(pHolder, pArmy->GetAgent()) << "giving back units it never held changes nothing";
+    }
 }
 
 TEST_F(king_start, StartHandsOutTheUnitsAndTakesTheProvincesAndTheTreasury)
@@ -183,18 +185,20 @@ TEST_F(king_start, StartHandsOutTheUnitsAndTakesTheProvincesAndTheTreasury)
     std::unique_ptr<CAIKing> pKing = FreshKing("SRN");
     EXPECT_EQ(pKing.get(), pArmy->GetAgent());
     EXPECT_TRUE(pKing->GetArmyList()->Find(pArmy).IsValid());
-    // The admiral takes no fleet yet: a fleet without troops stays with nobody, one with troops too at the start.
-    EXPECT_EQ(nullptr, pEmpty->GetAgent());
-    EXPECT_EQ(nullptr, pLoaded->GetAgent());
+    // The admiral takes every fleet at the start, with troops or without.
+    EXPECT_EQ(pKing->GetAdmiral(), pEmpty->GetAgent());
+    EXPECT_EQ(pKing->GetAdmiral(), pLoaded->GetAgent());
     for (int32_t const id : Country("SRN")->GetOwnedProvinces())
     {
         EXPECT_EQ(pKing.get(), Province(id).GetAIHolder()) << id;
         EXPECT_TRUE(pKing->GetBarrackList()->Find(&Province(id)).IsValid()) << id;
     }
     EXPECT_NEAR(static_cast<float>(Country("SRN")->GetTreasury().Get()), pKing->GetMoney(), 0.001f);
-    // Once active, a fleet with troops that the admiral does not take is held by the king.
+    // Once active, a fleet with troops goes on to the admiral; one without is left where it is.
+    pLoaded->SetAgent(nullptr);
+    pEmpty->SetAgent(nullptr);
     EXPECT_TRUE(pKing->AssignFleet(*pLoaded));
-    EXPECT_EQ(pKing.get(), pLoaded->GetAgent());
+    EXPECT_EQ(pKing->GetAdmiral(), pLoaded->GetAgent());
     EXPECT_TRUE(pKing->AssignFleet(*pEmpty));
     EXPECT_EQ(nullptr, pEmpty->GetAgent()) << "a fleet without troops is left where it is";
     EndKing(pKing);
