@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "engine/graphics/graphicssettings.h"
 #include "graphics/render/collisionobject.h"
 #include "graphics/render/graphicalobject.h"
@@ -36,16 +37,6 @@ constexpr int32_t kSprites = 500;
 constexpr int32_t kMeshes = 200;
 constexpr int32_t kMeshTextures = 20;
 constexpr int32_t kPickObjects = 500;
-
-// RZ5_RENDER_ITERATIONS fixes the iterations, so that instruction counts of
-// two runs (callgrind) differ by exactly the iterations added.
-void FixedGraphicsIterations(benchmark::internal::Benchmark* pBenchmark)
-{
-    if (char const* const pIterations = std::getenv("RZ5_RENDER_ITERATIONS"))
-    {
-        pBenchmark->Iterations(std::atoi(pIterations));
-    }
-}
 
 void WriteBenchFile(std::filesystem::path const& Path, std::string const& Bytes)
 {
@@ -89,12 +80,7 @@ std::string SquareMesh(std::string const& Texture)
 // A data folder of its own: the game's interface pictures and effects, and 20 textured models.
 std::filesystem::path MakeBenchDataFolder()
 {
-    std::filesystem::path const Source = std::filesystem::path(RZ5_SOURCE_DIR) / "data";
-    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_graphics_bench";
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "interface");
-    std::filesystem::copy(Source / "gfx", Folder / "gfx", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(Source / "interface" / "core.gfx", Folder / "interface" / "core.gfx");
+    std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder("rz5_graphics_bench", {"core.gfx"});
     std::string Types = "objectTypes = {\n";
     for (int32_t i = 0; i < kMeshTextures; ++i)
     {
@@ -315,5 +301,5 @@ void BM_GraphicsPick500(benchmark::State& State)
     }
     Mvask::SetCurrentContext(nullptr);
 }
-BENCHMARK(BM_GraphicsPick500)->Apply(FixedGraphicsIterations);
+BENCHMARK(BM_GraphicsPick500)->Apply(benchsupport::FixedRenderIterations);
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
@@ -36,28 +37,10 @@ constexpr int32_t kGuiObjects = 300;
 constexpr int32_t kGuiEvents = 10;
 constexpr int32_t kTextBoxes = 100;
 
-// RZ5_GUI_ITERATIONS fixes the iterations, so that instruction counts of two
-// runs (callgrind) differ by exactly the iterations added.
-void FixedGuiIterations(benchmark::internal::Benchmark* pBenchmark)
-{
-    if (char const* const pIterations = std::getenv("RZ5_GUI_ITERATIONS"))
-    {
-        pBenchmark->Iterations(std::atoi(pIterations));
-    }
-}
-
 // The game's interface pictures, effects and fonts, and the bench's own widget types.
 std::filesystem::path MakeGuiBenchFolder()
 {
-    std::filesystem::path const Source = std::filesystem::path(RZ5_SOURCE_DIR) / "data";
-    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_gui_bench";
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "interface");
-    std::filesystem::copy(Source / "gfx", Folder / "gfx", std::filesystem::copy_options::recursive);
-    for (char const* pName : {"core.gfx", "fonts.gfx", "effects.gfx"})
-    {
-        std::filesystem::copy(Source / "interface" / pName, Folder / "interface" / pName);
-    }
+    std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder("rz5_gui_bench", {"core.gfx", "fonts.gfx", "effects.gfx"});
     std::ofstream(Folder / "interface" / "bench.gui")
         << "guitypes = {\n"
            " guiButtonType = { name = \"bench_button\" quadTextureSprite = \"button_standard\" shortcut = \"LEFT\" }\n"
@@ -144,7 +127,7 @@ void BM_GuiInputPass300(benchmark::State& State)
     }
     Mvask::SetCurrentContext(nullptr);
 }
-BENCHMARK(BM_GuiInputPass300)->Apply(FixedGuiIterations);
+BENCHMARK(BM_GuiInputPass300)->Apply(benchsupport::FixedGuiIterations);
 
 // 100 instant text boxes whose texts change every frame, drawn at 1280 x 720.
 void BM_GuiInstantTexts100(benchmark::State& State)

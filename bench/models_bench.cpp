@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/mswinsystem.h"
 #include "graphics/models/particles.h"
@@ -36,32 +37,14 @@ constexpr int32_t kAvatars = 200;
 constexpr int32_t kSmokes = 50;
 constexpr int32_t kLoadedModels = 20;
 
-// RZ5_RENDER_ITERATIONS fixes the iterations, so that instruction counts of
-// two runs (callgrind) differ by exactly the iterations added.
-void FixedModelIterations(benchmark::internal::Benchmark* pBenchmark)
-{
-    if (char const* const pIterations = std::getenv("RZ5_RENDER_ITERATIONS"))
-    {
-        pBenchmark->Iterations(std::atoi(pIterations));
-    }
-}
-
 // A data folder of its own with the sample world's graphics and 20 copies of a figure; caches beside it.
 std::filesystem::path MakeModelBenchFolder()
 {
-    std::filesystem::path const Source = std::filesystem::path(RZ5_SOURCE_DIR) / "data";
-    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_models_bench";
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "interface");
-    std::filesystem::copy(Source / "gfx", Folder / "gfx", std::filesystem::copy_options::recursive);
-    for (char const* pName : {"core.gfx", "effects.gfx"})
-    {
-        std::filesystem::copy(Source / "interface" / pName, Folder / "interface" / pName);
-    }
+    std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder("rz5_models_bench", {"core.gfx", "effects.gfx"});
     std::filesystem::create_directories(Folder / "loaded");
     for (int32_t i = 0; i < kLoadedModels; ++i)
     {
-        std::filesystem::copy(Source / "gfx" / "anims" / "dozavere_1_walk.vqxa",
+        std::filesystem::copy(Folder / "gfx" / "anims" / "dozavere_1_walk.vqxa",
                               Folder / "loaded" / ("figure" + std::to_string(i) + ".vqxa"));
     }
     setenv("RZ5_CACHE_DIR", (Folder / "cache").c_str(), 1);
@@ -210,11 +193,11 @@ void BM_ModelsLoadTwentyFromText(benchmark::State& State)
 {
     LoadTwentyModels(State, false);
 }
-BENCHMARK(BM_ModelsLoadTwentyFromText)->Unit(benchmark::kMillisecond)->Apply(FixedModelIterations);
+BENCHMARK(BM_ModelsLoadTwentyFromText)->Unit(benchmark::kMillisecond)->Apply(benchsupport::FixedRenderIterations);
 
 void BM_ModelsLoadTwentyFromCache(benchmark::State& State)
 {
     LoadTwentyModels(State, true);
 }
-BENCHMARK(BM_ModelsLoadTwentyFromCache)->Unit(benchmark::kMillisecond)->Apply(FixedModelIterations);
+BENCHMARK(BM_ModelsLoadTwentyFromCache)->Unit(benchmark::kMillisecond)->Apply(benchsupport::FixedRenderIterations);
 } // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "benchsupport.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
 #include "graphics/render/graphicsobject.h"
@@ -23,16 +24,6 @@ constexpr int kPrimitiveDraws = 1000;
 constexpr int kCachedTextures = 100;
 // The recording keeps every call as a line; it is emptied before it grows large.
 constexpr size_t kRecordingLimit = 100000;
-
-// RZ5_RENDER_ITERATIONS fixes the iterations, so that instruction counts of
-// two runs (callgrind) differ by exactly the iterations added.
-void FixedIterations(benchmark::internal::Benchmark* pBenchmark)
-{
-    if (char const* const pIterations = std::getenv("RZ5_RENDER_ITERATIONS"))
-    {
-        pBenchmark->Iterations(std::atoi(pIterations));
-    }
-}
 
 // A 1280 x 720 graphics object over a recorded device.
 class CRecordedScreen
@@ -91,7 +82,7 @@ void BM_RenderEmptyFrame(benchmark::State& State)
     }
     State.counters["frames"] = static_cast<double>(Graphics.GetFrameNumber());
 }
-BENCHMARK(BM_RenderEmptyFrame)->Apply(FixedIterations);
+BENCHMARK(BM_RenderEmptyFrame)->Apply(benchsupport::FixedRenderIterations);
 
 void BM_RenderTextureCacheHits(benchmark::State& State)
 {
@@ -117,7 +108,7 @@ void BM_RenderTextureCacheHits(benchmark::State& State)
     State.counters["texture_bytes"] = static_cast<double>(Textures.GetMemoryCount());
     State.counters["textures"] = Textures.GetTextureCount();
 }
-BENCHMARK(BM_RenderTextureCacheHits)->Apply(FixedIterations);
+BENCHMARK(BM_RenderTextureCacheHits)->Apply(benchsupport::FixedRenderIterations);
 
 void BM_RenderPrimitiveDraws(benchmark::State& State)
 {
@@ -139,5 +130,5 @@ void BM_RenderPrimitiveDraws(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * kPrimitiveDraws);
     State.counters["texture_bytes"] = static_cast<double>(Graphics.GetTextureHandler().GetMemoryCount());
 }
-BENCHMARK(BM_RenderPrimitiveDraws)->Apply(FixedIterations);
+BENCHMARK(BM_RenderPrimitiveDraws)->Apply(benchsupport::FixedRenderIterations);
 } // namespace

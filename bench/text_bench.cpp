@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "engine/graphics/graphicssettings.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/bitmapfont.h"
@@ -34,14 +35,6 @@ constexpr int32_t kTextsPerPage = 200;
 char const* const kPageFonts[] = {"interface_normal", "interface_small", "interface_title", "fps", "AnimatedMapText"};
 char const* const kEightyCharacters =
     "The envoy of the north returns with word that the treaty of trade is refused now";
-
-void FixedTextIterations(benchmark::internal::Benchmark* pBenchmark)
-{
-    if (char const* const pIterations = std::getenv("RZ5_RENDER_ITERATIONS"))
-    {
-        pBenchmark->Iterations(std::atoi(pIterations));
-    }
-}
 
 // A 1280 x 720 window on the system's OpenGL over the game's own data folder.
 class CTextScreen
@@ -247,7 +240,7 @@ void BM_TextRenderToTexture80(benchmark::State& State)
         pTexture->Release();
     }
 }
-BENCHMARK(BM_TextRenderToTexture80)->Apply(FixedTextIterations);
+BENCHMARK(BM_TextRenderToTexture80)->Apply(benchsupport::FixedRenderIterations);
 
 void BM_TextScreenCacheHit(benchmark::State& State)
 {
@@ -267,5 +260,5 @@ void BM_TextScreenCacheHit(benchmark::State& State)
     }
     State.counters["cache_hits"] = CBitmapFont::AccessStatistics().nCacheHits;
 }
-BENCHMARK(BM_TextScreenCacheHit)->Apply(FixedTextIterations);
+BENCHMARK(BM_TextScreenCacheHit)->Apply(benchsupport::FixedRenderIterations);
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
@@ -32,28 +33,10 @@ constexpr int32_t kWindowScreenWidth = 1280;
 constexpr int32_t kWindowScreenHeight = 720;
 constexpr int32_t kOpenDialogs = 10;
 
-// RZ5_GUI_ITERATIONS fixes the iterations, so that instruction counts of two
-// runs (callgrind) differ by exactly the iterations added.
-void FixedWindowIterations(benchmark::internal::Benchmark* pBenchmark)
-{
-    if (char const* const pIterations = std::getenv("RZ5_GUI_ITERATIONS"))
-    {
-        pBenchmark->Iterations(std::atoi(pIterations));
-    }
-}
-
 // The sample world's interface pictures, fonts and definitions.
 std::filesystem::path MakeWindowBenchFolder()
 {
-    std::filesystem::path const Source = std::filesystem::path(RZ5_SOURCE_DIR) / "data";
-    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_window_bench";
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "interface");
-    std::filesystem::copy(Source / "gfx", Folder / "gfx", std::filesystem::copy_options::recursive);
-    for (char const* pName : {"core.gfx", "fonts.gfx", "effects.gfx", "core.gui"})
-    {
-        std::filesystem::copy(Source / "interface" / pName, Folder / "interface" / pName);
-    }
+    std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder("rz5_window_bench", {"core.gfx", "fonts.gfx", "effects.gfx", "core.gui"});
     return Folder;
 }
 
@@ -98,7 +81,7 @@ void BM_GuiBuildSampleDialog(benchmark::State& State)
     }
     Mvask::SetCurrentContext(nullptr);
 }
-BENCHMARK(BM_GuiBuildSampleDialog)->Apply(FixedWindowIterations);
+BENCHMARK(BM_GuiBuildSampleDialog)->Apply(benchsupport::FixedGuiIterations);
 
 // Ten sample dialogs side by side, drawn at 1280 x 720.
 void BM_GuiTenDialogs(benchmark::State& State)
