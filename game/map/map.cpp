@@ -17,6 +17,7 @@
 #include "game/map/terrain.h"
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
+#include "game/world/rz5idler.h"
 #include "port/platform/files.h"
 
 std::unique_ptr<CMap> CMap::_pInstance;
@@ -111,6 +112,28 @@ CProvince* CMap::GetProvince(int32_t id) const
     }
     Log(__FILE__, __LINE__, GameError.GetKey()) << "Province " << id << " referenced but does nor exist" << std::endl;
     return m_Provinces.empty() ? nullptr : m_Provinces[0];
+}
+
+CPixel CMap::GetPixelFromPosition(CVector2<float> const& Screen) const
+{
+    CVector3<float> Point(0.0f, 0.0f, 0.0f);
+    CPixel Pixel(0, 0);
+    if (m_pGraphicsOwner != nullptr)
+    {
+        m_pGraphicsOwner->GetMapPositionFromScreen(Screen, m_nWidth, m_nHeight, Point, Pixel);
+    }
+    return Pixel;
+}
+
+CVector3<float> CMap::GetCoordinatesFromMouse(CVector2<float> const& Screen) const
+{
+    CVector3<float> Point(0.0f, 0.0f, 0.0f);
+    CPixel Pixel(0, 0);
+    if (m_pGraphicsOwner != nullptr)
+    {
+        m_pGraphicsOwner->GetMapPositionFromScreen(Screen, m_nWidth, m_nHeight, Point, Pixel);
+    }
+    return Point;
 }
 
 void CMap::AddProvince(std::unique_ptr<CProvince> pProvince)

@@ -8,6 +8,7 @@
 
 #include "engine/core/array.h"
 #include "engine/core/fixedpoint.h"
+#include "engine/core/maths.h"
 #include "engine/core/text.h"
 #include "engine/system/exception.h"
 #include "game/map/mappixel.h"
@@ -16,6 +17,7 @@ class CBitmap;
 class CContinent;
 class CProvince;
 class CProvinceTemplate;
+class CRZ5Idler;
 class CTerrain;
 class CTree;
 struct SMapStatement;
@@ -71,6 +73,17 @@ public:
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
     bool NeedsUpdate() const { return m_bNeedsUpdate; }
+
+    // The idler that draws the map (null: none). It is asked for screen
+    // positions; the map never draws and keeps no camera of its own.
+    void SetGraphicsOwner(CRZ5Idler* pIdler) { m_pGraphicsOwner = pIdler; }
+    CRZ5Idler* GetGraphicsOwner() const { return m_pGraphicsOwner; }
+    // The map pixel under a screen position of the map's view, wrapped once
+    // around the map; (0, 0) without a graphics owner or off the map.
+    CPixel GetPixelFromPosition(CVector2<float> const& Screen) const;
+    // The ground point (x, 0, z) under a screen position, wrapped once around
+    // the map; (0, 0, 0) without a graphics owner.
+    CVector3<float> GetCoordinatesFromMouse(CVector2<float> const& Screen) const;
     int32_t GetNumberOfTemplates() const { return static_cast<int32_t>(m_Templates.size()); }
     // Null for an id outside the map.
     CProvinceTemplate* GetTemplate(int32_t nID) const;
@@ -174,6 +187,7 @@ private:
     bool IsInside(CPixel const& Pixel) const { return Pixel.x >= 0 && Pixel.y >= 0 && Pixel.x < m_nWidth && Pixel.y < m_nHeight; }
 
     bool m_bNeedsUpdate = false;
+    CRZ5Idler* m_pGraphicsOwner = nullptr;
     std::array<std::vector<int32_t>, COLOUR_BUCKETS> m_Buckets;
     CString m_MapFolder;
     CString m_CacheFolder;

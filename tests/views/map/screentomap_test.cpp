@@ -1,6 +1,10 @@
 // Screen to map: the ray through a screen position meets the ground, the camera's 2D position is added and the result wraps.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "game/map/map.h"
 #include "game/world/rz5idler.h"
 #include "views/map/rz5camera.h"
 #include "views/map/screentomap.h"
@@ -83,4 +87,42 @@ TEST(ScreenToMap, WithoutAMapViewTheIdlerAnswersTheOrigin)
     Idler.GetMapPositionFromScreen(CVector2<float>(640.0f, 360.0f), SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, Point, Pixel);
     EXPECT_EQ(Point, CVector3<float>(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(Pixel, CPixel(0, 0));
+}
+
+namespace
+{
+// A map view that notes what the map asks and answers a fixed place.
+class CNotingMapIdler : public CScreenlessIdler
+{
+public:
+    void GetMapPositionFromScreen(CVector2<float> const& screen, int32_t mapWidth, int32_t mapHeight,
+                                  CVector3<float>& point, CPixel& pixel) const override
+    {
+        m_Asked.push_back({screen.x, screen.y, static_cast<float>(mapWidth), static_cast<float>(mapHeight)});
+        point = CVector3<float>(12.5f, 0.0f, 7.25f);
+        pixel = CPixel(12, 7);
+    }
+    mutable std::vector<std::array<float, 4>> m_Asked;
+};
+} // namespace
+
+TEST(ScreenToMap, TheMapAsksItsGraphicsOwnerAndAnswersTheOriginWithoutOne)
+{
+    CMap Map;
+    CVector2<float> const Screen(300.0f, 200.0f);
+    EXPECT_EQ(Map.GetGraphicsOwner(), nullptr);
+    EXPECT_EQ(Map.GetPixelFromPosition(Screen), CPixel(0, 0));
+    EXPECT_EQ(Map.GetCoordinatesFromMouse(Screen), CVector3<float>(0.0f, 0.0f, 0.0f));
+    CNotingMapIdler Owner;
+    Map.SetGraphicsOwner(&Owner);
+    EXPECT_EQ(Map.GetPixelFromPosition(Screen), CPixel(12, 7));
+    EXPECT_EQ(Map.GetCoordinatesFromMouse(Screen), CVector3<float>(12.5f, 0.0f, 7.25f));
+    ASSERT_EQ(Owner.m_Asked.size(), 2u);
+    EXPECT_EQ(Owner.m_Asked[0], (std::array<float, 4>{300.0f, 200.0f, 0.0f, 0.0f})) << "the map's own size goes along";
+    // An owner without a map view answers the origin.
+    CScreenlessIdler Screenless;
+    Map.SetGraphicsOwner(&Screenless);
+    EXPECT_EQ(Map.GetPixelFromPosition(Screen), CPixel(0, 0));
+    Map.SetGraphicsOwner(nullptr);
+    EXPECT_EQ(Map.GetCoordinatesFromMouse(Screen), CVector3<float>(0.0f, 0.0f, 0.0f));
 }
