@@ -213,6 +213,9 @@ public:
     CBorderManager* GetBorderManager() const { return m_pBorders.get(); }
     CViewsTextureManager* GetViewsTextureManager() const { return m_pViewsTextures.get(); }
     std::vector<SProvincesQuad> const& GetQuads() const { return m_Quads; }
+    // The frame update writes the blocks' flags and matrices.
+    std::vector<SProvincesQuad>& AccessQuads() { return m_Quads; }
+    CGraphicsObject* GetGraphics() const { return m_pGraphics; }
     // An empty quad for an index outside the map.
     SProvincesQuad const& GetQuad(int32_t n) const;
     CMapGrid const& GetGrid() const { return m_Grid; }
