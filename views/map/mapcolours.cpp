@@ -11,6 +11,7 @@
 #include "game/world/empire.h"
 #include "game/world/gamestate.h"
 #include "views/map/provinceinterface.h"
+#include "views/map/provincemanager.h"
 
 namespace
 {
@@ -249,4 +250,42 @@ void ColourProvincesFromGame(EMapColouring eColouring, std::vector<CProvinceInte
         }
         return ProvinceColourFacts(*pMap->GetProvince(nID), Player, Seen);
     });
+}
+
+namespace
+{
+std::vector<CProvinceInterface*> RecordsOf(CProvinceManager const& Manager)
+{
+    std::vector<CProvinceInterface*> Records;
+    Records.reserve(Manager.GetProvinces().size());
+    for (auto const& pRecord : Manager.GetProvinces())
+    {
+        Records.push_back(pRecord.get());
+    }
+    if (!Records.empty())
+    {
+        Records[0] = nullptr;
+    }
+    return Records;
+}
+} // namespace
+
+void ColourMap(CProvinceManager& Manager, EMapColouring eColouring, ProvinceColourFactsFn const& Facts)
+{
+    if (eColouring == EMapColouring::NONE)
+    {
+        return;
+    }
+    ColourProvinces(eColouring, RecordsOf(Manager), Facts);
+    Manager.UpdateColorTexture();
+}
+
+void ColourMapFromGame(CProvinceManager& Manager, EMapColouring eColouring, CCountryTag const& Reference)
+{
+    if (eColouring == EMapColouring::NONE)
+    {
+        return;
+    }
+    ColourProvincesFromGame(eColouring, RecordsOf(Manager), Reference);
+    Manager.UpdateColorTexture();
 }

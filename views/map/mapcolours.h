@@ -10,6 +10,7 @@
 
 class CProvince;
 class CProvinceInterface;
+class CProvinceManager;
 
 // How a map mode colours the provinces.
 enum class EMapColouring : int32_t
@@ -97,3 +98,9 @@ void ColourProvinces(EMapColouring eColouring, std::vector<CProvinceInterface*> 
 // and the reference country (none given: the player).
 void ColourProvincesFromGame(EMapColouring eColouring, std::vector<CProvinceInterface*> const& Records,
                              CCountryTag const& Reference = CCountryTag());
+
+// A map mode applied to the map view: every record coloured, then the lookup
+// textures redrawn from the records (the terrain mode colours nothing and
+// redraws nothing).
+void ColourMap(CProvinceManager& Manager, EMapColouring eColouring, ProvinceColourFactsFn const& Facts);
+void ColourMapFromGame(CProvinceManager& Manager, EMapColouring eColouring, CCountryTag const& Reference = CCountryTag());

@@ -17,6 +17,8 @@
 #include "port/platform/files.h"
 #include "views/map/mapcolours.h"
 #include "views/map/provinceinterface.h"
+#include "views/map/provincemanager.h"
+#include "views/map/viewstexturemanager.h"
 
 namespace
 {
@@ -339,4 +341,38 @@ TEST_F(SampleWorldColours, UndiscoveredProvincesAreGreyExceptInTheFrontEnd)
     }
     EXPECT_GT(nUndiscovered, 0) << "the player does not know the whole sample world";
     pState->SetPlayer(OldPlayer);
+}
+
+TEST_F(SampleWorldColours, TheLookupTexelsTakeTheColoursOfTheMode)
+{
+    CMap* const pMap = CMap::AccessInstance();
+    CProvinceManager Manager(nullptr);
+    ASSERT_TRUE(Manager.Load(*pMap));
+    CViewsTextureManager const* const pTextures = Manager.GetViewsTextureManager();
+    ASSERT_NE(pTextures, nullptr);
+    CViewsTextureManager::STexels const Before = pTextures->GetTexels();
+    ColourMap(Manager, EMapColouring::NONE, [](int32_t) { return OwnedProvince(); });
+    EXPECT_EQ(pTextures->GetTexels(), Before) << "the terrain mode redraws nothing";
+    // Province i's fill and stripes land in texel i of the two textures.
+    ColourMap(Manager, EMapColouring::COUNTRY, [](int32_t nID) {
+        SProvinceColourFacts F = OwnedProvince();
+        F.nOwnerColour = 0xff000000u | static_cast<uint32_t>(nID);
+        F.bOccupied = nID % 2 == 0;
+        F.nControllerColour = 0xff00ff00u;
+        return F;
+    });
+    int32_t nChecked = 0;
+    for (auto const& pRecord : Manager.GetProvinces())
+    {
+        if (pRecord == nullptr)
+        {
+            continue;
+        }
+        auto const nID = static_cast<size_t>(pRecord->GetProvinceID());
+        EXPECT_EQ(pTextures->GetTexels()[nID], 0xff000000u | static_cast<uint32_t>(nID)) << nID;
+        EXPECT_EQ(pTextures->GetTexels2()[nID], nID % 2 == 0 ? 0xff00ff00u : 0xff000000u | static_cast<uint32_t>(nID));
+        ++nChecked;
+    }
+    EXPECT_GT(nChecked, 50);
+    EXPECT_EQ(pTextures->GetTexels()[0], 0u) << "index 0 is never drawn";
 }
