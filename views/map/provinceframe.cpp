@@ -155,6 +155,32 @@ CProvinceFrame::SQuadMatrices const& CProvinceFrame::GetQuadMatrices(int32_t nQu
     return m_Matrices[static_cast<size_t>(nQuad)];
 }
 
+void CProvinceFrame::SetScenery(CProvinceTexts* pTexts, CTreeSlots* pTrees, std::function<float()> Clock,
+                                std::function<bool(int32_t)> Winter)
+{
+    if (pTexts != nullptr)
+    {
+        m_QuadLeft = [pTexts](int32_t nQuad) { pTexts->OnQuadLeftView(nQuad); };
+    }
+    else
+    {
+        m_QuadLeft = {};
+    }
+    m_NearFrame = [this, pTexts, pTrees, Clock = std::move(Clock), Winter = std::move(Winter)](
+                      std::deque<int32_t> const& Visible) {
+        if (pTrees != nullptr)
+        {
+            pTrees->Fill(
+                m_Manager, Visible, [this](int32_t nID) { return GetVisibility(nID) == PROVINCE_UNDISCOVERED; },
+                Winter);
+        }
+        if (pTexts != nullptr)
+        {
+            pTexts->Update(Clock ? Clock() : 0.0f, Visible);
+        }
+    };
+}
+
 bool CProvinceFrame::Update(CRZ5Camera const& Camera, CDisplayWindow* pWindow, bool bForced)
 {
     return Update(ViewOf(Camera), pWindow, bForced);
@@ -177,14 +203,21 @@ bool CProvinceFrame::Update(SFrameView const& View, CDisplayWindow* pWindow, boo
         In.nCullingWidth = View.nCullingWidth;
         In.nCullingHeight = View.nCullingHeight;
         In.Position = View.Position;
-        std::vector<std::vector<int32_t>> Neighbours(Quads.size());
+        // The links never change after loading: copied once.
+        if (m_Neighbours.size() != Quads.size())
+        {
+            m_Neighbours.resize(Quads.size());
+            for (size_t q = 0; q < Quads.size(); ++q)
+            {
+                m_Neighbours[q] = Quads[q].NeighbourQuads;
+            }
+        }
         std::vector<uint8_t> OldFlags(Quads.size(), 0);
         for (size_t q = 0; q < Quads.size(); ++q)
         {
-            Neighbours[q] = Quads[q].NeighbourQuads;
             OldFlags[q] = Quads[q].bVisible ? 1 : 0;
         }
-        SQuadCulling const Culled = CullQuads(In, Neighbours, OldFlags);
+        SQuadCulling const Culled = CullQuads(In, m_Neighbours, OldFlags);
         m_Matrices.resize(Quads.size());
         for (size_t q = 0; q < Quads.size() && q < Culled.Flags.size(); ++q)
         {
@@ -200,8 +233,9 @@ bool CProvinceFrame::Update(SFrameView const& View, CDisplayWindow* pWindow, boo
             SQuadMatrices& Matrices = m_Matrices[q];
             Matrices.World = CMatrix4<float>();
             Matrices.World.SetTranslation(CVector3<float>(Culled.Offsets[q].x, 0.0f, Culled.Offsets[q].y));
-            Matrices.Inverse = Matrices.World;
-            Matrices.Inverse.Invert();
+            // The inverse of a translation is the opposite translation.
+            Matrices.Inverse = CMatrix4<float>();
+            Matrices.Inverse.SetTranslation(CVector3<float>(-Culled.Offsets[q].x, 0.0f, -Culled.Offsets[q].y));
             std::copy(Matrices.World.GetElements(), Matrices.World.GetElements() + 16, Quad.AbsoluteMatrix.begin());
         }
         if (m_QuadLeft && View.fHeight < static_cast<float>(View.nMaxHeight - 30))

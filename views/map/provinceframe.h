@@ -107,6 +107,15 @@ public:
     // Called each near frame after the block step (names, trees, beaches).
     void SetNearFrameHandler(std::function<void(std::deque<int32_t> const&)> Handler) { m_NearFrame = std::move(Handler); }
 
+    // The names and trees this frame keeps: a block leaving the view gives
+    // back its names' slots, and each near frame fills tree slots, then fades
+    // and lays out names at the clock's time (seconds). Winter: the
+    // provinces whose trees show their winter half.
+    void SetScenery(CProvinceTexts* pTexts, CTreeSlots* pTrees, std::function<float()> Clock,
+                    std::function<bool(int32_t nID)> Winter = {});
+    // After a device reset the next update recomputes every block.
+    void OnResetDevice() { m_fLastHeight = 0.0f; }
+
     // The frame update; forced: an object was attached since the last frame.
     // Answers whether the objects were placed again.
     bool Update(SFrameView const& View, CDisplayWindow* pWindow, bool bForced);
@@ -163,6 +172,7 @@ private:
     std::function<void(std::deque<int32_t> const&)> m_NearFrame;
     std::deque<int32_t> m_VisibleQuads;
     std::vector<SQuadMatrices> m_Matrices;
+    std::vector<std::vector<int32_t>> m_Neighbours;
     std::vector<int8_t> m_Visibility;
     CVector2<float> m_OldPosition{0.0f, 0.0f};
     float m_fLastHeight = 0.0f;

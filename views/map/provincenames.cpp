@@ -399,6 +399,31 @@ void CTreeSlots::FillSlot(int32_t nSlot, int32_t nQuad, CProvinceManager const& 
     }
 }
 
+std::vector<STreeDraw> CTreeSlots::Draws(CProvinceManager const& Manager) const
+{
+    std::vector<STreeDraw> List;
+    size_t nTypes = 0;
+    for (STreeQuad const& Slot : m_Slots)
+    {
+        nTypes = std::max(nTypes, Slot.VertexCount.size());
+    }
+    for (size_t k = 0; k < nTypes; ++k)
+    {
+        for (size_t s = 0; s < m_Slots.size(); ++s)
+        {
+            STreeQuad const& Slot = m_Slots[s];
+            if (Slot.nQuad < 0 || !Manager.GetQuad(Slot.nQuad).bVisible || k >= Slot.VertexCount.size() ||
+                Slot.VertexCount[k] <= 0)
+            {
+                continue;
+            }
+            List.push_back({static_cast<int32_t>(s), Slot.nQuad, static_cast<int32_t>(k), Slot.FirstVertex[k],
+                            Slot.VertexCount[k]});
+        }
+    }
+    return List;
+}
+
 int32_t CTreeSlots::TreeAlpha(float fHeight)
 {
     if (fHeight > NEAR_HEIGHT)

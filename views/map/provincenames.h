@@ -116,6 +116,16 @@ private:
     int32_t m_nQuadsX = 0;
 };
 
+// One draw of the trees: a slot's vertices of one tree type.
+struct STreeDraw
+{
+    int32_t nSlot = 0;
+    int32_t nQuad = 0;
+    int32_t nTreeType = 0;
+    int32_t nFirstVertex = 0;
+    int32_t nVertexCount = 0;
+};
+
 // The trees of the visible blocks, one block a slot.
 class CTreeSlots
 {
@@ -138,6 +148,9 @@ public:
 
     std::vector<STreeQuad> const& GetSlots() const { return m_Slots; }
     std::vector<STreeVertex> const& GetVertices(int32_t nSlot) const { return m_Vertices[static_cast<size_t>(nSlot)]; }
+    // The draws, tree type by tree type and slots in order: every slot
+    // holding a visible block with vertices of the type.
+    std::vector<STreeDraw> Draws(CProvinceManager const& Manager) const;
     // Slot fills so far.
     int32_t GetFills() const { return m_nFills; }
 

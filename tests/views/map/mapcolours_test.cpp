@@ -376,3 +376,26 @@ TEST_F(SampleWorldColours, TheLookupTexelsTakeTheColoursOfTheMode)
     EXPECT_GT(nChecked, 50);
     EXPECT_EQ(pTextures->GetTexels()[0], 0u) << "index 0 is never drawn";
 }
+
+TEST_F(SampleWorldColours, TheDiplomacyModeSeesTheMapFromTheReferenceCountry)
+{
+    CCurrentGameState* const pState = CCurrentGameState::AccessInstance();
+    CMap* const pMap = CMap::AccessInstance();
+    CCountryTag const OldPlayer = pState->GetPlayer();
+    int32_t const nPlayers = FirstOwnedProvince();
+    ASSERT_GT(nPlayers, 0);
+    CCountryTag const Player = pMap->GetProvince(nPlayers)->GetOwner();
+    int32_t const nForeign = FirstOwnedProvince(Player);
+    ASSERT_GT(nForeign, 0);
+    CCountryTag const Foreign = pMap->GetProvince(nForeign)->GetOwner();
+    pState->SetPlayer(Player);
+    pMap->GetProvince(nForeign)->Discover(Player);
+    ColourProvincesFromGame(EMapColouring::ALLY, m_Records);
+    EXPECT_EQ(m_Records[static_cast<size_t>(nPlayers)]->GetColor(), OWN_GREEN_ARGB);
+    EXPECT_NE(m_Records[static_cast<size_t>(nForeign)]->GetColor(), OWN_GREEN_ARGB);
+    // The province view shows the foreign province: its owner is the reference.
+    ColourProvincesFromGame(EMapColouring::ALLY, m_Records, Foreign);
+    EXPECT_EQ(m_Records[static_cast<size_t>(nForeign)]->GetColor(), OWN_GREEN_ARGB);
+    EXPECT_NE(m_Records[static_cast<size_t>(nPlayers)]->GetColor(), OWN_GREEN_ARGB);
+    pState->SetPlayer(OldPlayer);
+}

@@ -156,6 +156,8 @@ TEST(ProvinceFrame, AnUnchangedCameraRecomputesNothing)
     EXPECT_EQ(World.Frame.GetQuadsRendered(), nRendered);
     EXPECT_EQ(World.Frame.GetVisibleQuads(), Visible);
     EXPECT_TRUE(World.Frame.GetQuadMatrices(q).World == Before);
+    CMatrix4<float> const Product = World.Frame.GetQuadMatrices(q).World * World.Frame.GetQuadMatrices(q).Inverse;
+    EXPECT_TRUE(Product == CMatrix4<float>()) << "the inverse undoes the block's translation";
     // A forced frame places the objects without a block step; a zoom runs one.
     EXPECT_TRUE(World.Frame.Update(View, nullptr, true));
     EXPECT_EQ(World.Frame.GetQuadSteps(), 1);

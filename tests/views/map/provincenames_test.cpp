@@ -354,6 +354,17 @@ TEST(ProvinceTrees, OnlySixteenBlocksShowTreesAndBlocksOutOfViewGiveWay)
     Trees.Fill(World.Manager, Visible, {}, {});
     EXPECT_EQ(Trees.GetSlots()[0].nQuad, 16);
     EXPECT_EQ(Trees.GetSlots()[1].nQuad, 17);
+    // Only blocks with trees draw: the two forests' blocks left the view, the sea has none.
+    EXPECT_TRUE(Trees.Draws(World.Manager).empty());
+    Quads[0].bVisible = true;
+    Trees.FreeAll();
+    Trees.Fill(World.Manager, {0, 1}, {}, {});
+    std::vector<STreeDraw> const Draws = Trees.Draws(World.Manager);
+    ASSERT_EQ(Draws.size(), 1u) << "block 1 is out of view";
+    EXPECT_EQ(Draws[0].nQuad, 0);
+    EXPECT_EQ(Draws[0].nSlot, 0);
+    EXPECT_EQ(Draws[0].nVertexCount, 16 * World.TreesOf(0));
+    Trees.Fill(World.Manager, Visible, {}, {});
     // A full refresh frees every slot; rectangles free the blocks they meet.
     Trees.FreeQuadsIn({CRect<int>(120, 10, 5, 5)}, World.Manager.GetQuadsX());
     EXPECT_EQ(Trees.GetSlots()[2].nQuad, -1) << "block 2 covers x 100 to 149";
@@ -378,4 +389,58 @@ TEST(ProvinceTrees, TreesFadeBetweenThirtyAndOneHundredAndTen)
     {
         EXPECT_EQ(CTreeSlots::TreeAlpha(Case.fHeight), Case.nAlpha) << Case.fHeight;
     }
+}
+
+TEST(ProvinceNames, TheFrameHandsNamesAndTreesTheVisibleBlocksOnlyWhenNear)
+{
+    SForestWorld World;
+    ASSERT_TRUE(World.bLoaded);
+    CProvinceTexts Texts;
+    Texts.Create(World.Manager, [](int32_t nProvince, SProvinceTextSource& Source) {
+        Source.Name = CString("Forest");
+        Source.Position = CMapPoint(10.0f, 10.0f);
+        return nProvince == FIRST_FOREST || nProvince == SECOND_FOREST;
+    });
+    CTreeSlots Trees;
+    float fClock = 1.0f;
+    World.Frame.SetScenery(&Texts, &Trees, [&fClock] { return fClock; });
+    CProvinceFrame::SFrameView View;
+    View.Position = CVector2<float>(50.0f, 0.0f);
+    View.fHeight = 100.0f;
+    View.nCullingWidth = 211;
+    View.nCullingHeight = 185;
+    View.nMaxHeight = 200;
+    World.Frame.Update(View, nullptr, false);
+    EXPECT_EQ(Trees.GetFills(), 0) << "at 100.0 the map is far";
+    EXPECT_EQ(Texts.GetSlots()[0].bInUse, false);
+    View.fHeight = 60.0f;
+    World.Frame.Update(View, nullptr, false);
+    World.Frame.Update(View, nullptr, false);
+    EXPECT_EQ(World.TreeVertices(Trees, 0), 16 * World.TreesOf(0));
+    EXPECT_EQ(Texts.GetTexts(0)[0].nFadeSlot, 0);
+    EXPECT_EQ(Texts.GetTexts(1)[0].nFadeSlot, 1) << "one name each near frame, even with the camera still";
+    EXPECT_FLOAT_EQ(Texts.GetSlots()[0].fStart, 1.0f);
+    // The camera moves away: the blocks leave the view and their names give back their slots.
+    View.Position = CVector2<float>(500.0f, 0.0f);
+    World.Frame.Update(View, nullptr, false);
+    EXPECT_EQ(Texts.GetTexts(0)[0].nFadeSlot, -1);
+    EXPECT_FALSE(Texts.GetSlots()[1].bInUse);
+    // Close to the highest zoom the names keep their slots.
+    View.Position = CVector2<float>(50.0f, 0.0f);
+    World.Frame.Update(View, nullptr, false);
+    World.Frame.Update(View, nullptr, false);
+    ASSERT_EQ(Texts.GetTexts(0)[0].nFadeSlot, 0);
+    View.fHeight = 99.0f;
+    World.Frame.Update(View, nullptr, false);
+    View.Position = CVector2<float>(500.0f, 0.0f);
+    View.nMaxHeight = 120;
+    World.Frame.Update(View, nullptr, false);
+    EXPECT_EQ(Texts.GetTexts(0)[0].nFadeSlot, 0) << "99 is not below 120 - 30";
+    // A device reset makes the next update recompute the blocks.
+    int32_t const nSteps = World.Frame.GetQuadSteps();
+    World.Frame.Update(View, nullptr, false);
+    EXPECT_EQ(World.Frame.GetQuadSteps(), nSteps);
+    World.Frame.OnResetDevice();
+    World.Frame.Update(View, nullptr, false);
+    EXPECT_EQ(World.Frame.GetQuadSteps(), nSteps + 1);
 }
