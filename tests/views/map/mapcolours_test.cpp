@@ -11,13 +11,16 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
+#include "game/map/terrain.h"
 #include "game/province/province.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
 #include "views/map/mapcolours.h"
+#include "views/map/provinceframe.h"
 #include "views/map/provinceinterface.h"
 #include "views/map/provincemanager.h"
+#include "views/map/rz5camera.h"
 #include "views/map/viewstexturemanager.h"
 
 namespace
@@ -398,4 +401,47 @@ TEST_F(SampleWorldColours, TheDiplomacyModeSeesTheMapFromTheReferenceCountry)
     EXPECT_EQ(m_Records[static_cast<size_t>(nForeign)]->GetColor(), OWN_GREEN_ARGB);
     EXPECT_NE(m_Records[static_cast<size_t>(nPlayers)]->GetColor(), OWN_GREEN_ARGB);
     pState->SetPlayer(OldPlayer);
+}
+
+TEST_F(SampleWorldColours, PickingOnTheSampleWorldFindsTheProvinceUnderThePointerAndAPixelWithoutTerrainIsOffTheMap)
+{
+    CMap* const pMap = CMap::AccessInstance();
+    CProvinceManager Manager(nullptr);
+    ASSERT_TRUE(Manager.Load(*pMap));
+    CProvinceFrame Frame(Manager);
+    CRZ5Camera Camera(1280, 720);
+    Camera.SetHeight(110.0f);
+    float const fAhead = 30.0f * 110.0f / 118.0f;
+    auto const Pick = [&](CPixel const& P, bool& bOffMap) {
+        Camera.Set2dPosition(CVector2<float>(static_cast<float>(P.x) + 0.5f, static_cast<float>(P.y) + 0.5f - fAhead));
+        bOffMap = false;
+        return Frame.GetProvince(CVector2<float>(640.0f, 360.0f), &Camera, nullptr, bOffMap);
+    };
+    // Every fortieth pixel of the map that has a province and a terrain of its own.
+    int32_t nPicked = 0;
+    for (int32_t y = 20; y < pMap->GetHeight(); y += 40)
+    {
+        for (int32_t x = 20; x < pMap->GetWidth(); x += 40)
+        {
+            CTerrain const* const pTerrain = pMap->GetTerrain(CPixel(x, y));
+            int32_t const nID = pMap->GetProvinceID(x, y);
+            if (pTerrain == nullptr || pTerrain->GetColourIndices().empty() ||
+                pTerrain->GetColourIndices().front() == 255 || nID <= 0 || Manager.GetProvince(nID) == nullptr)
+            {
+                continue;
+            }
+            bool bOffMap = true;
+            CProvinceInterface const* const pRecord = Pick(CPixel(x, y), bOffMap);
+            ASSERT_NE(pRecord, nullptr) << x << ", " << y;
+            EXPECT_EQ(pRecord->GetProvinceID(), nID) << x << ", " << y;
+            EXPECT_FALSE(bOffMap);
+            ++nPicked;
+        }
+    }
+    EXPECT_GT(nPicked, 20);
+    // The sample world paints no pixel with palette index 255; a point more
+    // than a map width to the left has no terrain after its one wrap.
+    bool bOffMap = false;
+    EXPECT_EQ(Pick(CPixel(-pMap->GetWidth() - 10, pMap->GetHeight() / 2), bOffMap), nullptr);
+    EXPECT_TRUE(bOffMap);
 }
