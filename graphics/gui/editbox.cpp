@@ -239,6 +239,8 @@ void CEditBox::UpdateEditSprite()
     {
         Mvask::gRZ5UglyHack = false;
     }
+    // A sprite is placed by its top, which moves with the height of its new text.
+    MoveTo(m_Position);
 }
 
 int CEditBox::Blink()
@@ -344,7 +346,9 @@ void CEditBox::Show()
     m_bShown = true;
     if (m_pTextSprite != nullptr)
     {
+        // Active, the sprite knows its text's size, which places its top.
         m_pTextSprite->Activate();
+        MoveTo(m_Position);
     }
     if (m_bFocused && m_pCursor != nullptr)
     {

@@ -10,6 +10,7 @@
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
+#include "graphics/text/maptext.h"
 #include "guisupport.h"
 #include "support/logrecorder.h"
 
