@@ -28,7 +28,7 @@ int16_t EditShort(int nValue)
 }
 } // namespace
 
-CEditBoxType::CEditBoxType(CGraphicsObject& Graphics, CGui& Gui) : m_pGraphics(&Graphics), m_pGui(&Gui) {}
+CEditBoxType::CEditBoxType(CGraphicsObject& /*Graphics*/, CGui& Gui) : m_pGui(&Gui) {}
 
 void CEditBoxType::ReadMember(CReader& Reader, int nKey)
 {

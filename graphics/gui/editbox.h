@@ -38,7 +38,6 @@ public:
     EGuiOrientation GetOrientation() const { return m_eOrientation; }
 
 private:
-    CGraphicsObject* m_pGraphics;
     CGui* m_pGui;
     CPoint<int> m_Border{0, 0};
     CString m_TextureFile;

@@ -520,7 +520,7 @@ void CRZIcon::MoveToBack()
 
 // C3DButtonType
 
-C3DButtonType::C3DButtonType(CGraphicsObject& Graphics, CGui& Gui) : m_pGraphics(&Graphics), m_pGui(&Gui)
+C3DButtonType::C3DButtonType(CGraphicsObject& /*Graphics*/, CGui& Gui) : m_pGui(&Gui)
 {
     for (int const nKey : {KEYWORD_3DPOSITION, KEYWORD_BUTTON_FONT, KEYWORD_BUTTON_TEXT, KEYWORD_TOOLTIP,
                            KEYWORD_DELAYED_TOOLTIP_TEXT, KEYWORD_POSITION, KEYWORD_TOOLTIP_TEXT, KEYWORD_PARENT,

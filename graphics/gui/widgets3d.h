@@ -21,7 +21,7 @@ class CTextBox;
 class C3dGuiType : public CGuiType
 {
 public:
-    C3dGuiType(CGraphicsObject& Graphics, CGui& Gui) : m_pGui(&Gui), m_pGraphics(&Graphics) {}
+    C3dGuiType(CGraphicsObject& /*Graphics*/, CGui& /*Gui*/) {}
 
     void ReadMember(CReader& Reader, int nKey) override;
     void InitPostRead(CTernary<CGuiType*>*) override {}
@@ -34,8 +34,6 @@ public:
     class C3dGuiObject* Instantiate3dGuiType(CGraphicsObject& Graphics, CGui& Gui, C2dObject* pParent);
 
 private:
-    CGui* m_pGui;
-    CGraphicsObject* m_pGraphics;
     CPoint<int> m_Position{0, 0};
     CString m_OrientationName;
     CPoint<int> m_Size{0, 0};
@@ -82,7 +80,7 @@ private:
 class CRZIconType : public CGuiType
 {
 public:
-    CRZIconType(CGraphicsObject& Graphics, CGui& Gui) : m_pGraphics(&Graphics), m_pGui(&Gui) {}
+    CRZIconType(CGraphicsObject& /*Graphics*/, CGui& /*Gui*/) {}
 
     void ReadMember(CReader& Reader, int nKey) override;
     void InitPostRead(CTernary<CGuiType*>*) override {}
@@ -101,8 +99,6 @@ public:
                                CVector2<int> Area);
 
 private:
-    CGraphicsObject* m_pGraphics;
-    CGui* m_pGui;
     CString m_SpriteName;
     CVector3<float> m_3dPosition{0.0f, 0.0f, 0.0f};
     CPoint<int> m_Position{0, 0};
@@ -221,7 +217,6 @@ private:
     CPoint<int> m_Position{0, 0};
     CVector3<float> m_3dPosition{0.0f, 0.0f, 0.0f};
     bool m_b3dPositionSet = false;
-    CGraphicsObject* m_pGraphics;
     CGui* m_pGui;
 };
 
