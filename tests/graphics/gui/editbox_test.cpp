@@ -218,6 +218,31 @@ TEST_F(EditBoxes, TheCursorShowsInTheFirstHalfOfEachSecondAndHidesAfterEachKey)
     }
 }
 
+TEST_F(EditBoxes, ThePolledUpdateAsksForTheFocusUnderAPressAndBlinksLikeTheRootsUpdate)
+{
+    m_fNow = 0.0;
+    CEditBox* const pBox = m_pGui->CreateEditBox(CString("line"));
+    ASSERT_NE(pBox, nullptr);
+    pBox->Show();
+    pBox->OnCollideWithMouseLine();
+    pBox->UpdateInner(&m_Mouse);
+    EXPECT_FALSE(pBox->CheckWantFocus()) << "no button held";
+    m_Mouse.m_bLeft = true;
+    pBox->UpdateInner(&m_Mouse);
+    EXPECT_TRUE(pBox->CheckWantFocus());
+    m_Mouse.m_bLeft = false;
+    pBox->Activate();
+    EXPECT_TRUE(pBox->IsFocused());
+    EXPECT_FALSE(pBox->IsCursorShown()) << "Activate leaves the cursor alone";
+    for (auto const& [fTime, bShown] : {std::pair<double, bool>{0.2, true}, {0.7, false}, {1.2, false}, {1.3, true}})
+    {
+        m_fNow = fTime;
+        pBox->UpdateInner(&m_Mouse);
+        EXPECT_EQ(pBox->IsCursorShown(), bShown) << fTime;
+    }
+    EXPECT_EQ(pBox->GetString(), CString("start")) << "no key was stored";
+}
+
 TEST_F(EditBoxes, TheCursorSitsAfterTheTextLikeTheTextSpriteWhateverTheOrientation)
 {
     for (char const* pName : {"line", "centred_line"})
