@@ -16,6 +16,7 @@
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/buttontype.h"
 #include "graphics/gui/checkbox.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/guiobject.h"
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
@@ -23,6 +24,7 @@
 #include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/resizeablewindow.h"
+#include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
@@ -517,6 +519,42 @@ CResizeableWindow* CGui::CreateResizeableWindow(CString const& Name)
     return pWindow;
 }
 
+CEditBox* CGui::CreateEditBox(CString const& Name)
+{
+    auto* const pType = FindType<CEditBoxType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CEditBox* const pBox = pType->Instantiate(*m_pGraphics, *this, nullptr, ScreenArea(*m_pGraphics));
+    AppendGuiObject(pBox);
+    return pBox;
+}
+
+C3DButton* CGui::Create3dButton(CString const& Name, CGraphicsSet& Set)
+{
+    auto* const pType = FindType<C3DButtonType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    C3DButton* const pButton = pType->Instantiate(*m_pGraphics, *this, Set);
+    AppendGuiObject(pButton);
+    return pButton;
+}
+
+CRZIcon* CGui::CreateIcon(CString const& Name, CGraphicsSet& Set)
+{
+    auto* const pType = FindType<CRZIconType>(Name);
+    CRZIcon* const pIcon =
+        pType != nullptr ? pType->Instantiate(*m_pGraphics, *this, &Set, nullptr, ScreenArea(*m_pGraphics)) : nullptr;
+    if (pIcon != nullptr)
+    {
+        AppendGuiObject(pIcon);
+    }
+    return pIcon;
+}
+
 CTextBox* CGui::CreateTextBox(CString const& Name)
 {
     auto* pType = dynamic_cast<CTextBoxType*>(m_Types.Get(Name));
@@ -641,6 +679,12 @@ std::unique_ptr<CPersistent> CGui::Create(CReader& Reader, int nKey)
         return std::make_unique<CScrollbarType>(*m_pGraphics, *this);
     case KEYWORD_WINDOW_TYPE:
         return std::make_unique<CWindowType>(*m_pGraphics, *this);
+    case KEYWORD_EDIT_BOX_TYPE:
+        return std::make_unique<CEditBoxType>(*m_pGraphics, *this);
+    case KEYWORD_ICON_TYPE:
+        return std::make_unique<CRZIconType>(*m_pGraphics, *this);
+    case KEYWORD_3D_BUTTON_TYPE:
+        return std::make_unique<C3DButtonType>(*m_pGraphics, *this);
     default:
         return CFactory::Create(Reader, nKey);
     }

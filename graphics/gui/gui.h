@@ -92,6 +92,10 @@ public:
     CFixedWindow* CreateFixedWindow(CString const& Name, CGraphicsSet* pSet = nullptr);
     // A hidden resizeable window of a top-level window type; null (logged) without one.
     class CResizeableWindow* CreateResizeableWindow(CString const& Name);
+    // Hidden widgets of top-level types in the screen's area; null (logged) without one.
+    class CEditBox* CreateEditBox(CString const& Name);
+    class C3DButton* Create3dButton(CString const& Name, CGraphicsSet& Set);
+    class CRZIcon* CreateIcon(CString const& Name, CGraphicsSet& Set);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;

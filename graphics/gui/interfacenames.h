@@ -22,16 +22,20 @@ inline constexpr char SAMPLE_VALUE_TEXT[] = "sample_value_text";
 inline constexpr char STANDARD_SCROLLBAR[] = "standard_scrollbar";
 inline constexpr char SAMPLE_DIALOG[] = "sample_dialog";
 inline constexpr char SAMPLE_RESIZEABLE_WINDOW[] = "sample_resizeable_window";
+// The console's and the chat window's input lines, and the sample icon.
+inline constexpr char CONSOLE_EDIT_BOX[] = "console_edit";
+inline constexpr char CHAT_EDIT_BOX[] = "ChatWindowEditBox";
+inline constexpr char SAMPLE_ICON[] = "sample_icon";
 // The named places of the ledger screens.
 inline constexpr char LEDGER_UPPER_LEFT[] = "ledger_UL";
 inline constexpr char LEDGER_LOWER_RIGHT[] = "ledger_LR";
 inline constexpr char LEDGER_OVERLAY[] = "ledger_overlay";
 inline constexpr char PIE_UPPER_LEFT[] = "pie_UL";
 
-inline constexpr std::array<char const*, 17> ALL = {
+inline constexpr std::array<char const*, 20> ALL = {
     DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
     SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
     STANDARD_SCROLLBAR, SAMPLE_DIALOG,       SAMPLE_RESIZEABLE_WINDOW, LEDGER_UPPER_LEFT, LEDGER_LOWER_RIGHT,
-    LEDGER_OVERLAY,     PIE_UPPER_LEFT,
+    LEDGER_OVERLAY,     PIE_UPPER_LEFT,      CONSOLE_EDIT_BOX,  CHAT_EDIT_BOX,      SAMPLE_ICON,
 };
 } // namespace interfacenames

@@ -140,6 +140,8 @@ CVector2<short> CTextBox::GetPositionAtScreen()
     {
         Point.x -= m_nMaxWidth >> 1;
     }
+    CVector2<int> const Offset = m_pPicture->GetParentOffset();
+    Point = CVector2<int>(Point.x + Offset.x, Point.y + Offset.y);
     return CVector2<short>(static_cast<short>(Point.x), static_cast<short>(Point.y));
 }
 

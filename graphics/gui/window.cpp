@@ -11,12 +11,14 @@
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/buttontype.h"
 #include "graphics/gui/checkbox.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/resizeablewindow.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/widgets3d.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
 
@@ -152,6 +154,12 @@ void CWindowType::ReadMember(CReader& Reader, int nKey)
         AddChild(std::move(pType), KIND_SUB_WINDOW, true, false);
         break;
     }
+    case KEYWORD_EDIT_BOX_TYPE:
+    case KEYWORD_ICON_TYPE:
+    case KEYWORD_3D_BUTTON_TYPE:
+    case KEYWORD_THREE_DGUI_TYPE:
+        ReadLaterKind(Reader, nKey);
+        break;
     default:
         CGuiType::ReadMember(Reader, nKey);
         break;
@@ -345,6 +353,40 @@ CFixedWindow* CWindowType::CreateFixedWindow(CString const& Name, C2dObject* pPa
     return WindowRegister(*m_pGui, pType->Instantiate(*m_pGraphics, *m_pGui, pSet, GetSize(), pParent));
 }
 
+CEditBox* CWindowType::CreateEditBox(CString const& Name, C2dObject* pParent)
+{
+    auto* const pType = FindChildType<CEditBoxType>(Name);
+    return pType == nullptr ? nullptr
+                            : WindowRegister(*m_pGui, pType->Instantiate(*m_pGraphics, *m_pGui, pParent, GetSize()));
+}
+
+CRZIcon* CWindowType::CreateIcon(CString const& Name, C2dObject* pParent, CGraphicsSet* pSet)
+{
+    auto* const pType = FindChildType<CRZIconType>(Name);
+    return pType == nullptr
+               ? nullptr
+               : WindowRegister(*m_pGui, pType->Instantiate(*m_pGraphics, *m_pGui, pSet, pParent, GetSize()));
+}
+
+C3DButton* CWindowType::Create3dButton(CString const& Name, CGraphicsSet* pSet)
+{
+    auto* const pType = FindChildType<C3DButtonType>(Name);
+    if (pType != nullptr && pSet == nullptr)
+    {
+        Log(__FILE__, __LINE__, WINDOW_SYSTEM_INTERFACE_LOG)
+            << "3D button " << Name << " of window " << m_Name << " needs a graphics set; it is not made.";
+        return nullptr;
+    }
+    return pType == nullptr ? nullptr : WindowRegister(*m_pGui, pType->Instantiate(*m_pGraphics, *m_pGui, *pSet));
+}
+
+C3dGuiObject* CWindowType::Create3dGuiObject(CString const& Name, C2dObject* pParent)
+{
+    auto* const pType = FindChildType<C3dGuiType>(Name);
+    return pType == nullptr ? nullptr
+                            : WindowRegister(*m_pGui, pType->Instantiate3dGuiType(*m_pGraphics, *m_pGui, pParent));
+}
+
 CFixedWindow* CWindowType::Instantiate(CGraphicsObject& Graphics, CGui& Gui, CGraphicsSet* pSet,
                                        CVector2<int> ParentArea, C2dObject* pParent)
 {
@@ -440,6 +482,7 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
             m_CheckBoxes.Add(Name, pBox);
         }
     }
+    BuildLaterKinds(Type, pOrigo, pSet);
     if (m_pBackground != nullptr)
     {
         m_pBackground->Attach(&m_MoveGlue);
@@ -469,9 +512,13 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
         pFound = pFound != nullptr ? pFound : m_Buttons.Get(Name);
         pFound = pFound != nullptr ? pFound : m_TextBoxes.Get(Name);
         pFound = pFound != nullptr ? pFound : m_InstantTextBoxes.Get(Name);
+        pFound = pFound != nullptr ? pFound : m_3dButtons.Get(Name);
+        pFound = pFound != nullptr ? pFound : m_EditBoxes.Get(Name);
+        pFound = pFound != nullptr ? pFound : m_Icons.Get(Name);
         pFound = pFound != nullptr ? pFound : m_CheckBoxes.Get(Name);
         auto const Sub = m_SubWindows.find(Name.GetString());
         pFound = pFound != nullptr ? pFound : (Sub != m_SubWindows.end() ? Sub->second : nullptr);
+        pFound = pFound != nullptr ? pFound : m_3dObjects.Get(Name);
         if (pFound != nullptr && std::find(m_Children.begin(), m_Children.end(), pFound) == m_Children.end())
         {
             m_Children.push_back(pFound);
@@ -556,16 +603,21 @@ void CFixedWindow::SetSize(CVector2<short> const& Size)
 
 TButton* CFixedWindow::GetButton(CString const& Name)
 {
-    return m_Buttons.Get(Name);
+    TButton* const pButton = m_Buttons.Get(Name);
+    return pButton != nullptr ? pButton : m_3dButtons.Get(Name);
 }
 
 CGuiObject* CFixedWindow::GetGuiObject(CString const& Name)
 {
-    if (TButton* const pButton = m_Buttons.Get(Name))
+    if (TButton* const pButton = GetButton(Name))
     {
         return pButton;
     }
     if (CTextBox* const pBox = m_TextBoxes.Get(Name))
+    {
+        return pBox;
+    }
+    if (CGuiObject* const pBox = m_EditBoxes.Get(Name))
     {
         return pBox;
     }
@@ -631,6 +683,18 @@ std::vector<CGuiObject*> CFixedWindow::Widgets(bool bWithMultiSprite) const
         auto const Sub = m_SubWindows.find(Name.GetString());
         Add(Sub != m_SubWindows.end() ? Sub->second : nullptr);
     }
+    for (CString const& Name : m_Names[CWindowType::KIND_3D_BUTTON])
+    {
+        Add(m_3dButtons.Get(Name));
+    }
+    for (CString const& Name : m_Names[CWindowType::KIND_EDIT_BOX])
+    {
+        Add(m_EditBoxes.Get(Name));
+    }
+    for (CString const& Name : m_Names[CWindowType::KIND_ICON])
+    {
+        Add(m_Icons.Get(Name));
+    }
     for (CGuiObject* pObject : m_Attached)
     {
         Add(pObject);
@@ -638,6 +702,10 @@ std::vector<CGuiObject*> CFixedWindow::Widgets(bool bWithMultiSprite) const
     for (CString const& Name : m_Names[CWindowType::KIND_CHECK_BOX])
     {
         Add(m_CheckBoxes.Get(Name));
+    }
+    for (CString const& Name : m_Names[CWindowType::KIND_3D_GUI_OBJECT])
+    {
+        Add(m_3dObjects.Get(Name));
     }
     return Found;
 }

@@ -17,8 +17,12 @@
 #include "graphics/render/objecttype.h"
 
 class C2dObject;
+class C3DButton;
+class C3dGuiObject;
 class CButtonDrag;
 class CButtonDragResizeable;
+class CEditBox;
+class CRZIcon;
 class CResizeableWindow;
 class CButtonStandard;
 class CCheckBox;
@@ -62,8 +66,7 @@ public:
 
 // Read from a "windowType" block: the window's geometry, background and
 // sounds, and the types of its children, filed by name with one name list
-// per kind. Kinds this build does not make yet (3D buttons, edit boxes,
-// icons, list boxes, 3D objects) are passed over whole.
+// per kind. Kinds this build does not make yet (list boxes) are passed over whole.
 class CWindowType : public CGuiType, public CFactory
 {
 public:
@@ -76,6 +79,10 @@ public:
         KIND_SCROLLBAR,
         KIND_CHECK_BOX,
         KIND_SUB_WINDOW,
+        KIND_EDIT_BOX,
+        KIND_ICON,
+        KIND_3D_BUTTON,
+        KIND_3D_GUI_OBJECT,
         NO_OF_KINDS,
     };
 
@@ -118,6 +125,11 @@ public:
     CInstantTextBox* CreateInstantTextBox(CString const& Name, C2dObject* pParent);
     CScrollbar* CreateScrollbar(CString const& Name);
     CFixedWindow* CreateFixedWindow(CString const& Name, C2dObject* pParent, CGraphicsSet* pSet);
+    CEditBox* CreateEditBox(CString const& Name, C2dObject* pParent);
+    // Icons and 3D buttons of 3D kind need the set: without one they are not made (logged).
+    CRZIcon* CreateIcon(CString const& Name, C2dObject* pParent, CGraphicsSet* pSet);
+    C3DButton* Create3dButton(CString const& Name, CGraphicsSet* pSet);
+    C3dGuiObject* Create3dGuiObject(CString const& Name, C2dObject* pParent);
 
     CArray<CString> const& GetNames(EChildKind eKind) const { return m_Names[eKind]; }
     CArray<CString> const& GetAllChildren() const { return m_AllChildren; }
@@ -135,6 +147,8 @@ public:
 
 private:
     void AddChild(std::unique_ptr<CGuiType> pType, EChildKind eKind, bool bInAll, bool bUnlessBackground);
+    // Edit boxes, icons, 3D buttons and 3D GUI objects.
+    void ReadLaterKind(CReader& Reader, int nKey);
     bool MemberLeft() const;
 
     CString m_Parent;
@@ -183,6 +197,9 @@ public:
     CInstantTextBox* GetInstantTextBox(CString const& Name) override { return m_InstantTextBoxes.Get(Name); }
     CCheckBox* GetCheckbox(CString const& Name) override { return m_CheckBoxes.Get(Name); }
     CScrollbar* GetScrollbar(CString const& Name) override { return m_Scrollbars.Get(Name); }
+    CEditBox* GetEditBox(CString const& Name) { return m_EditBoxes.Get(Name); }
+    CRZIcon* GetIcon(CString const& Name) { return m_Icons.Get(Name); }
+    C3dGuiObject* Get3dObject(CString const& Name) { return m_3dObjects.Get(Name); }
     void KillWindow() override;
     C2dObject* GetOrigo() override { return m_pOrigo.get(); }
     void AttachObject(CString const& Name, CGuiObject* pObject) override;
@@ -225,6 +242,8 @@ public:
 private:
     void WindowMoved();
     void WindowDown();
+    // The edit boxes, icons, 3D buttons and 3D GUI objects, each under the origin.
+    void BuildLaterKinds(CWindowType& Type, C2dObject* pOrigo, CGraphicsSet* pSet);
     // Every widget of the window in the order Show and Hide walk them.
     std::vector<CGuiObject*> Widgets(bool bWithMultiSprite) const;
     CVector2<short> OrientationOffset() const;
@@ -245,6 +264,10 @@ private:
     CTernary<CInstantTextBox*> m_InstantTextBoxes;
     CTernary<CCheckBox*> m_CheckBoxes;
     CTernary<CScrollbar*> m_Scrollbars;
+    CTernary<CEditBox*> m_EditBoxes;
+    CTernary<CRZIcon*> m_Icons;
+    CTernary<C3DButton*> m_3dButtons;
+    CTernary<C3dGuiObject*> m_3dObjects;
     CTernary<CGuiObject*> m_AttachedByName;
     std::map<std::string, CFixedWindow*> m_SubWindows;
     CArray<CString> m_Names[CWindowType::NO_OF_KINDS];

@@ -87,7 +87,15 @@ void CInstantTextObject::MoveTo(CPoint<int> const& Position)
 
 CVector2<float> CInstantTextObject::GetScreenPosition()
 {
-    return CVector2<float>(static_cast<float>(m_ScreenRect.GetLeft()), static_cast<float>(m_ScreenRect.GetTop()));
+    CVector2<int> const Offset = ParentOffset(m_Absolute);
+    return CVector2<float>(static_cast<float>(m_Position.x + Offset.x), static_cast<float>(m_Position.y + Offset.y));
+}
+
+CVector2<int> CInstantTextObject::ParentOffset(CMatrix4<float> const& Absolute)
+{
+    // The 2D root sits at the identity and a window's origin one translation
+    // (x, -y) from it, so the translation is the parent's pixel offset, y-up.
+    return CVector2<int>(static_cast<int>(Absolute(3, 0)), -static_cast<int>(Absolute(3, 1)));
 }
 
 CVector2<short> CInstantTextObject::GetSize()
@@ -108,15 +116,16 @@ void CInstantTextObject::Render(CGraphicsObject* /*pGraphics*/, IDirect3DDevice9
                                 CMatrix4<float> const& World, float /*fTime*/, unsigned short /*nState*/,
                                 IDirect3DTexture9* /*pTexture*/)
 {
-    m_ScreenRect = CRect<int>(m_Position.x, m_Position.y, m_nMaxWidth, m_nMaxHeight);
+    // The position is the parent's: the text draws where its window is, like
+    // every other picture under it.
+    CVector2<int> const Offset = ParentOffset(World);
+    m_ScreenRect = CRect<int>(m_Position.x + Offset.x, m_Position.y + Offset.y, m_nMaxWidth, m_nMaxHeight);
     if (m_pFont != nullptr)
     {
         m_pFont->SetColor(m_Colour);
         m_pFont->RenderToScreen(m_Text, m_eFormat, m_eOrientation, m_ScreenRect, m_Border, m_ParentSize);
         m_pFont->ResetColor();
     }
-    m_ScreenRect = CRect<int>(static_cast<int>(World(3, 0)), m_nMaxHeight - static_cast<int>(World(3, 1)),
-                              m_nMaxWidth, m_nMaxHeight);
 }
 
 float CInstantTextObject::IntersectDistance(CVector2<float> Mouse, CMatrix4<float> const& /*View*/,

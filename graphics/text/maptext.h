@@ -49,9 +49,14 @@ public:
     int GetMaxWidth() const { return m_nMaxWidth; }
     int GetMaxHeight() const { return m_nMaxHeight; }
     CDrawingFont* GetFont() const { return m_pFont; }
+    // The box last drawn, in screen pixels from the top left.
     CRect<int> const& GetScreenRect() const { return m_ScreenRect; }
+    // Where a child placed at (0, 0) lands on the screen: the parent's offset.
+    CVector2<int> GetParentOffset() const { return ParentOffset(m_Absolute); }
 
 private:
+    static CVector2<int> ParentOffset(CMatrix4<float> const& Absolute);
+
     CString m_Text;
     CColor m_Colour;
     CVector2<int> m_Position;

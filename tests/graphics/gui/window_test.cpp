@@ -6,9 +6,11 @@
 
 #include "graphics/gui/buttondrag.h"
 #include "graphics/gui/buttonstandard.h"
+#include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
+#include "graphics/text/maptext.h"
 #include "guisupport.h"
 #include "support/logrecorder.h"
 
@@ -24,6 +26,7 @@ constexpr char WINDOW_TYPES[] = R"(guitypes = {
         multiSpriteButtonType = { name = "multi" quadTextureSprite = "big" position = { x = 10 y = 10 } }
         checkboxType = { name = "tick" quadTextureSprite = "btn" position = { x = 100 y = 100 } }
         textBoxType = { name = "title" font = "test" position = { x = 10 y = 5 } text = "Title" }
+        instantTextBoxType = { name = "value" font = "test" position = { x = 30 y = 40 } text = "Value" maxWidth = 80 maxHeight = 20 }
         scrollbarType = {
             name = "slider_bar" slider = "s_slider" track = "s_track" leftButton = "s_dec" rightButton = "s_inc"
             position = { x = 10 y = 170 } size = { x = 200 y = 20 } maxValue = 10 stepSize = 1 horizontal = 1
@@ -298,5 +301,33 @@ TEST_F(Windows, ASubWindowMovesWithItsParentButIsNotShownWithIt)
     pDialog->KillFixedWindow(CString("curve"));
     EXPECT_TRUE(pCurve->IsKilled());
     pDialog->KillFixedWindow(CString("curve"));
+}
+TEST_F(Windows, TextsDrawUnderTheirWindowAndFollowItWhenItMoves)
+{
+    CFixedWindow* const pDialog = m_pGui->CreateFixedWindow(CString("dialog"));
+    ASSERT_NE(pDialog, nullptr);
+    CInstantTextBox* const pValue = pDialog->GetInstantTextBox(CString("value"));
+    CTextBox* const pTitle = pDialog->GetTextBox(CString("title"));
+    ASSERT_NE(pValue, nullptr);
+    ASSERT_NE(pTitle, nullptr);
+    pDialog->Show();
+    struct SPlace
+    {
+        short x, y;
+    };
+    for (SPlace const Window : {SPlace{100, 50}, SPlace{300, 200}, SPlace{0, 0}})
+    {
+        pDialog->MoveTo(CVector2<short>(Window.x, Window.y));
+        Frame(1000, 700);
+        // The drawn box, the reported place and the dump all start at the window's corner plus the text's own place.
+        CRect<int> const& Drawn = pValue->GetTextObject()->GetScreenRect();
+        EXPECT_EQ(Drawn.GetLeft(), Window.x + 30) << Window.x;
+        EXPECT_EQ(Drawn.GetTop(), Window.y + 40) << Window.y;
+        EXPECT_EQ(pValue->GetPositionAtScreen(), CVector2<short>(Window.x + 30, Window.y + 40));
+        EXPECT_EQ(pTitle->GetPositionAtScreen(), CVector2<short>(Window.x + 10, Window.y + 5));
+        std::string const Line = "instanttextbox value shown=1 state=0 focus=0 pos=" + std::to_string(Window.x + 30) + "," +
+                                 std::to_string(Window.y + 40);
+        EXPECT_NE(Dump().find(Line), std::string::npos) << Dump();
+    }
 }
 } // namespace

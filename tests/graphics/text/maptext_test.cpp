@@ -75,6 +75,32 @@ TEST_F(InstantTexts, DrawingUsesItsOwnColourAndGivesTheFontItsColourBack)
     EXPECT_EQ(pFont->GetPackedColor(), nBefore);
 }
 
+TEST_F(InstantTexts, ATextUnderAMovedParentDrawsAtTheParentsPlace)
+{
+    // A window's origin sits at the translation (x, -y) from the 2D root, y upward.
+    auto const DrawnFirstVertex = [this](CMatrix4<float> const& Parent) {
+        auto const pText = Make("word", 100, 20, false, false);
+        CBitmapFont::AccessStatistics() = CBitmapFont::SStatistics();
+        CBitmapFont::AccessStatistics().bKeepVertices = true;
+        pText->Render(m_pGraphics.get(), m_pDevice, Parent, 0.0f, 1, nullptr);
+        EXPECT_FALSE(CBitmapFont::AccessStatistics().DrawnVertices.empty());
+        SVertexColor const First = CBitmapFont::AccessStatistics().DrawnVertices.empty()
+                                       ? SVertexColor{}
+                                       : CBitmapFont::AccessStatistics().DrawnVertices[0];
+        return std::make_pair(First, pText->GetScreenRect());
+    };
+    auto const [AtRoot, RootBox] = DrawnFirstVertex(CMatrix4<float>());
+    CMatrix4<float> Moved;
+    Moved.SetTranslation(CVector3<float>(150.0f, -60.0f, -1.0f));
+    auto const [InWindow, WindowBox] = DrawnFirstVertex(Moved);
+    EXPECT_FLOAT_EQ(InWindow.x - AtRoot.x, 150.0f);
+    EXPECT_FLOAT_EQ(InWindow.y - AtRoot.y, -60.0f) << "60 pixels lower on the screen";
+    EXPECT_EQ(RootBox.GetLeft(), 20);
+    EXPECT_EQ(RootBox.GetTop(), 30);
+    EXPECT_EQ(WindowBox.GetLeft(), 170);
+    EXPECT_EQ(WindowBox.GetTop(), 90);
+}
+
 TEST_F(InstantTexts, AFontNameThatNamesNoFontIsLoggedOnceAndDrawsNothing)
 {
     auto const pFirst = Make("word", 100, 20, true, false, "missing");
