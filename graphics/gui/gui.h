@@ -92,6 +92,8 @@ public:
     CFixedWindow* CreateFixedWindow(CString const& Name, CGraphicsSet* pSet = nullptr);
     // A hidden resizeable window of a top-level window type; null (logged) without one.
     class CResizeableWindow* CreateResizeableWindow(CString const& Name);
+    // A group of a top-level scroll bar group type with its members, first in the list; null (logged) without one.
+    class CRadioScrollBarGroup* CreateRadioScrollbarGroup(CString const& Name);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;

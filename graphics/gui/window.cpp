@@ -13,9 +13,12 @@
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/listboxtype.h"
+#include "graphics/gui/ownedtypelookup.h"
 #include "graphics/gui/resizeablewindow.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
+#include "graphics/gui/standardlistbox.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
@@ -152,6 +155,12 @@ void CWindowType::ReadMember(CReader& Reader, int nKey)
         AddChild(std::move(pType), KIND_SUB_WINDOW, true, false);
         break;
     }
+    case KEYWORD_LIST_BOX_TYPE: {
+        auto pType = std::make_unique<CListboxType>(*m_pGraphics, *m_pGui);
+        Reader.Read(*pType);
+        AddChild(std::move(pType), KIND_LIST_BOX, true, false);
+        break;
+    }
     default:
         CGuiType::ReadMember(Reader, nKey);
         break;
@@ -239,23 +248,7 @@ void CWindowType::InitPostRead(CTernary<CGuiType*>* pTypes)
 template<class T>
 T* CWindowType::FindChildType(CString const& Name)
 {
-    if (auto* const pOwn = dynamic_cast<T*>(m_Children.Get(Name)))
-    {
-        return pOwn;
-    }
-    if (!m_Parent.IsEmpty())
-    {
-        auto* const pParent = dynamic_cast<CWindowType*>(m_pGui->GetGuiType(m_Parent));
-        if (pParent != nullptr && pParent != this)
-        {
-            if (auto* const pInherited = dynamic_cast<T*>(pParent->m_Children.Get(Name)))
-            {
-                return pInherited;
-            }
-        }
-    }
-    m_pGui->ReportResolution(m_Name, "names the unknown child", Name);
-    return nullptr;
+    return guitype::FindOwnedType<T>(*this, &CWindowType::m_Children, m_Parent, *m_pGui, Name, "names the unknown child");
 }
 
 namespace
@@ -343,6 +336,18 @@ CFixedWindow* CWindowType::CreateFixedWindow(CString const& Name, C2dObject* pPa
         return nullptr;
     }
     return WindowRegister(*m_pGui, pType->Instantiate(*m_pGraphics, *m_pGui, pSet, GetSize(), pParent));
+}
+
+CStandardlistbox* CWindowType::CreateStandardListbox(CString const& Name, C2dObject* pParent)
+{
+    auto* const pType = FindChildType<CListboxType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CStandardlistbox* const pListbox = pType->InstantiateStandardListbox(*m_pGraphics, *m_pGui);
+    pListbox->AttachTo(pParent);
+    return WindowRegister(*m_pGui, pListbox);
 }
 
 CFixedWindow* CWindowType::Instantiate(CGraphicsObject& Graphics, CGui& Gui, CGraphicsSet* pSet,
@@ -440,6 +445,13 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
             m_CheckBoxes.Add(Name, pBox);
         }
     }
+    for (CString const& Name : m_Names[CWindowType::KIND_LIST_BOX])
+    {
+        if (CStandardlistbox* const pListbox = Type.CreateStandardListbox(Name, pOrigo))
+        {
+            m_Listboxes.Add(Name, pListbox);
+        }
+    }
     if (m_pBackground != nullptr)
     {
         m_pBackground->Attach(&m_MoveGlue);
@@ -470,6 +482,7 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
         pFound = pFound != nullptr ? pFound : m_TextBoxes.Get(Name);
         pFound = pFound != nullptr ? pFound : m_InstantTextBoxes.Get(Name);
         pFound = pFound != nullptr ? pFound : m_CheckBoxes.Get(Name);
+        pFound = pFound != nullptr ? pFound : m_Listboxes.Get(Name);
         auto const Sub = m_SubWindows.find(Name.GetString());
         pFound = pFound != nullptr ? pFound : (Sub != m_SubWindows.end() ? Sub->second : nullptr);
         if (pFound != nullptr && std::find(m_Children.begin(), m_Children.end(), pFound) == m_Children.end())
@@ -638,6 +651,10 @@ std::vector<CGuiObject*> CFixedWindow::Widgets(bool bWithMultiSprite) const
     for (CString const& Name : m_Names[CWindowType::KIND_CHECK_BOX])
     {
         Add(m_CheckBoxes.Get(Name));
+    }
+    for (CString const& Name : m_Names[CWindowType::KIND_LIST_BOX])
+    {
+        Add(m_Listboxes.Get(Name));
     }
     return Found;
 }

@@ -28,6 +28,7 @@ class CGraphicsSet;
 class CInstantTextBox;
 class CMultiSpriteButton;
 class CScrollbar;
+class CStandardlistbox;
 class CTextBox;
 
 // A window as views see it: its children by name, showing, hiding, moving.
@@ -63,7 +64,7 @@ public:
 // Read from a "windowType" block: the window's geometry, background and
 // sounds, and the types of its children, filed by name with one name list
 // per kind. Kinds this build does not make yet (3D buttons, edit boxes,
-// icons, list boxes, 3D objects) are passed over whole.
+// icons, 3D objects) are passed over whole.
 class CWindowType : public CGuiType, public CFactory
 {
 public:
@@ -76,6 +77,7 @@ public:
         KIND_SCROLLBAR,
         KIND_CHECK_BOX,
         KIND_SUB_WINDOW,
+        KIND_LIST_BOX,
         NO_OF_KINDS,
     };
 
@@ -118,6 +120,7 @@ public:
     CInstantTextBox* CreateInstantTextBox(CString const& Name, C2dObject* pParent);
     CScrollbar* CreateScrollbar(CString const& Name);
     CFixedWindow* CreateFixedWindow(CString const& Name, C2dObject* pParent, CGraphicsSet* pSet);
+    CStandardlistbox* CreateStandardListbox(CString const& Name, C2dObject* pParent);
 
     CArray<CString> const& GetNames(EChildKind eKind) const { return m_Names[eKind]; }
     CArray<CString> const& GetAllChildren() const { return m_AllChildren; }
@@ -183,6 +186,7 @@ public:
     CInstantTextBox* GetInstantTextBox(CString const& Name) override { return m_InstantTextBoxes.Get(Name); }
     CCheckBox* GetCheckbox(CString const& Name) override { return m_CheckBoxes.Get(Name); }
     CScrollbar* GetScrollbar(CString const& Name) override { return m_Scrollbars.Get(Name); }
+    CStandardlistbox* GetListbox(CString const& Name) { return m_Listboxes.Get(Name); }
     void KillWindow() override;
     C2dObject* GetOrigo() override { return m_pOrigo.get(); }
     void AttachObject(CString const& Name, CGuiObject* pObject) override;
@@ -245,6 +249,7 @@ private:
     CTernary<CInstantTextBox*> m_InstantTextBoxes;
     CTernary<CCheckBox*> m_CheckBoxes;
     CTernary<CScrollbar*> m_Scrollbars;
+    CTernary<CStandardlistbox*> m_Listboxes;
     CTernary<CGuiObject*> m_AttachedByName;
     std::map<std::string, CFixedWindow*> m_SubWindows;
     CArray<CString> m_Names[CWindowType::NO_OF_KINDS];
