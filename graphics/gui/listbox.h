@@ -234,15 +234,22 @@ public:
     }
     using CListbox<T>::MoveTo;
     CVector2<short> GetPosition() override { return m_Position; }
-    CVector2<short> GetPositionAtScreen() override { return m_Position; }
+    // Where the last drawn frame put the canvas's origin: the canvas has the
+    // screen's size and is placed by its centre.
+    CVector2<short> GetPositionAtScreen() override
+    {
+        CVector2<float> const Centre = m_pCanvas->GetScreenPosition(CVector2<short>(0, 0));
+        return CVector2<short>(static_cast<short>(Centre.x - static_cast<float>(m_ScreenExtent.x / 2)),
+                               static_cast<short>(Centre.y - static_cast<float>(m_ScreenExtent.y / 2)));
+    }
     // Centres the background, else the rows, on the point; without either the list box stays.
     void CenterTo(CVector2<short> Centre) override
     {
         CVector2<short> Half(0, 0);
         if (m_pBackground != nullptr)
         {
-            CVector2<short> const Size = m_pBackground->GetSize();
-            Half = CVector2<short>(static_cast<short>(Size.x / 2), static_cast<short>(Size.y / 2));
+            // The background always has the list box's size; a picture knows its own only once active.
+            Half = CVector2<short>(static_cast<short>(m_Size.x / 2), static_cast<short>(m_Size.y / 2));
         }
         else if (this->m_Rows.GetCount() > 0)
         {

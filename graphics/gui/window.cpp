@@ -251,6 +251,14 @@ T* CWindowType::FindChildType(CString const& Name)
     return guitype::FindOwnedType<T>(*this, &CWindowType::m_Children, m_Parent, *m_pGui, Name, "names the unknown child");
 }
 
+// Every class a window's children are looked up as, for the window's users too.
+template CButtonType* CWindowType::FindChildType<CButtonType>(CString const&);
+template CTextBoxType* CWindowType::FindChildType<CTextBoxType>(CString const&);
+template CInstantTextBoxType* CWindowType::FindChildType<CInstantTextBoxType>(CString const&);
+template CScrollbarType* CWindowType::FindChildType<CScrollbarType>(CString const&);
+template CWindowType* CWindowType::FindChildType<CWindowType>(CString const&);
+template CListboxType* CWindowType::FindChildType<CListboxType>(CString const&);
+
 namespace
 {
 template<class T>
