@@ -208,7 +208,7 @@ public:
             if (m_pBackground != nullptr)
             {
                 m_pBackground->SetSize(Size);
-                m_pBackground->MoveTo(CPoint<int>(Screen.x / 2, Screen.y / 2));
+                m_pBackground->MoveTo(CPoint<int>(0, 0));
                 m_pBackground->SetState(1);
                 m_pBackground->Detach();
                 m_pBackground->AttachTo(m_pCanvas.get());
