@@ -59,6 +59,7 @@ public:
     CString const& GetHeading() const { return m_Heading; }
     // 0 when the file gives none.
     float GetPriority() const { return m_fPriority; }
+    CGraphicsObject& GetGraphics() const { return *m_pGraphics; }
     // Whether some inheritable member is still unset.
     bool MemberLeftForParents() const;
 
@@ -116,6 +117,7 @@ public:
     CPoint<int> const& GetSize() const { return m_Size; }
     float GetPriority() const { return m_fPriority; }
     EGuiOrientation GetOrientation() const { return m_eOrientation; }
+    CGraphicsObject& GetGraphics() const { return *m_pGraphics; }
     bool MemberLeftForParents() const;
 
 private:

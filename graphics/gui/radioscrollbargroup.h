@@ -69,6 +69,10 @@ public:
     void UpdateScrollbars();
     CDiscreteConstraint const& GetConstraint() const { return m_Constraint; }
     int32_t GetNoOfMembers() const { return static_cast<int32_t>(m_Members.size()); }
+    CRadioScrollbarGroupType* GetGroupType() const { return m_pGroupType; }
+    CGraphicsObject& GetGraphics() const { return *m_pGraphics; }
+    // The mouse of the latest pass; null before the first.
+    CMouse* GetMouse() const { return m_pMouse; }
 
 private:
     // The member's index, or -1 for a bar not in the group.

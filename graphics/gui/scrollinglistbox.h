@@ -264,6 +264,7 @@ public:
     int32_t GetMaxNumberOfElements() const { return m_nMaxElements; }
     bool IsVariableSize() const { return m_bVariableSize; }
     CList<T*> const& GetHiddenRows() const { return m_HiddenRows; }
+    CListboxType* GetListboxType() const { return m_pListboxType; }
 
 private:
     // How many rows of the height fit; a height of 0 fits none.
