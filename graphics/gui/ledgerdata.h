@@ -45,6 +45,9 @@ public:
     float GetFloatValue() const { return m_fValue; }
     int GetIntValue() const { return m_nValue; }
     std::vector<int> const& GetNumbers() const { return m_Numbers; }
+    // How a float cell's text was made.
+    bool IsPercent() const { return m_bAsPercent; }
+    bool IsMoney() const { return m_bAsMoney; }
 
 private:
     CString m_Text;

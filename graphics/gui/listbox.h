@@ -105,16 +105,21 @@ public:
             UpdateGraphics();
         }
     }
-    // Before the option at the position, which must be one of this list box's; nothing is laid out.
+    // Before the option at the position; a position that designates none of
+    // this list box's options appends. Nothing is laid out.
     void InsertBefore(T* pRow, typename CList<T*>::Iterator Position, bool bUpdate) override
     {
-        if (!Position.IsValid())
+        // The option is looked up again here, so that an iterator of another list is never followed into it.
+        typename CList<T*>::Iterator const Own =
+            Position.IsValid() ? m_Choice.GetOptions().Find(*Position) : typename CList<T*>::Iterator();
+        if (!Own.IsValid())
         {
+            m_Rows.Append(pRow);
+            m_Choice.Add(pRow, bUpdate);
             return;
         }
-        T* const pBefore = *Position;
-        m_Rows.InsertBefore(pRow, m_Rows.Find(pBefore));
-        m_Choice.InsertBefore(pRow, Position, bUpdate);
+        m_Rows.InsertBefore(pRow, m_Rows.Find(*Own));
+        m_Choice.InsertBefore(pRow, Own, bUpdate);
     }
     // A row of another list changes nothing.
     void Remove(T* pRow, bool bUpdate) override

@@ -90,6 +90,9 @@ TEST(LedgerTable, CellTextsAndComparisons)
     EXPECT_EQ(CTableLedgerItem(12.5f, false, true, CString(), false).GetData(), CString("\xA4" "12.5"));
     EXPECT_EQ(CTableLedgerItem(2.5f, false, false, CString(), false).GetData(), CString("2.5"));
     EXPECT_EQ(CTableLedgerItem(std::vector<int>(10, 1)).GetData(), CString("10"));
+    EXPECT_TRUE(CTableLedgerItem(0.5f, true, false, CString(), false).IsPercent());
+    EXPECT_TRUE(CTableLedgerItem(0.5f, false, true, CString(), false).IsMoney());
+    EXPECT_TRUE(CTableLedgerItem(std::vector<int>{4, 5}).IsMultiple());
 
     struct SCase
     {

@@ -208,6 +208,14 @@ TEST_F(Listboxes, InsertingAndRemovingKeepTheRowsAndTheChoiceInStep)
     }
     EXPECT_EQ(Order, (std::vector<CStandInRow*>{pFirst, Rows[0], pMiddle, Rows[1]}));
 
+    // A position in no option of this list box appends, unlaid.
+    CStandInRow* const pLast = Row(10);
+    pList->InsertBefore(pLast, CList<CStandInRow*>::Iterator(), true);
+    EXPECT_EQ(*pList->GetRows().GetTail(), pLast);
+    EXPECT_EQ(pLast->m_nMoves, 0);
+    pList->Remove(pLast, false);
+    delete pLast;
+
     // Removed rows stay alive and are the caller's.
     std::unique_ptr<CStandInRow> pRemoved(pMiddle);
     pList->Remove(pMiddle, true);

@@ -355,9 +355,9 @@ TEST_F(ListboxTypes, OnlyListBoxesTheMouseCanHitTakeTheWheel)
     }
 }
 
-TEST_F(ListboxTypes, TheSampleListOfTheSampleData)
+TEST_F(ListboxTypes, AListOrientedLowerLeftIsPlacedFromTheScreensBottom)
 {
-    // The same keys the sample data uses, read here so that the test stands alone.
+    // The console list's keys of the sample data.
     ReadGui(R"(guitypes = {
         listBoxType = { name = "sample_like" position = { x = 20 y = -240 } size = { x = 600 y = 200 }
             borderSize = { x = 4 y = 4 } orientation = "LOWER_LEFT" scrollbarType = "types_bar" spacing = 0 }
