@@ -20,6 +20,8 @@
 #include "graphics/gui/guiobject.h"
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/listboxtype.h"
+#include "graphics/gui/radioscrollbargroup.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
 #include "graphics/gui/textbox.h"
@@ -467,6 +469,18 @@ CRadioButtonGroup* CGui::CreateRadioButtonGroup(CString const& Name)
     return pGroup;
 }
 
+CRadioScrollBarGroup* CGui::CreateRadioScrollbarGroup(CString const& Name)
+{
+    auto* const pType = FindType<CRadioScrollbarGroupType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CRadioScrollBarGroup* const pGroup = pType->Instantiate(*m_pGraphics, *this);
+    AppendGuiObject(pGroup);
+    return pGroup;
+}
+
 CTrack* CGui::CreateTrack(CString const& Name)
 {
     auto* const pType = FindType<CButtonType>(Name);
@@ -685,6 +699,12 @@ std::unique_ptr<CPersistent> CGui::Create(CReader& Reader, int nKey)
         return std::make_unique<CRZIconType>(*m_pGraphics, *this);
     case KEYWORD_3D_BUTTON_TYPE:
         return std::make_unique<C3DButtonType>(*m_pGraphics, *this);
+    case KEYWORD_LIST_BOX_TYPE:
+        return std::make_unique<CListboxType>(*m_pGraphics, *this);
+    case KEYWORD_DROP_DOWN_MENU_TYPE:
+        return std::make_unique<CDropDownMenuType>(*m_pGraphics, *this);
+    case KEYWORD_SCROLLBARGROUP_TYPE:
+        return std::make_unique<CRadioScrollbarGroupType>(*m_pGraphics, *this);
     default:
         return CFactory::Create(Reader, nKey);
     }

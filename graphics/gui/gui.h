@@ -96,6 +96,8 @@ public:
     class CEditBox* CreateEditBox(CString const& Name);
     class C3DButton* Create3dButton(CString const& Name, CGraphicsSet& Set);
     class CRZIcon* CreateIcon(CString const& Name, CGraphicsSet& Set);
+    // A group of a top-level scroll bar group type with its members, first in the list; null (logged) without one.
+    class CRadioScrollBarGroup* CreateRadioScrollbarGroup(CString const& Name);
     void AppendGuiObject(CGuiObject* pObject) override;
     CGuiType* GetGuiType(CString const& Name) override;
     float GetHigestPriority() override;

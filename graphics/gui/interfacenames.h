@@ -31,11 +31,18 @@ inline constexpr char LEDGER_UPPER_LEFT[] = "ledger_UL";
 inline constexpr char LEDGER_LOWER_RIGHT[] = "ledger_LR";
 inline constexpr char LEDGER_OVERLAY[] = "ledger_overlay";
 inline constexpr char PIE_UPPER_LEFT[] = "pie_UL";
+// Lists: the upright scroll bar, the sample rows, the console's list and lines, the graph legend's entry.
+inline constexpr char STANDARD_LIST_SCROLLBAR[] = "standard_list_scrollbar";
+inline constexpr char SAMPLE_LIST_ROW[] = "sample_list_row";
+inline constexpr char CONSOLE_LIST[] = "console_list";
+inline constexpr char CHAT_MEMBER_TEXT[] = "ChatMemberText";
+inline constexpr char GRAPH_ENTRY[] = "graph_entry";
 
-inline constexpr std::array<char const*, 20> ALL = {
+inline constexpr std::array<char const*, 25> ALL = {
     DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
     SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
     STANDARD_SCROLLBAR, SAMPLE_DIALOG,       SAMPLE_RESIZEABLE_WINDOW, LEDGER_UPPER_LEFT, LEDGER_LOWER_RIGHT,
     LEDGER_OVERLAY,     PIE_UPPER_LEFT,      CONSOLE_EDIT_BOX,  CHAT_EDIT_BOX,      SAMPLE_ICON,
+    STANDARD_LIST_SCROLLBAR, SAMPLE_LIST_ROW, CONSOLE_LIST,     CHAT_MEMBER_TEXT,   GRAPH_ENTRY,
 };
 } // namespace interfacenames

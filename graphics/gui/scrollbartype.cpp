@@ -9,6 +9,7 @@
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/buttontype.h"
 #include "graphics/gui/gui.h"
+#include "graphics/gui/ownedtypelookup.h"
 #include "graphics/gui/scrollbar.h"
 
 CScrollbarType::CScrollbarType(CGraphicsObject& Graphics, CGui& Gui)
@@ -245,23 +246,8 @@ void CScrollbarType::InitPostRead(CTernary<CGuiType*>* pTypes)
 
 CButtonType* CScrollbarType::FindButtonType(CString const& Name)
 {
-    if (auto* const pOwn = dynamic_cast<CButtonType*>(m_ButtonTypes.Get(Name)))
-    {
-        return pOwn;
-    }
-    if (!m_Parent.IsEmpty())
-    {
-        auto* const pParent = dynamic_cast<CScrollbarType*>(m_pGui->GetGuiType(m_Parent));
-        if (pParent != nullptr && pParent != this)
-        {
-            if (auto* const pInherited = dynamic_cast<CButtonType*>(pParent->m_ButtonTypes.Get(Name)))
-            {
-                return pInherited;
-            }
-        }
-    }
-    m_pGui->ReportResolution(m_Name, "names the unknown button type", Name);
-    return nullptr;
+    return guitype::FindOwnedType<CButtonType>(*this, &CScrollbarType::m_ButtonTypes, m_Parent, *m_pGui, Name,
+                                               "names the unknown button type");
 }
 
 CButtonStandard* CScrollbarType::CreateButtonStandard(CString const& Name, C2dObject* pParent)

@@ -14,9 +14,12 @@
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/listboxtype.h"
+#include "graphics/gui/ownedtypelookup.h"
 #include "graphics/gui/resizeablewindow.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/scrollbartype.h"
+#include "graphics/gui/standardlistbox.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/widgets3d.h"
 #include "graphics/render/graphicalobject.h"
@@ -160,6 +163,12 @@ void CWindowType::ReadMember(CReader& Reader, int nKey)
     case KEYWORD_THREE_DGUI_TYPE:
         ReadLaterKind(Reader, nKey);
         break;
+    case KEYWORD_LIST_BOX_TYPE: {
+        auto pType = std::make_unique<CListboxType>(*m_pGraphics, *m_pGui);
+        Reader.Read(*pType);
+        AddChild(std::move(pType), KIND_LIST_BOX, true, false);
+        break;
+    }
     default:
         CGuiType::ReadMember(Reader, nKey);
         break;
@@ -247,24 +256,16 @@ void CWindowType::InitPostRead(CTernary<CGuiType*>* pTypes)
 template<class T>
 T* CWindowType::FindChildType(CString const& Name)
 {
-    if (auto* const pOwn = dynamic_cast<T*>(m_Children.Get(Name)))
-    {
-        return pOwn;
-    }
-    if (!m_Parent.IsEmpty())
-    {
-        auto* const pParent = dynamic_cast<CWindowType*>(m_pGui->GetGuiType(m_Parent));
-        if (pParent != nullptr && pParent != this)
-        {
-            if (auto* const pInherited = dynamic_cast<T*>(pParent->m_Children.Get(Name)))
-            {
-                return pInherited;
-            }
-        }
-    }
-    m_pGui->ReportResolution(m_Name, "names the unknown child", Name);
-    return nullptr;
+    return guitype::FindOwnedType<T>(*this, &CWindowType::m_Children, m_Parent, *m_pGui, Name, "names the unknown child");
 }
+
+// Every class a window's children are looked up as, for the window's users too.
+template CButtonType* CWindowType::FindChildType<CButtonType>(CString const&);
+template CTextBoxType* CWindowType::FindChildType<CTextBoxType>(CString const&);
+template CInstantTextBoxType* CWindowType::FindChildType<CInstantTextBoxType>(CString const&);
+template CScrollbarType* CWindowType::FindChildType<CScrollbarType>(CString const&);
+template CWindowType* CWindowType::FindChildType<CWindowType>(CString const&);
+template CListboxType* CWindowType::FindChildType<CListboxType>(CString const&);
 
 namespace
 {
@@ -387,6 +388,18 @@ C3dGuiObject* CWindowType::Create3dGuiObject(CString const& Name, C2dObject* pPa
                             : WindowRegister(*m_pGui, pType->Instantiate3dGuiType(*m_pGraphics, *m_pGui, pParent));
 }
 
+CStandardlistbox* CWindowType::CreateStandardListbox(CString const& Name, C2dObject* pParent)
+{
+    auto* const pType = FindChildType<CListboxType>(Name);
+    if (pType == nullptr)
+    {
+        return nullptr;
+    }
+    CStandardlistbox* const pListbox = pType->InstantiateStandardListbox(*m_pGraphics, *m_pGui);
+    pListbox->AttachTo(pParent);
+    return WindowRegister(*m_pGui, pListbox);
+}
+
 CFixedWindow* CWindowType::Instantiate(CGraphicsObject& Graphics, CGui& Gui, CGraphicsSet* pSet,
                                        CVector2<int> ParentArea, C2dObject* pParent)
 {
@@ -483,6 +496,13 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
         }
     }
     BuildLaterKinds(Type, pOrigo, pSet);
+    for (CString const& Name : m_Names[CWindowType::KIND_LIST_BOX])
+    {
+        if (CStandardlistbox* const pListbox = Type.CreateStandardListbox(Name, pOrigo))
+        {
+            m_Listboxes.Add(Name, pListbox);
+        }
+    }
     if (m_pBackground != nullptr)
     {
         m_pBackground->Attach(&m_MoveGlue);
@@ -516,6 +536,7 @@ CFixedWindow::CFixedWindow(CWindowType& Type, CGraphicsObject& Graphics, CGui& G
         pFound = pFound != nullptr ? pFound : m_EditBoxes.Get(Name);
         pFound = pFound != nullptr ? pFound : m_Icons.Get(Name);
         pFound = pFound != nullptr ? pFound : m_CheckBoxes.Get(Name);
+        pFound = pFound != nullptr ? pFound : m_Listboxes.Get(Name);
         auto const Sub = m_SubWindows.find(Name.GetString());
         pFound = pFound != nullptr ? pFound : (Sub != m_SubWindows.end() ? Sub->second : nullptr);
         pFound = pFound != nullptr ? pFound : m_3dObjects.Get(Name);
@@ -706,6 +727,10 @@ std::vector<CGuiObject*> CFixedWindow::Widgets(bool bWithMultiSprite) const
     for (CString const& Name : m_Names[CWindowType::KIND_3D_GUI_OBJECT])
     {
         Add(m_3dObjects.Get(Name));
+    }
+    for (CString const& Name : m_Names[CWindowType::KIND_LIST_BOX])
+    {
+        Add(m_Listboxes.Get(Name));
     }
     return Found;
 }

@@ -32,6 +32,7 @@ class CGraphicsSet;
 class CInstantTextBox;
 class CMultiSpriteButton;
 class CScrollbar;
+class CStandardlistbox;
 class CTextBox;
 
 // A window as views see it: its children by name, showing, hiding, moving.
@@ -66,7 +67,7 @@ public:
 
 // Read from a "windowType" block: the window's geometry, background and
 // sounds, and the types of its children, filed by name with one name list
-// per kind. Kinds this build does not make yet (list boxes) are passed over whole.
+// per kind.
 class CWindowType : public CGuiType, public CFactory
 {
 public:
@@ -83,6 +84,7 @@ public:
         KIND_ICON,
         KIND_3D_BUTTON,
         KIND_3D_GUI_OBJECT,
+        KIND_LIST_BOX,
         NO_OF_KINDS,
     };
 
@@ -130,6 +132,7 @@ public:
     CRZIcon* CreateIcon(CString const& Name, C2dObject* pParent, CGraphicsSet* pSet);
     C3DButton* Create3dButton(CString const& Name, CGraphicsSet* pSet);
     C3dGuiObject* Create3dGuiObject(CString const& Name, C2dObject* pParent);
+    CStandardlistbox* CreateStandardListbox(CString const& Name, C2dObject* pParent);
 
     CArray<CString> const& GetNames(EChildKind eKind) const { return m_Names[eKind]; }
     CArray<CString> const& GetAllChildren() const { return m_AllChildren; }
@@ -200,6 +203,7 @@ public:
     CEditBox* GetEditBox(CString const& Name) { return m_EditBoxes.Get(Name); }
     CRZIcon* GetIcon(CString const& Name) { return m_Icons.Get(Name); }
     C3dGuiObject* Get3dObject(CString const& Name) { return m_3dObjects.Get(Name); }
+    CStandardlistbox* GetListbox(CString const& Name) { return m_Listboxes.Get(Name); }
     void KillWindow() override;
     C2dObject* GetOrigo() override { return m_pOrigo.get(); }
     void AttachObject(CString const& Name, CGuiObject* pObject) override;
@@ -268,6 +272,7 @@ private:
     CTernary<CRZIcon*> m_Icons;
     CTernary<C3DButton*> m_3dButtons;
     CTernary<C3dGuiObject*> m_3dObjects;
+    CTernary<CStandardlistbox*> m_Listboxes;
     CTernary<CGuiObject*> m_AttachedByName;
     std::map<std::string, CFixedWindow*> m_SubWindows;
     CArray<CString> m_Names[CWindowType::NO_OF_KINDS];

@@ -1,4 +1,4 @@
-// The sample buttons drawn through the system's OpenGL in their four states inside a dialog frame, compared with a reference picture, each channel within 3.
+// The sample buttons in their four states inside a dialog frame, and a scrolled list of standard rows, drawn through the system's OpenGL and compared with reference pictures, each channel within 3.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +13,9 @@
 #include "graphics/gui/buttontype.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/interfacenames.h"
+#include "graphics/gui/listboxtype.h"
+#include "graphics/gui/standardlistbox.h"
+#include "graphics/gui/window.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/bitmapfont.h"
@@ -107,5 +110,42 @@ TEST_F(InterfaceOnOpenGL, TheSampleButtonsInTheirFourStatesInsideADialog)
     m_pGraphics->Render2dObjectsToScreen(false);
     m_pGraphics->EndScene();
     Mvask::ExpectGolden(Mvask::ReadBackPicture(PICTURE_WIDTH, PICTURE_HEIGHT), "sample_buttons", "graphics/gui");
+}
+
+// Seven sample rows in the sample dialog's list, grown to five rows and
+// scrolled by two: the rows 2 to 6 show, their markers in the states 2, 3, 0,
+// 1, 2, beside the upright scroll bar with its slider at the end.
+TEST_F(InterfaceOnOpenGL, AScrolledListOfStandardRows)
+{
+    auto* const pDialog = dynamic_cast<CWindowType*>(m_pGui->GetGuiType(CString(interfacenames::SAMPLE_DIALOG)));
+    ASSERT_NE(pDialog, nullptr);
+    CListboxType* const pType = pDialog->FindChildType<CListboxType>(CString("sample_dialog_list"));
+    ASSERT_NE(pType, nullptr);
+    CStandardlistbox* const pList = pType->InstantiateStandardListbox(*m_pGraphics, *m_pGui);
+    m_pGui->AppendGuiObject(pList);
+    pList->MoveTo(CVector2<short>(12, 12));
+    pList->SetSize(CVector2<short>(256, 104));
+    EButtonState const States[] = {BUTTON_UP, BUTTON_DOWN, BUTTON_OVER, BUTTON_DISABLED};
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        auto* const pRow = new CStandardlistboxItem(*m_pGui, nullptr, CString(interfacenames::SAMPLE_LIST_ROW));
+        ASSERT_NE(pRow->GetWindow(), nullptr);
+        pList->Add(pRow, true);
+        auto* const pMarker = dynamic_cast<CButtonStandard*>(pRow->GetWindow()->GetButton(CString("sample_list_row_marker")));
+        ASSERT_NE(pMarker, nullptr);
+        pMarker->SetState(States[i % 4]);
+    }
+    pList->Show();
+    ASSERT_NE(pList->GetScrollbar(), nullptr);
+    pList->GetScrollbar()->SetValue(2.0f, true);
+    for (CStandardlistboxItem* pRow : pList->GetOptions())
+    {
+        dynamic_cast<CButtonStandard*>(pRow->GetWindow()->GetButton(CString("sample_list_row_marker")))
+            ->ActivateCurrentState(nullptr);
+    }
+    m_pGraphics->BeginScene(true);
+    m_pGraphics->Render2dObjectsToScreen(false);
+    m_pGraphics->EndScene();
+    Mvask::ExpectGolden(Mvask::ReadBackPicture(PICTURE_WIDTH, PICTURE_HEIGHT), "scrolled_list", "graphics/gui");
 }
 } // namespace
