@@ -1,4 +1,5 @@
 // Centres of trade, the merchants countries keep in them, and their management.
+#include "game/messages/worldnews.h"
 #include "game/trade/trademanagement.h"
 
 #include "engine/core/random.h"
@@ -718,6 +719,7 @@ CCenterOfTrade* CTradeManagement::AddCenter(CProvince* pProvince, bool record)
     {
         RecordCentreChange(pProvince, true);
     }
+    worldnews::TellCentreOfTrade(*pProvince, true);
     return pCenter;
 }
 
@@ -744,6 +746,7 @@ void CTradeManagement::RemoveCenter(CProvince* pProvince, bool record)
         pMember->SetCenterOfTrade(nullptr);
         AssignProvinceToCenter(pMember);
     }
+    worldnews::TellCentreOfTrade(*pProvince, false);
     delete pCenter;
 }
 

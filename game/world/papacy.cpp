@@ -1,4 +1,5 @@
 // CCardinal and CPapacy.
+#include "game/messages/worldnews.h"
 #include "game/world/papacy.h"
 
 #include <memory>
@@ -475,6 +476,7 @@ void CPapacy::DetermineController()
     m_CuriaController = highest;
     RecountCuriaController(old);
     RecountCuriaController(highest);
+    worldnews::TellCuriaController(highest);
 }
 
 void CPapacy::WriteMembers(CWriter& writer) const
