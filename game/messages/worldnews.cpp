@@ -11,11 +11,13 @@
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
+#include "game/rules/religion.h"
 #include "game/rules/staticmodifier.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/empire.h"
 #include "game/world/gamestate.h"
+#include "game/world/papacy.h"
 #include "game/world/rz5idler.h"
 
 namespace worldnews
@@ -273,5 +275,98 @@ void TellShipsSunk(CCountry const& Owner, CProvince& Province, int32_t nShips)
     handler.DoMessage(handler.MakeMessage("SHIPSUNK", values, Owner.GetCountryTag(), &Province,
                                           Owner.GetCountryTag()),
                       &handler, &CMessageHandler::ZoomToProvince);
+}
+
+void TellRegent(CCountry& Country)
+{
+    CCountry const* const pPlayer = PlayerCountry();
+    if (pPlayer == nullptr || !KnowsCapitalOf(*pPlayer, Country.GetCountryTag()))
+    {
+        return;
+    }
+    CList<CMessageValue> values = Country.GetStandardMessageList();
+    Append(values, "ACTOR", Country.GetName());
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    handler.DoMessage(handler.MakeMessage(pPlayer == &Country ? "REGENT" : "REGENTOTHER", values,
+                                          Country.GetCountryTag(), nullptr, CCountryTag()),
+                      &Country, &CCountry::MessageZoomToCapital);
+}
+
+void TellTieEnded(CCountry const& Country, CCountry const& Other, bool bUnion)
+{
+    CCountry const* const pPlayer = PlayerCountry();
+    if (pPlayer == nullptr || pPlayer != &Other)
+    {
+        return;
+    }
+    CList<CMessageValue> values = pPlayer->GetStandardMessageList();
+    Append(values, "COUNTRY", Country.GetName());
+    CMonarch const* const pRuler = Country.GetCurrentMonarch();
+    Append(values, "KING", pRuler != nullptr ? pRuler->GetName() : CString());
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    handler.DoMessage(handler.MakeMessage(bUnion ? "PUEND" : "RMEND", values, Country.GetCountryTag(),
+                                          ProvinceOfCurrentGame(Country.GetCapital()), Other.GetCountryTag()),
+                      &handler, &CMessageHandler::ZoomToProvince);
+}
+
+void TellMerchant(char const* pType, CCountryTag const& Hearer, CProvince* pLocation, CCountry const& Merchant,
+                  CCountry const* pOther, CString const& OtherName, int32_t nNumber, char const* pInfoKey)
+{
+    CCountry const* const pPlayer = PlayerCountry();
+    if (pPlayer == nullptr || pLocation == nullptr || !IsPlayerOf(Hearer))
+    {
+        return;
+    }
+    CList<CMessageValue> values = pPlayer->GetStandardMessageList();
+    Append(values, "PROV", pLocation->GetName());
+    if (!OtherName.IsEmpty())
+    {
+        Append(values, "OTHER", OtherName);
+    }
+    if (nNumber >= 0)
+    {
+        Append(values, "NUMBER", CString(static_cast<int>(nNumber)));
+    }
+    if (pInfoKey != nullptr)
+    {
+        Append(values, "INFO", NewsText(pInfoKey));
+    }
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    handler.DoMessage(handler.MakeMessage(pType, values, Merchant.GetCountryTag(), pLocation,
+                                          pOther != nullptr ? pOther->GetCountryTag() : CCountryTag()),
+                      Idler(), &CRZ5Idler::OnMessageAction);
+}
+
+void TellCardinalDeath(CCardinal const& Dead, CCardinal const& Successor)
+{
+    CCountry const* const pPlayer = PlayerCountry();
+    if (pPlayer == nullptr || pPlayer->GetReligion() == nullptr || !pPlayer->GetReligion()->CanPlayWithPapacy())
+    {
+        return;
+    }
+    CList<CMessageValue> values = pPlayer->GetStandardMessageList();
+    Append(values, "MESSENGER", Title("MESSAGE_HEAD_BISH"));
+    Append(values, "NAME", Dead.GetName());
+    CString explanation;
+    if (Dead.GetController().GetID() == pPlayer->GetCountryTag().GetID())
+    {
+        explanation = NewsText("NEW_CARDINAL_EXPL_OURS");
+    }
+    else
+    {
+        CText text = CCreateText(__FILE__, __LINE__)(CString("NEW_CARDINAL_EXPL"));
+        CCountry const* const pOld = CountryOfCurrentGame(Dead.GetController());
+        text.Set(CString("OLD"), pOld != nullptr ? pOld->GetName() : CString());
+        explanation = text.GetString();
+    }
+    Append(values, "EXPLANATION", explanation);
+    Append(values, "ORIGIN", Successor.GetHome() != nullptr ? Successor.GetHome()->GetName() : CString());
+    Append(values, "NEWNAME", Successor.GetName());
+    CCountry const* const pController = CountryOfCurrentGame(Successor.GetController());
+    Append(values, "CONTROLLER", pController != nullptr ? pController->GetName() : CString());
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    handler.DoMessage(handler.MakeMessage("CARDINALDEATH", values, CCountryDataBase::AccessInstance()->GetTag("PAP"),
+                                          nullptr, CCountryTag()),
+                      Idler(), &CRZ5Idler::OnMessageAction);
 }
 } // namespace worldnews

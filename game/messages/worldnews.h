@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/core/text.h"
+
+class CCardinal;
 class CCountry;
 class CCulture;
 class CEmpire;
@@ -37,4 +40,15 @@ void TellUnitArrived(CUnit const& Unit, CProvince const* pProvince = nullptr);
 void TellTechnology(CCountry& Country, CTechnologyTable const& Table);
 // "SHIPSUNK" to the owner's player: the number of the unit's ships lost in the province.
 void TellShipsSunk(CCountry const& Owner, CProvince& Province, int32_t nShips);
+// "REGENT" to the country's own player, "REGENTOTHER" to a player who knows its capital.
+void TellRegent(CCountry& Country);
+// "PUEND" (a personal union) or "RMEND" (a royal marriage) that the country ended with the other, to the other's
+// player.
+void TellTieEnded(CCountry const& Country, CCountry const& Other, bool bUnion);
+// A merchant's news at the centre in the province to the hearer's player: tag one the merchant's country, tag two
+// the other country; OTHER names the other country's name unless empty, NUMBER and INFO are added when given.
+void TellMerchant(char const* pType, CCountryTag const& Hearer, CProvince* pLocation, CCountry const& Merchant,
+                  CCountry const* pOther, CString const& OtherName, int32_t nNumber, char const* pInfoKey);
+// "CARDINALDEATH" to a player whose religion takes part in the papacy: the dead cardinal and his successor.
+void TellCardinalDeath(CCardinal const& Dead, CCardinal const& Successor);
 } // namespace worldnews

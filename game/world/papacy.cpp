@@ -457,6 +457,7 @@ void CPapacy::DailyUpdate()
         CList<CCardinal*>::Iterator const dead = it;
         ++it;
         CCardinal* const pDead = *dead;
+        worldnews::TellCardinalDeath(*pDead, **m_Cardinals.GetTail());
         CCountryTag const controller = pDead->GetController();
         m_Cardinals.Remove(dead);
         delete pDead;
