@@ -622,6 +622,8 @@ bool CCountry::EnterPersonalUnion()
     SetCurrentMonarch(pShared, false);
     // 3.
     Record(KEYWORD_UNION, CString(static_cast<int>(pShared->GetID().GetID())));
+    // 4.
+    worldnews::TellPersonalUnion(*this, senior);
     return true;
 }
 

@@ -369,4 +369,44 @@ void TellCardinalDeath(CCardinal const& Dead, CCardinal const& Successor)
                                           nullptr, CCountryTag()),
                       Idler(), &CRZ5Idler::OnMessageAction);
 }
+
+void TellPersonalUnion(CCountry& Lesser, CCountry const& Senior)
+{
+    CCountry const* const pPlayer = PlayerCountry();
+    if (pPlayer == nullptr)
+    {
+        return;
+    }
+    char const* pType = nullptr;
+    if (pPlayer == &Senior)
+    {
+        pType = "UNIONWEMASTER";
+    }
+    else if (pPlayer == &Lesser)
+    {
+        pType = "UNIONWELESSER";
+    }
+    else if (KnowsCapitalOf(*pPlayer, Senior.GetCountryTag()) || KnowsCapitalOf(*pPlayer, Lesser.GetCountryTag()))
+    {
+        pType = "UNIONOTHER";
+    }
+    if (pType == nullptr)
+    {
+        return;
+    }
+    CMonarch const* const pRuler = Senior.GetCurrentMonarch();
+    CGovernment const* const pGovernment = Senior.GetGovernment();
+    CString const title = pGovernment != nullptr
+                              ? pGovernment->GetRulerTitle(pRuler != nullptr && pRuler->IsFemale())
+                              : CString();
+    CList<CMessageValue> values;
+    Append(values, "MONARCHTITLE", NewsText("MY") + CString(" ") + title);
+    Append(values, "TITLE", title);
+    Append(values, "MESSENGER", Title("MESSAGE_HEAD_CHAN"));
+    Append(values, "INHERITED", Lesser.GetName());
+    Append(values, "COUNTRY", Senior.GetName());
+    CMessageHandler& handler = CMessageHandler::AccessInstance();
+    handler.DoMessage(handler.MakeMessage(pType, values, Senior.GetCountryTag(), nullptr, Lesser.GetCountryTag()),
+                      &Lesser, &CCountry::MessageZoomToCapital);
+}
 } // namespace worldnews

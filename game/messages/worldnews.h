@@ -51,4 +51,7 @@ void TellMerchant(char const* pType, CCountryTag const& Hearer, CProvince* pLoca
                   CCountry const* pOther, CString const& OtherName, int32_t nNumber, char const* pInfoKey);
 // "CARDINALDEATH" to a player whose religion takes part in the papacy: the dead cardinal and his successor.
 void TellCardinalDeath(CCardinal const& Dead, CCardinal const& Successor);
+// "UNIONWEMASTER" to the senior partner's player, "UNIONWELESSER" to the lesser's, "UNIONOTHER" to a player who knows
+// either capital: the lesser country now shares the senior's ruler.
+void TellPersonalUnion(CCountry& Lesser, CCountry const& Senior);
 } // namespace worldnews
