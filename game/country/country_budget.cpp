@@ -2,6 +2,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/country/distribution.h"
+#include "game/messages/worldnews.h"
 #include "game/military/subunit.h"
 #include "game/province/selectable.h"
 #include "game/rules/modifier.h"
@@ -100,6 +101,7 @@ CFixedPoint CDistributeTechnology::Apply(CFixedPoint income)
     if (pStatus->UpdateResearch(*m_pTable, invest + GetSpeedModifier()))
     {
         GetCountry()->UpdatePreferredAfterResearch();
+        worldnews::TellTechnology(*GetCountry(), *m_pTable);
     }
     return CFixedPoint();
 }

@@ -11,6 +11,7 @@
 #include "game/country/envoy.h"
 #include "game/country/leader.h"
 #include "game/country/monarch.h"
+#include "game/messages/worldnews.h"
 #include "game/province/construction.h"
 #include "game/province/province.h"
 #include "game/province/province_countryfacts.h"
@@ -239,6 +240,7 @@ void CCountry::CheckLeaderDeaths()
         {
             continue;
         }
+        worldnews::TellLeaderDied(*this, *pLeader, pLeader->GetUnit());
         if (pLeader->GetUnit() != nullptr)
         {
             pLeader->SetUnit(nullptr);

@@ -7,6 +7,7 @@
 #include "game/commands/setupcommands.h"
 #include "game/country/country.h"
 #include "game/country/loan.h"
+#include "game/messages/worldnews.h"
 #include "game/province/province.h"
 #include "game/rules/government.h"
 #include "game/rules/idea.h"
@@ -340,6 +341,7 @@ void CCountry::MaintainTriggeredModifiers()
     {
         if (!m_TriggeredModifiers.Find(pTriggered).IsValid() && pTriggered->IsValid(m_Tag))
         {
+            worldnews::TellTriggeredModifier(*this, *pTriggered, true);
             m_TriggeredModifiers.Append(pTriggered);
         }
     }
@@ -353,6 +355,7 @@ void CCountry::MaintainTriggeredModifiers()
     }
     for (CTriggeredModifier* const pTriggered : lost)
     {
+        worldnews::TellTriggeredModifier(*this, *pTriggered, false);
         m_TriggeredModifiers.Remove(pTriggered);
     }
 }

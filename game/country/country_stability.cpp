@@ -5,6 +5,7 @@
 #include "game/history/historyentry.h"
 #include "game/history/provincehistory.h"
 #include "game/messages/messagehandler.h"
+#include "game/messages/worldnews.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
 #include "game/rules/modifier.h"
@@ -89,6 +90,7 @@ void CCountry::UpdateCultures(bool check)
         else
         {
             m_AcceptedCultures.Remove(pCulture);
+            worldnews::TellAcceptedCulture(*this, *pCulture, false);
         }
     }
     // 2. The cultures of owned cores, in order of first appearance.
@@ -121,6 +123,7 @@ void CCountry::UpdateCultures(bool check)
         else
         {
             m_AcceptedCultures.Append(pCulture);
+            worldnews::TellAcceptedCulture(*this, *pCulture, true);
         }
     }
 }
@@ -211,6 +214,10 @@ bool CCountry::UpdateCores(bool check)
                 << m_Tag.GetTag() << " has #" << id
                 << " specified as non-core but it has been owned for enough years already.";
         }
+        else
+        {
+            worldnews::TellCore(*this, *pProvince, true);
+        }
         pProvince->AddAsCore(m_Tag, true);
     }
 
@@ -250,6 +257,7 @@ bool CCountry::UpdateCores(bool check)
         else
         {
             AddPrestige(CORE_LOSS_PRESTIGE);
+            worldnews::TellCore(*this, *pProvince, false);
         }
         pProvince->RemoveAsCore(m_Tag, true);
     }

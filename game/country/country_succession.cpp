@@ -18,6 +18,7 @@
 #include "game/history/countryhistory.h"
 #include "game/history/historyentry.h"
 #include "game/messages/messagehandler.h"
+#include "game/messages/worldnews.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
 #include "game/rules/culture.h"
@@ -189,6 +190,7 @@ void CCountry::CreateRegent()
     pRegent->SetRegent(true);
     RemoveOldMonarch();
     SetCurrentMonarch(pRegent, true);
+    worldnews::TellRegent(*this);
 }
 
 void CCountry::RemoveOldMonarch()
@@ -409,6 +411,7 @@ void CCountry::BreakOldRoyalMarriages()
         if (pMarriage != nullptr && pMarriage->GetFirst().GetID() == m_Tag.GetID())
         {
             pGame->AccessDiplomacy().DestroyRelation(pMarriage);
+            worldnews::TellTieEnded(*this, *pOther, false);
         }
     }
 }
@@ -454,6 +457,7 @@ void CCountry::SettleLedUnions()
             pUnion->OnDisable();
             pGame->AccessDiplomacy().DestroyRelation(pUnion);
         }
+        worldnews::TellTieEnded(*this, *pJunior, true);
     }
 }
 
@@ -618,6 +622,8 @@ bool CCountry::EnterPersonalUnion()
     SetCurrentMonarch(pShared, false);
     // 3.
     Record(KEYWORD_UNION, CString(static_cast<int>(pShared->GetID().GetID())));
+    // 4.
+    worldnews::TellPersonalUnion(*this, senior);
     return true;
 }
 

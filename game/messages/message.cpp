@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/text/internationalizedtext.h"
+#include "engine/text/textdatabase.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/messages/messagetype.h"
@@ -92,12 +93,23 @@ CString CMessage::GetLogText() const
 {
     CCreateText const CreateText(__FILE__, __LINE__);
     CText Text = CreateText(m_pType->GetName() + LOG_SUFFIX);
-    // Each value is a text of its own; a later value of the same key shadows the earlier one.
+    STextFormatCondition const Condition = CSettings::AccessInstance().GetTextCondition();
+    CTextDatabase const* const pTexts = CTextDatabase::AccessInstance();
+    // Each value is a text of its own, or itself when it is no key (most are names and texts localised by the
+    // sender: they go in as they are, without a text of their own); a later value of the same key shadows the
+    // earlier one.
     for (CMessageValue const& Value : m_Values)
     {
-        Text.Set(Value.m_Key, CreateText(Value.m_Value));
+        if (pTexts != nullptr && !pTexts->GetFormat(Value.m_Value))
+        {
+            Text.Set(Value.m_Key, Value.m_Value);
+        }
+        else
+        {
+            Text.Set(Value.m_Key, CreateText(Value.m_Value).GetString(Condition));
+        }
     }
-    CString const Line = Text.GetString(CSettings::AccessInstance().GetTextCondition());
+    CString const Line = Text.GetString(Condition);
     CGameState const* const pGame = CCurrentGameState::GetInstance();
     CString const Date = pGame != nullptr ? pGame->GetDate().GetLongRZ5String() : CString();
     return Date + " " + Line;

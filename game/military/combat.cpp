@@ -13,6 +13,7 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/terrain.h"
+#include "game/messages/combatnews.h"
 #include "game/military/combatsupport.h"
 #include "game/military/subunit.h"
 #include "game/province/province.h"
@@ -642,7 +643,7 @@ void CCombat::OnStart()
     {
         m_pLocation->SetCombat(pSelf);
     }
-    // The player's announcement comes with the message handler.
+    combatnews::AnnounceStart(*this);
 }
 
 void CCombat::Remove(CUnit* pUnit, bool notify)

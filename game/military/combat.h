@@ -21,6 +21,10 @@ class CReader;
 class CRZ5Idler;
 class CTerrain;
 class CWriter;
+namespace combatnews
+{
+struct SBattleFigures;
+}
 
 // 0 none, 1 land battle, 2 naval battle, 3 siege.
 enum ECombatType : int32_t
@@ -284,7 +288,10 @@ protected:
 
 private:
     bool FirstDay();
-    void SetupNavalResults(bool attackerLost);
+    // The ships' capture and the player's report of a naval battle.
+    void SetupNavalResults(bool attackerLost, combatnews::SBattleFigures const& figures);
+    // The winner takes ships of the loser; their names are appended.
+    void CaptureShips(bool attackerLost, CList<CString>& captured);
 
     ECombatType m_eKind;
     std::unique_ptr<CCombatant> m_pAttacker;

@@ -100,7 +100,7 @@ void CCombatManager::NewUnitArrived(CUnit* pUnit, CProvince* pProvince)
         return;
     }
     pProvince->SetBestOccupier(pUnit->GetCountry());
-    // The owner's "PROVINCELOST" message comes with the message handler.
+    // SetBestOccupier tells the owner's player of the loss ("PROVINCELOST").
 }
 
 ECombatType CCombatManager::TryToJoinCombat(CProvince* pProvince, CUnit* pUnit)

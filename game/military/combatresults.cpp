@@ -3,6 +3,7 @@
 #include "game/country/country.h"
 #include "game/country/leader.h"
 #include "game/diplomacy/relation.h"
+#include "game/messages/combatnews.h"
 #include "game/military/combat.h"
 #include "game/military/combatsupport.h"
 #include "game/military/subunit.h"
@@ -42,7 +43,7 @@ void CCombat::SetupResults(bool attackerLost)
     {
         if (m_eKind == COMBAT_NAVAL)
         {
-            SetupNavalResults(attackerLost);
+            SetupNavalResults(attackerLost, combatnews::SBattleFigures());
         }
         return;
     }
@@ -58,10 +59,15 @@ void CCombat::SetupResults(bool attackerLost)
     pRecord->SetName(m_pLocation != nullptr ? m_pLocation->GetName() : CString());
     pRecord->SetLocation(m_pLocation);
     pRecord->SetWin(!attackerLost);
+    combatnews::SBattleFigures figures;
     for (int32_t type = 0; type < CCombatant::NUMBER_OF_TYPES; ++type)
     {
-        pRecord->GetAttacker().SetCount(type, attacker.GetTotalSize(static_cast<SubUnitType>(type)).GetTruncated());
-        pRecord->GetDefender().SetCount(type, defender.GetTotalSize(static_cast<SubUnitType>(type)).GetTruncated());
+        int32_t const attackerMen = attacker.GetTotalSize(static_cast<SubUnitType>(type)).GetTruncated();
+        int32_t const defenderMen = defender.GetTotalSize(static_cast<SubUnitType>(type)).GetTruncated();
+        pRecord->GetAttacker().SetCount(type, attackerMen);
+        pRecord->GetDefender().SetCount(type, defenderMen);
+        figures.m_nAttackerMen += attackerMen;
+        figures.m_nDefenderMen += defenderMen;
     }
     int32_t attackerLoss = attacker.GetLosses().GetTruncated();
     int32_t defenderLoss = defender.GetLosses().GetTruncated();
@@ -78,6 +84,8 @@ void CCombat::SetupResults(bool attackerLost)
     }
     pRecord->GetAttacker().SetLosses(attackerLoss);
     pRecord->GetDefender().SetLosses(defenderLoss);
+    figures.m_nAttackerLoss = attackerLoss;
+    figures.m_nDefenderLoss = defenderLoss;
     if (pWar != nullptr)
     {
         bool inAttackers = false;
@@ -122,14 +130,24 @@ void CCombat::SetupResults(bool attackerLost)
     }
     attacker.GainPrestige(prestige, m_eKind);
     defender.GainPrestige(-prestige, m_eKind);
-    // The player's report comes with the message handler.
     if (m_eKind == COMBAT_NAVAL)
     {
-        SetupNavalResults(attackerLost);
+        SetupNavalResults(attackerLost, figures);
+    }
+    else
+    {
+        combatnews::ReportLandBattle(*this, attackerLost, figures);
     }
 }
 
-void CCombat::SetupNavalResults(bool attackerLost)
+void CCombat::SetupNavalResults(bool attackerLost, combatnews::SBattleFigures const& figures)
+{
+    CList<CString> captured;
+    CaptureShips(attackerLost, captured);
+    combatnews::ReportNavalBattle(*this, attackerLost, figures, captured);
+}
+
+void CCombat::CaptureShips(bool attackerLost, CList<CString>& captured)
 {
     CCombatant& winner = attackerLost ? *m_pDefender : *m_pAttacker;
     CCombatant& loser = attackerLost ? *m_pAttacker : *m_pDefender;
@@ -160,6 +178,7 @@ void CCombat::SetupNavalResults(bool attackerLost)
             }
             if (CRandom::GetInteger(RANDOM_NAVAL) % 10 < chance)
             {
+                captured.Append(pShip->GetName());
                 loser.OnDelete(pShip);
                 pUnit->RemoveSubUnit(pShip);
                 pTaker->AddSubUnit(pShip);

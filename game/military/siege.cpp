@@ -7,6 +7,7 @@
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/leader.h"
+#include "game/messages/combatnews.h"
 #include "game/military/combat.h"
 #include "game/military/combatsupport.h"
 #include "game/military/subunit.h"
@@ -319,7 +320,6 @@ bool CSiegeCombat::SiegeDay(CString& status)
 
 void CSiegeCombat::Fall(bool byAssault)
 {
-    static_cast<void>(byAssault); // the player's "SIEGEOVER" report comes with the message handler
     m_bWon = true;
     CProvince* const pLocation = GetLocation();
     CCountryTag const first = SiegeFirstCountry(GetAttacker());
@@ -333,6 +333,7 @@ void CSiegeCombat::Fall(bool byAssault)
         }
     }
     pLocation->SetGarrison(CFixedPoint(100));
+    combatnews::ReportFallenFort(*this, byAssault);
 }
 
 void CSiegeCombat::WriteMembers(CWriter& writer) const

@@ -7,6 +7,7 @@
 #include "game/country/ledger.h"
 #include "game/country/leader.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/worldnews.h"
 #include "game/military/combat.h"
 #include "game/military/unit.h"
 #include "game/province/province.h"
@@ -249,6 +250,11 @@ void CUnit::ApplyAttrition()
             pEarmarked->RemoveAISubUnit(pSubUnit);
         }
         delete pSubUnit;
+    }
+    if (CCountry const* const pOwner = sunk ? CountryOfCurrentGame(m_Owner) : nullptr;
+        pOwner != nullptr && m_pLocation != nullptr)
+    {
+        worldnews::TellShipsSunk(*pOwner, *m_pLocation, gone.GetCount());
     }
     if (sunk && GetNumSubUnits() == 0)
     {

@@ -9,6 +9,7 @@
 #include "game/country/leader.h"
 #include "game/diplomacy/relation.h"
 #include "game/map/provincetemplate.h"
+#include "game/messages/worldnews.h"
 #include "game/military/combat.h"
 #include "game/military/pathfind.h"
 #include "game/military/unit.h"
@@ -438,6 +439,7 @@ void CUnit::ProgressMovementOneDay()
             CancelMovement();
             return;
         }
+        worldnews::TellUnitArrived(*pCarrier, m_pLocation);
         m_pPrevious = m_pLocation;
         pCarrier->Load(GetArmy());
         m_Path.RemoveAll();
@@ -500,6 +502,7 @@ void CUnit::ProgressMovementOneDay()
 
     if (!InCombat() && m_Path.IsEmpty())
     {
+        worldnews::TellUnitArrived(*this);
         m_nArrowState = 0;
         m_nStepPercent = 0;
         m_nArrowPercent = 0;

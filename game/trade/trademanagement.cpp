@@ -1,4 +1,5 @@
 // Centres of trade, the merchants countries keep in them, and their management.
+#include "game/messages/worldnews.h"
 #include "game/trade/trademanagement.h"
 
 #include "engine/core/random.h"
@@ -436,6 +437,8 @@ void CCenterOfTrade::ResolveArrival(CCoTMerchant& record, CCountry& country)
         int32_t const draw = CRandom::GetInteger(RANDOM_MERCHANT_COMPETE) % 100;
         if (draw >= chance)
         {
+            worldnews::TellMerchant("MERCCOMPETEFAIL", country.GetCountryTag(), m_pLocation, country, pTarget,
+                                    pTarget->GetName(), -1, nullptr);
             return;
         }
         CCoTMerchant* const pLoser = GetMerchant(pTarget->GetCountryTag());
@@ -459,11 +462,18 @@ void CCenterOfTrade::ResolveArrival(CCoTMerchant& record, CCountry& country)
             pTarget->CalculateModifier();
         }
         country.ChangeRelation(pTarget->GetCountryTag(), CFixedPoint(-5));
+        worldnews::TellMerchant("MERCTHEYLOOSE", country.GetCountryTag(), m_pLocation, country, pTarget,
+                                pTarget->GetName(), -1, nullptr);
+        worldnews::TellMerchant("MERCWELOOSE", pTarget->GetCountryTag(), m_pLocation, country, pTarget,
+                                country.GetName(), pLoser != nullptr ? pLoser->GetLevel() : 0, nullptr);
         return;
     }
     if (m_nTotalLevel >= WholeDefine(CDefines::MAX_MERCHANTS) || record.GetLevel() >= monopoly)
     {
         // A full centre, or a monopoly already held: the merchant goes home.
+        worldnews::TellMerchant("MERCHANTFAIL", country.GetCountryTag(), m_pLocation, country, nullptr, CString(), -1,
+                                m_nTotalLevel < WholeDefine(CDefines::MAX_MERCHANTS) ? "MERCHANT_FAIL_MONOPOLY"
+                                                                                      : "MERCHANT_FAIL_REGULAR");
         return;
     }
     int32_t chance = country.GetPlacementChance(this).GetTruncated();
@@ -472,8 +482,15 @@ void CCenterOfTrade::ResolveArrival(CCoTMerchant& record, CCountry& country)
         chance = -1;
     }
     int32_t const draw = CRandom::GetInteger(RANDOM_MERCHANT_PLACE) % 100;
+    if (draw >= chance)
+    {
+        worldnews::TellMerchant("MERCHANTFAIL", country.GetCountryTag(), m_pLocation, country, nullptr, CString(), -1,
+                                "MERCHANT_FAIL_REGULAR");
+    }
     if (draw < chance)
     {
+        worldnews::TellMerchant("MERCHANTSUCCESS", country.GetCountryTag(), m_pLocation, country, nullptr, CString(),
+                                -1, nullptr);
         record.SetLevel(record.GetLevel() + 1);
         if (record.GetLevel() == monopoly)
         {
@@ -718,6 +735,7 @@ CCenterOfTrade* CTradeManagement::AddCenter(CProvince* pProvince, bool record)
     {
         RecordCentreChange(pProvince, true);
     }
+    worldnews::TellCentreOfTrade(*pProvince, true);
     return pCenter;
 }
 
@@ -744,6 +762,7 @@ void CTradeManagement::RemoveCenter(CProvince* pProvince, bool record)
         pMember->SetCenterOfTrade(nullptr);
         AssignProvinceToCenter(pMember);
     }
+    worldnews::TellCentreOfTrade(*pProvince, false);
     delete pCenter;
 }
 

@@ -1,4 +1,5 @@
 // CEmpire: membership flags, electors, the emperor, the princes' modifier and the election.
+#include "game/messages/worldnews.h"
 #include "game/world/empire.h"
 
 #include <vector>
@@ -213,4 +214,5 @@ void CEmpire::ElectNewEmperor()
     CCountryTag const favourite = GetCurrentFavorite();
     CCountry const* const pCountry = CountryOfCurrentGame(favourite);
     SetEmperor(favourite, pCountry != nullptr && pCountry->Exists());
+    worldnews::TellEmperor(*this);
 }

@@ -1,4 +1,5 @@
 // CCardinal and CPapacy.
+#include "game/messages/worldnews.h"
 #include "game/world/papacy.h"
 
 #include <memory>
@@ -456,6 +457,7 @@ void CPapacy::DailyUpdate()
         CList<CCardinal*>::Iterator const dead = it;
         ++it;
         CCardinal* const pDead = *dead;
+        worldnews::TellCardinalDeath(*pDead, **m_Cardinals.GetTail());
         CCountryTag const controller = pDead->GetController();
         m_Cardinals.Remove(dead);
         delete pDead;
@@ -475,6 +477,7 @@ void CPapacy::DetermineController()
     m_CuriaController = highest;
     RecountCuriaController(old);
     RecountCuriaController(highest);
+    worldnews::TellCuriaController(highest);
 }
 
 void CPapacy::WriteMembers(CWriter& writer) const

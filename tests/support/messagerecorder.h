@@ -27,6 +27,12 @@ public:
         CGameState const* const pGame = CCurrentGameState::GetInstance();
         return pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
     }
+    // The entries the message log would get, with their click actions.
+    void LogMessage(std::unique_ptr<CMessage> pMessage) override { m_Logged.push_back(std::move(pMessage)); }
+    std::vector<std::unique_ptr<CMessage>> const& Logged() const { return m_Logged; }
+
+private:
+    std::vector<std::unique_ptr<CMessage>> m_Logged;
 };
 
 // While it lives, every type the game asks for is defined with only its log
@@ -68,6 +74,8 @@ public:
     void OnMessageDispatched(CMessage const& Message) override { m_Messages.push_back(Message.Clone()); }
 
     std::vector<std::unique_ptr<CMessage>> const& Messages() const { return m_Messages; }
+    // The message log's entries while the recorder's own idler serves the game.
+    std::vector<std::unique_ptr<CMessage>> const& Kept() const { return m_Idler.Logged(); }
     void Clear() { m_Messages.clear(); }
 
     static std::string TextOfMessage(CMessage const& Message)

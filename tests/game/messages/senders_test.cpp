@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "game/country/country.h"
+#include "game/country/distribution.h"
 #include "game/diplomacy/diplomaticnews.h"
 #include "game/messages/message.h"
 #include "game/province/province.h"
+#include "game/rules/technology.h"
+#include "game/trade/trademanagement.h"
+#include "game/world/empire.h"
 #include "game/world/gamestate.h"
 #include "game/world/revoltmanager.h"
 #include "game/world/rz5idler.h"
@@ -207,4 +211,90 @@ TEST_F(message_senders, TwentyFiveSpreadDiscoveriesMakeOneMessageNamingTwenty)
     // Nothing more to tell: no message.
     pIdler->ReportSpreadDiscoveries();
     EXPECT_EQ(told.Messages().size(), 1u);
+}
+
+TEST_F(message_senders, ACentreOfTradeIsToldToThoseWhoKnowItsProvince)
+{
+    // A province of Serrane's that is no centre's seat.
+    CTradeManagement& trade = m_pGame->AccessTrade();
+    CProvince* pSeat = nullptr;
+    for (CProvince* pProvince : m_pGame->GetProvinces())
+    {
+        if (pProvince != nullptr && pProvince->GetID() > 0 && pProvince->GetOwner() == Tag("SRN") &&
+            trade.FindCenter(pProvince) == nullptr)
+        {
+            pSeat = pProvince;
+            break;
+        }
+    }
+    ASSERT_NE(pSeat, nullptr);
+    std::string const witness = Witness("SRN", "SRN");
+    std::string const values = " PROV=" + TextOf(pSeat->GetName());
+    for (bool const gained : { true, false })
+    {
+        SCOPED_TRACE(gained ? "gained" : "removed");
+        char const* const pType = gained ? "COTGAIN" : "COTREMOVE";
+        ExpectHeard({ { "SRN", pType, values, "SRN", "---", pSeat->GetID() },
+                      { witness, pType, values, "SRN", "---", pSeat->GetID() },
+                      { Stranger("SRN"), nullptr, "", "", "", 0 } },
+                    [&] {
+                        trade.AddCenter(pSeat, false);
+                        trade.RemoveCenter(pSeat, false);
+                    },
+                    pType);
+    }
+}
+
+TEST_F(message_senders, ARegencyIsToldToItsOwnPlayerAndAsNewsToThoseWhoKnowTheCountry)
+{
+    std::string const witness = Witness("SRN", "SRN");
+    std::string const values = " ACTOR=" + Name("SRN");
+    ExpectHeard({ { "SRN", "REGENT", values, "SRN", "---", CapitalOf("SRN") },
+                  { witness, "REGENTOTHER", values, "SRN", "---", CapitalOf("SRN") },
+                  { Stranger("SRN"), nullptr, "", "", "", 0 } },
+                [&] { Country("SRN")->CreateRegent(); }, "REGENT");
+}
+
+TEST_F(message_senders, AnElectedEmperorIsToldToThoseWhoKnowItsCapital)
+{
+    CEmpire& empire = m_pGame->AccessEmpire();
+    empire.ElectNewEmperor();
+    CCountryTag const emperor = empire.GetEmperor();
+    ASSERT_TRUE(CMessage::IsTagSet(emperor));
+    std::string const tag = TextOf(emperor.GetTagString());
+    std::string const values = " COUNTRY=" + Name(tag.c_str());
+    ExpectHeard({ { tag, "EMPEROR", values, tag, "---", CapitalOf(tag.c_str()) },
+                  { Witness(tag.c_str(), tag.c_str()), "EMPEROR", values, tag, "---", CapitalOf(tag.c_str()) },
+                  { Stranger(tag.c_str()), nullptr, "", "", "", 0 } },
+                [&] { empire.ElectNewEmperor(); }, "EMPEROR");
+}
+
+TEST_F(message_senders, AnAdvanceIsToldToItsOwnPlayerWithTheTableForItsClick)
+{
+    CTechnologyTable const* const pTable = CTechnologyDataBase::AccessInstance()->GetTable(CString("naval_tech"));
+    ASSERT_NE(pTable, nullptr);
+    CDistributeTechnology research(Country("SRN"), pTable);
+    research.SetShare(CFixedPoint(1));
+    int32_t const before = research.GetLevel();
+    std::string const level = " LEVEL=" + std::to_string(before + 1) + " ";
+    for (char const* player : { "SRN", "KLV" })
+    {
+        SCOPED_TRACE(player);
+        m_pGame->SetPlayer(Tag(player));
+        support::CMessageRecorder told;
+        int32_t const reached = research.GetLevel();
+        research.Apply(CFixedPoint(1000000));
+        ASSERT_EQ(research.GetLevel(), reached + 1) << "one level a month at most";
+        CMessage const* const pTech = told.Find("TECH");
+        if (std::string(player) != "SRN")
+        {
+            EXPECT_EQ(pTech, nullptr);
+            continue;
+        }
+        ASSERT_NE(pTech, nullptr);
+        EXPECT_NE(support::CMessageRecorder::TextOfMessage(*pTech).find(level), std::string::npos)
+            << support::CMessageRecorder::TextOfMessage(*pTech);
+        EXPECT_EQ(TextOf(pTech->m_Text), "naval_tech");
+        EXPECT_TRUE(pTech->GetTagOne() == Tag("SRN"));
+    }
 }
