@@ -593,10 +593,14 @@ void CMapPasses::RenderProvinceBorders()
     for (UINT nPass = 0; nPass < nPasses; ++nPass)
     {
         pEffect->BeginPass(nPass);
-        SetTexture(pEffect, "tex4", pBorders != nullptr ? pBorders->GetDirectionsTextureCopy() : nullptr);
-        SetTexture(pEffect, "tex6", CachedTexture(Textures[bHard ? COUNTRY_BORDER_HARD : COUNTRY_BORDER]));
-        SetTexture(pEffect, "tex5", CachedTexture(Textures[bHard ? PROVINCE_BORDER_HARD : PROVINCE_BORDER]));
-        SetTexture(pEffect, "tex1", CachedTexture(Textures[bHard ? DIAGONAL_BORDER_HARD : DIAGONAL_BORDER]));
+        m_Statistics.BorderTextures = {CachedTexture(Textures[bHard ? DIAGONAL_BORDER_HARD : DIAGONAL_BORDER]),
+                                       pBorders != nullptr ? pBorders->GetDirectionsTextureCopy() : nullptr,
+                                       CachedTexture(Textures[bHard ? PROVINCE_BORDER_HARD : PROVINCE_BORDER]),
+                                       CachedTexture(Textures[bHard ? COUNTRY_BORDER_HARD : COUNTRY_BORDER])};
+        SetTexture(pEffect, "tex4", m_Statistics.BorderTextures[1]);
+        SetTexture(pEffect, "tex6", m_Statistics.BorderTextures[3]);
+        SetTexture(pEffect, "tex5", m_Statistics.BorderTextures[2]);
+        SetTexture(pEffect, "tex1", m_Statistics.BorderTextures[0]);
         for (SMapBlockView const& Block : *m_pBlocks)
         {
             SProvincesQuad const& Quad = m_Manager.GetQuad(Block.nQuad);

@@ -49,6 +49,8 @@ struct SMapPassStatistics
     IDirect3DBaseTexture9* pTerrainTex2 = nullptr;
     IDirect3DBaseTexture9* pTerrainTex3 = nullptr;
     bool bHardBorders = false;
+    // The border pass's diagonal ("tex1"), directions copy ("tex4"), province ("tex5") and country ("tex6") lines.
+    std::array<IDirect3DBaseTexture9*, 4> BorderTextures{};
 };
 
 // Draws the blocks the frame update placed. Terrain is drawn terrain type by

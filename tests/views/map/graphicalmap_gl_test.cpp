@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "shell/d3dx/goldensupport.h"
 #include "shell/desktop/gamewindow.h"
 #include "support/gldriver.h"
+#include "views/map/coastbuilder.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
@@ -215,19 +217,9 @@ protected:
         Mvask::SPicture Picture{kMapScreenWidth, kMapScreenHeight,
                                 std::vector<uint8_t>(static_cast<size_t>(kMapScreenWidth * kMapScreenHeight * 3))};
         Mvask::gGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        Mvask::gGL.ReadPixels(0, s_pGraphics->GetResolution().y - kMapScreenHeight, kMapScreenWidth, kMapScreenHeight, GL_RGB,
-                       GL_UNSIGNED_BYTE, Picture.m_Rgb.data());
+        Mvask::gGL.ReadPixels(0, s_pGraphics->GetResolution().y - kMapScreenHeight, kMapScreenWidth, kMapScreenHeight,
+                              GL_RGB, GL_UNSIGNED_BYTE, Picture.m_Rgb.data());
         return Picture;
-    }
-    static IDirect3DBaseTexture9* BoundTexture(ID3DXEffect* pEffect, char const* pName)
-    {
-        IDirect3DBaseTexture9* pTexture = nullptr;
-        pEffect->GetTexture(pName, &pTexture);
-        if (pTexture != nullptr)
-        {
-            pTexture->Release();
-        }
-        return pTexture;
     }
 
     // Draws the texture's texels as quads of the given screen rectangles, each
@@ -325,5 +317,211 @@ TEST_F(SampleWorldOnScreen, ReferencePicturesInTerrainAndPoliticalModeNearAndFar
         EXPECT_EQ(S.nWaterBorderDraws, 1) << Case.pName;
         EXPECT_GT(S.nRiverStrips, 0) << Case.pName;
     }
+}
+
+TEST_F(SampleWorldOnScreen, TerrainModeBindsEachTerrainOtherModesStripesAndBothColourTextures)
+{
+    CViewsTextureManager const& Lookup = *s_pGraphicalMap->GetProvinceManager().GetViewsTextureManager();
+    CTextureHandler& Textures = s_pGraphics->GetTextureHandler();
+    std::vector<IDirect3DBaseTexture9*> Terrains;
+    for (int32_t const nSlot : s_pGraphicalMap->GetProvinceManager().GetTerrainTextures())
+    {
+        Terrains.push_back(Textures.GetTexture(nSlot));
+    }
+    ASSERT_GT(Terrains.size(), 3u);
+    ASSERT_NE(Lookup.GetWinterTexture(), nullptr);
+    DrawFrame(40.0f);
+    SMapPassStatistics const Terrain = s_pGraphicalMap->GetPasses().GetStatistics();
+    EXPECT_EQ(Terrain.TerrainTex1, Terrains) << "each terrain's own texture, once a pass, in terrain order";
+    EXPECT_EQ(Terrain.pTerrainTex2, Lookup.GetWinterTexture());
+    for (CMapRenderingOptions::MODE eMode : {CMapRenderingOptions::MODE_POLITICAL, CMapRenderingOptions::MODE_RELIGION,
+                                             CMapRenderingOptions::MODE_TRADE, CMapRenderingOptions::MODE_EMPIRE,
+                                             CMapRenderingOptions::MODE_DIPLOMACY})
+    {
+        s_pOptions->SetMode(eMode);
+        DrawFrame(40.0f);
+        SMapPassStatistics const& S = s_pGraphicalMap->GetPasses().GetStatistics();
+        ASSERT_EQ(S.TerrainTex1.size(), 1u) << eMode;
+        EXPECT_EQ(S.TerrainTex1[0], Textures.GetTexture("map/terrain/stripes.dds")) << eMode;
+        EXPECT_EQ(S.pTerrainTex2, Lookup.GetTexture()) << eMode;
+        EXPECT_EQ(S.pTerrainTex3, Lookup.GetTexture2()) << eMode;
+        EXPECT_EQ(S.nTerrainDraws, Terrain.nTerrainDraws) << "the same blocks and terrains";
+        for (IDirect3DBaseTexture9* pBound : {S.TerrainTex1[0], S.pTerrainTex2, S.pTerrainTex3})
+        {
+            EXPECT_NE(pBound, Lookup.GetWinterTexture()) << eMode;
+        }
+    }
+}
+
+TEST_F(SampleWorldOnScreen, HardBordersFromHeightSixtyDown)
+{
+    CProvinceManager& Manager = s_pGraphicalMap->GetProvinceManager();
+    CTextureHandler& Textures = s_pGraphics->GetTextureHandler();
+    std::vector<int32_t> const& Borders = Manager.GetBorderTextures();
+    struct SCase
+    {
+        float fHeight;
+        bool bHard;
+    };
+    for (SCase const& Case : {SCase{60.0f, true}, SCase{40.0f, true}, SCase{60.5f, false}, SCase{150.0f, false}})
+    {
+        DrawFrame(Case.fHeight);
+        SMapPassStatistics const& S = s_pGraphicalMap->GetPasses().GetStatistics();
+        EXPECT_EQ(S.BorderTextures[0], Textures.GetTexture(Borders[Case.bHard ? 5 : 4])) << Case.fHeight;
+        EXPECT_EQ(S.BorderTextures[1], Manager.GetBorderManager()->GetDirectionsTextureCopy()) << Case.fHeight;
+        EXPECT_EQ(S.BorderTextures[2], Textures.GetTexture(Borders[Case.bHard ? 1 : 0])) << Case.fHeight;
+        EXPECT_EQ(S.BorderTextures[3], Textures.GetTexture(Borders[Case.bHard ? 3 : 2])) << Case.fHeight;
+        EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().bHardBorders, Case.bHard) << Case.fHeight;
+    }
+}
+
+TEST_F(SampleWorldOnScreen, AtHeightHundredOnlyTheFarSetsAndPassesDraw)
+{
+    int32_t nTrees = 0;
+    int32_t nTexts = 0;
+    s_pGraphicalMap->GetPasses().SetTreeDrawing([&nTrees] { ++nTrees; });
+    s_pGraphicalMap->GetPasses().SetTextDrawing([&nTexts] { ++nTexts; });
+    struct SCase
+    {
+        float fHeight;
+        bool bNear;
+    };
+    for (SCase const& Case : {SCase{99.9f, true}, SCase{100.0f, false}})
+    {
+        nTrees = 0;
+        nTexts = 0;
+        DrawFrame(Case.fHeight, CVector2<float>(668.0f, 250.0f));
+        SMapPassStatistics const& S = s_pGraphicalMap->GetPasses().GetStatistics();
+        EXPECT_EQ(S.nMapObjectDraws > 0, Case.bNear) << Case.fHeight;
+        EXPECT_EQ(nTrees, Case.bNear ? 1 : 0) << Case.fHeight;
+        EXPECT_EQ(nTexts, Case.bNear ? 1 : 0) << Case.fHeight;
+        // Terrain, coasts, water, rivers and borders are drawn at any height.
+        EXPECT_GT(S.nTerrainDraws, 0) << Case.fHeight;
+        EXPECT_GT(S.nBeachDraws, 0) << Case.fHeight;
+        EXPECT_GT(S.nWaterDraws, 0) << Case.fHeight;
+        EXPECT_GT(S.nBorderDraws, 0) << Case.fHeight;
+        std::vector<CGraphicsSet const*> const& Sets = s_pGraphicalMap->GetSetsDrawn();
+        std::vector<CGraphicsSet const*> const Near = {&s_pGraphicalMap->GetLitManagerSet(), &s_pGraphicalMap->GetObjectSet(),
+                                                       &s_pGraphicalMap->GetShieldSet(), &s_pGraphicalMap->GetEffectSet(),
+                                                       &s_pGraphicalMap->GetOverlayEffectSet()};
+        std::vector<CGraphicsSet const*> const Far = {&s_pGraphicalMap->GetLitManagerSet(), &s_pGraphicalMap->GetFarAvatarSet()};
+        EXPECT_EQ(Sets, Case.bNear ? Near : Far) << Case.fHeight;
+    }
+    s_pOptions->SetMapOptions(CMapRenderingOptions::ALL_OPTIONS & ~(CMapPasses::OPTION_TREES | CMapPasses::OPTION_NAMES |
+                                                                    CMapPasses::OPTION_MAP_OBJECTS | CMapPasses::OPTION_BORDERS));
+    nTrees = 0;
+    DrawFrame(40.0f);
+    EXPECT_EQ(nTrees, 0) << "option bit 1";
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nMapObjectDraws, 0) << "option bit 64";
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nBorderDraws, 0) << "option bit 2";
+    s_pGraphicalMap->GetPasses().SetTreeDrawing({});
+    s_pGraphicalMap->GetPasses().SetTextDrawing({});
+}
+
+TEST_F(SampleWorldOnScreen, TheSelectedProvinceIsDrawnAgainAddingTwentyFour)
+{
+    CVector2<float> const Focus(668.0f, 250.0f);
+    DrawFrame(40.0f, Focus);
+    Mvask::SPicture const Plain = Screen();
+    int32_t const nProvince = s_pMap->GetProvinceID(668, 250);
+    ASSERT_GT(nProvince, 0);
+    s_pGraphicalMap->SetSelectedProvince(nProvince);
+    DrawFrame(40.0f, Focus);
+    Mvask::SPicture const Selected = Screen();
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nHighlightDraws, 1);
+    int64_t nRaised = 0;
+    int64_t nOther = 0;
+    for (size_t i = 0; i < Plain.m_Rgb.size(); i += 3)
+    {
+        int32_t const d[3] = {Selected.m_Rgb[i] - Plain.m_Rgb[i], Selected.m_Rgb[i + 1] - Plain.m_Rgb[i + 1],
+                              Selected.m_Rgb[i + 2] - Plain.m_Rgb[i + 2]};
+        if (d[0] == 0 && d[1] == 0 && d[2] == 0)
+        {
+            continue;
+        }
+        bool const bRaised = std::abs(d[0] - 24) <= 1 && std::abs(d[1] - 24) <= 1 && std::abs(d[2] - 24) <= 1;
+        nRaised += bRaised ? 1 : 0;
+        // Pixels near white cannot rise by the whole step, and the province's edge is shared.
+        nOther += bRaised || Plain.m_Rgb[i] > 230 || Plain.m_Rgb[i + 1] > 230 || Plain.m_Rgb[i + 2] > 230 ? 0 : 1;
+    }
+    EXPECT_GT(nRaised, 20000) << "a province seen from near covers much of the screen";
+    EXPECT_LT(nOther, nRaised / 50) << "only the province's pixels change, and by 24";
+    // Out of view: nothing drawn.
+    s_pGraphicalMap->SetSelectedProvince(nProvince);
+    s_pGraphicalMap->GetPasses().RenderOneProvince(4095, true);
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nHighlightDraws, 1) << "an id without a record draws nothing";
+}
+
+TEST_F(SampleWorldOnScreen, LookupTexturesReadBackAtEachProvincesColourCode)
+{
+    CViewsTextureManager const& Lookup = *s_pGraphicalMap->GetProvinceManager().GetViewsTextureManager();
+    // Province i at the 64 x 64 grid cell (i mod 64, i div 64), each cell a 2 x 2 pixel square.
+    std::vector<SProbeVertex> Quads;
+    for (int32_t i = 0; i < CViewsTextureManager::TEXELS; ++i)
+    {
+        float const x = static_cast<float>(2 * (i % 64));
+        float const y = static_cast<float>(2 * (i / 64));
+        float const u = ProvinceColourU(i);
+        float const v = ProvinceColourV(i);
+        AddQuad(Quads, x, y, x + 2.0f, y + 2.0f, u, v, u, v);
+    }
+    struct STexture
+    {
+        IDirect3DTexture9* pTexture;
+        CViewsTextureManager::STexels const* pTexels;
+        char const* pName;
+    };
+    int32_t nColoured = 0;
+    for (STexture const& T : {STexture{Lookup.GetTexture(), &Lookup.GetTexels(), "first colours"},
+                              STexture{Lookup.GetTexture2(), &Lookup.GetTexels2(), "second colours"},
+                              STexture{Lookup.GetWinterTexture(), &Lookup.GetWinterTexels(), "winter"}})
+    {
+        ASSERT_NE(T.pTexture, nullptr) << T.pName;
+        Mvask::SPicture const Colours = Probe(T.pTexture, Quads, false);
+        Mvask::SPicture const Alphas = Probe(T.pTexture, Quads, true);
+        for (int32_t i = 0; i < CViewsTextureManager::TEXELS; ++i)
+        {
+            int32_t const x = 2 * (i % 64) + 1;
+            int32_t const y = 2 * (i / 64) + 1;
+            uint32_t const nExpected = (*T.pTexels)[static_cast<size_t>(i)];
+            uint32_t const nRead = (ReadAt(Alphas, x, y) & 0xffu) << 24 | ReadAt(Colours, x, y);
+            ASSERT_EQ(nRead, nExpected) << T.pName << ", province " << i << std::hex << ": read " << nRead;
+            nColoured += nExpected != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nColoured, 100) << "the fixture's colours";
+}
+
+TEST_F(SampleWorldOnScreen, BorderDirectionsReadBackTexelForTexel)
+{
+    CBorderManager const& Borders = *s_pGraphicalMap->GetProvinceManager().GetBorderManager();
+    // The map's texels in tiles of 512 x 512, each screen pixel at one texel's centre.
+    int64_t nBordered = 0;
+    for (IDirect3DTexture9* pTexture : {Borders.GetDirectionsTexture(), Borders.GetDirectionsTextureCopy()})
+    {
+        ASSERT_NE(pTexture, nullptr);
+        for (int32_t x0 = 0; x0 < s_pMap->GetWidth() + 1; x0 += 512)
+        {
+            for (int32_t y0 = 0; y0 < s_pMap->GetHeight() + 1; y0 += 512)
+            {
+                std::vector<SProbeVertex> Quad;
+                AddQuad(Quad, 0.0f, 0.0f, 512.0f, 512.0f, static_cast<float>(x0) / 2048.0f, static_cast<float>(y0) / 1024.0f,
+                        static_cast<float>(x0 + 512) / 2048.0f, static_cast<float>(y0 + 512) / 1024.0f);
+                Mvask::SPicture const Colours = Probe(pTexture, Quad, false);
+                Mvask::SPicture const Alphas = Probe(pTexture, Quad, true);
+                for (int32_t y = 0; y < 512 && y0 + y <= s_pMap->GetHeight(); ++y)
+                {
+                    for (int32_t x = 0; x < 512 && x0 + x <= s_pMap->GetWidth(); ++x)
+                    {
+                        uint32_t const nExpected = Borders.GetTexel(x0 + x, y0 + y);
+                        uint32_t const nRead = (ReadAt(Alphas, x, y) & 0xffu) << 24 | ReadAt(Colours, x, y);
+                        ASSERT_EQ(nRead, nExpected) << "texel " << x0 + x << ", " << y0 + y << std::hex << ": read " << nRead;
+                        nBordered += (nExpected & 0xffu) != 0 ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(nBordered, 1000) << "province borders are in the picture";
 }
 } // namespace
