@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,6 +62,11 @@ void BM_MapFrame(benchmark::State& State)
         CRZ5GraphicalMap GraphicalMap(Graphics, Map);
         CMapRenderingOptions Options;
         Options.SetMode(static_cast<CMapRenderingOptions::MODE>(State.range(0)));
+        // RZ5_MAP_OPTIONS (a number) leaves passes out, to see what each costs.
+        if (char const* const pOptions = std::getenv("RZ5_MAP_OPTIONS"))
+        {
+            Options.SetMapOptions(static_cast<uint32_t>(std::strtoul(pOptions, nullptr, 0)));
+        }
         GraphicalMap.SetOptions(&Options);
         for (int32_t n = 1; n < Map.GetMaxNumberOfProvinces(); ++n)
         {
