@@ -33,6 +33,7 @@ CBorderManager::CBorderManager(CGraphicsObject* pGraphics, SBorderCellInput Inpu
     CreateTexture();
     FillTexture();
     UpdateTexture({CRect<int>(1, 1, m_Cells.GetCellsX() - 2, m_Cells.GetCellsY() - 2)});
+    LoadEffect();
 }
 
 CBorderManager::~CBorderManager()
@@ -41,6 +42,7 @@ CBorderManager::~CBorderManager()
     {
         m_pGraphics->RemoveLostDeviceInterface(this);
     }
+    ReleaseEffectTextures();
     ReleaseTextures();
 }
 

@@ -10,8 +10,10 @@
 #include "graphics/render/lostdeviceinterface.h"
 #include "views/map/bordercells.h"
 
+class CDisplayWindow;
 class CGraphicsObject;
 class CRZ5Camera;
+struct ID3DXEffect;
 struct IDirect3DTexture9;
 
 // Texel (x, y) of the 2048 x 1024 texture, top row 0, holds cell (x, y):
@@ -26,6 +28,20 @@ public:
     static constexpr int32_t TEXTURE_HEIGHT = 1024;
     static constexpr uint32_t CLEAR_TEXEL = 0x4000u;
     static constexpr int32_t RESET_COUNTDOWN = 2;
+    static constexpr char const* EFFECT_FILE = "gfx/FX/borders_2_0.fx";
+    static constexpr char const* EFFECT_NAME = "Borders";
+    static constexpr char const* WATER_BORDER_TECHNIQUE = "ProvinceBorderShader";
+    // The border pictures the effect draws with, in loading order.
+    enum EBorderTexture : int32_t
+    {
+        COUNTRY_BORDER_HARD = 0,
+        PROVINCE_BORDER_HARD = 1,
+        PROVINCE_BORDER = 2,
+        COUNTRY_BORDER = 3,
+        DIAGONAL_BORDER = 4,
+        WATER_COLOUR_MAP = 5,
+        BORDER_TEXTURES = 6,
+    };
 
     // One vertex of the water-border quads: camera-relative position and the
     // directions texture's coordinates.
@@ -71,7 +87,22 @@ public:
     void OnLostDevice() override;
     void OnResetDevice() override;
 
+    // Draws the borders over water around the camera with the province border
+    // picture, depth tested; false when nothing could be drawn.
+    bool RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window);
+    // The visible map area as flat quads with the border effect's technique
+    // and the given border picture.
+    bool Render(CRZ5Camera const& Camera, CDisplayWindow& Window, char const* pTechnique, EBorderTexture eTexture,
+                bool bDepth);
+    // Null without a device or when the effect file does not compile.
+    ID3DXEffect* GetEffect() const { return m_pEffect; }
+    // The cache slot of a border picture; -1 without a device.
+    int32_t GetBorderTexture(EBorderTexture eTexture) const { return m_BorderTextures[static_cast<size_t>(eTexture)]; }
+
 private:
+    // The border effect and its pictures, with a device.
+    void LoadEffect();
+    void ReleaseEffectTextures();
     void CreateTexture();
     void ReleaseTextures();
     void FillTexture();
@@ -90,4 +121,6 @@ private:
     int32_t m_nRowsUploaded = 0;
     bool m_bResetPending = false;
     int32_t m_nResetCountdown = 0;
+    ID3DXEffect* m_pEffect = nullptr;
+    std::array<int32_t, BORDER_TEXTURES> m_BorderTextures{-1, -1, -1, -1, -1, -1};
 };

@@ -233,6 +233,11 @@ public:
     uint64_t GetSceneryHash() const;
     bool IsLoaded() const { return m_bLoaded; }
     ID3DXEffect* GetTerrainEffect() const { return m_pTerrainEffect; }
+    ID3DXEffect* GetMapObjectEffect() const { return m_pMapObjectEffect; }
+    ID3DXEffect* GetWaterEffect() const { return m_pWaterEffect; }
+    // Texture slots of the terrain types, in terrain order (-1 without a texture), and of the map objects.
+    std::vector<int32_t> const& GetTerrainTextures() const { return m_TerrainTextures; }
+    int32_t GetMapObjectsTexture() const { return m_nMapObjectsTexture; }
     CString const& GetBorderTechnique() const { return m_BorderTechnique; }
     std::vector<int32_t> const& GetBorderTextures() const { return m_BorderTextures; }
     // What the last load built: terrain vertices and indices of all kinds, and device bytes.

@@ -1,62 +1,179 @@
-// The map's land: terrain colour from the terrain texture (tex0) through the
-// terrain alpha atlas (tex1), tinted by the province's map-mode colour (tex2)
-// and shaded by the border directions texture (tex3); trees and terrain items
-// use the same inputs.
+// The map's land. Samplers by slot: tex0 the base ground, tex1 the terrain
+// texture (terrain mode) or the occupation stripes (map modes) or the
+// diagonal border, tex2 the winter levels (terrain mode) or the provinces'
+// first colours, tex3 the terrain alpha atlas (terrain mode) or the
+// provinces' second colours, tex4 the colour map (or the border directions'
+// copy for the borders), tex5 and tex6 the province and country border
+// lines, tex7 the border directions: one texel per map pixel.
+// Direction bits: 1 right, 2 left, 4 below, 8 above.
 
 texture tex0;
 texture tex1;
 texture tex2;
 texture tex3;
+texture tex4;
+texture tex5;
+texture tex6;
+texture tex7;
 
-sampler2D TerrainTexture = sampler_state { Texture = <tex0>; };
-sampler2D TerrainAlpha = sampler_state { Texture = <tex1>; };
+sampler2D BaseGround = sampler_state { Texture = <tex0>; };
+sampler2D LayerTexture = sampler_state { Texture = <tex1>; };
 sampler2D ProvinceColours = sampler_state { Texture = <tex2>; };
-sampler2D BorderDirections = sampler_state { Texture = <tex3>; };
+sampler2D SecondLayer = sampler_state { Texture = <tex3>; };
+sampler2D MapColours = sampler_state { Texture = <tex4>; };
+sampler2D ProvinceLines = sampler_state { Texture = <tex5>; };
+sampler2D CountryLines = sampler_state { Texture = <tex6>; };
+sampler2D BorderDirections = sampler_state { Texture = <tex7>; };
 
 mat4 WorldMatrix;
 mat4 ViewMatrix;
 mat4 ProjectionMatrix;
 mat4 WorldViewProjectionMatrix;
-vec4 LightDirection;
+mat4 AbsoluteWorldMatrix;
+vec3 LightDirection;
 
-varying vec2 TerrainCoords;
+varying vec2 MapPosition;
 varying vec2 AlphaCoords;
 varying vec2 ColourCoords;
-varying vec2 BorderCoords;
+varying vec2 TerrainCoords;
 varying float Light;
+
+float Lit(vec3 normal)
+{
+    return clamp(dot(normalize(normal), -LightDirection), 0.35, 1.0);
+}
 
 vec4 TerrainVertex()
 {
     vec4 world = gl_Vertex * WorldMatrix;
-    TerrainCoords = world.xz * 0.125;
+    MapPosition = (gl_Vertex * AbsoluteWorldMatrix).xz;
     AlphaCoords = gl_MultiTexCoord0.xy;
     ColourCoords = gl_MultiTexCoord1.xy;
-    BorderCoords = vec2(world.x / 2048.0, world.z / 1024.0);
-    vec3 normal = normalize((vec4(gl_Normal, 0.0) * WorldMatrix).xyz);
-    Light = clamp(dot(normal, -LightDirection.xyz), 0.3, 1.0);
+    Light = Lit((vec4(gl_Normal, 0.0) * WorldMatrix).xyz);
     return world * ViewMatrix * ProjectionMatrix;
+}
+
+vec4 BeachVertex()
+{
+    vec4 world = gl_Vertex * WorldMatrix;
+    MapPosition = (gl_Vertex * AbsoluteWorldMatrix).xz;
+    AlphaCoords = vec2(0.5, 0.5);
+    ColourCoords = gl_MultiTexCoord0.xy;
+    Light = Lit((vec4(gl_Normal, 0.0) * WorldMatrix).xyz);
+    return world * ViewMatrix * ProjectionMatrix;
+}
+
+// The texel of the map pixel under the point, and the point's place in the pixel.
+vec2 DirectionsCoords(vec2 position)
+{
+    return (floor(position + 0.5) + 0.5) / vec2(2048.0, 1024.0);
+}
+
+// Green is the shade: 64 normal, less under fog of war, more where undiscovered.
+vec3 Shaded(vec3 colour, vec4 directions)
+{
+    float shade = directions.g * 255.0;
+    if (shade > 64.5)
+    {
+        return mix(colour, vec3(0.4, 0.4, 0.4), clamp((shade - 64.0) / 191.0, 0.0, 1.0));
+    }
+    return colour * (0.55 + 0.45 * shade / 64.0);
 }
 
 vec4 TerrainGraphical()
 {
-    vec4 ground = texture2D(TerrainTexture, TerrainCoords);
-    float alpha = texture2D(TerrainAlpha, AlphaCoords).a;
-    vec4 tint = texture2D(ProvinceColours, ColourCoords);
-    vec4 shade = texture2D(BorderDirections, BorderCoords);
-    return vec4(mix(ground.rgb, tint.rgb, 0.5) * Light * (1.0 - 0.5 * shade.a), alpha);
+    vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
+    vec3 ground = texture2D(LayerTexture, MapPosition / 16.0).rgb;
+    float alpha = texture2D(SecondLayer, AlphaCoords).a;
+    float winter = texture2D(ProvinceColours, ColourCoords).r;
+    vec3 tint = texture2D(MapColours, MapPosition / vec2(2048.0, 1024.0)).rgb;
+    vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
+    vec3 colour = mix(base, ground, alpha) * (0.7 + 0.6 * tint);
+    colour = mix(colour, vec3(0.92, 0.94, 0.97), winter * 0.75);
+    return vec4(Shaded(colour * Light, directions), 1.0);
 }
 
 vec4 TerrainGeneral()
 {
-    vec4 ground = texture2D(TerrainTexture, TerrainCoords);
-    float alpha = texture2D(TerrainAlpha, AlphaCoords).a;
-    return vec4(ground.rgb * Light, alpha);
+    vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
+    vec4 first = texture2D(ProvinceColours, ColourCoords);
+    vec4 second = texture2D(SecondLayer, ColourCoords);
+    float stripe = texture2D(LayerTexture, MapPosition / 4.0).a;
+    vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
+    vec3 colour = first.a > 0.0 ? first.rgb : base;
+    if (stripe > 0.5 && second.a > 0.0)
+    {
+        colour = second.rgb;
+    }
+    colour = mix(base, colour, 0.8);
+    return vec4(Shaded(colour * Light, directions), 1.0);
+}
+
+vec4 BeachGraphical()
+{
+    vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
+    vec3 tint = texture2D(MapColours, MapPosition / vec2(2048.0, 1024.0)).rgb;
+    vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
+    return vec4(Shaded(base * (0.7 + 0.6 * tint) * Light, directions), 1.0);
+}
+
+vec4 BeachGeneral()
+{
+    vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
+    vec4 first = texture2D(ProvinceColours, ColourCoords);
+    vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
+    vec3 colour = first.a > 0.0 ? mix(base, first.rgb, 0.8) : base;
+    return vec4(Shaded(colour * Light, directions), 1.0);
+}
+
+float Bit(float bits, float bit)
+{
+    return mod(floor(bits / bit), 2.0);
+}
+
+// The line picture's middle row lies on each pixel edge whose bit is set.
+vec4 EdgeLines(sampler2D lines, float bits, vec2 inside)
+{
+    vec4 colour = vec4(0.0);
+    if (Bit(bits, 1.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 + (inside.x - 1.0) * 0.5)));
+    }
+    if (Bit(bits, 2.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 - inside.x * 0.5)));
+    }
+    if (Bit(bits, 4.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 + (inside.y - 1.0) * 0.5)));
+    }
+    if (Bit(bits, 8.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 - inside.y * 0.5)));
+    }
+    return colour;
 }
 
 vec4 TerrainBorder()
 {
-    vec4 shade = texture2D(BorderDirections, BorderCoords);
-    return vec4(0.1, 0.08, 0.05, shade.r);
+    vec2 inside = fract(MapPosition + 0.5);
+    vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
+    vec4 province = EdgeLines(ProvinceLines, floor(directions.b * 255.0 / 16.0 + 0.5), inside);
+    vec4 country = EdgeLines(CountryLines, floor(directions.r * 255.0 / 16.0 + 0.5), inside);
+    float corner = floor(directions.a * 255.0 / 16.0 + 0.5);
+    vec4 diagonal = corner > 0.5 ? texture2D(LayerTexture, inside) : vec4(0.0);
+    vec4 line = country.a > 0.0 ? country : max(province, diagonal);
+    return vec4(Shaded(line.rgb, directions), line.a);
+}
+
+vec4 ItemVertex()
+{
+    return gl_Vertex * WorldMatrix * ViewMatrix * ProjectionMatrix;
+}
+
+vec4 ItemColour()
+{
+    return vec4(0.35, 0.3, 0.25, 1.0);
 }
 
 vec4 FlatVertex()
@@ -67,12 +184,7 @@ vec4 FlatVertex()
 
 vec4 TreeColour()
 {
-    return texture2D(TerrainTexture, TerrainCoords);
-}
-
-vec4 ItemColour()
-{
-    return vec4(0.35, 0.3, 0.25, 1.0);
+    return texture2D(BaseGround, TerrainCoords);
 }
 
 technique TerrainShader_Graphical
@@ -81,9 +193,6 @@ technique TerrainShader_Graphical
     {
         VertexProgram = compile vp TerrainVertex();
         FragmentProgram = compile fp TerrainGraphical();
-        AlphaBlendEnable = true;
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
     }
 }
 
@@ -93,9 +202,6 @@ technique TerrainShader_General
     {
         VertexProgram = compile vp TerrainVertex();
         FragmentProgram = compile fp TerrainGeneral();
-        AlphaBlendEnable = true;
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
     }
 }
 
@@ -103,8 +209,8 @@ technique BeachShader_Graphical
 {
     pass Skirt
     {
-        VertexProgram = compile vp TerrainVertex();
-        FragmentProgram = compile fp TerrainGraphical();
+        VertexProgram = compile vp BeachVertex();
+        FragmentProgram = compile fp BeachGraphical();
     }
 }
 
@@ -112,8 +218,8 @@ technique BeachShader_General
 {
     pass Skirt
     {
-        VertexProgram = compile vp TerrainVertex();
-        FragmentProgram = compile fp TerrainGeneral();
+        VertexProgram = compile vp BeachVertex();
+        FragmentProgram = compile fp BeachGeneral();
     }
 }
 
@@ -123,9 +229,6 @@ technique TerrainShader_Border
     {
         VertexProgram = compile vp TerrainVertex();
         FragmentProgram = compile fp TerrainBorder();
-        AlphaBlendEnable = true;
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
         ZWriteEnable = false;
     }
 }
@@ -136,9 +239,6 @@ technique TerrainShader_BorderGMA950
     {
         VertexProgram = compile vp TerrainVertex();
         FragmentProgram = compile fp TerrainBorder();
-        AlphaBlendEnable = true;
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
         ZWriteEnable = false;
     }
 }
@@ -160,7 +260,7 @@ technique PTIShader
 {
     pass Items
     {
-        VertexProgram = compile vp FlatVertex();
+        VertexProgram = compile vp ItemVertex();
         FragmentProgram = compile fp ItemColour();
     }
 }

@@ -65,44 +65,67 @@ technique Sea
     }
 }
 
-// The map's sea: the colour map (tex0) under moving ripples (tex1), with a
-// highlight towards the camera.
+// The map's sea, one rectangle a block: tiling coordinates (first set) and
+// the map position over the 2048 x 1024 map textures (second set). Samplers
+// by slot: tex0 noise, tex1 blurred waves, tex2 the border directions (green
+// is the shade of fog and undiscovered water), tex3 the sea's colour map,
+// tex4 the water picture.
 
 texture tex0;
 texture tex1;
-sampler2D SeaColourMap = sampler_state { Texture = <tex0>; };
-sampler2D SeaRipples = sampler_state { Texture = <tex1>; };
+texture tex2;
+texture tex3;
+texture tex4;
+sampler2D SeaNoise = sampler_state { Texture = <tex0>; };
+sampler2D SeaBlur = sampler_state { Texture = <tex1>; };
+sampler2D SeaDirections = sampler_state { Texture = <tex2>; };
+sampler2D SeaColourMap = sampler_state { Texture = <tex3>; };
+sampler2D SeaPicture = sampler_state { Texture = <tex4>; };
 
 mat4 WorldViewProjectionMatrix;
-mat4 WorldMatrix;
-vec4 CameraPosition;
-vec4 LightPosition;
-vec4 LightDirection;
+vec3 CameraPosition;
+vec3 LightDirection;
+float vAlpha = 0.8;
 
+varying vec2 TileCoords;
 varying vec2 MapCoords;
 varying vec2 WaveCoords;
 varying float Glint;
 
 vec4 MapSeaVertex()
 {
-    vec4 world = gl_Vertex * WorldMatrix;
-    MapCoords = vec2(world.x / 2048.0, world.z / 1024.0);
-    WaveCoords = world.xz * 0.05 + vec2(Time * 0.01, Time * 0.007);
-    vec3 toCamera = normalize(CameraPosition.xyz - world.xyz);
-    Glint = pow(clamp(dot(reflect(LightDirection.xyz, vec3(0.0, 1.0, 0.0)), toCamera), 0.0, 1.0), 8.0);
+    TileCoords = gl_MultiTexCoord0.xy;
+    MapCoords = gl_MultiTexCoord1.xy;
+    WaveCoords = gl_MultiTexCoord0.xy * 2.0 + vec2(Time * 0.05, Time * 0.03);
+    vec3 mirrored = reflect(-LightDirection, vec3(0.0, 1.0, 0.0));
+    Glint = pow(clamp(dot(mirrored, CameraPosition), 0.0, 1.0), 8.0);
     return gl_Vertex * WorldViewProjectionMatrix;
+}
+
+vec3 SeaShade(vec3 colour, vec4 directions)
+{
+    float shade = directions.g * 255.0;
+    if (shade > 64.5)
+    {
+        return mix(colour, vec3(0.35, 0.35, 0.4), clamp((shade - 64.0) / 191.0, 0.0, 1.0));
+    }
+    return colour * (0.55 + 0.45 * shade / 64.0);
 }
 
 vec4 MapSeaSimple()
 {
-    return vec4(texture2D(SeaColourMap, MapCoords).rgb, 1.0);
+    vec3 colour = texture2D(SeaColourMap, MapCoords).rgb;
+    return vec4(SeaShade(colour, texture2D(SeaDirections, MapCoords)), vAlpha);
 }
 
 vec4 MapSeaDetailed()
 {
-    vec4 colour = texture2D(SeaColourMap, MapCoords);
-    vec4 ripple = texture2D(SeaRipples, WaveCoords);
-    return vec4(colour.rgb * (0.85 + 0.3 * ripple.r) + vec3(Glint * 0.4), 1.0);
+    vec3 colour = texture2D(SeaColourMap, MapCoords).rgb;
+    vec3 picture = texture2D(SeaPicture, WaveCoords).rgb;
+    float noise = texture2D(SeaNoise, TileCoords).r;
+    float blur = texture2D(SeaBlur, WaveCoords * 0.5).r;
+    colour = mix(colour, picture, 0.35) * (0.85 + 0.15 * noise + 0.1 * blur) + vec3(Glint * 0.3);
+    return vec4(SeaShade(colour, texture2D(SeaDirections, MapCoords)), vAlpha);
 }
 
 technique WaterShader_1_1

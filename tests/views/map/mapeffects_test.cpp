@@ -79,6 +79,7 @@ TEST_F(MapEffectsOnOpenGL, EveryTechniqueTheMapNamesLinks)
         {"mapobject.fx", {"MapObjectShader"}},
         {"river.fx", {"RiverShader"}},
         {"beach.fx", {"BeachShader"}},
+        {"borders_2_0.fx", {"ProvinceBorderShader"}},
     };
     for (auto const& [pName, Techniques] : Files)
     {

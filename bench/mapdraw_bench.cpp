@@ -1,0 +1,135 @@
+// The world map each frame: the sample world drawn on the system's OpenGL at 1280 x 720 in terrain and political mode, near (40) and far (150): frames per second, draw calls a frame and texture memory.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/graphicssettings.h"
+#include "game/map/map.h"
+#include "game/settings/maprenderingoptions.h"
+#include "port/platform/files.h"
+#include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/glcard.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/desktop/gamewindow.h"
+#include "shell/desktop/preferences.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5camera.h"
+#include "views/map/rz5graphics.h"
+
+namespace
+{
+constexpr int32_t kMapFrameWidth = 1280;
+constexpr int32_t kMapFrameHeight = 720;
+
+// Range 0: the map mode (0 terrain, 2 political); range 1: the camera height.
+void BM_MapFrame(benchmark::State& State)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        State.SkipWithError("no OpenGL display");
+        return;
+    }
+    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_mapframe_bench";
+    std::filesystem::create_directories(Folder);
+    Mvask::Prefs::Reset();
+    Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
+    Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
+    SetDataFolder(RZ5_SOURCE_DIR "/data");
+    CMap Map;
+    Map.Load(CString(RZ5_SOURCE_DIR "/data/map"), CString((Folder / "cache").c_str()));
+    if (!Map.IsLoaded())
+    {
+        State.SkipWithError("the sample world did not load");
+        return;
+    }
+    auto pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kMapFrameWidth, kMapFrameHeight, "bench", 0);
+    CGraphicsSettings Settings;
+    Settings.SetFullscreen(false);
+    Settings.SetSize(kMapFrameWidth, kMapFrameHeight);
+    Settings.UseShadows(false);
+    {
+        CRZ5Graphics Graphics(Direct3DCreate9(32), nullptr, Settings);
+        if (!Graphics.HasDevice())
+        {
+            State.SkipWithError("no OpenGL device");
+            return;
+        }
+        CRZ5GraphicalMap GraphicalMap(Graphics, Map);
+        CMapRenderingOptions Options;
+        Options.SetMode(static_cast<CMapRenderingOptions::MODE>(State.range(0)));
+        // RZ5_MAP_OPTIONS (a number) leaves passes out, to see what each costs.
+        if (char const* const pOptions = std::getenv("RZ5_MAP_OPTIONS"))
+        {
+            Options.SetMapOptions(static_cast<uint32_t>(std::strtoul(pOptions, nullptr, 0)));
+        }
+        GraphicalMap.SetOptions(&Options);
+        for (int32_t n = 1; n < Map.GetMaxNumberOfProvinces(); ++n)
+        {
+            if (CProvinceInterface* const pRecord = GraphicalMap.GetProvince(n))
+            {
+                pRecord->SetColors(0xff000000u | (static_cast<uint32_t>(n) * 2654435761u >> 8), 0);
+            }
+        }
+        GraphicalMap.UpdateColorTexture();
+        CRZ5Camera Camera(kMapFrameWidth, kMapFrameHeight);
+        Camera.SetHeight(static_cast<float>(State.range(1)));
+        Camera.Set2dFocus(CVector2<float>(600.0f, 250.0f));
+        CDisplayWindow* const pDisplay = Graphics.CreateDisplayWindow(
+            CRect<unsigned short>(0, 0, kMapFrameWidth, kMapFrameHeight), CVector3<float>(0, 110, 0),
+            CVector3<float>(0, 0, 30), CVector3<float>(0, 0, 1), false, CRZ5Camera::FIELD_OF_VIEW,
+            static_cast<float>(kMapFrameWidth) / kMapFrameHeight, CRZ5Camera::NEAR_PLANE, CRZ5Camera::FAR_PLANE, true);
+        pDisplay->SetCamera(Camera.GetCamera());
+        auto const Frame = [&] {
+            GraphicalMap.Update(Camera, *pDisplay);
+            GraphicalMap.PreRender(Camera, *pDisplay);
+            Graphics.BeginScene(true);
+            GraphicalMap.Render(Camera, *pDisplay);
+            Graphics.EndScene();
+            Graphics.PresentScene();
+        };
+        Frame();
+        {
+            Mvask::CGLRecording Recording(nullptr);
+            Frame();
+            int32_t nDraws = 0;
+            for (std::string const& Line : Recording.Lines())
+            {
+                nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
+            }
+            State.counters["gl_draw_calls"] = nDraws;
+            State.counters["gl_calls"] = static_cast<double>(Recording.Lines().size());
+        }
+        for (auto _ : State)
+        {
+            Frame();
+        }
+        State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+        State.counters["screen_w"] = Graphics.GetResolution().x;
+        State.counters["screen_h"] = Graphics.GetResolution().y;
+        State.counters["blocks"] = static_cast<double>(GraphicalMap.GetBlocks().size());
+        SMapPassStatistics const& S = GraphicalMap.GetPasses().GetStatistics();
+        State.counters["terrain_draws"] = S.nTerrainDraws;
+        // The cache's pictures at four bytes a texel, and the map's own textures: two
+        // 2048 x 1024 border textures and three 256 x 16 lookup textures.
+        State.counters["cache_MiB"] = static_cast<double>(Graphics.GetTextureHandler().GetMemoryCount()) / (1024.0 * 1024.0);
+        State.counters["map_textures_MiB"] = (2.0 * 2048 * 1024 * 4 + 3.0 * 256 * 16 * 4) / (1024.0 * 1024.0);
+        Graphics.DeleteDisplayWindow(pDisplay);
+    }
+    pWindow->close();
+    pWindow.reset();
+    Mvask::SetCurrentContext(nullptr);
+}
+BENCHMARK(BM_MapFrame)
+    ->Args({0, 40})
+    ->Args({0, 150})
+    ->Args({2, 40})
+    ->Args({2, 150})
+    ->ArgNames({"mode", "height"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+} // namespace

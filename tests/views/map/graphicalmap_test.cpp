@@ -1,0 +1,215 @@
+// The graphical map without a screen: the water rectangles at the map's edges, blocks placed across the seam, attaching objects to provinces, heights, and the water's time and alpha.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/graphics/graphicssettings.h"
+#include "game/map/map.h"
+#include "graphics/render/graphicalobject.h"
+#include "mapfixtures.h"
+#include "port/platform/files.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5camera.h"
+#include "views/map/rz5graphics.h"
+
+namespace
+{
+TEST(MapPasses, WaterRectanglesOfTheLastColumnAndRowEndAtTheMapEdges)
+{
+    // 1024 x 512: 21 x 11 blocks, the last column 24 pixels wide, the last row 12 high.
+    struct SCase
+    {
+        int32_t nColumn, nRow;
+        float fRight, fBottom, uRight, vBottom;
+    };
+    for (SCase const& Case : {SCase{0, 0, 25.0f, 25.0f, 50.0f / 2048.0f, 50.0f / 1024.0f},
+                              SCase{20, 0, 25.0f - 26.0f, 25.0f, 1024.0f / 2048.0f, 50.0f / 1024.0f},
+                              SCase{3, 10, 25.0f, 25.0f - 38.0f, 200.0f / 2048.0f, 512.0f / 1024.0f},
+                              SCase{20, 10, -1.0f, -13.0f, 1024.0f / 2048.0f, 512.0f / 1024.0f}})
+    {
+        CMapPasses::SWaterRectangle const R = CMapPasses::WaterRectangle(Case.nColumn, Case.nRow, 21, 11, 50, 50, 1024, 512);
+        EXPECT_FLOAT_EQ(R[0].x, -25.0f);
+        EXPECT_FLOAT_EQ(R[0].z, -25.0f);
+        EXPECT_FLOAT_EQ(R[2].x, Case.fRight) << Case.nColumn << ", " << Case.nRow;
+        EXPECT_FLOAT_EQ(R[2].z, Case.fBottom) << Case.nColumn << ", " << Case.nRow;
+        EXPECT_FLOAT_EQ(R[2].u1, Case.uRight) << Case.nColumn << ", " << Case.nRow;
+        EXPECT_FLOAT_EQ(R[2].v1, Case.vBottom) << Case.nColumn << ", " << Case.nRow;
+        EXPECT_FLOAT_EQ(R[0].u1, static_cast<float>(Case.nColumn * 50) / 2048.0f);
+        EXPECT_FLOAT_EQ(R[0].v1, static_cast<float>(Case.nRow * 50) / 1024.0f);
+        // The tiling coordinates run 0 to 4 at the corners (−x,−z), (−x,+z), (+x,+z), (+x,−z).
+        EXPECT_EQ((std::array<float, 8>{R[0].u0, R[0].v0, R[1].u0, R[1].v0, R[2].u0, R[2].v0, R[3].u0, R[3].v0}),
+                  (std::array<float, 8>{0, 0, 0, 4, 4, 4, 4, 0}));
+        for (CMapPasses::SWaterVertex const& V : R)
+        {
+            EXPECT_FLOAT_EQ(V.y, 0.3f);
+        }
+    }
+}
+
+TEST(MapPasses, WaterAlphaAndTimeStayInTheirRanges)
+{
+    struct SAlpha
+    {
+        float fHeight, fAlpha;
+    };
+    for (SAlpha const& Case : {SAlpha{10.0f, 0.6f}, SAlpha{40.0f, 0.9f}, SAlpha{30.0f, 30.0f / 300.0f * 4.1f + 0.4f},
+                               SAlpha{200.0f, 0.9f}})
+    {
+        EXPECT_FLOAT_EQ(CMapPasses::WaterAlpha(Case.fHeight), Case.fAlpha) << Case.fHeight;
+    }
+    struct STime
+    {
+        double fSeconds;
+        float fTime;
+    };
+    for (STime const& Case : {STime{0.0, 0.0f}, STime{99.5, -99.5f}, STime{100.0, -100.0f}, STime{100.25, -0.25f},
+                              STime{12345.5, -45.5f}})
+    {
+        EXPECT_NEAR(CMapPasses::WaterTime(Case.fSeconds), Case.fTime, 1e-3) << Case.fSeconds;
+    }
+}
+
+TEST(MapPasses, HardBordersFromSixtyDown)
+{
+    EXPECT_TRUE(CMapPasses::UsesHardBorders(60.0f));
+    EXPECT_TRUE(CMapPasses::UsesHardBorders(20.0f));
+    EXPECT_FALSE(CMapPasses::UsesHardBorders(60.01f));
+}
+
+TEST(GraphicalMapBlocks, NearTheLeftEdgeTheRightEdgesBlocksLieToTheLeft)
+{
+    CProvinceManager Manager(nullptr);
+    ASSERT_TRUE(Manager.LoadGrid(maptest::OpenSea(1000, 200)));
+    CRZ5Camera Camera(1024, 768);
+    struct SCase
+    {
+        float fCameraX;
+        int32_t nColumn;
+        float fX;
+    };
+    // 21 columns of 50 over a map 1000 wide: column c's centre is 50c + 25.
+    for (SCase const& Case : {SCase{10.0f, 0, 15.0f}, SCase{10.0f, 20, 1025.0f - 10.0f - 1000.0f},
+                              SCase{10.0f, 19, 975.0f - 10.0f - 1000.0f}, SCase{10.0f, 10, 525.0f - 10.0f - 1000.0f},
+                              SCase{990.0f, 0, 25.0f - 990.0f + 1000.0f}, SCase{990.0f, 20, 1025.0f - 990.0f},
+                              SCase{500.0f, 0, -475.0f}, SCase{500.0f, 20, 525.0f - 1000.0f}})
+    {
+        std::vector<SMapBlockView> const Blocks =
+            CRZ5GraphicalMap::PlaceBlocksAroundCamera(Manager, CVector2<float>(Case.fCameraX, 40.0f), Camera.GetCamera());
+        ASSERT_EQ(Blocks.size(), static_cast<size_t>(Manager.GetQuadsX() * Manager.GetQuadsY()));
+        SMapBlockView const& Block = Blocks[static_cast<size_t>(Manager.GetQuadsX() + Case.nColumn)];
+        EXPECT_EQ(Block.nQuad, Manager.GetQuadsX() + Case.nColumn);
+        EXPECT_FLOAT_EQ(Block.World._41, Case.fX) << Case.fCameraX << " column " << Case.nColumn;
+        EXPECT_FLOAT_EQ(Block.World._43, 75.0f - 40.0f);
+        EXPECT_FLOAT_EQ(Block.InverseWorld._41, -Case.fX);
+        // The absolute matrix stays at the block's place on the map, so that objects keep their place across the seam.
+        EXPECT_FLOAT_EQ(Block.Absolute._41, static_cast<float>(50 * Case.nColumn + 25));
+        EXPECT_FLOAT_EQ(Block.Absolute._43, 75.0f);
+    }
+}
+
+// The sample world's map without a device.
+class SampleWorldGraphicalMap : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
+        s_pMap = new CMap();
+        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/graphical-cache-" + std::to_string(getpid());
+        s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pMap;
+        s_pMap = nullptr;
+    }
+    static CMap* s_pMap;
+};
+CMap* SampleWorldGraphicalMap::s_pMap = nullptr;
+
+TEST_F(SampleWorldGraphicalMap, IsTheOneMapWhileItLivesAndKnowsItsSize)
+{
+    ASSERT_TRUE(s_pMap->IsLoaded());
+    CGraphicsSettings Settings;
+    CRZ5Graphics Graphics(nullptr, nullptr, Settings);
+    {
+        CRZ5GraphicalMap Map(Graphics, *s_pMap);
+        EXPECT_EQ(CRZ5GraphicalMap::_pRZ5GraphicalMap, &Map);
+        EXPECT_TRUE(Map.IsLoaded());
+        EXPECT_EQ(Map.GetWidth(), 1024);
+        EXPECT_EQ(Map.GetHeight(), 512);
+        EXPECT_EQ(Map.GetProvince(0), nullptr);
+        EXPECT_EQ(Map.GetProvince(5000), nullptr);
+        EXPECT_NE(Map.GetProvince(1), nullptr);
+        CRZ5Camera Camera(1280, 720);
+        CDisplayWindow Window(CVector2<int>(1280, 720));
+        Map.Update(Camera, Window);
+        EXPECT_EQ(Map.GetBlocks().size(), static_cast<size_t>(21 * 11));
+        Map.Render(Camera, Window);
+        EXPECT_TRUE(Map.GetSetsDrawn().empty()) << "nothing is drawn without a device";
+    }
+    EXPECT_EQ(CRZ5GraphicalMap::_pRZ5GraphicalMap, nullptr);
+}
+
+TEST_F(SampleWorldGraphicalMap, TopologyIsTheMeanOfNineHeights)
+{
+    CGraphicsSettings Settings;
+    CRZ5Graphics Graphics(nullptr, nullptr, Settings);
+    CRZ5GraphicalMap Map(Graphics, *s_pMap);
+    for (CPixel const& P : {CPixel(600, 250), CPixel(100, 40), CPixel(0, 0), CPixel(1023, 511)})
+    {
+        float fSum = s_pMap->GetTopology(P);
+        for (CPixel const& d : {CPixel(-1, -1), CPixel(0, -1), CPixel(1, -1), CPixel(-1, 0), CPixel(1, 0), CPixel(-1, 1),
+                                CPixel(0, 1), CPixel(1, 1)})
+        {
+            fSum += s_pMap->GetTopology(P + d);
+        }
+        EXPECT_FLOAT_EQ(Map.GetTopology(P), fSum / 9.0f) << P.x << ", " << P.y;
+        EXPECT_FLOAT_EQ(Map.GetTopology(static_cast<float>(P.x) + 0.7f, static_cast<float>(P.y) + 0.2f), fSum / 9.0f);
+        EXPECT_FLOAT_EQ(Map.GetExactTopology(static_cast<float>(P.x), static_cast<float>(P.y)),
+                        s_pMap->GetTopology(static_cast<float>(P.x) + 0.5f, static_cast<float>(P.y) + 0.5f));
+    }
+}
+
+TEST_F(SampleWorldGraphicalMap, AttachedObjectsFollowTheirProvinceOnTheGround)
+{
+    CGraphicsSettings Settings;
+    CRZ5Graphics Graphics(nullptr, nullptr, Settings);
+    CRZ5GraphicalMap Map(Graphics, *s_pMap);
+    C3dObject Object;
+    // A province without a record: nothing changes.
+    Map.AttachToProvince(4000, &Object, true);
+    EXPECT_FALSE(Map.IsFullUpdatePending());
+    EXPECT_EQ(Object.GetPrevious(), nullptr) << "still unlinked";
+
+    int32_t const nProvince = s_pMap->GetProvinceID(600, 250);
+    CProvinceInterface* const pRecord = Map.GetProvince(nProvince);
+    ASSERT_NE(pRecord, nullptr);
+    CMatrix4<float> World;
+    World.SetIdentity();
+    World(3, 0) = 3.6f;
+    World(3, 1) = 99.0f;
+    World(3, 2) = -2.2f;
+    Object.SetWorldMatrix(World);
+    Map.AttachToProvince(nProvince, &Object, true);
+    EXPECT_TRUE(Map.IsFullUpdatePending());
+    CGraphicalObject* pLast = pRecord->GetCollisionObject()->GetChild();
+    while (pLast != nullptr && pLast->GetSiblings() != nullptr)
+    {
+        pLast = pLast->GetSiblings();
+    }
+    EXPECT_EQ(pLast, &Object) << "the province object's last child";
+    CPixel const Origo = pRecord->GetCollisionObject()->GetOrigo();
+    EXPECT_FLOAT_EQ(Object.GetWorld()(3, 1), Map.GetTopology(CPixel(Origo.x + 3, Origo.y - 2)));
+    EXPECT_FLOAT_EQ(Object.GetWorld()(3, 0), 3.6f) << "x and z stay";
+    EXPECT_FLOAT_EQ(Object.GetWorld()(3, 2), -2.2f);
+    CRZ5Camera Camera(1280, 720);
+    CDisplayWindow Window(CVector2<int>(1280, 720));
+    Map.Update(Camera, Window);
+    EXPECT_FALSE(Map.IsFullUpdatePending()) << "the next update takes the flag";
+    Object.Detach();
+}
+} // namespace

@@ -1,0 +1,98 @@
+// CBorderManager's drawing: the border effect, its pictures, and the borders over water around the camera.
+#include <array>
+
+#include "graphics/render/graphicsobject.h"
+#include "graphics/render/graphicsset.h"
+#include "shell/d3d9/d3d9.h"
+#include "shell/d3dx/d3dx9.h"
+#include "views/map/bordermanager.h"
+#include "views/map/rz5camera.h"
+
+namespace
+{
+constexpr uint32_t WATER_BORDER_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
+// The border pictures under the map folder, in loading order; the cache
+// serves a ".dds" of the same name when there is one.
+constexpr std::array<char const*, CBorderManager::BORDER_TEXTURES> BORDER_PICTURES = {
+    "map/terrain/country_border_hard.tga", "map/terrain/province_border_hard.tga", "map/terrain/province_border.tga",
+    "map/terrain/country_border.tga",      "map/terrain/diag_border.tga",          "map/terrain/colormap_water.tga"};
+} // namespace
+
+void CBorderManager::LoadEffect()
+{
+    if (m_pGraphics == nullptr || !m_pGraphics->HasDevice() || !HasBorders())
+    {
+        return;
+    }
+    CEffectHandler& Effects = m_pGraphics->GetEffectHandler();
+    m_pEffect = Effects.GetEffect(Effects.AddEffect(EFFECT_FILE, EFFECT_NAME, m_pGraphics->GetDevice()));
+    for (size_t i = 0; i < BORDER_PICTURES.size(); ++i)
+    {
+        m_BorderTextures[i] = m_pGraphics->GetTextureHandler().AddTexture(BORDER_PICTURES[i], true);
+    }
+}
+
+void CBorderManager::ReleaseEffectTextures()
+{
+    for (int32_t& nTexture : m_BorderTextures)
+    {
+        if (nTexture >= 0 && m_pGraphics != nullptr)
+        {
+            m_pGraphics->GetTextureHandler().RemoveTexture(nTexture);
+        }
+        nTexture = -1;
+    }
+}
+
+bool CBorderManager::RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window)
+{
+    return Render(Camera, Window, WATER_BORDER_TECHNIQUE, PROVINCE_BORDER, true);
+}
+
+bool CBorderManager::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, char const* pTechnique,
+                            EBorderTexture eTexture, bool bDepth)
+{
+    if (m_pEffect == nullptr || m_pTexture == nullptr || m_pGraphics == nullptr || !m_pGraphics->HasDevice())
+    {
+        return false;
+    }
+    CVector2<float> const Position = Camera.Get2dPosition();
+    SWaterQuads const Quads =
+        WaterBorderQuads(Camera.GetCullingWidth(), Camera.GetCullingHeight(), Position.x, Position.y, m_Cells.GetCellsX());
+    IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
+    CTextureHandler& Textures = m_pGraphics->GetTextureHandler();
+    pDevice->SetRenderState(D3DRS_ZWRITEENABLE, bDepth ? 1 : 0);
+    pDevice->SetRenderState(D3DRS_ZENABLE, bDepth ? 1 : 0);
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_pEffect->SetTechnique(pTechnique);
+    UINT nPasses = 0;
+    m_pEffect->Begin(&nPasses, 0);
+    m_pEffect->BeginPass(0);
+    D3DXMATRIX Identity;
+    D3DXMatrixIdentity(&Identity);
+    D3DXMATRIX View(Window.GetCamera().GetViewMatrix().GetElements());
+    D3DXMATRIX Projection(Window.GetCamera().GetProjectionMatrix().GetElements());
+    for (auto const& [pName, pMatrix] : {std::pair<char const*, D3DXMATRIX const*>{"WorldMatrix", &Identity},
+                                         std::pair<char const*, D3DXMATRIX const*>{"ViewMatrix", &View},
+                                         std::pair<char const*, D3DXMATRIX const*>{"ProjectionMatrix", &Projection}})
+    {
+        if (m_pEffect->GetParameterByName(nullptr, pName) != nullptr)
+        {
+            m_pEffect->SetMatrix(pName, pMatrix);
+        }
+    }
+    m_pEffect->SetTexture("tex0", m_pTexture);
+    m_pEffect->SetTexture("tex1", Textures.GetTexture(m_BorderTextures[static_cast<size_t>(eTexture)]));
+    m_pEffect->SetTexture("tex2", m_pCopy);
+    m_pEffect->SetTexture("tex3", Textures.GetTexture(m_BorderTextures[DIAGONAL_BORDER]));
+    m_pEffect->SetTexture("tex4", Textures.GetTexture(m_BorderTextures[WATER_COLOUR_MAP]));
+    m_pEffect->CommitChanges();
+    pDevice->SetFVF(WATER_BORDER_FVF);
+    pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, Quads.data(), sizeof(SWaterVertex));
+    m_pEffect->EndPass();
+    m_pEffect->End();
+    pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    return true;
+}

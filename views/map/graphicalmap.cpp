@@ -1,0 +1,300 @@
+// CRZ5GraphicalMap: the one graphical world map: its province manager, its graphics sets, and the frame's update and draw.
+#include "views/map/graphicalmap.h"
+
+#include <chrono>
+
+#include "engine/graphics/graphicssettings.h"
+#include "engine/system/log.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
+#include "game/settings/maprenderingoptions.h"
+#include "graphics/render/graphicsobject.h"
+#include "graphics/render/light.h"
+#include "shell/d3d9/d3d9.h"
+#include "views/map/rz5camera.h"
+#include "views/map/rz5graphics.h"
+
+CRZ5GraphicalMap* CRZ5GraphicalMap::_pRZ5GraphicalMap = nullptr;
+
+namespace
+{
+// The nine pixels whose heights make a pixel's topology: itself, then its neighbours row by row.
+constexpr int32_t TOPOLOGY_OFFSETS[9][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+} // namespace
+
+CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
+    : m_Graphics(Graphics)
+    , m_Map(Map)
+    , m_ProvinceManager(&Graphics)
+    , m_Passes(&Graphics, m_ProvinceManager)
+{
+    auto const Start = std::chrono::steady_clock::now();
+    _pRZ5GraphicalMap = this;
+    m_pFont = m_Graphics.GetFont(CRZ5Graphics::LOADING_FONT);
+    m_pObjectLight = m_Graphics.CreateLight(LIGHT_TYPE, m_ObjectSet);
+    m_pManagerLight = m_Graphics.CreateLight(LIGHT_TYPE, m_LitManagerSet);
+    for (CLight* pLight : {m_pObjectLight, m_pManagerLight})
+    {
+        if (pLight != nullptr)
+        {
+            pLight->Activate();
+        }
+    }
+    m_Passes.SetLight(m_pManagerLight);
+    m_Passes.SetArrowDrawing([this] {
+        if (m_pDisplayWindow == nullptr)
+        {
+            return;
+        }
+        m_ArrowSet.AddAllToVisibleList();
+        m_Graphics.RenderSet(m_ArrowSet, m_pDisplayWindow->GetCamera().GetViewMatrix(),
+                             m_pDisplayWindow->GetCamera().GetProjectionMatrix(), nullptr, false);
+    });
+    m_bFullUpdatePending = false;
+    m_ProvinceManager.Load(m_Map);
+    m_nWidth = m_Map.GetWidth();
+    m_nHeight = m_Map.GetHeight();
+    m_ObjectSet.MaintainConstraints();
+    Log(__FILE__, __LINE__, LOG_KEY_TIMING)
+        << "Initialising Graphical Map <" << std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count()
+        << ">";
+}
+
+CRZ5GraphicalMap::~CRZ5GraphicalMap()
+{
+    m_ProvinceManager.RemoveAllProvinces();
+    for (CGraphicsSet* pSet : {&m_ObjectSet, &m_FarAvatarSet, &m_ArrowSet, &m_SpareManagerSet, &m_LitManagerSet,
+                               &m_ShieldSet, &m_EffectSet, &m_OverlayEffectSet, &m_ProvinceMeshSet})
+    {
+        pSet->DeleteAndRemoveAll();
+    }
+    if (_pRZ5GraphicalMap == this)
+    {
+        _pRZ5GraphicalMap = nullptr;
+    }
+}
+
+void CRZ5GraphicalMap::SetOptions(CMapRenderingOptions const* pOptions)
+{
+    m_pOptions = pOptions;
+    m_Passes.SetOptions(pOptions);
+}
+
+uint32_t CRZ5GraphicalMap::Options() const
+{
+    return CMapPasses::OptionsInForce(m_pOptions);
+}
+
+std::vector<SMapBlockView> CRZ5GraphicalMap::PlaceBlocksAroundCamera(CProvinceManager const& Manager,
+                                                                     CVector2<float> const& Position,
+                                                                     CCamera const& WindowCamera)
+{
+    std::vector<SMapBlockView> Blocks;
+    int32_t const nQuadsX = Manager.GetQuadsX();
+    int32_t const nQuadsY = Manager.GetQuadsY();
+    float const fMapWidth = static_cast<float>(Manager.GetGrid().GetWidth());
+    int32_t const nSize = CProvinceManager::QUAD_SIZE;
+    D3DXMATRIX const View(WindowCamera.GetViewMatrix().GetElements());
+    D3DXMATRIX const Projection(WindowCamera.GetProjectionMatrix().GetElements());
+    Blocks.reserve(static_cast<size_t>(nQuadsX) * static_cast<size_t>(nQuadsY));
+    for (int32_t nRow = 0; nRow < nQuadsY; ++nRow)
+    {
+        for (int32_t nColumn = 0; nColumn < nQuadsX; ++nColumn)
+        {
+            SMapBlockView Block;
+            Block.nQuad = nRow * nQuadsX + nColumn;
+            float x = static_cast<float>(nSize * nColumn + nSize / 2) - Position.x;
+            float const z = static_cast<float>(nSize * nRow + nSize / 2) - Position.y;
+            if (x > fMapWidth / 2.0f)
+            {
+                x -= fMapWidth;
+            }
+            else if (x <= -fMapWidth / 2.0f)
+            {
+                x += fMapWidth;
+            }
+            D3DXMatrixTranslation(&Block.World, x, 0.0f, z);
+            D3DXMatrixInverse(&Block.InverseWorld, nullptr, &Block.World);
+            Block.WorldViewProjection = Block.World * View * Projection;
+            D3DXMatrixTranslation(&Block.Absolute, static_cast<float>(nSize * nColumn + nSize / 2), 0.0f,
+                                  static_cast<float>(nSize * nRow + nSize / 2));
+            Blocks.push_back(Block);
+        }
+    }
+    return Blocks;
+}
+
+void CRZ5GraphicalMap::Update(CRZ5Camera& Camera, CDisplayWindow& Window)
+{
+    if (!IsLoaded())
+    {
+        return;
+    }
+    // The province manager's frame update (the blocks in view with their
+    // matrices, the records and the objects' lists) goes here once it exists,
+    // with the camera, the window and the full-update flag. Until then every
+    // block is placed around the camera and the sub-managers take their
+    // per-frame steps here.
+    m_Blocks = PlaceBlocksAroundCamera(m_ProvinceManager, Camera.Get2dPosition(), Window.GetCamera());
+    if (CBorderManager* const pBorders = m_ProvinceManager.GetBorderManager())
+    {
+        pBorders->Update();
+    }
+    if (CViewsTextureManager* const pLookup = m_ProvinceManager.GetViewsTextureManager())
+    {
+        pLookup->Update();
+    }
+    if (Camera.GetHeight() < NEAR_HEIGHT && m_ProvinceManager.GetBeachManager() != nullptr)
+    {
+        std::deque<int32_t> Visible;
+        for (SMapBlockView const& Block : m_Blocks)
+        {
+            Visible.push_back(Block.nQuad);
+        }
+        m_ProvinceManager.GetBeachManager()->Update(Visible);
+    }
+    m_bFullUpdatePending = false;
+}
+
+void CRZ5GraphicalMap::PreRender(CRZ5Camera& Camera, CDisplayWindow& Window)
+{
+    if (Camera.GetHeight() >= NEAR_HEIGHT || !m_Graphics.GetSettings().UseShadows() || (Options() & OPTION_SHADOWS) == 0)
+    {
+        return;
+    }
+    CVector2<float> const Position = Camera.Get2dPosition();
+    float const fZoom = (Camera.GetHeight() - static_cast<float>(Camera.GetMinHeight())) /
+                        static_cast<float>(Camera.GetMaxHeight() - Camera.GetMinHeight());
+    m_Graphics.RenderShadowTexture(&Window, m_ObjectSet, CVector3<float>(Position.x, 0.0f, Position.y), fZoom);
+}
+
+void CRZ5GraphicalMap::DrawSet(CDisplayWindow& Window, CGraphicsSet const& Set)
+{
+    m_SetsDrawn.push_back(&Set);
+    m_Graphics.RenderToDisplayWindow(&Window, Set);
+}
+
+void CRZ5GraphicalMap::Render(CRZ5Camera& Camera, CDisplayWindow& Window)
+{
+    m_SetsDrawn.clear();
+    if (!IsLoaded() || !m_Graphics.HasDevice())
+    {
+        return;
+    }
+    IDirect3DDevice9* const pDevice = m_Graphics.GetDevice();
+    uint32_t const nOptions = Options();
+    bool const bNear = Camera.GetHeight() < NEAR_HEIGHT;
+    m_Passes.Render(Camera, Window, m_Blocks);
+    if (m_nSelectedProvince != 0)
+    {
+        m_Passes.RenderOneProvince(m_nSelectedProvince, true);
+    }
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    DrawSet(Window, m_LitManagerSet);
+    if (bNear)
+    {
+        if ((nOptions & OPTION_NEAR_OBJECTS) != 0)
+        {
+            DrawSet(Window, m_ObjectSet);
+            DrawSet(Window, m_ShieldSet);
+        }
+        if ((nOptions & OPTION_PARTICLES) != 0)
+        {
+            DrawSet(Window, m_EffectSet);
+        }
+    }
+    else
+    {
+        pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+        DrawSet(Window, m_FarAvatarSet);
+        pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+    }
+    if (bNear && m_Graphics.GetSettings().UseShadows() && (nOptions & OPTION_SHADOWS) != 0)
+    {
+        CArray<CLight*> const Lights = m_ObjectSet.GetLightList();
+        m_Passes.RenderShadows(Camera, Window, Lights.empty() ? nullptr : Lights[0]);
+    }
+    if (bNear && (nOptions & OPTION_PARTICLES) != 0)
+    {
+        m_Graphics.ClearScenesZBuffer();
+        DrawSet(Window, m_OverlayEffectSet);
+    }
+}
+
+float CRZ5GraphicalMap::GetTopology(float x, float y) const
+{
+    auto const px = static_cast<int32_t>(x);
+    auto const py = static_cast<int32_t>(y);
+    float fSum = 0.0f;
+    for (auto const& Offset : TOPOLOGY_OFFSETS)
+    {
+        fSum += m_Map.GetTopology(CPixel(px + Offset[0], py + Offset[1]));
+    }
+    return fSum / 9.0f;
+}
+
+float CRZ5GraphicalMap::GetTopology(CPixel const& Pixel) const
+{
+    return GetTopology(static_cast<float>(Pixel.x), static_cast<float>(Pixel.y));
+}
+
+float CRZ5GraphicalMap::GetExactTopology(float x, float y) const
+{
+    return m_Map.GetTopology(x + 0.5f, y + 0.5f);
+}
+
+void CRZ5GraphicalMap::AttachToProvince(CProvinceInterface* pRecord, CGraphicalObject* pObject, bool bSetHeight)
+{
+    if (pRecord == nullptr || pObject == nullptr || pRecord->GetCollisionObject() == nullptr)
+    {
+        return;
+    }
+    CProvinceCollisionObject* const pProvince = pRecord->GetCollisionObject();
+    CMatrix4<float> World = pObject->GetWorld();
+    CPixel const Position(static_cast<int32_t>(static_cast<float>(pProvince->GetOrigo().x) + World(3, 0)),
+                          static_cast<int32_t>(static_cast<float>(pProvince->GetOrigo().y) + World(3, 2)));
+    float const h = GetTopology(Position);
+    if (bSetHeight)
+    {
+        World(3, 1) = h;
+        pObject->SetWorldMatrix(World);
+    }
+    pObject->SetAbsolute(pObject->GetWorld() * pProvince->GetAbsolute());
+    pObject->Detach();
+    pObject->AttachTo(pProvince);
+    m_bFullUpdatePending = true;
+}
+
+void CRZ5GraphicalMap::AttachToProvince(int32_t nProvince, CGraphicalObject* pObject, bool bSetHeight)
+{
+    AttachToProvince(GetProvince(nProvince), pObject, bSetHeight);
+}
+
+void CRZ5GraphicalMap::RenderOneProvince(int32_t nProvince)
+{
+    m_Passes.RenderOneProvince(nProvince, false);
+    CProvinceTemplate const* const pTemplate =
+        nProvince > 0 && nProvince < m_Map.GetMaxNumberOfProvinces() ? m_Map.GetTemplate(nProvince) : nullptr;
+    if (pTemplate == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < pTemplate->GetNumberOfAdjacencies(); ++i)
+    {
+        m_Passes.RenderOneProvince(pTemplate->GetNeighbour(i), false);
+    }
+}
+
+SMapRefresh CRZ5GraphicalMap::UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces)
+{
+    return m_ProvinceManager.UpdateMap(nFlags, Provinces);
+}
+
+void CRZ5GraphicalMap::ClearVisibleLists()
+{
+    for (CGraphicsSet* pSet : {&m_ObjectSet, &m_FarAvatarSet, &m_ArrowSet, &m_SpareManagerSet, &m_LitManagerSet,
+                               &m_ShieldSet, &m_EffectSet, &m_OverlayEffectSet, &m_ProvinceMeshSet})
+    {
+        pSet->ClearVisibleList();
+    }
+}

@@ -1,0 +1,132 @@
+// CRZ5GraphicalMap: the one graphical world map: its province manager, its graphics sets, and the frame's update and draw.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "graphics/render/graphicsset.h"
+#include "views/map/mappasses.h"
+#include "views/map/provincemanager.h"
+
+class CDrawingFont;
+class CGraphicalObject;
+class CLight;
+class CMap;
+class CMapRenderingOptions;
+class CRZ5Camera;
+class CRZ5Graphics;
+
+// The map registers itself as the one graphical map while it lives. A map
+// beyond what the view draws is refused at construction (one logged line):
+// the map then draws nothing and the game goes on without a map view.
+class CRZ5GraphicalMap
+{
+public:
+    static constexpr float NEAR_HEIGHT = CMapPasses::NEAR_HEIGHT;
+    static constexpr char const* LIGHT_TYPE = "MapSetLight";
+    static constexpr uint32_t OPTION_SHADOWS = 4;
+    static constexpr uint32_t OPTION_NEAR_OBJECTS = 32;
+    static constexpr uint32_t OPTION_PARTICLES = 1024;
+
+    CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map);
+    ~CRZ5GraphicalMap();
+    CRZ5GraphicalMap(CRZ5GraphicalMap const&) = delete;
+    CRZ5GraphicalMap& operator=(CRZ5GraphicalMap const&) = delete;
+
+    // Whether the province manager holds the map (false when it was refused).
+    bool IsLoaded() const { return m_ProvinceManager.IsLoaded(); }
+
+    void SetDisplayWindow(CDisplayWindow* pWindow) { m_pDisplayWindow = pWindow; }
+    void SetRZ5Camera(CRZ5Camera* pCamera) { m_pCamera = pCamera; }
+    // The options in force for the passes and sets; the settings' unless given.
+    void SetOptions(CMapRenderingOptions const* pOptions);
+
+    // Per frame, in this order.
+    void Update(CRZ5Camera& Camera, CDisplayWindow& Window);
+    void PreRender(CRZ5Camera& Camera, CDisplayWindow& Window);
+    void Render(CRZ5Camera& Camera, CDisplayWindow& Window);
+
+    // Null for an id without a record.
+    CProvinceInterface* GetProvince(int32_t nProvince) const { return m_ProvinceManager.GetProvince(nProvince); }
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
+    // The mean of the nine heights at the pixel and around it.
+    float GetTopology(float x, float y) const;
+    float GetTopology(CPixel const& Pixel) const;
+    // The single height at (x + 0.5, y + 0.5).
+    float GetExactTopology(float x, float y) const;
+
+    // The object becomes the last child of the province's object, placed at
+    // the province's reference pixel plus its own x and z (and on the ground
+    // when asked); the next Update places every province object again. A
+    // province without a record leaves everything as it was.
+    void AttachToProvince(CProvinceInterface* pRecord, CGraphicalObject* pObject, bool bSetHeight);
+    void AttachToProvince(int32_t nProvince, CGraphicalObject* pObject, bool bSetHeight);
+    // 0 clears the highlight.
+    void SetSelectedProvince(int32_t nProvince) { m_nSelectedProvince = nProvince; }
+    int32_t GetSelectedProvince() const { return m_nSelectedProvince; }
+    // The province's terrain and its neighbours' once more, without highlight.
+    void RenderOneProvince(int32_t nProvince);
+
+    // Game-state changes and colours, forwarded to the province manager.
+    SMapRefresh UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces);
+    void UpdateColorTexture() { m_ProvinceManager.UpdateColorTexture(); }
+    // Empties the visible lists of all nine sets.
+    void ClearVisibleLists();
+
+    CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
+    CMapPasses& GetPasses() { return m_Passes; }
+    // The blocks the last Update placed, in drawing order.
+    std::vector<SMapBlockView> const& GetBlocks() const { return m_Blocks; }
+    bool IsFullUpdatePending() const { return m_bFullUpdatePending; }
+    CGraphicsSet& GetObjectSet() { return m_ObjectSet; }
+    CGraphicsSet& GetFarAvatarSet() { return m_FarAvatarSet; }
+    CGraphicsSet& GetArrowSet() { return m_ArrowSet; }
+    CGraphicsSet& GetLitManagerSet() { return m_LitManagerSet; }
+    CGraphicsSet& GetShieldSet() { return m_ShieldSet; }
+    CGraphicsSet& GetEffectSet() { return m_EffectSet; }
+    CGraphicsSet& GetOverlayEffectSet() { return m_OverlayEffectSet; }
+    CGraphicsSet& GetProvinceMeshSet() { return m_ProvinceMeshSet; }
+    // What the last Render drew of the sets, in order (for tests and the debug display).
+    std::vector<CGraphicsSet const*> const& GetSetsDrawn() const { return m_SetsDrawn; }
+
+    // Every block placed around the camera, wrapped so that each lies within
+    // half a map width of it, with its matrices for the window's camera.
+    static std::vector<SMapBlockView> PlaceBlocksAroundCamera(CProvinceManager const& Manager, CVector2<float> const& Position,
+                                                              CCamera const& WindowCamera);
+
+    // The one graphical map; null while none exists. Not owned by this pointer.
+    static CRZ5GraphicalMap* _pRZ5GraphicalMap;
+
+private:
+    uint32_t Options() const;
+    void DrawSet(CDisplayWindow& Window, CGraphicsSet const& Set);
+
+    CRZ5Graphics& m_Graphics;
+    CRZ5Camera* m_pCamera = nullptr;
+    int32_t m_nSelectedProvince = 0;
+    CGraphicsSet m_ObjectSet;
+    CGraphicsSet m_FarAvatarSet;
+    CGraphicsSet m_ArrowSet;
+    CGraphicsSet m_SpareManagerSet;
+    CGraphicsSet m_LitManagerSet;
+    CGraphicsSet m_ShieldSet;
+    CGraphicsSet m_EffectSet;
+    CGraphicsSet m_OverlayEffectSet;
+    CGraphicsSet m_ProvinceMeshSet;
+    CDisplayWindow* m_pDisplayWindow = nullptr;
+    CMap const& m_Map;
+    CProvinceManager m_ProvinceManager;
+    CMapPasses m_Passes;
+    CProvinceInterface* m_pHoveredProvince = nullptr;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    bool m_bFullUpdatePending = false;
+    CDrawingFont* m_pFont = nullptr;
+    CLight* m_pObjectLight = nullptr;
+    CLight* m_pManagerLight = nullptr;
+    CMapRenderingOptions const* m_pOptions = nullptr;
+    std::vector<SMapBlockView> m_Blocks;
+    std::vector<CGraphicsSet const*> m_SetsDrawn;
+};
