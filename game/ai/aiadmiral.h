@@ -115,6 +115,7 @@ public:
     // The fleet moves from whatever role list it is in to the named one (0 base, 1 attack, 2 blockade, 3 transport).
     void SetRole(CUnit& fleet, int32_t role);
     void AppendAttackTarget(int32_t province) { m_AttackTargets.Append(province); }
+    void ClearAttackTargets() { m_AttackTargets.RemoveAll(); }
 
     // Blockade fleets wanted for a protect list of that length: half of it, plus one.
     static int32_t BlockadeFleetsFor(int32_t protectCount) { return protectCount / 2 + 1; }

@@ -155,6 +155,20 @@ void CAIKing::EndSeaExploration()
     pPlan->Kill();
 }
 
+CLeader* CAIExploreSeaZonePlan::BestExplorer(CList<CLeader*> const& leaders)
+{
+    CLeader* pExplorer = nullptr;
+    for (CLeader* pLeader : leaders)
+    {
+        if (pLeader != nullptr && pLeader->GetType() == LEADER_EXPLORER &&
+            (pExplorer == nullptr || pLeader->GetManuever() > pExplorer->GetManuever()))
+        {
+            pExplorer = pLeader;
+        }
+    }
+    return pExplorer;
+}
+
 void CAIKing::ManageExploration()
 {
     CCountry* const pOwn = GetOwnCountry();
@@ -227,16 +241,7 @@ void CAIKing::ManageExploration()
     {
         return;
     }
-    CLeader* pExplorer = nullptr;
-    for (CLeader* pLeader : pOwn->GetActiveLeaders())
-    {
-        if (pLeader != nullptr && pLeader->GetType() == LEADER_EXPLORER &&
-            (pExplorer == nullptr || pLeader->GetManuever() > pExplorer->GetManuever()))
-        {
-            pExplorer = pLeader;
-        }
-    }
-    if (pExplorer != nullptr)
+    if (CLeader* const pExplorer = CAIExploreSeaZonePlan::BestExplorer(pOwn->GetActiveLeaders()))
     {
         PostAICommand(new CAssignLeaderCommand(pFleet, pExplorer));
     }

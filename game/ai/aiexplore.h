@@ -7,6 +7,8 @@
 #include "game/ai/aiplan.h"
 #include "game/military/unit.h"
 
+class CLeader;
+
 class CAIExplorePlan : public CAIPlan
 {
 public:
@@ -46,6 +48,8 @@ public:
     static float ExplorationValue(CProvince const& zone, CCountryTag const& country);
     // The value of the promise v at the effective distance d: v / (d / 100), -1 at a distance of 0 or less.
     static float ValueAtDistance(float v, float d) { return d > 0.0f ? v / (d / 100.0f) : -1.0f; }
+    // The explorer of the list with the highest manoeuvre, the first of equals; null without one.
+    static CLeader* BestExplorer(CList<CLeader*> const& leaders);
 
 private:
     CUnitList m_Fleets; // not owned

@@ -300,7 +300,9 @@ void CAIKing::PlanInvasions()
                 CProvinceTemplate const* const pTemplate = pP->GetTemplate();
                 if (pTemplate == nullptr || !pP->HasPort() ||
                     (pTemplate->IsIsland() && CalcIslandValue(*pP) < 50.0f) || pTransport->IsInvading(pP->GetID()) ||
-                    !IsLandingTargetOf(enemyTag, *pP))
+                    !IsLandingTargetOf(enemyTag, *pP) ||
+                    !CAITransportMinister::IsChartedLanding(GetCountry(), pP->GetID()) ||
+                    !aisea::HasSeaRoute(pHomePort->GetID(), pP->GetID()))
                 {
                     continue;
                 }
@@ -363,7 +365,8 @@ void CAIKing::PlanInvasions()
             for (CProvince* pQ : pArea->GetProvinces())
             {
                 if (!pQ->HasPort() || pQ->GetPort() == nullptr || pTransport->IsStagingProv(pQ->GetID()) ||
-                    pQ->GetPort()->GetSeaZone() <= 0 || targetZone <= 0)
+                    pQ->GetPort()->GetSeaZone() <= 0 || targetZone <= 0 ||
+                    !aisea::HasSeaRoute(pQ->GetID(), pTarget->GetID()))
                 {
                     continue;
                 }

@@ -34,6 +34,11 @@ float aisea::NavalDistance(int32_t from, int32_t to)
     return pMap != nullptr ? pMap->GetNavalDistance(from, to).Get() : 0.0f;
 }
 
+bool aisea::HasSeaRoute(int32_t from, int32_t to)
+{
+    return from == to || NavalDistance(from, to) > 0.0f;
+}
+
 int32_t aisea::ShipType(CSubUnit const* pShip)
 {
     return pShip != nullptr && pShip->GetDefinition() != nullptr ? static_cast<int32_t>(pShip->GetDefinition()->GetType())

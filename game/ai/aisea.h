@@ -24,6 +24,9 @@ bool IsSea(CProvince const* pProvince);
 // Straight-line and naval map distances between two provinces; 0 for an unknown one.
 float Distance(int32_t from, int32_t to);
 float NavalDistance(int32_t from, int32_t to);
+// A fleet can sail from one province to the other: the same province, or a naval distance above 0 (the table holds 0
+// for provinces no sea path joins, such as ports on two seas that do not meet).
+bool HasSeaRoute(int32_t from, int32_t to);
 // The sub-unit type of the ship; -1 without definition.
 int32_t ShipType(CSubUnit const* pShip);
 bool IsTransportShip(CSubUnit const* pShip);

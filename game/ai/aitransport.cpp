@@ -227,6 +227,13 @@ int32_t CAITransportMinister::GetLoadZone(int32_t province)
     return 0;
 }
 
+bool CAITransportMinister::IsChartedLanding(CCountryTag const& country, int32_t province)
+{
+    CProvince const* const pLand = aisea::ProvinceAt(province);
+    CProvince const* const pZone = aisea::ProvinceAt(GetLoadZone(province));
+    return pLand != nullptr && pZone != nullptr && pLand->IsDiscovered(country) && pZone->IsDiscovered(country);
+}
+
 int32_t CAITransportMinister::GetTargetProv(CArmy const& army)
 {
     int32_t const staging = army.GetStagingProvince();
@@ -315,6 +322,13 @@ bool CAITransportMinister::IsFleetUnloading(CNavy const& navy) const
         }
     }
     return false;
+}
+
+bool CAITransportMinister::IsShuttlingOffStaging(CNavy const& navy, int32_t staging)
+{
+    int32_t const boarding = GetLoadZone(staging);
+    return boarding > 0 && !navy.HasTroopsOn() && StandsInProvince(navy, staging) && navy.IsMoving() &&
+           DestinationOf(navy) == boarding;
 }
 
 int32_t CAITransportMinister::FindTransportFleet() const
@@ -779,6 +793,7 @@ void CAITransportMinister::MainLoop()
         SendSpareFleetsHome();
     }
     m_bMovedAnArmy = false;
+    m_WalkingThisTick.RemoveAll();
 }
 
 void CAITransportMinister::ReleaseStagingArmies(int32_t staging)
@@ -1084,9 +1099,10 @@ void CAITransportMinister::HandleArmies()
         int32_t const destination = GetTargetProv(*pArmy);
         int32_t const lz = GetLoadZone(destination);
         CProvince* const pDestination = aisea::ProvinceAt(destination);
-        if (!pArmy->IsMoving() && pDestination != nullptr && pDestination->GetOwnerArea() == pArea)
+        if (!pArmy->IsMoving() && pDestination != nullptr && pDestination->GetOwnerArea() == pArea &&
+            MoveArmy(*pArmy, *pDestination, 0) == MOVE_ORDERED)
         {
-            MoveArmy(*pArmy, *pDestination, 0);
+            m_WalkingThisTick.Append(pUnit);
         }
         if (pArmy->IsMoving())
         {
@@ -1135,6 +1151,7 @@ void CAITransportMinister::HandleArmies()
                     ReleaseArmy(*pArmy);
                     continue;
                 }
+                m_WalkingThisTick.Append(pUnit);
                 v = pBest->GetID();
             }
         }
@@ -1215,7 +1232,7 @@ void CAITransportMinister::EmbarkArmies()
     {
         CArmy* const pArmy = pUnit->GetArmy();
         if (pArmy == nullptr || !m_Armies.Find(pUnit).IsValid() || pArmy->IsMoving() || pArmy->IsLoaded() ||
-            pArmy->InCombat() || pArmy->IsRetreating())
+            pArmy->InCombat() || pArmy->IsRetreating() || m_WalkingThisTick.Find(pUnit).IsValid())
         {
             continue;
         }
@@ -1442,8 +1459,8 @@ void CAITransportMinister::LaunchInvasionFrom(CStagingProv const& staging)
         for (CUnit* pUnit : CList<CUnit*>(m_Fleets))
         {
             CNavy* const pFleet = pUnit->GetNavy();
-            if (pFleet == nullptr || !StandsInProvince(*pFleet, LocationOf(*pArmy)) || pFleet->IsMoving() ||
-                pFleet->HasTroopsOn())
+            if (pFleet == nullptr || !StandsInProvince(*pFleet, LocationOf(*pArmy)) || pFleet->HasTroopsOn() ||
+                (pFleet->IsMoving() && !IsShuttlingOffStaging(*pFleet, staging.m_nProvince)))
             {
                 continue;
             }

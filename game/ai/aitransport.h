@@ -83,6 +83,9 @@ public:
     bool IsInvadingArea(COwnerArea const* pArea) const;
     // The first neighbouring sea zone of a land province; 0 for a sea zone, an id of 0 or less, or none.
     static int32_t GetLoadZone(int32_t province);
+    // The country knows the land province and the sea zone off it (its load zone): without an exploring leader its
+    // fleets and armies enter only provinces it has discovered, so a landing elsewhere could never be made.
+    static bool IsChartedLanding(CCountryTag const& country, int32_t province);
     // The staging province when above 0 and not where the army stands, else its target.
     static int32_t GetTargetProv(CArmy const& army);
     CTransportStop* GetTransportStop(int32_t province);
@@ -90,6 +93,9 @@ public:
     bool InStagingProv(CNavy const& navy) const;
     bool IsFleetLoading(CNavy const& navy) const;
     bool IsFleetUnloading(CNavy const& navy) const;
+    // An empty fleet in port at the staging province on its way out to the port's sea zone: the tick's own shuttle
+    // between port and sea zone, which a launch may take like a fleet lying there.
+    static bool IsShuttlingOffStaging(CNavy const& navy, int32_t staging);
     int32_t FindTransportFleet() const;
     CID CreateNewFleet(int32_t province);
     CID CreateNewArmy(int32_t province, CCountry* pCountry);
@@ -145,6 +151,8 @@ private:
     CUnitList m_Fleets;       // not owned
     CUnitList m_EscortFleets; // not owned
     bool m_bMovedAnArmy = false;
+    // The armies this tick ordered to walk: their orders have not run yet, so they still stand where they were.
+    CList<CUnit*> m_WalkingThisTick;
     CList<CID> m_PendingFleets;
     CList<SCreatingArmyStructure> m_PendingArmies;
 };

@@ -393,4 +393,15 @@ void CAITransportPlan::Cancel()
         GiveUnits(*pKing, fleets);
         GiveUnits(*pKing, armies);
     }
+    // What went to another agent leaves the lists, so that the ended plan keeps no unit that may be deleted later.
+    for (CUnitList* pList : { &m_Fleets, &m_Armies })
+    {
+        for (CUnit* pUnit : CList<CUnit*>(*pList))
+        {
+            if (pUnit->GetAgent() != this)
+            {
+                pList->Remove(pUnit);
+            }
+        }
+    }
 }

@@ -3,13 +3,18 @@
 // fleets met by the idle navies, and ship transfers that end when no ship can go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "agentworld.h"
 #include "game/ai/aiadmiral.h"
+#include "game/ai/aisea.h"
+#include "game/ai/rz5ai.h"
 #include "game/commands/constructioncommands.h"
 #include "game/map/provincetemplate.h"
+#include "support/memoryio.h"
 
 namespace
 {
@@ -265,4 +270,147 @@ TEST_F(admiral_world, ShipTransfersEndWhenTheFleetCarryingAnArmyHasOnlyTransport
     admiral.ReinforceAttackFleetFromBase(*pBase, *pLoaded);
     EXPECT_EQ(6, pLoaded->GetNumAISubUnits());
     EXPECT_EQ(0, pBase->GetNumAISubUnits());
+}
+
+namespace
+{
+// A warship of ten cannons, read as a unit file gives it.
+CSubUnitDefinition const& HuntWarship()
+{
+    static CSubUnitDefinition const* const pKind = [] {
+        auto* const pRead = new CSubUnitDefinition(CString("admiral_hunt_warship"), 0);
+        support::CMemoryReader reader("type = big_ship hull_size = 10 base_cannons = 10 sail_speed = 5");
+        pRead->Read(*reader);
+        return pRead;
+    }();
+    return *pKind;
+}
+
+// The admiral's world with Corvalle, at war with Serrane, led by a player: its opponent is put aside for the test.
+class admiral_hunt_world : public admiral_world
+{
+protected:
+    void SetUp() override
+    {
+        admiral_world::SetUp();
+        m_pCorvalleAI = Country("CRV")->GetAI();
+        Country("CRV")->SetAI(nullptr);
+    }
+    void TearDown() override
+    {
+        Country("CRV")->SetAI(m_pCorvalleAI);
+        admiral_world::TearDown();
+    }
+    // A fleet of the country with the given warships of ten cannons.
+    CNavy* Warships(char const* tag, int32_t province, int32_t count)
+    {
+        CNavy* const pFleet = Fleet(tag, province, 0);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto* const pShip = new CShip();
+            pShip->Create();
+            pShip->SetDefinition(&HuntWarship());
+            pShip->SetStrength(CFixedPoint(1));
+            pShip->SetMorale(CFixedPoint(5));
+            pFleet->AddSubUnit(pShip);
+        }
+        pFleet->SetAICounts();
+        return pFleet;
+    }
+    // The sea zones of the world by straight-line distance from the zone, the nearest first (the zone left out).
+    std::vector<std::pair<float, int32_t>> ZonesByDistanceFrom(int32_t zone) const
+    {
+        std::vector<std::pair<float, int32_t>> zones;
+        CArray<CProvince*> const& provinces = m_pGame->GetProvinces();
+        for (size_t id = 1; id < provinces.size(); ++id)
+        {
+            int32_t const other = static_cast<int32_t>(id);
+            if (provinces[id] != nullptr && other != zone && aisea::IsSea(provinces[id]))
+            {
+                zones.emplace_back(aisea::Distance(zone, other), other);
+            }
+        }
+        std::sort(zones.begin(), zones.end());
+        return zones;
+    }
+    // The zones of the hunt: the hunter's own zone, within reach (no other sea zone of this map lies closer than the
+    // reach of 60), and the nearest zone beyond it.
+    struct SHuntGround
+    {
+        int32_t m_nHunter = WESTERING_SEA;
+        int32_t m_nFar = 0;
+    };
+    SHuntGround HuntGround() const
+    {
+        SHuntGround ground;
+        for (auto const& [distance, zone] : ZonesByDistanceFrom(ground.m_nHunter))
+        {
+            ground.m_nFar = ground.m_nFar == 0 && distance >= 60.0f ? zone : ground.m_nFar;
+        }
+        return ground;
+    }
+
+    CRZ5AI* m_pCorvalleAI = nullptr;
+};
+} // namespace
+
+TEST_F(admiral_hunt_world, APlayerFleetWithinReachThatTheFleetOutgunsIsHunted)
+{
+    SHuntGround const ground = HuntGround();
+    ASSERT_NE(0, ground.m_nFar) << "a sea zone beyond the reach";
+    CAIAdmiral& admiral = Admiral();
+    CNavy* const pHunter = Warships("SRN", ground.m_nHunter, 4);
+    admiral.AcceptUnit(*pHunter);
+    ASSERT_FALSE(Country("CRV")->IsAI());
+    // The one beyond the reach and the one in port come first in the list: neither is taken.
+    Warships("CRV", ground.m_nFar, 1);
+    Warships("CRV", SERRANCE, 1);
+    Warships("CRV", ground.m_nHunter, 1);
+    ASSERT_TRUE(admiral.HuntMajorFleet(*pHunter));
+    EXPECT_TRUE(Posted<CMoveOrderCommand>().empty()) << "already where its quarry is: no order, no other quarry";
+    ASSERT_EQ(1, admiral.GetAttackTargets().GetCount());
+    EXPECT_EQ(ground.m_nHunter, *admiral.GetAttackTargets().GetHead());
+}
+
+TEST_F(admiral_hunt_world, TheHuntStopsAtSixtyAtTwoFleetsHeadingThereAndAtAnEnemyItDoesNotOutgun)
+{
+    SHuntGround const ground = HuntGround();
+    ASSERT_NE(0, ground.m_nFar) << "a sea zone beyond the reach";
+    struct SHuntRow
+    {
+        char const* m_pCase;
+        int32_t m_nZone;
+        int32_t m_nHunters;  // warships of the hunting fleet
+        int32_t m_nQuarry;   // warships of the enemy fleet
+        int32_t m_nHeading;  // attack fleets already heading for the enemy's zone
+        bool m_bHunted;
+    };
+    // Power 10 a warship; the hunter's share, halved for each fleet heading there, must pass 0.76 of the enemy's.
+    SHuntRow const rows[] = {
+        { "within reach", ground.m_nHunter, 4, 1, 0, true },
+        { "out of reach", ground.m_nFar, 4, 1, 0, false },
+        { "one fleet heading there, half the power still enough", ground.m_nHunter, 4, 1, 1, true },
+        { "two fleets heading there", ground.m_nHunter, 8, 1, 2, false },
+        { "outgunned", ground.m_nHunter, 4, 6, 0, false },
+        { "half of an equal power with one heading there", ground.m_nHunter, 2, 2, 1, false },
+    };    for (SHuntRow const& row : rows)
+    {
+        SCOPED_TRACE(row.m_pCase);
+        CAIAdmiral& admiral = Admiral();
+        CNavy* const pHunter = Warships("SRN", ground.m_nHunter, row.m_nHunters);
+        admiral.AcceptUnit(*pHunter);
+        CNavy* const pQuarry = Warships("CRV", row.m_nZone, row.m_nQuarry);
+        for (int32_t i = 0; i < row.m_nHeading; ++i)
+        {
+            admiral.AppendAttackTarget(row.m_nZone);
+        }
+        m_Posted.clear();
+        EXPECT_EQ(row.m_bHunted, admiral.HuntMajorFleet(*pHunter));
+        EXPECT_TRUE(Posted<CMoveOrderCommand>().empty()) << "the hunter stands in the quarry's zone or stays";
+        EXPECT_EQ(row.m_nHeading + (row.m_bHunted ? 1 : 0), admiral.GetAttackTargets().GetCount());
+        // The quarry goes into port, where no later row hunts it.
+        admiral.DetachFleet(*pHunter);
+        pQuarry->SetLocation(&Province(SERRANCE));
+        admiral.ClearAttackTargets();
+    }
 }

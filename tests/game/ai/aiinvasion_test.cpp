@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "agentworld.h"
 #include "game/ai/aiexplore.h"
@@ -174,4 +176,43 @@ TEST_F(invasion_world, AnExplorerIsRecruitedEveryDayUntilOneShows)
     king.ManageExploration();
     EXPECT_EQ(once + 1, m_Posted.size()) << "again the next day while none shows";
     EXPECT_EQ(nullptr, king.GetSeaExploration());
+}
+
+TEST_F(invasion_world, TheBestExplorerByManoeuvreIsTakenAndTheFirstOfEquals)
+{
+    struct SLeaderRow
+    {
+        LeaderType m_eType;
+        int32_t m_nManoeuvre;
+    };
+    struct SExplorerRow
+    {
+        char const* m_pCase;
+        std::vector<SLeaderRow> m_Leaders;
+        int32_t m_nChosen;  // index in the list, -1 for none
+    };
+    SExplorerRow const rows[] = {
+        { "a tie goes to the first", { { LEADER_EXPLORER, 3 }, { LEADER_EXPLORER, 3 } }, 0 },
+        { "a higher manoeuvre later wins", { { LEADER_EXPLORER, 2 }, { LEADER_EXPLORER, 4 }, { LEADER_EXPLORER, 4 } }, 1 },
+        { "only explorers count",
+          { { LEADER_ADMIRAL, 6 }, { LEADER_CONQUISTADOR, 6 }, { LEADER_EXPLORER, 0 }, { LEADER_GENERAL, 6 } },
+          2 },
+        { "no explorer", { { LEADER_ADMIRAL, 5 } }, -1 },
+        { "no leader", {}, -1 },
+    };
+    for (SExplorerRow const& row : rows)
+    {
+        SCOPED_TRACE(row.m_pCase);
+        std::vector<std::unique_ptr<CLeader>> leaders;
+        CList<CLeader*> list;
+        for (SLeaderRow const& leader : row.m_Leaders)
+        {
+            leaders.push_back(std::make_unique<CLeader>());
+            leaders.back()->SetType(leader.m_eType);
+            leaders.back()->SetValues(1, 1, leader.m_nManoeuvre, 1);
+            list.Append(leaders.back().get());
+        }
+        CLeader const* const pExpected = row.m_nChosen < 0 ? nullptr : leaders[static_cast<size_t>(row.m_nChosen)].get();
+        EXPECT_EQ(pExpected, CAIExploreSeaZonePlan::BestExplorer(list));
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agentworld.h"
+#include "game/ai/aisea.h"
 #include "game/ai/aitransport.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
@@ -267,4 +268,145 @@ TEST_F(transport_world, AnArmyWhosePathStartsAtSeaBoardsThereAndAPlanKeepsOneFle
     ASSERT_EQ(1U, Posted<CMergeCommand>().size());
     pPlan->Cancel();
     EXPECT_EQ(&king, pArmy->GetAgent()) << "a cancelled plan gives the army to the king";
+}
+
+TEST_F(transport_world, APlanWhoseFleetOrArmyIsDestroyedBetweenTicksEndsAndReturnsTheRest)
+{
+    for (bool const fleetLost : { true, false })
+    {
+        SCOPED_TRACE(fleetLost ? "the fleet destroyed" : "the army destroyed");
+        CAIKing& king = King("VSR");
+        agenttest::CHoldingPlan& owner = StartedPlan(king);
+        CArmy* const pArmy = Regiments("VSR", VSR_PORT, 1);
+        owner.AcceptUnit(*pArmy);
+        auto* const pPlan = new CAITransportPlan(king);
+        pPlan->Create(owner);
+        owner.AddAgent(*pPlan);
+        pPlan->Evaluate(*pArmy, Province(sampleprovinces::SAFFA));
+        ASSERT_GT(pPlan->GetValue(), -0.1f);
+        pPlan->Start(*pArmy);
+        ASSERT_NE(nullptr, pPlan->GetLoadProvince());
+        CNavy* const pFleet = Convoy("VSR", pPlan->GetLoadProvince()->GetID(), 2);
+        ASSERT_TRUE(pPlan->AssignFleet(*pFleet));
+        ASSERT_EQ(pPlan, pFleet->GetAgent());
+        CUnit* const pLost = fleetLost ? static_cast<CUnit*>(pFleet) : pArmy;
+        CUnit* const pLeft = fleetLost ? static_cast<CUnit*>(pArmy) : pFleet;
+        CID const lost = pLost->GetID();
+        if (fleetLost)
+        {
+            CAIRouter::NotifyFleetDeleted(*pFleet);
+        }
+        else
+        {
+            CAIRouter::NotifyArmyDeleted(*pArmy);
+        }
+        Country("VSR")->GetUnits().Remove(pLost);
+        pLost->SetLocation(nullptr);
+        delete pLost;
+        m_Posted.clear();
+        if (!pPlan->IsCanceled())
+        {
+            pPlan->NotifyTick();
+        }
+        EXPECT_TRUE(pPlan->IsCanceled());
+        EXPECT_TRUE(pPlan->GetArmyList()->IsEmpty());
+        EXPECT_TRUE(pPlan->GetFleetList()->IsEmpty());
+        EXPECT_EQ(&king, pLeft->GetAgent()) << "what is left goes back to the king";
+        for (CMoveOrderCommand const* pMove : Posted<CMoveOrderCommand>())
+        {
+            EXPECT_NE(lost, pMove->GetUnit().GetID()) << "no order for the destroyed unit";
+        }
+    }
+}
+
+TEST_F(transport_world, ALandingNeedsAKnownShoreAndASeaRouteFromThePort)
+{
+    // Skaldhaven's port opens on the eastern sea, which never meets the western sea round Saffa: the naval distance
+    // table holds 0 for the pair, which used to make the cut-off port the nearest staging port of all.
+    constexpr int32_t SKALDHAVEN = 9;
+    constexpr int32_t HALMVIK = 10;
+    struct SRouteRow
+    {
+        int32_t m_nFrom;
+        int32_t m_nTo;
+        bool m_bRoute;
+    };
+    for (SRouteRow const row : { SRouteRow{ SKALDHAVEN, sampleprovinces::SAFFA, false },
+                                 SRouteRow{ HALMVIK, sampleprovinces::SAFFA, true },
+                                 SRouteRow{ SERRANCE, sampleprovinces::SAFFA, true },
+                                 SRouteRow{ SKALDHAVEN, SKALDHAVEN, true },
+                                 SRouteRow{ CAITransportMinister::GetLoadZone(SKALDHAVEN),
+                                            CAITransportMinister::GetLoadZone(sampleprovinces::SAFFA), false } })
+    {
+        EXPECT_EQ(row.m_bRoute, aisea::HasSeaRoute(row.m_nFrom, row.m_nTo)) << row.m_nFrom << " to " << row.m_nTo;
+        EXPECT_EQ(row.m_bRoute, aisea::HasSeaRoute(row.m_nTo, row.m_nFrom)) << row.m_nTo << " to " << row.m_nFrom;
+    }
+    // The colony and its waters are known to its own republic, not to Serrane, whose fleets could not sail there.
+    EXPECT_TRUE(CAITransportMinister::IsChartedLanding(Tag("VSR"), sampleprovinces::SAFFA));
+    EXPECT_FALSE(CAITransportMinister::IsChartedLanding(Tag("SRN"), sampleprovinces::SAFFA));
+    EXPECT_TRUE(CAITransportMinister::IsChartedLanding(Tag("SRN"), SERRANCE));
+    EXPECT_FALSE(CAITransportMinister::IsChartedLanding(Tag("SRN"), WESTERING_SEA)) << "a sea zone has no load zone";
+}
+
+TEST_F(transport_world, AnEmptyFleetLeavingTheStagingPortForItsWatersMayStillBeLaunched)
+{
+    int32_t const boarding = CAITransportMinister::GetLoadZone(SERRANCE);
+    ASSERT_GT(boarding, 0);
+    CNavy* const pFleet = Convoy("SRN", SERRANCE, 2);
+    EXPECT_FALSE(CAITransportMinister::IsShuttlingOffStaging(*pFleet, SERRANCE)) << "lying still: taken as it is";
+    CPath out;
+    out.Append(boarding);
+    pFleet->AddMovement(out, true);
+    EXPECT_TRUE(CAITransportMinister::IsShuttlingOffStaging(*pFleet, SERRANCE));
+    EXPECT_FALSE(CAITransportMinister::IsShuttlingOffStaging(*pFleet, VSR_PORT)) << "not at that staging port";
+    pFleet->Load(Regiments("SRN", SERRANCE, 1));
+    EXPECT_FALSE(CAITransportMinister::IsShuttlingOffStaging(*pFleet, SERRANCE)) << "carrying troops";
+    CNavy* const pFar = Convoy("SRN", SERRANCE, 2);
+    CPath away;
+    away.Append(boarding);
+    away.Append(sampleprovinces::SAFFA);
+    pFar->AddMovement(away, true);
+    EXPECT_FALSE(CAITransportMinister::IsShuttlingOffStaging(*pFar, SERRANCE)) << "sailing beyond the port's waters";
+}
+
+TEST_F(transport_world, AnArmySentToTheCoastThisTickIsNotReleasedForStandingInland)
+{
+    // An army inland at home, bound for the colony over sea: the tick sends it to the coast, and the embarking step,
+    // which still sees it inland, used to release it at once.
+    char const* pTag = nullptr;
+    int32_t inland = 0;
+    for (char const* pCandidate : { "SRN", "CRV", "HRN", "EBH", "SKV" })
+    {
+        for (int32_t const id : Country(pCandidate)->GetOwnedProvinces())
+        {
+            if (inland == 0 && Province(id).GetTemplate()->IsLand() && CAITransportMinister::GetLoadZone(id) <= 0)
+            {
+                pTag = pCandidate;
+                inland = id;
+            }
+        }
+    }
+    ASSERT_NE(0, inland) << "an inland province";
+    CAITransportMinister& minister = *King(pTag).GetTransportMinister();
+    minister.ReturnUnits();
+    int32_t port = 0;
+    for (int32_t const id : Country(pTag)->GetOwnedProvinces())
+    {
+        port = port == 0 && Province(id).HasPort() ? id : port;
+    }
+    ASSERT_NE(0, port);
+    CNavy* const pFleet = Convoy(pTag, port, 2);
+    CArmy* const pArmy = Regiments(pTag, inland, 1);
+    ASSERT_TRUE(minister.AssignFleet(*pFleet));
+    ASSERT_TRUE(minister.AssignArmy(*pArmy));
+    pArmy->SetTarget(sampleprovinces::SAFFA);
+    minister.MainLoop();
+    EXPECT_EQ(&minister, pArmy->GetAgent()) << pTag << " army at " << inland;
+    EXPECT_EQ(sampleprovinces::SAFFA, pArmy->GetTarget());
+    bool sent = false;
+    for (CMoveOrderCommand const* pMove : Posted<CMoveOrderCommand>())
+    {
+        sent = sent || pMove->GetUnit().GetID() == pArmy->GetID();
+    }
+    EXPECT_TRUE(sent) << "sent to the coast";
 }
