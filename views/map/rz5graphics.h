@@ -14,7 +14,8 @@ struct IDirect3DTexture9;
 class CRZ5Graphics : public CGraphicsObject
 {
 public:
-    static constexpr char const* LOADING_SCREEN_FOLDER = "gfx/loadingscreens";
+    // Below the graphics folder, the game's or a mod's.
+    static constexpr char const* LOADING_SCREEN_SUBFOLDER = "loadingscreens";
     static constexpr char const* LOADING_FONT = "Loading_Font";
 
     // Direct3D is taken over; null leaves the object without a device.
@@ -26,8 +27,9 @@ public:
     std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
     using CFactory::Create;
 
-    // Every ".dds" of the loading-screen folder, sorted by name, each loaded
-    // into its entry (null when it does not load).
+    // Every ".dds" of the loading-screen folder (the game's and a mod's, as
+    // the mod says), sorted by name, each loaded into its entry (null when it
+    // does not load).
     void LoadLoadingScreens();
     // Releases every entry but the first, so later loading lines show it.
     void DeleteLoadingScreens();
