@@ -15,6 +15,7 @@
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/mapfiles.h"
 #include "views/map/provincetypes.h"
+#include "views/map/rz5bitmapfont.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -49,6 +50,8 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
         return std::make_unique<CProvinceType>(this);
     case KEYWORD_PROVINCE_WATER_TYPE:
         return std::make_unique<CProvinceWaterType>(this);
+    case KEYWORD_BITMAPFONT:
+        return std::make_unique<CRZ5BitmapFont>(*this);
     default:
         return CGraphicsObject::Create(Reader, nKey);
     }
