@@ -89,6 +89,19 @@ def pip(x, y):
     return (r, g, b, 255)
 
 
+def gold_icon(x, y):
+    # A gold coin with a darker rim and a bright spot, on transparency.
+    dx, dy = x - 7.5, y - 7.5
+    distance = (dx * dx + dy * dy) ** 0.5
+    if distance > 7.5:
+        return (0, 0, 0, 0)
+    if distance > 6.0:
+        return (150, 110, 20, 255)
+    if dx < -1 and dy < -1 and distance > 2.0 and distance < 4.5:
+        return (255, 240, 150, 255)
+    return (230, 185, 40, 255)
+
+
 def main():
     os.makedirs(FOLDER, exist_ok=True)
     write_tga("cursor.tga", 32, 32, cursor)
@@ -96,6 +109,7 @@ def main():
     write_tga("window_frame.tga", FRAME_SIZE, FRAME_SIZE, window_frame)
     write_tga("backdrop.tga", 32, 32, backdrop)
     write_tga("button_pip.tga", PIP_SIZE * 4, PIP_SIZE, pip)
+    write_tga("icon_gold.tga", 16, 16, gold_icon)
 
 
 if __name__ == "__main__":

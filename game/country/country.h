@@ -812,6 +812,8 @@ public:
     // Technology is read as levels only: the game state applies the effects
     // of every level once, when the whole save has been read.
     void ReadMember(CReader& reader, int key) override;
+    // A country that named no graphical culture takes "dozavere" (logged).
+    void InitPostRead() override;
 
 private:
     // The active leaders, the ruler and the previous rulers by identity.

@@ -21,6 +21,7 @@
 #include "game/diplomacy/relation.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/rules/idea.h"
 #include "game/rules/policy.h"
 #include "game/rules/religion.h"
@@ -75,18 +76,8 @@ private:
     std::unique_ptr<CDiplomaticAction> m_pRead;
 };
 
-// Keys whose members belong to rule objects and records that do not exist in
-// this build yet; their values are passed over whole.
-bool IsKeyOfAbsentMember(int key)
-{
-    switch (key)
-    {
-    case KEYWORD_GRAPHICAL_CULTURE:
-        return true;
-    default:
-        return false;
-    }
-}
+// The type every country without one of its own takes.
+char const DEFAULT_GRAPHICAL_CULTURE[] = "dozavere";
 
 void WriteDate(CWriter& writer, int key, CRZ5Date const& date)
 {
@@ -119,6 +110,11 @@ void CCountry::WriteMembers(CWriter& writer) const
     {
         writer.Write(KEYWORD_TECHNOLOGY_GROUP, m_pTechnologyGroup->GetKey());
     }
+    // Written also without one, as the null type's name, so that a save read
+    // back never takes the default a country file without the key gets.
+    CGraphicalCultureType const* const pGraphicalCulture =
+        m_pGraphicalCulture != nullptr ? m_pGraphicalCulture : CNullGraphicalCultureType::GetNullGraphicalCultureType();
+    writer.Write(KEYWORD_GRAPHICAL_CULTURE, pGraphicalCulture->GetKey());
     WriteTechnology(writer);
     if (m_bLucky)
     {
@@ -272,11 +268,6 @@ T* ReadPerson(CReader& reader)
 
 void CCountry::ReadMember(CReader& reader, int key)
 {
-    if (IsKeyOfAbsentMember(key))
-    {
-        reader.SkipToken();
-        return;
-    }
     CFixedPoint* pFixed = nullptr;
     switch (key)
     {
@@ -299,6 +290,23 @@ void CCountry::ReadMember(CReader& reader, int key)
     case KEYWORD_TECHNOLOGY:
         ReadTechnology(reader);
         return;
+    case KEYWORD_GRAPHICAL_CULTURE:
+    {
+        if (reader.GetValue().Match(TOKEN_OPEN_BRACE))
+        {
+            reader.ReportMalformed();
+            reader.SkipToken();
+            return;
+        }
+        // A name the database does not hold leaves the member as it was.
+        CGraphicalCultureTypeDataBase const* const pDatabase = CGraphicalCultureTypeDataBase::GetInstance();
+        CString const name = reader.GetValue().GetString();
+        if (CGraphicalCultureType* const pType = pDatabase != nullptr ? pDatabase->GetCultureType(name) : nullptr)
+        {
+            m_pGraphicalCulture = pType;
+        }
+        return;
+    }
     case KEYWORD_PRIMARY_CULTURE:
     case KEYWORD_ACCEPTED_CULTURE:
     case KEYWORD_RELIGION:
@@ -834,4 +842,15 @@ void CCountry::ReadTemporaryModifier(CReader& reader)
         return;
     }
     m_TemporaryModifiers.Append(pTimed.release());
+}
+
+void CCountry::InitPostRead()
+{
+    if (m_pGraphicalCulture != nullptr)
+    {
+        return;
+    }
+    CGraphicalCultureTypeDataBase const* const pDatabase = CGraphicalCultureTypeDataBase::GetInstance();
+    m_pGraphicalCulture = pDatabase != nullptr ? pDatabase->GetCultureType(CString(DEFAULT_GRAPHICAL_CULTURE)) : nullptr;
+    Log(__FILE__, __LINE__, GameError.GetKey()) << "No gfxculturetype set for " << m_Tag.GetTagString();
 }

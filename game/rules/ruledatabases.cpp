@@ -17,6 +17,7 @@
 #include "game/rules/commonfolder.h"
 #include "game/rules/culture.h"
 #include "game/rules/government.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/rules/idea.h"
 #include "game/rules/modifier.h"
 #include "game/rules/nativetype.h"
@@ -155,6 +156,9 @@ void LoadTriggeredModifiers()
 void LoadRuleRows(std::function<void()> const& messageTypes)
 {
     CModifier::InitDefinitions();
+    // Countries look their graphical culture up while they are read.
+    rules::LoadGraphicalCultureTypes();
+    LogSetup("GraphicalCultureTypeDatabase Initialized");
     LoadTechnologyTables();
     LoadStaticModifiers();
     LoadRuleFile<CPolicyDataBase>(POLICIES_FILE, "PolicyDatabase Initialized");
@@ -232,6 +236,7 @@ void LoadNativeTypes()
 
 void UnloadDatabases()
 {
+    CGraphicalCultureTypeDataBase::UninitialiseInstance();
     CNativeTypeDataBase::UninitialiseInstance();
     CTechnologyDataBase::UninitialiseInstance();
     CCultureDataBase::UninitialiseInstance();

@@ -11,8 +11,8 @@ namespace rules
 // CFileException after "File exception:" is logged; any other exception is
 // logged as an unknown error and raised again.
 void LoadDatabases();
-// The rule files before the map: the built-in modifier kinds, then technology
-// tables to triggered modifiers, the hook (the message types, when given), and
+// The rule files before the map: the built-in modifier kinds, the graphical
+// culture types, then technology tables to triggered modifiers, the hook (the message types, when given), and
 // the advisor types; no exception is caught.
 void LoadRuleFiles(std::function<void()> const& messageTypes);
 // The spy actions, read once the map exists.

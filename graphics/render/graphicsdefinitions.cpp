@@ -185,7 +185,28 @@ std::unique_ptr<CPersistent> CGraphicsObject::Create(CReader& Reader, int nKey)
     case KEYWORD_ANIMATEDMAPTEXT:
         return std::make_unique<CAnimatedMapTextType>(*this);
     default:
+        if (IsGameTypeKeyword(nKey))
+        {
+            Reader.SkipToken();
+            ++m_nPassedOverTypes;
+            return nullptr;
+        }
         return CFactory::Create(Reader, nKey);
+    }
+}
+
+bool CGraphicsObject::IsGameTypeKeyword(int nKey)
+{
+    switch (nKey)
+    {
+    case KEYWORD_MASKED_SHIELD_TYPE:
+    case KEYWORD_FLAG_TYPE:
+    case KEYWORD_PROJECTION_TYPE:
+    case KEYWORD_PROVINCE_TYPE:
+    case KEYWORD_PROVINCE_WATER_TYPE:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -161,10 +161,16 @@ public:
     // "objectTypes", "lightTypes", "fonts", "bitmapfonts") fill the tables;
     // a name defined twice keeps both entries and lookups find the first.
     void ReadMember(CReader& Reader, int nKey) override;
-    // The type of an entry keyword whose class this engine has; any other
-    // keyword is reported as unexpected and null is answered.
+    // The type of an entry keyword whose class this engine has; the blocks of
+    // the game's own types (IsGameTypeKeyword) are passed over without a word,
+    // any other keyword is reported as unexpected; null is answered for both.
     std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
     using CFactory::Create;
+    // The type keywords a game's graphics object serves in its own Create:
+    // the game's definitions share the interface folder with the engine's.
+    static bool IsGameTypeKeyword(int nKey);
+    // How many game type blocks this object passed over.
+    int32_t GetPassedOverTypeCount() const { return m_nPassedOverTypes; }
     // Definition files are never written.
     void Write(CWriter&) const override {}
     // Reads one file into the tables; false (logged) when it cannot be opened.
@@ -315,6 +321,7 @@ private:
     ID3DXEffectPool* m_pEffectPool = nullptr;
     CGraphicsSettings* m_pSettings;
     int32_t m_nFrameNumber = 0;
+    int32_t m_nPassedOverTypes = 0;
     CArray<CLostDeviceInterface*> m_LostDeviceInterfaces;
     bool m_bDeviceUsable = true;
     // The resources are released and wait for a successful reset.

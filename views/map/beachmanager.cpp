@@ -9,6 +9,7 @@
 #include "shell/d3d9/d3d9types.h"
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/mapbuffers.h"
+#include "views/map/mapfiles.h"
 
 namespace
 {
@@ -140,9 +141,9 @@ CBeachManager::CBeachManager(CGraphicsObject* pGraphics, int32_t nQuadWidth, int
                                            static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3), b});
         }
         FillIndices(*m_pIndices, m_pGraphics->GetDevice(), Indices);
-        m_nShore = m_pGraphics->GetTextureHandler().AddTexture("gfx/test/shore.tga", true);
-        m_nShoreAlpha = m_pGraphics->GetTextureHandler().AddTexture("gfx/test/shore_alpha.tga", true);
-        int const nEffect = m_pGraphics->GetEffectHandler().AddEffect("gfx/FX/beach.fx", "BeachShader", m_pGraphics->GetDevice());
+        m_nShore = m_pGraphics->GetTextureHandler().AddTexture(FindGraphicsFile("test/shore.tga"), true);
+        m_nShoreAlpha = m_pGraphics->GetTextureHandler().AddTexture(FindGraphicsFile("test/shore_alpha.tga"), true);
+        int const nEffect = m_pGraphics->GetEffectHandler().AddEffect(FindGraphicsFile("FX/beach.fx"), "BeachShader", m_pGraphics->GetDevice());
         m_pEffect = m_pGraphics->GetEffectHandler().GetEffect(nEffect);
     }
 }

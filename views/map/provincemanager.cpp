@@ -21,6 +21,7 @@
 #include "views/map/provincetypes.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/trianglemesh.h"
+#include "views/map/mapfiles.h"
 
 namespace
 {
@@ -238,22 +239,22 @@ void CProvinceManager::LoadEffectsAndBorderTextures()
     }
     CEffectHandler& Effects = m_pGraphics->GetEffectHandler();
     IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
-    m_pTerrainEffect = Effects.GetEffect(Effects.AddEffect("gfx/FX/terrain_2_0.fx", "TerrainShader", pDevice));
-    m_pMapObjectEffect = Effects.GetEffect(Effects.AddEffect("gfx/FX/mapobject.fx", "MapObject", pDevice));
-    m_pWaterEffect = Effects.GetEffect(Effects.AddEffect("gfx/FX/water.fx", "WaterShader", pDevice));
+    m_pTerrainEffect = Effects.GetEffect(Effects.AddEffect(FindGraphicsFile("FX/terrain_2_0.fx"), "TerrainShader", pDevice));
+    m_pMapObjectEffect = Effects.GetEffect(Effects.AddEffect(FindGraphicsFile("FX/mapobject.fx"), "MapObject", pDevice));
+    m_pWaterEffect = Effects.GetEffect(Effects.AddEffect(FindGraphicsFile("FX/water.fx"), "WaterShader", pDevice));
     // No fragment-processing query exists on this platform: the border technique is always the full one.
     m_BorderTechnique = "TerrainShader_Border";
     for (char const* pName : {"province_border.tga", "province_border_hard.tga", "country_border.tga",
                               "country_border_hard.tga", "diag_border.tga", "diag_border_hard.tga"})
     {
-        int32_t const nTexture = m_pGraphics->GetTextureHandler().AddTexture(CString("map/terrain/") + pName, true);
+        int32_t const nTexture = m_pGraphics->GetTextureHandler().AddTexture(FindMapFile(CString("terrain/") + pName), true);
         m_BorderTextures.push_back(nTexture);
         m_OwnTextures.push_back(nTexture);
     }
     for (char const* pName : {"base.dds", "colormap.dds", "stripes.dds", "colormap_water.dds", "terrainalpha.tga",
                               "noise-2d.dds", "water_blur_20_pixels_tilable.dds", "water.dds"})
     {
-        m_OwnTextures.push_back(m_pGraphics->GetTextureHandler().AddTexture(CString("map/terrain/") + pName, true));
+        m_OwnTextures.push_back(m_pGraphics->GetTextureHandler().AddTexture(FindMapFile(CString("terrain/") + pName), true));
     }
 }
 
@@ -370,7 +371,7 @@ void CProvinceManager::LoadMapObjectKinds()
     }
     if (m_nMapObjectKinds > 0 && HasDevice())
     {
-        m_nMapObjectsTexture = m_pGraphics->GetTextureHandler().AddTexture("map/terrain/mapobjects/map_objects.tga", true);
+        m_nMapObjectsTexture = m_pGraphics->GetTextureHandler().AddTexture(FindMapFile("terrain/mapobjects/map_objects.tga"), true);
         m_OwnTextures.push_back(m_nMapObjectsTexture);
     }
     for (CString const& Name : m_MapObjectNames)
@@ -383,7 +384,7 @@ std::unique_ptr<CPrimitivesContainer> CProvinceManager::LoadMapObjectMesh(CStrin
 {
     // Frame 0 of the model: position (x mirrored), normal (x mirrored), texture (v flipped).
     CVqxaReader Reader;
-    CString const Path = CString("map/terrain/mapobjects/") + Name + ".vqxa";
+    CString const Path = FindMapFile(CString("terrain/mapobjects/") + Name + ".vqxa");
     if (!Reader.ReadTextFile(Path) || Reader.GetFrames().empty())
     {
         Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "The map object " << Name << " has no model in " << Path
@@ -419,7 +420,7 @@ void CProvinceManager::CreateMeshes()
         int32_t nTexture = -1;
         if (Terrain.bHasTexture && HasDevice())
         {
-            nTexture = m_pGraphics->GetTextureHandler().AddTexture(CString("map/terrain/") + Terrain.Tag + ".dds", true);
+            nTexture = m_pGraphics->GetTextureHandler().AddTexture(FindMapFile(CString("terrain/") + Terrain.Tag + ".dds"), true);
             m_OwnTextures.push_back(nTexture);
         }
         m_TerrainTextures.push_back(nTexture);
@@ -430,7 +431,7 @@ void CProvinceManager::CreateMeshes()
         int32_t nTexture = -1;
         if (HasDevice())
         {
-            nTexture = m_pGraphics->GetTextureHandler().AddTexture(CString("map/") + Tree.Texture, true);
+            nTexture = m_pGraphics->GetTextureHandler().AddTexture(FindMapFile(Tree.Texture), true);
             m_OwnTextures.push_back(nTexture);
         }
         m_TreeTextures.push_back(nTexture);

@@ -10,6 +10,7 @@
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/mapbuffers.h"
 #include "views/map/mapgrid.h"
+#include "views/map/mapfiles.h"
 
 namespace
 {
@@ -81,10 +82,10 @@ CRiverManager::CRiverManager(CMapGrid const& Grid, CGraphicsObject* pGraphics)
         m_Buffers.push_back(std::move(pBuffer));
     }
     CTextureHandler& Textures = m_pGraphics->GetTextureHandler();
-    m_nRiverBody = Textures.AddTexture("map/terrain/river_body.tga", true);
-    m_nRiverMovement = Textures.AddTexture("map/terrain/river_movement.tga", true);
-    m_nColormapWater = Textures.AddTexture("map/terrain/colormap_water.dds", true);
-    int const nEffect = m_pGraphics->GetEffectHandler().AddEffect("gfx/FX/river.fx", "RiverShader", m_pGraphics->GetDevice());
+    m_nRiverBody = Textures.AddTexture(FindMapFile("terrain/river_body.tga"), true);
+    m_nRiverMovement = Textures.AddTexture(FindMapFile("terrain/river_movement.tga"), true);
+    m_nColormapWater = Textures.AddTexture(FindMapFile("terrain/colormap_water.dds"), true);
+    int const nEffect = m_pGraphics->GetEffectHandler().AddEffect(FindGraphicsFile("FX/river.fx"), "RiverShader", m_pGraphics->GetDevice());
     m_pEffect = m_pGraphics->GetEffectHandler().GetEffect(nEffect);
 }
 

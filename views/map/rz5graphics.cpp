@@ -13,7 +13,9 @@
 #include "shell/d3d9/d3d9types.h"
 #include "shell/d3d9/texturefiles.h"
 #include "shell/d3dx/d3dx9.h"
+#include "views/map/mapfiles.h"
 #include "views/map/provincetypes.h"
+#include "views/map/rz5bitmapfont.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -48,6 +50,8 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
         return std::make_unique<CProvinceType>(this);
     case KEYWORD_PROVINCE_WATER_TYPE:
         return std::make_unique<CProvinceWaterType>(this);
+    case KEYWORD_BITMAPFONT:
+        return std::make_unique<CRZ5BitmapFont>(*this);
     default:
         return CGraphicsObject::Create(Reader, nKey);
     }
@@ -64,25 +68,15 @@ void CRZ5Graphics::LoadLoadingScreens()
     }
     m_LoadingScreenNames.clear();
     m_LoadingScreens.clear();
-    std::error_code Error;
-    std::filesystem::directory_iterator Folder(PrepareFixedPath(LOADING_SCREEN_FOLDER), Error);
-    std::vector<std::string> Names;
-    for (; !Error && Folder != std::filesystem::directory_iterator(); Folder.increment(Error))
+    // The pictures of the game's folder and of a mod's, as the mod says.
+    std::vector<CString> const Paths = CollectGraphicsFiles(CString(LOADING_SCREEN_SUBFOLDER), "dds");
+    m_LoadingScreens.assign(Paths.size(), nullptr);
+    for (size_t i = 0; i < Paths.size(); ++i)
     {
-        std::string const Name = Folder->path().filename().string();
-        if (Name.size() >= 3 && Name.compare(Name.size() - 3, 3, "dds") == 0)
-        {
-            Names.push_back(Name);
-        }
-    }
-    std::sort(Names.begin(), Names.end());
-    m_LoadingScreens.assign(Names.size(), nullptr);
-    for (size_t i = 0; i < Names.size(); ++i)
-    {
-        m_LoadingScreenNames.emplace_back(Names[i]);
+        m_LoadingScreenNames.emplace_back(std::filesystem::path(PrepareFixedPath(Paths[i].GetCharPtr())).filename().string().c_str());
         if (HasDevice())
         {
-            std::string const Path = PrepareFixedPath((std::string(LOADING_SCREEN_FOLDER) + "/" + Names[i]).c_str());
+            std::string const Path = PrepareFixedPath(Paths[i].GetCharPtr());
             if (D3DXCreateTextureFromFileA(GetDevice(), Path.c_str(), &m_LoadingScreens[i]) != 0)
             {
                 m_LoadingScreens[i] = nullptr;

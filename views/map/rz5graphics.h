@@ -6,6 +6,7 @@
 
 #include "engine/core/text.h"
 #include "graphics/render/graphicsobject.h"
+#include "views/map/flagtexturemap.h"
 
 struct IDirect3DTexture9;
 
@@ -14,20 +15,24 @@ struct IDirect3DTexture9;
 class CRZ5Graphics : public CGraphicsObject
 {
 public:
-    static constexpr char const* LOADING_SCREEN_FOLDER = "gfx/loadingscreens";
+    // Below the graphics folder, the game's or a mod's.
+    static constexpr char const* LOADING_SCREEN_SUBFOLDER = "loadingscreens";
     static constexpr char const* LOADING_FONT = "Loading_Font";
+    static constexpr int32_t FLAG_CELL_SIZE = 64;
 
     // Direct3D is taken over; null leaves the object without a device.
     CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
     ~CRZ5Graphics() override;
 
-    // The game's own definition types ("provinceType", "provinceWaterType");
-    // every other keyword is the engine's.
+    // The game's own definition types ("provinceType", "provinceWaterType",
+    // and every "bitmapfont" as the game's font); every other keyword is the
+    // engine's.
     std::unique_ptr<CPersistent> Create(CReader& Reader, int nKey) override;
     using CFactory::Create;
 
-    // Every ".dds" of the loading-screen folder, sorted by name, each loaded
-    // into its entry (null when it does not load).
+    // Every ".dds" of the loading-screen folder (the game's and a mod's, as
+    // the mod says), sorted by name, each loaded into its entry (null when it
+    // does not load).
     void LoadLoadingScreens();
     // Releases every entry but the first, so later loading lines show it.
     void DeleteLoadingScreens();
@@ -35,6 +40,10 @@ public:
     // whole frame over the current loading screen (the next one on request).
     // A missing "Loading_Font" leaves the text out.
     void ShowLoadText(CString const& Text, bool bWholeFrame, bool bNextScreen);
+
+    // The flag atlas of 64 x 64 cells that map flags, shields and the font draw from.
+    CFlagTexturemap& GetFlagTexturemap() { return m_FlagAtlas; }
+    CFlagTexturemap const& GetFlagTexturemap() const { return m_FlagAtlas; }
 
     int32_t GetLoadingScreenCount() const { return static_cast<int32_t>(m_LoadingScreenNames.size()); }
     std::vector<CString> const& GetLoadingScreenNames() const { return m_LoadingScreenNames; }
@@ -49,6 +58,7 @@ public:
 private:
     void DrawLoadingFrame(CString const& Text);
 
+    CFlagTexturemap m_FlagAtlas{FLAG_CELL_SIZE, FLAG_CELL_SIZE};
     CDrawingFont* m_pLoadingFont = nullptr;
     bool m_bLoadingFontLooked = false;
     std::vector<CString> m_LoadingScreenNames;

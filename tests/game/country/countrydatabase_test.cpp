@@ -213,8 +213,11 @@ TEST_F(country_database, KeysOfOtherLengthsArePassedOverSilentlyWithTheirBlocks)
     {
         if (line.m_nCategory == GameError.GetKey())
         {
-            // Only the checks of the two countries' empty definitions.
-            EXPECT_TRUE(line.m_Text.find("CRV has") == 0 || line.m_Text.find("PAP has") == 0) << line.m_Text;
+            // Only the checks of the two countries' empty definitions, and
+            // the graphical culture they take for naming none.
+            EXPECT_TRUE(line.m_Text.find("CRV has") == 0 || line.m_Text.find("PAP has") == 0 ||
+                        line.m_Text == "No gfxculturetype set for CRV" || line.m_Text == "No gfxculturetype set for PAP")
+                << line.m_Text;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/text/textformatcondition.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/world/gamelog.h"
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
@@ -30,11 +31,18 @@ protected:
     void TearDown() override
     {
         CCountryDataBase::UninitialiseInstance();
+        CGraphicalCultureTypeDataBase::UninitialiseInstance();
         CTextDatabase::SetInstance(nullptr);
     }
 
     static CCountryDataBase& LoadAll(std::string& errors)
     {
+        // Countries look their graphical culture up while they are read.
+        {
+            CReader reader(new CTextLexer(CString("common\\graphicalculturetype.txt")), CString("UNNAMED_SESSION"));
+            CGraphicalCultureTypeDataBase::AccessInstance()->InitFromFile(&reader);
+            errors += reader.GetErrors().GetString();
+        }
         CCountryDataBase* const pDatabase = CCountryDataBase::AccessInstance();
         {
             CReader reader(new CTextLexer(CString("common\\countries.txt")), CString("UNNAMED_SESSION"));
@@ -83,6 +91,8 @@ TEST_F(sample_world, EveryCountryHasItsLooksAndNames)
         CCountry const& country = *database.GetCountries()[id];
         std::string const tag = country.GetCountryTag().GetTag();
         EXPECT_TRUE(country.IsMapColorDefined()) << tag;
+        ASSERT_NE(nullptr, country.GetGraphicalCulture()) << tag;
+        EXPECT_TRUE(country.GetGraphicalCulture()->IsValid()) << tag;
         EXPECT_GE(country.GetLeaderNames().size(), 10u) << tag;
         EXPECT_GE(country.GetShipNames().size(), 10u) << tag;
         EXPECT_GT(country.GetMonarchNames().GetSize(), 0) << tag;

@@ -6,10 +6,12 @@
 
 #include "engine/system/directorysettings.h"
 #include "engine/system/exception.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/military/subunit.h"
 #include "game/military/subunitdatabase.h"
 #include "game/rules/commonfolder.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/rules/modifier.h"
 #include "game/rules/ruledatabases.h"
 #include "game/rules/rulesdigest.h"
@@ -69,6 +71,7 @@ TEST_F(rule_databases, TheSampleWorldLoadsInOrderWithoutAnErrorLine)
         EXPECT_FALSE(problem) << line.m_Text;
     }
     std::vector<std::string> const expected = {
+        "GraphicalCultureTypeDatabase Initialized",
         "TechnologyDatabase Phase #1 Initialized", "Static Modifiers Initialized", "PolicyDatabase Initialized",
         "CultureDatabase Initialized", "ReligionDatabase Initialized", "BuildingDatabase Initialized",
         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized", "IdeaDatabase Initialized",
@@ -77,6 +80,21 @@ TEST_F(rule_databases, TheSampleWorldLoadsInOrderWithoutAnErrorLine)
     };
     EXPECT_EQ(InitializedLines(log), expected);
     EXPECT_EQ(log.Count(GameTiming.GetKey(), "Loading Databases <"), 1);
+    // Every country of the sample world names one of its four graphical cultures.
+    CGraphicalCultureTypeDataBase const& cultures = *CGraphicalCultureTypeDataBase::AccessInstance();
+    ASSERT_EQ(5, cultures.GetNumberOfTypes());
+    EXPECT_EQ(CString("dozavere"), cultures.GetCultureType(1)->GetKey());
+    EXPECT_EQ(CString("isquenic"), cultures.GetCultureType(4)->GetKey());
+    int32_t withCulture = 0;
+    for (CCountry const* pCountry : CCountryDataBase::AccessInstance()->GetCountries())
+    {
+        if (pCountry != nullptr && pCountry->GetGraphicalCulture() != nullptr)
+        {
+            EXPECT_TRUE(pCountry->GetGraphicalCulture()->IsValid());
+            ++withCulture;
+        }
+    }
+    EXPECT_EQ(17, withCulture);
 
     CTechnologyDataBase const& technology = *CTechnologyDataBase::AccessInstance();
     ASSERT_EQ(technology.GetNumberOfTechnologies(), 5);
@@ -130,7 +148,10 @@ TEST_F(rule_databases, AModThatReplacesTheFolderStopsAtTheFirstFileItLacks)
     support::CLogRecorder log;
     EXPECT_THROW(rules::LoadDatabases(), CFileException);
     EXPECT_EQ(log.Count(GameError.GetKey(), "File exception:\n"), 1);
-    std::vector<std::string> const expected = { "TechnologyDatabase Phase #1 Initialized" };
+    // The graphical culture types are optional: the mod without them keeps the null type alone.
+    EXPECT_EQ(log.Count(GameError.GetKey(), "No graphical culture types: "), 1);
+    std::vector<std::string> const expected = { "GraphicalCultureTypeDatabase Initialized",
+                                                "TechnologyDatabase Phase #1 Initialized" };
     EXPECT_EQ(InitializedLines(log), expected);
     EXPECT_EQ(CTechnologyDataBase::AccessInstance()->GetNumberOfTechnologies(), 1);
 }

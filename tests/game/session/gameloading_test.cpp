@@ -121,6 +121,7 @@ TEST_F(loading_sequence, TheSampleWorldLoadsInTheGamesOrderWithItsRows)
     };
     EXPECT_EQ(m_Steps, expectedSteps);
     std::vector<std::string> const rows = {
+        "GraphicalCultureTypeDatabase Initialized",
         "TechnologyDatabase Phase #1 Initialized", "Static Modifiers Initialized", "PolicyDatabase Initialized",
         "CultureDatabase Initialized", "ReligionDatabase Initialized", "BuildingDatabase Initialized",
         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized", "IdeaDatabase Initialized",

@@ -75,7 +75,7 @@ protected:
         pDirect3D->SetDeviceWindow(&m_Window);
         m_pGraphics = std::make_unique<CGraphicsObject>(pDirect3D, nullptr, m_GraphicsSettings);
         ASSERT_TRUE(m_pGraphics->HasDevice());
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3);
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
         m_pGraphics->InitGraphics();
         m_pGraphics->CreateDisplayWindow(CRect<unsigned short>(0, 0, 1024, 768), CVector3<float>(0, 0, -10),
                                          CVector3<float>(0, 0, 0), CVector3<float>(0, 1, 0), false, 0.785f, 1.33f,

@@ -48,7 +48,7 @@ protected:
         m_GraphicsSettings.SetSize(PICTURE_WIDTH, PICTURE_HEIGHT);
         m_pGraphics = std::make_unique<CGraphicsObject>(Direct3DCreate9(32), nullptr, m_GraphicsSettings);
         ASSERT_TRUE(m_pGraphics->HasDevice());
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3);
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
         m_pGraphics->InitGraphics();
         ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         m_pGui = std::make_unique<CGui>(*m_pGraphics, m_GuiSettings);

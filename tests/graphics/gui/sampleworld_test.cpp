@@ -41,7 +41,7 @@ protected:
     {
         guitest::CGuiWorld::SetUp();
         ASSERT_TRUE(SetDataFolder(SampleData().c_str()));
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3);
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
         m_pGraphics->InitGraphics();
         ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     }

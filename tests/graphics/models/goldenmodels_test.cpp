@@ -60,7 +60,7 @@ protected:
         m_Settings.UseShadows(false);
         m_pGraphics = std::make_unique<CGraphicsObject>(Direct3DCreate9(32), nullptr, m_Settings);
         ASSERT_TRUE(m_pGraphics->HasDevice());
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3) << "core.gfx, effects.gfx and fonts.gfx";
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
         auto* const pRepository = new CSmallAvatarRepository();
         CSmallAvatarRepository::SetInstance(pRepository);
         pRepository->ReadFromFolder(CString("gfx/anims"), *m_pGraphics);

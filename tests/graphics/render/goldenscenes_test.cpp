@@ -132,7 +132,7 @@ TEST_F(ScenesOnOpenGL, ACorneredTileFrameWithButtonsInFourStates)
 {
     ASSERT_TRUE(SetDataFolder((std::filesystem::path(RZ5_SOURCE_DIR) / "data").c_str()));
     Open(256, 128, false);
-    ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3) << "core.gfx, effects.gfx and fonts.gfx";
+    ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
     m_pGraphics->InitGraphics();
     CString Text;
     C2dObject* const pFrame = m_pGraphics->CreateVisible2dObj(CString("window_frame"), nullptr, false, Text);

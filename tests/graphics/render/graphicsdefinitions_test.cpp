@@ -72,7 +72,7 @@ TEST_F(GraphicsDefinitions, UnknownAndMisplacedEntriesAreSkippedAndTheRestIsRead
     ASSERT_TRUE(ReadText("interface/odd.gfx", R"(spriteTypes = {
         fooType = { name = "foo" }
         lightType = { name = "lamp" }
-        spriteType = { name = "after" }
+        arrowType = { name = "after" }
     }
     strangeBlock = { a = 1 }
     fonts = { font = { name = "f" } }
@@ -230,6 +230,31 @@ TEST_F(GraphicsDefinitions, TheSampleWorldDefinesEveryNameTheCodeLooksUp)
         EXPECT_TRUE(HasGraphicsName(*m_pGraphics, Name)) << Name.pName;
     }
     EXPECT_EQ(Count(ERROR_CATEGORY, "Unexpected"), 0);
+    EXPECT_EQ(Count(ERROR_CATEGORY, "Malformed"), 0);
+    EXPECT_EQ(m_pGraphics->GetPassedOverTypeCount(), 2) << "the map's province types, the game's to make";
+    EXPECT_NE(m_pGraphics->CreateLight(CString("MapSetLight")), nullptr);
+}
+
+TEST_F(GraphicsDefinitions, TheGamesTypesArePassedOverQuietlyAndOtherKeywordsStillReported)
+{
+    ASSERT_TRUE(ReadText("interface/game.gfx", R"(objectTypes = {
+        provinceType = { name = "Provinces" nested = { a = 1 } }
+        maskedShieldType = { name = "shield" }
+        flagType = { name = "flag" }
+        projectionType = { name = "marker" }
+        provinceWaterType = { name = "ProvinceWater" }
+        arrowType = { name = "after" }
+    })"));
+    EXPECT_EQ(m_pGraphics->GetPassedOverTypeCount(), 5);
+    EXPECT_EQ(Count(ERROR_CATEGORY, "Unexpected"), 0);
+    EXPECT_EQ(m_pGraphics->Get3dType(CString("Provinces")), nullptr);
+    EXPECT_NE(m_pGraphics->Get3dType(CString("after")), nullptr) << "reading goes on after the blocks";
+
+    ASSERT_TRUE(ReadText("interface/other.gfx", "objectTypes = { landType = { name = \"x\" } arrowType = { name = \"later\" } }"));
+    EXPECT_GE(Count(ERROR_CATEGORY, "Unexpected"), 1);
+    EXPECT_GE(Count(ERROR_CATEGORY, "landType"), 1);
+    EXPECT_EQ(m_pGraphics->GetPassedOverTypeCount(), 5);
+    EXPECT_NE(m_pGraphics->Get3dType(CString("later")), nullptr);
     EXPECT_EQ(Count(ERROR_CATEGORY, "Malformed"), 0);
 }
 } // namespace

@@ -47,7 +47,7 @@ protected:
         m_Settings.SetSize(WIDTH, HEIGHT);
         m_pGraphics = std::make_unique<CGraphicsObject>(Direct3DCreate9(32), nullptr, m_Settings);
         ASSERT_TRUE(m_pGraphics->HasDevice());
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3) << "core.gfx, effects.gfx and fonts.gfx";
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
         m_pGraphics->InitGraphics();
     }
     void TearDown() override

@@ -20,7 +20,7 @@ protected:
     {
         texttest::CTextGraphics::SetUp();
         ASSERT_TRUE(SetDataFolder((std::filesystem::path(RZ5_SOURCE_DIR) / "data").c_str()));
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3) << "core.gfx, effects.gfx and fonts.gfx";
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
     }
     CBitmapFont* BitmapFont(char const* pName) const
     {

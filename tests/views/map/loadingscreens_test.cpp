@@ -1,6 +1,7 @@
 // The loading screens: which picture each loading line shows, and the text left out without its font.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "graphics/render/rendersupport.h"
@@ -108,6 +109,22 @@ TEST_F(ProvinceTypesRead, TheGameGraphicsMakesBothProvinceTypesAndTheManagerUses
     // On a device the terrain went to its buffers.
     EXPECT_TRUE(Manager.GetQuad(0).TerrainVertices.empty());
     EXPECT_EQ(Manager.GetQuad(0).nTerrainVertices, 16 * 4);
+}
+
+TEST_F(ProvinceTypesRead, TheSampleWorldsMapFileGivesTheGameItsTypesAndLight)
+{
+    m_pGraphics.reset();
+    auto* const pDirect3D = new Mvask::IDirect3DImp(&m_Adapters);
+    pDirect3D->SetDeviceWindow(&m_Window);
+    CRZ5Graphics Graphics(pDirect3D, nullptr, m_Settings);
+    std::filesystem::path const Interface = std::filesystem::path(RZ5_SOURCE_DIR) / "data" / "interface";
+    ASSERT_EQ(Graphics.ReadGraphicsDefinitions(CString(Interface.c_str())), 4) << "core, effects, fonts and map";
+    EXPECT_NE(dynamic_cast<CProvinceType*>(Graphics.Get3dType("Provinces")), nullptr);
+    EXPECT_NE(dynamic_cast<CProvinceWaterType*>(Graphics.Get3dType("ProvinceWater")), nullptr);
+    EXPECT_NE(Graphics.CreateLight(CString("MapSetLight")), nullptr);
+    EXPECT_EQ(Graphics.GetPassedOverTypeCount(), 0) << "the game's object makes its own types";
+    EXPECT_EQ(Count(rendertest::ERROR_CATEGORY, "Unexpected"), 0);
+    EXPECT_EQ(Count(rendertest::ERROR_CATEGORY, "Malformed"), 0);
 }
 } // namespace
 
