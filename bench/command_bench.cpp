@@ -50,6 +50,37 @@ void RoundTrip(benchmark::State& State, char const* Text)
     DeInitOrders();
 }
 
+// A posted command written and taken in as a packet, with the check that it reads back as it is written, as the
+// local transport gives every command to each of its sessions.
+void PacketRoundTrip(benchmark::State& State, char const* Text)
+{
+    InitOrders();
+    std::unique_ptr<CCommand> const pCommand = MakeCommand(Text);
+    if (pCommand == nullptr)
+    {
+        State.SkipWithError("the command did not read");
+        DeInitOrders();
+        return;
+    }
+    for (auto _ : State)
+    {
+        CBlob Packet;
+        {
+            CWriter Writer(new CMemoryFile(&Packet, true, FILETYPE_BINARY));
+            pCommand->WriteCommand(Writer);
+        }
+        std::unique_ptr<CCommand> pRead = CCommandFactory::ReadPacket(Packet, CReader::CContext(), CString("game"));
+        if (pRead == nullptr)
+        {
+            State.SkipWithError("the packet was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(pRead.get());
+    }
+    State.SetItemsProcessed(State.iterations());
+    DeInitOrders();
+}
+
 // The command every machine receives once a game day.
 void BM_CommandRoundTrip_DailyTick(benchmark::State& State)
 {
@@ -64,4 +95,11 @@ void BM_CommandRoundTrip_MoveOrder(benchmark::State& State)
                      "tickstamp=400 istargetasynchronous=no identity=77123 }");
 }
 BENCHMARK(BM_CommandRoundTrip_MoveOrder);
+
+void BM_CommandPacket_MoveOrder(benchmark::State& State)
+{
+    PacketRoundTrip(State, "move_order={ unit={ id=5 idtype=4713 } province=118 location=117 clear=yes "
+                           "tickstamp=400 istargetasynchronous=no identity=77123 }");
+}
+BENCHMARK(BM_CommandPacket_MoveOrder);
 } // namespace

@@ -115,11 +115,11 @@ bool CMemoryFile::ReadString(CBlob& /*Target*/)
     return true;
 }
 
-void CMemoryFile::RequireBlob(int nLine, CString const& ErrorText) const
+void CMemoryFile::RequireBlob(int nLine, char const* pErrorText, CString const& Detail) const
 {
     if (m_pBlob == nullptr)
     {
-        throw CFileException(nLine, MEMORYFILE_SOURCE, ErrorText);
+        throw CFileException(nLine, MEMORYFILE_SOURCE, CString(pErrorText) + Detail);
     }
 }
 
@@ -130,7 +130,7 @@ void CMemoryFile::Advance(uint32_t nBytes)
 
 void CMemoryFile::WriteString(CString const& Text)
 {
-    RequireBlob(__LINE__, MEMORY_FILE_WRITE_STRING_ERROR + Text);
+    RequireBlob(__LINE__, MEMORY_FILE_WRITE_STRING_ERROR, Text);
     uint32_t const nChars = static_cast<uint32_t>(Text.GetSize());
     if (!m_bWide)
     {

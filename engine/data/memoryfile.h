@@ -31,7 +31,8 @@ public:
     int32_t GetPosition() const;
 
 private:
-    void RequireBlob(int nLine, CString const& ErrorText) const;
+    // Raises CFileException without a blob. The message is built only then: every byte written passes here.
+    void RequireBlob(int nLine, char const* pErrorText, CString const& Detail = CString()) const;
     void Advance(uint32_t nBytes);
 
     CBlob* m_pBlob; // not owned

@@ -154,6 +154,20 @@ void CWriter::WriteBinary(CToken const& Token)
 
 void CWriter::WriteTokenType(int nType)
 {
+    // In the binary form a token without a value is its code alone: written here without building its text, the
+    // bytes WriteBinary gives. Every command posted passes here for each label, brace and equals sign.
+    bool const bCarriesValue = nType == TOKEN_NUMBER || nType == TOKEN_UNSIGNED || nType == TOKEN_FLOAT ||
+                               nType == TOKEN_BOOLEAN || nType == TOKEN_STRING;
+    if (m_bBinary && !bCarriesValue)
+    {
+        if (m_pFile != nullptr && nType != TOKEN_LINE_END && nType != TOKEN_INDENT && nType != TOKEN_BLANK)
+        {
+            uint32_t const nCode = static_cast<uint32_t>(nType);
+            m_pFile->WriteByte(static_cast<unsigned char>(nCode & 0xFFu));
+            m_pFile->WriteByte(static_cast<unsigned char>((nCode >> 8) & 0xFFu));
+        }
+        return;
+    }
     Write(CToken(nType, CLexer::GetString(nType)));
 }
 

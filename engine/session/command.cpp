@@ -28,6 +28,15 @@ CBlob WrittenForm(CCommand const& Command)
     }
     return Bytes;
 }
+
+// Whether the command's binary form is byte for byte the given one.
+bool IsWrittenForm(CCommand const& Command, CBlob const& Bytes)
+{
+    CBlob const Written = WrittenForm(Command);
+    return Written.GetSize() == Bytes.GetSize() &&
+           (Bytes.GetSize() == 0 ||
+            std::memcmp(Written.GetData(), Bytes.GetData(), static_cast<size_t>(Bytes.GetSize())) == 0);
+}
 } // namespace
 
 // CCommand
@@ -259,6 +268,13 @@ std::unique_ptr<CCommand> CCommandFactory::ReadPacket(CBlob& Packet, CReader::CC
             << " holds more than one command: dropped." << std::endl;
         return nullptr;
     }
+    // A packet that is already the written form of what it reads as (as every packet a machine of this game
+    // writes is) holds AsWritten's answer: its written form reads as this very command again, which writes the
+    // packet again. Only a packet that differs goes the long way through the form it would be sent on as.
+    if (IsWrittenForm(*pCommand, Packet))
+    {
+        return pCommand;
+    }
     return AsWritten(*pCommand, Context, SessionName);
 }
 
@@ -274,10 +290,7 @@ std::unique_ptr<CCommand> CCommandFactory::AsWritten(CCommand const& Command, CR
     std::unique_ptr<CCommand> pAgain = ReadCommand(Reader);
     if (pAgain != nullptr)
     {
-        CBlob const Twice = WrittenForm(*pAgain);
-        if (Twice.GetSize() == Once.GetSize() &&
-            (Once.GetSize() == 0 ||
-             std::memcmp(Twice.GetData(), Once.GetData(), static_cast<size_t>(Once.GetSize())) == 0))
+        if (IsWrittenForm(*pAgain, Once))
         {
             return pAgain;
         }

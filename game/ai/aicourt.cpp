@@ -178,7 +178,9 @@ void CAIDecisions::HireAdvisors()
     std::vector<CAdvisor*> candidates;
     std::vector<float> worths;
     CAdvisorPool const* const pPool = pGame->AccessAdvisorManagement().GetAvailable(m_Country);
-    for (CAdvisor* pAdvisor : pPool != nullptr ? *pPool : CAdvisorPool())
+    // The pool itself, not a copy of it: every country weighs its candidates daily.
+    CAdvisorPool const noCandidates;
+    for (CAdvisor* pAdvisor : pPool != nullptr ? *pPool : noCandidates)
     {
         if (pAdvisor == nullptr || !pAdvisor->CanHire(m_Country))
         {

@@ -11,6 +11,7 @@
 #include "game/military/unit.h"
 #include "game/province/construction.h"
 #include "game/province/province.h"
+#include "game/province/recruitreservations.h"
 #include "game/rules/building.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
@@ -42,40 +43,10 @@ CBuilding const* BuildingOf(int32_t number)
     return pBuilding != nullptr && pBuilding->IsValid() ? pBuilding : nullptr;
 }
 
-// Whether a recruitment under way keeps the identity for the army, fleet, regiment or ship it will raise.
-bool IsReserved(CID const& identity)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return false;
-    }
-    for (CProvince const* pProvince : pGame->GetProvinces())
-    {
-        if (pProvince == nullptr)
-        {
-            continue;
-        }
-        for (CConstruction const* pConstruction : pProvince->GetConstructions())
-        {
-            // Most constructions are buildings: the cheap test spares them the cast.
-            auto const* const pRecruits =
-                pConstruction != nullptr && pConstruction->IsMilitary()
-                    ? dynamic_cast<CMilitaryConstruction const*>(pConstruction)
-                    : nullptr;
-            if (pRecruits != nullptr && (pRecruits->GetUnitID() == identity || pRecruits->GetSubUnitID() == identity))
-            {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // An identity a new object may take: set, held by no object and kept for none.
 bool IsFresh(CID const& identity)
 {
-    return !identity.IsNull() && !IsRegistered(identity) && !IsReserved(identity);
+    return !identity.IsNull() && !IsRegistered(identity) && !IsKeptForRecruits(identity);
 }
 
 bool IsUnchecked(CCountryTag const& tag)

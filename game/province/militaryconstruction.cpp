@@ -38,6 +38,7 @@ void CMilitaryConstruction::SetID(CID const& unit, CID const& subUnit)
 {
     m_UnitID = unit;
     m_SubUnitID = subUnit;
+    CProvince::NoteConstructionListsChanged();
 }
 
 int32_t CMilitaryConstruction::GetToken() const
@@ -169,9 +170,11 @@ void CMilitaryConstruction::ReadMember(CReader& reader, int key)
     }
     case KEYWORD_UNIT:
         reader.Read(m_UnitID);
+        CProvince::NoteConstructionListsChanged();
         return;
     case KEYWORD_REGIMENT:
         reader.Read(m_SubUnitID);
+        CProvince::NoteConstructionListsChanged();
         return;
     case KEYWORD_MERCENARY:
         m_pMercenary = ReadProvince(reader);

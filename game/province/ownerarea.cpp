@@ -784,18 +784,51 @@ void CAlliedArea::CleanupAllAlliedAreas()
         {
             areas.push_back(pArea);
         }
+        // Emptied first, the country's list is not searched once for every area that leaves it.
+        pCountry->ClearAlliedAreas();
         for (COwnerArea* pArea : areas)
         {
             delete pArea->GetAlliedArea();
         }
-        pCountry->ClearAlliedAreas();
     }
 }
 
 void CAlliedArea::RebuildAlliedAreas()
 {
-    CleanupAllAlliedAreas();
-    BuildAlliedAreas();
+    // A build makes one allied area per owner area, holding that area alone, for each area the first time a
+    // country's list names it, and lists it with the area's owner; after a cleanup no area has one. The same
+    // here, in the same order, with the allied area an area already has taken over when it holds just that area.
+    static uint64_t _nRebuilds = 0;
+    uint64_t const rebuild = ++_nRebuilds;
+    std::vector<CCountry*> const countries = Countries();
+    for (CCountry* pCountry : countries)
+    {
+        pCountry->ClearAlliedAreas();
+    }
+    for (CCountry* pCountry : countries)
+    {
+        for (COwnerArea* pArea : pCountry->GetOwnerAreaList())
+        {
+            if (pArea->m_nAlliedRebuild == rebuild)
+            {
+                continue;
+            }
+            pArea->m_nAlliedRebuild = rebuild;
+            CAlliedArea* pAllied = pArea->GetAlliedArea();
+            if (pAllied == nullptr || pAllied->GetCount() != 1 || *pAllied->GetHead() != pArea)
+            {
+                // Reset takes the old one off every area it held.
+                delete pAllied;
+                pAllied = new CAlliedArea();
+                pAllied->Append(pArea);
+                pArea->SetAlliedArea(pAllied);
+            }
+            if (CCountry* const pOwner = CountryOfCurrentGame(pArea->GetOwner()))
+            {
+                pOwner->AddAlliedArea(pAllied);
+            }
+        }
+    }
 }
 
 void CAlliedArea::BuildAlliedArea(COwnerArea* pArea)

@@ -134,6 +134,10 @@ private:
     bool m_bLandlocked = true;
     int32_t m_nBestPort = 0;
     CAlliedArea* m_pAlliedArea = nullptr; // not owned
+    // The rebuild of the allied areas that last placed this area in one.
+    uint64_t m_nAlliedRebuild = 0;
+
+    friend class CAlliedArea;
 };
 
 // A search node of FindBestPath.
@@ -161,6 +165,9 @@ public:
 
     static void BuildAlliedAreas();
     static void CleanupAllAlliedAreas();
+    // The allied areas a cleanup and a build give: every country's list made again in the same order, while an
+    // allied area that still holds just its one owner area is kept rather than deleted and made anew (a rebuild
+    // follows every recorded change of a controller, and most areas stay as they were).
     static void RebuildAlliedAreas();
 
     void BuildAlliedArea(COwnerArea* pArea);

@@ -288,6 +288,10 @@ public:
     // Constructions under way here, in the order they began. The province owns the ones it lists and deletes
     // them when they finish and when it is cleared.
     CList<CConstruction*> const& GetConstructions() const { return m_Constructions; }
+    // Moves on with every change of any province's list of constructions, of the identities a recruitment keeps
+    // and of the game's set of provinces: what is derived from the lists is derived again when it has moved on.
+    static uint64_t GetConstructionListsVersion() { return _nConstructionListsVersion; }
+    static void NoteConstructionListsChanged() { ++_nConstructionListsVersion; }
     // Sets the construction's location here (which runs its OnCreation) and takes it over; each construction is
     // listed once.
     void AddConstruction(CConstruction* pConstruction);
@@ -424,4 +428,5 @@ private:
     int32_t m_nDeploymentCounters[2] = { 0, 0 };
     CFront* m_pFront = nullptr; // not owned
     CList<CConstruction*> m_Constructions; // owned
+    static uint64_t _nConstructionListsVersion;
 };

@@ -11,6 +11,8 @@
 #include "game/province/province.h"
 #include "game/world/gamelog.h"
 
+uint64_t CProvince::_nConstructionListsVersion = 0;
+
 void CProvince::AddConstruction(CConstruction* pConstruction)
 {
     if (pConstruction == nullptr)
@@ -21,12 +23,14 @@ void CProvince::AddConstruction(CConstruction* pConstruction)
     if (!m_Constructions.Find(pConstruction).IsValid())
     {
         m_Constructions.Append(pConstruction);
+        NoteConstructionListsChanged();
     }
 }
 
 void CProvince::RemoveConstruction(CConstruction* pConstruction)
 {
     m_Constructions.Remove(pConstruction);
+    NoteConstructionListsChanged();
 }
 
 void CProvince::AdvanceConstructions(CRZ5Date const& today)
@@ -48,6 +52,7 @@ void CProvince::AdvanceConstructions(CRZ5Date const& today)
         if (pConstruction->OnFinish())
         {
             m_Constructions.Remove(pConstruction);
+            NoteConstructionListsChanged();
             delete pConstruction;
         }
     }
@@ -65,6 +70,7 @@ void CProvince::DeleteConstructions()
 {
     CList<CConstruction*> const all(m_Constructions);
     m_Constructions.RemoveAll();
+    NoteConstructionListsChanged();
     for (CConstruction* pConstruction : all)
     {
         delete pConstruction;

@@ -85,10 +85,7 @@ void CProvince::SetBestOccupier(CCountryTag const& occupier)
             pTag->GetCountry()->RefreshKnowledge();
         }
     }
-    if (COwnerArea::IsBuilt())
-    {
-        CAlliedArea::RebuildAlliedAreas();
-    }
+    // SetController rebuilt the allied areas with the change it recorded; nothing since touched the owner areas.
     CalculateModifier();
 }
 

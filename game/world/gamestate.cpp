@@ -209,6 +209,7 @@ void CGameState::RestartRandom(int32_t seed, int32_t count)
 
 void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
 {
+    CProvince::NoteConstructionListsChanged();
     m_Provinces.clear();
     m_Empire.Clear();
     // Targets remembered among provinces that may be gone.

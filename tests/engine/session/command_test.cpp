@@ -460,6 +460,18 @@ public:
     int m_nUnwritten = 0;
 };
 
+// A sender's CPickyCommand that also writes the member the class leaves out of its written form: a packet that is not
+// the written form of the command it reads as.
+class CLoudPickyCommand : public CPickyCommand
+{
+public:
+    void WriteMembers(CWriter& Writer) const override
+    {
+        CPickyCommand::WriteMembers(Writer);
+        Writer.Write(KEYWORD_COUNT, m_nUnwritten);
+    }
+};
+
 class CommandPackets : public CommandFactory
 {
 protected:
@@ -524,6 +536,33 @@ TEST_F(CommandPackets, APacketIsTakenAsItsWrittenFormReadsOnEveryOtherMachine)
     EXPECT_EQ(Read.m_nUnwritten, 0);
     EXPECT_EQ(Read.GetIdentity(), 7u);
     EXPECT_EQ(TextOf(Read.GetSessionName()), "game");
+}
+
+TEST_F(CommandPackets, APacketThatIsNotItsCommandsWrittenFormIsTakenAsThatFormReads)
+{
+    // Written by its own class the packet is the form itself; with the extra member it reads as a command that
+    // holds it, and the receiver still takes what the command's written form reads as, without it.
+    CPickyCommand Plain;
+    Plain.m_nValue = 5;
+    Plain.m_nUnwritten = 9;
+    CLoudPickyCommand Loud;
+    Loud.m_nValue = 5;
+    Loud.m_nUnwritten = 9;
+    std::string const PlainBytes = WriteCommand(Plain, true);
+    std::string const LoudBytes = WriteCommand(Loud, true);
+    ASSERT_NE(PlainBytes, LoudBytes);
+    std::unique_ptr<CCommand> const pLoudRead = ReadBack(LoudBytes, true);
+    ASSERT_NE(pLoudRead, nullptr);
+    EXPECT_EQ(dynamic_cast<CPickyCommand const&>(*pLoudRead).m_nUnwritten, 9);
+    for (std::string const& Bytes : { PlainBytes, LoudBytes })
+    {
+        std::unique_ptr<CCommand> const pRead = ReadPacket(Bytes);
+        ASSERT_NE(pRead, nullptr);
+        auto const& Read = dynamic_cast<CPickyCommand const&>(*pRead);
+        EXPECT_EQ(Read.m_nValue, 5);
+        EXPECT_EQ(Read.m_nUnwritten, 0);
+        EXPECT_EQ(WriteCommand(Read, true), PlainBytes);
+    }
 }
 
 TEST_F(CommandPackets, ACommandWhoseWrittenFormReadsBackAsAnotherIsRefused)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/military/unit.h"
 #include "game/province/construction.h"
 #include "game/province/province.h"
+#include "game/province/recruitreservations.h"
 #include "game/rules/building.h"
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
@@ -277,6 +279,90 @@ TEST_F(construction_commands, RecruitsNeedFreshIdentitiesATypeAPlaceAndAnOwnerWh
         EXPECT_EQ(marker, static_cast<CConstructUnitCommand const&>(*pReceived).GetMercenaryProvince());
         EXPECT_FALSE(pReceived->IsValid()) << text;
     }
+}
+
+TEST_F(construction_commands, AnIdentityIsKeptExactlyWhileRecruitsUnderWayAreListedWithItThroughEveryChange)
+{
+    int32_t const home = CapitalOf("SRN");
+    CSubUnitDefinition const* const pInfantry = Preferred("SKV", SUBUNIT_INFANTRY);
+    ASSERT_NE(nullptr, pInfantry);
+    CID const kept = Fresh();
+    auto const Away = [this]() -> CProvince& { return Province(CapitalOf("SKV")); };
+    auto const Recruits = [&](CID const& unit, int32_t days) {
+        auto* const pRecruits = new CMilitaryConstruction();
+        pRecruits->SetUnit(pInfantry);
+        pRecruits->SetID(unit, Fresh());
+        pRecruits->SetCountry(Tag("SKV"));
+        pRecruits->SetDates(CCurrentGameState::Today(), Later(days));
+        return pRecruits;
+    };
+    // The truth, looked up in every province's list.
+    auto const Listed = [this, &kept] {
+        for (CProvince const* pProvince : m_pGame->GetProvinces())
+        {
+            for (CConstruction const* pConstruction : pProvince != nullptr ? pProvince->GetConstructions()
+                                                                           : CList<CConstruction*>())
+            {
+                auto const* const pRecruits = dynamic_cast<CMilitaryConstruction const*>(pConstruction);
+                if (pRecruits != nullptr && (pRecruits->GetUnitID() == kept || pRecruits->GetSubUnitID() == kept))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    CMilitaryConstruction* pListed = nullptr;
+    struct SStep
+    {
+        char const* m_pName;
+        std::function<void()> m_Change;
+        bool m_bKept;
+    };
+    // Each step changes what the step before asked about: an answer remembered from before shows.
+    std::vector<SStep> const steps = {
+        { "nothing under way", [] {}, false },
+        { "recruits listed abroad", [&] { pListed = Recruits(kept, 30); Away().AddConstruction(pListed); }, true },
+        { "the recruits taken out of the list",
+          [&] {
+              Away().RemoveConstruction(pListed);
+              delete pListed;
+          },
+          false },
+        { "recruits listed under other identities", [&] { pListed = Recruits(Fresh(), 30); Away().AddConstruction(pListed); }, false },
+        { "the listed recruits given the identity", [&] { pListed->SetID(kept, Fresh()); }, true },
+        { "the game saved and loaded",
+          [&] {
+              CString problem;
+              ASSERT_TRUE(m_pHeadless->Checkpoint(problem)) << problem.GetCharPtr();
+              m_pGame = CCurrentGameState::AccessInstance();
+          },
+          true },
+        { "every construction there deleted", [&] { Away().DeleteConstructions(); }, false },
+        { "recruits listed that finish today", [&] { Away().AddConstruction(Recruits(kept, 0)); }, true },
+        { "the recruits finished", [&] { Away().AdvanceConstructions(CCurrentGameState::Today()); }, false },
+        { "recruits listed again under another identity", [&] { Away().AddConstruction(Recruits(Fresh(), 30)); }, false },
+        { "a new game in the same program",
+          [&] {
+              Away().AddConstruction(Recruits(CID(kept.GetType(), kept.GetID() + 1000), 30));
+              m_pHeadless.reset();
+              m_pHeadless = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+              m_pGame = CCurrentGameState::AccessInstance();
+          },
+          false },
+    };
+    CID const later(kept.GetType(), kept.GetID() + 1000);
+    for (SStep const& step : steps)
+    {
+        SCOPED_TRACE(step.m_pName);
+        ASSERT_NO_FATAL_FAILURE(step.m_Change());
+        EXPECT_EQ(step.m_bKept, Listed());
+        EXPECT_EQ(step.m_bKept, IsKeptForRecruits(kept));
+        // A command asks the same: a kept identity is no fresh one.
+        EXPECT_EQ(!step.m_bKept && !IsRegistered(kept),
+                  CCreateUnitCommand(Tag("SRN"), kept, home, false, false).IsValid());
+    }
+    EXPECT_FALSE(IsKeptForRecruits(later)) << "the last game's recruits are gone with it";
 }
 
 TEST_F(construction_commands, ARecruitedRegimentCostsMoneyMenAndWarWearinessAndComesOnItsFinishDay)

@@ -200,6 +200,43 @@ TEST_F(owner_areas, ConqueringTheMiddleSplitsTheAreaAndJoinsTheConquerorsBorderi
     EXPECT_EQ(1, Country("SRN").GetOwnerAreaList().GetCount());
 }
 
+TEST_F(owner_areas, AnOccupationAndItsReliefLeaveEveryAreaInAnAlliedAreaOfItsCountry)
+{
+    MakeWorld(5, 1);
+    Paint({"SSSCC"});
+    War("CRV", "SRN");
+    COwnerArea::InitAllOwnerAreas();
+    CAlliedArea::RebuildAlliedAreas();
+    // Every owner area of every country in exactly one allied area, which its country lists.
+    auto const ExpectAlliedAreasComplete = [](char const* when) {
+        SCOPED_TRACE(when);
+        for (char const* tag : {"SRN", "CRV"})
+        {
+            CCountry const& country = Country(tag);
+            EXPECT_EQ(country.GetOwnerAreaList().GetCount(), country.GetAlliedAreaList().GetCount()) << tag;
+            for (COwnerArea* pArea : country.GetOwnerAreaList())
+            {
+                CAlliedArea* const pAllied = pArea->GetAlliedArea();
+                ASSERT_NE(nullptr, pAllied) << tag;
+                EXPECT_TRUE(pAllied->IsPart(pArea));
+                EXPECT_TRUE(country.GetAlliedAreaList().Find(pAllied).IsValid());
+            }
+        }
+    };
+    // The enemy wins a battle in the middle of Serrane: the province is cut out of its area.
+    Province(Id(1, 0)).SetBestOccupier(Tag("CRV"));
+    EXPECT_EQ(Tag("CRV"), Province(Id(1, 0)).GetController());
+    EXPECT_EQ(Expected(), Actual());
+    EXPECT_EQ(2, Country("SRN").GetOwnerAreaList().GetCount());
+    ExpectAlliedAreasComplete("occupied");
+    // The owner's army wins it back.
+    Province(Id(1, 0)).SetBestOccupier(Tag("SRN"));
+    EXPECT_EQ(Tag("SRN"), Province(Id(1, 0)).GetController());
+    EXPECT_EQ(Expected(), Actual());
+    EXPECT_EQ(1, Country("SRN").GetOwnerAreaList().GetCount());
+    ExpectAlliedAreasComplete("relieved");
+}
+
 TEST_F(owner_areas, TwoAreasOfTheNewControllerBorderingTheProvinceMergeIntoTheLarger)
 {
     MakeWorld(6, 2);
@@ -288,6 +325,56 @@ TEST_F(owner_areas, RandomConquestsAndSiegesKeepThePartitionEqualToAFullRebuild)
             CAlliedArea::RebuildAlliedAreas();
             ASSERT_EQ(incremental, Actual()) << "rebuild after step " << step;
         }
+    }
+}
+
+TEST_F(owner_areas, ARebuildAfterEachRecordedConquestGivesTheAlliedAreasACleanupAndABuildGive)
+{
+    MakeWorld(9, 7);
+    Paint({"SSSCCCHHH",
+           "SSSCCCHHH",
+           "SSS...HHH",
+           "KKKKK.HHH",
+           "KKKKK.CCC",
+           "SSSSSSCCC",
+           "RRRSSSCCC"});
+    COwnerArea::InitAllOwnerAreas();
+    CAlliedArea::RebuildAlliedAreas();
+    // Per country, its allied areas in order, each as the sorted ids of its provinces; every area points back.
+    auto const Snapshot = [] {
+        std::vector<std::vector<std::vector<int32_t>>> snapshot;
+        for (char const* tag : {"SRN", "CRV", "HRN", "KRS", "REB"})
+        {
+            snapshot.emplace_back();
+            for (CAlliedArea* pAllied : Country(tag).GetAlliedAreaList())
+            {
+                std::vector<int32_t> ids;
+                for (COwnerArea* pArea : *pAllied)
+                {
+                    EXPECT_EQ(pAllied, pArea->GetAlliedArea());
+                    for (CProvince* pProvince : pArea->GetProvinces())
+                    {
+                        ids.push_back(pProvince->GetID());
+                    }
+                }
+                std::sort(ids.begin(), ids.end());
+                snapshot.back().push_back(ids);
+            }
+        }
+        return snapshot;
+    };
+    char const* const tags[] = {"SRN", "CRV", "HRN", "KRS", "REB"};
+    std::mt19937 generator(20261215u);
+    int32_t const land = m_nWidth * m_nHeight;
+    for (int32_t step = 0; step < 200; ++step)
+    {
+        int32_t const id = 1 + static_cast<int32_t>(generator() % static_cast<uint32_t>(land));
+        // Recorded: the change rebuilds the allied areas, keeping those whose area stayed.
+        Province(id).SetController(Tag(tags[generator() % 5u]), CRZ5Date(), true);
+        auto const kept = Snapshot();
+        CAlliedArea::CleanupAllAlliedAreas();
+        CAlliedArea::BuildAlliedAreas();
+        ASSERT_EQ(Snapshot(), kept) << "step " << step;
     }
 }
 
