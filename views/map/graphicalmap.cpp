@@ -26,6 +26,7 @@ CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
     : m_Graphics(Graphics)
     , m_Map(Map)
     , m_ProvinceManager(&Graphics)
+    , m_Frame(m_ProvinceManager)
     , m_Passes(&Graphics, m_ProvinceManager)
 {
     auto const Start = std::chrono::steady_clock::now();
@@ -55,6 +56,8 @@ CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
     m_nWidth = m_Map.GetWidth();
     m_nHeight = m_Map.GetHeight();
     m_ObjectSet.MaintainConstraints();
+    m_Frame.SetGraphicsSets({&m_ObjectSet, &m_FarAvatarSet, &m_ArrowSet, &m_SpareManagerSet, &m_LitManagerSet, &m_ShieldSet,
+                             &m_EffectSet, &m_OverlayEffectSet, &m_ProvinceMeshSet});
     Log(__FILE__, __LINE__, LOG_KEY_TIMING)
         << "Initialising Graphical Map <" << std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count()
         << ">";
@@ -85,41 +88,32 @@ uint32_t CRZ5GraphicalMap::Options() const
     return CMapPasses::OptionsInForce(m_pOptions);
 }
 
-std::vector<SMapBlockView> CRZ5GraphicalMap::PlaceBlocksAroundCamera(CProvinceManager const& Manager,
-                                                                     CVector2<float> const& Position,
-                                                                     CCamera const& WindowCamera)
+std::vector<SMapBlockView> CRZ5GraphicalMap::BlocksInView(CProvinceFrame const& Frame, CProvinceManager const& Manager,
+                                                           CCamera const& WindowCamera)
 {
     std::vector<SMapBlockView> Blocks;
     int32_t const nQuadsX = Manager.GetQuadsX();
-    int32_t const nQuadsY = Manager.GetQuadsY();
-    float const fMapWidth = static_cast<float>(Manager.GetGrid().GetWidth());
+    int32_t const nQuads = nQuadsX * Manager.GetQuadsY();
     int32_t const nSize = CProvinceManager::QUAD_SIZE;
     D3DXMATRIX const View(WindowCamera.GetViewMatrix().GetElements());
     D3DXMATRIX const Projection(WindowCamera.GetProjectionMatrix().GetElements());
-    Blocks.reserve(static_cast<size_t>(nQuadsX) * static_cast<size_t>(nQuadsY));
-    for (int32_t nRow = 0; nRow < nQuadsY; ++nRow)
+    D3DXMATRIX const ViewProjection = View * Projection;
+    Blocks.reserve(Frame.GetVisibleQuads().size());
+    for (int32_t const nQuad : Frame.GetVisibleQuads())
     {
-        for (int32_t nColumn = 0; nColumn < nQuadsX; ++nColumn)
+        if (nQuad < 0 || nQuad >= nQuads)
         {
-            SMapBlockView Block;
-            Block.nQuad = nRow * nQuadsX + nColumn;
-            float x = static_cast<float>(nSize * nColumn + nSize / 2) - Position.x;
-            float const z = static_cast<float>(nSize * nRow + nSize / 2) - Position.y;
-            if (x > fMapWidth / 2.0f)
-            {
-                x -= fMapWidth;
-            }
-            else if (x <= -fMapWidth / 2.0f)
-            {
-                x += fMapWidth;
-            }
-            D3DXMatrixTranslation(&Block.World, x, 0.0f, z);
-            D3DXMatrixInverse(&Block.InverseWorld, nullptr, &Block.World);
-            Block.WorldViewProjection = Block.World * View * Projection;
-            D3DXMatrixTranslation(&Block.Absolute, static_cast<float>(nSize * nColumn + nSize / 2), 0.0f,
-                                  static_cast<float>(nSize * nRow + nSize / 2));
-            Blocks.push_back(Block);
+            continue;
         }
+        CProvinceFrame::SQuadMatrices const& Matrices = Frame.GetQuadMatrices(nQuad);
+        SMapBlockView Block;
+        Block.nQuad = nQuad;
+        Block.World = D3DXMATRIX(Matrices.World.GetElements());
+        Block.InverseWorld = D3DXMATRIX(Matrices.Inverse.GetElements());
+        Block.WorldViewProjection = Block.World * ViewProjection;
+        D3DXMatrixTranslation(&Block.Absolute, static_cast<float>(nSize * (nQuad % nQuadsX) + nSize / 2), 0.0f,
+                              static_cast<float>(nSize * (nQuad / nQuadsX) + nSize / 2));
+        Blocks.push_back(Block);
     }
     return Blocks;
 }
@@ -130,29 +124,14 @@ void CRZ5GraphicalMap::Update(CRZ5Camera& Camera, CDisplayWindow& Window)
     {
         return;
     }
-    // The province manager's frame update (the blocks in view with their
-    // matrices, the records and the objects' lists) goes here once it exists,
-    // with the camera, the window and the full-update flag. Until then every
-    // block is placed around the camera and the sub-managers take their
-    // per-frame steps here.
-    m_Blocks = PlaceBlocksAroundCamera(m_ProvinceManager, Camera.Get2dPosition(), Window.GetCamera());
-    if (CBorderManager* const pBorders = m_ProvinceManager.GetBorderManager())
-    {
-        pBorders->Update();
-    }
-    if (CViewsTextureManager* const pLookup = m_ProvinceManager.GetViewsTextureManager())
-    {
-        pLookup->Update();
-    }
-    if (Camera.GetHeight() < NEAR_HEIGHT && m_ProvinceManager.GetBeachManager() != nullptr)
-    {
-        std::deque<int32_t> Visible;
-        for (SMapBlockView const& Block : m_Blocks)
-        {
-            Visible.push_back(Block.nQuad);
-        }
-        m_ProvinceManager.GetBeachManager()->Update(Visible);
-    }
+    // The frame places the blocks in view and the province objects around the
+    // camera and takes the sub-managers' per-frame steps; the passes draw its
+    // blocks with the window camera's matrices.
+    CProvinceFrame::SFrameView View = CProvinceFrame::ViewOf(Camera);
+    View.View = Window.GetCamera().GetViewMatrix();
+    View.Projection = Window.GetCamera().GetProjectionMatrix();
+    m_Frame.Update(View, &Window, m_bFullUpdatePending);
+    m_Blocks = BlocksInView(m_Frame, m_ProvinceManager, Window.GetCamera());
     m_bFullUpdatePending = false;
 }
 
@@ -285,9 +264,21 @@ void CRZ5GraphicalMap::RenderOneProvince(int32_t nProvince)
     }
 }
 
+CProvinceInterface* CRZ5GraphicalMap::GetProvince(CVector2<float> const& Screen, bool& bOffMap) const
+{
+    if (!IsLoaded() || m_pCamera == nullptr || m_pDisplayWindow == nullptr)
+    {
+        return nullptr;
+    }
+    return m_Frame.GetProvince(Screen, m_pCamera, m_pDisplayWindow, bOffMap);
+}
+
 SMapRefresh CRZ5GraphicalMap::UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces)
 {
-    return m_ProvinceManager.UpdateMap(nFlags, Provinces);
+    SMapRefresh Refresh = m_ProvinceManager.UpdateMap(nFlags, Provinces);
+    // Visibility of the player's provinces; names and trees have no owner here yet.
+    m_Frame.ApplyMapUpdateFromGame(nFlags, Refresh, nullptr, nullptr);
+    return Refresh;
 }
 
 void CRZ5GraphicalMap::ClearVisibleLists()

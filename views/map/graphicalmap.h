@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "graphics/render/graphicsset.h"
+#include "views/map/mapcolours.h"
 #include "views/map/mappasses.h"
+#include "views/map/provinceframe.h"
 #include "views/map/provincemanager.h"
 
 class CDrawingFont;
@@ -38,7 +40,9 @@ public:
     bool IsLoaded() const { return m_ProvinceManager.IsLoaded(); }
 
     void SetDisplayWindow(CDisplayWindow* pWindow) { m_pDisplayWindow = pWindow; }
+    // The camera the frame update and picking use between frames.
     void SetRZ5Camera(CRZ5Camera* pCamera) { m_pCamera = pCamera; }
+    CRZ5Camera* GetRZ5Camera() const { return m_pCamera; }
     // The options in force for the passes and sets; the settings' unless given.
     void SetOptions(CMapRenderingOptions const* pOptions);
 
@@ -69,13 +73,36 @@ public:
     // The province's terrain and its neighbours' once more, without highlight.
     void RenderOneProvince(int32_t nProvince);
 
+    // The province under a screen point with the map's camera and display
+    // window (null without either); off-map is set over the map's sea border.
+    CProvinceInterface* GetProvince(CVector2<float> const& Screen, bool& bOffMap) const;
+
     // Game-state changes and colours, forwarded to the province manager.
     SMapRefresh UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces);
+    // A map mode's colouring of every province from the game (the player's
+    // view; the reference country's standing in the diplomacy mode), then the
+    // lookup textures redrawn. The terrain colouring changes nothing.
+    void SetMapColours(EMapColouring eColouring, CCountryTag const& Reference = CCountryTag())
+    {
+        ColourMapFromGame(m_ProvinceManager, eColouring, Reference);
+    }
+    void SetCountryColors() { SetMapColours(EMapColouring::COUNTRY); }
+    void SetReligionColors() { SetMapColours(EMapColouring::RELIGION); }
+    void SetTradeColors() { SetMapColours(EMapColouring::TRADE); }
+    void SetEmpireColors() { SetMapColours(EMapColouring::EMPIRE); }
+    void SetAllyColors(CCountryTag const& Reference = CCountryTag()) { SetMapColours(EMapColouring::ALLY, Reference); }
+    void SetFrontendColors() { SetMapColours(EMapColouring::FRONTEND); }
+    // The same from given facts (the editor, tests).
+    void SetMapColours(EMapColouring eColouring, ProvinceColourFactsFn const& Facts)
+    {
+        ColourMap(m_ProvinceManager, eColouring, Facts);
+    }
     void UpdateColorTexture() { m_ProvinceManager.UpdateColorTexture(); }
     // Empties the visible lists of all nine sets.
     void ClearVisibleLists();
 
     CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
+    CProvinceFrame& GetFrame() { return m_Frame; }
     CMapPasses& GetPasses() { return m_Passes; }
     // The blocks the last Update placed, in drawing order.
     std::vector<SMapBlockView> const& GetBlocks() const { return m_Blocks; }
@@ -91,10 +118,11 @@ public:
     // What the last Render drew of the sets, in order (for tests and the debug display).
     std::vector<CGraphicsSet const*> const& GetSetsDrawn() const { return m_SetsDrawn; }
 
-    // Every block placed around the camera, wrapped so that each lies within
-    // half a map width of it, with its matrices for the window's camera.
-    static std::vector<SMapBlockView> PlaceBlocksAroundCamera(CProvinceManager const& Manager, CVector2<float> const& Position,
-                                                              CCamera const& WindowCamera);
+    // The blocks the frame update left in view, in its order, with its
+    // camera-relative matrices and the window camera's projection; the
+    // absolute matrix stays at the block's centre in map pixels.
+    static std::vector<SMapBlockView> BlocksInView(CProvinceFrame const& Frame, CProvinceManager const& Manager,
+                                                   CCamera const& WindowCamera);
 
     // The one graphical map; null while none exists. Not owned by this pointer.
     static CRZ5GraphicalMap* _pRZ5GraphicalMap;
@@ -118,6 +146,7 @@ private:
     CDisplayWindow* m_pDisplayWindow = nullptr;
     CMap const& m_Map;
     CProvinceManager m_ProvinceManager;
+    CProvinceFrame m_Frame;
     CMapPasses m_Passes;
     CProvinceInterface* m_pHoveredProvince = nullptr;
     int32_t m_nWidth = 0;

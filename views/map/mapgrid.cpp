@@ -125,12 +125,16 @@ void CMapGrid::DeriveProvinces()
         int64_t nSumY = 0;
         Info.nBoxLeft = Pixels[n].front().x;
         Info.nBoxRight = Pixels[n].front().x;
+        Info.nBoxTop = Pixels[n].front().y;
+        Info.nBoxBottom = Pixels[n].front().y;
         for (CPixel const& P : Pixels[n])
         {
             nSumX += P.x;
             nSumY += P.y;
             Info.nBoxLeft = std::min(Info.nBoxLeft, P.x);
             Info.nBoxRight = std::max(Info.nBoxRight, P.x);
+            Info.nBoxTop = std::min(Info.nBoxTop, P.y);
+            Info.nBoxBottom = std::max(Info.nBoxBottom, P.y);
         }
         auto const nCount = static_cast<int64_t>(Pixels[n].size());
         Info.Reference = CPixel(static_cast<int32_t>(nSumX / nCount), static_cast<int32_t>(nSumY / nCount));
@@ -231,6 +235,8 @@ CMapGrid CMapGrid::FromMap(CMap const& Map, CRZ5MapCache const& Cache)
         CRect<int> const Box = pTemplate->GetBoundingBox();
         Info.nBoxLeft = Box.GetLeft();
         Info.nBoxRight = Box.GetLeft() + Box.GetWidth();
+        Info.nBoxTop = Box.GetTop();
+        Info.nBoxBottom = Box.GetTop() + Box.GetHeight();
         for (int32_t a = 0; a < pTemplate->GetNumberOfAdjacencies(); ++a)
         {
             Info.Adjacent.push_back(pTemplate->GetNeighbour(a));

@@ -48,6 +48,8 @@ public:
         CPixel Centre;
         int32_t nBoxLeft = 0;
         int32_t nBoxRight = 0;
+        int32_t nBoxTop = 0;
+        int32_t nBoxBottom = 0;
         std::vector<int32_t> Adjacent;
     };
 

@@ -485,6 +485,17 @@ void CProvinceManager::CreateMeshes()
             {
                 m_Quads[static_cast<size_t>(q + 1)].NeighbourQuads.push_back(q);
             }
+            // Above and below too: the culling window takes blocks by their
+            // centres, so a province reaching out of its block's top or bottom
+            // edge would otherwise vanish at the top or bottom of the view.
+            if (Info.nBoxTop < nRow * QUAD_SIZE && nRow > 0)
+            {
+                m_Quads[static_cast<size_t>(q - m_nQuadsX)].NeighbourQuads.push_back(q);
+            }
+            if (Info.nBoxBottom > (nRow + 1) * QUAD_SIZE && nRow + 1 < m_nQuadsY)
+            {
+                m_Quads[static_cast<size_t>(q + m_nQuadsX)].NeighbourQuads.push_back(q);
+            }
         }
     }
 

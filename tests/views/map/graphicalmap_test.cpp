@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -88,26 +89,90 @@ TEST(GraphicalMapBlocks, NearTheLeftEdgeTheRightEdgesBlocksLieToTheLeft)
     {
         float fCameraX;
         int32_t nColumn;
+        bool bInView;
         float fX;
     };
-    // 21 columns of 50 over a map 1000 wide: column c's centre is 50c + 25.
-    for (SCase const& Case : {SCase{10.0f, 0, 15.0f}, SCase{10.0f, 20, 1025.0f - 10.0f - 1000.0f},
-                              SCase{10.0f, 19, 975.0f - 10.0f - 1000.0f}, SCase{10.0f, 10, 525.0f - 10.0f - 1000.0f},
-                              SCase{990.0f, 0, 25.0f - 990.0f + 1000.0f}, SCase{990.0f, 20, 1025.0f - 990.0f},
-                              SCase{500.0f, 0, -475.0f}, SCase{500.0f, 20, 525.0f - 1000.0f}})
+    // 21 columns of 50 over a map 1000 wide: column c's centre is 50c + 25; the
+    // culling window at height 110 on 1024 x 768 is 211 wide.
+    for (SCase const& Case : {SCase{10.0f, 0, true, 15.0f}, SCase{10.0f, 20, true, 1025.0f - 10.0f - 1000.0f},
+                              SCase{10.0f, 19, true, 975.0f - 10.0f - 1000.0f}, SCase{10.0f, 10, false, 0.0f},
+                              SCase{990.0f, 0, true, 25.0f - 990.0f + 1000.0f}, SCase{990.0f, 20, true, 1025.0f - 990.0f},
+                              SCase{500.0f, 0, false, 0.0f}, SCase{500.0f, 20, false, 0.0f},
+                              SCase{500.0f, 10, true, 525.0f - 500.0f}})
     {
-        std::vector<SMapBlockView> const Blocks =
-            CRZ5GraphicalMap::PlaceBlocksAroundCamera(Manager, CVector2<float>(Case.fCameraX, 40.0f), Camera.GetCamera());
-        ASSERT_EQ(Blocks.size(), static_cast<size_t>(Manager.GetQuadsX() * Manager.GetQuadsY()));
-        SMapBlockView const& Block = Blocks[static_cast<size_t>(Manager.GetQuadsX() + Case.nColumn)];
-        EXPECT_EQ(Block.nQuad, Manager.GetQuadsX() + Case.nColumn);
+        CProvinceFrame Frame(Manager);
+        CProvinceFrame::SFrameView View;
+        View.Position = CVector2<float>(Case.fCameraX, 40.0f);
+        View.fHeight = 110.0f;
+        View.nCullingWidth = 211;
+        View.nCullingHeight = 185;
+        Frame.Update(View, nullptr, false);
+        std::vector<SMapBlockView> const Blocks = CRZ5GraphicalMap::BlocksInView(Frame, Manager, Camera.GetCamera());
+        ASSERT_EQ(Blocks.size(), Frame.GetVisibleQuads().size());
+        ASSERT_LT(Blocks.size(), static_cast<size_t>(Manager.GetQuadsX() * Manager.GetQuadsY())) << "culled";
+        int32_t const nQuad = Manager.GetQuadsX() + Case.nColumn;
+        auto const Found =
+            std::find_if(Blocks.begin(), Blocks.end(), [nQuad](SMapBlockView const& Block) { return Block.nQuad == nQuad; });
+        ASSERT_EQ(Found != Blocks.end(), Case.bInView) << Case.fCameraX << " column " << Case.nColumn;
+        if (!Case.bInView)
+        {
+            continue;
+        }
+        SMapBlockView const& Block = *Found;
         EXPECT_FLOAT_EQ(Block.World._41, Case.fX) << Case.fCameraX << " column " << Case.nColumn;
         EXPECT_FLOAT_EQ(Block.World._43, 75.0f - 40.0f);
         EXPECT_FLOAT_EQ(Block.InverseWorld._41, -Case.fX);
         // The absolute matrix stays at the block's place on the map, so that objects keep their place across the seam.
         EXPECT_FLOAT_EQ(Block.Absolute._41, static_cast<float>(50 * Case.nColumn + 25));
         EXPECT_FLOAT_EQ(Block.Absolute._43, 75.0f);
+        D3DXMATRIX const View3(Camera.GetCamera().GetViewMatrix().GetElements());
+        D3DXMATRIX const Projection(Camera.GetCamera().GetProjectionMatrix().GetElements());
+        D3DXMATRIX const Expected = Block.World * View3 * Projection;
+        for (int32_t i = 0; i < 16; ++i)
+        {
+            EXPECT_NEAR(static_cast<float const*>(Block.WorldViewProjection)[i], static_cast<float const*>(Expected)[i], 1e-4f)
+                << "element " << i;
+        }
     }
+}
+
+TEST(GraphicalMapBlocks, ABlockBelowTheViewIsDrawnWhenItsProvinceReachesUpIntoIt)
+{
+    // A land province from row 60 to 159 whose reference pixel lies in block
+    // row 2 (100 .. 149): it reaches into rows 1 and 3.
+    CMapGrid Grid = maptest::OpenSea(500, 300);
+    maptest::PaintLand(Grid, 1, 100, 60, 140, 160);
+    Grid.DeriveProvinces();
+    CProvinceManager Manager(nullptr);
+    ASSERT_TRUE(Manager.LoadGrid(std::move(Grid)));
+    int32_t const nQuadsX = Manager.GetQuadsX();
+    int32_t const nHome = 2 * nQuadsX + 2;
+    auto const Links = [&](int32_t nQuad) {
+        auto const& Neighbours = Manager.GetQuads()[static_cast<size_t>(nQuad)].NeighbourQuads;
+        return std::count(Neighbours.begin(), Neighbours.end(), nHome);
+    };
+    EXPECT_EQ(Links(nHome - nQuadsX), 1) << "the block above";
+    EXPECT_EQ(Links(nHome + nQuadsX), 1) << "the block below";
+    EXPECT_EQ(Links(nHome - 1), 0) << "within its columns: no side links";
+    EXPECT_EQ(Links(nHome + 1), 0);
+
+    // The culling window at height 110 reaches z < 122: row 2's centre (125) is
+    // out of view, row 1's (75) in view, and row 2 comes with it.
+    CRZ5Camera Camera(1024, 768);
+    CProvinceFrame Frame(Manager);
+    CProvinceFrame::SFrameView View;
+    View.Position = CVector2<float>(120.0f, 0.0f);
+    View.fHeight = 110.0f;
+    View.nCullingWidth = 211;
+    View.nCullingHeight = 185;
+    Frame.Update(View, nullptr, false);
+    std::vector<SMapBlockView> const Blocks = CRZ5GraphicalMap::BlocksInView(Frame, Manager, Camera.GetCamera());
+    auto const Drawn = [&](int32_t nQuad) {
+        return std::any_of(Blocks.begin(), Blocks.end(), [nQuad](SMapBlockView const& B) { return B.nQuad == nQuad; });
+    };
+    EXPECT_TRUE(Drawn(nHome - nQuadsX));
+    EXPECT_TRUE(Drawn(nHome));
+    EXPECT_FALSE(Drawn(nHome + 1)) << "its neighbour in the row stays culled";
 }
 
 // The sample world's map without a device.
@@ -147,7 +212,12 @@ TEST_F(SampleWorldGraphicalMap, IsTheOneMapWhileItLivesAndKnowsItsSize)
         CRZ5Camera Camera(1280, 720);
         CDisplayWindow Window(CVector2<int>(1280, 720));
         Map.Update(Camera, Window);
-        EXPECT_EQ(Map.GetBlocks().size(), static_cast<size_t>(21 * 11));
+        // Only the blocks the frame keeps in view are drawn.
+        EXPECT_FALSE(Map.GetBlocks().empty());
+        EXPECT_LT(Map.GetBlocks().size(), static_cast<size_t>(21 * 11));
+        EXPECT_EQ(Map.GetBlocks().size(), Map.GetFrame().GetVisibleQuads().size());
+        bool bOffMap = false;
+        EXPECT_EQ(Map.GetProvince(CVector2<float>(640.0f, 360.0f), bOffMap), nullptr) << "no camera handed over yet";
         Map.Render(Camera, Window);
         EXPECT_TRUE(Map.GetSetsDrawn().empty()) << "nothing is drawn without a device";
     }
@@ -211,5 +281,48 @@ TEST_F(SampleWorldGraphicalMap, AttachedObjectsFollowTheirProvinceOnTheGround)
     Map.Update(Camera, Window);
     EXPECT_FALSE(Map.IsFullUpdatePending()) << "the next update takes the flag";
     Object.Detach();
+}
+} // namespace
+
+namespace
+{
+TEST_F(SampleWorldGraphicalMap, MapModeColoursReachEveryRecordAndTheTerrainModeNone)
+{
+    CGraphicsSettings Settings;
+    CRZ5Graphics Graphics(nullptr, nullptr, Settings);
+    CRZ5GraphicalMap Map(Graphics, *s_pMap);
+    auto const Owned = [](int32_t n) {
+        SProvinceColourFacts Facts;
+        Facts.bDiscovered = true;
+        Facts.bHasOwner = true;
+        Facts.nOwnerColour = 0xff000000u | static_cast<uint32_t>(n) * 977u;
+        Facts.nControllerColour = n % 5 == 0 ? 0xffff0000u : Facts.nOwnerColour;
+        Facts.bOccupied = n % 5 == 0;
+        return Facts;
+    };
+    Map.SetMapColours(EMapColouring::COUNTRY, Owned);
+    int32_t nRecords = 0;
+    for (int32_t n = 1; n < s_pMap->GetMaxNumberOfProvinces(); ++n)
+    {
+        CProvinceInterface const* const pRecord = Map.GetProvince(n);
+        if (pRecord == nullptr)
+        {
+            continue;
+        }
+        ++nRecords;
+        auto const [nFill, nStripes] = MapModeColours(EMapColouring::COUNTRY, Owned(n));
+        EXPECT_EQ(pRecord->GetColor(), nFill) << n;
+        EXPECT_EQ(pRecord->GetColor2(), nStripes) << n;
+        EXPECT_EQ(pRecord->GetColor(), Owned(n).nOwnerColour) << n;
+    }
+    EXPECT_GT(nRecords, 50);
+    // The terrain mode colours nothing: the political colours stay.
+    Map.SetMapColours(EMapColouring::NONE, [](int32_t) { return SProvinceColourFacts{}; });
+    CProvinceInterface const* const pFirst = Map.GetProvince(s_pMap->GetProvinceID(600, 250));
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_NE(pFirst->GetColor(), 0u);
+    // Undiscovered provinces go grey.
+    Map.SetMapColours(EMapColouring::COUNTRY, [](int32_t) { return SProvinceColourFacts{}; });
+    EXPECT_EQ(pFirst->GetColor(), MAP_COLOUR_UNDISCOVERED);
 }
 } // namespace
