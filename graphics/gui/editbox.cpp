@@ -10,6 +10,7 @@
 #include "graphics/gui/gui.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
+#include "graphics/text/drawingfont.h"
 #include "shell/d3d9/transforms.h"
 
 namespace
