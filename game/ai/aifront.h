@@ -114,6 +114,15 @@ public:
     int32_t GetEnemyDivisions() const { return m_nEnemyDivisions; }
     void SetOwnerArea(COwnerArea* pArea) { m_pOwnerArea = pArea; }
     COwnerArea* GetStoredOwnerArea() const { return m_pOwnerArea; }
+    // The area is about to be deleted: the front stops naming it, so no later area
+    // allocated at the same address passes for it.
+    void ForgetOwnerArea(COwnerArea const* pArea)
+    {
+        if (m_pOwnerArea == pArea)
+        {
+            m_pOwnerArea = nullptr;
+        }
+    }
 
     int32_t CalcTotalDivs() const;
     int32_t CalcTotalDivsHere() const;

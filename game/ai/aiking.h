@@ -101,6 +101,8 @@ public:
     // A front made by the king joins the list; a front ending leaves it.
     void AddFront(CFront* pFront);
     void RemoveFront(CFront* pFront);
+    // An owner area is about to be deleted: no front of the king names it any longer.
+    void ForgetOwnerArea(COwnerArea const* pArea);
     // Whether any front is in the middle of its own planning.
     bool IsAnyFrontBusy() const;
 

@@ -83,6 +83,14 @@ bool CAIKing::IsAnyFrontBusy() const
     return false;
 }
 
+void CAIKing::ForgetOwnerArea(COwnerArea const* pArea)
+{
+    for (CFront* pFront : m_Fronts)
+    {
+        pFront->ForgetOwnerArea(pArea);
+    }
+}
+
 CFront* CAIKing::MakeFront(COwnerArea* pArea)
 {
     auto* const pFront = new CFront(*this);

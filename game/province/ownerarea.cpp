@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/heap.h"
+#include "game/ai/aiking.h"
+#include "game/ai/rz5ai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/provincetemplate.h"
@@ -113,6 +115,24 @@ COwnerArea* HomeArea(CCountry const& country)
 {
     CProvince* const pCapital = ProvinceOfCurrentGame(country.GetCapital());
     return pCapital != nullptr ? pCapital->GetOwnerArea() : nullptr;
+}
+
+// The opponents' fronts stop naming an area about to be deleted: a dangling
+// pointer would match whichever new area the allocator puts at its address.
+void ForgetInOpponents(COwnerArea const* pGone)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    for (CRZ5AI const* pAI : pGame->GetComputerOpponents())
+    {
+        if (CAIKing* const pKing = pAI != nullptr ? pAI->GetKing() : nullptr)
+        {
+            pKing->ForgetOwnerArea(pGone);
+        }
+    }
 }
 
 void DropEntriesFor(COwnerArea* pGone)
@@ -571,6 +591,7 @@ void COwnerArea::CleanupAllOwnerAreas()
         pProvince->SetOwnerArea(nullptr);
         pArea->m_Provinces.RemoveAll();
         pArea->m_Neighbors.DeleteAll();
+        ForgetInOpponents(pArea);
         delete pArea;
     }
     _bBuilt = false;
@@ -610,6 +631,7 @@ void COwnerArea::NotifyControllerChanged(CProvince* pProvince, CCountryTag const
             {
                 pCountry->RemoveOwnerArea(pOld);
             }
+            ForgetInOpponents(pOld);
             delete pOld;
         }
         else if (pOld->m_Provinces.GetCount() > 1)
@@ -652,6 +674,7 @@ void COwnerArea::NotifyControllerChanged(CProvince* pProvince, CCountryTag const
         {
             pCountry->RemoveOwnerArea(pAbsorbed);
         }
+        ForgetInOpponents(pAbsorbed);
         delete pAbsorbed;
     }
     if (pTarget == nullptr)

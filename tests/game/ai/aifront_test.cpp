@@ -487,6 +487,23 @@ TEST_F(front_world, TheDivisionsAnAreaNeedsBeforeWarAndAgainstItsNeighbours)
     EXPECT_LT(king.CalcAllyDivNeed(pArea), 0) << "more own forces than half again the hostile ones";
 }
 
+TEST_F(front_world, AFrontStopsNamingAnOwnerAreaOnceTheAreaIsDeleted)
+{
+    // A deleted area must not be named afterwards: a new area the allocator puts at
+    // the same address would pass for it, and the opponents' play would depend on memory.
+    CFront& front = NewFront("SRN", SERRANCE);
+    COwnerArea* const pArea = front.GetStoredOwnerArea();
+    ASSERT_NE(nullptr, pArea);
+    CProvinceList const members(pArea->GetProvinces());
+    ASSERT_FALSE(members.IsEmpty());
+    for (CProvince* pMember : members)
+    {
+        pMember->SetController(Tag("CRV"));
+    }
+    ASSERT_TRUE(King("SRN").GetFrontList().Find(&front).IsValid());
+    EXPECT_EQ(nullptr, front.GetStoredOwnerArea()) << "the area lost its last province and was deleted";
+}
+
 TEST_F(front_world, ADonorWalkOverALongChainEnds)
 {
     CFront& front = NewFront("SRN", SERRANCE);
