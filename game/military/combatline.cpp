@@ -497,6 +497,10 @@ void CLandCombatant::ReadLine(CReader& reader, std::array<CSubUnit*, LINE_SIZE>&
         if (pSubUnit != nullptr && IsOnThisSide(pSubUnit))
         {
             line[static_cast<size_t>(slot)] = pSubUnit;
+            // A regiment read into a line is no reserve, whatever its unit's arrival made of it.
+            while (m_Reserves.Remove(pSubUnit))
+            {
+            }
         }
     }
     // The line's closing brace.

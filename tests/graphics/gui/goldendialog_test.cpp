@@ -90,7 +90,7 @@ protected:
         m_GraphicsSettings.SetSize(DIALOG_PICTURE_WIDTH, DIALOG_PICTURE_HEIGHT);
         m_pGraphics = std::make_unique<CGraphicsObject>(Direct3DCreate9(32), nullptr, m_GraphicsSettings);
         ASSERT_TRUE(m_pGraphics->HasDevice());
-        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 3);
+        ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4);
         m_pGraphics->InitGraphics();
         m_pGraphics->CreateDisplayWindow(CRect<unsigned short>(0, 0, DIALOG_PICTURE_WIDTH, DIALOG_PICTURE_HEIGHT),
                                          CVector3<float>(0, 0, -10), CVector3<float>(0, 0, 0), CVector3<float>(0, 1, 0),

@@ -72,7 +72,7 @@ TEST_F(GraphicsDefinitions, UnknownAndMisplacedEntriesAreSkippedAndTheRestIsRead
     ASSERT_TRUE(ReadText("interface/odd.gfx", R"(spriteTypes = {
         fooType = { name = "foo" }
         lightType = { name = "lamp" }
-        arrowType = { name = "after" }
+        spriteType = { name = "after" }
     }
     strangeBlock = { a = 1 }
     fonts = { font = { name = "f" } }
