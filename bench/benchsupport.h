@@ -1,8 +1,12 @@
-// What the graphics benchmarks share: iterations fixed from the environment, and a scratch data folder with the
-// sample world's pictures and some of its interface files.
+// What the benchmarks share: iterations fixed from the environment, a scratch data folder with the sample world's
+// pictures and some of its interface files, and a counter of the instructions a step takes.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,4 +47,50 @@ inline std::filesystem::path MakeInterfaceFolder(char const* pName, std::initial
     }
     return Folder;
 }
+// Counts this thread's user-space instructions between Start and Stop; -1 where counters are not allowed.
+class CInstructionCounter
+{
+public:
+    CInstructionCounter()
+    {
+        perf_event_attr Attr{};
+        Attr.type = PERF_TYPE_HARDWARE;
+        Attr.size = sizeof(Attr);
+        Attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        Attr.disabled = 1;
+        Attr.exclude_kernel = 1;
+        Attr.exclude_hv = 1;
+        m_nFd = static_cast<int>(syscall(SYS_perf_event_open, &Attr, 0, -1, -1, 0));
+    }
+    ~CInstructionCounter()
+    {
+        if (m_nFd >= 0)
+        {
+            close(m_nFd);
+        }
+    }
+    CInstructionCounter(CInstructionCounter const&) = delete;
+    CInstructionCounter& operator=(CInstructionCounter const&) = delete;
+    void Start()
+    {
+        if (m_nFd >= 0)
+        {
+            ioctl(m_nFd, PERF_EVENT_IOC_RESET, 0);
+            ioctl(m_nFd, PERF_EVENT_IOC_ENABLE, 0);
+        }
+    }
+    double Stop()
+    {
+        if (m_nFd < 0)
+        {
+            return -1.0;
+        }
+        ioctl(m_nFd, PERF_EVENT_IOC_DISABLE, 0);
+        long long n = 0;
+        return read(m_nFd, &n, sizeof(n)) == static_cast<ssize_t>(sizeof(n)) ? static_cast<double>(n) : -1.0;
+    }
+
+private:
+    int m_nFd = -1;
+};
 } // namespace benchsupport

@@ -1,9 +1,6 @@
 // The map's borders: a full border fill (cells and directions texels) and one ownership change, on the synthetic world of 2000 x 1000 pixels and 3,000 provinces; times and user-space instruction counts.
 #include <benchmark/benchmark.h>
 
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "benchsupport.h"
 #include "game/map/map.h"
 #include "game/map/mapgeometry.h"
 #include "views/map/bordermanager.h"
@@ -20,51 +18,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// Counts this thread's user-space instructions between Start and Stop; -1 where counters are not allowed.
-class CBorderInstructionCounter
-{
-public:
-    CBorderInstructionCounter()
-    {
-        perf_event_attr Attr{};
-        Attr.type = PERF_TYPE_HARDWARE;
-        Attr.size = sizeof(Attr);
-        Attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-        Attr.disabled = 1;
-        Attr.exclude_kernel = 1;
-        Attr.exclude_hv = 1;
-        m_nFd = static_cast<int>(syscall(SYS_perf_event_open, &Attr, 0, -1, -1, 0));
-    }
-    ~CBorderInstructionCounter()
-    {
-        if (m_nFd >= 0)
-        {
-            close(m_nFd);
-        }
-    }
-    void Start()
-    {
-        if (m_nFd >= 0)
-        {
-            ioctl(m_nFd, PERF_EVENT_IOC_RESET, 0);
-            ioctl(m_nFd, PERF_EVENT_IOC_ENABLE, 0);
-        }
-    }
-    double Stop()
-    {
-        if (m_nFd < 0)
-        {
-            return -1.0;
-        }
-        ioctl(m_nFd, PERF_EVENT_IOC_DISABLE, 0);
-        long long n = 0;
-        return read(m_nFd, &n, sizeof(n)) == static_cast<ssize_t>(sizeof(n)) ? static_cast<double>(n) : -1.0;
-    }
-
-private:
-    int m_nFd = -1;
-};
 
 // A world's border input, owners spread over 60 countries: the synthetic
 // world of 2000 x 1000 pixels, or the sample world.
@@ -120,7 +73,7 @@ void BM_MapBorderFill(benchmark::State& State)
         State.SkipWithError("the synthetic world could not be made");
         return;
     }
-    CBorderInstructionCounter Counter;
+    benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
     for (auto _ : State)
     {
@@ -176,7 +129,7 @@ void BM_MapBorderOwnerChange(benchmark::State& State)
         }
     }
     std::deque<CRect<int>> const Rects{CRect<int>(nLeft - 1, nTop - 1, nRight - nLeft + 3, nBottom - nTop + 3)};
-    CBorderInstructionCounter Counter;
+    benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
     int32_t nOwner = 1;
     for (auto _ : State)

@@ -1,9 +1,6 @@
 // The map each frame on the sample world: recolouring the political mode after one ownership change (colours and lookup texels), a frame update that moves the camera, and one name laid out; times and user-space instruction counts.
 #include <benchmark/benchmark.h>
 
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <memory>
@@ -12,6 +9,7 @@
 #include "game/country/countrytag.h"
 #include "game/map/map.h"
 #include "game/province/province.h"
+#include "benchsupport.h"
 #include "sampleworld.h"
 #include "views/map/mapcolours.h"
 #include "views/map/provinceframe.h"
@@ -19,57 +17,6 @@
 
 namespace
 {
-// Counts this thread's user-space instructions between Start and Stop; -1 where counters are not allowed.
-class CFrameInstructionCounter
-{
-public:
-    CFrameInstructionCounter()
-    {
-        perf_event_attr Attr{};
-        Attr.type = PERF_TYPE_HARDWARE;
-        Attr.size = sizeof(Attr);
-        Attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-        Attr.disabled = 1;
-        Attr.exclude_kernel = 1;
-        Attr.exclude_hv = 1;
-        m_nFd = static_cast<int>(syscall(SYS_perf_event_open, &Attr, 0, -1, -1, 0));
-    }
-    ~CFrameInstructionCounter()
-    {
-        if (m_nFd >= 0)
-        {
-            close(m_nFd);
-        }
-    }
-    CFrameInstructionCounter(CFrameInstructionCounter const&) = delete;
-    CFrameInstructionCounter& operator=(CFrameInstructionCounter const&) = delete;
-    void Start()
-    {
-        if (m_nFd >= 0)
-        {
-            ioctl(m_nFd, PERF_EVENT_IOC_RESET, 0);
-            ioctl(m_nFd, PERF_EVENT_IOC_ENABLE, 0);
-        }
-    }
-    double Stop()
-    {
-        if (m_nFd < 0)
-        {
-            return -1.0;
-        }
-        ioctl(m_nFd, PERF_EVENT_IOC_DISABLE, 0);
-        long long nCount = 0;
-        if (read(m_nFd, &nCount, sizeof(nCount)) != static_cast<ssize_t>(sizeof(nCount)))
-        {
-            return -1.0;
-        }
-        return static_cast<double>(nCount);
-    }
-
-private:
-    int m_nFd = -1;
-};
-
 // The sample world's game and a map view of it without a device.
 struct SFrameBenchWorld
 {
@@ -122,7 +69,7 @@ void BM_MapRecolourAfterOwnerChange(benchmark::State& State)
         return;
     }
     CCurrentGameState::AccessInstance()->SetPlayer(First);
-    CFrameInstructionCounter Counter;
+    benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
     bool bSwap = false;
     for (auto _ : State)
@@ -153,7 +100,7 @@ void BM_MapFrameUpdate(benchmark::State& State)
     View.fHeight = 60.0f;
     View.nCullingWidth = 211;
     View.nCullingHeight = 185;
-    CFrameInstructionCounter Counter;
+    benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
     float x = 0.0f;
     bool const bStill = State.range(0) == 0;
