@@ -147,12 +147,12 @@ TEST_F(RadioScrollbarGroups, DamagedGroupBlocksAreReadWithoutHarm)
 {
     char const* const Cases[] = {
         "guitypes = { scrollbargroupType = { name = \"cut\" radioScrollbar = \"ten\" scrollbarType = { name = ",
-        "guitypes = { scrollbargroupType = { name = \"odd\" priority = -5 radioScrollbar = { } parent = { x = 1 } "
-        "scrollbarType = { } scrollbarType = { name = \"zero\" stepSize = 0 maxValue = 4 slider = \"g_slider\" } "
-        "radioScrollbar = \"zero\" guiButtonType = { name = \"b\" } } }",
+        ("guitypes = { scrollbargroupType = { name = \"odd\" priority = -5 radioScrollbar = { } parent = { x = 1 } "
+         "scrollbarType = { } scrollbarType = { name = \"zero\" stepSize = 0 maxValue = 4 slider = \"g_slider\" } "
+         "radioScrollbar = \"zero\" guiButtonType = { name = \"b\" } } }"),
         "guitypes = { scrollbargroupType = { name = \"loop\" parent = \"loop\" radioScrollbar = \"ten\" } }",
-        "guitypes = { scrollbargroupType = { name = \"wrong_parent\" parent = \"budget_bar\" radioScrollbar = \"x\" } "
-        "scrollbarType = { name = \"budget_bar\" } }",
+        ("guitypes = { scrollbargroupType = { name = \"wrong_parent\" parent = \"budget_bar\" radioScrollbar = \"x\" } "
+         "scrollbarType = { name = \"budget_bar\" } }"),
         "guitypes = { scrollbargroupType = ",
     };
     int nCase = 0;
