@@ -9,6 +9,7 @@
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/gui.h"
+#include "graphics/gui/ownedtypelookup.h"
 
 CButtonType::CButtonType(CGraphicsObject& Graphics, CGui& Gui)
     : m_pGui(&Gui),
@@ -155,43 +156,18 @@ void CButtonType::InitPostRead(CTernary<CGuiType*>* pTypes)
         // Every ancestor is visited once: a loop of any length, a missing
         // parent, a parent of another class or a chain that never supplies
         // the sprite all end the walk.
-        CArray<CGuiType*> Visited{this};
-        CString AncestorName = m_Parent;
-        while (ElementLeft())
-        {
-            CGuiType* const pFound = pTypes->Get(AncestorName);
-            auto* const pAncestor = dynamic_cast<CButtonType*>(pFound);
-            if (pFound == nullptr)
-            {
-                m_pGui->ReportResolution(m_Name, "names the missing parent", AncestorName);
-            }
-            else if (pAncestor == nullptr)
-            {
-                m_pGui->ReportResolution(m_Name, "names a parent of another class", AncestorName);
-            }
-            else if (std::find(Visited.begin(), Visited.end(), pFound) != Visited.end())
-            {
-                m_pGui->ReportResolution(m_Name, "has a parent loop at", AncestorName);
-            }
-            if (pAncestor == nullptr || std::find(Visited.begin(), Visited.end(), pFound) != Visited.end())
-            {
-                break;
-            }
-            Visited.push_back(pAncestor);
-            for (int const nKey : m_InheritedKeys)
-            {
-                if (!Valid(nKey))
+        guitype::WalkAncestors<CButtonType>(
+            *this, m_Parent, *m_pGui, [pTypes](CString const& Name) { return pTypes->Get(Name); },
+            [this] { return ElementLeft(); },
+            [this](CButtonType& Ancestor) {
+                for (int const nKey : m_InheritedKeys)
                 {
-                    SetStringValue(nKey, pAncestor->GetStringValue(nKey));
+                    if (!Valid(nKey))
+                    {
+                        SetStringValue(nKey, Ancestor.GetStringValue(nKey));
+                    }
                 }
-            }
-            CString const Next = pAncestor->GetParent();
-            if (Next.IsEmpty() || Next == m_Name)
-            {
-                break;
-            }
-            AncestorName = Next;
-        }
+            });
         if (m_TooltipText.IsEmpty())
         {
             m_TooltipText = CString(MISSING_TOOLTIP);

@@ -204,44 +204,23 @@ void CScrollbarType::InitPostRead(CTernary<CGuiType*>* pTypes)
     // Each ancestor is visited once: the walk ends after the last one, at a
     // missing parent, a parent of another class or a loop, even when members
     // are still unset (0 stays 0).
-    CArray<CGuiType*> Visited{this};
-    CString AncestorName = m_Parent;
-    while (MemberLeft())
-    {
-        // A type nested in a window may name a top-level parent.
-        CGuiType* pFound = pTypes->Get(AncestorName);
-        pFound = pFound != nullptr ? pFound : m_pGui->GetGuiType(AncestorName);
-        auto* const pAncestor = dynamic_cast<CScrollbarType*>(pFound);
-        if (pFound == nullptr)
-        {
-            m_pGui->ReportResolution(m_Name, "names the missing parent", AncestorName);
-            break;
-        }
-        if (pAncestor == nullptr)
-        {
-            m_pGui->ReportResolution(m_Name, "names a parent of another class", AncestorName);
-            break;
-        }
-        if (std::find(Visited.begin(), Visited.end(), pFound) != Visited.end())
-        {
-            m_pGui->ReportResolution(m_Name, "has a parent loop at", AncestorName);
-            break;
-        }
-        Visited.push_back(pAncestor);
-        for (int const nKey : m_Members)
-        {
-            if (!IsSet(nKey))
+    // A type nested in a window may name a top-level parent.
+    guitype::WalkAncestors<CScrollbarType>(
+        *this, m_Parent, *m_pGui,
+        [this, pTypes](CString const& Name) {
+            CGuiType* const pFound = pTypes->Get(Name);
+            return pFound != nullptr ? pFound : m_pGui->GetGuiType(Name);
+        },
+        [this] { return MemberLeft(); },
+        [this](CScrollbarType& Ancestor) {
+            for (int const nKey : m_Members)
             {
-                CopyMember(nKey, *pAncestor);
+                if (!IsSet(nKey))
+                {
+                    CopyMember(nKey, Ancestor);
+                }
             }
-        }
-        CString const Next = pAncestor->GetParent();
-        if (Next.IsEmpty() || Next == m_Name)
-        {
-            break;
-        }
-        AncestorName = Next;
-    }
+        });
 }
 
 CButtonType* CScrollbarType::FindButtonType(CString const& Name)

@@ -9,6 +9,7 @@
 #include "graphics/gui/buttontype.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/ownedtypelookup.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
 #include "graphics/text/drawingfont.h"
@@ -638,41 +639,18 @@ void C3DButtonType::InitPostRead(CTernary<CGuiType*>* pTypes)
 {
     if (ElementLeft() && !m_Parent.IsEmpty() && pTypes != nullptr)
     {
-        CArray<CGuiType*> Visited{this};
-        CString AncestorName = m_Parent;
-        while (ElementLeft())
-        {
-            CGuiType* const pFound = pTypes->Get(AncestorName);
-            auto* const pAncestor = dynamic_cast<C3DButtonType*>(pFound);
-            if (pFound == nullptr)
-            {
-                m_pGui->ReportResolution(m_Name, "names the missing parent", AncestorName);
-                break;
-            }
-            if (pAncestor == nullptr)
-            {
-                m_pGui->ReportResolution(m_Name, "names a parent of another class", AncestorName);
-                break;
-            }
-            if (std::find(Visited.begin(), Visited.end(), pFound) != Visited.end())
-            {
-                m_pGui->ReportResolution(m_Name, "has a parent loop at", AncestorName);
-                break;
-            }
-            Visited.push_back(pAncestor);
-            for (int const nKey : m_Inherited)
-            {
-                if (!Valid(nKey))
+        guitype::WalkAncestors<C3DButtonType>(
+            *this, m_Parent, *m_pGui, [pTypes](CString const& Name) { return pTypes->Get(Name); },
+            [this] { return ElementLeft(); },
+            [this](C3DButtonType& Ancestor) {
+                for (int const nKey : m_Inherited)
                 {
-                    CopyFrom(*pAncestor, nKey);
+                    if (!Valid(nKey))
+                    {
+                        CopyFrom(Ancestor, nKey);
+                    }
                 }
-            }
-            if (pAncestor->m_Parent.IsEmpty() || pAncestor->m_Parent == m_Name)
-            {
-                break;
-            }
-            AncestorName = pAncestor->m_Parent;
-        }
+            });
     }
     if (!Valid(KEYWORD_TOOLTIP))
     {

@@ -200,52 +200,28 @@ void CWindowType::InitPostRead(CTernary<CGuiType*>* pTypes)
     }
     if (MemberLeft() && !m_Parent.IsEmpty() && pTypes != nullptr)
     {
-        CArray<CGuiType*> Visited{this};
-        CString AncestorName = m_Parent;
-        while (MemberLeft())
-        {
-            CGuiType* const pFound = pTypes->Get(AncestorName);
-            auto* const pAncestor = dynamic_cast<CWindowType*>(pFound);
-            if (pFound == nullptr)
-            {
-                m_pGui->ReportResolution(m_Name, "names the missing parent", AncestorName);
-                break;
-            }
-            if (pAncestor == nullptr)
-            {
-                m_pGui->ReportResolution(m_Name, "names a parent of another class", AncestorName);
-                break;
-            }
-            if (std::find(Visited.begin(), Visited.end(), pFound) != Visited.end())
-            {
-                m_pGui->ReportResolution(m_Name, "has a parent loop at", AncestorName);
-                break;
-            }
-            Visited.push_back(pAncestor);
-            if (!WindowPointSet(m_Size))
-            {
-                m_Size = pAncestor->m_Size;
-            }
-            if (!WindowPointSet(m_Position))
-            {
-                m_Position = pAncestor->m_Position;
-            }
-            for (auto [pOwn, pTheirs] : {std::pair{&m_Background, &pAncestor->m_Background},
-                                         std::pair{&m_VerticalBorder, &pAncestor->m_VerticalBorder},
-                                         std::pair{&m_HorizontalBorder, &pAncestor->m_HorizontalBorder}})
-            {
-                if (pOwn->IsEmpty())
+        guitype::WalkAncestors<CWindowType>(
+            *this, m_Parent, *m_pGui, [pTypes](CString const& Name) { return pTypes->Get(Name); },
+            [this] { return MemberLeft(); },
+            [this](CWindowType& Ancestor) {
+                if (!WindowPointSet(m_Size))
                 {
-                    *pOwn = *pTheirs;
+                    m_Size = Ancestor.m_Size;
                 }
-            }
-            CString const Next = pAncestor->GetParent();
-            if (Next.IsEmpty() || Next == m_Name)
-            {
-                break;
-            }
-            AncestorName = Next;
-        }
+                if (!WindowPointSet(m_Position))
+                {
+                    m_Position = Ancestor.m_Position;
+                }
+                for (auto [pOwn, pTheirs] : {std::pair{&m_Background, &Ancestor.m_Background},
+                                             std::pair{&m_VerticalBorder, &Ancestor.m_VerticalBorder},
+                                             std::pair{&m_HorizontalBorder, &Ancestor.m_HorizontalBorder}})
+                {
+                    if (pOwn->IsEmpty())
+                    {
+                        *pOwn = *pTheirs;
+                    }
+                }
+            });
     }
     if (m_bFullScreen)
     {
