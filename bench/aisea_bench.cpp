@@ -22,32 +22,13 @@ namespace
 // Wars declared between coastal neighbours, at most.
 constexpr int32_t COASTAL_WARS = 64;
 
-class CSeaLargeWorld
+class CSeaLargeWorld : public benchworld::CLargeWorldAtWar
 {
 public:
     CSeaLargeWorld()
-        : m_World("navies")
-        , m_bDecisionsBefore(CHeadlessGame::AreOpponentDecisionsOn())
+        : CLargeWorldAtWar("navies", DeclareCoastalWars)
     {
-        if (!m_World.IsReady())
-        {
-            return;
-        }
-        CHeadlessGame::SetOpponentDecisions(true);
-        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-        DeclareCoastalWars();
-        m_pGame->RunDays(5);
-        m_pGame->SetPostHook([](CCommand const&) { return false; });
     }
-    CSeaLargeWorld(CSeaLargeWorld const&) = delete;
-    CSeaLargeWorld& operator=(CSeaLargeWorld const&) = delete;
-    ~CSeaLargeWorld()
-    {
-        m_pGame.reset();
-        CHeadlessGame::SetOpponentDecisions(m_bDecisionsBefore);
-    }
-
-    bool IsReady() const { return m_World.IsReady(); }
 
     // The king whose admiral holds the most fleets (its transport minister's fleets counted too).
     static CAIKing* BusiestNavy()
@@ -113,10 +94,6 @@ private:
             }
         }
     }
-
-    benchworld::CLargeWorld m_World;
-    bool m_bDecisionsBefore = false;
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 
 void BM_AdmiralTickLargeWorld(benchmark::State& state)

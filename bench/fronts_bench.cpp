@@ -34,33 +34,13 @@ constexpr int32_t EXTRA_WARS = 6;
 
 // The large world written to a scratch folder and read; a game with the opponents' decisions on, its wars declared
 // and a few days run so the kings have built their fronts. The opponents' commands stay out of the game.
-class CFrontsLargeWorld
+class CFrontsLargeWorld : public benchworld::CLargeWorldAtWar
 {
 public:
     CFrontsLargeWorld()
-        : m_World("fronts")
-        , m_bDecisionsBefore(CHeadlessGame::AreOpponentDecisionsOn())
+        : CLargeWorldAtWar("fronts", DeclareWars)
     {
-        if (!m_World.IsReady())
-        {
-            return;
-        }
-        CHeadlessGame::SetOpponentDecisions(true);
-        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
-        DeclareWars();
-        m_pGame->RunDays(5);
-        m_pGame->SetPostHook([](CCommand const&) { return false; });
     }
-    CFrontsLargeWorld(CFrontsLargeWorld const&) = delete;
-    CFrontsLargeWorld& operator=(CFrontsLargeWorld const&) = delete;
-    ~CFrontsLargeWorld()
-    {
-        // The game goes before the world it was played on.
-        m_pGame.reset();
-        CHeadlessGame::SetOpponentDecisions(m_bDecisionsBefore);
-    }
-
-    bool IsReady() const { return m_World.IsReady(); }
 
     // The king with the longest fronts.
     static CAIKing* BusiestKing()
@@ -147,10 +127,6 @@ private:
             }
         }
     }
-
-    benchworld::CLargeWorld m_World;
-    bool m_bDecisionsBefore = false;
-    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 
 void BM_FrontTickLargeWorld(benchmark::State& state)

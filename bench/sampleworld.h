@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -98,5 +99,40 @@ public:
 private:
     std::filesystem::path m_Folder;
     bool m_bReady = false;
+};
+// The large world played by the opponents for a few days after the wars the set-up declares, their commands kept
+// out of the game, for the length of one benchmark.
+class CLargeWorldAtWar
+{
+public:
+    CLargeWorldAtWar(char const* name, std::function<void()> const& declareWars)
+        : m_World(name)
+        , m_bDecisionsBefore(CHeadlessGame::AreOpponentDecisionsOn())
+    {
+        if (!m_World.IsReady())
+        {
+            return;
+        }
+        CHeadlessGame::SetOpponentDecisions(true);
+        m_pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        declareWars();
+        m_pGame->RunDays(5);
+        m_pGame->SetPostHook([](CCommand const&) { return false; });
+    }
+    CLargeWorldAtWar(CLargeWorldAtWar const&) = delete;
+    CLargeWorldAtWar& operator=(CLargeWorldAtWar const&) = delete;
+    ~CLargeWorldAtWar()
+    {
+        // The game goes before the world it was played on.
+        m_pGame.reset();
+        CHeadlessGame::SetOpponentDecisions(m_bDecisionsBefore);
+    }
+
+    bool IsReady() const { return m_World.IsReady(); }
+
+private:
+    CLargeWorld m_World;
+    bool m_bDecisionsBefore = false;
+    std::unique_ptr<CHeadlessGame> m_pGame;
 };
 } // namespace benchworld
