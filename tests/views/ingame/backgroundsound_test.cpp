@@ -11,11 +11,15 @@
 
 #include "engine/app/sound.h"
 #include "engine/system/system.h"
+#include "game/map/map.h"
 #include "game/map/maptext.h"
 #include "game/map/terrain.h"
+#include "game/settings/settings.h"
 #include "game/world/gamelog.h"
+#include "graphics/render/rendersupport.h"
 #include "support/logrecorder.h"
 #include "views/ingame/backgroundsound.h"
+#include "views/map/rz5camera.h"
 
 namespace
 {
@@ -397,4 +401,62 @@ TEST_F(AmbientSound, OpenCountryAndUnknownEventNamesStartNothing)
     EXPECT_TRUE(m_pMixer->m_Plays.empty());
     EXPECT_EQ(Quiet.GetLastEventSound(), -1);
     EXPECT_EQ(Log.Count(KorvenhaldError.GetKey(), "not found"), 0);
+}
+
+namespace
+{
+// The mixing step as the render step calls it: the graphics' resolution, the one map and the player's settings.
+class AmbientSoundOnTheGraphics : public rendertest::CRecordedGraphics
+{
+protected:
+    void SetUp() override
+    {
+        rendertest::CRecordedGraphics::SetUp();
+        m_pMixer = new CRecordingMixer();
+        CSound::SetInstance(m_pMixer);
+        CSound::ClearNames();
+        CSound::AddNameIdRelation(CString("plains"), 4);
+        CMap::UninitialiseInstance();
+        CSettings& Settings = CSettings::AccessInstance();
+        m_fAmbient = Settings.GetAmbientVolume();
+        m_fMaster = Settings.GetMasterVolume();
+        Settings.SetAmbientVolume(40.0f);
+        Settings.SetMasterVolume(50.0f);
+    }
+    void TearDown() override
+    {
+        CSettings::AccessInstance().SetAmbientVolume(m_fAmbient);
+        CSettings::AccessInstance().SetMasterVolume(m_fMaster);
+        CMap::UninitialiseInstance();
+        CSound::SetInstance(nullptr);
+        CSound::ClearNames();
+        rendertest::CRecordedGraphics::TearDown();
+    }
+
+    CRecordingMixer* m_pMixer = nullptr;
+    float m_fAmbient = 0.0f;
+    float m_fMaster = 0.0f;
+};
+} // namespace
+
+TEST_F(AmbientSoundOnTheGraphics, TheSettingsAndTheCameraSetTheFactorOverAMapWithoutTerrain)
+{
+    CRZ5Camera Camera(*m_pGraphics);
+    CBackgroundSound Sound;
+    Sound.SetLevel(CBackgroundSound::LOOP_PLAINS, 1000.0f);
+    Camera.SetHeight(static_cast<float>(Camera.GetMinHeight()));
+    for (int i = 0; i < 7; ++i)
+    {
+        Sound.Update(*m_pGraphics, Camera);
+    }
+    // Nothing counted: every target 0, the level one step down, times 0.4 x 0.5.
+    EXPECT_FLOAT_EQ(Sound.GetTarget(CBackgroundSound::LOOP_PLAINS), 0.0f);
+    EXPECT_EQ(m_pMixer->m_Volumes[4], 160);
+    Camera.SetHeight(static_cast<float>(Camera.GetMaxHeight()));
+    for (int i = 0; i < 7; ++i)
+    {
+        Sound.Update(*m_pGraphics, Camera);
+    }
+    // At the top a tenth of that: 600 x 0.02.
+    EXPECT_EQ(m_pMixer->m_Volumes[4], 12);
 }

@@ -97,6 +97,7 @@ protected:
         s_pGame = nullptr;
         CCurrentGameState::UninitialiseInstance();
         CEventManager::UninitialiseInstance();
+        CMap::UninitialiseInstance();
         CHeadlessGame::UnloadWorldData();
         DeInitOrders();
         CReferenceObject::TotalCleanup();
