@@ -239,6 +239,10 @@ void CConsole::MoveToFront()
     {
         m_pInputLine->MoveToFront();
     }
+    if (m_bShown && m_pList != nullptr)
+    {
+        m_pList->MoveToFront();
+    }
 }
 
 void CConsole::AddLine(CString const& Line)

@@ -84,6 +84,7 @@ public:
     // Shows the input line with the focus, and the list of replies with it.
     void Show();
     void Hide();
+    // The input line, and the list while it is shown.
     void MoveToFront();
     bool IsShown() const { return m_bShown; }
     // Appends a reply; past the limit the oldest goes.

@@ -79,8 +79,13 @@ void CScreenshots::HandleScreenshot()
 {
     if (m_bRequested && m_nCoolDown == 0)
     {
-        int32_t const nNumber = FirstFreeNumber();
-        if (nNumber == 0)
+        int32_t const nNumber = m_UserFolder.empty() ? 0 : FirstFreeNumber();
+        if (m_UserFolder.empty())
+        {
+            Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Screenshot not taken: there is no user folder"
+                                                            << std::endl;
+        }
+        else if (nNumber == 0)
         {
             // Dropped, so that the search over every name does not run again in every frame.
             Log(__FILE__, __LINE__, KernelRelease.GetKey())

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 class CGraphicsObject;
 
@@ -34,8 +35,9 @@ public:
     // Writes the picture on screen to the file; a failure leaves no file behind.
     using CCapture = std::function<SCapture(std::filesystem::path const& File)>;
 
-    // The pictures go to "Screenshots" under the user's folder (empty: the current folder).
+    // The pictures go to "Screenshots" under the user's folder; while it is empty none are taken.
     CScreenshots(std::filesystem::path UserFolder, CCapture Capture);
+    void SetUserFolder(std::filesystem::path UserFolder) { m_UserFolder = std::move(UserFolder); }
 
     // The device's front buffer, of the viewport's size, in 32-bit colour with alpha.
     static CCapture FrontBufferCapture(CGraphicsObject& Graphics);

@@ -324,3 +324,17 @@ TEST_F(ScreenshotOnScreen, TheClearedScreenIsReadBackIntoThePicture)
         EXPECT_NEAR(p[2], 0x20, 3) << nPixel;
     }
 }
+
+TEST_F(ScreenshotRequests, WithoutAUserFolderNoPictureIsTakenUntilOneIsSet)
+{
+    CScreenshots Shots(std::filesystem::path(), m_Capture.Make());
+    Frame(Shots, true);
+    EXPECT_TRUE(m_Capture.m_Files.empty());
+    EXPECT_FALSE(Shots.IsTaken());
+    EXPECT_FALSE(Shots.IsRequested());
+    EXPECT_EQ(m_Log.Count(KernelRelease.GetKey(), "Screenshot not taken: there is no user folder"), 1);
+    Shots.SetUserFolder(m_Folder);
+    Frame(Shots, true);
+    ASSERT_EQ(m_Capture.m_Files.size(), 1u);
+    EXPECT_EQ(m_Capture.m_Files[0], Shot(1));
+}
