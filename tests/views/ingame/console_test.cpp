@@ -18,6 +18,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countrytypes.h"
+#include "game/country/distribution.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
@@ -398,6 +399,24 @@ TEST_F(ConsoleCommands, InvestPutsTheAmountIntoTheMatchingBudgetSetting)
     EXPECT_EQ(RepliesTo("invest " + Name), CReplies{"Invested 500 in " + Name});
     EXPECT_EQ(RepliesTo("invest " + Name + " 12.5"), CReplies{"Invested 12.5 in " + Name});
     EXPECT_EQ(RepliesTo("invest " + Name + " lots"), CReplies{"Invested 0 in " + Name});
+
+    // The money goes through the player's budget setting of that table: its research moves on.
+    CDistributionSetting* pSetting = nullptr;
+    for (CDistributionSetting* pCandidate : Player()->GetDistribution())
+    {
+        if (pCandidate != nullptr && pCandidate->GetTag() == CString(Name.c_str()))
+        {
+            pSetting = pCandidate;
+        }
+    }
+    ASSERT_NE(pSetting, nullptr);
+    CFixedPoint const Share = pSetting->GetShare();
+    pSetting->SetShare(CFixedPoint(1));
+    CFixedPoint const Progress = pSetting->GetProgress();
+    int32_t const nLevel = pSetting->GetLevel();
+    Type("invest " + Name + " 50");
+    EXPECT_TRUE(pSetting->GetLevel() > nLevel || pSetting->GetProgress() > Progress);
+    pSetting->SetShare(Share);
 }
 
 TEST_F(ConsoleCommands, EventOpensTheWindowForTheTargetOrAnswersWhyNot)
