@@ -49,7 +49,8 @@ SProjectionLook Evaluate(SProjectionTiming const& Timing, double fNow, double fS
     {
         a = L * 255.0f;
     }
-    Look.nAlpha = static_cast<int32_t>(std::clamp(a, 0.0f, 255.0f));
+    // A pulse of an absurd speed can reach no number at all: it reads as dark.
+    Look.nAlpha = a > 0.0f ? static_cast<int32_t>(std::min(a, 255.0f)) : 0;
     return Look;
 }
 } // namespace projection

@@ -143,6 +143,47 @@ TEST_F(ProjectionMarkers, TypesAreReadWithEveryKeyAndTheirDefaults)
     EXPECT_EQ(m_pGame->GetPassedOverTypeCount(), 0);
 }
 
+TEST_F(ProjectionMarkers, DamagedBlocksNeverStopTheFile)
+{
+    struct SCase
+    {
+        char const* pLabel;
+        std::string Text;
+        bool bLaterRead;
+    };
+    std::string const Later = " projectionType = { name = \"later\" size = 3 }\n}\n";
+    for (SCase const& Case : {
+             SCase{"cut", "objectTypes = { projectionType = { name = \"cut\" size = ", false},
+             SCase{"words for numbers", "objectTypes = {\n projectionType = { name = \"words\" size = big "
+                                        "duration = { 1 2 } pulsating = 7 }\n" + Later, true},
+             SCase{"a number for a block", "objectTypes = {\n projectionType = 12\n" + Later, true},
+             SCase{"negative and huge", "objectTypes = {\n projectionType = { name = \"odd\" size = -4 "
+                                        "expanding = -1 fadeout = 1e30 pulseSpeed = 1e38 pulsating = yes }\n" + Later, true},
+         })
+    {
+        ReadMarkers(Case.Text);
+        if (Case.bLaterRead)
+        {
+            auto* const pLater = dynamic_cast<CProjectionType*>(m_pGame->Get3dType("later"));
+            ASSERT_NE(pLater, nullptr) << Case.pLabel;
+            EXPECT_FLOAT_EQ(pLater->GetTiming().fSize, 3.0f) << Case.pLabel;
+        }
+    }
+    // Whatever was read, a marker of it evaluates to a brightness in range.
+    for (char const* pName : {"words", "odd"})
+    {
+        if (auto* const pType = dynamic_cast<CProjectionType*>(m_pGame->Get3dType(pName)))
+        {
+            for (double fAt : {0.0, 0.5, 2.0, 1e6})
+            {
+                projection::SProjectionLook const Look = LookAt(pType->GetTiming(), fAt);
+                EXPECT_GE(Look.nAlpha, 0) << pName;
+                EXPECT_LE(Look.nAlpha, 255) << pName;
+            }
+        }
+    }
+}
+
 TEST_F(ProjectionMarkers, AMarkerEndsOnceByTheInjectedClock)
 {
     ASSERT_TRUE(ReadMarkers("objectTypes = { projectionType = { name = \"short\" duration = 3 fadeout = 1 "
