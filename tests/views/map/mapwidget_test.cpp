@@ -50,10 +50,11 @@ int32_t SixByFourProvince(int32_t x, int32_t y)
     return x == 5 && y == 3 ? 0 : 1 + x / 2;
 }
 std::vector<uint32_t> const SIX_BY_FOUR_COLOURS = {0x11111111u, 0xFF0000AAu, 0x000000BBu, 0x7F0000CCu};
-constexpr uint32_t A = 0xFF0000AAu;
-constexpr uint32_t B = 0xFF0000BBu;
-constexpr uint32_t C = 0xFF0000CCu;
-constexpr uint32_t X = CMapWidget::OFF_MAP_COLOUR;
+// The colours the widget shows: provinces 1 to 3 opaque, and blue.
+constexpr uint32_t WIDGET_A = 0xFF0000AAu;
+constexpr uint32_t WIDGET_B = 0xFF0000BBu;
+constexpr uint32_t WIDGET_C = 0xFF0000CCu;
+constexpr uint32_t WIDGET_X = CMapWidget::OFF_MAP_COLOUR;
 
 TEST(MapWidgetTexels, TheMapWrapsRowsOffItAreBlueAndColoursAreOpaque)
 {
@@ -65,12 +66,30 @@ TEST(MapWidgetTexels, TheMapWrapsRowsOffItAreBlueAndColoursAreOpaque)
         std::vector<uint32_t> Expected; // 4 x 3, top row first
     };
     for (SCase const& Case : {
-             SCase{"inside", 0, 3, {A, A, B, B, A, A, B, B, A, A, B, B}},
-             SCase{"left of column 0 shows the right edge", -2, 3, {C, X, A, A, C, C, A, A, C, C, A, A}},
-             SCase{"right of the last column wraps", 4, 2, {C, C, A, A, C, C, A, A, C, C, A, A}},
-             SCase{"many widths away", -14, 2, {C, C, A, A, C, C, A, A, C, C, A, A}},
-             SCase{"rows above the top are blue", 2, 5, {X, X, X, X, X, X, X, X, B, B, C, X}},
-             SCase{"rows below the bottom are blue", 0, 0, {A, A, B, B, X, X, X, X, X, X, X, X}},
+             SCase{"inside", 0, 3,
+                  {WIDGET_A, WIDGET_A, WIDGET_B, WIDGET_B,
+                   WIDGET_A, WIDGET_A, WIDGET_B, WIDGET_B,
+                   WIDGET_A, WIDGET_A, WIDGET_B, WIDGET_B}},
+             SCase{"left of column 0 shows the right edge", -2, 3,
+                  {WIDGET_C, WIDGET_X, WIDGET_A, WIDGET_A,
+                   WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
+                   WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A}},
+             SCase{"right of the last column wraps", 4, 2,
+                  {WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
+                   WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
+                   WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A}},
+             SCase{"many widths away", -14, 2,
+                  {WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
+                   WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
+                   WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A}},
+             SCase{"rows above the top are blue", 2, 5,
+                  {WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X,
+                   WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X,
+                   WIDGET_B, WIDGET_B, WIDGET_C, WIDGET_X}},
+             SCase{"rows below the bottom are blue", 0, 0,
+                  {WIDGET_A, WIDGET_A, WIDGET_B, WIDGET_B,
+                   WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X,
+                   WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X}},
          })
     {
         std::vector<uint32_t> const Texels =
@@ -83,12 +102,14 @@ TEST(MapWidgetTexels, IdsWithoutAColourAndMissingMapsAreBlue)
 {
     auto const FarProvince = [](int32_t, int32_t) { return 9; };
     auto const Negative = [](int32_t, int32_t) { return -4; };
-    EXPECT_EQ(CMapWidget::Texels(2, 1, 0, 0, 6, 4, FarProvince, SIX_BY_FOUR_COLOURS), (std::vector<uint32_t>{X, X}));
-    EXPECT_EQ(CMapWidget::Texels(2, 1, 0, 0, 6, 4, Negative, SIX_BY_FOUR_COLOURS), (std::vector<uint32_t>{X, X}));
+    EXPECT_EQ(CMapWidget::Texels(2, 1, 0, 0, 6, 4, FarProvince, SIX_BY_FOUR_COLOURS),
+              (std::vector<uint32_t>{WIDGET_X, WIDGET_X}));
+    EXPECT_EQ(CMapWidget::Texels(2, 1, 0, 0, 6, 4, Negative, SIX_BY_FOUR_COLOURS),
+              (std::vector<uint32_t>{WIDGET_X, WIDGET_X}));
     EXPECT_EQ(CMapWidget::Texels(2, 1, 0, 0, 0, 0, SixByFourProvince, SIX_BY_FOUR_COLOURS),
-              (std::vector<uint32_t>{X, X}));
+              (std::vector<uint32_t>{WIDGET_X, WIDGET_X}));
     EXPECT_EQ(CMapWidget::Texels(2, 1, 0, 0, 6, 4, CMapWidget::ProvinceAtFn(), SIX_BY_FOUR_COLOURS),
-              (std::vector<uint32_t>{X, X}));
+              (std::vector<uint32_t>{WIDGET_X, WIDGET_X}));
 }
 
 // The widget on the recorded device.

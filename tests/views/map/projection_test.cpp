@@ -11,7 +11,7 @@
 
 namespace
 {
-projection::SProjectionLook LookAt(projection::SProjectionTiming const& Timing, double fAt)
+projection::SProjectionLook ProjectionLookAt(projection::SProjectionTiming const& Timing, double fAt)
 {
     double fPulseStart = 0.0;
     return projection::Evaluate(Timing, fAt, 0.0, fPulseStart);
@@ -29,8 +29,8 @@ TEST(ProjectionTiming, TheSquareGrowsFromATenthToItsFullSize)
     };
     for (SCase const Case : {SCase{0.0, 0.1f}, SCase{1.0, 2.55f}, SCase{1.5, 3.775f}, SCase{2.0, 5.0f}, SCase{7.0, 5.0f}})
     {
-        EXPECT_NEAR(LookAt(Timing, Case.fAt).fSize, Case.fSize, 1e-5f) << Case.fAt;
-        EXPECT_EQ(LookAt(Timing, Case.fAt).nAlpha, 255) << "not pulsating";
+        EXPECT_NEAR(ProjectionLookAt(Timing, Case.fAt).fSize, Case.fSize, 1e-5f) << Case.fAt;
+        EXPECT_EQ(ProjectionLookAt(Timing, Case.fAt).nAlpha, 255) << "not pulsating";
     }
     // While it grows the pulse restarts at every frame.
     double fPulseStart = 0.0;
@@ -69,18 +69,18 @@ TEST(ProjectionTiming, PulseFadeAndEnd)
          })
     {
         Timing.bPulsating = Case.bPulsating;
-        projection::SProjectionLook const Look = LookAt(Timing, Case.fAt);
+        projection::SProjectionLook const Look = ProjectionLookAt(Timing, Case.fAt);
         EXPECT_NEAR(Look.nAlpha, Case.nAlpha, 1) << Case.pLabel;
         EXPECT_EQ(Look.bFinished, Case.bFinished) << Case.pLabel;
     }
     // Without a duration a marker never ends, whatever the fade says.
     Timing.fDuration = 0.0f;
-    EXPECT_FALSE(LookAt(Timing, 1000.0).bFinished);
+    EXPECT_FALSE(ProjectionLookAt(Timing, 1000.0).bFinished);
     // Without a fade it ends at its duration.
     Timing.fDuration = 3.0f;
     Timing.fFadeout = 0.0f;
-    EXPECT_FALSE(LookAt(Timing, 3.0).bFinished);
-    EXPECT_TRUE(LookAt(Timing, 3.01).bFinished);
+    EXPECT_FALSE(ProjectionLookAt(Timing, 3.0).bFinished);
+    EXPECT_TRUE(ProjectionLookAt(Timing, 3.01).bFinished);
 }
 
 // The game graphics object on the recorded device, its definitions written by the test.
@@ -176,7 +176,7 @@ TEST_F(ProjectionMarkers, DamagedBlocksNeverStopTheFile)
         {
             for (double fAt : {0.0, 0.5, 2.0, 1e6})
             {
-                projection::SProjectionLook const Look = LookAt(pType->GetTiming(), fAt);
+                projection::SProjectionLook const Look = ProjectionLookAt(pType->GetTiming(), fAt);
                 EXPECT_GE(Look.nAlpha, 0) << pName;
                 EXPECT_LE(Look.nAlpha, 255) << pName;
             }
