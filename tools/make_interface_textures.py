@@ -102,6 +102,38 @@ def gold_icon(x, y):
     return (230, 185, 40, 255)
 
 
+MINIMAP_WIDTH = 128
+MINIMAP_HEIGHT = 64
+
+
+def minimap(x, y):
+    # The whole world small: sea with two land masses and a light frame.
+    if x == 0 or y == 0 or x == MINIMAP_WIDTH - 1 or y == MINIMAP_HEIGHT - 1:
+        return (200, 190, 150, 255)
+    west = ((x - 36) / 26.0) ** 2 + ((y - 30) / 20.0) ** 2 < 1.0
+    east = ((x - 90) / 22.0) ** 2 + ((y - 36) / 16.0) ** 2 < 1.0
+    if west or east:
+        return (90, 140, 70, 255)
+    return (40, 70, 130, 255)
+
+
+STABILITY_SIZE = 16
+# In the order of the button states that pick them: up, down, over, disabled.
+STABILITY_COLOURS = [(70, 120, 200), (50, 90, 150), (150, 200, 255), (110, 110, 110)]
+
+
+def stability_icon(x, y):
+    # Four frames of a shield-like badge with a cross bar.
+    frame = x // STABILITY_SIZE
+    fx = x % STABILITY_SIZE
+    if fx < 2 or fx > 13 or y < 1 or y > 14 or (y > 10 and abs(fx - 7.5) > 15 - y):
+        return (0, 0, 0, 0)
+    if 6 <= y <= 8 or 7 <= fx <= 8:
+        return (240, 230, 200, 255)
+    r, g, b = STABILITY_COLOURS[frame]
+    return (r, g, b, 255)
+
+
 def main():
     os.makedirs(FOLDER, exist_ok=True)
     write_tga("cursor.tga", 32, 32, cursor)
@@ -110,6 +142,8 @@ def main():
     write_tga("backdrop.tga", 32, 32, backdrop)
     write_tga("button_pip.tga", PIP_SIZE * 4, PIP_SIZE, pip)
     write_tga("icon_gold.tga", 16, 16, gold_icon)
+    write_tga("minimap.tga", MINIMAP_WIDTH, MINIMAP_HEIGHT, minimap)
+    write_tga("icon_stability.tga", STABILITY_SIZE * 4, STABILITY_SIZE, stability_icon)
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ public:
     // Takes the construction out of the selection and clears its mark.
     void OnSelect(CSelectionList& selection) override;
     void OnDeSelect() override {}
-    void PerformAction() override {}
+    bool PerformAction(CProvince*, bool) override { return false; }
     CString GetName() const override { return CString(); }
 
     virtual bool IsBuilding() const { return false; }

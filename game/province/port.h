@@ -23,7 +23,7 @@ public:
     // The port never stays selected: a click selects its next fleet, the local player's first.
     void OnSelect(CSelectionList& selection) override;
     void OnDeSelect() override {}
-    void PerformAction() override {}
+    bool PerformAction(CProvince*, bool) override { return false; }
     CString GetName() const override { return CString("port"); }
 
 private:

@@ -47,7 +47,7 @@ CToolTip CPort::GetTooltip(CProvince* /*pProvince*/) const
 
 void CPort::OnSelect(CSelectionList& selection)
 {
-    selection.Deselect(this);
+    selection.DeSelect(this);
     if (IsEmpty())
     {
         return;

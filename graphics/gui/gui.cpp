@@ -705,6 +705,10 @@ std::unique_ptr<CPersistent> CGui::Create(CReader& Reader, int nKey)
         return std::make_unique<CDropDownMenuType>(*m_pGraphics, *this);
     case KEYWORD_SCROLLBARGROUP_TYPE:
         return std::make_unique<CRadioScrollbarGroupType>(*m_pGraphics, *this);
+    case KEYWORD_RZ5DIALOGTYPE:
+        // The game's dialog type: its root makes it, this one passes it over quietly.
+        Reader.SkipToken();
+        return nullptr;
     default:
         return CFactory::Create(Reader, nKey);
     }

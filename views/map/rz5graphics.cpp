@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "engine/data/keywordids.h"
+#include "engine/system/log.h"
+#include "graphics/render/graphicsset.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/objecttype.h"
 #include "graphics/text/drawingfont.h"
@@ -14,6 +16,7 @@
 #include "shell/d3d9/texturefiles.h"
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/mapfiles.h"
+#include "views/map/projection.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5bitmapfont.h"
 
@@ -52,9 +55,30 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
         return std::make_unique<CProvinceWaterType>(this);
     case KEYWORD_BITMAPFONT:
         return std::make_unique<CRZ5BitmapFont>(*this);
+    case KEYWORD_PROJECTION_TYPE:
+        return std::make_unique<CProjectionType>(*this);
     default:
         return CGraphicsObject::Create(Reader, nKey);
     }
+}
+
+CProjectionObject* CRZ5Graphics::CreateProjectionObject(CGraphicsSet& Set, CString const& TypeName,
+                                                     CProvinceCollisionObject* pSurface)
+{
+    auto* const pType = dynamic_cast<CProjectionType*>(Get3dType(TypeName));
+    if (pType == nullptr)
+    {
+        if (std::find(m_ReportedProjectionTypes.begin(), m_ReportedProjectionTypes.end(), TypeName) ==
+            m_ReportedProjectionTypes.end())
+        {
+            m_ReportedProjectionTypes.push_back(TypeName);
+            Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "No projection type " << TypeName << "; the marker is left out.";
+        }
+        return nullptr;
+    }
+    auto* const pObject = new CProjectionObject(pType, pSurface);
+    Set.Add3dObject(pObject);
+    return pObject;
 }
 
 void CRZ5Graphics::LoadLoadingScreens()

@@ -41,6 +41,12 @@ public:
     // A missing "Loading_Font" leaves the text out.
     void ShowLoadText(CString const& Text, bool bWholeFrame, bool bNextScreen);
 
+    // A projected marker of the named "projectionType" on the province's mesh
+    // object, added to the set; the caller owns it. Null (logged once per
+    // name) for a name of no projection type.
+    class CProjectionObject* CreateProjectionObject(CGraphicsSet& Set, CString const& TypeName,
+                                                    class CProvinceCollisionObject* pSurface);
+
     // The flag atlas of 64 x 64 cells that map flags, shields and the font draw from.
     CFlagTexturemap& GetFlagTexturemap() { return m_FlagAtlas; }
     CFlagTexturemap const& GetFlagTexturemap() const { return m_FlagAtlas; }
@@ -57,6 +63,8 @@ public:
 
 private:
     void DrawLoadingFrame(CString const& Text);
+
+    std::vector<CString> m_ReportedProjectionTypes;
 
     CFlagTexturemap m_FlagAtlas{FLAG_CELL_SIZE, FLAG_CELL_SIZE};
     CDrawingFont* m_pLoadingFont = nullptr;

@@ -198,8 +198,8 @@ TEST_F(province_units, APortWithoutAValidOwnerIsNoPortAndPortsCycleThroughThePla
     CNavy* const pForeign2 = Unit<CNavy>("HRN", &Province(1));
     CNavy* const pOwn2 = Unit<CNavy>("SRN", &Province(1));
     CSelectionList selection;
+    // Selecting tells the port, which shows its next fleet and leaves the selection.
     selection.Select(&port);
-    port.OnSelect(selection);
     EXPECT_TRUE(selection.IsEmpty());
     EXPECT_FALSE(port.IsSelected());
     std::vector<CUnit*> order = ToVector<CUnit*>(port);
