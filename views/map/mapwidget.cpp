@@ -71,11 +71,14 @@ CMapWidget::~CMapWidget()
 
 CMapWidget::SFit CMapWidget::Fit(int32_t x, int32_t y, int32_t w, int32_t h, int32_t nWidth, int32_t nHeight)
 {
+    // (x, y) is the area's north-west corner and rows count southwards. An
+    // area smaller both ways gets half the spare rows above it; a shorter
+    // area at least as wide as the widget gets one spare row more above it.
     SFit Fit;
     if (w < nWidth && h < nHeight)
     {
         Fit.nOriginX = x - (nWidth - w) / 2;
-        Fit.nOriginY = y + (nHeight - h) / 2 - 1;
+        Fit.nOriginY = y - (nHeight - h) / 2;
         // A zero-sized area magnifies as far as the widget allows.
         float const fAcross = w > 0 ? static_cast<float>(nWidth) / static_cast<float>(w) : static_cast<float>(nWidth);
         float const fDown = h > 0 ? static_cast<float>(nHeight) / static_cast<float>(h) : static_cast<float>(nHeight);
@@ -87,7 +90,7 @@ CMapWidget::SFit CMapWidget::Fit(int32_t x, int32_t y, int32_t w, int32_t h, int
         return Fit;
     }
     Fit.nOriginX = w < nWidth ? x - (nWidth - w) / 2 : x;
-    Fit.nOriginY = h < nHeight ? y + (nHeight - h) / 2 : y;
+    Fit.nOriginY = h < nHeight ? y - (nHeight - h) / 2 - 1 : y;
     Fit.fZoom = 1.0f;
     return Fit;
 }
@@ -103,7 +106,7 @@ std::vector<uint32_t> CMapWidget::Texels(int32_t nWidth, int32_t nHeight, int32_
     }
     for (int32_t r = 0; r < nHeight; ++r)
     {
-        int32_t const py = nOriginY - r;
+        int32_t const py = nOriginY + r;
         if (py < 0 || py >= nMapHeight)
         {
             continue;

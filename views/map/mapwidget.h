@@ -33,7 +33,8 @@ public:
     };
 
     // The widget's corner at (x, y) on the screen, W x H pixels, the map
-    // pixel (nOriginX, nOriginY) in its upper-left corner; the colours are
+    // pixel (nOriginX, nOriginY) in its upper-left corner, map rows counting
+    // down the widget as they count southwards on the map; the colours are
     // copied, one per province id. Registers for device loss and draws its
     // texture at once.
     CMapWidget(CGraphicsObject& Graphics, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t nOriginX,
@@ -46,7 +47,7 @@ public:
     CMapWidget(CMapWidget const&) = delete;
     CMapWidget& operator=(CMapWidget const&) = delete;
 
-    // The origin and zoom that fit a w x h map area with its reference corner
+    // The origin and zoom that fit a w x h map area with its north-west corner
     // at (x, y) into a W x H widget; halves truncate towards zero.
     static SFit Fit(int32_t x, int32_t y, int32_t w, int32_t h, int32_t nWidth, int32_t nHeight);
     // The widget's W x H colours, top row first: the map wraps east-west,

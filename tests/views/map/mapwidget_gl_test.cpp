@@ -26,10 +26,11 @@ namespace
 constexpr int32_t kWidgetScreenWidth = 1280;
 constexpr int32_t kWidgetScreenHeight = 720;
 
-// An 80 x 20 map of eight provinces, each ten columns wide.
-int32_t BandedProvince(int32_t x, int32_t)
+// An 80 x 20 map of eight provinces, each ten columns wide, below a northern
+// strip (rows 0 to 4) of province 6.
+int32_t BandedProvince(int32_t x, int32_t y)
 {
-    return 1 + x / 10;
+    return y < 5 ? 6 : 1 + x / 10;
 }
 std::vector<uint32_t> const BAND_COLOURS = {0u,          0xFF200000u, 0xFF004000u, 0xFF000060u, 0x00808000u,
                                             0xFF00A0A0u, 0xFFC000C0u, 0xFFE0E0E0u, 0x80FF4020u};
@@ -113,8 +114,8 @@ CRZ5Graphics* MapWidgetOnScreen::s_pGraphics = nullptr;
 
 TEST_F(MapWidgetOnScreen, TheColoursLandOnTheWidgetsRectangle)
 {
-    // 40 x 30 at (100, 50): the map's columns 70 to 79 (wrapped) and 0 to 29, rows 25 down to -4.
-    CMapWidget Widget(*s_pGraphics, 100, 50, 40, 30, -10, 25, BAND_COLOURS, 80, 20, BandedProvince);
+    // 40 x 30 at (100, 50): the map's columns 70 to 79 (wrapped) and 0 to 29, rows -6 to 23 from the top down.
+    CMapWidget Widget(*s_pGraphics, 100, 50, 40, 30, -10, -6, BAND_COLOURS, 80, 20, BandedProvince);
     ASSERT_NE(Widget.GetTexture(), nullptr);
     Widget.SetZoom(1.0f);
     Mvask::SPicture const Picture = Draw(Widget);
@@ -126,9 +127,10 @@ TEST_F(MapWidgetOnScreen, TheColoursLandOnTheWidgetsRectangle)
     };
     for (SProbe const Probe : {
              SProbe{105, 65, 0xFFFF4020u}, // province 8 across the seam, its alpha forced opaque
-             SProbe{115, 65, 0xFF200000u}, SProbe{125, 70, 0xFF004000u}, SProbe{135, 60, 0xFF000060u},
-             SProbe{115, 52, CMapWidget::OFF_MAP_COLOUR}, // rows above the map's top
-             SProbe{125, 78, CMapWidget::OFF_MAP_COLOUR}, // rows below its bottom
+             SProbe{115, 65, 0xFF200000u}, SProbe{125, 70, 0xFF004000u}, SProbe{135, 63, 0xFF000060u},
+             SProbe{115, 52, CMapWidget::OFF_MAP_COLOUR}, // rows north of the map's top
+             SProbe{125, 58, 0xFFC000C0u},                // the northern strip, just below them
+             SProbe{125, 78, CMapWidget::OFF_MAP_COLOUR}, // rows south of its bottom
              SProbe{95, 65, 0xFF000000u}, SProbe{145, 65, 0xFF000000u}, SProbe{120, 45, 0xFF000000u},
              SProbe{120, 85, 0xFF000000u}, // the cleared screen around it
          })
@@ -141,7 +143,7 @@ TEST_F(MapWidgetOnScreen, TheColoursLandOnTheWidgetsRectangle)
 TEST_F(MapWidgetOnScreen, TheZoomMagnifiesAboutTheCentre)
 {
     // 40 x 20 over the map's columns 0 to 39: at zoom 2 the middle 20 columns (10 to 29) fill it.
-    CMapWidget Widget(*s_pGraphics, 200, 100, 40, 20, 0, 19, BAND_COLOURS, 80, 20, BandedProvince);
+    CMapWidget Widget(*s_pGraphics, 200, 100, 40, 20, 0, 0, BAND_COLOURS, 80, 20, BandedProvince);
     Widget.SetZoom(2.0f);
     Mvask::SPicture const Picture = Draw(Widget);
     EXPECT_EQ(ColourAt(Picture, 205, 110), 0x004000u) << "column 12: province 2";
