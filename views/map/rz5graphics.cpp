@@ -16,6 +16,7 @@
 #include "views/map/mapfiles.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5bitmapfont.h"
+#include "views/map/rz5smallavatar.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -55,6 +56,17 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
     default:
         return CGraphicsObject::Create(Reader, nKey);
     }
+}
+
+CRZ5SmallAvatar* CRZ5Graphics::CreateRZ5SmallAvatar(CString const& Model, CGraphicsSet& Set, CGraphicsSet& SecondSet)
+{
+    return new CRZ5SmallAvatar(Model, this, &Set, &SecondSet);
+}
+
+CRZ5MovingSmallAvatar* CRZ5Graphics::CreateRZ5MovingSmallAvatar(CConstruction* pConstruction, CString const& Model,
+                                                                CGraphicsSet& Set, CGraphicsSet& SecondSet)
+{
+    return new CRZ5MovingSmallAvatar(pConstruction, Model, this, &Set, &SecondSet);
 }
 
 void CRZ5Graphics::LoadLoadingScreens()
