@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <string>
 
+#include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
@@ -736,11 +739,18 @@ void CProvinceInterface::Update(CRZ5Graphics& Graphics, CGraphicsSet& Set, CRZ5G
         return;
     }
     CProvince* const pProvince = pMap->GetProvince(m_nProvince);
-    if (pProvince == nullptr)
+    if (pProvince == nullptr || m_pObject == nullptr)
     {
         return;
     }
-    if (pAvatars != nullptr && m_pObject != nullptr && m_pObject->GetInFrustum())
+    // Most provinces are out of view: they only lose their texts, and what
+    // they show is not read.
+    if (!m_pObject->GetInFrustum())
+    {
+        DeleteTexts(Graphics, Set);
+        return;
+    }
+    if (pAvatars != nullptr)
     {
         for (CUnit* pUnit : pProvince->GetVisibleUnits())
         {
@@ -752,8 +762,7 @@ void CProvinceInterface::Update(CRZ5Graphics& Graphics, CGraphicsSet& Set, CRZ5G
     }
     SProvinceShowing const Showing = ShowingFromGame(*pProvince, nVisibility, pAvatars);
     Update(Graphics, Set, Map, bFar, Showing);
-    if (m_pObject != nullptr && m_pObject->GetInFrustum() && Showing.Controller.IsValid() &&
-        pProvince->GetTemplate() != nullptr)
+    if (Showing.Controller.IsValid() && pProvince->GetTemplate() != nullptr)
     {
         pProvince->GetTemplate()->SetFlagRefresh(false);
     }
@@ -773,4 +782,29 @@ void CProvinceInterface::UpdatePortSprite(CProvince const* pProvince, CRZ5Graphi
     {
         UpdatePortSprite(ShowingFromGame(*pProvince, 0, nullptr), Map);
     }
+}
+
+EMapTextShown ShowMapText(CRZ5GraphicalMap& Map, CString const& Type, int32_t nProvince, CString const& Text,
+                          bool bQueued)
+{
+    CProvinceInterface* const pRecord = Map.GetProvince(nProvince);
+    if (pRecord == nullptr)
+    {
+        return EMapTextShown::NO_RECORD;
+    }
+    auto* const pType = dynamic_cast<CAnimatedMapTextType*>(Map.GetGraphics().GetType(Type));
+    if (pType == nullptr)
+    {
+        // Every message of the kind asks again: one line per name.
+        static std::set<std::string> Reported;
+        if (Reported.insert(Type.GetCharPtr()).second)
+        {
+            Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "No map text type named \"" << Type << "\".";
+        }
+        return EMapTextShown::NO_TYPE;
+    }
+    CTextBlock Block = pType->GetTextBlock();
+    Block.SetText(Text);
+    pRecord->AddText(pType, Map, bQueued, Block);
+    return EMapTextShown::SHOWN;
 }

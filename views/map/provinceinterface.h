@@ -110,6 +110,18 @@ public:
     virtual void UpdateAvatar(CUnit& Unit, float fStep, bool bFar) = 0;
 };
 
+// What a screen's idler does with a map text the game asks for: the text of
+// the named "animatedmaptext" type rises over the province's record, after
+// the texts waiting there when queued.
+enum class EMapTextShown : int32_t
+{
+    SHOWN = 0,
+    NO_RECORD = 1,
+    NO_TYPE = 2,
+};
+EMapTextShown ShowMapText(CRZ5GraphicalMap& Map, CString const& Type, int32_t nProvince, CString const& Text,
+                          bool bQueued);
+
 class CProvinceInterface
 {
 public:

@@ -568,3 +568,21 @@ TEST(ProvinceFrameRecords, TheFrameUpdatesTheRecordsOfDiscoveredProvincesOnly)
     EXPECT_EQ(Seen.size(), 2u);
 }
 } // namespace
+
+TEST_F(ProvinceRecords, MapTextsTheGameAsksForRiseOverTheirProvinceWithTheTypesLook)
+{
+    EXPECT_EQ(ShowMapText(*m_pMap, CString("siegeinfo"), m_nProvince, CString("Breach!"), false), EMapTextShown::SHOWN);
+    EXPECT_EQ(ShowMapText(*m_pMap, CString("CombatLoss"), m_nProvince, CString("-1000"), true), EMapTextShown::SHOWN);
+    EXPECT_EQ(m_pRecord->GetActiveTexts().GetCount(), 1);
+    EXPECT_EQ(m_pRecord->GetQueuedTexts().GetCount(), 1);
+    EXPECT_EQ(ShowMapText(*m_pMap, CString("siegeinfo"), 0, CString("x"), false), EMapTextShown::NO_RECORD);
+    EXPECT_EQ(ShowMapText(*m_pMap, CString("siegeinfo"), 99999, CString("x"), false), EMapTextShown::NO_RECORD);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(ShowMapText(*m_pMap, CString("NoSuchText"), m_nProvince, CString("x"), false), EMapTextShown::NO_TYPE);
+        // A type of another kind is no map text type.
+        EXPECT_EQ(ShowMapText(*m_pMap, CString("capital"), m_nProvince, CString("x"), false), EMapTextShown::NO_TYPE);
+    }
+    EXPECT_EQ(LinesNaming("NoSuchText"), 1);
+    EXPECT_EQ(m_pRecord->GetActiveTexts().GetCount(), 1);
+}

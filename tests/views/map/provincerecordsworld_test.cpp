@@ -147,3 +147,36 @@ TEST_F(SampleWorldRecords, EverySampleMapModelReadsAndCanBeDrawn)
         EXPECT_NE(CGraphicalCultureTypeDataBase::GetInstance()->GetCultureType(CString(pCulture)), nullptr) << pCulture;
     }
 }
+
+TEST_F(SampleWorldRecords, TheFramesUpdateReadsTheGameForProvincesInViewAndClearsTheFlagMark)
+{
+    CRZ5GraphicalMap& GraphicalMap = Map();
+    CMap* const pMap = CMap::AccessInstance();
+    int32_t nProvince = 0;
+    for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces() && nProvince == 0; ++i)
+    {
+        CProvince const* const pProvince = pMap->GetProvince(i);
+        if (pProvince != nullptr && pProvince->GetController().IsValid() && GraphicalMap.GetProvince(i) != nullptr)
+        {
+            nProvince = i;
+        }
+    }
+    ASSERT_GT(nProvince, 0);
+    CProvince* const pProvince = pMap->GetProvince(nProvince);
+    CProvinceInterface* const pRecord = GraphicalMap.GetProvince(nProvince);
+    CProvinceTemplate* const pTemplate = pProvince->GetTemplate();
+    pTemplate->SetFlagRefresh(true);
+    // Out of view nothing of the game is read: the mark stays, no flag.
+    pRecord->GetCollisionObject()->SetInFrustum(false);
+    pRecord->Update(*m_pGraphics, GraphicalMap.GetObjectSet(), GraphicalMap, false, 0, nullptr);
+    EXPECT_TRUE(pTemplate->NeedsFlagRefresh());
+    EXPECT_EQ(pRecord->GetFlagCountry().GetID(), 0);
+    // In view the controller's flag, the city at the mark, and the mark taken.
+    pRecord->GetCollisionObject()->SetInFrustum(true);
+    bNudgeNudge = true;
+    pRecord->Update(*m_pGraphics, GraphicalMap.GetObjectSet(), GraphicalMap, false, 0, nullptr);
+    bNudgeNudge = false;
+    EXPECT_FALSE(pTemplate->NeedsFlagRefresh());
+    EXPECT_EQ(pRecord->GetFlagCountry().GetID(), pProvince->GetController().GetID());
+    EXPECT_NE(pRecord->GetCity(), nullptr);
+}
