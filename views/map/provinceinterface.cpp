@@ -529,7 +529,8 @@ void CProvinceInterface::UpdateManufactory(SProvinceShowing const& Showing, CRZ5
     }
     if (Showing.nManufactory == -1 || (!Showing.bFlagPositionMark && Showing.nManufactory == m_nManufactoryBuilding))
     {
-        // No building, or the model stands already.
+        // No building, or the model stands already. A building gone is
+        // remembered, so that the same building built again shows again.
         if (Showing.nManufactory == -1)
         {
             m_nManufactoryBuilding = -1;

@@ -312,6 +312,10 @@ TEST_F(ProvinceRecords, AModelNameWithoutATypeIsSkippedAndLoggedOncePerName)
     S.nManufactory = -1;
     m_pRecord->UpdateCitySprite(S, *m_pMap);
     EXPECT_EQ(m_pRecord->GetManufactory(), nullptr);
+    // The same building built again shows again.
+    S.nManufactory = 5;
+    m_pRecord->UpdateCitySprite(S, *m_pMap);
+    EXPECT_NE(m_pRecord->GetManufactory(), nullptr);
 }
 
 TEST_F(ProvinceRecords, WithoutAControllerEveryModelGoesAndANewOneBringsThemBack)
