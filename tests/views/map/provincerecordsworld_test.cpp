@@ -25,6 +25,9 @@
 #include "views/map/graphicalmap.h"
 #include "views/map/provinceinterface.h"
 #include "views/map/rz5graphics.h"
+#include "views/map/rz5smallavatar.h"
+#include "graphics/render/graphicsset.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -179,4 +182,57 @@ TEST_F(SampleWorldRecords, TheFramesUpdateReadsTheGameForProvincesInViewAndClear
     EXPECT_FALSE(pTemplate->NeedsFlagRefresh());
     EXPECT_EQ(pRecord->GetFlagCountry().GetID(), pProvince->GetController().GetID());
     EXPECT_NE(pRecord->GetCity(), nullptr);
+}
+
+namespace
+{
+// A repository with one country texture, as the animation folder would give it.
+class COneTextureRepository : public CSmallAvatarRepository
+{
+public:
+    COneTextureRepository() { m_Textures[CString("knight_ske")] = CString("gfx/anims/knight_ske.dds"); }
+};
+} // namespace
+
+TEST_F(SampleWorldRecords, AFiguresCountryGivesItsShieldTheFlagAndItsModelTheUnitColoursUnlessTextured)
+{
+    std::filesystem::path const Definitions = support::FreshTestFolder() / "knight.gfx";
+    support::WriteWholeFile(Definitions, "objectTypes = { animatedType = { name = \"knight_idle\" } "
+                                         "animatedType = { name = \"knight_walk\" } animatedType = { name = \"knight_fire\" } }");
+    ASSERT_TRUE(m_pGraphics->ReadGraphicsDefinitionFile(CString(Definitions.c_str())));
+    CSmallAvatarRepository::SetInstance(new COneTextureRepository());
+    CCountryTag Tag;
+    for (int32_t i = 1; i < CMap::AccessInstance()->GetMaxNumberOfProvinces() && !Tag.IsValid(); ++i)
+    {
+        if (CProvince const* const pProvince = CMap::AccessInstance()->GetProvince(i))
+        {
+            Tag = pProvince->GetOwner();
+        }
+    }
+    ASSERT_NE(CCountryDataBase::GetInstance()->GetCountry(Tag), nullptr);
+    CGraphicsSet Figures;
+    CGraphicsSet Shields;
+    {
+        std::unique_ptr<CRZ5SmallAvatar> pPlain(m_pGraphics->CreateRZ5SmallAvatar(CString("knight"), Figures, Shields));
+        std::unique_ptr<CRZ5SmallAvatar> pTextured(m_pGraphics->CreateRZ5SmallAvatar(CString("knight"), Figures, Shields));
+        EXPECT_FALSE(pPlain->SetTexture(CString("knight_nobody")));
+        EXPECT_FALSE(pPlain->HasCountryTexture());
+        EXPECT_TRUE(pTextured->SetTexture(CString("knight_ske")));
+        EXPECT_TRUE(pTextured->HasCountryTexture());
+        pPlain->SetCountryTag(&Tag);
+        pTextured->SetCountryTag(&Tag);
+        for (CRZ5SmallAvatar* pFigure : {pPlain.get(), pTextured.get()})
+        {
+            EXPECT_EQ(pFigure->GetShield()->GetCountryTag(), &Tag);
+            for (C3dVisibleObject* pObject : {pFigure->GetIdle(), pFigure->GetWalk(), pFigure->GetFire()})
+            {
+                auto* const pModel = dynamic_cast<CVqxaObject*>(pObject);
+                ASSERT_NE(pModel, nullptr);
+                EXPECT_EQ(pModel->IsColourMode(), pFigure == pPlain.get());
+            }
+        }
+    }
+    CSmallAvatarRepository::UninitialiseInstance();
+    Figures.DeleteAndRemoveAll();
+    Shields.DeleteAndRemoveAll();
 }
