@@ -80,11 +80,13 @@ public:
     static void SetInstance(CSmallAvatarRepository* pRepository);
     static void UninitialiseInstance();
 
-private:
+protected:
+    // What a game's repository fills in its own way.
     std::unique_ptr<CBlob> m_pText;
     CGraphicsObject* m_pGraphics = nullptr;
     std::map<CString, CString> m_Textures;
 
+private:
     static std::unique_ptr<CSmallAvatarRepository> _pInstance;
 };
 

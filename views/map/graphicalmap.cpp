@@ -7,6 +7,7 @@
 #include "engine/system/log.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/province/province.h"
 #include "game/settings/maprenderingoptions.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/light.h"
@@ -58,6 +59,9 @@ CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
     m_ObjectSet.MaintainConstraints();
     m_Frame.SetGraphicsSets({&m_ObjectSet, &m_FarAvatarSet, &m_ArrowSet, &m_SpareManagerSet, &m_LitManagerSet, &m_ShieldSet,
                              &m_EffectSet, &m_OverlayEffectSet, &m_ProvinceMeshSet});
+    m_Frame.SetRecordUpdateHandler([this](CProvinceInterface& Record, bool bFar, int32_t nVisibility) {
+        Record.Update(m_Graphics, m_ObjectSet, *this, bFar, nVisibility, m_pUnitAvatars);
+    });
     Log(__FILE__, __LINE__, LOG_KEY_TIMING)
         << "Initialising Graphical Map <" << std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count()
         << ">";
@@ -133,6 +137,24 @@ void CRZ5GraphicalMap::Update(CRZ5Camera& Camera, CDisplayWindow& Window)
     m_Frame.Update(View, &Window, m_bFullUpdatePending);
     m_Blocks = BlocksInView(m_Frame, m_ProvinceManager, Window.GetCamera());
     m_bFullUpdatePending = false;
+}
+
+void CRZ5GraphicalMap::InitialiseFlags()
+{
+    CMap const* const pMap = CMap::AccessInstance();
+    for (auto const& pRecord : m_ProvinceManager.GetProvinces())
+    {
+        int32_t const nID = pRecord != nullptr ? pRecord->GetProvinceID() : 0;
+        CProvince const* const pProvince =
+            nID > 0 && nID < pMap->GetMaxNumberOfProvinces() ? pMap->GetProvince(nID) : nullptr;
+        if (pProvince == nullptr || !pProvince->GetController().IsValid())
+        {
+            continue;
+        }
+        pRecord->SetFlag(pProvince->GetController(), *this);
+        pRecord->UpdateCitySprite(pProvince, *this);
+        pRecord->UpdatePortSprite(pProvince, *this);
+    }
 }
 
 void CRZ5GraphicalMap::PreRender(CRZ5Camera& Camera, CDisplayWindow& Window)

@@ -40,11 +40,18 @@ public:
     bool IsLoaded() const { return m_ProvinceManager.IsLoaded(); }
 
     void SetDisplayWindow(CDisplayWindow* pWindow) { m_pDisplayWindow = pWindow; }
+    CDisplayWindow* GetDisplayWindow() const { return m_pDisplayWindow; }
+    CRZ5Graphics& GetGraphics() { return m_Graphics; }
+    // The units' figures the records show; none until the screen sets its owner.
+    void SetUnitAvatars(TUnitAvatars* pAvatars) { m_pUnitAvatars = pAvatars; }
     // The camera the frame update and picking use between frames.
     void SetRZ5Camera(CRZ5Camera* pCamera) { m_pCamera = pCamera; }
     CRZ5Camera* GetRZ5Camera() const { return m_pCamera; }
     // The options in force for the passes and sets; the settings' unless given.
     void SetOptions(CMapRenderingOptions const* pOptions);
+
+    // Flag, city-side and port models of every province that has a controller.
+    void InitialiseFlags();
 
     // Per frame, in this order.
     void Update(CRZ5Camera& Camera, CDisplayWindow& Window);
@@ -156,6 +163,7 @@ private:
     CLight* m_pObjectLight = nullptr;
     CLight* m_pManagerLight = nullptr;
     CMapRenderingOptions const* m_pOptions = nullptr;
+    TUnitAvatars* m_pUnitAvatars = nullptr; // not owned
     std::vector<SMapBlockView> m_Blocks;
     std::vector<CGraphicsSet const*> m_SetsDrawn;
 };

@@ -277,12 +277,30 @@ bool CProvinceFrame::Update(SFrameView const& View, CDisplayWindow* pWindow, boo
     m_OldPosition = View.Position;
     m_fLastHeight = View.fHeight;
     m_bFar = View.fHeight >= NEAR_HEIGHT;
+    if (m_RecordUpdate)
+    {
+        UpdateRecords();
+    }
     if (bMoved || bForced)
     {
         PlaceObjects(View, pWindow);
         return true;
     }
     return false;
+}
+
+void CProvinceFrame::UpdateRecords()
+{
+    auto const& Records = m_Manager.GetProvinces();
+    for (size_t i = 1; i < Records.size(); ++i)
+    {
+        CProvinceInterface* const pRecord = Records[i].get();
+        int32_t const nVisibility = GetVisibility(static_cast<int32_t>(i));
+        if (pRecord != nullptr && nVisibility != PROVINCE_UNDISCOVERED)
+        {
+            m_RecordUpdate(*pRecord, m_bFar, nVisibility);
+        }
+    }
 }
 
 void CProvinceFrame::PlaceObjects(SFrameView const& View, CDisplayWindow* pWindow)

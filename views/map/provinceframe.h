@@ -104,6 +104,11 @@ public:
     // Called for the blocks that left the view while the camera is below its
     // highest zoom less 30: their names give back their fade slots.
     void SetQuadLeftViewHandler(std::function<void(int32_t nQuad)> Handler) { m_QuadLeft = std::move(Handler); }
+    // Called each frame for every record whose province the player has
+    // discovered, from id 1 up, with the frame's far flag and the province's
+    // visibility (before the objects are placed).
+    using RecordUpdateFn = std::function<void(CProvinceInterface& Record, bool bFar, int32_t nVisibility)>;
+    void SetRecordUpdateHandler(RecordUpdateFn Handler) { m_RecordUpdate = std::move(Handler); }
     // Called each near frame after the block step (names, trees, beaches).
     void SetNearFrameHandler(std::function<void(std::deque<int32_t> const&)> Handler) { m_NearFrame = std::move(Handler); }
 
@@ -164,12 +169,14 @@ public:
 
 private:
     void PlaceObjects(SFrameView const& View, CDisplayWindow* pWindow);
+    void UpdateRecords();
     void WalkChildren(CMatrix4<float> const& Parent, CGraphicalObject* pObject, bool bInView, uint32_t nMask);
 
     CProvinceManager& m_Manager;
     std::vector<CGraphicsSet*> m_Sets;
     std::function<void(int32_t)> m_QuadLeft;
     std::function<void(std::deque<int32_t> const&)> m_NearFrame;
+    RecordUpdateFn m_RecordUpdate;
     std::deque<int32_t> m_VisibleQuads;
     std::vector<SQuadMatrices> m_Matrices;
     std::vector<std::vector<int32_t>> m_Neighbours;

@@ -19,6 +19,7 @@
 #include "views/map/projection.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5bitmapfont.h"
+#include "views/map/rz5smallavatar.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -79,6 +80,17 @@ CProjectionObject* CRZ5Graphics::CreateProjectionObject(CGraphicsSet& Set, CStri
     auto* const pObject = new CProjectionObject(pType, pSurface);
     Set.Add3dObject(pObject);
     return pObject;
+}
+
+CRZ5SmallAvatar* CRZ5Graphics::CreateRZ5SmallAvatar(CString const& Model, CGraphicsSet& Set, CGraphicsSet& SecondSet)
+{
+    return new CRZ5SmallAvatar(Model, this, &Set, &SecondSet);
+}
+
+CRZ5MovingSmallAvatar* CRZ5Graphics::CreateRZ5MovingSmallAvatar(CConstruction* pConstruction, CString const& Model,
+                                                                CGraphicsSet& Set, CGraphicsSet& SecondSet)
+{
+    return new CRZ5MovingSmallAvatar(pConstruction, Model, this, &Set, &SecondSet);
 }
 
 void CRZ5Graphics::LoadLoadingScreens()

@@ -9,6 +9,10 @@
 #include "views/map/flagtexturemap.h"
 
 struct IDirect3DTexture9;
+class CConstruction;
+class CCountryTag;
+class CRZ5MovingSmallAvatar;
+class CRZ5SmallAvatar;
 
 // The graphics object the game program makes once at start-up for its
 // window and settings and destroys at shutdown.
@@ -19,6 +23,8 @@ public:
     static constexpr char const* LOADING_SCREEN_SUBFOLDER = "loadingscreens";
     static constexpr char const* LOADING_FONT = "Loading_Font";
     static constexpr int32_t FLAG_CELL_SIZE = 64;
+    // The flag type of the provinces' flags.
+    static constexpr char const* _StandardFlagType = "StandardFlag";
 
     // Direct3D is taken over; null leaves the object without a device.
     CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSettings& Settings);
@@ -50,6 +56,13 @@ public:
     // The flag atlas of 64 x 64 cells that map flags, shields and the font draw from.
     CFlagTexturemap& GetFlagTexturemap() { return m_FlagAtlas; }
     CFlagTexturemap const& GetFlagTexturemap() const { return m_FlagAtlas; }
+
+    // A country's rippling flag of the named type in the set; null while flags are not drawn.
+    CGraphicalObject* CreateOnMapFlag(CCountryTag const&, CGraphicsSet&, CDisplayWindow*, CString const&) { return nullptr; }
+    // The game's unit figures: the figure's objects in the first set, its shield in the second.
+    CRZ5SmallAvatar* CreateRZ5SmallAvatar(CString const& Model, CGraphicsSet& Set, CGraphicsSet& SecondSet);
+    CRZ5MovingSmallAvatar* CreateRZ5MovingSmallAvatar(CConstruction* pConstruction, CString const& Model,
+                                                      CGraphicsSet& Set, CGraphicsSet& SecondSet);
 
     int32_t GetLoadingScreenCount() const { return static_cast<int32_t>(m_LoadingScreenNames.size()); }
     std::vector<CString> const& GetLoadingScreenNames() const { return m_LoadingScreenNames; }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -190,6 +191,8 @@ protected:
     {
         delete s_pMap;
         s_pMap = nullptr;
+        // Each run's own cache: gone with the run.
+        std::filesystem::remove_all(std::string(RZ5_TEST_OUTPUT_DIR) + "/graphical-cache-" + std::to_string(getpid()));
     }
     static CMap* s_pMap;
 };
