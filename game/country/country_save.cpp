@@ -29,6 +29,7 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/world/advisor.h"
+#include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 
 namespace
