@@ -192,12 +192,13 @@ void CTutorialActions::Units(CString const& /*First*/, CString const& /*Second*/
     {
         return;
     }
+    // Without a player country (id 0 is none) no unit is the player's.
     int32_t const nPlayer = CCurrentGameState::GetInstance()->GetPlayer().GetID();
     // Taken out first: selecting a unit opens its view, which must not find the list half walked.
     std::vector<CUnit*> Own;
     for (CUnit* pUnit : pProvince->GetUnits())
     {
-        if (pUnit != nullptr && nPlayer != 0 && pUnit->GetCountry().GetID() == nPlayer)
+        if (nPlayer != 0 && pUnit != nullptr && pUnit->GetCountry().GetID() == nPlayer)
         {
             Own.push_back(pUnit);
         }
