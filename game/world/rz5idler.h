@@ -78,6 +78,8 @@ public:
     virtual bool OnYearlyUpdate();
     virtual void DetermineFogOfWar();
     virtual bool InTutorial() const;
+    virtual void SetTutorial(bool /*on*/, int32_t /*chapter*/) {}
+    virtual void TutorialAction(CString const& /*word*/, CString const&, CString const&, int32_t /*number*/) {}
     virtual bool IsPaused() const;
     // Shows an information dialog of the type with a title and a description:
     // the idlers with a screen make the dialog and add it as an updateable.

@@ -21,6 +21,8 @@ public:
     static constexpr char FOLDER[] = "Screenshots";
     static constexpr char PREFIX[] = "RZ5_";
     static constexpr char EXTENSION[] = ".tga";
+    // The localisation key of the notice shown for a few frames after an attempt.
+    static constexpr char NOTICE_KEY[] = "SCREENSHOT_TAKEN";
     // The steps of a capture, as the error lines name them.
     static constexpr char CREATE_STEP[] = "CreateOffscreenPlainSurface failed: ";
     static constexpr char COPY_STEP[] = "GetFrontBufferData failed: ";

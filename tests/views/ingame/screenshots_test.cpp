@@ -1,5 +1,6 @@
 // Screenshots: the first free number, one picture for a key held over two frames, the cool-down, failures that write
-// nothing and log two lines, all names taken, and the front buffer read back from the device into a TGA file.
+// nothing and log two lines, all names taken, the front buffer read back from the device into a TGA file, and the
+// notice's text in every language.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,6 +15,9 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
+#include "engine/text/internationalizedtext.h"
+#include "engine/text/textdatabase.h"
+#include "engine/text/textformatcondition.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/rendersupport.h"
 #include "shell/d3d9/d3d9.h"
@@ -337,4 +341,38 @@ TEST_F(ScreenshotRequests, WithoutAUserFolderNoPictureIsTakenUntilOneIsSet)
     Frame(Shots, true);
     ASSERT_EQ(m_Capture.m_Files.size(), 1u);
     EXPECT_EQ(m_Capture.m_Files[0], Shot(1));
+}
+
+TEST(ScreenshotNotice, EveryLanguageOfTheBundledTablesHasTheNoticesText)
+{
+    struct SCase
+    {
+        int32_t nLanguage;
+        char const* pExpected;
+    };
+    SCase const Cases[] = {
+        {STextFormatCondition::ENGLISH, "Screenshot taken"},
+        {STextFormatCondition::FRENCH, "Capture d'ecran enregistree"},
+        {STextFormatCondition::GERMAN, "Bildschirmfoto gespeichert"},
+    };
+    for (int32_t nLanguage = STextFormatCondition::ENGLISH; nLanguage < STextFormatCondition::NO_OF_LANGUAGES;
+         ++nLanguage)
+    {
+        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString(RZ5_SOURCE_DIR "/data/localisation"), nLanguage));
+        STextFormatCondition Condition;
+        Condition.m_Language = static_cast<STextFormatCondition::ELanguage>(nLanguage);
+        CText const Notice = CCreateText(__FILE__, __LINE__)(CString(CScreenshots::NOTICE_KEY));
+        std::string const Text = Notice.GetString(Condition).GetString();
+        // A text of "*" comes out empty: it counts as absent.
+        EXPECT_NE(Text, CScreenshots::NOTICE_KEY) << nLanguage;
+        EXPECT_FALSE(Text.empty()) << nLanguage;
+        for (SCase const& Case : Cases)
+        {
+            if (Case.nLanguage == nLanguage)
+            {
+                EXPECT_EQ(Case.pExpected, Text);
+            }
+        }
+    }
+    CTextDatabase::SetInstance(nullptr);
 }
