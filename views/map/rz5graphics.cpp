@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "engine/data/keywordids.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/map.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/objecttype.h"
 #include "graphics/text/drawingfont.h"
@@ -55,6 +57,12 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
     default:
         return CGraphicsObject::Create(Reader, nKey);
     }
+}
+
+void CRZ5Graphics::LoadFlagTextures()
+{
+    m_FlagAtlas.CreatTexturesFromDisc(CString("gfx\\flags"), *CCountryDataBase::AccessInstance(), *this,
+                                      CMap::AccessInstance()->NeedsUpdate());
 }
 
 void CRZ5Graphics::LoadLoadingScreens()

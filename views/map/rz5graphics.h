@@ -41,6 +41,9 @@ public:
     // A missing "Loading_Font" leaves the text out.
     void ShowLoadText(CString const& Text, bool bWholeFrame, bool bNextScreen);
 
+    // Builds or loads the flag atlas from "gfx\flags" for every country of the
+    // country database (rebuilt whenever the map's caches were).
+    void LoadFlagTextures();
     // The flag atlas of 64 x 64 cells that map flags, shields and the font draw from.
     CFlagTexturemap& GetFlagTexturemap() { return m_FlagAtlas; }
     CFlagTexturemap const& GetFlagTexturemap() const { return m_FlagAtlas; }
