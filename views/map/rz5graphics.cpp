@@ -15,6 +15,9 @@
 #include "shell/d3d9/d3d9types.h"
 #include "shell/d3d9/texturefiles.h"
 #include "shell/d3dx/d3dx9.h"
+#include "engine/system/log.h"
+#include "graphics/render/graphicsset.h"
+#include "views/map/flagobject.h"
 #include "views/map/mapfiles.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5bitmapfont.h"
@@ -52,11 +55,34 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
         return std::make_unique<CProvinceType>(this);
     case KEYWORD_PROVINCE_WATER_TYPE:
         return std::make_unique<CProvinceWaterType>(this);
+    case KEYWORD_FLAG_TYPE:
+        return std::make_unique<CFlagType>(this);
     case KEYWORD_BITMAPFONT:
         return std::make_unique<CRZ5BitmapFont>(*this);
     default:
         return CGraphicsObject::Create(Reader, nKey);
     }
+}
+
+CFlagObject* CRZ5Graphics::CreateOnMapFlag(CCountryTag const& Tag, CGraphicsSet* pSet, CDisplayWindow* pWindow,
+                                           CString const& TypeName)
+{
+    auto* const pType = dynamic_cast<CFlagType*>(Get3dType(TypeName));
+    if (pType == nullptr)
+    {
+        if (std::find(m_MissingTypesLogged.begin(), m_MissingTypesLogged.end(), TypeName) == m_MissingTypesLogged.end())
+        {
+            m_MissingTypesLogged.push_back(TypeName);
+            Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "No flag type named " << TypeName << "; its flags are left out.";
+        }
+        return nullptr;
+    }
+    auto* const pFlag = new CFlagObject(*this, pSet, pWindow, Tag, pType, m_FlagAtlas);
+    if (pSet != nullptr)
+    {
+        pSet->Add3dObject(pFlag);
+    }
+    return pFlag;
 }
 
 void CRZ5Graphics::LoadFlagTextures()

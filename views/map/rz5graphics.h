@@ -9,12 +9,18 @@
 #include "views/map/flagtexturemap.h"
 
 struct IDirect3DTexture9;
+class CCountryTag;
+class CDisplayWindow;
+class CFlagObject;
+class CGraphicsSet;
 
 // The graphics object the game program makes once at start-up for its
 // window and settings and destroys at shutdown.
 class CRZ5Graphics : public CGraphicsObject
 {
 public:
+    // The flag type of the provinces' flags.
+    static constexpr char const* _StandardFlagType = "StandardFlag";
     // Below the graphics folder, the game's or a mod's.
     static constexpr char const* LOADING_SCREEN_SUBFOLDER = "loadingscreens";
     static constexpr char const* LOADING_FONT = "Loading_Font";
@@ -41,6 +47,11 @@ public:
     // A missing "Loading_Font" leaves the text out.
     void ShowLoadText(CString const& Text, bool bWholeFrame, bool bNextScreen);
 
+    // A flag of the country on the named flag type, added to the set (which
+    // owns it; without a set the caller does); null, logged once per name,
+    // when no flag type has the name.
+    CFlagObject* CreateOnMapFlag(CCountryTag const& Tag, CGraphicsSet* pSet, CDisplayWindow* pWindow,
+                                 CString const& TypeName);
     // Builds or loads the flag atlas from "gfx\flags" for every country of the
     // country database (rebuilt whenever the map's caches were).
     void LoadFlagTextures();
@@ -68,4 +79,5 @@ private:
     std::vector<IDirect3DTexture9*> m_LoadingScreens;
     int32_t m_nLoadingScreen = 0;
     int32_t m_nShownScreen = -1;
+    std::vector<CString> m_MissingTypesLogged;
 };

@@ -80,6 +80,7 @@ TEST_F(MapEffectsOnOpenGL, EveryTechniqueTheMapNamesLinks)
         {"river.fx", {"RiverShader"}},
         {"beach.fx", {"BeachShader"}},
         {"borders_2_0.fx", {"ProvinceBorderShader"}},
+        {"Rippleflag.fx", {"tec0"}},
     };
     for (auto const& [pName, Techniques] : Files)
     {
