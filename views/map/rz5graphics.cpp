@@ -21,6 +21,7 @@
 #include "views/map/mapfiles.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5bitmapfont.h"
+#include "views/map/shieldobject.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -55,6 +56,8 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
         return std::make_unique<CProvinceType>(this);
     case KEYWORD_PROVINCE_WATER_TYPE:
         return std::make_unique<CProvinceWaterType>(this);
+    case KEYWORD_MASKED_SHIELD_TYPE:
+        return std::make_unique<CMaskedSpriteType>(*this, m_FlagAtlas);
     case KEYWORD_FLAG_TYPE:
         return std::make_unique<CFlagType>(this);
     case KEYWORD_BITMAPFONT:

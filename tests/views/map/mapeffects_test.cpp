@@ -81,6 +81,7 @@ TEST_F(MapEffectsOnOpenGL, EveryTechniqueTheMapNamesLinks)
         {"beach.fx", {"BeachShader"}},
         {"borders_2_0.fx", {"ProvinceBorderShader"}},
         {"Rippleflag.fx", {"tec0"}},
+        {"shield.fx", {"tec0", "over", "down", "disable"}},
     };
     for (auto const& [pName, Techniques] : Files)
     {
