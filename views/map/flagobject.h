@@ -105,7 +105,7 @@ public:
     ~CFlagObject() override;
 
     // Moves the clock on by between 0 and 2 dt, by the sine of the next gust.
-    void AdvanceTime(float fSeconds);
+    void AdvanceTime(float fSeconds) override;
     // The degree of a step dt through a gust period, reduced into 0..359 (0
     // for a period that gives no finite degree).
     static int32_t GustDegree(float fSeconds, float fPeriod);

@@ -196,24 +196,26 @@ void CFlagTexturemap::CreatTexturesFromDisc(CString const& Folder, CCountryDataB
     ReleaseTexture();
     m_BuiltImage.clear();
     m_bRebuilt = false;
+    SetGrid(Countries.GetCount());
     if (!Graphics.HasDevice())
     {
         // Without a device no flag can be read: the grid alone, and the cache left as it is.
-        SetGrid(Countries.GetCount());
         return;
     }
     std::vector<std::string> const Names = flagatlascache::ExpectedNames(Countries);
-    std::vector<STagImage> const Images = ReadFlagImages(Folder, Countries, Names, Graphics, bRebuild);
-    SetGrid(Countries.GetCount());
-    LogMissingFlags(Images, Countries);
+    std::vector<STagImage> Images = ReadFlagImages(Folder, Countries, Names, Graphics, bRebuild);
     m_bRebuilt = bRebuild || !LoadCachedAtlas(Folder, Graphics);
+    if (m_bRebuilt && !bRebuild)
+    {
+        // The cache vouched for an atlas that does not load: built after all.
+        Images = ReadFlagImages(Folder, Countries, Names, Graphics, true);
+    }
+    LogMissingFlags(Images, Countries);
     if (!m_bRebuilt)
     {
         return;
     }
-    std::vector<STagImage> const Loaded =
-        bRebuild ? std::vector<STagImage>() : ReadFlagImages(Folder, Countries, Names, Graphics, true);
-    ComposeImage(bRebuild ? Images : Loaded);
+    ComposeImage(Images);
     UploadBuiltImage(Graphics);
     WriteCache(Folder, Names);
 }

@@ -368,6 +368,28 @@ TEST_F(FlagAtlas, AReadOnlyDataFolderStillStartsAndGetsNothingWritten)
     EXPECT_EQ(nFiles, 3) << "the three flags and nothing else";
 }
 
+TEST_F(FlagAtlas, ACacheThatPassesTheChecksButDoesNotLoadIsBuiltAfterAll)
+{
+    WriteSampleFlags();
+    Build();
+    // A header that claims 16 levels of a mipmapped texture over one level's pixels: the size checks pass,
+    // the texture loader refuses it.
+    std::string Bytes = support::ReadWholeFile(AtlasPath());
+    Bytes[28] = 16;
+    Bytes[108] = static_cast<char>(Bytes[108] | 0x08);
+    Bytes[110] = static_cast<char>(Bytes[110] | 0x40);
+    support::WriteWholeFile(AtlasPath(), Bytes);
+    SetAge(ListPath(), std::chrono::seconds(0));
+    ASSERT_FALSE(NeedsRebuild());
+    m_pLog->Lines().clear();
+    Build();
+    EXPECT_TRUE(Atlas().WasRebuilt());
+    EXPECT_EQ(Count(LOG_KEY_ERROR, "could not be read"), 1);
+    ASSERT_NE(Atlas().GetTexture(), nullptr);
+    EXPECT_EQ(AtlasTexel(ReadBackTexels(Atlas().GetTexture(), 128, 128), 128, 96, 0), 0xFFC83228u);
+    EXPECT_FALSE(NeedsRebuild());
+}
+
 TEST_F(FlagAtlas, AGameWithoutADeviceKeepsTheGridAndLeavesTheCacheAlone)
 {
     WriteSampleFlags();
