@@ -20,11 +20,11 @@
 
 namespace
 {
-constexpr uint32_t POLE_BLACK = 0xFF000000u;
-constexpr float POLE_HEIGHT = 3.0f;
-constexpr float POLE_WIDTH = 0.1f;
-constexpr float CLOTH_DEPTH = 0.01f;
-constexpr uint16_t POLE_INDICES[6] = {0, 1, 2, 2, 3, 0};
+constexpr uint32_t FLAG_POLE_BLACK = 0xFF000000u;
+constexpr float FLAG_POLE_HEIGHT = 3.0f;
+constexpr float FLAG_POLE_WIDTH = 0.1f;
+constexpr float FLAG_CLOTH_DEPTH = 0.01f;
+constexpr uint16_t FLAG_POLE_INDICES[6] = {0, 1, 2, 2, 3, 0};
 
 void SetFlagMatrix(ID3DXEffect* pEffect, char const* pName, CMatrix4<float> const& Matrix)
 {
@@ -79,7 +79,7 @@ std::vector<SFlagClothVertex> CFlagType::BuildCloth(float fWidth, float fHeight)
             SFlagClothVertex& Vertex = Vertices[static_cast<size_t>(k * COLUMNS + j)];
             Vertex.x = fWidth * t;
             Vertex.y = (q * static_cast<float>(k) + b) * fHeight + fLift;
-            Vertex.z = CLOTH_DEPTH;
+            Vertex.z = FLAG_CLOTH_DEPTH;
             Vertex.nx = 0.0f;
             Vertex.ny = 0.0f;
             Vertex.nz = 0.0f;
@@ -210,10 +210,10 @@ CFlagObject::~CFlagObject() = default;
 
 std::array<SPoleVertex, 4> CFlagObject::PoleVertices()
 {
-    return {{{0.0f, 0.0f, 0.0f, POLE_BLACK},
-             {0.0f, POLE_HEIGHT, 0.0f, POLE_BLACK},
-             {POLE_WIDTH, POLE_HEIGHT, 0.0f, POLE_BLACK},
-             {POLE_WIDTH, 0.0f, 0.0f, POLE_BLACK}}};
+    return {{{0.0f, 0.0f, 0.0f, FLAG_POLE_BLACK},
+             {0.0f, FLAG_POLE_HEIGHT, 0.0f, FLAG_POLE_BLACK},
+             {FLAG_POLE_WIDTH, FLAG_POLE_HEIGHT, 0.0f, FLAG_POLE_BLACK},
+             {FLAG_POLE_WIDTH, 0.0f, 0.0f, FLAG_POLE_BLACK}}};
 }
 
 void CFlagObject::BuildPole()
@@ -237,7 +237,7 @@ void CFlagObject::BuildPole()
     }
     if (void* const pIndices = pPole->LockIndices(); pIndices != nullptr)
     {
-        std::memcpy(pIndices, POLE_INDICES, sizeof(POLE_INDICES));
+        std::memcpy(pIndices, FLAG_POLE_INDICES, sizeof(FLAG_POLE_INDICES));
         pPole->UnlockIndices();
     }
     m_pPole = std::move(pPole);

@@ -49,7 +49,7 @@ bool ReadFlagPixels(IDirect3DTexture9* pTexture, int32_t& nWidth, int32_t& nHeig
     return true;
 }
 
-IDirect3DTexture9* LoadTextureFile(IDirect3DDevice9* pDevice, std::string const& Path)
+IDirect3DTexture9* LoadFlagAtlasFile(IDirect3DDevice9* pDevice, std::string const& Path)
 {
     IDirect3DTexture9* pTexture = nullptr;
     if (Path.empty() ||
@@ -233,7 +233,7 @@ std::vector<CFlagTexturemap::STagImage> CFlagTexturemap::ReadFlagImages(CString 
         if (bLoadImages)
         {
             IDirect3DTexture9* const pTexture =
-                Graphics.HasDevice() ? LoadTextureFile(Graphics.GetDevice(), flagatlascache::FlagImagePath(Folder, Name))
+                Graphics.HasDevice() ? LoadFlagAtlasFile(Graphics.GetDevice(), flagatlascache::FlagImagePath(Folder, Name))
                                      : nullptr;
             bool const bRead = pTexture != nullptr && ReadFlagPixels(pTexture, Image.nWidth, Image.nHeight, Image.Pixels);
             if (pTexture != nullptr)
@@ -365,7 +365,7 @@ bool CFlagTexturemap::LoadCachedAtlas(CString const& Folder, CGraphicsObject& Gr
         return false;
     }
     std::string const AtlasPath = GetAtlasPath(Folder);
-    m_pTexture = LoadTextureFile(Graphics.GetDevice(), AtlasPath);
+    m_pTexture = LoadFlagAtlasFile(Graphics.GetDevice(), AtlasPath);
     if (m_pTexture == nullptr)
     {
         Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "The flag atlas cache " << AtlasPath << " could not be read; rebuilt.";

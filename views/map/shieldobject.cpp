@@ -16,13 +16,13 @@ bool gNoShieldsYetInThisFrame = false;
 namespace
 {
 // The part of a texture padded to powers of two that a size of n uses.
-float UsedPart(int32_t n)
+float ShieldUsedPart(int32_t n)
 {
     return n > 0 ? static_cast<float>(n) / static_cast<float>(NextPowerOfTwo(n)) : 0.0f;
 }
 
 // Whether the texel of a texture is opaque; a point outside it is not.
-bool IsOpaqueAt(IDirect3DTexture9* pTexture, int32_t x, int32_t y)
+bool IsShieldTexelOpaque(IDirect3DTexture9* pTexture, int32_t x, int32_t y)
 {
     D3DSURFACE_DESC Description{};
     if (pTexture == nullptr || x < 0 || y < 0 || pTexture->GetLevelDesc(0, &Description) != 0)
@@ -41,7 +41,7 @@ bool IsOpaqueAt(IDirect3DTexture9* pTexture, int32_t x, int32_t y)
     return !bTransparent;
 }
 
-std::array<float, 4> FlagCoordsOf(CFlagTexturemap const& Atlas, int32_t nId)
+std::array<float, 4> ShieldFlagCoordsOf(CFlagTexturemap const& Atlas, int32_t nId)
 {
     std::pair<int32_t, int32_t> const Grid = Atlas.GetMatrixDimesions();
     CVector2<float> const Cell = Atlas.GetFlag(nId);
@@ -168,11 +168,11 @@ bool CMaskedSpriteType::TransparenteAt(CVector2<short> const& Point, unsigned sh
     {
         return true;
     }
-    if (IsOpaqueAt(GetMaskTexture(), xMask, yMask))
+    if (IsShieldTexelOpaque(GetMaskTexture(), xMask, yMask))
     {
         return false;
     }
-    return !IsOpaqueAt(GetFrameTexture(), x, y);
+    return !IsShieldTexelOpaque(GetFrameTexture(), x, y);
 }
 
 C2dObject* CMaskedSpriteType::Instantiate(CVector2<unsigned short> ScreenSize)
@@ -202,8 +202,8 @@ std::array<SShieldSpriteVertex, 4> CMaskedSpriteType::MaskQuad(int32_t ox, int32
     float const y0 = static_cast<float>(oy);
     float const x1 = static_cast<float>(ox + nMaskWidth);
     float const y1 = static_cast<float>(oy + nMaskHeight);
-    float const su = UsedPart(nMaskWidth);
-    float const sv = UsedPart(nMaskHeight);
+    float const su = ShieldUsedPart(nMaskWidth);
+    float const sv = ShieldUsedPart(nMaskHeight);
     return {{{x0, y0, 1.0f, 0.0f, 1.0f, 0.0f, sv},
              {x0, y1, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},
              {x1, y1, 1.0f, 1.0f, 0.0f, su, 0.0f},
@@ -276,11 +276,11 @@ void CShieldObject::Render(CGraphicsObject*, IDirect3DDevice9* pDevice, CMatrix4
         return;
     }
     CFlagTexturemap const& Atlas = m_pShieldType->GetAtlas();
-    m_pShieldType->RenderShield(pDevice, World, Atlas.GetTexture(), FlagCoordsOf(Atlas, m_Tag.GetID()), nState);
+    m_pShieldType->RenderShield(pDevice, World, Atlas.GetTexture(), ShieldFlagCoordsOf(Atlas, m_Tag.GetID()), nState);
     int32_t const w1 = m_pShieldType->GetFrameWidth();
     int32_t const h1 = m_pShieldType->GetFrameHeight();
-    float const su1 = UsedPart(w1);
-    float const sv1 = UsedPart(h1);
+    float const su1 = ShieldUsedPart(w1);
+    float const sv1 = ShieldUsedPart(h1);
     SSpriteVertex const Frame[4] = {{0.0f, 0.0f, 1.0f, 0.0f, sv1},
                                     {0.0f, static_cast<float>(h1), 1.0f, 0.0f, 0.0f},
                                     {static_cast<float>(w1), static_cast<float>(h1), 1.0f, su1, 0.0f},

@@ -27,7 +27,7 @@ constexpr char const* ATLAS_FLAG_FOLDER = "gfx\\flags";
 constexpr uint32_t ATLAS_WHITE = 0xFFFFFFFFu;
 
 // A flag of one colour with a block of the second in its upper-left quarter.
-std::string TwoColourFlag(int32_t nWidth, int32_t nHeight, uint32_t nColour, uint32_t nCorner)
+std::string TwoColourFlagTga(int32_t nWidth, int32_t nHeight, uint32_t nColour, uint32_t nCorner)
 {
     std::string Bytes = rendertest::TgaBytes(nWidth, nHeight, nColour);
     for (int32_t y = 0; y < nHeight / 2; ++y)
@@ -50,7 +50,7 @@ uint32_t AtlasTexel(std::vector<uint32_t> const& Image, int32_t nWidth, int32_t 
 }
 
 // The texels of a texture's level 0, read back through a read-only lock.
-std::vector<uint32_t> ReadBackTexels(IDirect3DTexture9* pTexture, int32_t nWidth, int32_t nHeight)
+std::vector<uint32_t> ReadBackAtlasTexels(IDirect3DTexture9* pTexture, int32_t nWidth, int32_t nHeight)
 {
     std::vector<uint32_t> Texels;
     D3DLOCKED_RECT Locked{};
@@ -116,8 +116,8 @@ public:
     }
     void WriteSampleFlags()
     {
-        WriteFlag("SRN", TwoColourFlag(64, 64, 0xFF1E5AC8u, 0xFFFFFFFFu));
-        WriteFlag("CRV", TwoColourFlag(64, 64, 0xFFC83228u, 0xFF000000u));
+        WriteFlag("SRN", TwoColourFlagTga(64, 64, 0xFF1E5AC8u, 0xFFFFFFFFu));
+        WriteFlag("CRV", TwoColourFlagTga(64, 64, 0xFFC83228u, 0xFF000000u));
         WriteFlag("PAP", rendertest::TgaBytes(32, 16, 0xFFF5EB96u));
     }
 protected:
@@ -172,7 +172,7 @@ TEST_F(FlagAtlas, ABuildWritesTheAtlasAndTheListIntoTheCachePlaceAndTheNextStart
         {64, 0, 0xFF000000u},  {95, 31, 0xFF000000u}, {96, 0, 0xFFC83228u},   {127, 63, 0xFFC83228u},
         {0, 64, 0xFFF5EB96u},  {63, 127, 0xFFF5EB96u}, {64, 64, ATLAS_WHITE}, {127, 127, ATLAS_WHITE},
     };
-    std::vector<uint32_t> const Texels = ReadBackTexels(Atlas().GetTexture(), 128, 128);
+    std::vector<uint32_t> const Texels = ReadBackAtlasTexels(Atlas().GetTexture(), 128, 128);
     ASSERT_EQ(Texels.size(), Built.size());
     for (SCase const& Case : Cases)
     {
@@ -185,7 +185,7 @@ TEST_F(FlagAtlas, ABuildWritesTheAtlasAndTheListIntoTheCachePlaceAndTheNextStart
     Build();
     EXPECT_FALSE(Atlas().WasRebuilt());
     EXPECT_TRUE(Atlas().GetBuiltImage().empty());
-    EXPECT_EQ(ReadBackTexels(Atlas().GetTexture(), 128, 128), Built);
+    EXPECT_EQ(ReadBackAtlasTexels(Atlas().GetTexture(), 128, 128), Built);
     EXPECT_EQ(Count(LOG_KEY_ERROR, "Missing flag"), 0);
 }
 
@@ -339,7 +339,7 @@ TEST_F(FlagAtlas, AnUnwritableCacheIsLoggedAndTheAtlasStillBuilt)
     Build();
     EXPECT_TRUE(Atlas().WasRebuilt());
     ASSERT_NE(Atlas().GetTexture(), nullptr);
-    EXPECT_EQ(AtlasTexel(ReadBackTexels(Atlas().GetTexture(), 128, 128), 128, 127, 63), 0xFFC83228u);
+    EXPECT_EQ(AtlasTexel(ReadBackAtlasTexels(Atlas().GetTexture(), 128, 128), 128, 127, 63), 0xFFC83228u);
     EXPECT_EQ(Count(LOG_KEY_ERROR, "could not be written"), 1);
     EXPECT_TRUE(NeedsRebuild());
     Build();
@@ -386,7 +386,7 @@ TEST_F(FlagAtlas, ACacheThatPassesTheChecksButDoesNotLoadIsBuiltAfterAll)
     EXPECT_TRUE(Atlas().WasRebuilt());
     EXPECT_EQ(Count(LOG_KEY_ERROR, "could not be read"), 1);
     ASSERT_NE(Atlas().GetTexture(), nullptr);
-    EXPECT_EQ(AtlasTexel(ReadBackTexels(Atlas().GetTexture(), 128, 128), 128, 96, 0), 0xFFC83228u);
+    EXPECT_EQ(AtlasTexel(ReadBackAtlasTexels(Atlas().GetTexture(), 128, 128), 128, 96, 0), 0xFFC83228u);
     EXPECT_FALSE(NeedsRebuild());
 }
 
@@ -409,7 +409,7 @@ TEST_F(FlagAtlas, TheSampleWorldHasAFlagForEveryCountry)
     CString const Folder = (std::string(RZ5_SOURCE_DIR) + "/data/gfx/flags").c_str();
     Atlas().CreatTexturesFromDisc(Folder, Countries(), *m_pGame);
     ASSERT_EQ(Atlas().GetMatrixDimesions(), std::make_pair(8, 4));
-    std::vector<uint32_t> const Texels = ReadBackTexels(Atlas().GetTexture(), 512, 256);
+    std::vector<uint32_t> const Texels = ReadBackAtlasTexels(Atlas().GetTexture(), 512, 256);
     ASSERT_EQ(Texels.size(), 512u * 256u);
     EXPECT_EQ(Count(LOG_KEY_ERROR, "Missing flag"), 0);
     for (int32_t nId = 1; nId < Countries().GetCount(); ++nId)

@@ -17,7 +17,7 @@
 namespace
 {
 // A picture of one colour with an opaque rectangle [x0, x1) x [y0, y1) on transparency.
-std::string RectangleTga(int32_t nWidth, int32_t nHeight, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+std::string ShieldRectangleTga(int32_t nWidth, int32_t nHeight, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     std::string Bytes = rendertest::TgaBytes(nWidth, nHeight, 0x00FFFFFFu);
     for (int32_t y = y0; y < y1; ++y)
@@ -39,9 +39,9 @@ protected:
     void SetUp() override
     {
         rendertest::CRecordedGraphics::SetUp();
-        Write("gfx/interface/frame.tga", RectangleTga(64, 64, 0, 0, 64, 4));
-        Write("gfx/interface/mask.tga", RectangleTga(48, 56, 0, 0, 24, 56));
-        Write("gfx/interface/flag_retreat.tga", RectangleTga(8, 8, 0, 0, 4, 8));
+        Write("gfx/interface/frame.tga", ShieldRectangleTga(64, 64, 0, 0, 64, 4));
+        Write("gfx/interface/mask.tga", ShieldRectangleTga(48, 56, 0, 0, 24, 56));
+        Write("gfx/interface/flag_retreat.tga", ShieldRectangleTga(8, 8, 0, 0, 4, 8));
         Write("interface/shields.gfx", "spriteTypes = { maskedShieldType = { name = \"shield\""
                                        " textureFile1 = \"gfx/interface/frame.tga\""
                                        " textureFile2 = \"gfx/interface/mask.tga\" effectFile = \"gfx/fx/none.fx\" } }");
