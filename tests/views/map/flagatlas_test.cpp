@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
 #include "graphics/render/rendersupport.h"
@@ -388,6 +389,43 @@ TEST_F(FlagAtlas, ACacheThatPassesTheChecksButDoesNotLoadIsBuiltAfterAll)
     ASSERT_NE(Atlas().GetTexture(), nullptr);
     EXPECT_EQ(AtlasTexel(ReadBackAtlasTexels(Atlas().GetTexture(), 128, 128), 128, 96, 0), 0xFFC83228u);
     EXPECT_FALSE(NeedsRebuild());
+}
+
+TEST_F(FlagAtlas, AModThatExtendsTheGraphicsFolderLendsItsFlagsAndKeepsItsOwnCache)
+{
+    WriteSampleFlags();
+    Build();
+    std::string const GameList = ListPath();
+    Write("mod/m/gfx/flags/CRV.tga", rendertest::TgaBytes(64, 64, 0xFF00FF00u));
+    SetAge(m_Folder / "mod" / "m" / "gfx" / "flags" / "CRV.tga", std::chrono::seconds(-60));
+    struct SCase
+    {
+        int32_t nAction;
+        uint32_t nCrv;
+        uint32_t nSrn;
+    };
+    // Extend: the mod's CRV, the game's SRN; replace: the mod's CRV, no SRN in the mod's folder.
+    SCase const Cases[] = {{CDirectorySettings::MOD_EXTEND, 0xFF00FF00u, 0xFF1E5AC8u},
+                           {CDirectorySettings::MOD_REPLACE, 0xFF00FF00u, ATLAS_WHITE}};
+    for (SCase const& Case : Cases)
+    {
+        CDirectorySettings::Deinit();
+        CDirectorySettings::Init();
+        CDirectorySettings::AccessInstance()->SetDirectory(CDirectorySettings::GFX, CString("gfx"), CString("mod/m/gfx"),
+                                                           Case.nAction);
+        EXPECT_NE(ListPath(), GameList) << Case.nAction;
+        Build();
+        EXPECT_TRUE(Atlas().WasRebuilt()) << Case.nAction;
+        std::vector<uint32_t> const& Built = Atlas().GetBuiltImage();
+        ASSERT_EQ(Built.size(), 128u * 128u);
+        EXPECT_EQ(AtlasTexel(Built, 128, 96, 0), Case.nCrv) << Case.nAction;
+        EXPECT_EQ(AtlasTexel(Built, 128, 63, 63), Case.nSrn) << Case.nAction;
+        EXPECT_EQ(fs::exists(m_Folder / "mod" / "m" / "gfx" / "flags" / flagatlascache::LIST_FILE), false);
+        fs::remove_all(flagatlascache::CacheFolder(ATLAS_FLAG_FOLDER));
+    }
+    CDirectorySettings::Deinit();
+    EXPECT_EQ(ListPath(), GameList);
+    EXPECT_FALSE(NeedsRebuild()) << "the game's own cache is left as it was";
 }
 
 TEST_F(FlagAtlas, AGameWithoutADeviceKeepsTheGridAndLeavesTheCacheAlone)
