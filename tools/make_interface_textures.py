@@ -134,6 +134,45 @@ def stability_icon(x, y):
     return (r, g, b, 255)
 
 
+SHIELD_FRAME = 64
+SHIELD_MASK_WIDTH = 48
+SHIELD_MASK_HEIGHT = 56
+
+
+def inside_shield(x, y, grow=0.0):
+    # A heater shield in mask pixels: straight sides down to the middle, then
+    # curving to a point at the bottom; grow widens it on every side.
+    cx = (SHIELD_MASK_WIDTH - 1) / 2
+    half = SHIELD_MASK_WIDTH / 2 + grow
+    if y < -grow or y > SHIELD_MASK_HEIGHT - 1 + grow:
+        return False
+    middle = SHIELD_MASK_HEIGHT / 2
+    if y <= middle:
+        return abs(x - cx) < half
+    t = (y - middle) / (SHIELD_MASK_HEIGHT - middle + grow)
+    return abs(x - cx) < half * max(0.0, 1.0 - t * t)
+
+
+def shield_mask(x, y):
+    return (255, 255, 255, 255) if inside_shield(x, y) else (0, 0, 0, 0)
+
+
+def shield_frame(x, y):
+    # A gilt rim around the mask, which lies centred in the frame.
+    mx = x - (SHIELD_FRAME - SHIELD_MASK_WIDTH) // 2
+    my = y - (SHIELD_FRAME - SHIELD_MASK_HEIGHT) // 2
+    if inside_shield(mx, my):
+        return (0, 0, 0, 0)
+    if inside_shield(mx, my, 3.0):
+        return (205, 165, 60, 255)
+    return (0, 0, 0, 0)
+
+
+def flag_retreat(x, y):
+    # Diagonal stripes: the flag shows through every other band of a retreating stack.
+    return (255, 255, 255, 255) if (x + y) // 4 % 2 == 0 else (255, 255, 255, 0)
+
+
 def main():
     os.makedirs(FOLDER, exist_ok=True)
     write_tga("cursor.tga", 32, 32, cursor)
@@ -144,6 +183,9 @@ def main():
     write_tga("icon_gold.tga", 16, 16, gold_icon)
     write_tga("minimap.tga", MINIMAP_WIDTH, MINIMAP_HEIGHT, minimap)
     write_tga("icon_stability.tga", STABILITY_SIZE * 4, STABILITY_SIZE, stability_icon)
+    write_tga("shield_mask.tga", SHIELD_MASK_WIDTH, SHIELD_MASK_HEIGHT, shield_mask)
+    write_tga("shield_frame.tga", SHIELD_FRAME, SHIELD_FRAME, shield_frame)
+    write_tga("flag_retreat.tga", 32, 32, flag_retreat)
 
 
 if __name__ == "__main__":

@@ -416,7 +416,7 @@ void CProvinceInterface::SetFlag(CCountryTag const& Tag, SProvincePlacement cons
 {
     DeleteModel(Map, m_pFlag);
     m_FlagCountry = Tag;
-    m_pFlag = Map.GetGraphics().CreateOnMapFlag(Tag, Map.GetObjectSet(), Map.GetDisplayWindow(),
+    m_pFlag = Map.GetGraphics().CreateOnMapFlag(Tag, &Map.GetObjectSet(), Map.GetDisplayWindow(),
                                                 CString(CRZ5Graphics::_StandardFlagType));
     if (m_pFlag == nullptr)
     {

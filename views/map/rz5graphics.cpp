@@ -7,19 +7,23 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/system/log.h"
-#include "graphics/render/graphicsset.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/map.h"
 #include "graphics/render/graphicalobject.h"
+#include "graphics/render/graphicsset.h"
 #include "graphics/render/objecttype.h"
 #include "graphics/text/drawingfont.h"
 #include "port/platform/files.h"
 #include "shell/d3d9/d3d9types.h"
 #include "shell/d3d9/texturefiles.h"
 #include "shell/d3dx/d3dx9.h"
+#include "views/map/flagobject.h"
 #include "views/map/mapfiles.h"
 #include "views/map/projection.h"
 #include "views/map/provincetypes.h"
 #include "views/map/rz5bitmapfont.h"
 #include "views/map/rz5smallavatar.h"
+#include "views/map/shieldobject.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -54,6 +58,10 @@ std::unique_ptr<CPersistent> CRZ5Graphics::Create(CReader& Reader, int nKey)
         return std::make_unique<CProvinceType>(this);
     case KEYWORD_PROVINCE_WATER_TYPE:
         return std::make_unique<CProvinceWaterType>(this);
+    case KEYWORD_MASKED_SHIELD_TYPE:
+        return std::make_unique<CMaskedSpriteType>(*this, m_FlagAtlas);
+    case KEYWORD_FLAG_TYPE:
+        return std::make_unique<CFlagType>(this);
     case KEYWORD_BITMAPFONT:
         return std::make_unique<CRZ5BitmapFont>(*this);
     case KEYWORD_PROJECTION_TYPE:
@@ -91,6 +99,33 @@ CRZ5MovingSmallAvatar* CRZ5Graphics::CreateRZ5MovingSmallAvatar(CConstruction* p
                                                                 CGraphicsSet& Set, CGraphicsSet& SecondSet)
 {
     return new CRZ5MovingSmallAvatar(pConstruction, Model, this, &Set, &SecondSet);
+}
+
+CFlagObject* CRZ5Graphics::CreateOnMapFlag(CCountryTag const& Tag, CGraphicsSet* pSet, CDisplayWindow* pWindow,
+                                           CString const& TypeName)
+{
+    auto* const pType = dynamic_cast<CFlagType*>(Get3dType(TypeName));
+    if (pType == nullptr)
+    {
+        if (std::find(m_MissingTypesLogged.begin(), m_MissingTypesLogged.end(), TypeName) == m_MissingTypesLogged.end())
+        {
+            m_MissingTypesLogged.push_back(TypeName);
+            Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "No flag type named " << TypeName << "; its flags are left out.";
+        }
+        return nullptr;
+    }
+    auto* const pFlag = new CFlagObject(*this, pSet, pWindow, Tag, pType, m_FlagAtlas);
+    if (pSet != nullptr)
+    {
+        pSet->Add3dObject(pFlag);
+    }
+    return pFlag;
+}
+
+void CRZ5Graphics::LoadFlagTextures()
+{
+    m_FlagAtlas.CreatTexturesFromDisc(CString("gfx\\flags"), *CCountryDataBase::AccessInstance(), *this,
+                                      CMap::AccessInstance()->NeedsUpdate());
 }
 
 void CRZ5Graphics::LoadLoadingScreens()

@@ -13,6 +13,9 @@ class CConstruction;
 class CCountryTag;
 class CRZ5MovingSmallAvatar;
 class CRZ5SmallAvatar;
+class CDisplayWindow;
+class CFlagObject;
+class CGraphicsSet;
 
 // The graphics object the game program makes once at start-up for its
 // window and settings and destroys at shutdown.
@@ -53,12 +56,18 @@ public:
     class CProjectionObject* CreateProjectionObject(CGraphicsSet& Set, CString const& TypeName,
                                                     class CProvinceCollisionObject* pSurface);
 
+    // A flag of the country on the named flag type, added to the set (which
+    // owns it; without a set the caller does); null, logged once per name,
+    // when no flag type has the name.
+    CFlagObject* CreateOnMapFlag(CCountryTag const& Tag, CGraphicsSet* pSet, CDisplayWindow* pWindow,
+                                 CString const& TypeName);
+    // Builds or loads the flag atlas from "gfx\flags" for every country of the
+    // country database (rebuilt whenever the map's caches were).
+    void LoadFlagTextures();
     // The flag atlas of 64 x 64 cells that map flags, shields and the font draw from.
     CFlagTexturemap& GetFlagTexturemap() { return m_FlagAtlas; }
     CFlagTexturemap const& GetFlagTexturemap() const { return m_FlagAtlas; }
 
-    // A country's rippling flag of the named type in the set; null while flags are not drawn.
-    CGraphicalObject* CreateOnMapFlag(CCountryTag const&, CGraphicsSet&, CDisplayWindow*, CString const&) { return nullptr; }
     // The game's unit figures: the figure's objects in the first set, its shield in the second.
     CRZ5SmallAvatar* CreateRZ5SmallAvatar(CString const& Model, CGraphicsSet& Set, CGraphicsSet& SecondSet);
     CRZ5MovingSmallAvatar* CreateRZ5MovingSmallAvatar(CConstruction* pConstruction, CString const& Model,
@@ -86,4 +95,5 @@ private:
     std::vector<IDirect3DTexture9*> m_LoadingScreens;
     int32_t m_nLoadingScreen = 0;
     int32_t m_nShownScreen = -1;
+    std::vector<CString> m_MissingTypesLogged;
 };

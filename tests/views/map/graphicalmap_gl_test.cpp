@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/graphics/graphicssettings.h"
+#include "game/country/countrydatabase.h"
 #include "game/map/map.h"
 #include "game/settings/maprenderingoptions.h"
 #include "port/platform/files.h"
@@ -23,7 +24,9 @@
 #include "shell/d3dx/goldensupport.h"
 #include "shell/desktop/gamewindow.h"
 #include "support/gldriver.h"
+#include "support/memoryio.h"
 #include "views/map/coastbuilder.h"
+#include "views/map/flagtexturemap.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
@@ -523,5 +526,69 @@ TEST_F(SampleWorldOnScreen, BorderDirectionsReadBackTexelForTexel)
         }
     }
     EXPECT_GT(nBordered, 1000) << "province borders are in the picture";
+}
+} // namespace
+
+namespace
+{
+// The sample world's flags built into the atlas on the device, and the atlas loaded back from its cache: a few
+// texels of every country's cell, drawn from the device's texture, are the texels the build composed.
+TEST_F(SampleWorldOnScreen, TheFlagAtlasReadsBackFromTheDeviceBuiltAndCached)
+{
+    std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/flag-cache-" + std::to_string(getpid());
+    setenv("RZ5_CACHE_DIR", Cache.c_str(), 1);
+    support::CMemoryReader Tags(std::string("REB = { } SRN = { } CRV = { } VLS = { } HRN = { } EBH = { } KLV = { }"
+                                            " PAP = { } SKV = { } HLV = { } VRK = { } QSH = { } VSR = { } YSK = { }"
+                                            " BRV = { } NAT = { } PIR = { }\n"));
+    CCountryDataBase::UninitialiseInstance();
+    CCountryDataBase::AccessInstance()->InitFromFile(Tags.get(), nullptr);
+    CCountryDataBase const& Countries = *CCountryDataBase::AccessInstance();
+    CFlagTexturemap& Atlas = s_pGraphics->GetFlagTexturemap();
+    Atlas.CreatTexturesFromDisc("gfx\\flags", Countries, *s_pGraphics, true);
+    std::vector<uint32_t> const Built = Atlas.GetBuiltImage();
+    int32_t const nWidth = Atlas.GetImageWidth();
+    int32_t const nHeight = Atlas.GetImageHeight();
+    ASSERT_EQ(Built.size(), static_cast<size_t>(nWidth) * nHeight);
+    // Three texels of each cell, each drawn as a 2 x 2 square in a row of squares.
+    struct SProbe
+    {
+        int32_t x, y;
+    };
+    std::vector<SProbe> Probes;
+    std::vector<SProbeVertex> Quads;
+    for (int32_t nId = 1; nId < Countries.GetCount(); ++nId)
+    {
+        int32_t const nCell = nId - 1;
+        int32_t const x0 = nCell % Atlas.GetMatrixDimesions().first * 64;
+        int32_t const y0 = nCell / Atlas.GetMatrixDimesions().first * 64;
+        for (SProbe const Offset : {SProbe{3, 5}, SProbe{31, 31}, SProbe{60, 58}})
+        {
+            SProbe const Texel{x0 + Offset.x, y0 + Offset.y};
+            float const u = (static_cast<float>(Texel.x) + 0.5f) / static_cast<float>(nWidth);
+            float const v = (static_cast<float>(Texel.y) + 0.5f) / static_cast<float>(nHeight);
+            float const sx = static_cast<float>(2 * static_cast<int32_t>(Probes.size()));
+            AddQuad(Quads, sx, 0.0f, sx + 2.0f, 2.0f, u, v, u, v);
+            Probes.push_back(Texel);
+        }
+    }
+    for (bool const bRebuild : {true, false})
+    {
+        if (!bRebuild)
+        {
+            Atlas.CreatTexturesFromDisc("gfx\\flags", Countries, *s_pGraphics, false);
+            ASSERT_FALSE(Atlas.WasRebuilt());
+        }
+        ASSERT_NE(Atlas.GetTexture(), nullptr);
+        Mvask::SPicture const Colours = Probe(Atlas.GetTexture(), Quads, false);
+        for (size_t i = 0; i < Probes.size(); ++i)
+        {
+            uint32_t const nExpected = Built[static_cast<size_t>(Probes[i].y) * nWidth + Probes[i].x] & 0x00ffffffu;
+            EXPECT_EQ(ReadAt(Colours, static_cast<int32_t>(2 * i) + 1, 1), nExpected)
+                << (bRebuild ? "built" : "cached") << " texel " << Probes[i].x << ", " << Probes[i].y;
+        }
+    }
+    CCountryDataBase::UninitialiseInstance();
+    unsetenv("RZ5_CACHE_DIR");
+    std::filesystem::remove_all(Cache);
 }
 } // namespace

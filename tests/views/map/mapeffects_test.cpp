@@ -80,6 +80,8 @@ TEST_F(MapEffectsOnOpenGL, EveryTechniqueTheMapNamesLinks)
         {"river.fx", {"RiverShader"}},
         {"beach.fx", {"BeachShader"}},
         {"borders_2_0.fx", {"ProvinceBorderShader"}},
+        {"Rippleflag.fx", {"tec0"}},
+        {"shield.fx", {"tec0", "over", "down", "disable"}},
     };
     for (auto const& [pName, Techniques] : Files)
     {
