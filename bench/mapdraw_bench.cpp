@@ -59,6 +59,8 @@ void BM_MapFrame(benchmark::State& State)
             State.SkipWithError("no OpenGL device");
             return;
         }
+        // The font the names are written with.
+        Graphics.ReadGraphicsDefinitionFile(CString("interface/fonts.gfx"));
         CRZ5GraphicalMap GraphicalMap(Graphics, Map);
         CMapRenderingOptions Options;
         Options.SetMode(static_cast<CMapRenderingOptions::MODE>(State.range(0)));

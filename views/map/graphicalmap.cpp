@@ -5,12 +5,15 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
+#include "engine/system/system.h"
 #include "game/map/map.h"
+#include "game/province/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/settings/maprenderingoptions.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/light.h"
+#include "graphics/text/bitmapfont.h"
 #include "shell/d3d9/d3d9.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
@@ -21,6 +24,16 @@ namespace
 {
 // The nine pixels whose heights make a pixel's topology: itself, then its neighbours row by row.
 constexpr int32_t TOPOLOGY_OFFSETS[9][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+D3DXMATRIX ViewOf(CDisplayWindow const& Window)
+{
+    return D3DXMATRIX(Window.GetCamera().GetViewMatrix().GetElements());
+}
+
+D3DXMATRIX ProjectionOf(CDisplayWindow const& Window)
+{
+    return D3DXMATRIX(Window.GetCamera().GetProjectionMatrix().GetElements());
+}
 } // namespace
 
 CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
@@ -29,6 +42,7 @@ CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
     , m_ProvinceManager(&Graphics)
     , m_Frame(m_ProvinceManager)
     , m_Passes(&Graphics, m_ProvinceManager)
+    , m_Scenery(&Graphics, m_ProvinceManager)
 {
     auto const Start = std::chrono::steady_clock::now();
     _pRZ5GraphicalMap = this;
@@ -52,10 +66,34 @@ CRZ5GraphicalMap::CRZ5GraphicalMap(CRZ5Graphics& Graphics, CMap const& Map)
         m_Graphics.RenderSet(m_ArrowSet, m_pDisplayWindow->GetCamera().GetViewMatrix(),
                              m_pDisplayWindow->GetCamera().GetProjectionMatrix(), nullptr, false);
     });
+    m_Passes.SetTreeDrawing([this] {
+        if (m_pFrameCamera != nullptr && m_pDrawnWindow != nullptr)
+        {
+            m_Scenery.RenderTrees(m_pFrameCamera->GetHeight(), m_Blocks, ViewOf(*m_pDrawnWindow), ProjectionOf(*m_pDrawnWindow));
+        }
+    });
+    m_Passes.SetTextDrawing([this] {
+        if (m_pDrawnWindow != nullptr)
+        {
+            m_Scenery.RenderTexts(m_Blocks, ViewOf(*m_pDrawnWindow), ProjectionOf(*m_pDrawnWindow));
+        }
+    });
     m_bFullUpdatePending = false;
     m_ProvinceManager.Load(m_Map);
     m_nWidth = m_Map.GetWidth();
     m_nHeight = m_Map.GetHeight();
+    if (m_ProvinceManager.IsLoaded())
+    {
+        m_Scenery.GetTexts().Create(m_ProvinceManager, m_Map);
+        m_Scenery.SetFont(dynamic_cast<CBitmapFont*>(m_Graphics.GetFont(CProvinceScenery::FONT)));
+        m_Frame.SetScenery(
+            &m_Scenery.GetTexts(), &m_Scenery.GetTrees(), [this] { return static_cast<float>(m_TextClock ? m_TextClock() : (CSystem::AccessInstance() != nullptr ? CSystem::AccessInstance()->GetTime() : 0.0)); },
+            [this](int32_t nID) {
+                CProvince const* const pProvince =
+                    nID > 0 && nID < m_Map.GetMaxNumberOfProvinces() ? m_Map.GetProvince(nID) : nullptr;
+                return pProvince != nullptr && pProvince->IsWinter();
+            });
+    }
     m_ObjectSet.MaintainConstraints();
     m_Frame.SetGraphicsSets({&m_ObjectSet, &m_FarAvatarSet, &m_ArrowSet, &m_SpareManagerSet, &m_LitManagerSet, &m_ShieldSet,
                              &m_EffectSet, &m_OverlayEffectSet, &m_ProvinceMeshSet});
@@ -185,7 +223,11 @@ void CRZ5GraphicalMap::Render(CRZ5Camera& Camera, CDisplayWindow& Window)
     IDirect3DDevice9* const pDevice = m_Graphics.GetDevice();
     uint32_t const nOptions = Options();
     bool const bNear = Camera.GetHeight() < NEAR_HEIGHT;
+    m_pFrameCamera = &Camera;
+    m_pDrawnWindow = &Window;
     m_Passes.Render(Camera, Window, m_Blocks);
+    m_pFrameCamera = nullptr;
+    m_pDrawnWindow = nullptr;
     if (m_nSelectedProvince != 0)
     {
         m_Passes.RenderOneProvince(m_nSelectedProvince, true);
@@ -298,8 +340,8 @@ CProvinceInterface* CRZ5GraphicalMap::GetProvince(CVector2<float> const& Screen,
 SMapRefresh CRZ5GraphicalMap::UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces)
 {
     SMapRefresh Refresh = m_ProvinceManager.UpdateMap(nFlags, Provinces);
-    // Visibility of the player's provinces; names and trees have no owner here yet.
-    m_Frame.ApplyMapUpdateFromGame(nFlags, Refresh, nullptr, nullptr);
+    // Visibility of the player's provinces, the names' discovery and the trees of the refreshed areas.
+    m_Frame.ApplyMapUpdateFromGame(nFlags, Refresh, &m_Scenery.GetTexts(), &m_Scenery.GetTrees());
     return Refresh;
 }
 

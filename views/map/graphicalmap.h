@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "graphics/render/graphicsset.h"
@@ -10,6 +11,7 @@
 #include "views/map/mappasses.h"
 #include "views/map/provinceframe.h"
 #include "views/map/provincemanager.h"
+#include "views/map/provincenames.h"
 
 class CDrawingFont;
 class CGraphicalObject;
@@ -111,6 +113,10 @@ public:
     CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
     CProvinceFrame& GetFrame() { return m_Frame; }
     CMapPasses& GetPasses() { return m_Passes; }
+    // The names and trees, drawn through the passes' hooks.
+    CProvinceScenery& GetScenery() { return m_Scenery; }
+    // Seconds the names fade in by; the system clock unless given.
+    void SetTextClock(std::function<double()> Clock) { m_TextClock = std::move(Clock); }
     // The blocks the last Update placed, in drawing order.
     std::vector<SMapBlockView> const& GetBlocks() const { return m_Blocks; }
     bool IsFullUpdatePending() const { return m_bFullUpdatePending; }
@@ -155,6 +161,11 @@ private:
     CProvinceManager m_ProvinceManager;
     CProvinceFrame m_Frame;
     CMapPasses m_Passes;
+    CProvinceScenery m_Scenery;
+    // The frame being drawn, for the scenery's hooks.
+    CRZ5Camera const* m_pFrameCamera = nullptr;
+    CDisplayWindow* m_pDrawnWindow = nullptr;
+    std::function<double()> m_TextClock;
     CProvinceInterface* m_pHoveredProvince = nullptr;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

@@ -229,6 +229,14 @@ public:
     std::vector<int32_t> const& GetTerrainOfColor() const { return m_TerrainOfColor; }
     std::vector<STreeQuad> const& GetTreeSlots() const { return m_TreeSlots; }
     int32_t GetTreeIndexCount() const { return m_nTreeIndices; }
+    // The device buffers of the tree slots and their shared indices (null without them).
+    CPrimitivesContainer* GetTreeSlotBuffer(int32_t nSlot) const
+    {
+        return nSlot >= 0 && static_cast<size_t>(nSlot) < m_TreeSlotVertices.size() ? m_TreeSlotVertices[static_cast<size_t>(nSlot)].get() : nullptr;
+    }
+    CPrimitivesContainer const* GetTreeIndices() const { return m_pTreeIndices.get(); }
+    // Texture slots of the tree types (-1 without a texture).
+    std::vector<int32_t> const& GetTreeTextures() const { return m_TreeTextures; }
     // A hash of every placed map object, tree and tree shape, in build order.
     uint64_t GetSceneryHash() const;
     bool IsLoaded() const { return m_bLoaded; }

@@ -4,9 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include <cstring>
+
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "graphics/render/graphicsobject.h"
+#include "graphics/render/primitives.h"
+#include "graphics/render/releaseinterface.h"
 #include "graphics/text/bitmapfont.h"
+#include "shell/d3d9/d3d9.h"
+#include "shell/d3dx/d3dx9.h"
 
 static_assert(sizeof(SVertex) == 5 * sizeof(float), "a glyph vertex is position and one texture coordinate pair");
 
@@ -117,6 +124,7 @@ void CProvinceTexts::Layout(SProvinceText& Text)
 {
     std::fill(Text.Glyphs.begin(), Text.Glyphs.end(), std::array<float, 5>{});
     Text.nGlyphVertices = m_Layout ? m_Layout(Text, ShownName(Text.Name)) : 0;
+    Text.nLayout = ++m_nLayouts;
 }
 
 void CProvinceTexts::Update(float fTime, std::deque<int32_t> const& VisibleQuads)
@@ -241,10 +249,25 @@ std::vector<SProvinceText const*> CProvinceTexts::DrawnTexts(int32_t nQuad) cons
     return Drawn;
 }
 
+std::vector<STextDraw> CProvinceTexts::Draws(std::vector<int32_t> const& Quads) const
+{
+    std::vector<STextDraw> List;
+    for (int32_t const q : Quads)
+    {
+        for (SProvinceText const* pText : DrawnTexts(q))
+        {
+            int32_t const nAlpha = m_Slots[static_cast<size_t>(pText->nFadeSlot)].nAlpha;
+            List.push_back({q, pText->nFadeSlot, pText, TextureFactor(nAlpha), pText->nGlyphVertices});
+        }
+    }
+    return List;
+}
+
 CTreeSlots::CTreeSlots(int32_t nSlots)
 {
     m_Slots.resize(static_cast<size_t>(std::max(nSlots, 0)));
     m_Vertices.resize(m_Slots.size());
+    m_SlotFills.assign(m_Slots.size(), 0);
 }
 
 void CTreeSlots::FreeAll()
@@ -326,6 +349,7 @@ void CTreeSlots::FillSlot(int32_t nSlot, int32_t nQuad, CProvinceManager const& 
                           ProvinceTestFn const& Undiscovered, ProvinceTestFn const& Winter)
 {
     ++m_nFills;
+    m_SlotFills[static_cast<size_t>(nSlot)] = m_nFills;
     STreeQuad& Slot = m_Slots[static_cast<size_t>(nSlot)];
     SProvincesQuad const& Quad = Manager.GetQuad(nQuad);
     Slot.nQuad = nQuad;
@@ -436,4 +460,232 @@ int32_t CTreeSlots::TreeAlpha(float fHeight)
     }
     auto const a = static_cast<int32_t>(((fHeight - 30.0f) / -80.0f + 1.0f) * 255.0f);
     return std::clamp(a, 0, 255);
+}
+
+namespace
+{
+constexpr uint32_t GLYPH_VERTEX_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
+constexpr UINT GLYPH_STRIDE = sizeof(SVertex);
+constexpr UINT GLYPH_SLOT_BYTES = CProvinceTexts::GLYPH_VERTICES * GLYPH_STRIDE;
+} // namespace
+
+CProvinceScenery::CProvinceScenery(CGraphicsObject* pGraphics, CProvinceManager& Manager)
+    : m_pGraphics(pGraphics)
+    , m_Manager(Manager)
+{
+    m_TreeUploads.assign(m_Trees.GetSlots().size(), 0);
+    m_GlyphLayouts.fill(0);
+}
+
+CProvinceScenery::~CProvinceScenery()
+{
+    ReleaseInterface(m_pGlyphs);
+}
+
+bool CProvinceScenery::HasDevice() const
+{
+    return m_pGraphics != nullptr && m_pGraphics->HasDevice();
+}
+
+void CProvinceScenery::SetFont(CBitmapFont* pFont)
+{
+    m_pFont = pFont;
+    m_Texts.SetFont(pFont);
+}
+
+SMapBlockView const* CProvinceScenery::FindBlock(std::vector<SMapBlockView> const& Blocks, int32_t nQuad) const
+{
+    auto const Found =
+        std::find_if(Blocks.begin(), Blocks.end(), [nQuad](SMapBlockView const& Block) { return Block.nQuad == nQuad; });
+    return Found != Blocks.end() ? &*Found : nullptr;
+}
+
+void CProvinceScenery::UploadTrees()
+{
+    for (size_t s = 0; s < m_TreeUploads.size(); ++s)
+    {
+        auto const nSlot = static_cast<int32_t>(s);
+        if (m_Trees.GetSlots()[s].nQuad < 0 || m_Trees.GetSlotFill(nSlot) == m_TreeUploads[s])
+        {
+            continue;
+        }
+        m_TreeUploads[s] = m_Trees.GetSlotFill(nSlot);
+        CPrimitivesContainer* const pBuffer = m_Manager.GetTreeSlotBuffer(nSlot);
+        std::vector<STreeVertex> const& Vertices = m_Trees.GetVertices(nSlot);
+        if (pBuffer == nullptr || pBuffer->GetVertexCount() <= 0 || Vertices.empty())
+        {
+            continue;
+        }
+        void* const pData = pBuffer->LockVertices();
+        if (pData == nullptr)
+        {
+            continue;
+        }
+        size_t const nCount = std::min(Vertices.size(), static_cast<size_t>(pBuffer->GetVertexCount()));
+        std::memcpy(pData, Vertices.data(), nCount * sizeof(STreeVertex));
+        pBuffer->UnlockVertices();
+        ++m_Statistics.nTreeUploads;
+    }
+}
+
+void CProvinceScenery::RenderTrees(float fHeight, std::vector<SMapBlockView> const& Blocks, D3DXMATRIX const& View,
+                                   D3DXMATRIX const& Projection)
+{
+    m_Statistics.TreeDraws.clear();
+    m_Statistics.TreeTextures.clear();
+    m_Statistics.pTreeDirections = nullptr;
+    m_Statistics.nTreeAlpha = CTreeSlots::TreeAlpha(fHeight);
+    if (m_Statistics.nTreeAlpha <= 0)
+    {
+        return;
+    }
+    std::vector<STreeDraw> Draws = m_Trees.Draws(m_Manager);
+    Draws.erase(std::remove_if(Draws.begin(), Draws.end(),
+                               [&](STreeDraw const& Draw) { return FindBlock(Blocks, Draw.nQuad) == nullptr; }),
+                Draws.end());
+    ID3DXEffect* const pEffect = m_Manager.GetTerrainEffect();
+    CPrimitivesContainer const* const pIndices = m_Manager.GetTreeIndices();
+    if (!HasDevice() || pEffect == nullptr || pIndices == nullptr || FAILED(pEffect->SetTechnique(TREE_TECHNIQUE)))
+    {
+        m_Statistics.TreeDraws = std::move(Draws);
+        return;
+    }
+    UploadTrees();
+    IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
+    CBorderManager const* const pBorders = m_Manager.GetBorderManager();
+    m_Statistics.pTreeDirections = pBorders != nullptr ? pBorders->GetDirectionsTexture() : nullptr;
+    UINT nPasses = 0;
+    pEffect->Begin(&nPasses, 0);
+    pEffect->BeginPass(0);
+    pEffect->SetFloat("vAlpha", static_cast<float>(m_Statistics.nTreeAlpha) / 255.0f);
+    pEffect->SetMatrix("ViewMatrix", &View);
+    pEffect->SetMatrix("ProjectionMatrix", &Projection);
+    pEffect->SetTexture("tex1", m_Statistics.pTreeDirections);
+    std::vector<int32_t> const& Textures = m_Manager.GetTreeTextures();
+    for (size_t k = 0; k < Textures.size(); ++k)
+    {
+        IDirect3DBaseTexture9* const pTexture = Textures[k] >= 0 ? m_pGraphics->GetTextureHandler().GetTexture(Textures[k]) : nullptr;
+        pEffect->SetTexture("tex0", pTexture);
+        m_Statistics.TreeTextures.push_back(pTexture);
+        for (STreeDraw const& Draw : Draws)
+        {
+            if (Draw.nTreeType != static_cast<int32_t>(k))
+            {
+                continue;
+            }
+            CPrimitivesContainer* const pBuffer = m_Manager.GetTreeSlotBuffer(Draw.nSlot);
+            if (pBuffer == nullptr || Draw.nFirstVertex + Draw.nVertexCount > pBuffer->GetVertexCount())
+            {
+                continue;
+            }
+            SMapBlockView const& Block = *FindBlock(Blocks, Draw.nQuad);
+            pEffect->SetMatrix("WorldMatrix", &Block.World);
+            pEffect->SetMatrix("AbsoluteWorldMatrix", &Block.Absolute);
+            pEffect->CommitChanges();
+            pBuffer->Render(pDevice, Draw.nFirstVertex, Draw.nVertexCount, *pIndices);
+            m_Statistics.TreeDraws.push_back(Draw);
+        }
+    }
+    pEffect->CommitChanges();
+    pEffect->EndPass();
+    pEffect->End();
+}
+
+void CProvinceScenery::UploadGlyphs(STextDraw const& Draw)
+{
+    auto const nSlot = static_cast<size_t>(Draw.nSlot);
+    if (m_GlyphTexts[nSlot] == Draw.pText && m_GlyphLayouts[nSlot] == Draw.pText->nLayout)
+    {
+        return;
+    }
+    void* pData = nullptr;
+    if (FAILED(m_pGlyphs->Lock(static_cast<UINT>(nSlot) * GLYPH_SLOT_BYTES, GLYPH_SLOT_BYTES, &pData, 0)) || pData == nullptr)
+    {
+        return;
+    }
+    size_t const nBytes = std::min(Draw.pText->Glyphs.size() * sizeof(SVertex), static_cast<size_t>(GLYPH_SLOT_BYTES));
+    std::memcpy(pData, Draw.pText->Glyphs.data(), nBytes);
+    m_pGlyphs->Unlock();
+    m_GlyphTexts[nSlot] = Draw.pText;
+    m_GlyphLayouts[nSlot] = Draw.pText->nLayout;
+    ++m_Statistics.nGlyphUploads;
+}
+
+void CProvinceScenery::RenderTexts(std::vector<SMapBlockView> const& Blocks, D3DXMATRIX const& View,
+                                   D3DXMATRIX const& Projection)
+{
+    std::vector<int32_t> Quads;
+    Quads.reserve(Blocks.size());
+    for (SMapBlockView const& Block : Blocks)
+    {
+        Quads.push_back(Block.nQuad);
+    }
+    m_Statistics.TextDraws = m_Texts.Draws(Quads);
+    m_Statistics.pFontTexture = nullptr;
+    if (!HasDevice() || m_pFont == nullptr || m_Statistics.TextDraws.empty())
+    {
+        return;
+    }
+    IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
+    if (m_pGlyphs == nullptr &&
+        FAILED(pDevice->CreateVertexBuffer(CProvinceTexts::FADE_SLOTS * GLYPH_SLOT_BYTES, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+                                           GLYPH_VERTEX_FVF, D3DPOOL_MANAGED, &m_pGlyphs, nullptr)))
+    {
+        m_pGlyphs = nullptr;
+        return;
+    }
+    for (STextDraw const& Draw : m_Statistics.TextDraws)
+    {
+        UploadGlyphs(Draw);
+    }
+    m_Statistics.pFontTexture = m_pGraphics->GetTextureHandler().GetTexture(m_pFont->GetFontTexture());
+    pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+    pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    pDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    pDevice->SetTexture(0, m_Statistics.pFontTexture);
+    pDevice->SetTransform(D3DTS_VIEW, &View);
+    pDevice->SetTransform(D3DTS_PROJECTION, &Projection);
+    pDevice->SetFVF(GLYPH_VERTEX_FVF);
+    pDevice->SetStreamSource(0, m_pGlyphs, 0, GLYPH_STRIDE);
+    for (STextDraw const& Draw : m_Statistics.TextDraws)
+    {
+        if (Draw.nVertices < 3)
+        {
+            continue;
+        }
+        pDevice->SetTransform(D3DTS_WORLD, &FindBlock(Blocks, Draw.nQuad)->World);
+        pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, Draw.nTextureFactor);
+        pDevice->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(Draw.nSlot * CProvinceTexts::GLYPH_VERTICES),
+                               static_cast<UINT>(Draw.nVertices / 3));
+    }
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
+void CProvinceScenery::OnLostDevice()
+{
+    ReleaseInterface(m_pGlyphs);
+    m_GlyphTexts.fill(nullptr);
+    m_GlyphLayouts.fill(0);
+    m_Texts.ReleaseSlots();
+}
+
+void CProvinceScenery::OnResetDevice()
+{
+    m_TreeUploads.assign(m_Trees.GetSlots().size(), 0);
+    m_Trees.FreeAll();
 }

@@ -176,15 +176,26 @@ vec4 ItemColour()
     return vec4(0.35, 0.3, 0.25, 1.0);
 }
 
-vec4 FlatVertex()
+// Trees: tex0 the tree picture, tex1 the border directions; vAlpha fades them with the camera's height.
+float vAlpha = 1.0;
+
+vec4 TreeVertex()
 {
+    vec4 world = gl_Vertex * WorldMatrix;
+    MapPosition = (gl_Vertex * AbsoluteWorldMatrix).xz;
     TerrainCoords = gl_MultiTexCoord0.xy;
-    return gl_Vertex * WorldViewProjectionMatrix;
+    return world * ViewMatrix * ProjectionMatrix;
 }
 
 vec4 TreeColour()
 {
-    return texture2D(BaseGround, TerrainCoords);
+    vec4 tree = texture2D(BaseGround, TerrainCoords);
+    if (tree.a <= 0.5)
+    {
+        discard;
+    }
+    vec4 directions = texture2D(LayerTexture, DirectionsCoords(MapPosition));
+    return vec4(Shaded(tree.rgb, directions), vAlpha);
 }
 
 technique TerrainShader_Graphical
@@ -247,11 +258,11 @@ technique TreeShader
 {
     pass Crowns
     {
-        VertexProgram = compile vp FlatVertex();
+        VertexProgram = compile vp TreeVertex();
         FragmentProgram = compile fp TreeColour();
-        AlphaTestEnable = true;
-        AlphaFunc = Greater;
-        AlphaRef = 128;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
         CullMode = None;
     }
 }

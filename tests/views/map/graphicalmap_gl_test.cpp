@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
 #include "game/settings/maprenderingoptions.h"
+#include "graphics/text/bitmapfont.h"
 #include "port/platform/files.h"
 #include "shell/desktop/preferences.h"
 #include "shell/d3d9/d3d9.h"
@@ -139,6 +141,8 @@ protected:
         s_pSettings->UseShadows(false);
         s_pGraphics = new CRZ5Graphics(Direct3DCreate9(32), nullptr, *s_pSettings);
         ASSERT_TRUE(s_pGraphics->HasDevice());
+        // The font the names are written with.
+        ASSERT_TRUE(s_pGraphics->ReadGraphicsDefinitionFile(CString("interface/fonts.gfx")));
         s_pMap = new CMap();
         std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/screen-cache-" + std::to_string(getpid());
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
@@ -154,6 +158,7 @@ protected:
         }
         s_pGraphicalMap->UpdateColorTexture();
         s_pGraphicalMap->GetPasses().SetClock([] { return 12.5; });
+        s_pGraphicalMap->SetTextClock([] { return s_fTextTime; });
         s_pOptions = new CMapRenderingOptions();
         s_pGraphicalMap->SetOptions(s_pOptions);
         s_pCamera = new CRZ5Camera(kMapScreenWidth, kMapScreenHeight);
@@ -213,6 +218,39 @@ protected:
         s_pGraphicalMap->Render(*s_pCamera, *s_pDisplay);
         s_pGraphics->EndScene();
     }
+    // Frames over the same place, the names' clock 2 s on each, until every
+    // discovered name of the blocks in view has its slot and full opacity
+    // (one name is laid out a frame). Answers the frames drawn.
+    static int32_t DrawSettled(float fHeight, CVector2<float> const& Focus)
+    {
+        if (fHeight >= CMapPasses::NEAR_HEIGHT)
+        {
+            DrawFrame(fHeight, Focus);
+            return 1;
+        }
+        int32_t nFrames = 0;
+        for (; nFrames < 400; ++nFrames)
+        {
+            s_fTextTime += 2.0;
+            DrawFrame(fHeight, Focus);
+            CProvinceTexts const& Texts = s_pGraphicalMap->GetScenery().GetTexts();
+            bool bSettled = true;
+            for (SMapBlockView const& Block : s_pGraphicalMap->GetBlocks())
+            {
+                for (SProvinceText const& Text : Texts.GetTexts(Block.nQuad))
+                {
+                    bSettled = bSettled && (!Text.bDiscovered || (Text.nFadeSlot >= 0 &&
+                                                                  Texts.GetSlots()[static_cast<size_t>(Text.nFadeSlot)].nAlpha == 255));
+                }
+            }
+            if (bSettled)
+            {
+                break;
+            }
+        }
+        return nFrames;
+    }
+
     // The map's 1280 x 720 at the top left of the back buffer, which is as
     // large as the virtual screen's nearest mode.
     static Mvask::SPicture Screen()
@@ -282,7 +320,9 @@ protected:
     static CMapRenderingOptions* s_pOptions;
     static CRZ5Camera* s_pCamera;
     static CDisplayWindow* s_pDisplay;
+    static double s_fTextTime;
 };
+double SampleWorldOnScreen::s_fTextTime = 0.0;
 Mvask::BasicHWNDImpOBJC* SampleWorldOnScreen::s_pWindow = nullptr;
 CGraphicsSettings* SampleWorldOnScreen::s_pSettings = nullptr;
 CRZ5Graphics* SampleWorldOnScreen::s_pGraphics = nullptr;
@@ -310,7 +350,7 @@ TEST_F(SampleWorldOnScreen, ReferencePicturesInTerrainAndPoliticalModeNearAndFar
                               SCase{CMapRenderingOptions::MODE_POLITICAL, 150.0f, Coast, "map_political_150"}})
     {
         s_pOptions->SetMode(Case.eMode);
-        DrawFrame(Case.fHeight, Case.Focus);
+        DrawSettled(Case.fHeight, Case.Focus);
         Mvask::ExpectGolden(Reduced(Screen()), Case.pName, "views/map");
         SMapPassStatistics const& S = s_pGraphicalMap->GetPasses().GetStatistics();
         EXPECT_GT(S.nTerrainDraws, 0) << Case.pName;
@@ -380,10 +420,6 @@ TEST_F(SampleWorldOnScreen, HardBordersFromHeightSixtyDown)
 
 TEST_F(SampleWorldOnScreen, AtHeightHundredOnlyTheFarSetsAndPassesDraw)
 {
-    int32_t nTrees = 0;
-    int32_t nTexts = 0;
-    s_pGraphicalMap->GetPasses().SetTreeDrawing([&nTrees] { ++nTrees; });
-    s_pGraphicalMap->GetPasses().SetTextDrawing([&nTexts] { ++nTexts; });
     struct SCase
     {
         float fHeight;
@@ -391,13 +427,11 @@ TEST_F(SampleWorldOnScreen, AtHeightHundredOnlyTheFarSetsAndPassesDraw)
     };
     for (SCase const& Case : {SCase{99.9f, true}, SCase{100.0f, false}})
     {
-        nTrees = 0;
-        nTexts = 0;
         DrawFrame(Case.fHeight, CVector2<float>(668.0f, 250.0f));
         SMapPassStatistics const& S = s_pGraphicalMap->GetPasses().GetStatistics();
         EXPECT_EQ(S.nMapObjectDraws > 0, Case.bNear) << Case.fHeight;
-        EXPECT_EQ(nTrees, Case.bNear ? 1 : 0) << Case.fHeight;
-        EXPECT_EQ(nTexts, Case.bNear ? 1 : 0) << Case.fHeight;
+        EXPECT_EQ(S.nTreeDraws, Case.bNear ? 1 : 0) << Case.fHeight;
+        EXPECT_EQ(S.nTextDraws, Case.bNear ? 1 : 0) << Case.fHeight;
         // Terrain, coasts, water, rivers and borders are drawn at any height.
         EXPECT_GT(S.nTerrainDraws, 0) << Case.fHeight;
         EXPECT_GT(S.nBeachDraws, 0) << Case.fHeight;
@@ -412,13 +446,127 @@ TEST_F(SampleWorldOnScreen, AtHeightHundredOnlyTheFarSetsAndPassesDraw)
     }
     s_pOptions->SetMapOptions(CMapRenderingOptions::ALL_OPTIONS & ~(CMapPasses::OPTION_TREES | CMapPasses::OPTION_NAMES |
                                                                     CMapPasses::OPTION_MAP_OBJECTS | CMapPasses::OPTION_BORDERS));
-    nTrees = 0;
     DrawFrame(40.0f);
-    EXPECT_EQ(nTrees, 0) << "option bit 1";
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nTreeDraws, 0) << "option bit 1";
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nTextDraws, 0) << "option bit 8";
     EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nMapObjectDraws, 0) << "option bit 64";
     EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nBorderDraws, 0) << "option bit 2";
-    s_pGraphicalMap->GetPasses().SetTreeDrawing({});
-    s_pGraphicalMap->GetPasses().SetTextDrawing({});
+}
+
+// The changed pixels between two pictures.
+int64_t ChangedPixels(Mvask::SPicture const& A, Mvask::SPicture const& B)
+{
+    int64_t n = 0;
+    for (size_t i = 0; i + 2 < A.m_Rgb.size() && i + 2 < B.m_Rgb.size(); i += 3)
+    {
+        n += A.m_Rgb[i] != B.m_Rgb[i] || A.m_Rgb[i + 1] != B.m_Rgb[i + 1] || A.m_Rgb[i + 2] != B.m_Rgb[i + 2] ? 1 : 0;
+    }
+    return n;
+}
+
+// The centre of the block with the most trees.
+CVector2<float> WoodsOf(CProvinceManager const& Manager)
+{
+    auto const& Quads = Manager.GetQuads();
+    size_t nBest = 0;
+    for (size_t q = 0; q < Quads.size(); ++q)
+    {
+        nBest = Quads[q].nTrees > Quads[nBest].nTrees ? q : nBest;
+    }
+    int32_t const Q = CProvinceManager::QUAD_SIZE;
+    auto const n = static_cast<int32_t>(nBest);
+    return CVector2<float>(static_cast<float>(Q * (n % Manager.GetQuadsX()) + Q / 2),
+                           static_cast<float>(Q * (n / Manager.GetQuadsX()) + Q / 2));
+}
+
+TEST_F(SampleWorldOnScreen, NamesAndTreesAreDrawnOnTheDeviceFromTheirSlots)
+{
+    CProvinceScenery const& Scenery = s_pGraphicalMap->GetScenery();
+    CProvinceManager const& Manager = s_pGraphicalMap->GetProvinceManager();
+    CVector2<float> const Woods = WoodsOf(Manager);
+    CTextureHandler& Textures = s_pGraphics->GetTextureHandler();
+    EXPECT_GT(DrawSettled(40.0f, Woods), 1) << "names are laid out one a frame";
+    Mvask::SPicture const Everything = Screen();
+    Mvask::ExpectGolden(Reduced(Everything), "map_terrain_40_woods", "views/map");
+    SSceneryStatistics const S = Scenery.GetStatistics();
+
+    // Trees: the tree technique's textures type by type, each draw a slot's range of one type over a block drawn.
+    std::vector<IDirect3DBaseTexture9*> TreeTextures;
+    for (int32_t const nSlot : Manager.GetTreeTextures())
+    {
+        TreeTextures.push_back(Textures.GetTexture(nSlot));
+    }
+    ASSERT_EQ(TreeTextures.size(), 3u) << "broadleaf, conifer, palm";
+    EXPECT_EQ(S.TreeTextures, TreeTextures);
+    EXPECT_EQ(S.nTreeAlpha, 223) << "int((10 / -80 + 1) * 255) at height 40";
+    EXPECT_EQ(S.pTreeDirections, Manager.GetBorderManager()->GetDirectionsTexture());
+    ASSERT_FALSE(S.TreeDraws.empty());
+    CTreeSlots const& Trees = const_cast<CProvinceScenery&>(Scenery).GetTrees();
+    int32_t nLastType = 0;
+    for (STreeDraw const& Draw : S.TreeDraws)
+    {
+        EXPECT_GE(Draw.nTreeType, nLastType) << "type by type";
+        nLastType = Draw.nTreeType;
+        STreeQuad const& Slot = Trees.GetSlots()[static_cast<size_t>(Draw.nSlot)];
+        EXPECT_EQ(Slot.nQuad, Draw.nQuad);
+        EXPECT_EQ(Slot.FirstVertex[static_cast<size_t>(Draw.nTreeType)], Draw.nFirstVertex);
+        EXPECT_EQ(Slot.VertexCount[static_cast<size_t>(Draw.nTreeType)], Draw.nVertexCount);
+        EXPECT_EQ(Draw.nVertexCount % CTreeSlots::VERTICES_PER_TREE, 0);
+        auto const& Blocks = s_pGraphicalMap->GetBlocks();
+        EXPECT_TRUE(std::any_of(Blocks.begin(), Blocks.end(), [&](SMapBlockView const& B) { return B.nQuad == Draw.nQuad; }));
+    }
+
+    // Names: the font's texture, each draw a slot's glyphs at full opacity, uploaded once.
+    ASSERT_FALSE(S.TextDraws.empty());
+    auto const* pFont = dynamic_cast<CBitmapFont*>(s_pGraphics->GetFont(CProvinceScenery::FONT));
+    ASSERT_NE(pFont, nullptr);
+    EXPECT_EQ(S.pFontTexture, Textures.GetTexture(pFont->GetFontTexture()));
+    for (STextDraw const& Draw : S.TextDraws)
+    {
+        EXPECT_EQ(Draw.nTextureFactor, 0xffffffffu) << Draw.pText->Name.GetCharPtr();
+        EXPECT_EQ(Draw.nSlot, Draw.pText->nFadeSlot);
+        EXPECT_GT(Draw.nVertices, 0) << Draw.pText->Name.GetCharPtr();
+        EXPECT_EQ(Draw.nVertices % 6, 0);
+    }
+    EXPECT_GE(S.nGlyphUploads, static_cast<int32_t>(S.TextDraws.size()));
+    s_fTextTime += 1.0;
+    DrawFrame(40.0f, Woods);
+    EXPECT_EQ(Scenery.GetStatistics().nGlyphUploads, S.nGlyphUploads) << "nothing laid out again";
+    EXPECT_EQ(Scenery.GetStatistics().nTreeUploads, S.nTreeUploads) << "no slot filled again";
+    EXPECT_EQ(ChangedPixels(Screen(), Everything), 0) << "the same picture";
+
+    // Each shows on the screen: without it, pixels change.
+    struct SCase
+    {
+        uint32_t nOption;
+        int64_t nAtLeast;
+        char const* pName;
+    };
+    for (SCase const& Case : {SCase{CMapPasses::OPTION_TREES, 2000, "trees"}, SCase{CMapPasses::OPTION_NAMES, 300, "names"}})
+    {
+        s_pOptions->SetMapOptions(CMapRenderingOptions::ALL_OPTIONS & ~Case.nOption);
+        DrawFrame(40.0f, Woods);
+        EXPECT_GT(ChangedPixels(Screen(), Everything), Case.nAtLeast) << Case.pName;
+    }
+    s_pOptions->SetMapOptions(CMapRenderingOptions::ALL_OPTIONS);
+
+    // A name that gets its slot starts transparent and is not drawn; 0.5 s later at alpha 85.
+    CProvinceTexts& Texts = const_cast<CProvinceScenery&>(Scenery).GetTexts();
+    SProvinceText const* pMoved = S.TextDraws.front().pText;
+    Texts.SetTextPositionRotation(pMoved->nProvince, CMapPoint(668.0f, 250.0f), 0.0f, 1.0f);
+    DrawFrame(40.0f, Woods);
+    auto const Drawn = [&Scenery](SProvinceText const* pText) {
+        auto const& D = Scenery.GetStatistics().TextDraws;
+        auto const Found = std::find_if(D.begin(), D.end(), [pText](STextDraw const& d) { return d.pText == pText; });
+        return Found != D.end() ? Found->nTextureFactor : 0u;
+    };
+    EXPECT_EQ(Drawn(pMoved), 0xffffffffu) << "after a move names appear at once, laid out again";
+    EXPECT_GT(Scenery.GetStatistics().nGlyphUploads, S.nGlyphUploads);
+
+    // Far: neither is drawn.
+    DrawFrame(150.0f, Woods);
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nTreeDraws, 0);
+    EXPECT_EQ(s_pGraphicalMap->GetPasses().GetStatistics().nTextDraws, 0);
 }
 
 TEST_F(SampleWorldOnScreen, TheSelectedProvinceIsDrawnAgainAddingTwentyFour)

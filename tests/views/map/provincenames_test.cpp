@@ -444,3 +444,76 @@ TEST(ProvinceNames, TheFrameHandsNamesAndTreesTheVisibleBlocksOnlyWhenNear)
     World.Frame.Update(View, nullptr, false);
     EXPECT_EQ(World.Frame.GetQuadSteps(), nSteps + 1);
 }
+
+TEST(ProvinceNames, DrawListsFollowTheBlocksAndSlotsAndEachLayoutIsCounted)
+{
+    CProvinceTexts Texts;
+    Texts.Assign(NameQuads(3, 2));
+    Texts.SetLayout([](SProvinceText&, CString const& Shown) { return 6 * static_cast<int32_t>(Shown.GetSize()); });
+    for (float t = 1.0f; t < 7.0f; t += 1.0f)
+    {
+        Texts.Update(t, {2, 0});
+    }
+    Texts.Update(20.0f, {2, 0});
+    // Blocks in the order given, texts in block order; block 1 is not drawn.
+    std::vector<STextDraw> const Draws = Texts.Draws({2, 0, 1});
+    ASSERT_EQ(Draws.size(), 4u);
+    std::vector<int32_t> Provinces;
+    for (STextDraw const& Draw : Draws)
+    {
+        Provinces.push_back(Draw.pText->nProvince);
+        EXPECT_EQ(Draw.nSlot, Draw.pText->nFadeSlot);
+        EXPECT_EQ(Draw.nTextureFactor, 0xffffffffu);
+        EXPECT_EQ(Draw.nVertices, 6 * static_cast<int32_t>(Draw.pText->Name.GetSize()));
+        EXPECT_GT(Draw.pText->nLayout, 0);
+    }
+    EXPECT_EQ(Provinces, (std::vector<int32_t>{5, 6, 1, 2}));
+    EXPECT_EQ(Draws[0].nQuad, 2);
+    // A name that has just got its slot is not drawn yet; a moved name is laid out again at full opacity.
+    int32_t const nFirstLayout = Texts.GetTexts(0)[0].nLayout;
+    Texts.SetTextPositionRotation(1, CMapPoint(5.0f, 5.0f), 0.0f, 1.0f);
+    EXPECT_EQ(Texts.Draws({0}).size(), 1u);
+    Texts.Update(21.0f, {0});
+    ASSERT_EQ(Texts.Draws({0}).size(), 2u);
+    EXPECT_GT(Texts.GetTexts(0)[0].nLayout, nFirstLayout);
+}
+
+TEST(ProvinceNames, WithoutADeviceTheSceneryOnlyCountsItsDraws)
+{
+    SForestWorld World;
+    ASSERT_TRUE(World.bLoaded);
+    CProvinceScenery Scenery(nullptr, World.Manager);
+    Scenery.GetTexts().Assign(NameQuads(2, 1));
+    Scenery.GetTexts().Update(1.0f, {0});
+    Scenery.GetTexts().Update(9.0f, {0});
+    Scenery.GetTrees().Fill(World.Manager, {0, 1}, {}, {});
+    World.Manager.AccessQuads()[0].bVisible = true;
+    World.Manager.AccessQuads()[1].bVisible = true;
+    std::vector<SMapBlockView> Blocks(1);
+    Blocks[0].nQuad = 0;
+    D3DXMATRIX Identity;
+    D3DXMatrixIdentity(&Identity);
+    struct SCase
+    {
+        float fHeight;
+        int32_t nAlpha;
+    };
+    for (SCase const& Case : {SCase{40.0f, 223}, SCase{120.0f, 0}})
+    {
+        Scenery.RenderTrees(Case.fHeight, Blocks, Identity, Identity);
+        SSceneryStatistics const& S = Scenery.GetStatistics();
+        EXPECT_EQ(S.nTreeAlpha, Case.nAlpha) << Case.fHeight;
+        // Only the slot of the block drawn; none at all when the trees have faded.
+        ASSERT_EQ(S.TreeDraws.size(), Case.nAlpha > 0 ? 1u : 0u) << Case.fHeight;
+        if (Case.nAlpha > 0)
+        {
+            EXPECT_EQ(S.TreeDraws[0].nQuad, 0);
+            EXPECT_EQ(S.TreeDraws[0].nVertexCount, 16 * World.TreesOf(0));
+        }
+        EXPECT_EQ(S.nTreeUploads, 0) << "nothing goes to a device that is not there";
+    }
+    Scenery.RenderTexts(Blocks, Identity, Identity);
+    ASSERT_EQ(Scenery.GetStatistics().TextDraws.size(), 1u);
+    EXPECT_EQ(Scenery.GetStatistics().nGlyphUploads, 0);
+    EXPECT_EQ(Scenery.GetStatistics().pFontTexture, nullptr);
+}
