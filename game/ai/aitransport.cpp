@@ -491,7 +491,7 @@ int32_t CAITransportMinister::GetBaseClosestTo(CNavy const& navy) const
                 continue;
             }
             int32_t const zone = GetLoadZone(pPort->GetID());
-            if (zone <= 0 || !HasNavalAccessBetween(zone, from))
+            if (zone <= 0 || !HasNavalAccessBetween(zone, from) || !aisea::HasSeaRoute(zone, from))
             {
                 continue;
             }
@@ -910,7 +910,9 @@ bool CAITransportMinister::HandleInvasion(CStagingProv& staging)
                 sideSum += pFleet->GetTPC();
                 continue;
             }
-            if (IsSailing(*pFleet) || IsFleetLoading(*pFleet) || pFleet->HasTroopsOn())
+            // A naval distance of 0 between two places means no sea path joins them.
+            if (IsSailing(*pFleet) || IsFleetLoading(*pFleet) || pFleet->HasTroopsOn() ||
+                !aisea::HasSeaRoute(LocationOf(*pFleet), staging.m_nProvince))
             {
                 continue;
             }
@@ -1213,7 +1215,8 @@ void CAITransportMinister::ServeStops()
             int32_t const position = SeaPosition(*pFleet);
             CTransportStop const* const pFrom = GetTransportStop(position);
             if (position == stop.m_nProvince || pFrom == nullptr || pFrom->m_nCapacity - pFrom->m_nDemand < 1 ||
-                ShouldReturnToBase(*pFleet) || !HasNavalAccessBetween(position, stop.m_nProvince))
+                ShouldReturnToBase(*pFleet) || !HasNavalAccessBetween(position, stop.m_nProvince) ||
+                !aisea::HasSeaRoute(position, stop.m_nProvince))
             {
                 continue;
             }
