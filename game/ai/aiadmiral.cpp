@@ -1373,7 +1373,9 @@ CNavy* CAIAdmiral::RequestAttackFleet(int32_t province)
     float bestDistance = REQUEST_FAR_AWAY;
     for (CUnit* pFleet : m_AttackFleets)
     {
-        if (pFleet->GetNumAISubUnits() <= 0 || pFleet->GetLocation() == nullptr)
+        // A naval distance of 0 between two places means no sea path joins them.
+        if (pFleet->GetNumAISubUnits() <= 0 || pFleet->GetLocation() == nullptr ||
+            !aisea::HasSeaRoute(pFleet->GetLocation()->GetID(), province))
         {
             continue;
         }
@@ -1394,7 +1396,9 @@ CNavy* CAIAdmiral::RequestExploreFleet(int32_t province)
     float bestDistance = REQUEST_FAR_AWAY;
     for (CUnit* pFleet : m_BlockadeFleets)
     {
-        if (pFleet->GetNumAISubUnits() <= 0 || pFleet->GetLocation() == nullptr)
+        // A naval distance of 0 between two places means no sea path joins them.
+        if (pFleet->GetNumAISubUnits() <= 0 || pFleet->GetLocation() == nullptr ||
+            !aisea::HasSeaRoute(pFleet->GetLocation()->GetID(), province))
         {
             continue;
         }

@@ -166,6 +166,7 @@ void CAIKing::Update()
         return;
     }
     ReconcileMoney();
+    HoldWaitingTransfers();
     CAIAgent::Update();
     for (CFront* pFront : CList<CFront*>(m_Fronts))
     {
@@ -753,6 +754,24 @@ void CAIKing::AssignSubUnitProperly(CID const& id, CSubUnit* pSubUnit)
     PostAICommand(new CTransferSubUnitCommand(id, pSubUnit, false));
 }
 
+CSubUnit* CAIKing::WaitingSubUnit(SWaitingTransfer const& transfer)
+{
+    auto const* const pTransfer = dynamic_cast<CTransferSubUnitCommand const*>(transfer.m_pCommand.get());
+    return pTransfer != nullptr ? pTransfer->GetSubUnit().GetPtr() : nullptr;
+}
+
+void CAIKing::HoldWaitingTransfers()
+{
+    for (SWaitingTransfer const& transfer : m_WaitingTransfers)
+    {
+        CSubUnit* const pSubUnit = WaitingSubUnit(transfer);
+        if (CUnit* const pFrom = pSubUnit != nullptr ? pSubUnit->GetAIUnit() : nullptr)
+        {
+            pFrom->RemoveAISubUnit(pSubUnit);
+        }
+    }
+}
+
 void CAIKing::PostWaitingTransfers()
 {
     std::vector<SWaitingTransfer> waiting;
@@ -762,6 +781,15 @@ void CAIKing::PostWaitingTransfers()
         auto* const pTo = dynamic_cast<CUnit*>(CReferenceObject::GetObjectFromID(transfer.m_Unit, CString()));
         if (pTo != nullptr)
         {
+            // The working lists count the sub-unit where the transfer takes it, as for a unit that existed at once.
+            if (CSubUnit* const pSubUnit = WaitingSubUnit(transfer); pSubUnit != nullptr && pSubUnit->GetAIUnit() != pTo)
+            {
+                if (CUnit* const pFrom = pSubUnit->GetAIUnit())
+                {
+                    pFrom->RemoveAISubUnit(pSubUnit);
+                }
+                pTo->AddAISubUnit(pSubUnit);
+            }
             PostAICommand(transfer.m_pCommand.release());
         }
         else if (++transfer.m_nTurns < TRANSFER_WAIT_TURNS)

@@ -206,6 +206,9 @@ public:
     int32_t CountWaitingTransfers() const { return static_cast<int32_t>(m_WaitingTransfers.size()); }
     // Posts the kept transfers whose unit exists now; one waiting longer than TRANSFER_WAIT_TURNS is dropped.
     void PostWaitingTransfers();
+    // The working lists are rebuilt from the units every turn: a sub-unit whose transfer still waits for its unit is
+    // taken out of the list of the unit it leaves, as when the transfer was ordered.
+    void HoldWaitingTransfers();
     static constexpr int32_t TRANSFER_WAIT_TURNS = 30;
     // A fleet without a holder: the king keeps it, listed once.
     void KeepFleet(CUnit& fleet);
@@ -333,6 +336,8 @@ private:
         int32_t m_nTurns = 0;
     };
     std::vector<SWaitingTransfer> m_WaitingTransfers;
+    // The sub-unit a waiting transfer moves; null once it is gone.
+    static CSubUnit* WaitingSubUnit(SWaitingTransfer const& transfer);
     CList<CID> m_NewArmies;
     CList<SCountryFloat> m_WarTargets;
     CList<CCountryTag> m_Enemies;

@@ -410,6 +410,23 @@ CList<CArmy*> CAITransportMinister::CarriedArmies(CNavy& navy)
     return armies;
 }
 
+bool CAITransportMinister::IsSailing(CUnit const& fleet) const
+{
+    return SailingTo(fleet) > 0;
+}
+
+int32_t CAITransportMinister::SailingTo(CUnit const& fleet) const
+{
+    for (auto const& [pFleet, destination] : m_SailingThisTick)
+    {
+        if (pFleet == &fleet)
+        {
+            return destination;
+        }
+    }
+    return fleet.IsMoving() ? DestinationOf(fleet) : 0;
+}
+
 int32_t CAITransportMinister::SeaPosition(CUnit const& unit)
 {
     int32_t const at = LocationOf(unit);
@@ -424,6 +441,10 @@ int32_t CAITransportMinister::MoveTransportFleet(CNavy& navy, int32_t province)
     }
     CProvince* const pTo = aisea::ProvinceAt(province);
     int32_t const result = pTo != nullptr ? MoveFleet(navy, *pTo, 0) : static_cast<int32_t>(MOVE_NO_PATH);
+    if (result == MOVE_ORDERED)
+    {
+        m_SailingThisTick.emplace_back(&navy, province);
+    }
     if (result != MOVE_ORDERED && navy.HasTroopsOn())
     {
         for (CArmy* pArmy : CarriedArmies(navy))
@@ -470,7 +491,7 @@ int32_t CAITransportMinister::GetBaseClosestTo(CNavy const& navy) const
                 continue;
             }
             int32_t const zone = GetLoadZone(pPort->GetID());
-            if (zone <= 0 || !HasNavalAccessBetween(zone, from))
+            if (zone <= 0 || !HasNavalAccessBetween(zone, from) || !aisea::HasSeaRoute(zone, from))
             {
                 continue;
             }
@@ -794,6 +815,7 @@ void CAITransportMinister::MainLoop()
     }
     m_bMovedAnArmy = false;
     m_WalkingThisTick.RemoveAll();
+    m_SailingThisTick.clear();
 }
 
 void CAITransportMinister::ReleaseStagingArmies(int32_t staging)
@@ -856,7 +878,7 @@ bool CAITransportMinister::HandleInvasion(CStagingProv& staging)
             staging.m_nCapacityPresent += pFleet->GetTPC();
             staging.m_nCapacityComing += pFleet->GetTPC();
         }
-        else if (pFleet->IsMoving() && DestinationOf(*pFleet) == staging.m_nProvince)
+        else if (SailingTo(*pFleet) == staging.m_nProvince)
         {
             staging.m_nCapacityComing += pFleet->GetTPC();
         }
@@ -888,7 +910,9 @@ bool CAITransportMinister::HandleInvasion(CStagingProv& staging)
                 sideSum += pFleet->GetTPC();
                 continue;
             }
-            if (pFleet->IsMoving() || IsFleetLoading(*pFleet) || pFleet->HasTroopsOn())
+            // A naval distance of 0 between two places means no sea path joins them.
+            if (IsSailing(*pFleet) || IsFleetLoading(*pFleet) || pFleet->HasTroopsOn() ||
+                !aisea::HasSeaRoute(LocationOf(*pFleet), staging.m_nProvince))
             {
                 continue;
             }
@@ -899,7 +923,7 @@ bool CAITransportMinister::HandleInvasion(CStagingProv& staging)
                 bestDistance = distance;
             }
         }
-        if (pBest == nullptr || pBest->IsMoving())
+        if (pBest == nullptr || IsSailing(*pBest))
         {
             break;
         }
@@ -952,9 +976,9 @@ void CAITransportMinister::CountTransportStops()
             continue;
         }
         int32_t at = 0;
-        if (pFleet->IsMoving())
+        if (IsSailing(*pFleet))
         {
-            at = DestinationOf(*pFleet);
+            at = SailingTo(*pFleet);
         }
         else if (aisea::CountTransports(*pFleet) <= 0)
         {
@@ -1035,7 +1059,7 @@ void CAITransportMinister::HandleArmies()
         if (pArmy->IsLoaded())
         {
             CNavy* const pFleet = pArmy->GetLoadedOn();
-            if (pArmy->InCombat() || pArmy->IsMoving() || pFleet == nullptr || pFleet->IsMoving())
+            if (pArmy->InCombat() || pArmy->IsMoving() || pFleet == nullptr || IsSailing(*pFleet))
             {
                 continue;
             }
@@ -1184,14 +1208,15 @@ void CAITransportMinister::ServeStops()
         for (CUnit* pUnit : m_Fleets)
         {
             CNavy* const pFleet = pUnit->GetNavy();
-            if (pFleet == nullptr || pFleet->IsMoving() || IsFleetLoading(*pFleet) || pFleet->HasTroopsOn())
+            if (pFleet == nullptr || IsSailing(*pFleet) || IsFleetLoading(*pFleet) || pFleet->HasTroopsOn())
             {
                 continue;
             }
             int32_t const position = SeaPosition(*pFleet);
             CTransportStop const* const pFrom = GetTransportStop(position);
             if (position == stop.m_nProvince || pFrom == nullptr || pFrom->m_nCapacity - pFrom->m_nDemand < 1 ||
-                ShouldReturnToBase(*pFleet) || !HasNavalAccessBetween(position, stop.m_nProvince))
+                ShouldReturnToBase(*pFleet) || !HasNavalAccessBetween(position, stop.m_nProvince) ||
+                !aisea::HasSeaRoute(position, stop.m_nProvince))
             {
                 continue;
             }
@@ -1278,7 +1303,7 @@ void CAITransportMinister::EmbarkArmies()
         for (CUnit* pFleetUnit : m_Fleets)
         {
             CNavy* const pFleet = pFleetUnit->GetNavy();
-            if (pFleet == nullptr || !StandsInProvince(*pFleet, f) || pFleet->IsMoving() || !pFleet->CanLoad(pArmy))
+            if (pFleet == nullptr || !StandsInProvince(*pFleet, f) || IsSailing(*pFleet) || !pFleet->CanLoad(pArmy))
             {
                 continue;
             }
@@ -1307,7 +1332,7 @@ void CAITransportMinister::SendSpareFleetsHome()
     for (CUnit* pUnit : CList<CUnit*>(m_Fleets))
     {
         CNavy* const pFleet = pUnit->GetNavy();
-        if (pFleet == nullptr || pFleet->InCombat() || pFleet->IsMoving() || IsFleetLoading(*pFleet) ||
+        if (pFleet == nullptr || pFleet->InCombat() || IsSailing(*pFleet) || IsFleetLoading(*pFleet) ||
             IsFleetUnloading(*pFleet) || pFleet->HasTroopsOn() || ShouldReturnToBase(*pFleet))
         {
             continue;
@@ -1319,7 +1344,10 @@ void CAITransportMinister::SendSpareFleetsHome()
         }
         if (CProvince* const pBase = aisea::ProvinceAt(GetBaseClosestTo(*pFleet)))
         {
-            MoveUnit(*pFleet, *pBase, 0);
+            if (MoveUnit(*pFleet, *pBase, 0) == MOVE_ORDERED)
+            {
+                m_SailingThisTick.emplace_back(pFleet, pBase->GetID());
+            }
         }
     }
 }

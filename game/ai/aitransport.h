@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/list.h"
@@ -140,6 +141,9 @@ private:
     void SendSpareFleetsHome();
     // The armies carried by the fleet, held by anybody.
     static CList<CArmy*> CarriedArmies(CNavy& navy);
+    // Whether the fleet is under way, and its final destination (0: none), counting the orders of this tick.
+    bool IsSailing(CUnit const& fleet) const;
+    int32_t SailingTo(CUnit const& fleet) const;
     // A position that gives naval access: the load zone in port, else the location.
     static int32_t SeaPosition(CUnit const& unit);
     // The regiments of the armies in the province whose owners the own country counts as enemies.
@@ -153,6 +157,9 @@ private:
     bool m_bMovedAnArmy = false;
     // The armies this tick ordered to walk: their orders have not run yet, so they still stand where they were.
     CList<CUnit*> m_WalkingThisTick;
+    // The fleets this tick ordered to sail, with where to: the later steps of the tick count them as under way there,
+    // so that one step's order is not overridden by another's before it has run.
+    std::vector<std::pair<CUnit const*, int32_t>> m_SailingThisTick;
     CList<CID> m_PendingFleets;
     CList<SCreatingArmyStructure> m_PendingArmies;
 };

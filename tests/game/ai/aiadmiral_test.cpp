@@ -414,3 +414,22 @@ TEST_F(admiral_hunt_world, TheHuntStopsAtSixtyAtTwoFleetsHeadingThereAndAtAnEnem
         admiral.ClearAttackTargets();
     }
 }
+
+TEST_F(admiral_world, AFleetNoSeaPathJoinsIsNeverTheNearestAttackFleet)
+{
+    // The Skald Sea opens on the eastern waters, which never meet the Westering Sea: the naval distance table holds 0
+    // for the pair, which used to make a fleet lying there the nearest of all.
+    constexpr int32_t SKALD_SEA = 71;
+    constexpr int32_t SAFFRON_MAIN = 75;
+    CAIAdmiral& admiral = Admiral();
+    CNavy* const pCutOff = Ships("SRN", SKALD_SEA, 2);
+    ASSERT_TRUE(admiral.AssignFleet(*pCutOff));
+    ASSERT_TRUE(admiral.GetAttackFleets().Find(pCutOff).IsValid());
+    EXPECT_EQ(nullptr, admiral.RequestAttackFleet(WESTERING_SEA)) << "no fleet can sail there";
+    EXPECT_EQ(nullptr, admiral.RequestExploreFleet(WESTERING_SEA));
+    EXPECT_EQ(pCutOff, admiral.RequestAttackFleet(SKALD_SEA)) << "lying there";
+    CNavy* const pReachable = Ships("SRN", SAFFRON_MAIN, 2);
+    ASSERT_TRUE(admiral.AssignFleet(*pReachable));
+    EXPECT_EQ(pReachable, admiral.RequestAttackFleet(WESTERING_SEA));
+    EXPECT_EQ(pReachable, admiral.RequestExploreFleet(WESTERING_SEA));
+}

@@ -136,6 +136,47 @@ TEST_F(king_services, ARegimentMovedLeavesItsUnitsAIViewAtOnce)
     pTo->ClearAICounts();
 }
 
+TEST_F(king_services, ARegimentWaitingForItsNewArmyStaysOutOfTheOldViewWhenTheViewsAreRebuilt)
+{
+    // The views are rebuilt from the units at every turn, while a transfer into an army still to be made waits: the
+    // regiment came back into its old army's view for a day, and an invasion of one regiment counted four.
+    CAIKing& king = King("SRN");
+    CArmy* const pFrom = HeldArmy("SRN", SERRANCE, nullptr, 3);
+    pFrom->SetAICounts();
+    CSubUnit* const pMoved = *pFrom->GetAISubUnits().GetTail();
+    CID const fresh = king.CreateNewArmy(SERRANCE, Country("SRN"));
+    king.AssignSubUnitProperly(fresh, pMoved);
+    ASSERT_EQ(1, king.CountWaitingTransfers());
+    pFrom->ClearAICounts();
+    pFrom->SetAICounts();
+    EXPECT_EQ(3, pFrom->GetNumAISubUnits()) << "rebuilt from the army itself";
+    king.HoldWaitingTransfers();
+    EXPECT_EQ(2, pFrom->GetNumAISubUnits());
+    EXPECT_EQ(nullptr, pMoved->GetAIUnit());
+    // Once the army exists the transfer is posted and the regiment counts there, before the command runs.
+    std::vector<CCreateUnitCommand const*> const created = Posted<CCreateUnitCommand>();
+    ASSERT_EQ(1U, created.size());
+    std::unique_ptr<CCommand> const pCreate(created[0]->Clone(CString("game")));
+    pCreate->Execute();
+    auto* const pNew = dynamic_cast<CUnit*>(CReferenceObject::GetObjectFromID(fresh, CString()));
+    ASSERT_NE(nullptr, pNew);
+    pFrom->ClearAICounts();
+    pFrom->SetAICounts();
+    pNew->SetAICounts();
+    king.HoldWaitingTransfers();
+    m_Posted.clear();
+    king.PostWaitingTransfers();
+    EXPECT_EQ(1U, Posted<CTransferSubUnitCommand>().size());
+    EXPECT_EQ(2, pFrom->GetNumAISubUnits());
+    EXPECT_EQ(1, pNew->GetNumAISubUnits());
+    EXPECT_EQ(pNew, pMoved->GetAIUnit());
+    EXPECT_EQ(3, pFrom->GetSubUnits().GetCount()) << "the world changes only by the command";
+    king.HoldWaitingTransfers();
+    EXPECT_EQ(1, pNew->GetNumAISubUnits()) << "a posted transfer waits no more";
+    pFrom->ClearAICounts();
+    pNew->ClearAICounts();
+}
+
 TEST_F(king_services, ArmiesAbroadComeHomeExceptFromEnemySoil)
 {
     CAIKing& king = King("SRN");

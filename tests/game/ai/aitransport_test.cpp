@@ -410,3 +410,82 @@ TEST_F(transport_world, AnArmySentToTheCoastThisTickIsNotReleasedForStandingInla
     }
     EXPECT_TRUE(sent) << "sent to the coast";
 }
+
+TEST_F(transport_world, AFleetCalledToTheStagingPortKeepsThatOrderThroughTheTick)
+{
+    // An army waits at Serrance to invade the colony, now in an enemy's hands; the transports lie in Vaumarre's port.
+    // The call to the staging port has not run when the tick's later steps look at the fleet: they used to send it
+    // to the waters off Vaumarre or home again, and the last order posted stood.
+    CProvince& colony = Province(sampleprovinces::SAFFA);
+    CCountryTag const formerController = colony.GetController();
+    colony.SetController(Tag("CRV"));
+    CAITransportMinister& minister = Minister();
+    CNavy* const pFleet = Convoy("SRN", sampleprovinces::VAUMARRE, 1);
+    CArmy* const pArmy = Regiments("SRN", SERRANCE, 1);
+    ASSERT_TRUE(minister.AssignFleet(*pFleet));
+    ASSERT_TRUE(minister.AssignArmy(*pArmy));
+    pArmy->SetTarget(sampleprovinces::SAFFA);
+    pArmy->SetStagingProvince(SERRANCE);
+    minister.MainLoop();
+    colony.SetController(formerController);
+    // The fleet's orders as the session runs them: an order that clears the path starts it again.
+    std::vector<int32_t> path;
+    for (CMoveOrderCommand const* pMove : Posted<CMoveOrderCommand>())
+    {
+        if (pMove->GetUnit().GetID() != pFleet->GetID())
+        {
+            continue;
+        }
+        if (pMove->IsClear())
+        {
+            path.clear();
+        }
+        path.push_back(pMove->GetTarget());
+    }
+    ASSERT_FALSE(path.empty()) << "the fleet is called";
+    EXPECT_EQ(SERRANCE, path.back());
+    ASSERT_EQ(1U, minister.GetStagingProvs().size());
+    EXPECT_EQ(1, minister.GetStagingProvs().front().m_nCapacityComing);
+    EXPECT_EQ(1, minister.GetCapacityAtStop(SERRANCE)) << "counted where it is bound";
+    EXPECT_EQ(0, minister.GetCapacityAtStop(WESTERING_SEA));
+}
+
+TEST_F(transport_world, AFleetNoSeaPathJoinsIsNeverTheNearest)
+{
+    // The Skald Sea opens on the eastern waters, which never meet the western sea: the naval distance table holds 0
+    // between them, which used to make a fleet lying there the nearest of all.
+    constexpr int32_t SKALD_SEA = 71;
+    constexpr int32_t SAFFRON_MAIN = 75;
+    ASSERT_FALSE(aisea::HasSeaRoute(SKALD_SEA, WESTERING_SEA));
+    ASSERT_TRUE(aisea::HasSeaRoute(SAFFRON_MAIN, WESTERING_SEA));
+    CProvince& colony = Province(sampleprovinces::SAFFA);
+    CCountryTag const formerController = colony.GetController();
+    colony.SetController(Tag("CRV"));
+    // Called to a staging port, then sent to a stop short of transports.
+    for (bool const staging : { true, false })
+    {
+        m_Posted.clear();
+        CAITransportMinister& minister = Minister();
+        CNavy* const pCutOff = Convoy("SRN", SKALD_SEA, 1);
+        CNavy* const pReachable = Convoy("SRN", SAFFRON_MAIN, 1);
+        CArmy* const pArmy = Regiments("SRN", SERRANCE, 1);
+        ASSERT_TRUE(minister.AssignFleet(*pCutOff));
+        ASSERT_TRUE(minister.AssignFleet(*pReachable));
+        ASSERT_TRUE(minister.AssignArmy(*pArmy));
+        pArmy->SetTarget(sampleprovinces::SAFFA);
+        pArmy->SetStagingProvince(staging ? SERRANCE : 0);
+        minister.MainLoop();
+        int32_t const wanted = staging ? SERRANCE : WESTERING_SEA;
+        int32_t cutOffThere = 0;
+        int32_t reachableThere = 0;
+        for (CMoveOrderCommand const* pMove : Posted<CMoveOrderCommand>())
+        {
+            cutOffThere += pMove->GetUnit().GetID() == pCutOff->GetID() && pMove->GetTarget() == wanted ? 1 : 0;
+            reachableThere += pMove->GetUnit().GetID() == pReachable->GetID() && pMove->GetTarget() == wanted ? 1 : 0;
+        }
+        EXPECT_EQ(0, cutOffThere) << (staging ? "staging" : "stop");
+        EXPECT_EQ(1, reachableThere) << (staging ? "staging" : "stop");
+        minister.ReturnUnits();
+    }
+    colony.SetController(formerController);
+}
