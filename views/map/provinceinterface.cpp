@@ -22,6 +22,7 @@
 #include "graphics/models/smallavatar.h"
 #include "graphics/render/graphicsset.h"
 #include "graphics/text/maptext.h"
+#include "views/map/flagobject.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
