@@ -1,6 +1,7 @@
 // What this machine's player learns of the world's slower news.
 #include "game/messages/worldnews.h"
 
+#include "engine/app/sound.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -58,6 +59,17 @@ CString Title(char const* pKey)
 void Append(CList<CMessageValue>& Values, char const* pKey, CString const& Value)
 {
     Values.Append(CMessageValue(CString(pKey), Value));
+}
+
+// Plays the named sound unless it is playing; a game without sound definitions (a headless one) plays nothing.
+void PlayUnlessPlaying(char const* pName)
+{
+    int const id = CSound::GetIdFromName(CString(pName), false);
+    CSound* const pSound = id >= 0 ? CSound::AccessInstance() : nullptr;
+    if (pSound != nullptr && !pSound->IsPlaying(id))
+    {
+        pSound->Play(id);
+    }
 }
 
 CRZ5Idler* Idler()
@@ -234,6 +246,7 @@ void TellTechnology(CCountry& Country, CTechnologyTable const& Table)
     {
         return;
     }
+    PlayUnlessPlaying("techadvance");
     int32_t const level = pStatus->GetLevel(Table);
     CTechnology const* const pLevel = Table.GetTech(level);
     CString bonus = pLevel != nullptr ? pLevel->GetEffectDesc(*pStatus) : CString();

@@ -36,7 +36,8 @@ void TellEmperor(CEmpire& Empire);
 void TellLeaderDied(CCountry& Country, CLeader const& Leader, CUnit const* pLedUnit);
 // "UNITARRIVED" to the owner's player about the unit in the province (its location when none is given).
 void TellUnitArrived(CUnit const& Unit, CProvince const* pProvince = nullptr);
-// "TECH" to the country's own player for the level just reached in the table.
+// "TECH" to the country's own player for the level just reached in the table, with the sound "techadvance" unless
+// it is playing.
 void TellTechnology(CCountry& Country, CTechnologyTable const& Table);
 // "SHIPSUNK" to the owner's player: the number of the unit's ships lost in the province.
 void TellShipsSunk(CCountry const& Owner, CProvince& Province, int32_t nShips);
