@@ -25,6 +25,9 @@ namespace worldnews
 {
 namespace
 {
+// The static modifier the curia's controller carries; its description is the curia message's effect.
+constexpr char CURIA_CONTROLLER_MODIFIER[] = "curia_controller";
+
 // This machine's player's country, or null without a game or a player.
 CCountry* PlayerCountry()
 {
@@ -170,12 +173,20 @@ void TellCuriaController(CCountryTag const& Controller)
     {
         return;
     }
-    CList<CMessageValue> values = pPlayer->GetStandardMessageList();
-    Append(values, "MESSENGER", Title("MESSAGE_HEAD_BISH"));
-    Append(values, "COUNTRY", pController->GetName());
+    CList<CMessageValue> values;
+    Append(values, "CONTROLLER", pController->GetName());
+    CMonarch const* const pRuler = pController->GetCurrentMonarch();
+    CGovernment const* const pGovernment = pController->GetGovernment();
+    Append(values, "MONARCHTITLE", pGovernment != nullptr
+                                       ? pGovernment->GetRulerTitle(pRuler != nullptr && pRuler->IsFemale())
+                                       : CString());
+    CStaticModifier const* const pEffect =
+        CStaticModifierDataBase::AccessInstance()->GetStaticModifier(CString(CURIA_CONTROLLER_MODIFIER));
+    Append(values, "EFFECT", pEffect != nullptr ? pEffect->GetFullDescription() : CString());
     CMessageHandler& handler = CMessageHandler::AccessInstance();
-    handler.DoMessage(handler.MakeMessage(pType, values, Controller, nullptr, CCountryDataBase::AccessInstance()->GetTag("PAP")), Idler(),
-                      &CRZ5Idler::OnMessageAction);
+    handler.DoMessage(handler.MakeMessage(pType, values, Controller, nullptr,
+                                          CCountryDataBase::AccessInstance()->GetTag("PAP")),
+                      Idler(), &CRZ5Idler::OnMessageAction);
 }
 
 void TellEmperor(CEmpire& Empire)

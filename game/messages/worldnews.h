@@ -28,7 +28,8 @@ void TellCore(CCountry const& Country, CProvince& Province, bool bGained);
 void TellAcceptedCulture(CCountry& Country, CCulture const& Culture, bool bGained);
 // "TRIGMOD" or "TRIGMODLOST" to the country's own player.
 void TellTriggeredModifier(CCountry& Country, CTriggeredModifier const& Modifier, bool bGained);
-// "CURIACONTROLLER" to the new controller's player, "CURIACONTROLLEROTHER" to a player who knows its capital.
+// "CURIACONTROLLER" to the new controller's player, "CURIACONTROLLEROTHER" to a player who knows its capital: the
+// controller's name, its ruler's title and what controlling the curia gives.
 void TellCuriaController(CCountryTag const& Controller);
 // "EMPEROR" to a player who knows the emperor's capital.
 void TellEmperor(CEmpire& Empire);
