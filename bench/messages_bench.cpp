@@ -106,5 +106,6 @@ void BM_SimulatorDaysOpponentsWithNews(benchmark::State& state)
     CMessageHandler::UninitialiseInstance();
     state.counters["days/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SimulatorDaysOpponentsWithNews)->Arg(1)->Arg(0)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+// Ten years from the start in each: both arguments run the same days, which grow dearer as the game goes on.
+BENCHMARK(BM_SimulatorDaysOpponentsWithNews)->Arg(1)->Arg(0)->Iterations(3650)->Unit(benchmark::kMillisecond);
 } // namespace

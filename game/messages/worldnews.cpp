@@ -1,6 +1,7 @@
 // What this machine's player learns of the world's slower news.
 #include "game/messages/worldnews.h"
 
+#include "engine/app/sound.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -24,6 +25,9 @@ namespace worldnews
 {
 namespace
 {
+// The static modifier the curia's controller carries; its description is the curia message's effect.
+constexpr char CURIA_CONTROLLER_MODIFIER[] = "curia_controller";
+
 // This machine's player's country, or null without a game or a player.
 CCountry* PlayerCountry()
 {
@@ -58,6 +62,17 @@ CString Title(char const* pKey)
 void Append(CList<CMessageValue>& Values, char const* pKey, CString const& Value)
 {
     Values.Append(CMessageValue(CString(pKey), Value));
+}
+
+// Plays the named sound unless it is playing; a game without sound definitions (a headless one) plays nothing.
+void PlayUnlessPlaying(char const* pName)
+{
+    int const id = CSound::GetIdFromName(CString(pName), false);
+    CSound* const pSound = id >= 0 ? CSound::AccessInstance() : nullptr;
+    if (pSound != nullptr && !pSound->IsPlaying(id))
+    {
+        pSound->Play(id);
+    }
 }
 
 CRZ5Idler* Idler()
@@ -158,12 +173,20 @@ void TellCuriaController(CCountryTag const& Controller)
     {
         return;
     }
-    CList<CMessageValue> values = pPlayer->GetStandardMessageList();
-    Append(values, "MESSENGER", Title("MESSAGE_HEAD_BISH"));
-    Append(values, "COUNTRY", pController->GetName());
+    CList<CMessageValue> values;
+    Append(values, "CONTROLLER", pController->GetName());
+    CMonarch const* const pRuler = pController->GetCurrentMonarch();
+    CGovernment const* const pGovernment = pController->GetGovernment();
+    Append(values, "MONARCHTITLE", pGovernment != nullptr
+                                       ? pGovernment->GetRulerTitle(pRuler != nullptr && pRuler->IsFemale())
+                                       : CString());
+    CStaticModifier const* const pEffect =
+        CStaticModifierDataBase::AccessInstance()->GetStaticModifier(CString(CURIA_CONTROLLER_MODIFIER));
+    Append(values, "EFFECT", pEffect != nullptr ? pEffect->GetFullDescription() : CString());
     CMessageHandler& handler = CMessageHandler::AccessInstance();
-    handler.DoMessage(handler.MakeMessage(pType, values, Controller, nullptr, CCountryDataBase::AccessInstance()->GetTag("PAP")), Idler(),
-                      &CRZ5Idler::OnMessageAction);
+    handler.DoMessage(handler.MakeMessage(pType, values, Controller, nullptr,
+                                          CCountryDataBase::AccessInstance()->GetTag("PAP")),
+                      Idler(), &CRZ5Idler::OnMessageAction);
 }
 
 void TellEmperor(CEmpire& Empire)
@@ -234,6 +257,7 @@ void TellTechnology(CCountry& Country, CTechnologyTable const& Table)
     {
         return;
     }
+    PlayUnlessPlaying("techadvance");
     int32_t const level = pStatus->GetLevel(Table);
     CTechnology const* const pLevel = Table.GetTech(level);
     CString bonus = pLevel != nullptr ? pLevel->GetEffectDesc(*pStatus) : CString();

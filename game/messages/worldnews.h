@@ -28,7 +28,8 @@ void TellCore(CCountry const& Country, CProvince& Province, bool bGained);
 void TellAcceptedCulture(CCountry& Country, CCulture const& Culture, bool bGained);
 // "TRIGMOD" or "TRIGMODLOST" to the country's own player.
 void TellTriggeredModifier(CCountry& Country, CTriggeredModifier const& Modifier, bool bGained);
-// "CURIACONTROLLER" to the new controller's player, "CURIACONTROLLEROTHER" to a player who knows its capital.
+// "CURIACONTROLLER" to the new controller's player, "CURIACONTROLLEROTHER" to a player who knows its capital: the
+// controller's name, its ruler's title and what controlling the curia gives.
 void TellCuriaController(CCountryTag const& Controller);
 // "EMPEROR" to a player who knows the emperor's capital.
 void TellEmperor(CEmpire& Empire);
@@ -36,7 +37,8 @@ void TellEmperor(CEmpire& Empire);
 void TellLeaderDied(CCountry& Country, CLeader const& Leader, CUnit const* pLedUnit);
 // "UNITARRIVED" to the owner's player about the unit in the province (its location when none is given).
 void TellUnitArrived(CUnit const& Unit, CProvince const* pProvince = nullptr);
-// "TECH" to the country's own player for the level just reached in the table.
+// "TECH" to the country's own player for the level just reached in the table, with the sound "techadvance" unless
+// it is playing.
 void TellTechnology(CCountry& Country, CTechnologyTable const& Table);
 // "SHIPSUNK" to the owner's player: the number of the unit's ships lost in the province.
 void TellShipsSunk(CCountry const& Owner, CProvince& Province, int32_t nShips);

@@ -176,8 +176,8 @@ TEST_F(unit_organisation, OnlyThePlayerWhoseUnitIsDisbandedHearsOfIt)
     Post(new CDisbandCommand(pOwn));
     Post(new CDisbandCommand(pFleet));
     EXPECT_EQ(2, Messages("DISBAND"));
-    EXPECT_EQ(1, Logged("MESSENGER=MESSAGE_HEAD_ADM"));
-    EXPECT_EQ(1, Logged("MESSENGER=MESSAGE_HEAD_MARS"));
+    EXPECT_EQ(1, Logged("MESSENGER=The Admiralty"));
+    EXPECT_EQ(1, Logged("MESSENGER=The Marshal's Tent"));
 }
 
 TEST_F(unit_organisation, ARegimentIsDisbandedOnlyFromAUnitThatNeitherFightsNorBesieges)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/sound.h"
 #include "game/country/country.h"
 #include "game/country/distribution.h"
 #include "game/diplomacy/diplomaticnews.h"
@@ -297,4 +298,58 @@ TEST_F(message_senders, AnAdvanceIsToldToItsOwnPlayerWithTheTableForItsClick)
         EXPECT_EQ(TextOf(pTech->m_Text), "naval_tech");
         EXPECT_TRUE(pTech->GetTagOne() == Tag("SRN"));
     }
+}
+
+namespace
+{
+// Keeps the sounds it is asked to play; reports the one sound it is told as playing.
+class CAdvanceSoundRecorder : public CNullSound
+{
+public:
+    using CNullSound::Play;
+    void Play(int nId) override { m_Played.push_back(nId); }
+    bool IsPlaying(int nId) override { return nId == m_nPlaying; }
+
+    std::vector<int> m_Played;
+    int m_nPlaying = -1;
+};
+} // namespace
+
+TEST_F(message_senders, AnAdvanceOfThePlayersCountrySoundsUnlessItsSoundIsPlaying)
+{
+    constexpr int ADVANCE_SOUND = 7;
+    auto* const pSound = new CAdvanceSoundRecorder();
+    CSound::SetInstance(pSound);
+    CSound::ClearNames();
+    CSound::AddNameIdRelation(CString("click"), 3);
+    CSound::AddNameIdRelation(CString("techadvance"), ADVANCE_SOUND);
+    // Each advance in a table of its own, so that none runs out of levels.
+    struct SAdvance
+    {
+        char const* m_pTable;
+        char const* m_pPlayer;
+        int m_nPlaying;
+        std::vector<int> m_Played;
+    };
+    for (SAdvance const& advance :
+         { SAdvance{ "land_tech", "SRN", -1, { ADVANCE_SOUND } }, SAdvance{ "naval_tech", "SRN", 3, { ADVANCE_SOUND } },
+           SAdvance{ "trade_tech", "SRN", ADVANCE_SOUND, {} }, SAdvance{ "production_tech", "KLV", -1, {} } })
+    {
+        SCOPED_TRACE(std::string(advance.m_pTable) + " " + advance.m_pPlayer + " playing " +
+                     std::to_string(advance.m_nPlaying));
+        CTechnologyTable const* const pTable =
+            CTechnologyDataBase::AccessInstance()->GetTable(CString(advance.m_pTable));
+        ASSERT_NE(pTable, nullptr);
+        CDistributeTechnology research(Country("SRN"), pTable);
+        research.SetShare(CFixedPoint(1));
+        m_pGame->SetPlayer(Tag(advance.m_pPlayer));
+        pSound->m_Played.clear();
+        pSound->m_nPlaying = advance.m_nPlaying;
+        int32_t const reached = research.GetLevel();
+        research.Apply(CFixedPoint(1000000));
+        ASSERT_EQ(research.GetLevel(), reached + 1);
+        EXPECT_EQ(pSound->m_Played, advance.m_Played);
+    }
+    CSound::SetInstance(nullptr);
+    CSound::ClearNames();
 }
