@@ -1,6 +1,7 @@
 // Projected markers: growth, pulse and fade by the clock, the end of a marker, reading "projectionType" blocks, and the game object's creation by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/system/log.h"
