@@ -127,9 +127,22 @@ TEST(large_world, the_simulator_runs_on_it_the_same_way_twice)
 // by a pixel path and fleets find sea paths between the zones and the ports on them.
 TEST(large_world, every_province_owns_its_cell_and_reaches_its_neighbours)
 {
-    fs::path const cache = fs::path(RZ5_TEST_OUTPUT_DIR) / ("large_map_cache_" + std::to_string(getpid()));
+    // The caches of the simulator's runs on this world are read when they ran first, else written there.
+    CString const mapFolder((LargeWorld() / "map").c_str());
+    char const* const pCacheBefore = std::getenv("RZ5_CACHE_DIR");
+    std::string const cacheBefore = pCacheBefore != nullptr ? pCacheBefore : "";
+    setenv("RZ5_CACHE_DIR", (LargeWorld() / "cache").c_str(), 1);
+    CString const cache = CMap::DefaultCacheFolder(mapFolder);
+    if (pCacheBefore != nullptr)
+    {
+        setenv("RZ5_CACHE_DIR", cacheBefore.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("RZ5_CACHE_DIR");
+    }
     CMap map;
-    map.Load(CString((LargeWorld() / "map").c_str()), CString(cache.c_str()));
+    map.Load(mapFolder, cache);
     ASSERT_TRUE(map.IsLoaded());
     int32_t const provinces = map.GetNumberOfTemplates();
     ASSERT_EQ(provinces, 3001);
@@ -186,6 +199,4 @@ TEST(large_world, every_province_owns_its_cell_and_reaches_its_neighbours)
     }
     EXPECT_GT(joined, 0);
     EXPECT_GT(apart, 0);
-    std::error_code error;
-    fs::remove_all(cache, error);
 }
