@@ -1,6 +1,5 @@
 // The computer opponents' navies on the map generator's large world with its coastal countries at war: one admiral
-// tick and one transport minister tick. The generated sea zones have no pixels, so no sea path is ever found: the
-// figures are those of the decisions without the sea moves they would post.
+// tick and one transport minister tick, with the sea paths the generated seas give fleets within each body of sea.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

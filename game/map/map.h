@@ -179,6 +179,15 @@ private:
     void WritePathFile(CProvinceTemplate const& Template) const;
     void SearchPath(CProvinceTemplate& Template, int32_t nAdjacency);
     void CalculatePathCosts(CProvinceTemplate& Template);
+    // Which bodies of open sea each province steps into and is stepped into from: two provinces that share none and
+    // are not neighbours have no sea path, so their search is never run.
+    struct SSeaReach
+    {
+        std::vector<std::vector<int32_t>> m_Out;
+        std::vector<std::vector<int32_t>> m_Into;
+        bool MayJoin(CProvinceTemplate const& From, int32_t nTo) const;
+    };
+    SSeaReach FindSeaReach() const;
     void CalcNavalDistances();
     bool ReadNavalDistances();
     void WriteNavalDistances() const;

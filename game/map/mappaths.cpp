@@ -372,6 +372,110 @@ void CMap::CalculatePathCosts(CProvinceTemplate& Template)
     }
 }
 
+bool CMap::SSeaReach::MayJoin(CProvinceTemplate const& From, int32_t nTo) const
+{
+    for (SAdjacency const& Adjacency : From.GetAdjacencies())
+    {
+        if (Adjacency.m_nTo == nTo && Adjacency.m_eType != ADJACENCY_IMPASSABLE)
+        {
+            return true;
+        }
+    }
+    std::vector<int32_t> const& Out = m_Out[static_cast<size_t>(From.GetID())];
+    std::vector<int32_t> const& Into = m_Into[static_cast<size_t>(nTo)];
+    for (int32_t nBody : Out)
+    {
+        if (std::find(Into.begin(), Into.end(), nBody) != Into.end())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+CMap::SSeaReach CMap::FindSeaReach() const
+{
+    // A sea path runs through open sea zones (no lakes) over passable records
+    // and ends on its goal: it starts into a body of connected open sea and
+    // leaves that same body for the goal.
+    size_t const nCount = m_Templates.size();
+    std::vector<int32_t> Body(nCount, -1);
+    auto const IsOpenSea = [](CProvinceTemplate const& Template) { return !Template.IsLand() && !Template.IsLake(); };
+    std::vector<uint8_t> Open(nCount, 0);
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        Open[i] = IsOpenSea(*m_Templates[i]) ? 1 : 0;
+    }
+    // Bodies joined over records of either direction: one found wider than the search's is still safe to skip by.
+    std::vector<std::vector<int32_t>> Undirected(nCount);
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        for (SAdjacency const& Adjacency : m_Templates[i]->GetAdjacencies())
+        {
+            size_t const nTo = static_cast<size_t>(Adjacency.m_nTo);
+            if (Adjacency.m_eType != ADJACENCY_IMPASSABLE && nTo < nCount && Open[i] != 0 && Open[nTo] != 0)
+            {
+                Undirected[i].push_back(static_cast<int32_t>(nTo));
+                Undirected[nTo].push_back(static_cast<int32_t>(i));
+            }
+        }
+    }
+    int32_t nBodies = 0;
+    std::vector<int32_t> Stack;
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        if (Open[i] == 0 || Body[i] >= 0)
+        {
+            continue;
+        }
+        Body[i] = nBodies;
+        Stack.assign(1, static_cast<int32_t>(i));
+        while (!Stack.empty())
+        {
+            int32_t const nAt = Stack.back();
+            Stack.pop_back();
+            for (int32_t nNext : Undirected[static_cast<size_t>(nAt)])
+            {
+                if (Body[static_cast<size_t>(nNext)] < 0)
+                {
+                    Body[static_cast<size_t>(nNext)] = nBodies;
+                    Stack.push_back(nNext);
+                }
+            }
+        }
+        ++nBodies;
+    }
+    SSeaReach Reach;
+    Reach.m_Out.resize(nCount);
+    Reach.m_Into.resize(nCount);
+    auto const AddOnce = [](std::vector<int32_t>& List, int32_t nBody) {
+        if (std::find(List.begin(), List.end(), nBody) == List.end())
+        {
+            List.push_back(nBody);
+        }
+    };
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        for (SAdjacency const& Adjacency : m_Templates[i]->GetAdjacencies())
+        {
+            size_t const nTo = static_cast<size_t>(Adjacency.m_nTo);
+            if (Adjacency.m_eType == ADJACENCY_IMPASSABLE || nTo >= nCount)
+            {
+                continue;
+            }
+            if (Open[nTo] != 0)
+            {
+                AddOnce(Reach.m_Out[i], Body[nTo]);
+            }
+            if (Open[i] != 0)
+            {
+                AddOnce(Reach.m_Into[nTo], Body[i]);
+            }
+        }
+    }
+    return Reach;
+}
+
 void CMap::CalcNavalDistances()
 {
     size_t const N = static_cast<size_t>(m_nNavalCount);
@@ -390,6 +494,7 @@ void CMap::CalcNavalDistances()
             Indexed.push_back(pTemplate->GetID());
         }
     }
+    SSeaReach const Reach = FindSeaReach();
     CPath Path;
     for (int32_t nA : Indexed)
     {
@@ -398,6 +503,11 @@ void CMap::CalcNavalDistances()
         {
             size_t const nb = static_cast<size_t>(m_Templates[static_cast<size_t>(nB)]->GetNavalIndex());
             if (m_NavalDistances[nb * N + na] != 0.0f)
+            {
+                continue;
+            }
+            // A pair no sea joins keeps 0, as its search would leave it.
+            if (nA != nB && !Reach.MayJoin(*m_Templates[static_cast<size_t>(nA)], nB))
             {
                 continue;
             }

@@ -45,7 +45,8 @@ struct SPlan
     int32_t& OwnerAt(int32_t x, int32_t y) { return m_Owner[static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x)]; }
 };
 
-// The colour of a province: no two ids below 224 share one, none is black or white.
+// The colour of a province: no two ids below 224 × 224 share one, none is black or white; ids below 224 keep the
+// colours the sample world was first drawn with.
 void ProvinceColour(int32_t nID, int32_t& r, int32_t& g, int32_t& b);
 
 // The height byte of each terrain palette index.

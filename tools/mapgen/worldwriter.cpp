@@ -108,8 +108,10 @@ uint32_t Mix(uint32_t n)
 
 void ProvinceColour(int32_t nID, int32_t& r, int32_t& g, int32_t& b)
 {
+    // Red alone tells the id modulo 224 (37 is prime to 224); green adds the
+    // id's block of 224, so ids from 224 on get colours of their own too.
     r = 16 + (37 * nID) % 224;
-    g = 16 + (91 * nID) % 224;
+    g = 16 + (91 * nID + nID / 224) % 224;
     b = 16 + (53 * nID) % 224;
 }
 
