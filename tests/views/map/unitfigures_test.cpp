@@ -227,7 +227,7 @@ TEST_F(figures_on_the_map, a_fleet_shows_its_biggest_gun_ship_at_its_rest_facing
     EXPECT_EQ(pFigure->nProvince, WESTERING_SEA);
 }
 
-TEST_F(figures_on_the_map, a_disbanded_armys_figure_goes_when_the_figures_are_pruned)
+TEST_F(figures_on_the_map, a_disbanded_armys_figure_goes_when_the_figures_are_pruned_and_a_unit_nowhere_has_none)
 {
     int32_t const here = QuietProvince();
     CArmy* const pArmy = Army("SRN", here, 1);
@@ -239,6 +239,10 @@ TEST_F(figures_on_the_map, a_disbanded_armys_figure_goes_when_the_figures_are_pr
     m_pFigures->Prune();
     EXPECT_EQ(m_pFigures->GetCount(), 1);
     EXPECT_NE(m_pFigures->Find(*pKept), nullptr);
+    // A unit that stands nowhere has no figure.
+    CArmy const loose;
+    EXPECT_EQ(m_pFigures->GetAvatar(loose), nullptr);
+    EXPECT_EQ(m_pFigures->GetCount(), 1);
 }
 
 TEST_F(figures_on_the_map, a_game_whose_units_the_map_reads_every_day_hashes_as_one_never_drawn)
