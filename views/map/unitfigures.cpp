@@ -1,0 +1,341 @@
+// CUnitFigures: the screen's owner of the units' figures on the map: each shown army or fleet gets its small avatar, posed (standing, walking, firing), turned and placed in its province's stack, every frame.
+#include "views/map/unitfigures.h"
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/data/id.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/combat.h"
+#include "game/military/subunit.h"
+#include "game/military/unit.h"
+#include "game/province/province.h"
+#include "game/rules/graphicalculturetype.h"
+#include "game/rules/nativetype.h"
+#include "game/rules/technologystatus.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5graphics.h"
+#include "views/map/rz5smallavatar.h"
+
+namespace
+{
+constexpr float FIGURE_QUARTER_TURN = 1.5707964f;
+
+CCountry const* FigureCountry(CCountryTag const& Tag)
+{
+    CCountryDataBase const* const pCountries = CCountryDataBase::GetInstance();
+    return pCountries != nullptr && Tag.GetID() != 0 ? pCountries->GetCountry(Tag) : nullptr;
+}
+
+int32_t FigureSpriteLevel(CCountry const& Country)
+{
+    CTechnologyStatus const* const pTechnology = Country.GetTechnologyStatus();
+    return pTechnology != nullptr ? pTechnology->GetSpriteLevel() : 1;
+}
+
+CString FigureCulture(CCountry const& Country)
+{
+    CGraphicalCultureType const* const pCulture = Country.GetGraphicalCulture();
+    return pCulture != nullptr ? pCulture->GetKey() : CString();
+}
+
+CString FigureTypeName(CString const& Name, int32_t nLevel)
+{
+    return CString((std::string(Name.GetCharPtr()) + "_" + std::to_string(nLevel)).c_str());
+}
+
+bool IsStormingFort(CUnit const& Unit)
+{
+    std::shared_ptr<CCombat> const pSiege = Unit.GetSiege();
+    auto const* const pSiegeCombat = dynamic_cast<CSiegeCombat const*>(pSiege.get());
+    return pSiegeCombat != nullptr && pSiegeCombat->IsAssault();
+}
+
+// Where the unit stands on the map, and where a fleet lies in a port.
+CMapPoint FigureMapPosition(CUnit const& Unit, CProvince const* pProvince)
+{
+    CProvinceTemplate const* const pTemplate = pProvince != nullptr ? pProvince->GetTemplate() : nullptr;
+    if (pTemplate == nullptr)
+    {
+        return CMapPoint();
+    }
+    if (Unit.IsNavy() && pTemplate->IsLand())
+    {
+        return pTemplate->GetPort();
+    }
+    return CMapPoint(pTemplate->GetUnitPoint());
+}
+
+// The map's heights for the stack positions.
+class CFigureHeights : public CProvinceTemplate::CStackHeights
+{
+public:
+    explicit CFigureHeights(CRZ5GraphicalMap const& Map) : m_Map(Map) {}
+    float GetExactTopology(float x, float y) const override { return m_Map.GetExactTopology(x, y); }
+
+private:
+    CRZ5GraphicalMap const& m_Map;
+};
+} // namespace
+
+CUnitFigures::CUnitFigures(CRZ5GraphicalMap& Map) : m_Map(Map) {}
+
+CUnitFigures::~CUnitFigures()
+{
+    for (auto& Entry : m_Figures)
+    {
+        Delete(*Entry.second);
+    }
+}
+
+CString CUnitFigures::FigureType(CUnit const& Unit)
+{
+    if (Unit.IsNavy())
+    {
+        CSubUnitDefinition const* pBest = nullptr;
+        for (CSubUnit const* pShip : Unit.GetSubUnits())
+        {
+            CSubUnitDefinition const* const pType = pShip != nullptr ? pShip->GetDefinition() : nullptr;
+            if (pType != nullptr && pType->GetBaseCannons() > (pBest != nullptr ? pBest->GetBaseCannons() : 0))
+            {
+                pBest = pType;
+            }
+        }
+        return pBest != nullptr ? pBest->GetKey() : CString();
+    }
+    CProvince const* const pLocation = Unit.GetLocation();
+    CCountryTag const& Owner = Unit.GetCountry();
+    if (Owner.IsTag("NAT") && pLocation != nullptr)
+    {
+        CProvinceTemplate const* const pTemplate = pLocation->GetTemplate();
+        CNativeType const* const pNatives = pTemplate != nullptr ? pTemplate->GetNativeType() : nullptr;
+        return FigureTypeName(pNatives != nullptr ? pNatives->GetGraphicsType() : CString(), 1);
+    }
+    CCountry const* pCountry = FigureCountry(Owner);
+    if (Owner.IsTag("REB") && pLocation != nullptr && FigureCountry(pLocation->GetOwner()) != nullptr)
+    {
+        pCountry = FigureCountry(pLocation->GetOwner());
+    }
+    return pCountry != nullptr ? FigureTypeName(FigureCulture(*pCountry), FigureSpriteLevel(*pCountry)) : CString();
+}
+
+CString CUnitFigures::CountryTexture(CUnit const& Unit)
+{
+    CCountryTag const& Owner = Unit.GetCountry();
+    CCountry const* const pCountry = FigureCountry(Owner);
+    if (!Unit.IsArmy() || Owner.IsTag("NAT") || Owner.IsTag("REB") || pCountry == nullptr)
+    {
+        return CString();
+    }
+    return FigureTypeName(CString(Owner.GetTag()), FigureSpriteLevel(*pCountry));
+}
+
+CString CUnitFigures::AnimationOf(CUnit const& Unit, float& fFacing)
+{
+    bool const bArmy = !Unit.IsNavy();
+    if (std::shared_ptr<CCombat> const pCombat = Unit.GetCombat())
+    {
+        bool const bAttacker = CProvinceTemplate::StackOf(Unit) == CProvinceTemplate::STACK_ATTACKING;
+        fFacing = bAttacker ? (bArmy ? ARMY_ATTACKING : FLEET_ATTACKING) : (bArmy ? ARMY_DEFENDING : FLEET_DEFENDING);
+        return CString(FIRE);
+    }
+    if (IsStormingFort(Unit))
+    {
+        fFacing = ASSAULT;
+        return CString(FIRE);
+    }
+    if (Unit.IsMoving())
+    {
+        CProvince const* const pNext = Unit.GetNextTarget();
+        fFacing = bArmy ? ARMY_REST : FLEET_REST;
+        if (pNext != nullptr && Unit.GetLocation() != nullptr)
+        {
+            CMapPoint const a = FigureMapPosition(Unit, Unit.GetLocation());
+            CMapPoint const b = FigureMapPosition(Unit, pNext);
+            fFacing = std::atan2(a.y - b.y, b.x - a.x) + FIGURE_QUARTER_TURN;
+        }
+        return CString(WALK);
+    }
+    fFacing = bArmy ? ARMY_REST : FLEET_REST;
+    return CString(IDLE);
+}
+
+CUnitFigures::SFigure const* CUnitFigures::Find(CUnit const& Unit) const
+{
+    auto const Found = m_Figures.find(&Unit);
+    return Found != m_Figures.end() ? Found->second.get() : nullptr;
+}
+
+CGraphicalObject* CUnitFigures::GetAvatar(CUnit const& Unit)
+{
+    SFigure* const pFigure = Ensure(Unit, false);
+    return pFigure != nullptr ? pFigure->pAvatar : nullptr;
+}
+
+CUnitFigures::SFigure* CUnitFigures::Ensure(CUnit const& Unit, bool bUpdating)
+{
+    if (Unit.GetLocation() == nullptr)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SFigure>& pFigure = m_Figures[&Unit];
+    CString const Type = FigureType(Unit);
+    if (pFigure == nullptr)
+    {
+        pFigure = std::make_unique<SFigure>();
+        Make(Unit, *pFigure, Type);
+    }
+    else if (bUpdating)
+    {
+        // A new owner or a fleet's new ships show at once; an army's new
+        // look waits until it stands still out of battle.
+        bool const bNewOwner = !(pFigure->Country == Unit.GetCountry());
+        bool const bQuiet = !Unit.InCombat() && !Unit.IsMoving() && !IsStormingFort(Unit);
+        if (bNewOwner || (!(pFigure->Type == Type) && (Unit.IsNavy() || bQuiet)))
+        {
+            Delete(*pFigure);
+            Make(Unit, *pFigure, Type);
+        }
+    }
+    return pFigure.get();
+}
+
+void CUnitFigures::Make(CUnit const& Unit, SFigure& Figure, CString const& Type)
+{
+    CGraphicsSet& Set = m_Map.GetObjectSet();
+    Figure.pAvatar = m_Map.GetGraphics().CreateRZ5SmallAvatar(Type, Set, m_Map.GetFarAvatarSet());
+    Figure.Type = Type;
+    Figure.Country = Unit.GetCountry();
+    Figure.nProvince = 0;
+    Figure.nStack = -1;
+    CRZ5SmallAvatar& Avatar = *Figure.pAvatar;
+    if (CString const Texture = CountryTexture(Unit); !Texture.IsEmpty())
+    {
+        Avatar.SetTexture(Texture);
+    }
+    Avatar.SetRenderMask(FIGURE_MASK);
+    Avatar.SetCountryTag(&Figure.Country);
+    if (!Unit.IsNavy())
+    {
+        Avatar.SetScale(ARMY_SCALE);
+    }
+    Figure.Animation = CString(IDLE);
+    Avatar.SetAnimation(Figure.Animation, true);
+    Avatar.Activate();
+    Figure.fFacing = Figure.fTargetFacing = Unit.IsNavy() ? FLEET_REST : ARMY_REST;
+    Avatar.SetYRotate(Figure.fFacing);
+}
+
+void CUnitFigures::Delete(SFigure& Figure)
+{
+    if (Figure.pAvatar != nullptr)
+    {
+        Figure.pAvatar->Detach();
+        delete Figure.pAvatar;
+        Figure.pAvatar = nullptr;
+    }
+}
+
+void CUnitFigures::UpdateAvatar(CUnit& Unit, float fStep, bool bFar)
+{
+    SFigure* const pFigure = Ensure(Unit, true);
+    if (pFigure == nullptr)
+    {
+        return;
+    }
+    CRZ5SmallAvatar& Avatar = *pFigure->pAvatar;
+    float fFacing = 0.0f;
+    CString const Animation = AnimationOf(Unit, fFacing);
+    if (!(Animation == pFigure->Animation))
+    {
+        pFigure->Animation = Animation;
+        Avatar.SetAnimation(Animation, true);
+    }
+    pFigure->fTargetFacing = fFacing;
+    // Armies turn at once, fleets by the step's angle while zoomed in.
+    if (!Unit.IsNavy())
+    {
+        pFigure->fFacing = fFacing;
+    }
+    else if (!bFar && std::fabs(pFigure->fFacing - fFacing) > fStep)
+    {
+        pFigure->fFacing += pFigure->fFacing < fFacing ? fStep : -fStep;
+    }
+    Avatar.SetYRotate(pFigure->fFacing);
+    Place(Unit, *pFigure);
+    Avatar.SetZoomedOut(bFar);
+}
+
+void CUnitFigures::Place(CUnit const& Unit, SFigure& Figure)
+{
+    CProvince const* const pLocation = Unit.GetLocation();
+    CProvinceTemplate* const pTemplate = pLocation != nullptr ? pLocation->GetTemplate() : nullptr;
+    CProvinceInterface* const pRecord = pLocation != nullptr ? m_Map.GetProvince(pLocation->GetID()) : nullptr;
+    if (pTemplate == nullptr || pRecord == nullptr)
+    {
+        return;
+    }
+    int32_t const nStack = static_cast<int32_t>(CProvinceTemplate::StackOf(Unit));
+    if (Figure.nProvince == pLocation->GetID() && Figure.nStack == nStack)
+    {
+        return;
+    }
+    Figure.nProvince = pLocation->GetID();
+    Figure.nStack = nStack;
+    if (m_Placed.insert(Figure.nProvince).second)
+    {
+        CFigureHeights const Heights(m_Map);
+        pTemplate->CalculateUnitPositions(&Heights);
+    }
+    CMapPoint const Centre(pTemplate->GetCentre());
+    CMatrix4<float> World = Figure.pAvatar->GetWorld();
+    bool bOnGround = true;
+    if (Unit.IsNavy() && pTemplate->IsLand())
+    {
+        // Lying in port.
+        World(3, 0) = pTemplate->GetPort().x - Centre.x;
+        World(3, 1) = 0.0f;
+        World(3, 2) = pTemplate->GetPort().y - Centre.y;
+    }
+    else
+    {
+        CProvinceTemplate::SStackPoint const& Position =
+            pTemplate->GetUnitPosition(static_cast<CProvinceTemplate::UNIT_STACK>(nStack));
+        World(3, 0) = Position.x + static_cast<float>(pTemplate->GetAnchor().x) - Centre.x;
+        World(3, 1) = Position.y;
+        World(3, 2) = Position.z + static_cast<float>(pTemplate->GetAnchor().y) - Centre.y;
+        bOnGround = pTemplate->IsLand();
+    }
+    Figure.pAvatar->SetWorldMatrix(World);
+    m_Map.AttachToProvince(pRecord, Figure.pAvatar, bOnGround);
+}
+
+void CUnitFigures::Prune()
+{
+    std::set<CUnit const*> Alive;
+    if (CMap* const pMap = CMap::AccessInstance())
+    {
+        for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces(); ++i)
+        {
+            if (CProvince* const pProvince = pMap->GetProvince(i))
+            {
+                Alive.insert(pProvince->GetUnits().begin(), pProvince->GetUnits().end());
+            }
+        }
+    }
+    for (auto Entry = m_Figures.begin(); Entry != m_Figures.end();)
+    {
+        if (Alive.count(Entry->first) != 0)
+        {
+            ++Entry;
+            continue;
+        }
+        Delete(*Entry->second);
+        Entry = m_Figures.erase(Entry);
+    }
+}
