@@ -8,6 +8,7 @@
 #include "engine/graphics/graphicssettings.h"
 #include "game/commands/unitcommands.h"
 #include "game/map/map.h"
+#include "game/map/provincetemplate.h"
 #include "game/world/digest.h"
 #include "graphics/render/graphicsset.h"
 #include "views/map/graphicalmap.h"
