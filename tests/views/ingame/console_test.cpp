@@ -35,6 +35,7 @@
 #include "graphics/gui/guisupport.h"
 #include "graphics/gui/textbox.h"
 #include "port/platform/files.h"
+#include "support/samplegame.h"
 #include "views/ingame/console.h"
 
 namespace
@@ -78,12 +79,7 @@ class ConsoleCommands : public guitest::CGuiWorld
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString Problem;
-        s_bReady = s_bReady && CHeadlessGame::LoadWorldData(Problem) && CHeadlessGame::LoadMap(Problem);
+        s_bReady = samplegame::LoadWorldAndMap();
         if (s_bReady)
         {
             CEventManager::AccessInstance().ReadEvents();
@@ -99,10 +95,7 @@ protected:
         CCurrentGameState::UninitialiseInstance();
         CEventManager::UninitialiseInstance();
         CMap::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
+        samplegame::UnloadWorldAndMap();
     }
     void SetUp() override
     {

@@ -16,6 +16,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/samplegame.h"
 #include "views/map/mapcolours.h"
 #include "views/map/provinceframe.h"
 #include "views/map/provinceinterface.h"
@@ -224,12 +225,7 @@ class SampleWorldColours : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString Problem;
-        s_bReady = s_bReady && CHeadlessGame::LoadWorldData(Problem) && CHeadlessGame::LoadMap(Problem);
+        s_bReady = samplegame::LoadWorldAndMap();
         if (s_bReady)
         {
             s_pGame = new CHeadlessGame(CRZ5Date(1453, 4, 29));
@@ -239,11 +235,7 @@ protected:
     {
         delete s_pGame;
         s_pGame = nullptr;
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
+        samplegame::UnloadWorldAndMap();
     }
     void SetUp() override
     {

@@ -27,6 +27,7 @@
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
 #include "graphics/render/graphicsset.h"
+#include "support/samplegame.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -38,12 +39,7 @@ class SampleWorldRecords : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = SetDataFolder(RZ5_SOURCE_DIR "/data");
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
-        CReferenceObject::TotalInit(0, 1);
-        InitOrders();
-        CString Problem;
-        s_bReady = s_bReady && CHeadlessGame::LoadWorldData(Problem) && CHeadlessGame::LoadMap(Problem);
+        s_bReady = samplegame::LoadWorldAndMap();
         if (s_bReady)
         {
             s_pGame = new CHeadlessGame(CRZ5Date(1453, 4, 29));
@@ -53,11 +49,7 @@ protected:
     {
         delete s_pGame;
         s_pGame = nullptr;
-        CCurrentGameState::UninitialiseInstance();
-        CHeadlessGame::UnloadWorldData();
-        DeInitOrders();
-        CReferenceObject::TotalCleanup();
-        CTextDatabase::SetInstance(nullptr);
+        samplegame::UnloadWorldAndMap();
     }
     void SetUp() override
     {
