@@ -20,25 +20,10 @@ using support::TextOf;
 class attrition_news : public armyworld::army_world
 {
 protected:
-    // Land 1 (SRN), 2 (CRV) and 3 (SRN) in a row, sea 4 off 1, sea 5 beyond 4.
     void SetUp() override
     {
         army_world::SetUp();
-        MakeGraph(3, 2);
-        for (int32_t id = 1; id <= 5; ++id)
-        {
-            Place(id, 10 * id, 10);
-        }
-        Join(1, 2);
-        Join(2, 3);
-        Join(1, 4);
-        Join(4, 5);
-        Template(4).SetCoastal();
-        Province(1).Conquer(Tag("SRN"), CRZ5Date(), false);
-        Province(2).Conquer(Tag("CRV"), CRZ5Date(), false);
-        Province(3).Conquer(Tag("SRN"), CRZ5Date(), false);
-        DiscoverAll("SRN");
-        DiscoverAll("CRV");
+        MakeCoast();
         // Fleets of computer-run countries suffer no attrition.
         CCurrentGameState::AccessInstance()->SetController(Tag("SRN"), CONTROLLER_LOCAL_PLAYER);
     }

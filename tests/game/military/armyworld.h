@@ -121,6 +121,26 @@ protected:
         }
     }
 
+    // Land 1 (SRN), 2 (CRV) and 3 (SRN) in a row, sea 4 off 1, sea 5 beyond 4; both countries know it all.
+    void MakeCoast()
+    {
+        MakeGraph(3, 2);
+        for (int32_t id = 1; id <= 5; ++id)
+        {
+            Place(id, 10 * id, 10);
+        }
+        Join(1, 2);
+        Join(2, 3);
+        Join(1, 4);
+        Join(4, 5);
+        Template(4).SetCoastal();
+        Province(1).Conquer(Tag("SRN"), CRZ5Date(), false);
+        Province(2).Conquer(Tag("CRV"), CRZ5Date(), false);
+        Province(3).Conquer(Tag("SRN"), CRZ5Date(), false);
+        DiscoverAll("SRN");
+        DiscoverAll("CRV");
+    }
+
     // The province's own modifier values, as the monthly calculation would leave them.
     void SetModifier(int32_t id, ModifierType type, CFixedPoint value)
     {

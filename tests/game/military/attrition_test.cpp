@@ -15,26 +15,6 @@ namespace
 class unit_attrition : public armyworld::army_world
 {
 protected:
-    // Land 1 (SRN), 2 (CRV) and 3 (SRN) in a row, sea 4 off 1, sea 5 beyond 4.
-    void MakeCoast()
-    {
-        MakeGraph(3, 2);
-        for (int32_t id = 1; id <= 5; ++id)
-        {
-            Place(id, 10 * id, 10);
-        }
-        Join(1, 2);
-        Join(2, 3);
-        Join(1, 4);
-        Join(4, 5);
-        Template(4).SetCoastal();
-        Province(1).Conquer(Tag("SRN"), CRZ5Date(), false);
-        Province(2).Conquer(Tag("CRV"), CRZ5Date(), false);
-        Province(3).Conquer(Tag("SRN"), CRZ5Date(), false);
-        DiscoverAll("SRN");
-        DiscoverAll("CRV");
-    }
-
     // The supply limit of an own province is 5 x (1 + its modifier).
     void SetOwnSupplyLimit(int32_t id, float limit) { SetModifier(id, provincekind::SUPPLY_LIMIT, CFixedPoint(limit / 5.0f - 1.0f)); }
 
