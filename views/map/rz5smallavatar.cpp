@@ -15,6 +15,8 @@
 #include "graphics/models/vqxatype.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
+#include "views/map/rz5graphics.h"
+#include "views/map/shieldobject.h"
 
 namespace
 {
@@ -37,11 +39,11 @@ bool BreaksDefinitionText(std::string const& Text)
 }
 } // namespace
 
-CRZ5SmallAvatar::CRZ5SmallAvatar(CString const& Model, CGraphicsObject* pGraphics, CGraphicsSet* pSet,
+CRZ5SmallAvatar::CRZ5SmallAvatar(CString const& Model, CRZ5Graphics* pGraphics, CGraphicsSet* pSet,
                                  CGraphicsSet* pSecondSet)
     : CSmallAvatar(Model, pGraphics, pSet, pSecondSet), m_pOwnGraphics(pGraphics), m_pShieldSet(pSecondSet)
 {
-    m_pShield = new CAvatarShield();
+    m_pShield = new CShield3dObject(*pGraphics, pGraphics->GetFlagTexturemap(), nullptr, false);
     m_pShield->SetTranslation(CVector3<float>(0.0f, SHIELD_HEIGHT, 0.0f));
     m_pShieldSet->Add3dObject(m_pShield);
     m_pShield->Deactivate();
@@ -102,7 +104,7 @@ bool CRZ5SmallAvatar::SetTexture(CString const& Name)
 void CRZ5SmallAvatar::SetCountryTag(CCountryTag* pTag)
 {
     m_pCountryTag = pTag;
-    m_pShield->SetCountryTag(pTag);
+    m_pShield->SetCountryTag(pTag != nullptr ? *pTag : CCountryTag());
     if (m_bCountryTexture || pTag == nullptr)
     {
         return;

@@ -5,26 +5,17 @@
 
 class CConstruction;
 class CCountryTag;
-
-// Stands in the shield's place above a figure and keeps its country; the
-// country shield of the flag atlas takes its place.
-class CAvatarShield : public C3dObject
-{
-public:
-    void SetCountryTag(CCountryTag const* pTag) { m_pTag = pTag; }
-    CCountryTag const* GetCountryTag() const { return m_pTag; }
-
-private:
-    CCountryTag const* m_pTag = nullptr; // not owned
-};
+class CRZ5Graphics;
+class CShield3dObject;
 
 class CRZ5SmallAvatar : public CSmallAvatar
 {
 public:
     static constexpr float SHIELD_HEIGHT = 5.0f;
 
-    // The figure's objects go into the first set, its shield into the second.
-    CRZ5SmallAvatar(CString const& Model, CGraphicsObject* pGraphics, CGraphicsSet* pSet, CGraphicsSet* pSecondSet);
+    // The figure's objects go into the first set, its shield (a flat plate
+    // of the game's flag atlas) into the second.
+    CRZ5SmallAvatar(CString const& Model, CRZ5Graphics* pGraphics, CGraphicsSet* pSet, CGraphicsSet* pSecondSet);
     ~CRZ5SmallAvatar() override;
 
     void Activate() override;
@@ -41,12 +32,14 @@ public:
     void DeactivateAll() override;
 
     // The shield shows the country's flag; without a country texture the
-    // figure takes the country's three unit colours.
+    // figure takes the country's three unit colours. No tag shows the
+    // flag of no country ("---").
     void SetCountryTag(CCountryTag* pTag);
+    CCountryTag* GetCountryTag() const { return m_pCountryTag; }
 
     bool IsZoomedOut() const { return m_bZoomedOut; }
     bool HasCountryTexture() const { return m_bCountryTexture; }
-    CAvatarShield* GetShield() const { return m_pShield; }
+    CShield3dObject* GetShield() const { return m_pShield; }
     // What shows now: the shield when zoomed out, else the animation object.
     CGraphicalObject* GetShownObject() const;
 
@@ -54,7 +47,7 @@ private:
     CGraphicsObject* m_pOwnGraphics;
     CGraphicsSet* m_pShieldSet;
     bool m_bZoomedOut = false;
-    CAvatarShield* m_pShield = nullptr;
+    CShield3dObject* m_pShield = nullptr;
     CCountryTag* m_pCountryTag = nullptr; // not owned
     bool m_bCountryTexture = false;
     CString m_Animation;

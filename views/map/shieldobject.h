@@ -123,6 +123,8 @@ public:
     void Render(CGraphicsObject* pGraphics, IDirect3DDevice9* pDevice, CMatrix4<float> const& World, float fTime,
                 unsigned short nState, IDirect3DTexture9* pTexture) override;
 
+    // "---" (id 0) until SetCountryTag.
+    CCountryTag const& GetCountryTag() const { return m_Tag; }
     std::array<SShieldSpriteVertex, 4> const& GetPlate() const { return m_Plate; }
     std::array<SShieldSpriteVertex, 4> const& GetBorder() const { return m_Border; }
     bool HasRetreatImage() const;

@@ -26,6 +26,7 @@
 #include "views/map/provinceinterface.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
+#include "views/map/shieldobject.h"
 #include "graphics/render/graphicsset.h"
 #include "support/samplegame.h"
 #include "support/scratchfolder.h"
@@ -215,7 +216,9 @@ TEST_F(SampleWorldRecords, AFiguresCountryGivesItsShieldTheFlagAndItsModelTheUni
         pTextured->SetCountryTag(&Tag);
         for (CRZ5SmallAvatar* pFigure : {pPlain.get(), pTextured.get()})
         {
-            EXPECT_EQ(pFigure->GetShield()->GetCountryTag(), &Tag);
+            EXPECT_EQ(pFigure->GetCountryTag(), &Tag);
+            EXPECT_EQ(pFigure->GetShield()->GetCountryTag().GetID(), Tag.GetID());
+            EXPECT_STREQ(pFigure->GetShield()->GetCountryTag().GetTag(), Tag.GetTag());
             for (C3dVisibleObject* pObject : {pFigure->GetIdle(), pFigure->GetWalk(), pFigure->GetFire()})
             {
                 auto* const pModel = dynamic_cast<CVqxaObject*>(pObject);

@@ -1,6 +1,7 @@
 // The game's unit figures without a device: the shield zoomed out, the animation asked for while zoomed out, the idle shield facing the map, and the repository's type text and textures from the animation folders.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "support/scratchfolder.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
+#include "views/map/shieldobject.h"
 
 namespace
 {
@@ -72,7 +74,7 @@ protected:
 TEST_F(UnitFigures, TheShieldHangsAboveTheFigureInTheSecondSetHidden)
 {
     CRZ5SmallAvatar& Figure = Soldier();
-    CAvatarShield* const pShield = Figure.GetShield();
+    CShield3dObject* const pShield = Figure.GetShield();
     ASSERT_NE(pShield, nullptr);
     EXPECT_EQ(pShield->GetGraphicsSet(), &m_Shields);
     EXPECT_EQ(pShield->GetPrevious() != nullptr, true);
@@ -151,6 +153,67 @@ TEST_F(UnitFigures, AnIdleFiguresShieldTurnsBackAWalkingOnesTurnsWithIt)
             }
         }
         EXPECT_NEAR(Figure.GetWorld()(0, 0), std::cos(Case.fAngle), 1e-6);
+    }
+}
+
+TEST_F(UnitFigures, AFiguresShieldShowsItsCountrysAtlasCellAndAnIdleOnesStaysSquareToTheMap)
+{
+    // 40 countries lay the atlas out in 8 x 8 cells of an eighth each way.
+    m_pGraphics->GetFlagTexturemap().SetGrid(40);
+    CRZ5SmallAvatar& Figure = Soldier();
+    CShield3dObject const& Shield = *Figure.GetShield();
+    struct SCase
+    {
+        CCountryTag Tag;
+        float fLeft;
+        float fTop;
+    };
+    for (SCase const& Case : {SCase{CCountryTag("AAA", 1), 0.0f, 0.0f}, SCase{CCountryTag("BBB", 10), 0.125f, 0.125f},
+                              SCase{CCountryTag("CCC", 27), 0.25f, 0.375f}, SCase{CCountryTag("DDD", 64), 0.875f, 0.875f},
+                              SCase{CCountryTag(), 0.0f, 0.0f}})
+    {
+        CCountryTag Tag = Case.Tag;
+        Figure.SetCountryTag(&Tag);
+        EXPECT_EQ(Figure.GetCountryTag(), &Tag);
+        EXPECT_EQ(Shield.GetCountryTag().GetID(), Tag.GetID());
+        std::array<SShieldSpriteVertex, 4> const& Plate = Shield.GetPlate();
+        float const fLeft = Case.fLeft + 0.001f;
+        float const fTop = Case.fTop + 0.001f;
+        float const fRight = Case.fLeft + 0.125f - 0.001f;
+        float const fBottom = Case.fTop + 0.125f - 0.001f;
+        // Corners: near left, far left, far right, near right; the near edge shows the cell's bottom.
+        std::array<std::array<float, 4>, 4> const Expected = {{{-2.5f, -1.5f, fLeft, fBottom},
+                                                               {-2.5f, 1.5f, fLeft, fTop},
+                                                               {2.5f, 1.5f, fRight, fTop},
+                                                               {2.5f, -1.5f, fRight, fBottom}}};
+        for (size_t i = 0; i < Plate.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(Plate[i].x, Expected[i][0]) << Tag.GetTag() << " corner " << i;
+            EXPECT_FLOAT_EQ(Plate[i].z, Expected[i][1]) << Tag.GetTag() << " corner " << i;
+            EXPECT_NEAR(Plate[i].u0, Expected[i][2], 1e-6) << Tag.GetTag() << " corner " << i;
+            EXPECT_NEAR(Plate[i].v0, Expected[i][3], 1e-6) << Tag.GetTag() << " corner " << i;
+        }
+    }
+    // Standing, the figure turns and its shield turns back: over the map the
+    // plate keeps its orientation, at its height above the figure.
+    Figure.SetAnimation(CString("idle"), true);
+    for (float const fAngle : {0.6f, -1.9f, 3.0f})
+    {
+        Figure.SetYRotate(fAngle);
+        CMatrix4<float> const& Own = Shield.GetWorld();
+        EXPECT_NEAR(Own(0, 0), std::cos(-fAngle), 1e-6) << fAngle;
+        EXPECT_NEAR(Own(2, 2), std::cos(-fAngle), 1e-6) << fAngle;
+        EXPECT_NEAR(Own(0, 2), -Figure.GetWorld()(0, 2), 1e-6) << fAngle << ": the figure's turn undone";
+        CMatrix4<float> const OverTheMap = Own * Figure.GetWorld();
+        for (int32_t r = 0; r < 4; ++r)
+        {
+            for (int32_t c = 0; c < 4; ++c)
+            {
+                float const fIdentity = r == c ? 1.0f : 0.0f;
+                float const fWanted = r == 3 && c == 1 ? CRZ5SmallAvatar::SHIELD_HEIGHT : fIdentity;
+                EXPECT_NEAR(OverTheMap(r, c), fWanted, 1e-5) << fAngle << " (" << r << ", " << c << ")";
+            }
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "views/map/provinceinterface.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
+#include "views/map/shieldobject.h"
 #include "views/map/unitfigures.h"
 
 #include "tests/game/commands/forcesgame.h"
@@ -115,7 +116,7 @@ TEST_F(figures_on_the_map, a_standing_army_shows_one_standing_figure_of_its_cult
     ASSERT_NE(pFigure->GetIdle(), nullptr);
     EXPECT_TRUE(pFigure->GetIdle()->IsActive());
     EXPECT_FALSE(pFigure->IsZoomedOut());
-    EXPECT_EQ(pFigure->GetShield()->GetCountryTag()->GetID(), Tag("SRN").GetID());
+    EXPECT_EQ(pFigure->GetShield()->GetCountryTag().GetID(), Tag("SRN").GetID());
     // Turned to the rest facing, at the army's scale.
     EXPECT_FLOAT_EQ(m_pFigures->Find(*pArmy)->fFacing, CUnitFigures::ARMY_REST);
     EXPECT_NEAR(pFigure->GetWorld()(0, 0), std::cos(CUnitFigures::ARMY_REST) * CUnitFigures::ARMY_SCALE, 1e-5);
