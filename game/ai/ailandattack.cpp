@@ -168,7 +168,11 @@ void CAIKing::ManageOverlandAttacks()
     // The nearest province of an enemy area reachable over land, the fewer regiments there the better.
     CProvince* pTarget = nullptr;
     float bestScore = LAND_ATTACK_NO_TARGET;
-    CLandReach fromCapital(pCapital);
+    if (!m_CapitalLandReach.has_value() || m_CapitalLandReach->GetFrom() != pCapital)
+    {
+        m_CapitalLandReach.emplace(pCapital);
+    }
+    CLandReach& fromCapital = *m_CapitalLandReach;
     for (CCountryTag const& enemy : pOwn->GetCurrentAtWarWith())
     {
         CCountry const* const pEnemy = CountryOfCurrentGame(enemy);

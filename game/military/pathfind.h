@@ -67,11 +67,13 @@ public:
 // Answers FindThroughLandOnly for one start and many targets: the land
 // provinces around the start are walked once, on the first question. Should
 // a step with a negative length be met, each question runs the search itself.
+// The map does not change during a game, so one walk may serve many days.
 class CLandReach
 {
 public:
     explicit CLandReach(CProvince const* pFrom) : m_pFrom(pFrom) {}
     bool Reaches(CCountryTag const& country, CProvince const* pTo);
+    CProvince const* GetFrom() const { return m_pFrom; }
 
 private:
     void Walk();
