@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/list.h"
@@ -12,6 +13,7 @@
 #include "game/ai/aiplan.h"
 #include "game/ai/airequest.h"
 #include "game/country/countrytag.h"
+#include "game/military/pathfind.h"
 #include "game/military/unit.h"
 
 class CCountry;
@@ -355,6 +357,8 @@ private:
     CAIBuilder* m_pBuilder = nullptr;
     CAIAdmiral* m_pAdmiral = nullptr;
     CAILandAttackPlan* m_pOverlandAttack = nullptr;
+    // What the capital reaches over land, walked again when the capital moves.
+    std::optional<CLandReach> m_CapitalLandReach;
     CAIExploreSeaZonePlan* m_pSeaExploration = nullptr;
     int32_t m_nLastExploredZone = 0;
     // Ends the running sea exploration.

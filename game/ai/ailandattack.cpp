@@ -168,6 +168,11 @@ void CAIKing::ManageOverlandAttacks()
     // The nearest province of an enemy area reachable over land, the fewer regiments there the better.
     CProvince* pTarget = nullptr;
     float bestScore = LAND_ATTACK_NO_TARGET;
+    if (!m_CapitalLandReach.has_value() || m_CapitalLandReach->GetFrom() != pCapital)
+    {
+        m_CapitalLandReach.emplace(pCapital);
+    }
+    CLandReach& fromCapital = *m_CapitalLandReach;
     for (CCountryTag const& enemy : pOwn->GetCurrentAtWarWith())
     {
         CCountry const* const pEnemy = CountryOfCurrentGame(enemy);
@@ -181,8 +186,7 @@ void CAIKing::ManageOverlandAttacks()
             {
                 continue;
             }
-            CPath path;
-            if (!CPathFind::FindThroughLandOnly(GetCountry(), pCapital, *pArea->GetProvinces().GetHead(), &path))
+            if (!fromCapital.Reaches(GetCountry(), *pArea->GetProvinces().GetHead()))
             {
                 continue;
             }

@@ -214,6 +214,79 @@ bool CPathFind::FindThroughLandOnly(CCountryTag const& country, CProvince const*
     return BestFirst(GameTemplate, NumberOfGameProvinces(), pFrom->GetID(), pTo->GetID(), Step, pPath);
 }
 
+void CLandReach::Walk()
+{
+    m_bWalked = true;
+    size_t const nProvinces = NumberOfGameProvinces();
+    m_Reached.assign((nProvinces + 63) / 64, 0);
+    CProvinceTemplate const* const pStart = m_pFrom != nullptr ? GameTemplate(m_pFrom->GetID()) : nullptr;
+    if (pStart == nullptr)
+    {
+        return;
+    }
+    auto const mark = [this](int32_t id) {
+        uint64_t& word = m_Reached[static_cast<size_t>(id) >> 6];
+        uint64_t const bit = uint64_t{1} << (static_cast<uint32_t>(id) & 63u);
+        bool const fresh = (word & bit) == 0;
+        word |= bit;
+        return fresh;
+    };
+    std::vector<CProvinceTemplate const*> Open{pStart};
+    mark(m_pFrom->GetID());
+    while (!Open.empty())
+    {
+        CProvinceTemplate const& Current = *Open.back();
+        Open.pop_back();
+        // The search steps only out of land provinces.
+        if (!Current.IsLand())
+        {
+            continue;
+        }
+        int32_t const nAdjacencies = Current.GetNumberOfAdjacencies();
+        for (int32_t i = 0; i < nAdjacencies; ++i)
+        {
+            SAdjacency const& Adjacency = Current.GetAdjacency(i);
+            CProvinceTemplate const* const pNeighbour = GameTemplate(Adjacency.m_nTo);
+            if (pNeighbour == nullptr || Adjacency.m_eType == ADJACENCY_IMPASSABLE)
+            {
+                continue;
+            }
+            // A negative step closes its neighbour unvisited, so what is
+            // reached would hang on the order of the search.
+            if (static_cast<size_t>(i) < Current.GetVisiblePaths().size() &&
+                Current.GetVisiblePath(i).m_Cost < CFixedPoint(0))
+            {
+                m_bExact = true;
+                return;
+            }
+            if (mark(Adjacency.m_nTo))
+            {
+                Open.push_back(pNeighbour);
+            }
+        }
+    }
+}
+
+bool CLandReach::Reaches(CCountryTag const& country, CProvince const* pTo)
+{
+    if (m_pFrom == nullptr || !CountryMayReach(country, pTo, false))
+    {
+        return false;
+    }
+    if (!m_bWalked)
+    {
+        Walk();
+    }
+    if (m_bExact)
+    {
+        CPath path;
+        return CPathFind::FindThroughLandOnly(country, m_pFrom, pTo, &path);
+    }
+    int32_t const id = pTo->GetID();
+    return id >= 0 && static_cast<size_t>(id >> 6) < m_Reached.size() &&
+           (m_Reached[static_cast<size_t>(id) >> 6] >> (static_cast<uint32_t>(id) & 63u) & 1u) != 0;
+}
+
 bool CPathFind::FindSeaPath(CMap const& Map, int32_t nFrom, int32_t nTo, CPath* pPath)
 {
     auto const TemplateOf = [&Map](int32_t id) -> CProvinceTemplate const* {

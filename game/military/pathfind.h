@@ -64,6 +64,26 @@ public:
     static int32_t IntegerSquareRoot(int64_t nValue);
 };
 
+// Answers FindThroughLandOnly for one start and many targets: the land
+// provinces around the start are walked once, on the first question. Should
+// a step with a negative length be met, each question runs the search itself.
+// The map does not change during a game, so one walk may serve many days.
+class CLandReach
+{
+public:
+    explicit CLandReach(CProvince const* pFrom) : m_pFrom(pFrom) {}
+    bool Reaches(CCountryTag const& country, CProvince const* pTo);
+    CProvince const* GetFrom() const { return m_pFrom; }
+
+private:
+    void Walk();
+
+    CProvince const* m_pFrom;
+    std::vector<uint64_t> m_Reached;
+    bool m_bWalked = false;
+    bool m_bExact = false;
+};
+
 // Keeps out of land provinces where the enemy is stronger than the unit,
 // unless that province is the target.
 class CSafePathFind : public CPathFind

@@ -2,6 +2,7 @@
 // taken, fleets keep to their ports, enemy fleets close straits, the safe search avoids stronger enemies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "armyworld.h"
@@ -261,4 +262,71 @@ TEST_F(path_search, TheSafeSearchGoesAroundStrongerEnemiesButIntoTheTarget)
     path.RemoveAll();
     ASSERT_TRUE(CSafePathFind().Find(pArmy, &Province(1), &Province(4), &path));
     EXPECT_EQ(Ids({2, 4}), Steps(path));
+}
+
+namespace
+{
+// For every start and target of the graph built so far, the shared land walk
+// answers as the land-only search does; n is the number of provinces.
+void ExpectLandReachAgreesEverywhere(int32_t n, CCountryTag const& country,
+                                     std::function<CProvince&(int32_t)> const& ProvinceAt)
+{
+    for (int32_t from = 1; from <= n; ++from)
+    {
+        CLandReach reach(&ProvinceAt(from));
+        for (int32_t to = 1; to <= n; ++to)
+        {
+            CPath path;
+            bool const searched = CPathFind::FindThroughLandOnly(country, &ProvinceAt(from), &ProvinceAt(to), &path);
+            EXPECT_EQ(searched, reach.Reaches(country, &ProvinceAt(to))) << from << " to " << to;
+        }
+    }
+}
+} // namespace
+
+TEST_F(path_search, OneLandWalkAnswersAsTheLandSearchForEveryTarget)
+{
+    auto const ProvinceAt = [this](int32_t id) -> CProvince& { return Province(id); };
+    // Land 1, 2, 4 and sea 5: 1-2 open, 2-4 impassable, 1-5 and 5-4 by sea,
+    // so 4 is out of reach from 1 over land though the sea touches both; 3 is
+    // joined only through the sea too, and not known.
+    MakeGraph(4, 1);
+    Place(1, 10, 10);
+    Place(2, 20, 10);
+    Place(3, 30, 10);
+    Place(4, 40, 10);
+    Place(5, 20, 30);
+    Join(1, 2);
+    Join(2, 4, CFixedPoint(1), CFixedPoint(1), ADJACENCY_IMPASSABLE);
+    Join(1, 5);
+    Join(5, 4);
+    Join(5, 3);
+    DiscoverAll("SRN");
+    Province(3).UnDiscover(Tag("SRN"));
+    ExpectLandReachAgreesEverywhere(5, Tag("SRN"), ProvinceAt);
+    CLandReach fromOne(&Province(1));
+    EXPECT_TRUE(fromOne.Reaches(Tag("SRN"), &Province(2)));
+    EXPECT_TRUE(fromOne.Reaches(Tag("SRN"), &Province(5)));
+    EXPECT_FALSE(fromOne.Reaches(Tag("SRN"), &Province(4)));
+    EXPECT_FALSE(fromOne.Reaches(Tag("SRN"), &Province(3)));
+    EXPECT_FALSE(fromOne.Reaches(Tag("SRN"), nullptr));
+    EXPECT_FALSE(CLandReach(nullptr).Reaches(Tag("SRN"), &Province(1)));
+}
+
+TEST_F(path_search, WithANegativeStepTheLandWalkAnswersAsTheSearchDoes)
+{
+    // The negative step from 1 closes 2, which the detour through 3 would
+    // otherwise reach; the walk leaves each answer to the search.
+    auto const ProvinceAt = [this](int32_t id) -> CProvince& { return Province(id); };
+    MakeGraph(3, 0);
+    Place(1, 10, 10);
+    Place(2, 20, 10);
+    Place(3, 10, 20);
+    Join(1, 2, CFixedPoint(-1), CFixedPoint(1));
+    Join(1, 3);
+    Join(3, 2);
+    DiscoverAll("SRN");
+    ExpectLandReachAgreesEverywhere(3, Tag("SRN"), ProvinceAt);
+    EXPECT_FALSE(CLandReach(&Province(1)).Reaches(Tag("SRN"), &Province(2)));
+    EXPECT_TRUE(CLandReach(&Province(3)).Reaches(Tag("SRN"), &Province(2)));
 }
