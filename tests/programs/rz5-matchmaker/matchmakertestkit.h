@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/text.h"
 #include "engine/data/id.h"
 #include "engine/data/wellknownids.h"
@@ -28,7 +30,10 @@ namespace matchmakertestkit
 // A fresh folder under the test output folder.
 inline std::filesystem::path FreshFolder(std::string const& Name)
 {
-    std::filesystem::path const Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / Name;
+    // The process id keeps the SQLite run and the PostgreSQL run of the same suite, which ctest may start side by
+    // side, out of each other's folders.
+    std::filesystem::path const Folder =
+        std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     return Folder;
