@@ -130,6 +130,22 @@ public:
     virtual void DeselectAll() {}
     virtual void Select(CSelectable* /*pSelectable*/) {}
     virtual bool IsSelected(CSelectable const* /*pSelectable*/) const { return false; }
+    // The selection's gate of the screens that keep one; nothing here. A null
+    // object stands for everything selected at the time of the call. The
+    // deferred form only queues: the screen's frame deselects at its own point,
+    // so that a view may drop its own unit from the selection while it runs.
+    virtual void Deselect(CSelectable* /*pSelectable*/) {}
+    virtual void DeselectAsSoonAsPossible(CSelectable* /*pSelectable*/) {}
+    // The number of selected objects; -1 without a selection.
+    virtual int32_t GetAmountSelected() { return -1; }
+    // A selected unit's row in the screen's unit list comes and goes with its selection. Nothing here.
+    virtual void AddUnitView(CUnit* /*pUnit*/) {}
+    virtual void RemoveUnitView(CUnit* /*pUnit*/) {}
+    // The reorganisation panel of two selected units. Nothing here.
+    virtual void ShowReorganise() {}
+    virtual void HideReorganise() {}
+    // The first control group (0 to 9) holding the unit; 0 without a screen.
+    virtual int32_t GetGroup(CUnit* /*pUnit*/) { return 0; }
     // The selections of the messages' click actions: provinces and units are
     // selected through the map, which the idlers with a screen have. Nothing here.
     virtual bool IsProvinceSelected(CProvince const* /*pProvince*/) const { return false; }
