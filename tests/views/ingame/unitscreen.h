@@ -26,12 +26,13 @@ namespace unitscreen
 class CScriptedUnitScreen : public TSelectionHost, public TUnitViewsHost
 {
 public:
-    CScriptedUnitScreen(CCountryTag const& Player, CSession* pSession)
+    // Without a GUI root in the windows the views make no windows.
+    CScriptedUnitScreen(CCountryTag const& Player, CSession* pSession, SViewWindows const& Windows = SViewWindows())
         : m_Player(Player)
         , m_pSession(pSession)
     {
         m_pSelection = std::make_unique<CInGameSelection>(*this);
-        m_pViews = std::make_unique<CUnitViews>(*this, *m_pSelection, SViewWindows());
+        m_pViews = std::make_unique<CUnitViews>(*this, *m_pSelection, Windows);
     }
     ~CScriptedUnitScreen() override
     {
