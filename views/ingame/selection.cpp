@@ -136,7 +136,7 @@ bool UnitBoxPosition(CUnit const& Unit, int32_t& x, int32_t& z)
     return true;
 }
 
-bool StandsOnLand(CUnit const& Unit)
+bool ArmyStandsOnLandForBox(CUnit const& Unit)
 {
     CProvince const* const pProvince = Unit.GetLocation();
     return pProvince != nullptr && pProvince->GetTemplate() != nullptr && pProvince->GetTemplate()->IsLand();
@@ -447,7 +447,7 @@ void CInGameSelection::SelectByBox(CVector3<float> const& End, bool bShift)
     std::vector<CUnit*> Fleets;
     for (CUnit* pUnit : pCountry->GetUnits())
     {
-        if (pUnit->IsArmy() && StandsOnLand(*pUnit))
+        if (pUnit->IsArmy() && ArmyStandsOnLandForBox(*pUnit))
         {
             Armies.push_back(pUnit);
         }

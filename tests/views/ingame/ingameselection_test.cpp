@@ -12,16 +12,16 @@
 namespace
 {
 using unitscreen::unit_screen_world;
-using selection_world = unit_screen_world;
+using ingame_selection_world = unit_screen_world;
 
 // Press at one point, release at another: how far apart they lie decides between a box and a click.
-struct SDragCase
+struct SSelectionDragCase
 {
     char const* pWhat;
     CVector3<float> Offset;
     bool bBox;
 };
-std::vector<SDragCase> const DRAG_CASES = {
+std::vector<SSelectionDragCase> const SELECTION_DRAG_CASES = {
     {"no movement", {0.0f, 0.0f, 0.0f}, false},
     {"just under 1.0 along x", {0.99f, 0.0f, 0.0f}, false},
     {"just under 1.0 along the height", {0.0f, -0.999f, 0.0f}, false},
@@ -33,11 +33,11 @@ std::vector<SDragCase> const DRAG_CASES = {
 };
 } // namespace
 
-TEST_F(selection_world, ADragUnderOneMapUnitIsAClick)
+TEST_F(ingame_selection_world, ADragUnderOneMapUnitIsAClick)
 {
     CUnit* const pArmy = Units("SRN", true)[0];
     CVector3<float> const Start(1.0f, 0.0f, 1.0f);
-    for (SDragCase const& Case : DRAG_CASES)
+    for (SSelectionDragCase const& Case : SELECTION_DRAG_CASES)
     {
         m_pScreen->Selection().DeselectAll();
         m_pScreen->m_nPicks = 0;
@@ -60,7 +60,7 @@ TEST_F(selection_world, ADragUnderOneMapUnitIsAClick)
     EXPECT_EQ(m_pScreen->m_nPicks, 0);
 }
 
-TEST_F(selection_world, ABoxTakesArmiesBeforeFleetsAndNeverAnotherCountrysUnits)
+TEST_F(ingame_selection_world, ABoxTakesArmiesBeforeFleetsAndNeverAnotherCountrysUnits)
 {
     std::vector<CUnit*> const Armies = Units("SRN", true);
     std::vector<CUnit*> const Fleets = Units("SRN", false);
@@ -86,7 +86,7 @@ TEST_F(selection_world, ABoxTakesArmiesBeforeFleetsAndNeverAnotherCountrysUnits)
     EXPECT_TRUE(SelectedUnits().empty());
 }
 
-TEST_F(selection_world, ShiftAndABoxExtendOnlyWithTheKindAlreadySelected)
+TEST_F(ingame_selection_world, ShiftAndABoxExtendOnlyWithTheKindAlreadySelected)
 {
     std::vector<CUnit*> const Armies = Units("SRN", true);
     CUnit* const pFleet = Units("SRN", false)[0];
@@ -104,7 +104,7 @@ TEST_F(selection_world, ShiftAndABoxExtendOnlyWithTheKindAlreadySelected)
     EXPECT_EQ(m_pScreen->CountCalls("ClearSelectionViews"), 1);
 }
 
-TEST_F(selection_world, ClicksSelectReplaceAndShiftToggleOneObject)
+TEST_F(ingame_selection_world, ClicksSelectReplaceAndShiftToggleOneObject)
 {
     std::vector<CUnit*> const Armies = Units("SRN", true);
     CUnit* const pForeign = Units("CRV", true)[0];
@@ -141,7 +141,7 @@ TEST_F(selection_world, ClicksSelectReplaceAndShiftToggleOneObject)
     EXPECT_EQ(m_pScreen->m_pCityView, pLand);
 }
 
-TEST_F(selection_world, ASeaZoneClickedEmptiesTheSelectionAgain)
+TEST_F(ingame_selection_world, ASeaZoneClickedEmptiesTheSelectionAgain)
 {
     CProvince* pSea = nullptr;
     for (CProvince* pProvince : m_pGame->GetProvinces())
@@ -158,7 +158,7 @@ TEST_F(selection_world, ASeaZoneClickedEmptiesTheSelectionAgain)
     EXPECT_EQ(m_pScreen->CountCalls("SetCityView"), 0);
 }
 
-TEST_F(selection_world, RepeatedClicksOnAStackCycleThroughTheSelectedUnitsCountry)
+TEST_F(ingame_selection_world, RepeatedClicksOnAStackCycleThroughTheSelectedUnitsCountry)
 {
     std::vector<CUnit*> const Armies = Units("SRN", true);
     CUnit* const pThird = NewUnit<CArmy>("SRN", 27);
@@ -189,7 +189,7 @@ TEST_F(selection_world, RepeatedClicksOnAStackCycleThroughTheSelectedUnitsCountr
     EXPECT_EQ(m_pScreen->Selection().GetSelectable(PickOf(nullptr)), nullptr);
 }
 
-TEST_F(selection_world, NullDeselectionsGoThroughEveryObjectAndTheDeferredOnesWaitForTheFrame)
+TEST_F(ingame_selection_world, NullDeselectionsGoThroughEveryObjectAndTheDeferredOnesWaitForTheFrame)
 {
     std::vector<CUnit*> const Armies = Units("SRN", true);
     CUnit* const pThird = NewUnit<CArmy>("SRN", 27);
@@ -223,7 +223,7 @@ TEST_F(selection_world, NullDeselectionsGoThroughEveryObjectAndTheDeferredOnesWa
     EXPECT_EQ(SelectedUnits(), std::vector<CUnit*>{pThird});
 }
 
-TEST_F(selection_world, AUnitThatLeavesTheGameLeavesTheSelectionAndItsRow)
+TEST_F(ingame_selection_world, AUnitThatLeavesTheGameLeavesTheSelectionAndItsRow)
 {
     CUnit* const pArmy = Units("SRN", true)[0];
     CUnit* const pGone = NewUnit<CArmy>("SRN", 27);
@@ -242,7 +242,7 @@ TEST_F(selection_world, AUnitThatLeavesTheGameLeavesTheSelectionAndItsRow)
     EXPECT_EQ(m_pScreen->ListedUnits(), std::vector<CUnit*>{pArmy});
 }
 
-TEST_F(selection_world, ARightClickOrdersEverySelectedUnitAsItsOwnOrderWould)
+TEST_F(ingame_selection_world, ARightClickOrdersEverySelectedUnitAsItsOwnOrderWould)
 {
     std::vector<std::string> Posted;
     m_pHeadless->SetPostHook(

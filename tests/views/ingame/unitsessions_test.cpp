@@ -17,7 +17,7 @@ namespace
 {
 using unitscreen::CScriptedUnitScreen;
 
-constexpr int32_t SESSION_DAYS = 40;
+constexpr int32_t UNIT_SESSION_DAYS = 40;
 
 class unit_session_games : public ::testing::Test
 {
@@ -143,7 +143,7 @@ protected:
 TEST_F(unit_session_games, SelectionsThatOrderNothingLeaveTheGameAsItWas)
 {
     NewGame();
-    uint64_t const nAlone = RunAndDigest(SESSION_DAYS);
+    uint64_t const nAlone = RunAndDigest(UNIT_SESSION_DAYS);
 
     NewGame();
     int32_t nFrame = 0;
@@ -155,7 +155,7 @@ TEST_F(unit_session_games, SelectionsThatOrderNothingLeaveTheGameAsItWas)
             return true;
         });
     m_pHeadless->SetFrameEndHook([this, &nFrame]() { Fidget(nFrame++); });
-    uint64_t const nWatched = RunAndDigest(SESSION_DAYS);
+    uint64_t const nWatched = RunAndDigest(UNIT_SESSION_DAYS);
     m_pHeadless->SetFrameEndHook({});
     EXPECT_GT(nFrame, 6);
     EXPECT_EQ(nPosted, 0);
@@ -167,7 +167,7 @@ TEST_F(unit_session_games, OrdersFromTheScreenEndWhereTheirCommandLogsReplayEnds
     std::filesystem::path const Log = support::FreshTestFolder() / "orders.txt";
     std::string Problem;
     NewGame();
-    uint64_t const nAlone = RunAndDigest(2 * SESSION_DAYS);
+    uint64_t const nAlone = RunAndDigest(2 * UNIT_SESSION_DAYS);
 
     NewGame();
     uint64_t nOrdered = 0;
@@ -183,13 +183,13 @@ TEST_F(unit_session_games, OrdersFromTheScreenEndWhereTheirCommandLogsReplayEnds
         m_pScreen->Selection().OnRightButtonUp(pTarget, false);
         m_pScreen->Drag(CVector3<float>(0.0f, 0.0f, 0.0f), CVector3<float>(2000.0f, 0.0f, 2000.0f));
         m_pScreen->Views().Merge();
-        m_pHeadless->RunDays(SESSION_DAYS);
+        m_pHeadless->RunDays(UNIT_SESSION_DAYS);
         // Back home again, and the first army told to stay where it is.
         m_pScreen->Click(PickOf(Armies[1]->GetLocation(), {Armies[1]}));
         m_pScreen->Selection().OnRightButtonUp(Armies[0]->GetLocation(), true);
         m_pScreen->Click(PickOf(Armies[0]->GetLocation(), {Armies[0]}));
         m_pScreen->Selection().OnRightButtonUp(Armies[0]->GetLocation(), false);
-        nOrdered = RunAndDigest(SESSION_DAYS);
+        nOrdered = RunAndDigest(UNIT_SESSION_DAYS);
         EXPECT_GE(Recorder.GetCount(), 3);
         ASSERT_TRUE(Recorder.Close(false));
     }
@@ -200,6 +200,6 @@ TEST_F(unit_session_games, OrdersFromTheScreenEndWhereTheirCommandLogsReplayEnds
     EXPECT_TRUE(Replayed.m_Problems.empty());
     NewGame();
     commandlog::CReplay Replay(*m_pHeadless, Replayed);
-    EXPECT_EQ(RunAndDigest(2 * SESSION_DAYS), nOrdered);
+    EXPECT_EQ(RunAndDigest(2 * UNIT_SESSION_DAYS), nOrdered);
     EXPECT_EQ(Replay.GetPosted(), static_cast<int32_t>(Replayed.m_Entries.size()));
 }

@@ -17,7 +17,7 @@ using unitscreen::unit_screen_world;
 using unit_views_world = unit_screen_world;
 
 // A battle or siege of the province that names the unit among its attackers, as the combat code would.
-std::shared_ptr<CCombat> FightOf(ECombatType eKind, CUnit* pUnit)
+std::shared_ptr<CCombat> UnitFightOf(ECombatType eKind, CUnit* pUnit)
 {
     auto pFight = std::make_shared<CCombat>(eKind, pUnit->GetLocation());
     pFight->GetAttacker().GetUnits().Append(pUnit);
@@ -243,9 +243,9 @@ TEST_F(unit_views_world, BattleWindowsOpenSwitchAndCloseWithTheSelection)
     std::vector<CUnit*> const Armies = Units("SRN", true);
     CUnit* const pBesieger = NewUnit<CArmy>("SRN", Armies[0]->GetLocation()->GetID());
     CUnitViews& Views = m_pScreen->Views();
-    std::shared_ptr<CCombat> const pFirst = FightOf(COMBAT_LAND, Armies[0]);
-    std::shared_ptr<CCombat> const pSecond = FightOf(COMBAT_LAND, Armies[1]);
-    std::shared_ptr<CCombat> const pSiege = FightOf(COMBAT_SIEGE, pBesieger);
+    std::shared_ptr<CCombat> const pFirst = UnitFightOf(COMBAT_LAND, Armies[0]);
+    std::shared_ptr<CCombat> const pSecond = UnitFightOf(COMBAT_LAND, Armies[1]);
+    std::shared_ptr<CCombat> const pSiege = UnitFightOf(COMBAT_SIEGE, pBesieger);
     pBesieger->GetLocation()->SetSiege(pSiege);
 
     m_pScreen->Selection().SelectUnit(Armies[0]);
@@ -277,7 +277,7 @@ TEST_F(unit_views_world, BattleWindowsOpenSwitchAndCloseWithTheSelection)
     Views.UpdatePanels();
     EXPECT_NE(Views.GetSiegeView(), nullptr);
     // Attacked while besieging: the battle window only.
-    std::shared_ptr<CCombat> const pAttacked = FightOf(COMBAT_LAND, pBesieger);
+    std::shared_ptr<CCombat> const pAttacked = UnitFightOf(COMBAT_LAND, pBesieger);
     Views.UpdatePanels();
     ASSERT_NE(Views.GetCombatView(), nullptr);
     EXPECT_EQ(Views.GetCombatView()->GetCombat(), pAttacked.get());
@@ -298,7 +298,7 @@ TEST_F(unit_views_world, BattleWindowsOpenSwitchAndCloseWithTheSelection)
 TEST_F(unit_views_world, TheSiegeWindowOfTheProvinceViewsClosesWhenNothingIsSelected)
 {
     CUnit* const pBesieger = NewUnit<CArmy>("SRN", 26);
-    std::shared_ptr<CCombat> const pSiege = FightOf(COMBAT_SIEGE, pBesieger);
+    std::shared_ptr<CCombat> const pSiege = UnitFightOf(COMBAT_SIEGE, pBesieger);
     pBesieger->GetLocation()->SetSiege(pSiege);
     CUnitViews& Views = m_pScreen->Views();
     ASSERT_NE(Views.OpenSiegeView(pSiege), nullptr);
