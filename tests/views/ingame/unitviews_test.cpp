@@ -167,7 +167,18 @@ TEST_F(unit_views_world, ARecalledGroupSkipsDestroyedUnitsAndIdentitiesOfOtherOb
 
 TEST_F(unit_views_world, ReorganiseOnlyForTwoUnitsWhichStayTogether)
 {
+    std::vector<CID> Disbanded;
+    m_pHeadless->SetPostHook(
+        [&Disbanded](CCommand const& Command)
+        {
+            if (auto const* pDisband = dynamic_cast<CDisbandCommand const*>(&Command))
+            {
+                Disbanded.push_back(pDisband->GetUnit().GetID());
+            }
+            return true;
+        });
     std::vector<CUnit*> const Armies = Units("SRN", true);
+    // Without regiments, as a reorganisation may leave a unit.
     CUnit* const pBeside = NewUnit<CArmy>("SRN", Armies[1]->GetLocation()->GetID());
     CUnitViews& Views = m_pScreen->Views();
     m_pScreen->Selection().SelectUnit(Armies[1]);
@@ -187,6 +198,10 @@ TEST_F(unit_views_world, ReorganiseOnlyForTwoUnitsWhichStayTogether)
     pBeside->SetLocation(Armies[0]->GetLocation());
     Views.UpdatePanels();
     EXPECT_FALSE(Views.GetReorgPanel().IsShown()) << "parted";
+    // Hiding the panel disbands the unit left empty, not the other; hiding it again posts nothing.
+    EXPECT_EQ(Disbanded, std::vector<CID>{pBeside->GetID()});
+    Views.HideReorganise();
+    EXPECT_EQ(Disbanded.size(), 1u);
     // A new row hides a shown panel.
     pBeside->SetLocation(Armies[1]->GetLocation());
     Views.Reorg();
