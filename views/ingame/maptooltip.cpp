@@ -2,6 +2,7 @@
 #include "views/ingame/maptooltip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/text/internationalizedtext.h"
@@ -35,7 +36,7 @@ CVector2<short> ScreenPoint(int64_t nX, int64_t nY)
 // Float to whole pixels; what is not a number counts as 0.
 int64_t WholePixels(float fValue)
 {
-    if (!(fValue == fValue))
+    if (std::isnan(fValue))
     {
         return 0;
     }

@@ -3,6 +3,7 @@
 // tutorial chapters and what the tooltip remembers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -367,5 +368,30 @@ TEST_F(MapTooltipSample, TutorialChaptersOneToFiveShowNoMapTooltipsButInterfaceT
 
         m_Host.m_pUnderMouse = &m_Button;
         EXPECT_EQ(TooltipText(m_Tooltip.GetCurrentTooltip().m_MainText), "Open the ledger");
+    }
+}
+
+TEST_F(MapTooltipSample, WithoutMinimapTheTooltipStandsAtTheMouseKeptInSixteenBits)
+{
+    m_Host.m_bHasMinimap = false;
+    struct SCase
+    {
+        float fX;
+        float fY;
+        CVector2<short> Position;
+    };
+    SCase const Cases[] = {
+        {412.7f, 288.2f, AT_THE_MOUSE},
+        {1.0e7f, -1.0e7f, CVector2<short>(32767, -32768)},
+        {-0.5f, 40000.0f, CVector2<short>(0, 32767)},
+        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), CVector2<short>(0, 32767)},
+    };
+    for (SCase const& Case : Cases)
+    {
+        SCOPED_TRACE(std::to_string(Case.fX) + ", " + std::to_string(Case.fY));
+        m_Host.m_Mouse = CVector2<float>(Case.fX, Case.fY);
+        CPlacedToolTip const Shown = m_Tooltip.GetCurrentTooltip();
+        EXPECT_EQ(Shown.m_Position, Case.Position);
+        EXPECT_EQ(TooltipText(Shown.m_MainText), "Terra Incognita");
     }
 }
