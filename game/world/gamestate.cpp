@@ -124,6 +124,14 @@ void CGameState::SetGraphicsOwner(CRZ5Idler* pIdler)
     {
         pCountry->SetGraphicsOwner(pIdler);
     }
+    // The provinces ask it for their map redraws (fog, terra incognita, winter).
+    for (CProvince* pProvince : m_Provinces)
+    {
+        if (pProvince != nullptr)
+        {
+            pProvince->SetGraphicsOwner(pIdler);
+        }
+    }
 }
 
 void CGameState::RefreshKnowledge()

@@ -2,6 +2,9 @@
 // suites that then start a headless game on it; and the matching unload.
 #pragma once
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/data/id.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
@@ -9,6 +12,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/scratchfolder.h"
 
 namespace samplegame
 {
@@ -20,7 +24,24 @@ inline bool LoadWorldAndMap()
     CReferenceObject::TotalInit(0, 1);
     InitOrders();
     CString Problem;
-    return bFolder && CHeadlessGame::LoadWorldData(Problem) && CHeadlessGame::LoadMap(Problem);
+    if (!bFolder || !CHeadlessGame::LoadWorldData(Problem))
+    {
+        return false;
+    }
+    // The map's caches go to a folder of this test process, not to the user's cache.
+    char const* const pCacheBefore = std::getenv("RZ5_CACHE_DIR");
+    std::string const CacheBefore = pCacheBefore != nullptr ? pCacheBefore : "";
+    setenv("RZ5_CACHE_DIR", support::ProcessFolderPath("sample_world_cache").c_str(), 1);
+    bool const bMap = CHeadlessGame::LoadMap(Problem);
+    if (pCacheBefore != nullptr)
+    {
+        setenv("RZ5_CACHE_DIR", CacheBefore.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("RZ5_CACHE_DIR");
+    }
+    return bMap;
 }
 
 // The game (if any) is deleted first; what the suite uninstalled itself stays uninstalled.

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "port/platform/files.h"
 
@@ -42,6 +47,55 @@ inline std::filesystem::path MakeScratchDataFolder()
 {
     std::filesystem::path const Folder = FreshTestFolder();
     EXPECT_TRUE(SetDataFolder(Folder.c_str()));
+    return Folder;
+}
+
+// The folders of this test process, removed with all they hold when the
+// process ends (not by a forked child that ends: they are its parent's).
+class CProcessFolders
+{
+public:
+    CProcessFolders() = default;
+    CProcessFolders(CProcessFolders const&) = delete;
+    CProcessFolders& operator=(CProcessFolders const&) = delete;
+    ~CProcessFolders()
+    {
+        if (getpid() != m_nOwner)
+        {
+            return;
+        }
+        for (std::filesystem::path const& Folder : m_Folders)
+        {
+            std::error_code Error;
+            std::filesystem::remove_all(Folder, Error);
+        }
+    }
+    void Add(std::filesystem::path const& Folder)
+    {
+        if (std::find(m_Folders.begin(), m_Folders.end(), Folder) == m_Folders.end())
+        {
+            m_Folders.push_back(Folder);
+        }
+    }
+
+private:
+    pid_t const m_nOwner = getpid();
+    std::vector<std::filesystem::path> m_Folders;
+};
+
+inline CProcessFolders& ProcessFolders()
+{
+    static CProcessFolders Folders;
+    return Folders;
+}
+
+// A folder of this test process under the test output: the process id in its
+// name keeps processes that run side by side apart, and it is removed when the
+// process ends, so that runs leave nothing behind. Not made here.
+inline std::filesystem::path ProcessFolderPath(std::string const& Name)
+{
+    std::filesystem::path Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + "_" + std::to_string(getpid()));
+    ProcessFolders().Add(Folder);
     return Folder;
 }
 

@@ -15,6 +15,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/map/terrain.h"
 #include "mapfixture.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -25,7 +26,10 @@ protected:
     static void SetUpTestSuite()
     {
         s_pMap = new CMap();
-        s_pMap->Load(CString(mapfixture::SampleFolder().c_str()), CString(mapfixture::Scratch("sample-cache-" + std::to_string(getpid())).c_str()));
+        std::filesystem::path const Cache = support::ProcessFolderPath("sample-cache");
+        std::filesystem::remove_all(Cache);
+        std::filesystem::create_directories(Cache);
+        s_pMap->Load(CString(mapfixture::SampleFolder().c_str()), CString(Cache.c_str()));
     }
     static void TearDownTestSuite()
     {

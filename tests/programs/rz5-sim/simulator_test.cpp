@@ -185,7 +185,7 @@ TEST(simulator, AFolderWhereAFileBelongsIsRefusedWithOneLineAndStatusTwo)
 
 TEST(simulator, ABadDataFolderIsRefusedWithOneLineAndStatusTwo)
 {
-    fs::path const empty = fs::path(RZ5_TEST_OUTPUT_DIR) / ("empty_data_" + std::to_string(getpid()));
+    fs::path const empty = support::ProcessFolderPath("empty_data");
     fs::create_directories(empty);
     std::string const badFolders[] = { Quote((fs::path(RZ5_TEST_OUTPUT_DIR) / "no_such_folder").string()),
                                        Quote(empty.string()), Quote(SOURCE_DIR + "/README.md") };
@@ -202,7 +202,7 @@ TEST(simulator, ABadDataFolderIsRefusedWithOneLineAndStatusTwo)
 
 TEST(simulator, AFolderWhoseWorldCannotBeReadIsRefused)
 {
-    fs::path const broken = fs::path(RZ5_TEST_OUTPUT_DIR) / ("broken_data_" + std::to_string(getpid()));
+    fs::path const broken = support::ProcessFolderPath("broken_data");
     fs::create_directories(broken / "common");
     std::ofstream(broken / "common" / "countries.txt") << "{{{ = \"\n}}} garbage";
     SRun const run = RunSimulator(SOURCE_DIR, "--data " + Quote(broken.string()) + " --days 3");

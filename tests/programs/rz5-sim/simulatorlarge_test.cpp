@@ -27,12 +27,12 @@ std::string ReadText(fs::path const& path)
     return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
 }
 
-// The large world, generated once for the tests of this program.
+// The large world, generated once for the tests of this process and removed when it ends.
 fs::path const& LargeWorld()
 {
     static fs::path const folder = []
     {
-        fs::path const path = fs::path(RZ5_TEST_OUTPUT_DIR) / ("large_world_" + std::to_string(getpid()));
+        fs::path const path = support::ProcessFolderPath("large_world");
         fs::remove_all(path);
         std::string const command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic --world \"" RZ5_SOURCE_DIR
                                     "/data\" \"" + path.string() + "\" > /dev/null";

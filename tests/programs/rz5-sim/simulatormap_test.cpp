@@ -49,7 +49,7 @@ std::string MapDigest(SMapRun const& Run)
 // map (or none).
 fs::path MakeData(std::string const& Name, bool bWithMap)
 {
-    fs::path const Folder = fs::path(RZ5_TEST_OUTPUT_DIR) / (Name + "_" + std::to_string(getpid()));
+    fs::path const Folder = support::ProcessFolderPath(Name);
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     fs::path const Source = fs::path(RZ5_SOURCE_DIR) / "data";
@@ -65,7 +65,7 @@ fs::path MakeData(std::string const& Name, bool bWithMap)
 
 TEST(simulator_map, TheMapIsLoadedCachedAndDigested)
 {
-    fs::path const Cache = fs::path(RZ5_TEST_OUTPUT_DIR) / ("map_cache_" + std::to_string(getpid()));
+    fs::path const Cache = support::ProcessFolderPath("map_cache");
     fs::remove_all(Cache);
     fs::path const Data = MakeData("with_map", true);
     SMapRun const First = RunSimulatorOn(Data, Cache, "10");
@@ -93,7 +93,7 @@ TEST(simulator_map, TheMapIsLoadedCachedAndDigested)
 TEST(simulator_map, ADamagedMapIsRefusedWithItsReason)
 {
     fs::path const Data = MakeData("damaged_map", true);
-    fs::path const Cache = fs::path(RZ5_TEST_OUTPUT_DIR) / ("damaged_cache_" + std::to_string(getpid()));
+    fs::path const Cache = support::ProcessFolderPath("damaged_cache");
     // A terrain bitmap of another size.
     fs::copy_file(Data / "map" / "province_map.bmp", Data / "map" / "terrain_map.bmp", fs::copy_options::overwrite_existing);
     SMapRun const Refused = RunSimulatorOn(Data, Cache, "10");

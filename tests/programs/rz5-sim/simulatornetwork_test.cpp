@@ -40,7 +40,8 @@ protected:
     public:
         CHost(simulator_network const& test, std::string const& arguments)
         {
-            std::string const command = "cd " + Quote(test.m_Folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " " +
+            std::string const command = "cd " + Quote(test.m_Folder.string()) + " && " +
+                                        simulatorrun::ProcessCacheEnvironment() + Quote(RZ5_SIMULATOR) + " " +
                                         test.DataOption() + " --host 0 " + arguments + " 2>" +
                                         Quote((test.m_Folder / "host.err").string());
             m_pPipe = popen(command.c_str(), "r");
@@ -99,8 +100,9 @@ TEST_F(simulator_network, AJoinedMachineEndsWithTheHostsDigest)
     ASSERT_EQ(0, alone.m_nExitStatus) << alone.m_Errors;
 
     // The host chooses its port and prints it first.
-    std::string const hostCommand = "cd " + Quote(m_Folder.string()) + " && " + Quote(RZ5_SIMULATOR) + " " + DataOption() +
-                                    " --host 0 --days " + DAYS + " 2>" + Quote((m_Folder / "host.err").string());
+    std::string const hostCommand = "cd " + Quote(m_Folder.string()) + " && " + simulatorrun::ProcessCacheEnvironment() +
+                                    Quote(RZ5_SIMULATOR) + " " + DataOption() + " --host 0 --days " + DAYS + " 2>" +
+                                    Quote((m_Folder / "host.err").string());
     FILE* const pHost = popen(hostCommand.c_str(), "r");
     ASSERT_NE(nullptr, pHost);
     std::vector<std::string> hostLines;

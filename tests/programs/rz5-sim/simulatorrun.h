@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratchfolder.h"
+
 namespace simulatorrun
 {
 // The source tree and its sample world.
@@ -38,14 +40,26 @@ inline std::string Quote(std::string const& text)
     return quoted + "'";
 }
 
+// The environment ("NAME=value ") that sends the map caches of a run to a
+// folder of this test process, removed when it ends: every copy of a data
+// folder is a map folder of its own, and the user's cache would keep a folder
+// for each one of every run.
+inline std::string ProcessCacheEnvironment()
+{
+    return "RZ5_CACHE_DIR=" + Quote(support::ProcessFolderPath("simulator_cache").string()) + " ";
+}
+
 // Runs the simulator in the folder with the arguments; the error output goes
 // through the given file, which is removed afterwards. The environment
-// ("NAME=value ", quoted) comes before the program on the command line.
+// ("NAME=value ", quoted) comes before the program on the command line; the
+// map caches go to the process's folder unless it names a cache folder itself.
 inline SRun RunSimulator(std::filesystem::path const& folder, std::string const& arguments,
                          std::filesystem::path const& errors, std::string const& environment = std::string())
 {
-    std::string const command = "cd " + Quote(folder.string()) + " && " + environment + Quote(RZ5_SIMULATOR) + " " +
-                                arguments + " 2>" + Quote(errors.string());
+    std::string const cache =
+        environment.find("RZ5_CACHE_DIR=") == std::string::npos ? ProcessCacheEnvironment() : std::string();
+    std::string const command = "cd " + Quote(folder.string()) + " && " + cache + environment +
+                                Quote(RZ5_SIMULATOR) + " " + arguments + " 2>" + Quote(errors.string());
     SRun run;
     FILE* const pPipe = popen(command.c_str(), "r");
     if (pPipe == nullptr)

@@ -10,6 +10,7 @@
 #include "game/map/map.h"
 #include "game/map/mapgeometry.h"
 #include "port/platform/files.h"
+#include "support/scratchfolder.h"
 #include "views/map/bordermanager.h"
 #include "views/map/provincemanager.h"
 
@@ -172,7 +173,7 @@ protected:
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         s_pBorderMap = new CMap();
-        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/border-cache-" + std::to_string(getpid());
+        std::string const Cache = support::ProcessFolderPath("border-cache").string();
         s_pBorderMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
     }
     static void TearDownTestSuite()

@@ -27,6 +27,7 @@
 #include "shell/desktop/gamewindow.h"
 #include "support/gldriver.h"
 #include "support/memoryio.h"
+#include "support/scratchfolder.h"
 #include "views/map/coastbuilder.h"
 #include "views/map/flagtexturemap.h"
 #include "views/map/graphicalmap.h"
@@ -127,7 +128,7 @@ protected:
             return;
         }
         std::filesystem::path const Folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("screen-prefs-" + std::to_string(getpid()));
+            support::ProcessFolderPath("screen-prefs");
         std::filesystem::create_directories(Folder);
         std::ofstream(Folder / "preferences.txt") << "";
         Mvask::Prefs::Reset();
@@ -144,7 +145,7 @@ protected:
         // The font the names are written with.
         ASSERT_TRUE(s_pGraphics->ReadGraphicsDefinitionFile(CString("interface/fonts.gfx")));
         s_pMap = new CMap();
-        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/screen-cache-" + std::to_string(getpid());
+        std::string const Cache = support::ProcessFolderPath("screen-cache").string();
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
         ASSERT_TRUE(s_pMap->IsLoaded());
         s_pGraphicalMap = new CRZ5GraphicalMap(*s_pGraphics, *s_pMap);
@@ -683,7 +684,7 @@ namespace
 // texels of every country's cell, drawn from the device's texture, are the texels the build composed.
 TEST_F(SampleWorldOnScreen, TheFlagAtlasReadsBackFromTheDeviceBuiltAndCached)
 {
-    std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/flag-cache-" + std::to_string(getpid());
+    std::string const Cache = support::ProcessFolderPath("flag-cache").string();
     setenv("RZ5_CACHE_DIR", Cache.c_str(), 1);
     support::CMemoryReader Tags(std::string("REB = { } SRN = { } CRV = { } VLS = { } HRN = { } EBH = { } KLV = { }"
                                             " PAP = { } SKV = { } HLV = { } VRK = { } QSH = { } VSR = { } YSK = { }"

@@ -13,6 +13,7 @@
 #include "graphics/render/graphicalobject.h"
 #include "mapfixtures.h"
 #include "port/platform/files.h"
+#include "support/scratchfolder.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
@@ -184,7 +185,7 @@ protected:
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         s_pMap = new CMap();
-        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/graphical-cache-" + std::to_string(getpid());
+        std::string const Cache = support::ProcessFolderPath("graphical-cache").string();
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
     }
     static void TearDownTestSuite()
@@ -192,7 +193,7 @@ protected:
         delete s_pMap;
         s_pMap = nullptr;
         // Each run's own cache: gone with the run.
-        std::filesystem::remove_all(std::string(RZ5_TEST_OUTPUT_DIR) + "/graphical-cache-" + std::to_string(getpid()));
+        std::filesystem::remove_all(support::ProcessFolderPath("graphical-cache").string());
     }
     static CMap* s_pMap;
 };

@@ -18,6 +18,7 @@
 #include "shell/desktop/gamewindow.h"
 #include "shell/desktop/preferences.h"
 #include "support/gldriver.h"
+#include "support/scratchfolder.h"
 #include "views/map/mapwidget.h"
 #include "views/map/rz5graphics.h"
 
@@ -45,7 +46,7 @@ protected:
             return;
         }
         std::filesystem::path const Folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("widget-prefs-" + std::to_string(getpid()));
+            support::ProcessFolderPath("widget-prefs");
         std::filesystem::create_directories(Folder);
         std::ofstream(Folder / "preferences.txt") << "";
         Mvask::Prefs::Reset();

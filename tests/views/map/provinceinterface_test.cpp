@@ -93,7 +93,7 @@ protected:
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         s_pMap = new CMap();
-        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/record-cache-" + std::to_string(getpid());
+        std::string const Cache = support::ProcessFolderPath("record-cache").string();
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
     }
     static void TearDownTestSuite()
@@ -101,7 +101,7 @@ protected:
         delete s_pMap;
         s_pMap = nullptr;
         // Each run's own cache: gone with the run.
-        std::filesystem::remove_all(std::string(RZ5_TEST_OUTPUT_DIR) + "/record-cache-" + std::to_string(getpid()));
+        std::filesystem::remove_all(support::ProcessFolderPath("record-cache").string());
     }
     void SetUp() override
     {

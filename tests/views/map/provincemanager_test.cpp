@@ -16,6 +16,7 @@
 #include "mapfixtures.h"
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
+#include "support/scratchfolder.h"
 #include "views/map/provincemanager.h"
 
 namespace
@@ -123,7 +124,7 @@ TEST(province_manager, MapsBeyondTheViewsLimitsAreRefusedInOneLine)
 
 TEST(province_manager, TheLargeSyntheticWorldIsRefusedInOneLineAndTheMapStaysUsable)
 {
-    std::string const Folder = std::string(RZ5_TEST_OUTPUT_DIR) + "/large-" + std::to_string(getpid());
+    std::string const Folder = support::ProcessFolderPath("large").string();
     std::string const Command = std::string("\"") + RZ5_MAPGEN + "\" --synthetic \"" + Folder + "\" > /dev/null";
     ASSERT_EQ(std::system(Command.c_str()), 0);
     CMap Map;
@@ -152,7 +153,7 @@ protected:
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         s_pMap = new CMap();
-        std::string const Cache = std::string(RZ5_TEST_OUTPUT_DIR) + "/view-cache-" + std::to_string(getpid());
+        std::string const Cache = support::ProcessFolderPath("view-cache").string();
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
     }
     static void TearDownTestSuite()
