@@ -149,6 +149,11 @@ TEST(ScreenToMap, NorthIsUpAndEastIsRightForPixelsAroundTheCamera)
     MapPositionFromScreen(Camera, 1280, 720, CVector2<float>(640.0f, 360.0f), SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT,
                           Point, Pixel);
     EXPECT_EQ(Pixel, CPixel(400, 372));
+    // The up arrow adds to the camera's y: the screen centre moves north, to a smaller row.
+    Camera.Set2dPosition(CVector2<float>(400.0f, 210.0f));
+    MapPositionFromScreen(Camera, 1280, 720, CVector2<float>(640.0f, 360.0f), SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT,
+                          Point, Pixel);
+    EXPECT_EQ(Pixel, CPixel(400, 362));
 }
 
 TEST(ScreenToMap, WithoutAMapViewTheIdlerAnswersTheOrigin)
