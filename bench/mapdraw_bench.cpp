@@ -80,7 +80,8 @@ void BM_MapFrame(benchmark::State& State)
         GraphicalMap.UpdateColorTexture();
         CRZ5Camera Camera(kMapFrameWidth, kMapFrameHeight);
         Camera.SetHeight(static_cast<float>(State.range(1)));
-        Camera.Set2dFocus(CVector2<float>(600.0f, 250.0f));
+        // Map row 250, column 600: the camera's focus is a ground point, its z counted up from the south edge.
+        Camera.Set2dFocus(CVector2<float>(600.0f, static_cast<float>(Map.GetHeight() - 250)));
         CDisplayWindow* const pDisplay = Graphics.CreateDisplayWindow(
             CRect<unsigned short>(0, 0, kMapFrameWidth, kMapFrameHeight), CVector3<float>(0, 110, 0),
             CVector3<float>(0, 0, 30), CVector3<float>(0, 0, 1), false, CRZ5Camera::FIELD_OF_VIEW,

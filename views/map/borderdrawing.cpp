@@ -58,7 +58,8 @@ bool CBorderManager::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, ch
     }
     CVector2<float> const Position = Camera.Get2dPosition();
     SWaterQuads const Quads =
-        WaterBorderQuads(Camera.GetCullingWidth(), Camera.GetCullingHeight(), Position.x, Position.y, m_Cells.GetCellsX());
+        WaterBorderQuads(Camera.GetCullingWidth(), Camera.GetCullingHeight(), Position.x, Position.y, m_Cells.GetCellsX(),
+                         m_Cells.GetCellsY() - 1);
     IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
     CTextureHandler& Textures = m_pGraphics->GetTextureHandler();
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, bDepth ? 1 : 0);

@@ -7,6 +7,7 @@
 #include "engine/system/log.h"
 #include "graphics/render/graphicsobject.h"
 #include "shell/d3d9/d3d9.h"
+#include "views/map/mapaxes.h"
 
 namespace
 {
@@ -241,7 +242,8 @@ void CBorderManager::OnResetDevice()
     Update();
 }
 
-CBorderManager::SWaterQuads CBorderManager::WaterBorderQuads(int32_t nCullingWidth, int32_t nCullingHeight, float cx, float cy, int32_t w)
+CBorderManager::SWaterQuads CBorderManager::WaterBorderQuads(int32_t nCullingWidth, int32_t nCullingHeight, float cx, float cy, int32_t w,
+                                                             int32_t h)
 {
     int32_t const hw = nCullingWidth / 2;
     int32_t const hh = nCullingHeight / 2;
@@ -264,8 +266,10 @@ CBorderManager::SWaterQuads CBorderManager::WaterBorderQuads(int32_t nCullingWid
     float const fH = static_cast<float>(TEXTURE_HEIGHT);
     float const uLeft = (cx + 0.5f) / fW - static_cast<float>(l) / fW;
     float const uRight = uLeft + static_cast<float>(l + r) / fW;
-    float const vTop = (cy + 0.5f) / fH - static_cast<float>(hh) / fH + WATER_BORDER_V_EXTRA;
-    float const vBottom = vTop + static_cast<float>(nCullingHeight) / fH;
+    // The texture's rows are the map's, from the north edge, while z runs north:
+    // v falls as z grows. A cell is taken at its world z rounded, as from the south edge.
+    float const vTop = (mapaxes::RowOfWorldZ(cy, h) - 0.5f) / fH + static_cast<float>(hh) / fH - WATER_BORDER_V_EXTRA;
+    float const vBottom = vTop - static_cast<float>(nCullingHeight) / fH;
     float const zTop = WATER_BORDER_Z - static_cast<float>(hh);
     float const zBottom = WATER_BORDER_Z + static_cast<float>(hh);
     auto Quad = [&](SWaterVertex* p, float x0, float x1, float u0, float u1) {

@@ -81,8 +81,10 @@ public:
 
     // The main and the wrap quad of the water borders around the camera's
     // position, as two triangles each; the wrap quad is all zero when the
-    // view crosses neither map edge.
-    static SWaterQuads WaterBorderQuads(int32_t nCullingWidth, int32_t nCullingHeight, float cx, float cy, int32_t w);
+    // view crosses neither map edge. (cx, cy) is the camera's position in
+    // world x and z, w and h the map's size.
+    static SWaterQuads WaterBorderQuads(int32_t nCullingWidth, int32_t nCullingHeight, float cx, float cy, int32_t w,
+                                        int32_t h);
 
     void OnLostDevice() override;
     void OnResetDevice() override;

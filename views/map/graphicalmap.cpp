@@ -15,6 +15,7 @@
 #include "graphics/render/light.h"
 #include "graphics/text/bitmapfont.h"
 #include "shell/d3d9/d3d9.h"
+#include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 
@@ -302,7 +303,7 @@ void CRZ5GraphicalMap::AttachToProvince(CProvinceInterface* pRecord, CGraphicalO
         World(3, 1) = h;
         pObject->SetWorldMatrix(World);
     }
-    pObject->SetAbsolute(pObject->GetWorld() * pProvince->GetAbsolute());
+    pObject->SetAbsolute(mapaxes::AttachedAbsolute(pObject->GetWorld(), pProvince->GetAbsolute()));
     pObject->Detach();
     pObject->AttachTo(pProvince);
     m_bFullUpdatePending = true;

@@ -288,7 +288,8 @@ void CMapPasses::RenderProvince()
     pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-    pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    // The blocks' reflection of map rows into world z turns the meshes' winding over.
+    pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     UINT nPasses = 0;
     pEffect->Begin(&nPasses, 0);
     SetCameraParameters(pEffect);

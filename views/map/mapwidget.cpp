@@ -10,6 +10,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3dx/d3dx9.h"
+#include "views/map/mapaxes.h"
 #include "views/map/mapfiles.h"
 
 namespace
@@ -71,14 +72,14 @@ CMapWidget::~CMapWidget()
 
 CMapWidget::SFit CMapWidget::Fit(int32_t x, int32_t y, int32_t w, int32_t h, int32_t nWidth, int32_t nHeight)
 {
-    // (x, y) is the area's north-west corner and rows count southwards. An
-    // area smaller both ways gets half the spare rows above it; a shorter
-    // area at least as wide as the widget gets one spare row more above it.
+    // (x, y) is the area's north-west corner, its y counted up from the south
+    // edge. An area smaller both ways gets half the spare rows above it less
+    // one; a shorter area at least as wide as the widget gets the whole half.
     SFit Fit;
     if (w < nWidth && h < nHeight)
     {
         Fit.nOriginX = x - (nWidth - w) / 2;
-        Fit.nOriginY = y - (nHeight - h) / 2;
+        Fit.nOriginY = y + (nHeight - h) / 2 - 1;
         // A zero-sized area magnifies as far as the widget allows.
         float const fAcross = w > 0 ? static_cast<float>(nWidth) / static_cast<float>(w) : static_cast<float>(nWidth);
         float const fDown = h > 0 ? static_cast<float>(nHeight) / static_cast<float>(h) : static_cast<float>(nHeight);
@@ -90,7 +91,7 @@ CMapWidget::SFit CMapWidget::Fit(int32_t x, int32_t y, int32_t w, int32_t h, int
         return Fit;
     }
     Fit.nOriginX = w < nWidth ? x - (nWidth - w) / 2 : x;
-    Fit.nOriginY = h < nHeight ? y - (nHeight - h) / 2 - 1 : y;
+    Fit.nOriginY = h < nHeight ? y + (nHeight - h) / 2 : y;
     Fit.fZoom = 1.0f;
     return Fit;
 }
@@ -106,11 +107,13 @@ std::vector<uint32_t> CMapWidget::Texels(int32_t nWidth, int32_t nHeight, int32_
     }
     for (int32_t r = 0; r < nHeight; ++r)
     {
-        int32_t const py = nOriginY + r;
-        if (py < 0 || py >= nMapHeight)
+        // Widget rows go down the screen, southwards: the origin's row counts up from the south edge.
+        int32_t const nSouthRow = nOriginY - r;
+        if (nSouthRow < 0 || nSouthRow >= nMapHeight)
         {
             continue;
         }
+        int32_t const py = mapaxes::RowOfSouthRow(nSouthRow, nMapHeight);
         for (int32_t c = 0; c < nWidth; ++c)
         {
             // East-west wrap, for origins any number of map widths away.

@@ -33,8 +33,9 @@ public:
     };
 
     // The widget's corner at (x, y) on the screen, W x H pixels, the map
-    // pixel (nOriginX, nOriginY) in its upper-left corner, map rows counting
-    // down the widget as they count southwards on the map; the colours are
+    // pixel (nOriginX, nOriginY) in its upper-left corner, with nOriginY
+    // counted up from the map's south edge (as world z is), so that the
+    // widget's rows go south as they go down; the colours are
     // copied, one per province id. Registers for device loss and draws its
     // texture at once.
     CMapWidget(CGraphicsObject& Graphics, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t nOriginX,
@@ -48,7 +49,8 @@ public:
     CMapWidget& operator=(CMapWidget const&) = delete;
 
     // The origin and zoom that fit a w x h map area with its north-west corner
-    // at (x, y) into a W x H widget; halves truncate towards zero.
+    // at (x, y), y counted up from the south edge, into a W x H widget; halves
+    // truncate towards zero.
     static SFit Fit(int32_t x, int32_t y, int32_t w, int32_t h, int32_t nWidth, int32_t nHeight);
     // The widget's W x H colours, top row first: the map wraps east-west,
     // rows off the map and pixels of no province (or of an id without a

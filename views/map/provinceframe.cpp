@@ -11,6 +11,7 @@
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
+#include "views/map/mapaxes.h"
 #include "views/map/provincemanager.h"
 #include "views/map/provincenames.h"
 #include "views/map/rz5camera.h"
@@ -49,7 +50,9 @@ SQuadCulling CullQuads(SQuadCullingInput const& In, std::vector<std::vector<int3
         int32_t const nColumn = i % In.nQuadsX;
         int32_t const nRow = i / In.nQuadsX;
         float x = static_cast<float>(In.nQuadWidth * nColumn + In.nQuadWidth / 2) - In.Position.x;
-        float const z = static_cast<float>(In.nQuadHeight * nRow + In.nQuadHeight / 2) - In.Position.y;
+        float const z =
+            mapaxes::WorldZOfRow(static_cast<float>(In.nQuadHeight * nRow + In.nQuadHeight / 2), In.nMapHeight) -
+            In.Position.y;
         bool bInView = false;
         if (static_cast<float>(QUAD_CULLING_Z_OFFSET - nHalfH) < z && z < static_cast<float>(nHalfH + QUAD_CULLING_Z_OFFSET))
         {
@@ -200,6 +203,7 @@ bool CProvinceFrame::Update(SFrameView const& View, CDisplayWindow* pWindow, boo
         In.nQuadWidth = CProvinceManager::QUAD_SIZE;
         In.nQuadHeight = CProvinceManager::QUAD_SIZE;
         In.nMapWidth = m_Manager.GetGrid().GetWidth();
+        In.nMapHeight = m_Manager.GetGrid().GetHeight();
         In.nCullingWidth = View.nCullingWidth;
         In.nCullingHeight = View.nCullingHeight;
         In.Position = View.Position;
@@ -231,11 +235,11 @@ bool CProvinceFrame::Update(SFrameView const& View, CDisplayWindow* pWindow, boo
                 }
             }
             SQuadMatrices& Matrices = m_Matrices[q];
+            // A block's meshes lie in map rows around its centre: reflected into world z.
             Matrices.World = CMatrix4<float>();
+            Matrices.World(2, 2) = -1.0f;
             Matrices.World.SetTranslation(CVector3<float>(Culled.Offsets[q].x, 0.0f, Culled.Offsets[q].y));
-            // The inverse of a translation is the opposite translation.
-            Matrices.Inverse = CMatrix4<float>();
-            Matrices.Inverse.SetTranslation(CVector3<float>(-Culled.Offsets[q].x, 0.0f, -Culled.Offsets[q].y));
+            Matrices.Inverse = mapaxes::InverseReflectedPlacement(Matrices.World);
             std::copy(Matrices.World.GetElements(), Matrices.World.GetElements() + 16, Quad.AbsoluteMatrix.begin());
         }
         if (m_QuadLeft && View.fHeight < static_cast<float>(View.nMaxHeight - 30))
@@ -313,6 +317,7 @@ void CProvinceFrame::PlaceObjects(SFrameView const& View, CDisplayWindow* pWindo
         }
     }
     int32_t const nMapWidth = m_Manager.GetGrid().GetWidth();
+    int32_t const nMapHeight = m_Manager.GetGrid().GetHeight();
     auto const& Records = m_Manager.GetProvinces();
     for (size_t i = 1; i < Records.size(); ++i)
     {
@@ -323,10 +328,14 @@ void CProvinceFrame::PlaceObjects(SFrameView const& View, CDisplayWindow* pWindo
         }
         uint32_t const nMask = ProvinceRenderMask(GetVisibility(static_cast<int32_t>(i)));
         CGraphicalObject* const pObject = pRecord->GetCollisionObject();
+        // The province's mesh lies in map rows around its reference pixel: reflected into world z.
         CMatrix4<float> Absolute = pObject->GetWorld();
-        float const tx = WrapObjectX(Absolute(3, 0) - View.Position.x, nMapWidth);
-        Absolute(3, 0) = tx;
-        Absolute(3, 2) = Absolute(3, 2) - View.Position.y;
+        for (int32_t r = 0; r < 3; ++r)
+        {
+            Absolute(r, 2) = -Absolute(r, 2);
+        }
+        Absolute(3, 0) = WrapObjectX(Absolute(3, 0) - View.Position.x, nMapWidth);
+        Absolute(3, 2) = mapaxes::WorldZOfRow(pObject->GetWorld()(3, 2), nMapHeight) - View.Position.y;
         pObject->SetAbsolute(Absolute);
         bool const bInView = pObject->GetInFrustum() && pObject->IsInFrustum(pWindow);
         pObject->SetInFrustum(bInView);
@@ -336,17 +345,18 @@ void CProvinceFrame::PlaceObjects(SFrameView const& View, CDisplayWindow* pWindo
         }
         if (pObject->GetChild() != nullptr)
         {
-            WalkChildren(Absolute, pObject->GetChild(), bInView, nMask);
+            WalkChildren(Absolute, pObject->GetChild(), bInView, nMask, true);
         }
     }
 }
 
 void CProvinceFrame::WalkChildren(CMatrix4<float> const& Parent, CGraphicalObject* pObject, bool bInView,
-                                  uint32_t nMask)
+                                  uint32_t nMask, bool bOnProvince)
 {
     for (; pObject != nullptr; pObject = pObject->GetSiblings())
     {
-        CMatrix4<float> const Absolute = pObject->GetWorld() * Parent;
+        CMatrix4<float> const Absolute =
+            bOnProvince ? mapaxes::AttachedAbsolute(pObject->GetWorld(), Parent) : pObject->GetWorld() * Parent;
         pObject->SetAbsolute(Absolute);
         pObject->SetInFrustum(bInView);
         if (bInView && (nMask & pObject->GetRenderMask()) != 0)
@@ -360,7 +370,7 @@ void CProvinceFrame::WalkChildren(CMatrix4<float> const& Parent, CGraphicalObjec
         }
         if (pObject->GetChild() != nullptr)
         {
-            WalkChildren(Absolute, pObject->GetChild(), bInView, nMask);
+            WalkChildren(Absolute, pObject->GetChild(), bInView, nMask, false);
         }
     }
 }
@@ -519,11 +529,12 @@ CProvinceInterface* CProvinceFrame::GetProvince(CVector2<float> const& Screen, C
     {
         nX -= nWidth;
     }
-    auto const nY = static_cast<int32_t>(z);
-    if (nY < 0 || nY >= Grid.GetHeight())
+    auto const nSouthRow = static_cast<int32_t>(z);
+    if (nSouthRow < 0 || nSouthRow >= Grid.GetHeight())
     {
         return nullptr;
     }
+    int32_t const nY = mapaxes::RowOfSouthRow(nSouthRow, Grid.GetHeight());
     if (OffMap ? OffMap(nX, nY) : Grid.GetTerrain(nX, nY) < 0)
     {
         bOffMap = true;

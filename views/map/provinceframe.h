@@ -38,6 +38,8 @@ struct SQuadCullingInput
     int32_t nQuadWidth = 50;
     int32_t nQuadHeight = 50;
     int32_t nMapWidth = 0;
+    // Block rows count from the north edge; the window stands in world z, from the south edge.
+    int32_t nMapHeight = 0;
     int32_t nCullingWidth = 0;
     int32_t nCullingHeight = 0;
     CVector2<float> Position;
@@ -50,7 +52,7 @@ struct SQuadCulling
     // Each block's flag after the pass; a flag set through a neighbour link
     // survives only on blocks before the block that set it.
     std::vector<uint8_t> Flags;
-    // Each block's centre relative to the camera, wrapped for blocks in view.
+    // Each block's centre relative to the camera in world x and z, wrapped for blocks in view.
     std::vector<CVector2<float>> Offsets;
     // Blocks whose flag was set before their turn and is now clear.
     std::vector<int32_t> LeftView;
@@ -170,7 +172,9 @@ public:
 private:
     void PlaceObjects(SFrameView const& View, CDisplayWindow* pWindow);
     void UpdateRecords();
-    void WalkChildren(CMatrix4<float> const& Parent, CGraphicalObject* pObject, bool bInView, uint32_t nMask);
+    // Objects straight on a province object (bOnProvince) sit at map-row offsets of its reflected mesh.
+    void WalkChildren(CMatrix4<float> const& Parent, CGraphicalObject* pObject, bool bInView, uint32_t nMask,
+                      bool bOnProvince);
 
     CProvinceManager& m_Manager;
     std::vector<CGraphicsSet*> m_Sets;

@@ -83,9 +83,11 @@ void CProvinceTexts::SetFont(CBitmapFont* pFont)
         return;
     }
     m_Layout = [pFont](SProvinceText& Text, CString const& Shown) {
+        // The axes in the world are (−sin r, 0, cos r) and (cos r, 0, sin r); the
+        // glyphs lie in the block's map rows, which its matrix reflects into z.
         float const r = Text.vRotation;
-        CVector3<float> const First(-std::sin(r), 0.0f, std::cos(r));
-        CVector3<float> const Second(std::cos(r), 0.0f, std::sin(r));
+        CVector3<float> const First(-std::sin(r), 0.0f, -std::cos(r));
+        CVector3<float> const Second(std::cos(r), 0.0f, -std::sin(r));
         return pFont->FillVertexBuffer(Text.Glyphs.data(), static_cast<int32_t>(Text.Glyphs.size()), Shown,
                                        Text.Position, First, Second, Text.vScale * 0.5f);
     };

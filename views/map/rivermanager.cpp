@@ -8,6 +8,7 @@
 #include "graphics/render/primitives.h"
 #include "shell/d3d9/d3d9types.h"
 #include "shell/d3dx/d3dx9.h"
+#include "views/map/mapaxes.h"
 #include "views/map/mapbuffers.h"
 #include "views/map/mapgrid.h"
 #include "views/map/mapfiles.h"
@@ -106,7 +107,9 @@ CRiverManager::~CRiverManager()
 int32_t CRiverManager::Render(float fCameraX, float fCameraY, float fCullingWidth, float fCullingHeight,
                               D3DXMATRIX const& View, D3DXMATRIX const& Projection, IDirect3DTexture9* pBorders, float fTime)
 {
-    CRect<int> const Seen(static_cast<int>(fCameraX - fCullingWidth / 2.0f), static_cast<int>(fCameraY - fCullingHeight / 2.0f),
+    // The rivers lie in map rows; the camera's y is world z, counted from the south edge.
+    float const fCameraRow = mapaxes::RowOfWorldZ(fCameraY, m_Grid.GetHeight());
+    CRect<int> const Seen(static_cast<int>(fCameraX - fCullingWidth / 2.0f), static_cast<int>(fCameraRow - fCullingHeight / 2.0f),
                           static_cast<int>(fCullingWidth), static_cast<int>(fCullingHeight));
     bool const bDraw = m_pGraphics != nullptr && m_pGraphics->HasDevice() && m_pEffect != nullptr;
     IDirect3DDevice9* const pDevice = bDraw ? m_pGraphics->GetDevice() : nullptr;
@@ -114,7 +117,9 @@ int32_t CRiverManager::Render(float fCameraX, float fCameraY, float fCullingWidt
     {
         pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
         D3DXMATRIX World;
-        D3DXMatrixTranslation(&World, -fCameraX, 0.0f, -fCameraY);
+        D3DXMatrixScaling(&World, 1.0f, 1.0f, -1.0f);
+        World._41 = -fCameraX;
+        World._43 = mapaxes::WorldZOfRow(0.0f, m_Grid.GetHeight()) - fCameraY;
         D3DXMATRIX Identity;
         D3DXMatrixIdentity(&Identity);
         CTextureHandler& Textures = m_pGraphics->GetTextureHandler();

@@ -26,7 +26,7 @@ public:
     static constexpr int32_t MAX_HEIGHT = 200;
     static constexpr float TARGET_Y = -8.0f;
     static constexpr float TARGET_Z = 30.0f;
-    // The 2D position's y stays above 0 and below this.
+    // The 2D position's y (world z, up from the map's south edge) stays above 0 and below this.
     static constexpr float MAX_MAP_Y = 700.0f;
     static constexpr int32_t EDGE_PIXELS = 6;
     static constexpr float DEFAULT_SPEED = 50.0f;
@@ -47,7 +47,7 @@ public:
     // Without limits.
     void SetHeight(float fHeight);
     void Set2dPosition(CVector2<float> const& Position) { m_2dPosition = Position; }
-    // Centres on a map point: the camera looks at it from 20 rows further up.
+    // Centres on a ground point (x, world z): the camera looks at it from 20 pixels further south.
     void Set2dFocus(CVector2<float> const& Point);
 
     void ZoomIn();

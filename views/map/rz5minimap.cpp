@@ -17,7 +17,8 @@ std::optional<CVector2<float>> PressTarget(int32_t rx, int32_t ry, int32_t nWidt
         return std::nullopt;
     }
     float const x = (MapSize.x / static_cast<float>(nWidth)) * static_cast<float>(rx - 1);
-    float const y = (MapSize.y / static_cast<float>(nHeight)) * static_cast<float>(ry - 1);
+    // The camera's y is world z, up from the south edge: the minimap's top row is the map's north edge.
+    float const y = (MapSize.y / static_cast<float>(nHeight)) * static_cast<float>(nHeight - (ry - 1));
     return CVector2<float>(x, y);
 }
 
@@ -29,7 +30,7 @@ SViewRectangle ViewRectangle(CVector2<float> CameraPosition, CVector2<float> Map
     float const w = static_cast<float>(Size.x);
     float const h = static_cast<float>(Size.y);
     float const cx = fx * w + ScreenPosition.x;
-    float const cy = fy * h + ScreenPosition.y;
+    float const cy = h - fy * h + ScreenPosition.y;
     // The culling extents are taken as minimap pixels as they stand.
     float const hw = 0.1f * static_cast<float>(nCullingWidth) * 0.4f;
     float const hh = 0.1f * static_cast<float>(nCullingHeight) * 0.4f;

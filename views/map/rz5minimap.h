@@ -16,8 +16,8 @@ namespace minimap
 {
 // The map position a left press at (rx, ry) inside a minimap of the size
 // stands for; none on or outside the border (rx or ry 0, width or height).
-// Map rows count down from the north edge, as on the minimap: a press in its
-// top row goes to row 0.
+// The camera's y counts up from the south edge, while the minimap shows the
+// north at its top: a press in its top row goes to y = map height.
 std::optional<CVector2<float>> PressTarget(int32_t rx, int32_t ry, int32_t nWidth, int32_t nHeight,
                                            CVector2<float> MapSize);
 
@@ -29,8 +29,8 @@ struct SViewRectangle
     int32_t nBottom = 0;
 };
 // The outline of the camera's view in screen pixels, unclipped: centred on
-// the camera's place on the minimap (its row counted down from the minimap's
-// top), its half extents a twenty-fifth of the camera's culling extents.
+// the camera's place on the minimap (its y counted up from the minimap's
+// bottom), its half extents a twenty-fifth of the camera's culling extents.
 SViewRectangle ViewRectangle(CVector2<float> CameraPosition, CVector2<float> MapSize, CVector2<short> Size,
                              CVector2<float> ScreenPosition, int32_t nCullingWidth, int32_t nCullingHeight);
 } // namespace minimap

@@ -2,6 +2,7 @@
 #include "views/map/screentomap.h"
 
 #include "port/d3d/d3dxmath.h"
+#include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 
 namespace
@@ -58,7 +59,7 @@ bool GroundFromScreen(CRZ5Camera const& Camera, int32_t nViewportWidth, int32_t 
 
 CVector3<float> WrapMapPoint(float x, float z, int32_t nMapWidth, int32_t nMapHeight)
 {
-    return CVector3<float>(WrapOnce(x, nMapWidth), 0.0f, WrapOnce(z, nMapHeight));
+    return CVector3<float>(WrapOnce(x, nMapWidth), 0.0f, mapaxes::RowOfWorldZ(WrapOnce(z, nMapHeight), nMapHeight));
 }
 
 CPixel WrapMapPixel(float x, float z, int32_t nMapWidth, int32_t nMapHeight)
@@ -75,7 +76,12 @@ CPixel WrapMapPixel(float x, float z, int32_t nMapWidth, int32_t nMapHeight)
     {
         return CPixel(0, 0);
     }
-    return CPixel(px, py);
+    if (py >= nMapHeight)
+    {
+        // More than a map height off: the row from the north edge is negative.
+        return CPixel(0, 0);
+    }
+    return CPixel(px, mapaxes::RowOfSouthRow(py, nMapHeight));
 }
 
 void MapPositionFromScreen(CRZ5Camera const& Camera, int32_t nViewportWidth, int32_t nViewportHeight,

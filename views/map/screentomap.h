@@ -15,9 +15,12 @@ class CRZ5Camera;
 bool GroundFromScreen(CRZ5Camera const& Camera, int32_t nViewportWidth, int32_t nViewportHeight,
                       CVector2<float> const& Screen, float& x, float& z);
 
-// (x, 0, z) with x and z wrapped once into [0, width) and [0, height).
+// The map point of ground point (x, 0, z): x and z wrapped once into [0, width)
+// and [0, height), then z turned into the map's rows (height − z).
 CVector3<float> WrapMapPoint(float x, float z, int32_t nMapWidth, int32_t nMapHeight);
-// Both truncated to integers, then wrapped once; (0, 0) when either is still negative.
+// The map pixel of a ground point: both truncated to integers, then wrapped
+// once; (0, 0) when either is still off the map. Its row counts from the north
+// edge: height − 1 − the truncated z.
 CPixel WrapMapPixel(float x, float z, int32_t nMapWidth, int32_t nMapHeight);
 
 // Both answers of a map view for a screen position; point (0, 0, 0) and pixel

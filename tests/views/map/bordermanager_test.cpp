@@ -150,7 +150,7 @@ TEST(BorderManager, WaterBorderQuadsFollowTheMapEdges)
     for (SQuadCase const& Case : Cases)
     {
         SCOPED_TRACE(Case.pName);
-        CBorderManager::SWaterQuads const Q = CBorderManager::WaterBorderQuads(200, 100, Case.cx, 300.0f, Case.w);
+        CBorderManager::SWaterQuads const Q = CBorderManager::WaterBorderQuads(200, 100, Case.cx, 300.0f, Case.w, 500);
         EXPECT_EQ(Q[0].x, Case.fMainLeft);
         EXPECT_EQ(Q[2].x, Case.fMainRight);
         EXPECT_EQ(Q[0].z, -20.0f);
@@ -158,9 +158,11 @@ TEST(BorderManager, WaterBorderQuadsFollowTheMapEdges)
         EXPECT_FLOAT_EQ(Q[0].y, 0.31f);
         EXPECT_EQ(Q[6].x, Case.fWrapLeft);
         EXPECT_EQ(Q[8].x, Case.fWrapRight);
-        EXPECT_FLOAT_EQ(Q[0].v, 300.5f / 1024.0f - 50.0f / 1024.0f + 0.0293f);
+        // z 300 of a 500-row map is row 200: v falls northwards, from the near edge (z − 50) to the far one.
+        EXPECT_FLOAT_EQ(Q[0].v, 199.5f / 1024.0f + 50.0f / 1024.0f - 0.0293f);
+        EXPECT_FLOAT_EQ(Q[1].v, 199.5f / 1024.0f - 50.0f / 1024.0f - 0.0293f);
     }
-    CBorderManager::SWaterQuads const Left = CBorderManager::WaterBorderQuads(200, 100, 30.5f, 300.0f, 1000);
+    CBorderManager::SWaterQuads const Left = CBorderManager::WaterBorderQuads(200, 100, 30.5f, 300.0f, 1000, 500);
     EXPECT_FLOAT_EQ(Left[8].u, 1000.0f / 2048.0f);
     EXPECT_FLOAT_EQ(Left[6].u, 1000.0f / 2048.0f - 70.0f / 2048.0f);
 }

@@ -208,11 +208,12 @@ protected:
         s_pGraphicalMap->SetSelectedProvince(0);
     }
 
-    // One frame with the camera at the height over the map point, the picture read back.
+    // One frame with the camera at the height over the map point (x, row), the picture read back.
     static void DrawFrame(float fHeight, CVector2<float> const& Focus = CVector2<float>(460.0f, 170.0f))
     {
         s_pCamera->SetHeight(fHeight);
-        s_pCamera->Set2dFocus(Focus);
+        // The camera's focus is a ground point: world z counts up from the map's south edge.
+        s_pCamera->Set2dFocus(CVector2<float>(Focus.x, static_cast<float>(s_pMap->GetHeight()) - Focus.y));
         s_pDisplay->SetCamera(s_pCamera->GetCamera());
         s_pGraphics->BeginScene(true);
         s_pGraphicalMap->Update(*s_pCamera, *s_pDisplay);

@@ -104,7 +104,8 @@ TEST(GraphicalMapBlocks, NearTheLeftEdgeTheRightEdgesBlocksLieToTheLeft)
     {
         CProvinceFrame Frame(Manager);
         CProvinceFrame::SFrameView View;
-        View.Position = CVector2<float>(Case.fCameraX, 40.0f);
+        // World z 90: block row 1 (map rows 50 to 99, centre z 200 - 75) stands 35 ahead.
+        View.Position = CVector2<float>(Case.fCameraX, 90.0f);
         View.fHeight = 110.0f;
         View.nCullingWidth = 211;
         View.nCullingHeight = 185;
@@ -122,8 +123,11 @@ TEST(GraphicalMapBlocks, NearTheLeftEdgeTheRightEdgesBlocksLieToTheLeft)
         }
         SMapBlockView const& Block = *Found;
         EXPECT_FLOAT_EQ(Block.World._41, Case.fX) << Case.fCameraX << " column " << Case.nColumn;
-        EXPECT_FLOAT_EQ(Block.World._43, 75.0f - 40.0f);
+        EXPECT_FLOAT_EQ(Block.World._43, 200.0f - 75.0f - 90.0f);
+        EXPECT_FLOAT_EQ(Block.World._33, -1.0f) << "the block's map rows are reflected into world z";
         EXPECT_FLOAT_EQ(Block.InverseWorld._41, -Case.fX);
+        EXPECT_FLOAT_EQ(Block.InverseWorld._43, 200.0f - 75.0f - 90.0f);
+        EXPECT_FLOAT_EQ(Block.InverseWorld._33, -1.0f);
         // The absolute matrix stays at the block's place on the map, so that objects keep their place across the seam.
         EXPECT_FLOAT_EQ(Block.Absolute._41, static_cast<float>(50 * Case.nColumn + 25));
         EXPECT_FLOAT_EQ(Block.Absolute._43, 75.0f);
@@ -158,12 +162,13 @@ TEST(GraphicalMapBlocks, ABlockBelowTheViewIsDrawnWhenItsProvinceReachesUpIntoIt
     EXPECT_EQ(Links(nHome - 1), 0) << "within its columns: no side links";
     EXPECT_EQ(Links(nHome + 1), 0);
 
-    // The culling window at height 110 reaches z < 122: row 2's centre (125) is
-    // out of view, row 1's (75) in view, and row 2 comes with it.
+    // The culling window at height 110 spans -62 < z < 122 around the camera at
+    // z 240: row 2's centre (z 300 - 125) is out of view south of it, row 1's
+    // (z 300 - 75) in view, and row 2 comes with it.
     CRZ5Camera Camera(1024, 768);
     CProvinceFrame Frame(Manager);
     CProvinceFrame::SFrameView View;
-    View.Position = CVector2<float>(120.0f, 0.0f);
+    View.Position = CVector2<float>(120.0f, 240.0f);
     View.fHeight = 110.0f;
     View.nCullingWidth = 211;
     View.nCullingHeight = 185;

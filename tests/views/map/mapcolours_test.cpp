@@ -405,7 +405,9 @@ TEST_F(SampleWorldColours, PickingOnTheSampleWorldFindsTheProvinceUnderThePointe
     Camera.SetHeight(110.0f);
     float const fAhead = 30.0f * 110.0f / 118.0f;
     auto const Pick = [&](CPixel const& P, bool& bOffMap) {
-        Camera.Set2dPosition(CVector2<float>(static_cast<float>(P.x) + 0.5f, static_cast<float>(P.y) + 0.5f - fAhead));
+        // The pixel's centre in world z counts up from the south edge; the screen centre looks fAhead north.
+        float const z = static_cast<float>(pMap->GetHeight() - P.y) - 0.5f;
+        Camera.Set2dPosition(CVector2<float>(static_cast<float>(P.x) + 0.5f, z - fAhead));
         bOffMap = false;
         return Frame.GetProvince(CVector2<float>(640.0f, 360.0f), &Camera, nullptr, bOffMap);
     };

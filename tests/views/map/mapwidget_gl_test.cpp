@@ -115,8 +115,9 @@ CRZ5Graphics* MapWidgetOnScreen::s_pGraphics = nullptr;
 
 TEST_F(MapWidgetOnScreen, TheColoursLandOnTheWidgetsRectangle)
 {
-    // 40 x 30 at (100, 50): the map's columns 70 to 79 (wrapped) and 0 to 29, rows -6 to 23 from the top down.
-    CMapWidget Widget(*s_pGraphics, 100, 50, 40, 30, -10, -6, BAND_COLOURS, 80, 20, BandedProvince);
+    // 40 x 30 at (100, 50): the map's columns 70 to 79 (wrapped) and 0 to 29, rows -6 to 23 from the top
+    // down; the origin's row, 25, counts up from the southern edge (row 19).
+    CMapWidget Widget(*s_pGraphics, 100, 50, 40, 30, -10, 25, BAND_COLOURS, 80, 20, BandedProvince);
     ASSERT_NE(Widget.GetTexture(), nullptr);
     Widget.SetZoom(1.0f);
     Mvask::SPicture const Picture = Draw(Widget);
@@ -144,7 +145,7 @@ TEST_F(MapWidgetOnScreen, TheColoursLandOnTheWidgetsRectangle)
 TEST_F(MapWidgetOnScreen, TheZoomMagnifiesAboutTheCentre)
 {
     // 40 x 20 over the map's columns 0 to 39: at zoom 2 the middle 20 columns (10 to 29) fill it.
-    CMapWidget Widget(*s_pGraphics, 200, 100, 40, 20, 0, 0, BAND_COLOURS, 80, 20, BandedProvince);
+    CMapWidget Widget(*s_pGraphics, 200, 100, 40, 20, 0, 19, BAND_COLOURS, 80, 20, BandedProvince);
     Widget.SetZoom(2.0f);
     Mvask::SPicture const Picture = Draw(Widget);
     EXPECT_EQ(ColourAt(Picture, 205, 110), 0x004000u) << "column 12: province 2";

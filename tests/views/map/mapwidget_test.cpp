@@ -19,22 +19,22 @@ TEST(MapWidgetFit, AreasSmallerThanTheWidgetAreCentredAndMagnified)
         int32_t nOriginX, nOriginY;
         float fZoom;
     };
-    // (x, y) is the area's north-west corner; rows count southwards.
+    // (x, y) is the area's north-west corner, y counted up from the south edge.
     for (SCase const& Case : {
              // w = W - 10, h = H - 20: centred, magnified.
-             SCase{100, 50, 190, 80, 200, 100, 95, 40, 200.0f / 190.0f - 0.05f},
-             SCase{100, 50, 50, 80, 200, 100, 25, 40, 100.0f / 80.0f - 0.05f},
-             SCase{7, 3, 20, 10, 200, 100, -83, -42, 10.0f - 0.05f},
+             SCase{100, 50, 190, 80, 200, 100, 95, 59, 200.0f / 190.0f - 0.05f},
+             SCase{100, 50, 50, 80, 200, 100, 25, 59, 100.0f / 80.0f - 0.05f},
+             SCase{7, 3, 20, 10, 200, 100, -83, 47, 10.0f - 0.05f},
              // Magnification below 1 becomes 1.
-             SCase{10, 10, 199, 99, 200, 100, 10, 10, 1.0f},
+             SCase{10, 10, 199, 99, 200, 100, 10, 9, 1.0f},
              // As wide or wider: x stays, only the height centres, with one spare row more above.
-             SCase{100, 50, 200, 80, 200, 100, 100, 39, 1.0f},
-             SCase{100, 50, 300, 80, 200, 100, 100, 39, 1.0f},
+             SCase{100, 50, 200, 80, 200, 100, 100, 60, 1.0f},
+             SCase{100, 50, 300, 80, 200, 100, 100, 60, 1.0f},
              SCase{100, 50, 190, 100, 200, 100, 95, 50, 1.0f},
              SCase{100, 50, 300, 300, 200, 100, 100, 50, 1.0f},
              // Odd differences truncate towards zero.
-             SCase{0, 0, 197, 97, 200, 100, -1, -1, 1.0f},
-             SCase{0, 0, 200, 97, 200, 100, 0, -2, 1.0f},
+             SCase{0, 0, 197, 97, 200, 100, -1, 0, 1.0f},
+             SCase{0, 0, 200, 97, 200, 100, 0, 1, 1.0f},
          })
     {
         CMapWidget::SFit const Fit = CMapWidget::Fit(Case.x, Case.y, Case.w, Case.h, Case.W, Case.H);
@@ -44,7 +44,7 @@ TEST(MapWidgetFit, AreasSmallerThanTheWidgetAreCentredAndMagnified)
     }
 }
 
-// A 6 x 4 map, row 0 its northern edge: column c of row r is province
+// A 6 x 4 map, row 0 its northern edge (widget origins count rows up from the southern one, row 3): column c of row r is province
 // 1 + c / 2 (three provinces a row), except that the whole northern row is
 // province 3 and (5, 3), in the southern row, has none.
 int32_t SixByFourProvince(int32_t x, int32_t y)
@@ -73,27 +73,27 @@ TEST(MapWidgetTexels, TheMapWrapsRowsOffItAreBlueAndColoursAreOpaque)
         std::vector<uint32_t> Expected; // 4 x 3, top row first
     };
     for (SCase const& Case : {
-             SCase{"the first row is the origin's, the rows below lie south of it", 0, 0,
+             SCase{"the first row is the origin's, the rows below lie south of it", 0, 3,
                   {WIDGET_C, WIDGET_C, WIDGET_C, WIDGET_C,
                    WIDGET_A, WIDGET_A, WIDGET_B, WIDGET_B,
                    WIDGET_A, WIDGET_A, WIDGET_B, WIDGET_B}},
-             SCase{"left of column 0 shows the right edge", -2, 1,
+             SCase{"left of column 0 shows the right edge", -2, 2,
                   {WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
                    WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
                    WIDGET_C, WIDGET_X, WIDGET_A, WIDGET_A}},
-             SCase{"right of the last column wraps", 4, 0,
+             SCase{"right of the last column wraps", 4, 3,
                   {WIDGET_C, WIDGET_C, WIDGET_C, WIDGET_C,
                    WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
                    WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A}},
-             SCase{"many widths away", -14, 0,
+             SCase{"many widths away", -14, 3,
                   {WIDGET_C, WIDGET_C, WIDGET_C, WIDGET_C,
                    WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A,
                    WIDGET_C, WIDGET_C, WIDGET_A, WIDGET_A}},
-             SCase{"rows north of the top are blue", 2, -2,
+             SCase{"rows north of the top are blue", 2, 5,
                   {WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X,
                    WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X,
                    WIDGET_C, WIDGET_C, WIDGET_C, WIDGET_C}},
-             SCase{"rows south of the bottom are blue", 2, 2,
+             SCase{"rows south of the bottom are blue", 2, 1,
                   {WIDGET_B, WIDGET_B, WIDGET_C, WIDGET_C,
                    WIDGET_B, WIDGET_B, WIDGET_C, WIDGET_X,
                    WIDGET_X, WIDGET_X, WIDGET_X, WIDGET_X}},
@@ -156,17 +156,17 @@ protected:
 TEST_F(MapWidgetOnDevice, TheTextureIsUploadedOnceWithoutDrawingAPixelAtATime)
 {
     m_Recording.Clear();
-    std::unique_ptr<CMapWidget> const pWidget = MakeWidget(-2, 1);
+    std::unique_ptr<CMapWidget> const pWidget = MakeWidget(-2, 2);
     ASSERT_NE(pWidget->GetTexture(), nullptr);
     EXPECT_EQ(Draws(), 0) << "no draw call per widget pixel";
     EXPECT_EQ(pWidget->GetUploadCount(), 1);
     EXPECT_EQ(ReadBack(pWidget->GetTexture(), 4, 3),
-              CMapWidget::Texels(4, 3, -2, 1, 6, 4, SixByFourProvince, SIX_BY_FOUR_COLOURS));
+              CMapWidget::Texels(4, 3, -2, 2, 6, 4, SixByFourProvince, SIX_BY_FOUR_COLOURS));
 }
 
 TEST_F(MapWidgetOnDevice, RedrawsOnlyWhenTheOriginOrTheColoursChange)
 {
-    std::unique_ptr<CMapWidget> const pWidget = MakeWidget(0, 1);
+    std::unique_ptr<CMapWidget> const pWidget = MakeWidget(0, 2);
     struct SCase
     {
         char const* pLabel;
@@ -174,8 +174,8 @@ TEST_F(MapWidgetOnDevice, RedrawsOnlyWhenTheOriginOrTheColoursChange)
         int32_t nUploads;
     };
     std::vector<SCase> const Cases = {
-        {"the same origin", [&] { pWidget->SetCoord(0, 1); }, 1},
-        {"a new origin", [&] { pWidget->SetCoord(1, 1); }, 2},
+        {"the same origin", [&] { pWidget->SetCoord(0, 2); }, 1},
+        {"a new origin", [&] { pWidget->SetCoord(1, 2); }, 2},
         {"the zoom alone", [&] { pWidget->SetZoom(3.0f); }, 2},
         {"an area fitted", [&] { pWidget->SetCoord(0, 2, 2, 1); }, 3},
         {"new colours", [&] { pWidget->SetColors({0u, 0xFF123456u, 0u, 0u}); }, 4},
@@ -187,14 +187,14 @@ TEST_F(MapWidgetOnDevice, RedrawsOnlyWhenTheOriginOrTheColoursChange)
         EXPECT_EQ(pWidget->GetUploadCount(), Case.nUploads) << Case.pLabel;
     }
     EXPECT_EQ(pWidget->GetOriginX(), -1);
-    EXPECT_EQ(pWidget->GetOriginY(), 1);
+    EXPECT_EQ(pWidget->GetOriginY(), 2);
     EXPECT_FLOAT_EQ(pWidget->GetZoom(), 1.95f);
     EXPECT_EQ(ReadBack(pWidget->GetTexture(), 4, 3)[1], 0xFF123456u);
 }
 
 TEST_F(MapWidgetOnDevice, ALostDeviceTakesTheTextureAndTheGraphicsObjectForgetsADeadWidget)
 {
-    std::unique_ptr<CMapWidget> pWidget = MakeWidget(0, 1);
+    std::unique_ptr<CMapWidget> pWidget = MakeWidget(0, 2);
     IDirect3DTexture9* const pBefore = pWidget->GetTexture();
     ASSERT_NE(pBefore, nullptr);
     // A reset of the device for a new size loses and restores every registered holder.
@@ -202,7 +202,7 @@ TEST_F(MapWidgetOnDevice, ALostDeviceTakesTheTextureAndTheGraphicsObjectForgetsA
     EXPECT_NE(pWidget->GetTexture(), nullptr);
     EXPECT_EQ(pWidget->GetUploadCount(), 2) << "released, made again and redrawn at once";
     EXPECT_EQ(ReadBack(pWidget->GetTexture(), 4, 3),
-              CMapWidget::Texels(4, 3, 0, 1, 6, 4, SixByFourProvince, SIX_BY_FOUR_COLOURS));
+              CMapWidget::Texels(4, 3, 0, 2, 6, 4, SixByFourProvince, SIX_BY_FOUR_COLOURS));
     pWidget.reset();
     // A widget that stayed registered would be called here after its death (the sanitizer's to see).
     m_pGraphics->SetResolution(CResolution(1024, 768), 60, false);

@@ -20,11 +20,11 @@ TEST(MinimapPress, OnlyPressesStrictlyInsideGiveATarget)
         int32_t ry;
         std::optional<CVector2<float>> Target;
     };
-    // Map rows count down from the north edge, as the minimap's rows do.
+    // The camera's y counts up from the south edge; the minimap's top row is the north edge.
     for (SCase const& Case : {SCase{0, 10, std::nullopt}, SCase{10, 0, std::nullopt}, SCase{100, 10, std::nullopt},
                               SCase{10, 50, std::nullopt}, SCase{-3, 10, std::nullopt},
-                              SCase{1, 1, CVector2<float>(0.0f, 0.0f)}, SCase{10, 2, CVector2<float>(36.0f, 4.0f)},
-                              SCase{99, 49, CVector2<float>(392.0f, 192.0f)},
+                              SCase{1, 1, CVector2<float>(0.0f, 200.0f)}, SCase{10, 2, CVector2<float>(36.0f, 196.0f)},
+                              SCase{99, 49, CVector2<float>(392.0f, 8.0f)},
                               SCase{51, 26, CVector2<float>(200.0f, 100.0f)}})
     {
         std::optional<CVector2<float>> const Target = minimap::PressTarget(Case.rx, Case.ry, 100, 50, Map);
@@ -47,12 +47,12 @@ TEST(MinimapOutline, CentredOnTheCameraAndSizedByItsCullingExtents)
         minimap::SViewRectangle Expected;
     };
     // Minimap 100 x 50 at (20, 30) on the screen, map 400 x 200: the camera's
-    // row counts down from the minimap's top.
+    // y counts up from the minimap's bottom.
     for (SCase const& Case :
          {SCase{CVector2<float>(200.0f, 100.0f), 100, 50, {66, 53, 74, 57}},
-          SCase{CVector2<float>(0.0f, 0.0f), 10, 10, {19, 29, 20, 30}},
-          SCase{CVector2<float>(100.0f, 20.0f), 10, 10, {44, 34, 45, 35}},
-          SCase{CVector2<float>(400.0f, 200.0f), 250, 125, {110, 75, 130, 85}}})
+          SCase{CVector2<float>(0.0f, 0.0f), 10, 10, {19, 79, 20, 80}},
+          SCase{CVector2<float>(100.0f, 20.0f), 10, 10, {44, 74, 45, 75}},
+          SCase{CVector2<float>(400.0f, 200.0f), 250, 125, {110, 25, 130, 35}}})
     {
         minimap::SViewRectangle const Box = minimap::ViewRectangle(Case.Camera, CVector2<float>(400.0f, 200.0f),
                                                                    CVector2<short>(100, 50),
@@ -96,12 +96,12 @@ TEST_F(MinimapOnScreen, ALeftPressInsideMovesTheCameraAndIsTaken)
         bool bTaken;
         CVector2<float> Camera;
     };
-    for (SCase const& Case : {SCase{201, 101, true, CVector2<float>(0.0f, 0.0f)},
-                              SCase{250, 103, true, CVector2<float>(196.0f, 10.0f)},
-                              SCase{250, 130, true, CVector2<float>(196.0f, 145.0f)},
+    for (SCase const& Case : {SCase{201, 101, true, CVector2<float>(0.0f, 300.0f)},
+                              SCase{250, 103, true, CVector2<float>(196.0f, 290.0f)},
+                              SCase{250, 130, true, CVector2<float>(196.0f, 155.0f)},
                               SCase{200, 130, false, CVector2<float>(-1.0f, -1.0f)},
                               SCase{250, 100, false, CVector2<float>(-1.0f, -1.0f)},
-                              SCase{299, 159, true, CVector2<float>(392.0f, 290.0f)}})
+                              SCase{299, 159, true, CVector2<float>(392.0f, 10.0f)}})
     {
         m_Camera.Set2dPosition(CVector2<float>(-1.0f, -1.0f));
         Frame(Case.x, Case.y);

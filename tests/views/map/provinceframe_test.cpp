@@ -88,13 +88,16 @@ TEST(ProvinceFrame, NearTheLeftEdgeTheRightEdgesBlocksAppearOnTheLeft)
     In.nQuadsX = FRAME_MAP_WIDTH / 50 + 1;
     In.nQuadsY = FRAME_MAP_HEIGHT / 50 + 1;
     In.nMapWidth = FRAME_MAP_WIDTH;
+    In.nMapHeight = FRAME_MAP_HEIGHT;
     In.nCullingWidth = 211;
     In.nCullingHeight = 185;
-    In.Position = CVector2<float>(10.0f, 100.0f);
+    // World z 150 is map row 150: block rows count down from the north, z up from the south.
+    In.Position = CVector2<float>(10.0f, 150.0f);
     SQuadCulling const Culled = CullQuads(In, {}, {});
     auto const Block = [&](int32_t nColumn, int32_t nRow) { return nRow * In.nQuadsX + nColumn; };
     std::deque<int32_t> Expected;
-    // Rows 1 to 3 (z -25, 25, 75 within -62 .. 122); columns 0 and 1, and 18 to 20 from the far end.
+    // Rows 1 to 3 (centre rows 75, 125, 175: z 75, 25, -25 within -62 .. 122); columns 0 and 1, and 18 to 20
+    // from the far end.
     for (int32_t nRow = 1; nRow <= 3; ++nRow)
     {
         for (int32_t nColumn : {0, 1, 18, 19, 20})
@@ -107,10 +110,12 @@ TEST(ProvinceFrame, NearTheLeftEdgeTheRightEdgesBlocksAppearOnTheLeft)
     EXPECT_FLOAT_EQ(Culled.Offsets[static_cast<size_t>(Block(19, 1))].x, -35.0f) << "965 less the map width";
     EXPECT_FLOAT_EQ(Culled.Offsets[static_cast<size_t>(Block(18, 2))].x, -85.0f);
     EXPECT_FLOAT_EQ(Culled.Offsets[static_cast<size_t>(Block(1, 2))].x, 65.0f);
+    EXPECT_FLOAT_EQ(Culled.Offsets[static_cast<size_t>(Block(1, 1))].y, 75.0f) << "the northern row is farther";
+    EXPECT_FLOAT_EQ(Culled.Offsets[static_cast<size_t>(Block(1, 3))].y, -25.0f);
     EXPECT_FLOAT_EQ(Culled.Offsets[static_cast<size_t>(Block(17, 2))].x, 865.0f) << "out of view: not wrapped";
     EXPECT_EQ(Culled.Flags[static_cast<size_t>(Block(17, 2))], 0);
     // The same near the right edge brings the left edge's blocks to the right.
-    In.Position = CVector2<float>(990.0f, 100.0f);
+    In.Position = CVector2<float>(990.0f, 150.0f);
     SQuadCulling const Right = CullQuads(In, {}, {});
     EXPECT_FLOAT_EQ(Right.Offsets[static_cast<size_t>(Block(0, 1))].x, 35.0f) << "25 - 990 + the map width";
     EXPECT_NE(std::find(Right.Visible.begin(), Right.Visible.end(), Block(0, 1)), Right.Visible.end());
@@ -188,7 +193,10 @@ TEST(ProvinceFrame, ObjectsKeepTheirPlaceAcrossTheSeam)
         };
         EXPECT_FLOAT_EQ(Apart(fLeft, fRight), Apart(pLeft->GetWorld()(3, 0), pRight->GetWorld()(3, 0))) << fCamera;
         EXPECT_FLOAT_EQ(Hung.Object.GetAbsolute()(3, 0), fRight + 5.0f) << "children follow their province";
-        EXPECT_FLOAT_EQ(pRight->GetAbsolute()(3, 2), pRight->GetWorld()(3, 2) - 120.0f);
+        EXPECT_FLOAT_EQ(pRight->GetAbsolute()(3, 2), FRAME_MAP_HEIGHT - pRight->GetWorld()(3, 2) - 120.0f)
+            << "map rows run south, world z north";
+        EXPECT_FLOAT_EQ(pRight->GetAbsolute()(2, 2), -1.0f) << "the province's mesh is reflected";
+        EXPECT_FLOAT_EQ(Hung.Object.GetAbsolute()(2, 2), 1.0f) << "its models are not";
     }
     // Near the left edge both provinces stand close to the camera on either side.
     World.Frame.Update(FrameView(10.0f, 120.0f), nullptr, false);
