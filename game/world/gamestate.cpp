@@ -124,6 +124,15 @@ void CGameState::SetGraphicsOwner(CRZ5Idler* pIdler)
     {
         pCountry->SetGraphicsOwner(pIdler);
     }
+    // The provinces queue their own redraws (discovery, fog, winter, owner,
+    // what they show) with the screen's map.
+    for (CProvince* pProvince : m_Provinces)
+    {
+        if (pProvince != nullptr)
+        {
+            pProvince->SetGraphicsOwner(pIdler);
+        }
+    }
 }
 
 void CGameState::RefreshKnowledge()
@@ -217,6 +226,10 @@ void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
     for (CProvince* pProvince : provinces)
     {
         m_Provinces.push_back(pProvince);
+        if (pProvince != nullptr)
+        {
+            pProvince->SetGraphicsOwner(m_pIdler);
+        }
         if (pProvince->IsInEmpire())
         {
             m_Empire.AddMemberProvince(pProvince);
