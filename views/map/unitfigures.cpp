@@ -225,6 +225,7 @@ void CUnitFigures::Make(CUnit const& Unit, SFigure& Figure, CString const& Type)
     {
         Avatar.SetScale(ARMY_SCALE);
     }
+    AttachFireParticles(Unit, Avatar);
     Figure.Animation = CString(IDLE);
     Avatar.SetAnimation(Figure.Animation, true);
     Avatar.Activate();
@@ -326,6 +327,51 @@ void CUnitFigures::UpdateArrow(CUnit const& Unit, SFigure& Figure)
     }
     Figure.pArrow->Advance(100 * static_cast<int32_t>(Legs.size()));
     Figure.pArrow->Activate();
+}
+
+void CUnitFigures::AttachFireParticles(CUnit const& Unit, CRZ5SmallAvatar& Avatar)
+{
+    CGraphicsSet& Set = m_Map.GetEffectSet();
+    auto const Attach = [&](int32_t nLocator, char const* pEffect, EExtraAvatarEffect eKind, bool bActive) {
+        CString const Locator = CString(FIRE_LOCATOR) + CString(static_cast<int>(nLocator));
+        C3dVisibleObject* const pParticles = m_Map.GetGraphics().CreateVisible3dObj(CString(pEffect), Set);
+        if (pParticles == nullptr)
+        {
+            return;
+        }
+        if (bActive)
+        {
+            pParticles->Activate();
+        }
+        else
+        {
+            pParticles->Deactivate();
+        }
+        Avatar.AddExtraObjectToLocator(Locator, pParticles, CString(FIRE), eKind);
+    };
+    auto const Has = [&](int32_t nLocator) {
+        return Avatar.HasFireFramesLocator(CString(FIRE_LOCATOR) + CString(static_cast<int>(nLocator)));
+    };
+    if (!Unit.IsNavy())
+    {
+        if (Has(1))
+        {
+            Attach(1, ARMY_FIRE_SMOKE, AVATAR_EFFECT_CANNON_SMOKE, true);
+        }
+        return;
+    }
+    // A fleet's guns, every other locator, flash and smoke by turns; they show
+    // when a battle starts.
+    bool bFire = true;
+    for (int32_t i = 1; i <= MAX_FIRE_LOCATORS && Has(i); ++i)
+    {
+        if (i % 2 == 1)
+        {
+            Attach(i, bFire ? NAVAL_GUN_FIRE : NAVAL_GUN_SMOKE,
+                   bFire ? AVATAR_EFFECT_SHORT_NAVAL_SMOKE : AVATAR_EFFECT_NAVAL_SMOKE, false);
+            bFire = !bFire;
+        }
+    }
 }
 
 void CUnitFigures::Delete(SFigure& Figure)

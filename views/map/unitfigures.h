@@ -36,6 +36,13 @@ public:
     static constexpr float ARMY_DEFENDING = 3.7699113f;
     static constexpr float FLEET_DEFENDING = 1.8849556f;
     static constexpr float ASSAULT = 0.6283185f;
+    // Where a figure's fire frames carry their muzzle flashes and smoke: the
+    // name followed by 1, 2, ... (an army uses the first only).
+    static constexpr char const* FIRE_LOCATOR = "vqx_small_arms_fire_";
+    static constexpr int32_t MAX_FIRE_LOCATORS = 39;
+    static constexpr char const* ARMY_FIRE_SMOKE = "siege_smoke";
+    static constexpr char const* NAVAL_GUN_FIRE = "naval_gun_fire";
+    static constexpr char const* NAVAL_GUN_SMOKE = "naval_gun_smoke";
     // The arrow type of a moving unit's route.
     static constexpr char const* ARROW_TYPE = "moveArrow";
     // Points of one leg of the arrow, ends included.
@@ -101,6 +108,8 @@ private:
     void Make(CUnit const& Unit, SFigure& Figure, CString const& Type);
     void Place(CUnit const& Unit, SFigure& Figure);
     void Delete(SFigure& Figure);
+    // The fire frames' particles at the figure's locators.
+    void AttachFireParticles(CUnit const& Unit, CRZ5SmallAvatar& Avatar);
     // A new arrow when the route changed; none for a unit that stands.
     void UpdateArrow(CUnit const& Unit, SFigure& Figure);
 

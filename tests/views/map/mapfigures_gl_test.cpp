@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "game/world/human.h"
 #include "game/settings/maprenderingoptions.h"
 #include "graphics/models/particles.h"
+#include "graphics/models/vqxatype.h"
 #include "port/platform/files.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
@@ -286,4 +288,54 @@ TEST_F(SampleGameFiguresOnScreen, ReferencePictureOfACapitalItsFlagAndItsArmiesO
     EXPECT_NE(pRecord->GetFlag(), nullptr);
     EXPECT_NE(pRecord->GetCity(), nullptr);
     Mvask::ExpectGolden(FiguresReduced(Screen()), "map_capital_figures_22", "views/map");
+}
+
+// The fire frames' particles: an army's musket smoke hangs at its figure's
+// fire locator and follows the figure wherever it stands and turns.
+TEST_F(SampleGameFiguresOnScreen, AnArmysMusketSmokeHangsAtItsFireLocatorAndFollowsTheFigure)
+{
+    SFiguresScene const Scene = FindFiguresScene();
+    ASSERT_GT(Scene.nCapital, 0);
+    CPixel const Point = CMap::AccessInstance()->GetProvince(Scene.nCapital)->GetTemplate()->GetUnitPoint();
+    DrawFrame(22.0f, CVector2<float>(static_cast<float>(Point.x), static_cast<float>(Point.y) - 22.0f));
+    CUnitFigures::SFigure const* const pFigure = s_pFigures->Find(*Scene.pWalker);
+    ASSERT_NE(pFigure, nullptr);
+    CRZ5SmallAvatar* const pAvatar = pFigure->pAvatar;
+    CString const Locator = CString(CUnitFigures::FIRE_LOCATOR) + CString(1);
+    ASSERT_TRUE(pAvatar->HasFireFramesLocator(Locator)) << "the sample soldier fires from its musket's muzzle";
+    C3dVisibleObject* const pSmoke = pAvatar->GetExtraObjectToLocator(Locator, CString(CUnitFigures::FIRE));
+    ASSERT_NE(pSmoke, nullptr);
+    EXPECT_EQ(pSmoke->GetType(), s_pGraphics->GetType(CString(CUnitFigures::ARMY_FIRE_SMOKE)));
+    EXPECT_EQ(pAvatar->GetExtraObjectToLocator(Locator, CString(CUnitFigures::IDLE)), nullptr);
+    EXPECT_EQ(pAvatar->GetExtraObjectToLocator(CString(CUnitFigures::FIRE_LOCATOR) + CString(2),
+                                               CString(CUnitFigures::FIRE)),
+              nullptr);
+    auto* const pFire = dynamic_cast<CVqxaObject*>(pAvatar->GetFire());
+    ASSERT_NE(pFire, nullptr);
+    // The muzzle in the figure's own space, as the sample model gives it.
+    CVector3<float> const Muzzle(0.25f, 1.05f, 0.45f);
+    struct SPlace
+    {
+        float x, y, z;
+        float fTurn;
+    };
+    for (SPlace const& Place : {SPlace{10.0f, 2.0f, 20.0f, 0.0f}, SPlace{30.0f, 0.0f, 5.0f, 0.0f},
+                                SPlace{-4.0f, 1.0f, 7.0f, 1.5707964f}})
+    {
+        CMatrix4<float> At;
+        At.SetIdentity();
+        At(0, 0) = std::cos(Place.fTurn);
+        At(0, 2) = -std::sin(Place.fTurn);
+        At(2, 0) = std::sin(Place.fTurn);
+        At(2, 2) = std::cos(Place.fTurn);
+        At(3, 0) = Place.x;
+        At(3, 1) = Place.y;
+        At(3, 2) = Place.z;
+        pFire->SetAbsolute(At);
+        pFire->ConfigureType();
+        CMatrix4<float> const& Got = pSmoke->GetAbsolute();
+        EXPECT_NEAR(Got(3, 0), Muzzle.x * At(0, 0) + Muzzle.z * At(2, 0) + Place.x, 1e-4f) << Place.x;
+        EXPECT_NEAR(Got(3, 1), Muzzle.y + Place.y, 1e-4f) << Place.x;
+        EXPECT_NEAR(Got(3, 2), Muzzle.x * At(0, 2) + Muzzle.z * At(2, 2) + Place.z, 1e-4f) << Place.x;
+    }
 }
