@@ -1,4 +1,4 @@
-// The world map each frame: the sample world drawn on the system's OpenGL at 1280 x 720 in terrain and political mode, near (40) and far (150): frames per second, draw calls a frame and texture memory.
+// The world map each frame: the sample world drawn on the system's OpenGL at 1280 x 720 in terrain and political mode, near (40) and far (150), and the sample game's start armies with their flags and shields near the camera: frames per second, draw calls a frame and texture memory.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -20,6 +20,12 @@
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
+#include "views/map/rz5smallavatar.h"
+#include "views/map/unitfigures.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/province/province.h"
+#include "sampleworld.h"
 
 namespace
 {
@@ -135,4 +141,138 @@ BENCHMARK(BM_MapFrame)
     ->ArgNames({"mode", "height"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The sample game at its start near the ground over the province whose
+// surroundings hold the most start armies: every figure, flag and shield in
+// view drawn each frame. Range 0: the camera height.
+void BM_MapFrameFigures(benchmark::State& State)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        State.SkipWithError("no OpenGL display");
+        return;
+    }
+    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_mapfigures_bench";
+    std::filesystem::create_directories(Folder);
+    Mvask::Prefs::Reset();
+    Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
+    Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
+    setenv("RZ5_CACHE_DIR", (Folder / "cache").c_str(), 1);
+    benchworld::CSampleWorld World(0);
+    if (!World.IsReady())
+    {
+        State.SkipWithError("the sample world did not load");
+        return;
+    }
+    CMap& Map = *CMap::AccessInstance();
+    auto pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kMapFrameWidth, kMapFrameHeight, "bench", 0);
+    CGraphicsSettings Settings;
+    Settings.SetFullscreen(false);
+    Settings.SetSize(kMapFrameWidth, kMapFrameHeight);
+    Settings.UseShadows(false);
+    {
+        CRZ5Graphics Graphics(Direct3DCreate9(32), nullptr, Settings);
+        if (!Graphics.HasDevice())
+        {
+            State.SkipWithError("no OpenGL device");
+            return;
+        }
+        CRZ5SmallAvatarRepository Repository;
+        Repository.ReadFromFolder(CString("gfx\\anims\\"), Graphics);
+        Graphics.ReadGraphicsDefinitions(CString("interface"));
+        Graphics.InitGraphics();
+        Graphics.LoadFlagTextures();
+        auto pGraphicalMap = std::make_unique<CRZ5GraphicalMap>(Graphics, Map);
+        pGraphicalMap->InitialiseFlags();
+        auto pFigures = std::make_unique<CUnitFigures>(*pGraphicalMap);
+        pGraphicalMap->SetUnitAvatars(pFigures.get());
+        CMapRenderingOptions Options;
+        Options.SetMode(CMapRenderingOptions::MODE_TERRAIN);
+        pGraphicalMap->SetOptions(&Options);
+        // The province with the most start armies within 60 pixels.
+        CVector2<float> Focus(600.0f, 250.0f);
+        int32_t nBest = -1;
+        for (int32_t i = 1; i < Map.GetMaxNumberOfProvinces(); ++i)
+        {
+            CProvince* const pProvince = Map.GetProvince(i);
+            if (pProvince == nullptr || pProvince->GetTemplate() == nullptr)
+            {
+                continue;
+            }
+            CPixel const Here = pProvince->GetTemplate()->GetUnitPoint();
+            int32_t nNear = 0;
+            for (int32_t j = 1; j < Map.GetMaxNumberOfProvinces(); ++j)
+            {
+                CProvince* const pOther = Map.GetProvince(j);
+                if (pOther == nullptr || pOther->GetTemplate() == nullptr)
+                {
+                    continue;
+                }
+                CPixel const There = pOther->GetTemplate()->GetUnitPoint();
+                if (std::abs(There.x - Here.x) < 60 && std::abs(There.y - Here.y) < 60)
+                {
+                    nNear += pOther->GetUnits().GetCount();
+                }
+            }
+            if (nNear > nBest)
+            {
+                nBest = nNear;
+                Focus = CVector2<float>(static_cast<float>(Here.x), static_cast<float>(Here.y));
+            }
+        }
+        CRZ5Camera Camera(kMapFrameWidth, kMapFrameHeight);
+        Camera.SetHeight(static_cast<float>(State.range(0)));
+        Camera.Set2dFocus(Focus);
+        CDisplayWindow* const pDisplay = Graphics.CreateDisplayWindow(
+            CRect<unsigned short>(0, 0, kMapFrameWidth, kMapFrameHeight), CVector3<float>(0, 110, 0),
+            CVector3<float>(0, 0, 30), CVector3<float>(0, 0, 1), false, CRZ5Camera::FIELD_OF_VIEW,
+            static_cast<float>(kMapFrameWidth) / kMapFrameHeight, CRZ5Camera::NEAR_PLANE, CRZ5Camera::FAR_PLANE, true);
+        pDisplay->SetCamera(Camera.GetCamera());
+        auto const Frame = [&] {
+            pGraphicalMap->Update(Camera, *pDisplay);
+            pGraphicalMap->PreRender(Camera, *pDisplay);
+            Graphics.BeginScene(true);
+            pGraphicalMap->Render(Camera, *pDisplay);
+            Graphics.EndScene();
+            Graphics.PresentScene();
+        };
+        Frame();
+        Frame();
+        {
+            Mvask::CGLRecording Recording(nullptr);
+            Frame();
+            int32_t nDraws = 0;
+            for (std::string const& Line : Recording.Lines())
+            {
+                nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
+            }
+            State.counters["gl_draw_calls"] = nDraws;
+        }
+        for (auto _ : State)
+        {
+            Frame();
+        }
+        int32_t nFlags = 0;
+        for (int32_t i = 1; i < Map.GetMaxNumberOfProvinces(); ++i)
+        {
+            CProvinceInterface const* const pRecord = pGraphicalMap->GetProvince(i);
+            nFlags += pRecord != nullptr && pRecord->GetFlag() != nullptr && pRecord->GetCollisionObject() != nullptr &&
+                              pRecord->GetCollisionObject()->GetInFrustum()
+                          ? 1
+                          : 0;
+        }
+        State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+        State.counters["armies_near"] = nBest;
+        State.counters["figures"] = pFigures->GetCount();
+        State.counters["flags_in_view"] = nFlags;
+        Graphics.DeleteDisplayWindow(pDisplay);
+        // The figures go before the map they stand on.
+        pFigures.reset();
+        pGraphicalMap.reset();
+    }
+    pWindow->close();
+    pWindow.reset();
+    Mvask::SetCurrentContext(nullptr);
+}
+BENCHMARK(BM_MapFrameFigures)->Arg(30)->Arg(60)->ArgName("height")->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -1,19 +1,27 @@
-// The map each frame on the sample world: recolouring the political mode after one ownership change (colours and lookup texels), a frame update that moves the camera, and one name laid out; times and user-space instruction counts.
+// The map each frame on the sample world: recolouring the political mode after one ownership change (colours and lookup texels), a frame update that moves the camera, the province records' share of a frame, and one name laid out; times and user-space instruction counts.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "game/country/countrytag.h"
 #include "game/map/map.h"
+#include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "benchsupport.h"
 #include "sampleworld.h"
+#include "engine/graphics/graphicssettings.h"
+#include "graphics/render/graphicsset.h"
+#include "views/map/graphicalmap.h"
 #include "views/map/mapcolours.h"
+#include "views/map/maprefresh.h"
 #include "views/map/provinceframe.h"
+#include "views/map/provinceinterface.h"
 #include "views/map/provincemanager.h"
+#include "views/map/rz5graphics.h"
 
 namespace
 {
@@ -119,4 +127,77 @@ void BM_MapFrameUpdate(benchmark::State& State)
     State.counters["visible_blocks"] = static_cast<double>(Frame.GetVisibleQuads().size());
 }
 BENCHMARK(BM_MapFrameUpdate)->Arg(0)->Arg(1)->ArgName("moving")->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The frame update with the province records of a graphical map (no device)
+// near the first country's capital, the camera still. Argument 0: every
+// record reads its province each frame, as when every province is queued;
+// 1: records read only what the game queued (nothing here).
+void BM_MapFrameRecords(benchmark::State& State)
+{
+    benchworld::CSampleWorld World(0);
+    if (!World.IsReady())
+    {
+        State.SkipWithError("the sample world could not be loaded");
+        return;
+    }
+    CGraphicsSettings Settings;
+    CRZ5Graphics Graphics(nullptr, nullptr, Settings);
+    Graphics.ReadGraphicsDefinitions(CString("interface"));
+    CRZ5GraphicalMap GraphicalMap(Graphics, *CMap::AccessInstance());
+    if (!GraphicalMap.IsLoaded())
+    {
+        State.SkipWithError("the map could not be loaded");
+        return;
+    }
+    GraphicalMap.InitialiseFlags();
+    CProvinceManager& Manager = GraphicalMap.GetProvinceManager();
+    CProvinceFrame Frame(Manager);
+    CGraphicsSet& Set = GraphicalMap.GetObjectSet();
+    Frame.SetRecordUpdateHandler([&](CProvinceInterface& Record, bool bFar, int32_t nVisibility) {
+        Record.Update(Graphics, Set, GraphicalMap, bFar, nVisibility, nullptr);
+    });
+    CMap* const pMap = CMap::AccessInstance();
+    CVector2<float> Position(300.0f, 300.0f);
+    for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces(); ++i)
+    {
+        CProvince const* const pProvince = pMap->GetProvince(i);
+        if (pProvince != nullptr && pProvince->GetController().IsValid() && pProvince->GetTemplate() != nullptr)
+        {
+            Position = CVector2<float>(static_cast<float>(pProvince->GetTemplate()->GetCentre().x),
+                                       static_cast<float>(pProvince->GetTemplate()->GetCentre().y));
+            break;
+        }
+    }
+    CProvinceFrame::SFrameView View;
+    View.fHeight = 60.0f;
+    View.nCullingWidth = 211;
+    View.nCullingHeight = 185;
+    View.Position = Position;
+    Frame.Update(View, nullptr, true);
+    bool const bEveryFrame = State.range(0) == 0;
+    std::deque<int> const Whole{-1};
+    benchsupport::CInstructionCounter Counter;
+    double fInstructions = 0.0;
+    for (auto _ : State)
+    {
+        if (bEveryFrame)
+        {
+            MarkStaleRecords(Manager.GetProvinces(), MAP_UPDATE_PROVINCE, Whole);
+        }
+        Counter.Start();
+        Frame.Update(View, nullptr, false);
+        fInstructions = Counter.Stop();
+    }
+    int32_t nInView = 0;
+    for (auto const& pRecord : Manager.GetProvinces())
+    {
+        nInView += pRecord != nullptr && pRecord->GetCollisionObject() != nullptr &&
+                           pRecord->GetCollisionObject()->GetInFrustum()
+                       ? 1
+                       : 0;
+    }
+    State.counters["instructions"] = fInstructions;
+    State.counters["records_in_view"] = static_cast<double>(nInView);
+}
+BENCHMARK(BM_MapFrameRecords)->Arg(0)->Arg(1)->ArgName("queued_only")->Unit(benchmark::kMicrosecond)->Iterations(300);
 } // namespace

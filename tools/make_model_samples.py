@@ -2,8 +2,9 @@
 """Writes the sample world's animated figures, their textures and the plain white texture.
 
 Two figures of 8 frames for each of idle, walk and fire: a foot soldier
-("dozavere_1") and a cannon ("seige", whose fire frames carry the locator
-"vqx_cannon_locator_1" at the muzzle). Each figure is a few boxes coloured
+("dozavere_1", whose fire frames carry the locator "vqx_small_arms_fire_1"
+at the musket's muzzle) and a cannon ("seige", whose fire frames carry the
+locator "vqx_cannon_locator_1" at the muzzle). Each figure is a few boxes coloured
 from one small palette texture; the soldier has a colour mask for team
 colours. Run from the repository root; the output is the same on every run.
 """
@@ -154,7 +155,7 @@ def number(value):
     return "0.0000" if text == "-0.0000" else text
 
 
-def write_model(name, texture, build, locator=None, effect_start=None):
+def write_model(name, texture, build, locator=None, effect_start=None, muzzle=(0.0, 0.35, 0.7)):
     lines = ["model = {", "\tversion = 1.0", '\tversionName = "rz5 sample"', "\tframes = %d" % FRAMES,
              '\ttextureFile = "%s"' % texture, "\tspeed = %d" % SPEED]
     if effect_start is not None:
@@ -168,7 +169,7 @@ def write_model(name, texture, build, locator=None, effect_start=None):
                   "\t\tvertices = { " + " ".join(number(f) for vertex in vertices for f in vertex) + " }"]
         if locator is not None:
             # Rows, row-vector convention: the muzzle sits at the barrel's front end.
-            rows = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.35, 0.7 - recoil, 1]
+            rows = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, muzzle[0], muzzle[1], muzzle[2] - recoil, 1]
             lines += ['\t\tlocatorname = "%s"' % locator,
                       "\t\tlocatormatrix = { " + " ".join(number(f) for f in rows) + " }"]
         lines.append("\t}")
@@ -180,8 +181,11 @@ def write_model(name, texture, build, locator=None, effect_start=None):
 def main():
     os.makedirs(ANIMS, exist_ok=True)
     for animation in ("idle", "walk", "fire"):
+        # The soldier's musket smokes at its muzzle while it fires.
         write_model("dozavere_1_" + animation, "gfx/anims/dozavere_1.tga",
-                    lambda frame, a=animation: soldier(a, frame), effect_start=2 if animation == "fire" else None)
+                    lambda frame, a=animation: soldier(a, frame),
+                    locator="vqx_small_arms_fire_1" if animation == "fire" else None,
+                    effect_start=2 if animation == "fire" else None, muzzle=(0.25, 1.05, 0.45))
         write_model("seige_" + animation, "gfx/anims/seige.tga", lambda frame, a=animation: cannon(a, frame),
                     locator="vqx_cannon_locator_1" if animation == "fire" else None,
                     effect_start=2 if animation == "fire" else None)

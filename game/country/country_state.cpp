@@ -13,7 +13,9 @@
 #include "game/rules/technology.h"
 #include "game/rules/technologystatus.h"
 #include "game/rules/tradegoods.h"
+#include "game/province/province.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -257,6 +259,17 @@ bool CCountry::SetCapital(int32_t province, bool record)
     if (record)
     {
         Record(KEYWORD_CAPITAL, CString(static_cast<int>(province)));
+    }
+    if (province != m_nCapital)
+    {
+        // The map shows the capital's model on the old seat and the new.
+        for (int32_t const seat : {m_nCapital, province})
+        {
+            if (CProvince const* const pSeat = ProvinceOfCurrentGame(seat))
+            {
+                pSeat->RequestRedraw(CRZ5Idler::REDRAW_PROVINCE);
+            }
+        }
     }
     m_nCapital = province;
     return true;

@@ -59,6 +59,9 @@ public:
     // The template's name, or "PROV" and the id without a template.
     virtual CString GetName() const;
     void SetGraphicsOwner(CRZ5Idler* pIdler) { m_pGraphicsOwner = pIdler; }
+    // Queues the province for the screen's map with the bits
+    // (CRZ5Idler::REDRAW_*); nothing without a graphics owner.
+    void RequestRedraw(uint32_t mask) const;
 
     // Resets the province for a new game; the units themselves stay.
     void Clear();
@@ -313,7 +316,7 @@ public:
     bool IsBlockaded() const { return m_bBlockaded; }
     void SetBlockaded(bool blockaded) { m_bBlockaded = blockaded; }
     CCenterOfTrade* GetCenterOfTrade() const { return m_pCenterOfTrade; }
-    void SetCenterOfTrade(CCenterOfTrade* pCenter) { m_pCenterOfTrade = pCenter; }
+    void SetCenterOfTrade(CCenterOfTrade* pCenter);
     // The seat of the province's centre of trade.
     bool IsCenterOfTradeSeat() const;
     // The owner area differs from the one of the owner's capital.

@@ -10,6 +10,7 @@
 #include "game/rules/religion.h"
 #include "game/rules/staticmodifier.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -60,6 +61,10 @@ void CProvince::AddScaled(int32_t slot, CStaticModifier const* pModifier, CFixed
 
 void CProvince::CalculateModifier()
 {
+    // The map shows the fort and the buildings: a change of either is queued for it.
+    bool const hadEntries = m_Modifier.GetEntryCount() == CModifier::GetNumberOfEntries();
+    int32_t const oldFortLevel = hadEntries ? GetFortLevel() : -1;
+    bool removed = false;
     if (m_Modifier.GetEntryCount() != CModifier::GetNumberOfEntries())
     {
         // Made before the kind list was complete: take one entry per kind now.
@@ -82,11 +87,16 @@ void CProvince::CalculateModifier()
             // Removed and recorded here without RemoveBuilding, whose rebuild would restart this one.
             Record(pBuilding->GetKeywordId(), CString("no"), CCurrentGameState::Today());
             m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = CNullBuilding::GetNullBuilding();
+            removed = true;
             continue;
         }
         m_Modifier += *pBuilding;
     }
     AddModifierSources();
+    if (removed || GetFortLevel() != oldFortLevel)
+    {
+        RequestRedraw(CRZ5Idler::REDRAW_PROVINCE);
+    }
 }
 
 void CProvince::AddModifierSources()

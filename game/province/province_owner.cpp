@@ -16,6 +16,7 @@
 #include "game/rules/tradegoods.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 
 namespace
 {
@@ -50,6 +51,23 @@ void CProvince::Record(int key, CString const& value, CRZ5Date const& date)
     }
 }
 
+void CProvince::RequestRedraw(uint32_t mask) const
+{
+    if (m_pGraphicsOwner != nullptr)
+    {
+        m_pGraphicsOwner->SetNeedsUpdate(mask, m_nID);
+    }
+}
+
+void CProvince::SetCenterOfTrade(CCenterOfTrade* pCenter)
+{
+    if (pCenter != m_pCenterOfTrade)
+    {
+        m_pCenterOfTrade = pCenter;
+        RequestRedraw(CRZ5Idler::REDRAW_PROVINCE);
+    }
+}
+
 void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool record, bool keepCountryLists)
 {
     if (!tag.IsReal())
@@ -69,6 +87,11 @@ void CProvince::SetOwner(CCountryTag const& tag, CRZ5Date const& date, bool reco
         }
     }
     m_Owner = tag;
+    if (tag != old)
+    {
+        // Borders, colours, and the owner's culture and capital on the map.
+        RequestRedraw(CRZ5Idler::REDRAW_OWNER | CRZ5Idler::REDRAW_PROVINCE | CRZ5Idler::REDRAW_COLOURS);
+    }
     if (!keepCountryLists)
     {
         if (CCountry* const pNew = CountryOfCurrentGame(tag))
@@ -110,6 +133,10 @@ void CProvince::SetController(CCountryTag const& tag, CRZ5Date const& date, bool
         pOld->RemoveControlledProvince(m_nID);
     }
     m_Controller = tag;
+    if (tag != old)
+    {
+        RequestRedraw(CRZ5Idler::REDRAW_OWNER | CRZ5Idler::REDRAW_COLOURS);
+    }
     if (CCountry* const pNew = CountryOfCurrentGame(tag))
     {
         pNew->AddControlledProvince(m_nID);
@@ -328,7 +355,12 @@ void CProvince::AddBuilding(CBuilding const* pBuilding, bool record)
     {
         Record(pBuilding->GetKeywordId(), CString("yes"), CCurrentGameState::Today());
     }
-    m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = pBuilding;
+    CBuilding const*& slot = m_Buildings[static_cast<size_t>(pBuilding->GetIndex())];
+    if (slot != pBuilding)
+    {
+        slot = pBuilding;
+        RequestRedraw(CRZ5Idler::REDRAW_PROVINCE);
+    }
     if (record)
     {
         CalculateModifier();
@@ -346,7 +378,12 @@ void CProvince::RemoveBuilding(CBuilding const* pBuilding, bool record)
     {
         Record(pBuilding->GetKeywordId(), CString("no"), CCurrentGameState::Today());
     }
-    m_Buildings[static_cast<size_t>(pBuilding->GetIndex())] = CNullBuilding::GetNullBuilding();
+    CBuilding const*& slot = m_Buildings[static_cast<size_t>(pBuilding->GetIndex())];
+    if (slot != CNullBuilding::GetNullBuilding())
+    {
+        slot = CNullBuilding::GetNullBuilding();
+        RequestRedraw(CRZ5Idler::REDRAW_PROVINCE);
+    }
     if (record)
     {
         CalculateModifier();
@@ -382,7 +419,18 @@ void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity)
     {
         size = ceiling;
     }
+    CFixedPoint const oldSize = m_CitySize;
     m_CitySize = size;
+    // The map shows a bigger city from these sizes on.
+    bool crossed = false;
+    for (int32_t const step : {5000, 20000})
+    {
+        crossed = crossed || ((oldSize > CFixedPoint(step)) != (size > CFixedPoint(step)));
+    }
+    if (crossed || wasCity != IsCity() || wasColony != IsColony())
+    {
+        RequestRedraw(CRZ5Idler::REDRAW_PROVINCE);
+    }
     if (wasCity != IsCity() || wasColony != IsColony())
     {
         // A colony grown into a city, or a settlement lost: the owner counts its cities and colonies again.

@@ -124,7 +124,8 @@ void CGameState::SetGraphicsOwner(CRZ5Idler* pIdler)
     {
         pCountry->SetGraphicsOwner(pIdler);
     }
-    // The provinces ask it for their map redraws (fog, terra incognita, winter).
+    // The provinces queue their own redraws (discovery, fog, winter, owner,
+    // what they show) with the screen's map.
     for (CProvince* pProvince : m_Provinces)
     {
         if (pProvince != nullptr)
@@ -225,6 +226,10 @@ void CGameState::AssignProvincesFromMap(CArray<CProvince*> const& provinces)
     for (CProvince* pProvince : provinces)
     {
         m_Provinces.push_back(pProvince);
+        if (pProvince != nullptr)
+        {
+            pProvince->SetGraphicsOwner(m_pIdler);
+        }
         if (pProvince->IsInEmpire())
         {
             m_Empire.AddMemberProvince(pProvince);

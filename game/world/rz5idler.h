@@ -43,6 +43,12 @@ class CRZ5Idler : public CIdler
 public:
     // The most provinces waiting for a map redraw; later requests keep their bits only.
     static constexpr int32_t MAX_QUEUED_PROVINCES = 110;
+    // Bits of the needs-update mask: a province's owner or controller (its
+    // borders and flag), what else it shows on the map (city, fort,
+    // buildings, capital, centre of trade), and the map mode's colours.
+    static constexpr uint32_t REDRAW_OWNER = 0x01;
+    static constexpr uint32_t REDRAW_PROVINCE = 0x20;
+    static constexpr uint32_t REDRAW_COLOURS = 0x100;
 
     CRZ5Idler() = default;
     // Deletes the updateables still listed.

@@ -190,6 +190,12 @@ CFlagObject::CFlagObject(CGraphicsObject& Graphics, CGraphicsSet* pSet, CDisplay
     , m_Tag(Tag)
     , m_Atlas(Atlas)
 {
+    // The gusts read the sine table, which nothing else fills in a running
+    // game: left empty, every gust was still air.
+    if (CMath::GetSinTable()[90] != 1.0f)
+    {
+        CMath::Init();
+    }
     BuildPole();
     for (float& fPeriod : m_Gusts)
     {

@@ -341,6 +341,7 @@ CProvinceInterface* CRZ5GraphicalMap::GetProvince(CVector2<float> const& Screen,
 SMapRefresh CRZ5GraphicalMap::UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces)
 {
     SMapRefresh Refresh = m_ProvinceManager.UpdateMap(nFlags, Provinces);
+    MarkStaleRecords(m_ProvinceManager.GetProvinces(), nFlags, Provinces);
     // Visibility of the player's provinces, the names' discovery and the trees of the refreshed areas.
     m_Frame.ApplyMapUpdateFromGame(nFlags, Refresh, &m_Scenery.GetTexts(), &m_Scenery.GetTrees());
     return Refresh;

@@ -86,7 +86,8 @@ public:
     // window (null without either); off-map is set over the map's sea border.
     CProvinceInterface* GetProvince(CVector2<float> const& Screen, bool& bOffMap) const;
 
-    // Game-state changes and colours, forwarded to the province manager.
+    // Game-state changes and colours, forwarded to the province manager; on
+    // the record bits the queued provinces' records read the game again.
     SMapRefresh UpdateMap(uint32_t nFlags, std::deque<int> const& Provinces);
     // A map mode's colouring of every province from the game (the player's
     // view; the reference country's standing in the diplomacy mode), then the

@@ -24,7 +24,13 @@ enum EMapUpdateFlags : uint32_t
     MAP_UPDATE_DISCOVERY = 0x04,
     MAP_UPDATE_TREES = 0x08,
     MAP_UPDATE_WINTER = 0x10,
+    // What a province shows besides its owner: city, fort, buildings, capital,
+    // centre of trade. Only the province records read it.
+    MAP_UPDATE_PROVINCE = 0x20,
 };
+
+// The bits after which the queued provinces' records read the game again.
+constexpr uint32_t MAP_UPDATE_RECORD_BITS = MAP_UPDATE_OWNER | MAP_UPDATE_PROVINCE;
 
 // The most ids refreshed one by one; more refresh the whole map.
 constexpr int32_t MAX_REFRESHED_PROVINCES = 100;

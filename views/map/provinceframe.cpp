@@ -184,6 +184,45 @@ void CProvinceFrame::SetScenery(CProvinceTexts* pTexts, CTreeSlots* pTrees, std:
     };
 }
 
+int32_t MarkStaleRecords(std::vector<std::unique_ptr<CProvinceInterface>> const& Records, uint32_t nFlags,
+                         std::deque<int> const& Provinces)
+{
+    if ((nFlags & MAP_UPDATE_RECORD_BITS) == 0)
+    {
+        return 0;
+    }
+    // The idler's queue stops taking ids when full; a request past it, like
+    // one for the whole map, reaches every record.
+    bool bAll = Provinces.empty() || static_cast<int32_t>(Provinces.size()) > MAX_REFRESHED_PROVINCES;
+    for (int const nID : Provinces)
+    {
+        bAll = bAll || nID == -1;
+    }
+    int32_t nMarked = 0;
+    auto const nRecords = static_cast<int64_t>(Records.size());
+    if (bAll)
+    {
+        for (int64_t i = 1; i < nRecords; ++i)
+        {
+            if (Records[static_cast<size_t>(i)] != nullptr)
+            {
+                Records[static_cast<size_t>(i)]->MarkStale();
+                ++nMarked;
+            }
+        }
+        return nMarked;
+    }
+    for (int const nID : Provinces)
+    {
+        if (nID > 0 && nID < nRecords && Records[static_cast<size_t>(nID)] != nullptr)
+        {
+            Records[static_cast<size_t>(nID)]->MarkStale();
+            ++nMarked;
+        }
+    }
+    return nMarked;
+}
+
 bool CProvinceFrame::Update(CRZ5Camera const& Camera, CDisplayWindow* pWindow, bool bForced)
 {
     return Update(ViewOf(Camera), pWindow, bForced);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/maths.h"
@@ -68,6 +69,13 @@ SQuadCulling CullQuads(SQuadCullingInput const& In, std::vector<std::vector<int3
 // x of an object's translation relative to the camera, brought within
 // -400 .. mapWidth - 400.
 float WrapObjectX(float x, int32_t nMapWidth);
+
+// Marks stale the records that a map update's flags and province queue name
+// (flags with a record bit): each queued province's, or every record when the
+// queue is empty, holds -1 or more ids than are refreshed one by one. Ids out
+// of range are passed over. Answers how many records were marked.
+int32_t MarkStaleRecords(std::vector<std::unique_ptr<CProvinceInterface>> const& Records, uint32_t nFlags,
+                         std::deque<int> const& Provinces);
 
 class CProvinceFrame
 {

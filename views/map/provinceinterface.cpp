@@ -643,19 +643,21 @@ SProvinceShowing CProvinceInterface::ShowingFromGame(CProvince const& Province, 
                                                      TUnitAvatars* pAvatars)
 {
     SProvinceShowing Showing;
+    ReadSettledState(Province, Showing);
+    ReadChangingState(Province, nVisibility, pAvatars, Showing);
+    return Showing;
+}
+
+void CProvinceInterface::ReadSettledState(CProvince const& Province, SProvinceShowing& Showing)
+{
     Showing.nID = Province.GetID();
     Showing.Placement = PlacementFromGame(Showing.nID);
-    Showing.nVisibility = nVisibility;
-    CProvinceTemplate const* const pTemplate = Province.GetTemplate();
-    Showing.bFlagPositionMark = pTemplate != nullptr && pTemplate->NeedsFlagRefresh();
-    if (CCurrentGameState const* const pState = CCurrentGameState::GetInstance())
-    {
-        Showing.nGameSpeed = pState->GetGamespeed();
-    }
-    Showing.Controller = Province.GetController();
     Showing.CitySize = Province.GetCitySize();
     Showing.nFortLevel = Province.GetFortLevel();
     Showing.bColony = Province.IsColony();
+    Showing.nCultureIndex = 0;
+    Showing.CultureName = CString();
+    Showing.bCapital = false;
     CCountryDataBase const* const pCountries = CCountryDataBase::GetInstance();
     CCountry const* const pOwner = pCountries != nullptr ? pCountries->GetCountry(Province.GetOwner()) : nullptr;
     if (pOwner != nullptr)
@@ -667,11 +669,16 @@ SProvinceShowing CProvinceInterface::ShowingFromGame(CProvince const& Province, 
         }
         Showing.bCapital = pOwner->GetCapital() == Province.GetID();
     }
+    Showing.bHasCenterOfTrade = false;
+    Showing.bCenterOfTradeHere = false;
     if (CCenterOfTrade const* const pCentre = Province.GetCenterOfTrade())
     {
         Showing.bHasCenterOfTrade = true;
         Showing.bCenterOfTradeHere = pCentre->GetLocation() == &Province;
     }
+    Showing.nManufactory = -1;
+    Showing.ManufactoryName = CString();
+    Showing.bShipyard = false;
     if (CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance())
     {
         CArray<CBuilding*> const& Buildings = pBuildings->GetBuildings();
@@ -688,11 +695,26 @@ SProvinceShowing CProvinceInterface::ShowingFromGame(CProvince const& Province, 
         CBuilding const* const pShipyard = pBuildings->GetBuilding(CString(SHIPYARD_BUILDING));
         Showing.bShipyard = pShipyard != nullptr && Province.HasBuilding(pShipyard);
     }
+}
+
+void CProvinceInterface::ReadChangingState(CProvince const& Province, int32_t nVisibility, TUnitAvatars* pAvatars,
+                                           SProvinceShowing& Showing)
+{
+    Showing.nVisibility = nVisibility;
+    CProvinceTemplate const* const pTemplate = Province.GetTemplate();
+    Showing.bFlagPositionMark = pTemplate != nullptr && pTemplate->NeedsFlagRefresh();
+    Showing.nGameSpeed = 0;
+    if (CCurrentGameState const* const pState = CCurrentGameState::GetInstance())
+    {
+        Showing.nGameSpeed = pState->GetGamespeed();
+    }
+    Showing.Controller = Province.GetController();
     Showing.bShipsInPort = Province.HasShipsInPort();
     Showing.bFogOfWar = Province.HasFOW();
     Showing.bBlockaded = Province.IsBlockaded();
     Showing.bLooted = Province.IsLooted();
     Showing.bSiege = Province.HasSiege();
+    Showing.nSiegeResult = 0;
     if (std::shared_ptr<CCombat> const pSiege = Province.GetSiege())
     {
         if (auto const* const pSiegeCombat = dynamic_cast<CSiegeCombat const*>(pSiege.get()))
@@ -700,9 +722,10 @@ SProvinceShowing CProvinceInterface::ShowingFromGame(CProvince const& Province, 
             Showing.nSiegeResult = pSiegeCombat->GetSiegeResult();
         }
     }
+    Showing.Units.clear();
     if (pAvatars == nullptr)
     {
-        return Showing;
+        return;
     }
     for (CUnit* pUnit : Province.GetVisibleUnits())
     {
@@ -729,7 +752,6 @@ SProvinceShowing CProvinceInterface::ShowingFromGame(CProvince const& Province, 
         }
         Showing.Units.push_back(Unit);
     }
-    return Showing;
 }
 
 void CProvinceInterface::Update(CRZ5Graphics& Graphics, CGraphicsSet& Set, CRZ5GraphicalMap& Map, bool bFar,
@@ -746,9 +768,10 @@ void CProvinceInterface::Update(CRZ5Graphics& Graphics, CGraphicsSet& Set, CRZ5G
         return;
     }
     // Most provinces are out of view: they only lose their texts, and what
-    // they show is not read.
+    // they show is not read; coming back into view reads it again.
     if (!m_pObject->GetInFrustum())
     {
+        m_bStale = true;
         DeleteTexts(Graphics, Set);
         return;
     }
@@ -762,9 +785,18 @@ void CProvinceInterface::Update(CRZ5Graphics& Graphics, CGraphicsSet& Set, CRZ5G
             }
         }
     }
-    SProvinceShowing const Showing = ShowingFromGame(*pProvince, nVisibility, pAvatars);
-    Update(Graphics, Set, Map, bFar, Showing);
-    if (Showing.Controller.IsValid() && pProvince->GetTemplate() != nullptr)
+    ReadChangingState(*pProvince, nVisibility, pAvatars, m_Showing);
+    // The settled state (and its pass over the building database) only when
+    // the game queued the province, it came into view, or the map-object
+    // editor moves its points.
+    if (m_bStale || m_Showing.bFlagPositionMark || bNudgeNudge)
+    {
+        ReadSettledState(*pProvince, m_Showing);
+        ++m_nSettledReads;
+        m_bStale = false;
+    }
+    Update(Graphics, Set, Map, bFar, m_Showing);
+    if (m_Showing.Controller.IsValid() && pProvince->GetTemplate() != nullptr)
     {
         pProvince->GetTemplate()->SetFlagRefresh(false);
     }

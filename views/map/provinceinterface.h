@@ -189,6 +189,24 @@ public:
     // province (visibility as the frame keeps it); the units' figures from
     // the figure owner, none without one.
     static SProvinceShowing ShowingFromGame(CProvince const& Province, int32_t nVisibility, TUnitAvatars* pAvatars);
+    // The part of it that changes only when the game says so (the province
+    // queued for a redraw): where the models stand, city, fort, colony,
+    // culture, capital, centre of trade and buildings.
+    static void ReadSettledState(CProvince const& Province, SProvinceShowing& Showing);
+    // The part read every frame: cheap flags of the province and its units,
+    // which move and fight between the game's redraw requests.
+    static void ReadChangingState(CProvince const& Province, int32_t nVisibility, TUnitAvatars* pAvatars,
+                                  SProvinceShowing& Showing);
+
+    // The game changed what the province shows: the next update in view
+    // reads its settled state again. A record starts so, and leaving the view
+    // makes it so.
+    void MarkStale() { m_bStale = true; }
+    bool IsStale() const { return m_bStale; }
+    // What the last update showed.
+    SProvinceShowing const& GetShowing() const { return m_Showing; }
+    // Settled-state reads so far (each a pass over the building database).
+    int32_t GetSettledReads() const { return m_nSettledReads; }
     static SProvincePlacement PlacementFromGame(int32_t nProvince);
     // 1 up to 5000 inhabitants, 2 up to 20000, 3 above.
     static int32_t CitySizeClass(CFixedPoint const& CitySize);
@@ -266,4 +284,9 @@ private:
     int32_t m_nCultureIndex = -1;
     int32_t m_nManufactoryBuilding = -1;
     int32_t m_nRefreshCounter;
+    // What the game showed at the last read; the settled part is read again
+    // only while stale.
+    SProvinceShowing m_Showing;
+    bool m_bStale = true;
+    int32_t m_nSettledReads = 0;
 };

@@ -18,6 +18,7 @@
 #include "game/rules/graphicalculturetype.h"
 #include "game/rules/nativetype.h"
 #include "game/rules/technologystatus.h"
+#include "graphics/models/arrow.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
@@ -224,6 +225,7 @@ void CUnitFigures::Make(CUnit const& Unit, SFigure& Figure, CString const& Type)
     {
         Avatar.SetScale(ARMY_SCALE);
     }
+    AttachFireParticles(Unit, Avatar);
     Figure.Animation = CString(IDLE);
     Avatar.SetAnimation(Figure.Animation, true);
     Avatar.Activate();
@@ -231,8 +233,151 @@ void CUnitFigures::Make(CUnit const& Unit, SFigure& Figure, CString const& Type)
     Avatar.SetYRotate(Figure.fFacing);
 }
 
+std::vector<int32_t> CUnitFigures::RouteOf(CUnit const& Unit)
+{
+    std::vector<int32_t> Route;
+    if (!Unit.IsMoving() || Unit.GetLocation() == nullptr)
+    {
+        return Route;
+    }
+    Route.push_back(Unit.GetLocation()->GetID());
+    for (int32_t const nStep : Unit.GetPath())
+    {
+        Route.push_back(nStep);
+    }
+    return Route;
+}
+
+std::vector<std::vector<CVector3<float>>> CUnitFigures::ArrowLegs(CUnit const& Unit,
+                                                                   std::vector<int32_t> const& Route) const
+{
+    std::vector<std::vector<CVector3<float>>> Legs;
+    CMap* const pMap = CMap::AccessInstance();
+    auto const ProvinceOf = [pMap](int32_t nID) -> CProvince const* {
+        return pMap != nullptr && nID > 0 && nID < pMap->GetMaxNumberOfProvinces() ? pMap->GetProvince(nID) : nullptr;
+    };
+    for (size_t i = 0; i + 1 < Route.size(); ++i)
+    {
+        CProvince const* const pFrom = ProvinceOf(Route[i]);
+        CProvince const* const pTo = ProvinceOf(Route[i + 1]);
+        if (pFrom == nullptr || pTo == nullptr)
+        {
+            break;
+        }
+        CMapPoint const a = FigureMapPosition(Unit, pFrom);
+        CMapPoint const b = FigureMapPosition(Unit, pTo);
+        std::vector<CVector3<float>> Leg;
+        for (int32_t k = 0; k < ARROW_LEG_POINTS; ++k)
+        {
+            float const t = static_cast<float>(k) / static_cast<float>(ARROW_LEG_POINTS - 1);
+            float const x = static_cast<float>(a.x) + t * static_cast<float>(b.x - a.x);
+            float const z = static_cast<float>(a.y) + t * static_cast<float>(b.y - a.y);
+            Leg.emplace_back(x, m_Map.GetTopology(x, z), z);
+        }
+        Legs.push_back(std::move(Leg));
+    }
+    return Legs;
+}
+
+void CUnitFigures::UpdateArrow(CUnit const& Unit, SFigure& Figure)
+{
+    std::vector<int32_t> Route = RouteOf(Unit);
+    if (Route == Figure.Route)
+    {
+        return;
+    }
+    Figure.pArrow.reset();
+    Figure.Route = std::move(Route);
+    CProvinceInterface* const pRecord = Figure.Route.empty() ? nullptr : m_Map.GetProvince(Figure.Route.front());
+    auto* const pType = dynamic_cast<CArrowType*>(m_Map.GetGraphics().GetType(CString(ARROW_TYPE)));
+    // Without a device the type has no effect and an arrow would draw nothing.
+    if (pRecord == nullptr || pRecord->GetCollisionObject() == nullptr || pType == nullptr ||
+        pType->GetEffect() == nullptr)
+    {
+        return;
+    }
+    std::vector<std::vector<CVector3<float>>> const Legs = ArrowLegs(Unit, Figure.Route);
+    CList<CList<CVector3<float>>> Points;
+    CList<CVector3<float>> Origins;
+    for (std::vector<CVector3<float>> const& Leg : Legs)
+    {
+        CList<CVector3<float>> List;
+        for (CVector3<float> const& Point : Leg)
+        {
+            List.Append(Point);
+        }
+        Points.Append(List);
+        Origins.Append(Leg.front());
+    }
+    if (Points.IsEmpty())
+    {
+        return;
+    }
+    Figure.pArrow = std::make_unique<CRZ5MultipartArrow>(pType, &m_Map.GetGraphics(), &m_Map.GetArrowSet(), Points, 0,
+                                                         m_Map, Origins, false);
+    // The parts lie in map space: hung under the first province with its
+    // place taken off, they move with the map around the camera.
+    CPixel const Origo = pRecord->GetCollisionObject()->GetOrigo();
+    CMatrix4<float> Back;
+    Back.SetTranslation(CVector3<float>(-static_cast<float>(Origo.x), 0.0f, -static_cast<float>(Origo.y)));
+    for (CArrowPart* pPart : Figure.pArrow->GetParts())
+    {
+        pPart->SetWorldMatrix(Back);
+        m_Map.AttachToProvince(pRecord, pPart, false);
+    }
+    Figure.pArrow->Advance(100 * static_cast<int32_t>(Legs.size()));
+    Figure.pArrow->Activate();
+}
+
+void CUnitFigures::AttachFireParticles(CUnit const& Unit, CRZ5SmallAvatar& Avatar)
+{
+    CGraphicsSet& Set = m_Map.GetEffectSet();
+    auto const Attach = [&](int32_t nLocator, char const* pEffect, EExtraAvatarEffect eKind, bool bActive) {
+        CString const Locator = CString(FIRE_LOCATOR) + CString(static_cast<int>(nLocator));
+        C3dVisibleObject* const pParticles = m_Map.GetGraphics().CreateVisible3dObj(CString(pEffect), Set);
+        if (pParticles == nullptr)
+        {
+            return;
+        }
+        if (bActive)
+        {
+            pParticles->Activate();
+        }
+        else
+        {
+            pParticles->Deactivate();
+        }
+        Avatar.AddExtraObjectToLocator(Locator, pParticles, CString(FIRE), eKind);
+    };
+    auto const Has = [&](int32_t nLocator) {
+        return Avatar.HasFireFramesLocator(CString(FIRE_LOCATOR) + CString(static_cast<int>(nLocator)));
+    };
+    if (!Unit.IsNavy())
+    {
+        if (Has(1))
+        {
+            Attach(1, ARMY_FIRE_SMOKE, AVATAR_EFFECT_CANNON_SMOKE, true);
+        }
+        return;
+    }
+    // A fleet's guns, every other locator, flash and smoke by turns; they show
+    // when a battle starts.
+    bool bFire = true;
+    for (int32_t i = 1; i <= MAX_FIRE_LOCATORS && Has(i); ++i)
+    {
+        if (i % 2 == 1)
+        {
+            Attach(i, bFire ? NAVAL_GUN_FIRE : NAVAL_GUN_SMOKE,
+                   bFire ? AVATAR_EFFECT_SHORT_NAVAL_SMOKE : AVATAR_EFFECT_NAVAL_SMOKE, false);
+            bFire = !bFire;
+        }
+    }
+}
+
 void CUnitFigures::Delete(SFigure& Figure)
 {
+    Figure.pArrow.reset();
+    Figure.Route.clear();
     if (Figure.pAvatar != nullptr)
     {
         Figure.pAvatar->Detach();
@@ -269,6 +414,7 @@ void CUnitFigures::UpdateAvatar(CUnit& Unit, float fStep, bool bFar)
     Avatar.SetYRotate(pFigure->fFacing);
     Place(Unit, *pFigure);
     Avatar.SetZoomedOut(bFar);
+    UpdateArrow(Unit, *pFigure);
 }
 
 void CUnitFigures::Place(CUnit const& Unit, SFigure& Figure)

@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
+#include "views/map/projection.h"
 #include "views/map/provinceinterface.h"
 
 class CRZ5GraphicalMap;
@@ -34,6 +36,17 @@ public:
     static constexpr float ARMY_DEFENDING = 3.7699113f;
     static constexpr float FLEET_DEFENDING = 1.8849556f;
     static constexpr float ASSAULT = 0.6283185f;
+    // Where a figure's fire frames carry their muzzle flashes and smoke: the
+    // name followed by 1, 2, ... (an army uses the first only).
+    static constexpr char const* FIRE_LOCATOR = "vqx_small_arms_fire_";
+    static constexpr int32_t MAX_FIRE_LOCATORS = 39;
+    static constexpr char const* ARMY_FIRE_SMOKE = "siege_smoke";
+    static constexpr char const* NAVAL_GUN_FIRE = "naval_gun_fire";
+    static constexpr char const* NAVAL_GUN_SMOKE = "naval_gun_smoke";
+    // The arrow type of a moving unit's route.
+    static constexpr char const* ARROW_TYPE = "moveArrow";
+    // Points of one leg of the arrow, ends included.
+    static constexpr int32_t ARROW_LEG_POINTS = 6;
 
     // What one unit's figure was made and posed for.
     struct SFigure
@@ -47,6 +60,12 @@ public:
         float fFacing = 0.0f;
         int32_t nProvince = 0;
         int32_t nStack = -1;
+        // The provinces the movement arrow goes through, the unit's own
+        // first; empty while the unit stands.
+        std::vector<int32_t> Route;
+        // The arrow along the route; parts only with an arrow type that has
+        // its effect (a device).
+        std::unique_ptr<CRZ5MultipartArrow> pArrow;
     };
 
     explicit CUnitFigures(CRZ5GraphicalMap& Map);
@@ -77,12 +96,22 @@ public:
     static CString CountryTexture(CUnit const& Unit);
     // "idle", "walk" or "fire" with the facing that goes with it.
     static CString AnimationOf(CUnit const& Unit, float& fFacing);
+    // Where a moving unit's arrow goes: its province, then each of its
+    // path's; empty for a unit that stands.
+    static std::vector<int32_t> RouteOf(CUnit const& Unit);
+    // The arrow's legs in map space (x, terrain height, y), one per step of
+    // the route, from figure point to figure point.
+    std::vector<std::vector<CVector3<float>>> ArrowLegs(CUnit const& Unit, std::vector<int32_t> const& Route) const;
 
 private:
     SFigure* Ensure(CUnit const& Unit, bool bUpdating);
     void Make(CUnit const& Unit, SFigure& Figure, CString const& Type);
     void Place(CUnit const& Unit, SFigure& Figure);
     void Delete(SFigure& Figure);
+    // The fire frames' particles at the figure's locators.
+    void AttachFireParticles(CUnit const& Unit, CRZ5SmallAvatar& Avatar);
+    // A new arrow when the route changed; none for a unit that stands.
+    void UpdateArrow(CUnit const& Unit, SFigure& Figure);
 
     CRZ5GraphicalMap& m_Map;
     std::map<CUnit const*, std::unique_ptr<SFigure>> m_Figures;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ inline bool ReadBmp(std::filesystem::path const& Path, SPicture& Picture)
 
 // Compares with tests/<folder>/golden/<name>.bmp; the picture read is
 // written to the test output either way, for a look or a new reference.
+// With RZ5_RECORD_GOLDEN=1 in the environment the picture read becomes the
+// reference instead (the one switch for recording every picture again).
 inline void ExpectGolden(SPicture const& Picture, std::string const& Name, std::string const& Folder = "shell/d3dx")
 {
     std::filesystem::path const Output = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp");
@@ -121,6 +124,12 @@ inline void ExpectGolden(SPicture const& Picture, std::string const& Name, std::
     SPicture Reference;
     std::filesystem::path const Golden =
         std::filesystem::path(RZ5_SOURCE_DIR) / "tests" / Folder / "golden" / (Name + ".bmp");
+    if (char const* pRecord = std::getenv("RZ5_RECORD_GOLDEN"); pRecord != nullptr && std::string(pRecord) == "1")
+    {
+        WriteBmp(Golden, Picture);
+        std::cout << "recorded " << Golden.string() << "\n";
+        return;
+    }
     ASSERT_TRUE(ReadBmp(Golden, Reference)) << "no reference " << Golden << "; the picture read is " << Output;
     ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
     ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);

@@ -1,6 +1,7 @@
-// Icon blinking: toggles at most every tenth of a second, up after two seconds, and the icon's state free again once it ends.
+// Icon blinking: toggles at most every tenth of a second, up after two seconds, and the icon's state free again however the blink ends.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "gameuiworld.h"
@@ -83,5 +84,94 @@ TEST_F(IconBlink, AFinishedBlinkLetsThePointerLightTheIconAgain)
     EXPECT_EQ(m_pIcon->GetState(), BUTTON_OVER) << "the hold would have kept it up for good";
     Frame(600, 600);
     EXPECT_EQ(m_pIcon->GetState(), BUTTON_UP);
+}
+
+// However a blink ends before its two seconds, the icon is left up and free;
+// an icon that dies first is left alone and the blink ends.
+TEST_F(IconBlink, EndsCleanlyWhenCutShort)
+{
+    enum class EEnd
+    {
+        BlinkDeleted,
+        IconKilled,
+        IconKilledAndDeleted,
+        RootCleared,
+    };
+    struct SCase
+    {
+        char const* pLabel;
+        EEnd eEnd;
+    };
+    std::vector<SCase> const Cases = {
+        {"blink deleted while over", EEnd::BlinkDeleted},
+        {"icon killed, not yet deleted", EEnd::IconKilled},
+        {"icon killed and deleted by the next pass", EEnd::IconKilledAndDeleted},
+        {"root cleared and the icon deleted", EEnd::RootCleared},
+    };
+    for (SCase const& Case : Cases)
+    {
+        SCOPED_TRACE(Case.pLabel);
+        CRZIcon* const pIcon = m_pGui->CreateIcon(CString("blinker"), m_Set);
+        ASSERT_NE(pIcon, nullptr);
+        pIcon->Show();
+        m_fNow = 0.0;
+        m_Clock.Start();
+        auto pBlink = std::make_unique<CRZIconBlink>(*pIcon, &m_Clock);
+        m_fNow = 0.5;
+        ASSERT_TRUE(pBlink->Update());
+        ASSERT_EQ(pIcon->GetState(), BUTTON_OVER);
+        switch (Case.eEnd)
+        {
+        case EEnd::BlinkDeleted:
+            pBlink.reset();
+            EXPECT_EQ(pIcon->GetState(), BUTTON_UP);
+            EXPECT_FALSE(pIcon->IsStateHeld());
+            Frame(105, 105);
+            EXPECT_EQ(pIcon->GetState(), BUTTON_OVER) << "the pointer lights the icon again";
+            Frame(600, 600);
+            pIcon->KillObject();
+            break;
+        case EEnd::IconKilled:
+            pIcon->KillObject();
+            m_fNow = 0.7;
+            EXPECT_FALSE(pBlink->Update());
+            EXPECT_FALSE(pIcon->IsStateHeld());
+            EXPECT_EQ(pIcon->GetState(), BUTTON_UP);
+            pBlink.reset();
+            break;
+        case EEnd::IconKilledAndDeleted:
+            pIcon->KillObject();
+            Frame(600, 600);
+            m_fNow = 0.7;
+            // Under the sanitizers a touch of the deleted icon fails here.
+            EXPECT_FALSE(pBlink->Update());
+            EXPECT_FALSE(pBlink->Update());
+            pBlink.reset();
+            break;
+        case EEnd::RootCleared:
+            m_pGui->ClearObjects();
+            Frame(600, 600);
+            m_fNow = 0.7;
+            EXPECT_FALSE(pBlink->Update());
+            pBlink.reset();
+            break;
+        }
+        Frame(600, 600);
+    }
+}
+
+// A blink outliving the whole interface root (its owner's list dies later)
+// must not reach into the root's deleted icons.
+TEST_F(IconBlink, OutlivesItsInterfaceRoot)
+{
+    auto pBlink = std::make_unique<CRZIconBlink>(*m_pIcon, &m_Clock);
+    m_fNow = 0.5;
+    ASSERT_TRUE(pBlink->Update());
+    m_pRZ5Gui = nullptr;
+    m_pIcon = nullptr;
+    m_pGui.reset();
+    m_fNow = 0.7;
+    EXPECT_FALSE(pBlink->Update());
+    pBlink.reset();
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The rippling map flag: the cloth's shape and weights, the gusts and their degree, and flags made by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -237,3 +238,22 @@ TEST_F(MapFlag, GustsComeFromTheRenderersGeneratorAndMoveTheClockBetweenNothingA
     EXPECT_EQ(A.GetGustCursor(), 0) << "the cursor wraps after 50 gusts";
 }
 } // namespace
+
+// The program fills no sine table at its start: the first flag made fills it,
+// so that gusts move the cloth and are not still air.
+TEST_F(MapFlag, AFlagMadeBeforeTheSineTableIsFilledFillsItAndItsGustsBlow)
+{
+    CFlagType* const pType = ReadFlagTypes("flagType = { name = \"StandardFlag\" }");
+    ASSERT_NE(pType, nullptr);
+    auto* const pSines = const_cast<float*>(CMath::GetSinTable());
+    std::fill(pSines, pSines + CMath::NO_OF_SINES, 0.0f);
+    CSimpleRandom Random;
+    Random.Seed(99);
+    CFlagObject Flag(*m_pGame, &m_Set, nullptr, Tag("CRV"), pType, m_pGame->GetFlagTexturemap(), Random);
+    EXPECT_FLOAT_EQ(CMath::GetSinTable()[90], 1.0f);
+    EXPECT_FLOAT_EQ(CMath::Sin(30), 0.5f);
+    Flag.SetGustPeriod(0, 4.0f);
+    Flag.AdvanceTime(1.0f);
+    EXPECT_FLOAT_EQ(Flag.GetAnimationClock(), 2.0f) << "a quarter period in, the gust doubles the step";
+}
+

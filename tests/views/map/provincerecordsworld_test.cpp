@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/id.h"
 #include "engine/graphics/graphicssettings.h"
@@ -16,13 +19,16 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
+#include "game/rules/building.h"
 #include "game/rules/graphicalculturetype.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
+#include "game/world/rz5idler.h"
 #include "graphics/models/vqxareader.h"
 #include "graphics/models/vqxatype.h"
 #include "port/platform/files.h"
 #include "views/map/graphicalmap.h"
+#include "views/map/maprefresh.h"
 #include "views/map/provinceinterface.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
@@ -230,4 +236,227 @@ TEST_F(SampleWorldRecords, AFiguresCountryGivesItsShieldTheFlagAndItsModelTheUni
     CSmallAvatarRepository::UninitialiseInstance();
     Figures.DeleteAndRemoveAll();
     Shields.DeleteAndRemoveAll();
+}
+
+namespace
+{
+// A controlled province with a record, whose owner has its capital elsewhere,
+// and a building shown on the map that it lacks.
+struct SQueuedProvince
+{
+    int32_t nID = 0;
+    CBuilding const* pShown = nullptr;
+};
+
+SQueuedProvince FindQueuedProvince(CRZ5GraphicalMap& GraphicalMap)
+{
+    SQueuedProvince Found;
+    CMap* const pMap = CMap::AccessInstance();
+    CArray<CBuilding*> const& Buildings = CBuildingDataBase::GetInstance()->GetBuildings();
+    for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces() && Found.nID == 0; ++i)
+    {
+        CProvince const* const pProvince = pMap->GetProvince(i);
+        if (pProvince == nullptr || !pProvince->GetController().IsValid() || GraphicalMap.GetProvince(i) == nullptr)
+        {
+            continue;
+        }
+        CCountry const* const pOwner = CCountryDataBase::GetInstance()->GetCountry(pProvince->GetOwner());
+        if (pOwner == nullptr || pOwner->GetCapital() == i || pOwner->GetCapital() <= 0)
+        {
+            continue;
+        }
+        for (CBuilding const* pBuilding : Buildings)
+        {
+            if (pBuilding != nullptr && pBuilding->ShowOnMap() && !pProvince->HasBuilding(pBuilding))
+            {
+                Found.nID = i;
+                Found.pShown = pBuilding;
+                break;
+            }
+        }
+    }
+    return Found;
+}
+} // namespace
+
+// Every change of what a province shows queues the province for the screen's
+// map with its bits, and a change to the same value queues nothing.
+TEST_F(SampleWorldRecords, GameChangesQueueTheirProvinceForTheMap)
+{
+    CRZ5GraphicalMap& GraphicalMap = Map();
+    SQueuedProvince const Found = FindQueuedProvince(GraphicalMap);
+    ASSERT_GT(Found.nID, 0);
+    CMap* const pMap = CMap::AccessInstance();
+    CProvince* const pProvince = pMap->GetProvince(Found.nID);
+    CCountry* const pOwner = CCountryDataBase::GetInstance()->GetCountry(pProvince->GetOwner());
+    int32_t const nOldCapital = pOwner->GetCapital();
+    CCountryTag const Owner = pProvince->GetOwner();
+    CCountryTag const Controller = pProvince->GetController();
+    CCountryTag Other;
+    for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces() && !Other.IsValid(); ++i)
+    {
+        CCountryTag const& Tag = pMap->GetProvince(i)->GetOwner();
+        if (Tag.IsValid() && Tag.GetID() != Owner.GetID())
+        {
+            Other = Tag;
+        }
+    }
+    ASSERT_TRUE(Other.IsValid());
+    CCenterOfTrade* pCentre = nullptr;
+    for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces() && pCentre == nullptr; ++i)
+    {
+        CCenterOfTrade* const pOne = pMap->GetProvince(i)->GetCenterOfTrade();
+        pCentre = pOne != pProvince->GetCenterOfTrade() ? pOne : nullptr;
+    }
+    CCenterOfTrade* const pOwnCentre = pProvince->GetCenterOfTrade();
+    CFixedPoint const CitySize = pProvince->GetCitySize();
+    CRZ5Date const Today = CCurrentGameState::Today();
+    uint32_t const OWNER = CRZ5Idler::REDRAW_OWNER | CRZ5Idler::REDRAW_COLOURS;
+    uint32_t const SHOWN = CRZ5Idler::REDRAW_PROVINCE;
+
+    struct SCase
+    {
+        char const* pLabel;
+        std::function<void()> Change;
+        std::function<void()> Undo;
+        uint32_t nBits;
+        std::deque<int> Provinces;
+    };
+    CGameIdler& Idler = s_pGame->AccessIdler();
+    std::vector<SCase> Cases = {
+        {"controller", [&] { pProvince->SetController(Other, Today, false); },
+         [&] { pProvince->SetController(Controller, Today, false); }, OWNER, {Found.nID}},
+        {"controller unchanged", [&] { pProvince->SetController(Controller, Today, false); }, [] {}, 0, {}},
+        {"owner", [&] { pProvince->SetOwner(Other, Today, false, false); },
+         [&] { pProvince->SetOwner(Owner, Today, false, false); }, OWNER | SHOWN, {Found.nID}},
+        {"building shown on the map", [&] { pProvince->AddBuilding(Found.pShown, false); },
+         [&] { pProvince->RemoveBuilding(Found.pShown, false); }, SHOWN, {Found.nID}},
+        {"building already there",
+         [&] {
+             pProvince->AddBuilding(Found.pShown, false);
+             Idler.ResetNeedsUpdate();
+             pProvince->AddBuilding(Found.pShown, false);
+         },
+         [&] { pProvince->RemoveBuilding(Found.pShown, false); }, 0, {}},
+        {"building taken down",
+         [&] {
+             pProvince->AddBuilding(Found.pShown, false);
+             Idler.ResetNeedsUpdate();
+             pProvince->RemoveBuilding(Found.pShown, false);
+         },
+         [] {}, SHOWN, {Found.nID}},
+        {"city grown past 5000", [&] { pProvince->SetCitySize(CFixedPoint(4000), false, false); },
+         [&] { pProvince->SetCitySize(CFixedPoint(6000), false, false); }, SHOWN, {Found.nID}},
+        {"city grown within its size class", [&] { pProvince->SetCitySize(CFixedPoint(7000), false, false); },
+         [&] { pProvince->SetCitySize(CFixedPoint(8000), false, false); }, 0, {}},
+        {"capital moved here", [&] { pOwner->SetCapital(Found.nID, false); },
+         [&] { pOwner->SetCapital(nOldCapital, false); }, SHOWN, {nOldCapital, Found.nID}},
+    };
+    if (pCentre != nullptr)
+    {
+        Cases.push_back({"centre of trade", [&] { pProvince->SetCenterOfTrade(pCentre); },
+                         [&] { pProvince->SetCenterOfTrade(pOwnCentre); }, SHOWN, {Found.nID}});
+    }
+    // The city cases start from a size of their own.
+    pProvince->SetCitySize(CFixedPoint(6000), false, false);
+    for (SCase const& Case : Cases)
+    {
+        SCOPED_TRACE(Case.pLabel);
+        Idler.ResetNeedsUpdate();
+        Case.Change();
+        EXPECT_EQ(Idler.NeedsUpdate(), Case.nBits);
+        EXPECT_EQ(Idler.GetNeedsUpdateProvinces(), Case.Provinces);
+        Case.Undo();
+    }
+    pProvince->SetCitySize(CitySize, false, false);
+    Idler.ResetNeedsUpdate();
+    EXPECT_EQ(pProvince->GetOwner().GetID(), Owner.GetID());
+    EXPECT_EQ(pOwner->GetCapital(), nOldCapital);
+}
+
+// A record reads what its province shows when it comes into view and when
+// the game queued the province, not every frame.
+TEST_F(SampleWorldRecords, ARecordReadsTheGameWhenQueuedOrComingIntoView)
+{
+    CRZ5GraphicalMap& GraphicalMap = Map();
+    SQueuedProvince const Found = FindQueuedProvince(GraphicalMap);
+    ASSERT_GT(Found.nID, 0);
+    CProvince* const pProvince = CMap::AccessInstance()->GetProvince(Found.nID);
+    CProvinceInterface* const pRecord = GraphicalMap.GetProvince(Found.nID);
+    CGameIdler& Idler = s_pGame->AccessIdler();
+    CGraphicsSet& Set = GraphicalMap.GetObjectSet();
+    auto const Frame = [&] { pRecord->Update(*m_pGraphics, Set, GraphicalMap, false, 0, nullptr); };
+    auto const Drawn = [&] {
+        GraphicalMap.UpdateMap(Idler.NeedsUpdate(), Idler.GetNeedsUpdateProvinces());
+        Idler.ResetNeedsUpdate();
+    };
+    pRecord->GetCollisionObject()->SetInFrustum(true);
+    Frame();
+    EXPECT_EQ(pRecord->GetSettledReads(), 1) << "a new record reads once";
+    Frame();
+    Frame();
+    EXPECT_EQ(pRecord->GetSettledReads(), 1) << "no change, no read";
+    int32_t const nBefore = pRecord->GetShowing().nManufactory;
+
+    Idler.ResetNeedsUpdate();
+    pProvince->AddBuilding(Found.pShown, false);
+    Frame();
+    EXPECT_EQ(pRecord->GetShowing().nManufactory, nBefore) << "not queued to the map yet";
+    Drawn();
+    EXPECT_TRUE(pRecord->IsStale());
+    Frame();
+    EXPECT_EQ(pRecord->GetSettledReads(), 2);
+    EXPECT_EQ(pRecord->GetShowing().ManufactoryName, Found.pShown->GetKey());
+    pProvince->RemoveBuilding(Found.pShown, false);
+    Drawn();
+    Frame();
+    EXPECT_EQ(pRecord->GetShowing().nManufactory, nBefore);
+
+    // Out of view and back reads again; bits that change nothing shown do not.
+    int32_t const nReads = pRecord->GetSettledReads();
+    pRecord->GetCollisionObject()->SetInFrustum(false);
+    Frame();
+    pRecord->GetCollisionObject()->SetInFrustum(true);
+    Frame();
+    EXPECT_EQ(pRecord->GetSettledReads(), nReads + 1);
+    GraphicalMap.UpdateMap(MAP_UPDATE_WINTER, std::deque<int>{Found.nID});
+    EXPECT_FALSE(pRecord->IsStale());
+    Idler.ResetNeedsUpdate();
+}
+
+TEST_F(SampleWorldRecords, TheWholeMapOrAFullQueueMarksEveryRecord)
+{
+    CRZ5GraphicalMap& GraphicalMap = Map();
+    auto const& Records = GraphicalMap.GetProvinceManager().GetProvinces();
+    int32_t nRecords = 0;
+    for (auto const& pRecord : Records)
+    {
+        nRecords += pRecord != nullptr && pRecord->GetProvinceID() > 0 ? 1 : 0;
+    }
+    ASSERT_GT(nRecords, MAX_REFRESHED_PROVINCES / 10);
+    std::deque<int> Many;
+    for (int32_t i = 0; i <= MAX_REFRESHED_PROVINCES; ++i)
+    {
+        Many.push_back(1);
+    }
+    struct SCase
+    {
+        char const* pLabel;
+        uint32_t nFlags;
+        std::deque<int> Provinces;
+        int32_t nMarked;
+    };
+    std::vector<SCase> const Cases = {
+        {"whole map", MAP_UPDATE_PROVINCE, {-1}, nRecords},
+        {"-1 later in the list", MAP_UPDATE_OWNER, {1, 2, -1}, nRecords},
+        {"empty queue", MAP_UPDATE_PROVINCE, {}, nRecords},
+        {"more than refreshed one by one", MAP_UPDATE_PROVINCE, Many, nRecords},
+        {"two provinces", MAP_UPDATE_OWNER, {1, 2}, 2},
+        {"ids out of range passed over", MAP_UPDATE_PROVINCE, {0, -7, 1, 1 << 20}, 1},
+        {"bits without a record change", MAP_UPDATE_FOG | MAP_UPDATE_DISCOVERY | MAP_UPDATE_WINTER, {-1}, 0},
+    };
+    for (SCase const& Case : Cases)
+    {
+        EXPECT_EQ(MarkStaleRecords(Records, Case.nFlags, Case.Provinces), Case.nMarked) << Case.pLabel;
+    }
 }
