@@ -35,6 +35,7 @@
 #include "support/gldriver.h"
 #include "support/samplegame.h"
 #include "views/map/graphicalmap.h"
+#include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
@@ -216,6 +217,14 @@ struct SFiguresScene
     CArmy* pWalker = nullptr;
 };
 
+// The camera's ground focus 6 pixels south of a map point (world z counts up from the south edge).
+CVector2<float> SouthOf(CPixel const& Point)
+{
+    int32_t const nHeight = CMap::AccessInstance()->GetHeight();
+    return CVector2<float>(static_cast<float>(Point.x),
+                           mapaxes::WorldZOfRow(static_cast<float>(Point.y), nHeight) - 6.0f);
+}
+
 SFiguresScene FindFiguresScene()
 {
     SFiguresScene Scene;
@@ -272,7 +281,7 @@ TEST_F(SampleGameFiguresOnScreen, ReferencePictureOfACapitalItsFlagAndItsArmiesO
     ASSERT_TRUE(Scene.pWalker->IsMoving());
     CPixel const Point = CMap::AccessInstance()->GetProvince(Scene.nCapital)->GetTemplate()->GetUnitPoint();
     // Looking north over the capital from a little south of it.
-    CVector2<float> const Focus(static_cast<float>(Point.x), static_cast<float>(Point.y) - 22.0f);
+    CVector2<float> const Focus = SouthOf(Point);
     // A fixed number of frames: the flag ripples by frames, the other clocks are fixed.
     for (int32_t i = 0; i < 8; ++i)
     {
@@ -297,7 +306,7 @@ TEST_F(SampleGameFiguresOnScreen, AnArmysMusketSmokeHangsAtItsFireLocatorAndFoll
     SFiguresScene const Scene = FindFiguresScene();
     ASSERT_GT(Scene.nCapital, 0);
     CPixel const Point = CMap::AccessInstance()->GetProvince(Scene.nCapital)->GetTemplate()->GetUnitPoint();
-    DrawFrame(22.0f, CVector2<float>(static_cast<float>(Point.x), static_cast<float>(Point.y) - 22.0f));
+    DrawFrame(22.0f, SouthOf(Point));
     CUnitFigures::SFigure const* const pFigure = s_pFigures->Find(*Scene.pWalker);
     ASSERT_NE(pFigure, nullptr);
     CRZ5SmallAvatar* const pAvatar = pFigure->pAvatar;
