@@ -3,7 +3,11 @@
 
 #include <cstring>
 
+#include "engine/app/input.h"
 #include "engine/app/music.h"
+#include "game/map/map.h"
+#include "port/d3d/d3dxmath.h"
+#include "shell/d3dx/d3dx9.h"
 #include "game/settings/settings.h"
 #include "graphics/render/graphicsobject.h"
 #include "views/ingame/console.h"
@@ -17,6 +21,54 @@ namespace
 // The ambient sound is updated unless the master volume is this low.
 constexpr float SILENT_MASTER_VOLUME = -0.01f;
 } // namespace
+
+void CInGameIdler::SetDragBox(bool truly, CVector3<float> const& start)
+{
+    m_bTrulyDragBoxing = truly;
+    m_DragStart = start;
+}
+
+std::array<CVector3<float>, 5> CInGameIdler::DragBoxPoints(CVector3<float> const& start,
+                                                          CVector3<float> const& current)
+{
+    return {CVector3<float>(start.x, 0.0f, start.z), CVector3<float>(current.x, 0.0f, start.z),
+            CVector3<float>(current.x, 0.0f, current.z), CVector3<float>(start.x, 0.0f, current.z),
+            CVector3<float>(start.x, 0.0f, start.z)};
+}
+
+void CInGameIdler::DrawDragBox()
+{
+    CMap const* const pMap = CMap::AccessInstance();
+    if (m_pDragLine == nullptr || m_pDisplayWindow == nullptr || m_pMouse == nullptr || pMap == nullptr)
+    {
+        return;
+    }
+    CPoint<int> const mouse = m_pMouse->GetAbsPos();
+    CVector3<float> const current =
+        pMap->GetCoordinatesFromMouse(CVector2<float>(static_cast<float>(mouse.x), static_cast<float>(mouse.y)));
+    std::array<CVector3<float>, 5> const corners = DragBoxPoints(m_DragStart, current);
+    D3DXVECTOR3 points[5];
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        points[i] = D3DXVECTOR3(corners[i].x, corners[i].y, corners[i].z);
+    }
+    m_pDragLine->SetWidth(DRAG_BOX_WIDTH);
+    m_pDragLine->Begin();
+    // Flat over the map whatever its depth, leaving none behind.
+    IDirect3DDevice9* const pDevice = m_pGraphics->GetDevice();
+    pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    CVector2<float> const position = m_pCamera->Get2dPosition();
+    D3DXMATRIX translation;
+    D3DXMatrixTranslation(&translation, -position.x, 0.0f, -position.y);
+    D3DXMATRIX const view(m_pDisplayWindow->GetCamera().GetViewMatrix().GetElements());
+    D3DXMATRIX const projection(m_pDisplayWindow->GetCamera().GetProjectionMatrix().GetElements());
+    D3DXMATRIX const transform = translation * view * projection;
+    m_pDragLine->DrawTransform(points, 5, &transform, DRAG_BOX_COLOUR);
+    pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+    m_pDragLine->End();
+}
 
 void CInGameIdler::StepNotices()
 {
@@ -98,6 +150,10 @@ void CInGameIdler::Render()
         if (m_pMap != nullptr && m_pDisplayWindow != nullptr)
         {
             m_pMap->Render(*m_pCamera, *m_pDisplayWindow);
+        }
+        if (m_bTrulyDragBoxing)
+        {
+            DrawDragBox();
         }
         if (m_pDisplayWindow != nullptr)
         {

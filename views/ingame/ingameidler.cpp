@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/app/input.h"
+#include "shell/d3dx/d3dx9.h"
 #include "engine/app/music.h"
 #include "engine/app/sound.h"
 #include "engine/system/log.h"
@@ -74,6 +75,11 @@ CInGameIdler::~CInGameIdler()
     if (m_pMap != nullptr)
     {
         m_pMap->SetRZ5Camera(nullptr);
+    }
+    if (m_pDragLine != nullptr)
+    {
+        m_pDragLine->Release();
+        m_pDragLine = nullptr;
     }
     if (m_pGraphics != nullptr && CGraphicsObject::_pGraphics == m_pGraphics)
     {
@@ -523,11 +529,18 @@ void CInGameIdler::ZoomOut()
 
 void CInGameIdler::OnLostDevice()
 {
-    // The drag box's line is drawn through the GUI's primitives, which the graphics object restores itself.
+    if (m_pDragLine != nullptr)
+    {
+        m_pDragLine->OnLostDevice();
+    }
 }
 
 void CInGameIdler::OnResetDevice()
 {
+    if (m_pDragLine != nullptr)
+    {
+        m_pDragLine->OnResetDevice();
+    }
     if (CMusic* const pMusic = CMusic::AccessInstance())
     {
         pMusic->Play();

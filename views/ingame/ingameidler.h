@@ -13,6 +13,7 @@
 #include "engine/app/input.h"
 #include "engine/core/fixedpoint.h"
 #include "engine/core/list.h"
+#include "engine/core/maths.h"
 #include "engine/core/text.h"
 #include "game/session/gameidler.h"
 #include "game/world/date.h"
@@ -22,6 +23,7 @@
 #include "views/ingame/backgroundsound.h"
 #include "views/ingame/screenshots.h"
 
+struct ID3DXLine;
 class CClock;
 class CConsole;
 class CDisplayWindow;
@@ -138,6 +140,13 @@ public:
     static int32_t SpeedFrame(bool paused, int32_t speed);
     // Draws and presents one frame; the notices' counters step on frames that are drawn.
     void Render();
+    // The drag box: the selection says whether a box is being dragged and from which map point (x and z used);
+    // Render draws it from there to the map point under the mouse. Its closed rectangle lies at height 0.
+    void SetDragBox(bool truly, CVector3<float> const& start);
+    static std::array<CVector3<float>, 5> DragBoxPoints(CVector3<float> const& start, CVector3<float> const& current);
+    // Line width in pixels and colour (opaque white).
+    static constexpr float DRAG_BOX_WIDTH = 2.0f;
+    static constexpr uint32_t DRAG_BOX_COLOUR = 0xffffffffu;
     // What the last Render drew as notices, in order (localised texts and the console line).
     std::vector<CString> const& GetLastNotices() const { return m_LastNotices; }
 
@@ -242,6 +251,7 @@ private:
     // One icon's blink in the idler's updateables.
     void Blink(char const* pIcon);
     void UpdatePauseBanner();
+    void DrawDragBox();
     void HandleKeys();
 
     CRZ5Gui* m_pGui;
@@ -251,6 +261,9 @@ private:
     std::unique_ptr<CRZ5Camera> m_pCamera;
     CGraphicsSet m_Set;
     CDisplayWindow* m_pDisplayWindow = nullptr;
+    ID3DXLine* m_pDragLine = nullptr;
+    bool m_bTrulyDragBoxing = false;
+    CVector3<float> m_DragStart{0.0f, 0.0f, 0.0f};
     std::unique_ptr<::CClock> m_pGameClock;
     double m_fGameClockStart = 0.0;
     CBackgroundSound m_BackgroundSound;

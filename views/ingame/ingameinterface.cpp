@@ -16,6 +16,7 @@
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
+#include "shell/d3dx/d3dx9.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/map/graphicalmap.h"
@@ -62,7 +63,14 @@ void CInGameIdler::RestoreDeviceObjects()
     {
         pGameState->SetGameStarted(true);
     }
-    // 4. The ambient sound's loops.
+    // 4. The drag box's line, once; the ambient sound's loops.
+    if (m_pDragLine == nullptr && m_pGraphics != nullptr && m_pGraphics->GetDevice() != nullptr)
+    {
+        if (FAILED(D3DXCreateLine(m_pGraphics->GetDevice(), &m_pDragLine)))
+        {
+            m_pDragLine = nullptr;
+        }
+    }
     SwitchSound(true);
     CBackgroundSound::SetUp();
     SwitchSound(false);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -302,6 +303,38 @@ TEST_F(IngameScreen, AfterBuildingTheGameIsPausedAndOnlyTheBarsMinimapIconsAndLo
     // Killed objects leave the root at its next pass.
     Frame(-100, -100);
     EXPECT_EQ(ShownTypes(guidump::DumpWidgetTree(*m_pGui)), std::vector<std::string>{});
+}
+
+// The text of a file of the sample data.
+std::string SampleDataText(char const* pPath)
+{
+    std::ifstream file(std::string(RZ5_SOURCE_DIR "/data/") + pPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
+{
+    std::string const sample = SampleDataText("interface/ingame.gui");
+    ASSERT_FALSE(sample.empty());
+    Build(SampleDataText("interface/core.gui") + sample);
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        m_pIdler->Idle();
+    }
+    m_pIdler->ToggleCountry();
+    m_pIdler->OpenIngameMenu();
+    m_pIdler->OpenSaveWindow();
+    m_pIdler->OpenMessageSettings();
+    m_pIdler->OnChatClose();
+    EXPECT_EQ(m_pIdler->GetMissingNames(), std::set<std::string>{});
+    // The mode's name comes from the sample localisation.
+    CTextBox* const pName = m_pIdler->GetWindow("menubar")->GetTextBox(CString("mapmode_name"));
+    EXPECT_STREQ(pName->GetText().GetCharPtr(), "Terrain");
+    m_pIdler->MapModePolitical();
+    EXPECT_STREQ(pName->GetText().GetCharPtr(), "Political");
+    m_pIdler->MapModeTerrain();
 }
 
 TEST_F(IngameScreen, LogButtonTogglesTheLogAndTheOpenButton)
@@ -617,6 +650,33 @@ TEST_F(IngameScreen, TopBarWritesTheCountryAndBlinksOnlyFromTheSecondCall)
     m_pIdler->SetPaused(false);
     m_pIdler->UpdateTopText();
     EXPECT_EQ(pSpeed->GetFrame(), 2 + Game()->GetGamespeed());
+}
+
+TEST(IngameDragBox, TheBoxIsAClosedRectangleFlatAtHeightZero)
+{
+    // Start and current points given with heights (the terrain's), in every direction of the drag.
+    struct SDrag
+    {
+        CVector3<float> start;
+        CVector3<float> current;
+    };
+    SDrag const drags[] = {{{10.0f, 3.5f, 20.0f}, {40.0f, 7.0f, 50.0f}},
+                           {{40.0f, -2.0f, 50.0f}, {10.0f, 1.0f, 20.0f}},
+                           {{5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}}};
+    for (SDrag const& drag : drags)
+    {
+        std::array<CVector3<float>, 5> const points = CInGameIdler::DragBoxPoints(drag.start, drag.current);
+        EXPECT_EQ(points.front().x, points.back().x);
+        EXPECT_EQ(points.front().z, points.back().z);
+        float const xs[] = {drag.start.x, drag.current.x, drag.current.x, drag.start.x, drag.start.x};
+        float const zs[] = {drag.start.z, drag.start.z, drag.current.z, drag.current.z, drag.start.z};
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            EXPECT_EQ(points[i].y, 0.0f) << i;
+            EXPECT_EQ(points[i].x, xs[i]) << i;
+            EXPECT_EQ(points[i].z, zs[i]) << i;
+        }
+    }
 }
 
 TEST_F(IngameScreen, NoticesShowTheirFramesAndTheConsoleLineAfterItAppears)
