@@ -288,6 +288,10 @@ void CInGameIdler::InterfaceBeforeAutosave()
     {
         return;
     }
+    // 6. The frame's time for the camera.
+    float const now = static_cast<float>(GetClockTime());
+    m_fElapsed = m_fLastFrameTime > 0.0f ? now - m_fLastFrameTime : 0.0f;
+    m_fLastFrameTime = now;
     // 3. Windows in front.
     if (m_pConsole != nullptr && m_pConsole->IsShown())
     {
@@ -316,6 +320,7 @@ void CInGameIdler::InterfaceBeforeAutosave()
         m_pGraphics->SetResetOccured(false);
         m_bInputEnabled = true;
         m_nInputCountdown = INPUT_FRAMES_AFTER_RESET;
+        m_fElapsed = 0.0f;
     }
     // 15. Input discarded while the device is lost and for the frames after.
     if (m_nInputCountdown > 0 || !m_bInputEnabled)
@@ -327,6 +332,7 @@ void CInGameIdler::InterfaceBeforeAutosave()
             m_pCamera->LockPan(m_bSavedPanLock);
             m_pCamera->LockZoom(false);
         }
+        m_fElapsed = 0.0f;
     }
 }
 
@@ -436,8 +442,7 @@ void CInGameIdler::InterfaceBeforeMusic()
     // 31. The camera, and the display window looks through it.
     if (m_pMap != nullptr)
     {
-        float const elapsed = 0.0f;
-        m_pCamera->Update(m_pKeyBoard, m_pMouse, m_pMap->GetWidth(), m_InputEvents, elapsed);
+        m_pCamera->Update(m_pKeyBoard, m_pMouse, m_pMap->GetWidth(), m_InputEvents, m_fElapsed);
     }
     // 32. The top bar.
     UpdateTopText();

@@ -295,6 +295,9 @@ private:
     bool m_bInputEnabled = true;
     bool m_bSavedPanLock = false;
     int32_t m_nInputCountdown = 0;
+    // The game clock at the previous frame (not above 0: none yet) and this frame's seconds since.
+    float m_fLastFrameTime = -1.0f;
+    float m_fElapsed = 0.0f;
     // The top bar's last shown values: the date, stability and the five envoy kinds.
     CRZ5Date m_ShownDate;
     bool m_bDateShown = false;
