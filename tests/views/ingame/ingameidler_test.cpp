@@ -726,4 +726,43 @@ TEST_F(IngameScreen, KeysThroughTheInputQueueShowTheConsoleAndPause)
     m_pIdler->Idle();
     EXPECT_TRUE(m_pIdler->IsPaused());
 }
+TEST_F(IngameScreen, ClicksAndKeysThatPostNoCommandLeaveTheGameAsItWas)
+{
+    uint64_t const before = ComputeDigest(*Game());
+    CRZ5Date const date = Game()->GetDate();
+    Build();
+    // Every mode, the panels and menus opened and closed, the log, the console, a screenshot request and the camera.
+    for (char const* pMode : {"mapmode_2", "mapmode_3", "mapmode_4", "mapmode_5", "mapmode_6", "mapmode_1"})
+    {
+        Click(MenuButton(pMode));
+        m_pIdler->Idle();
+    }
+    Click(m_pIdler->GetWindow("topbar")->GetButton(CString("player_shield")));
+    for (char const* pTab : CInGameIdler::TAB_BUTTONS)
+    {
+        Click(m_pIdler->GetWindow("domesticpanel")->GetButton(CString(pTab)));
+        m_pIdler->Idle();
+    }
+    Click(MenuButton("menu_button"));
+    Click(MenuButton("OPENbutton"));
+    Click(MenuButton("zoom_in"));
+    Click(MenuButton("button_home"));
+    m_pIdler->SetNeedsUpdate(CInGameIdler::RECOLOUR_BIT | 0x1, 1);
+    for (int key : {CInGameIdler::CONSOLE_KEY, CInGameIdler::CONSOLE_KEY})
+    {
+        m_pIdler->QueueInput(KeyEvent(key, CKeyEvent::CHARACTER_MESSAGE));
+        m_pIdler->Idle();
+    }
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::SCREENSHOT_KEY));
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::HOME_KEY));
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        m_pIdler->Idle();
+    }
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    m_pIdler->FreeDeviceObjects();
+    Game()->SetGameStarted(true);
+    EXPECT_EQ(Game()->GetDate(), date);
+    EXPECT_EQ(FormatDigest(ComputeDigest(*Game())), FormatDigest(before));
+}
 } // namespace
