@@ -21,6 +21,7 @@
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
+#include "views/country/countryview.h"
 #include "views/gameui/iconblink.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
@@ -434,6 +435,19 @@ void CInGameIdler::InterfaceBeforeMusic()
     if (!m_bInterfaceBuilt)
     {
         return;
+    }
+    // 26. The domestic panel's current tab, shown again when a change asked for it.
+    if (m_bDomesticPanelOpen && static_cast<size_t>(m_nCurrentTab) < m_TabViews.size())
+    {
+        CCountryView& view = *m_TabViews[static_cast<size_t>(m_nCurrentTab)];
+        view.Update();
+        if (m_bResetViewRequest)
+        {
+            view.AtClose();
+            view.Hide();
+            view.Show();
+            m_bResetViewRequest = false;
+        }
     }
     // 28. The pause banner.
     UpdatePauseBanner();

@@ -26,6 +26,7 @@
 struct ID3DXLine;
 class CClock;
 class CConsole;
+class CCountryView;
 class CDisplayWindow;
 class CFixedWindow;
 class CGraphicsObject;
@@ -200,6 +201,8 @@ public:
     CDisplayWindow* GetDisplayWindow() const { return m_pDisplayWindow; }
     bool IsDomesticPanelOpen() const { return m_bDomesticPanelOpen; }
     int32_t GetCurrentTab() const { return m_nCurrentTab; }
+    // The domestic panel's tab views in their index order; empty while the interface is not built.
+    std::vector<std::unique_ptr<CCountryView>> const& GetTabViews() const { return m_TabViews; }
     bool IsInputEnabled() const { return m_bInputEnabled; }
     // Top-level windows of the interface by name; null before it is built or when the files lack the name.
     CFixedWindow* GetWindow(char const* pName) const;
@@ -290,6 +293,7 @@ private:
     CList<CInputEvent> m_InputEvents;
     int32_t m_nMapMode = MAP_TERRAIN;
     bool m_bDomesticPanelOpen = false;
+    std::vector<std::unique_ptr<CCountryView>> m_TabViews;
     int32_t m_nCurrentTab = 0;
     bool m_bResetViewRequest = false;
     bool m_bInputEnabled = true;

@@ -17,6 +17,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "shell/d3dx/d3dx9.h"
+#include "views/country/countryview.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/map/graphicalmap.h"
@@ -179,6 +180,17 @@ void CInGameIdler::BuildWindows()
         for (size_t i = 0; i < TAB_BUTTONS.size(); ++i)
         {
             Bind(pPanel, "domesticpanel", TAB_BUTTONS[i], ClickGlue(tabs[i]));
+        }
+        m_TabViews.push_back(std::make_unique<COverviewView>(*this));
+        m_TabViews.push_back(std::make_unique<CPoliciesView>(*this));
+        m_TabViews.push_back(std::make_unique<CEconomyView>(*this));
+        m_TabViews.push_back(std::make_unique<CCourtView>(*this));
+        m_TabViews.push_back(std::make_unique<CMilitaryView>(*this));
+        m_TabViews.push_back(std::make_unique<CReligionView>(*this));
+        m_TabViews.push_back(std::make_unique<CLeadersView>(*this));
+        for (std::unique_ptr<CCountryView> const& pView : m_TabViews)
+        {
+            pView->Hide();
         }
     }
     // 2. The top bar; only the session master changes the speed.
@@ -390,7 +402,8 @@ void CInGameIdler::FreeDeviceObjects()
         m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
         m_pDisplayWindow = nullptr;
     }
-    // 3. The windows; 6. the base's part (the updateables, blinks of the top bar among them).
+    // 5. The tab views; 3. the windows; 6. the base's part (the updateables, blinks of the top bar among them).
+    m_TabViews.clear();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
     // 7. The console.
@@ -424,6 +437,12 @@ void CInGameIdler::ViewTab(int32_t index)
     ResetTabs();
     CFixedWindow* const pPanel = GetWindow("domesticpanel");
     SetButtonFrame(pPanel, "domesticpanel", TAB_BUTTONS[static_cast<size_t>(index)], 2);
+    // The tab left hands over what it changed and goes; the new one shows while the panel is open.
+    if (static_cast<size_t>(m_nCurrentTab) < m_TabViews.size())
+    {
+        m_TabViews[static_cast<size_t>(m_nCurrentTab)]->AtClose();
+        m_TabViews[static_cast<size_t>(m_nCurrentTab)]->Hide();
+    }
     m_nCurrentTab = index;
     ReShowCurrentView();
 }
@@ -431,25 +450,19 @@ void CInGameIdler::ViewTab(int32_t index)
 void CInGameIdler::ReShowCurrentView()
 {
     CFixedWindow* const pPanel = GetWindow("domesticpanel");
-    if (pPanel == nullptr || !pPanel->IsShown())
+    if (pPanel == nullptr || !pPanel->IsShown() || static_cast<size_t>(m_nCurrentTab) >= m_TabViews.size())
     {
         return;
     }
-    // The current tab's page: the tab views are the country subsystem's; until then the page's sub-window shows.
-    for (size_t i = 0; i < TAB_WINDOWS.size(); ++i)
+    // The panel shows its pages with it: only the current one stays.
+    for (size_t i = 0; i < m_TabViews.size(); ++i)
     {
-        if (TWindow* const pPage = pPanel->GetSubWindow(CString(TAB_WINDOWS[i])))
+        if (static_cast<int32_t>(i) != m_nCurrentTab)
         {
-            if (static_cast<int32_t>(i) == m_nCurrentTab)
-            {
-                pPage->Show();
-            }
-            else
-            {
-                pPage->Hide();
-            }
+            m_TabViews[i]->Hide();
         }
     }
+    m_TabViews[static_cast<size_t>(m_nCurrentTab)]->Show();
 }
 
 void CInGameIdler::HideAll()

@@ -34,6 +34,7 @@
 #include "graphics/gui/window.h"
 #include "support/logrecorder.h"
 #include "support/samplegame.h"
+#include "views/country/countryview.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/ingame/console.h"
 #include "views/ingame/ingameidler.h"
@@ -411,6 +412,34 @@ int CountLogged(support::CLogRecorder const& log, std::string const& text)
     return static_cast<int>(std::count_if(log.Lines().begin(), log.Lines().end(), [&](support::SLoggedLine const& line) {
         return line.m_Text.find(text) != std::string::npos;
     }));
+}
+
+TEST_F(IngameScreen, AResetViewWaitsForAFrameWithThePanelOpen)
+{
+    Build();
+    ASSERT_EQ(m_pIdler->GetTabViews().size(), CInGameIdler::TAB_WINDOWS.size());
+    for (size_t i = 0; i < CInGameIdler::TAB_WINDOWS.size(); ++i)
+    {
+        EXPECT_EQ(m_pIdler->GetTabViews()[i]->GetWindowName(), CInGameIdler::TAB_WINDOWS[i]);
+    }
+    CFixedWindow* const pPanel = m_pIdler->GetWindow("domesticpanel");
+    TWindow* const pEconomy = pPanel->GetSubWindow(CString("domesticpanel_economy"));
+    // Closed: the request waits; ReShowCurrentView changes nothing.
+    m_pIdler->ResetView();
+    m_pIdler->ReShowCurrentView();
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->IsResetViewRequested());
+    EXPECT_FALSE(pEconomy->IsShown());
+    // Open on the economy tab: the next frame shows the tab again and clears the request.
+    m_pIdler->ToggleCountry();
+    m_pIdler->ViewEconomy();
+    pEconomy->Hide();
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->IsResetViewRequested());
+    EXPECT_TRUE(pEconomy->IsShown());
+    pEconomy->Hide();
+    m_pIdler->ReShowCurrentView();
+    EXPECT_TRUE(pEconomy->IsShown());
 }
 
 TEST_F(IngameScreen, AClientsSpeedButtonsAreDisabledAndUnbound)
