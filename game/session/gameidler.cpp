@@ -184,6 +184,15 @@ void CGameIdler::SetClock(CClock clock)
     }
 }
 
+void CGameIdler::RestartClock(CClock clock)
+{
+    if (clock)
+    {
+        m_Clock = std::move(clock);
+        m_fLastTickTime = 0.0;
+    }
+}
+
 double CGameIdler::GetClockTime() const
 {
     return m_Clock();
@@ -234,6 +243,7 @@ void CGameIdler::Idle()
     {
         m_bPaused = true;
     }
+    InterfaceBeforeAutosave();
     // 10. The autosave: noted one frame, written the next, on the session master only.
     if (m_bAutosaveRequested)
     {
@@ -261,6 +271,7 @@ void CGameIdler::Idle()
         RefreshMap(NeedsUpdate());
         ResetNeedsUpdate();
     }
+    InterfaceInput();
     // 21. The game's time, not while paused; a pause gathers no time.
     double const now = m_Clock();
     if (!m_bPaused)
@@ -281,6 +292,7 @@ void CGameIdler::Idle()
             --m_nPauseCountdown;
         }
     }
+    InterfaceBeforeMusic();
     // 35. The music, where there is something to play it on.
     if (MayPlayMusic())
     {
@@ -305,6 +317,7 @@ void CGameIdler::Idle()
         m_bGameOverHandled = true;
         OnGameOver();
     }
+    InterfaceAtEnd();
 }
 
 void CGameIdler::IncreaseGameSpeed()

@@ -43,6 +43,8 @@ public:
     // The clock of the game's time and the pause countdown, from 0 at the first frame: a steady clock from
     // construction unless replaced.
     void SetClock(CClock clock);
+    // A new clock from 0: the last tick is taken at its time 0.
+    void RestartClock(CClock clock);
     double GetClockTime() const;
     // The first step of a frame: by default the session's update; a program with other sessions installs its own.
     void SetSessionStep(std::function<void()> step) { m_SessionStep = std::move(step); }
@@ -134,6 +136,15 @@ protected:
     virtual void OnGameOver() {}
     // Whether music may play: sound on and a usable device, which only the screen's idler has.
     virtual bool MayPlayMusic() const { return false; }
+    // The screen's steps of a frame between the game's (nothing here, so that a game without a screen runs the game
+    // steps alone): after the end of time, before the autosave (windows in front, timers, the screenshot, panels, a
+    // device reset); before the game's time (the input of the frame and the interface's pass over it); after the
+    // pause countdown, before the music (keys and mouse, camera, tooltip, top bar, drawing); after the end of the
+    // game (buttons and panels that follow what the frame did).
+    virtual void InterfaceBeforeAutosave() {}
+    virtual void InterfaceInput() {}
+    virtual void InterfaceBeforeMusic() {}
+    virtual void InterfaceAtEnd() {}
 
 private:
     // The master posts the command; the other machines wait for it.

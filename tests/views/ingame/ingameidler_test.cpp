@@ -1,0 +1,797 @@
+// The screen's idler on a single-player game of the sample world: the interface it builds (the widget tree after
+// building, a client's speed buttons, the tutorial's messages), an interface file cut short, the map modes as a table,
+// the top bar's texts and blinks, the notices' frames, keys through the input queue, and a session of clicks and keys
+// that leaves the game as a game without a screen leaves it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/sound.h"
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/country/countrytypes.h"
+#include "game/map/map.h"
+#include "game/messages/messagehandler.h"
+#include "game/script/eventmanager.h"
+#include "game/session/headlessgame.h"
+#include "game/settings/maprenderingoptions.h"
+#include "game/settings/settings.h"
+#include "game/world/digest.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/buttonstandard.h"
+#include "graphics/gui/guidump.h"
+#include "graphics/gui/guisupport.h"
+#include "graphics/gui/textbox.h"
+#include "graphics/gui/widgets3d.h"
+#include "graphics/gui/window.h"
+#include "support/logrecorder.h"
+#include "support/samplegame.h"
+#include "views/country/countryview.h"
+#include "views/gameui/gameuiworld.h"
+#include "views/ingame/console.h"
+#include "views/ingame/ingameidler.h"
+
+namespace
+{
+// One window of the test interface: its buttons, text boxes, icons and sub-windows (each a window of buttons).
+struct SIngameWindowSpec
+{
+    char const* pName;
+    std::vector<char const*> Buttons;
+    std::vector<char const*> TextBoxes;
+    std::vector<char const*> Icons;
+    std::vector<std::pair<char const*, std::vector<char const*>>> SubWindows;
+};
+
+std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
+    {"domesticpanel",
+     {"tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"},
+     {},
+     {},
+     {{"domesticpanel_overview", {}},
+      {"domesticpanel_policies", {}},
+      {"domesticpanel_economy", {}},
+      {"domesticpanel_court", {}},
+      {"domesticpanel_military", {}},
+      {"domesticpanel_religion", {}},
+      {"domesticpanel_leaders", {}}}},
+    {"topbar",
+     {"player_shield", "button_outliner", "button_pause", "button_speedup", "button_speeddown"},
+     {"DateText", "PlayerNationText", "text_gold", "text_manpower", "text_stability", "text_settlers",
+      "text_merchants", "text_missionaries", "text_spies", "text_diplomats"},
+     {"icon_stability", "icon_settler", "icon_merchant", "icon_missionary", "icon_spy", "icon_diplomat",
+      "speed_indicator"},
+     {}},
+    {"menubar",
+     {"menu_button", "ledger_button", "hre_button", "vatican_button", "button_home", "button_goto", "mapmode_1",
+      "mapmode_2", "mapmode_3", "mapmode_4", "mapmode_5", "mapmode_6", "zoom_in", "zoom_out", "OPENbutton"},
+     {"mapmode_name"},
+     {},
+     {{"messagelog_window", {"closebutton"}}, {"chat_window", {"closebutton", "allies", "enemies", "all", "none"}}}},
+    {"menu",
+     {},
+     {},
+     {"menu"},
+     {{"menu_panel",
+       {"menu_close_button", "menu_resign_button", "menu_quit_button", "menu_save_button", "menu_message_button",
+        "menu_options_button"}},
+      {"menu_save", {"cancel", "save"}},
+      {"menu_message_settings", {"close", "reset"}}}},
+    {"multi_unitpanel", {"mergebutton", "reorganizebutton"}, {}, {}, {}},
+    {"diplomessageicons_window", {}, {}, {}, {}},
+    {"endgame_dialog", {"quit_button"}, {"headline", "bodytext"}, {}, {}},
+};
+
+// The test interface's text, leaving out the names given (window names, or "window/widget").
+std::string IngameInterface(std::set<std::string> const& leftOut = {})
+{
+    std::ostringstream gui;
+    gui << "guitypes = {\n";
+    int32_t y = 0;
+    for (SIngameWindowSpec const& window : INGAME_WINDOWS)
+    {
+        if (leftOut.count(window.pName) != 0)
+        {
+            continue;
+        }
+        y += 10;
+        gui << "windowType = { name = \"" << window.pName << "\" position = { x = 0 y = " << y
+            << " } size = { x = 800 y = 200 }\n";
+        auto kept = [&](char const* pWidget) { return leftOut.count(std::string(window.pName) + "/" + pWidget) == 0; };
+        int32_t x = 0;
+        for (char const* pButton : window.Buttons)
+        {
+            if (kept(pButton))
+            {
+                gui << " guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" position = { x = "
+                    << (x += 4) << " y = 0 } }\n";
+            }
+        }
+        for (char const* pBox : window.TextBoxes)
+        {
+            if (kept(pBox))
+            {
+                gui << " textBoxType = { name = \"" << pBox
+                    << "\" font = \"test\" maxWidth = 200 maxHeight = 20 format = left }\n";
+            }
+        }
+        for (char const* pIcon : window.Icons)
+        {
+            if (kept(pIcon))
+            {
+                gui << " iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" position = { x = " << (x += 4)
+                    << " y = 30 } }\n";
+            }
+        }
+        for (auto const& [pSub, buttons] : window.SubWindows)
+        {
+            if (!kept(pSub))
+            {
+                continue;
+            }
+            gui << " windowType = { name = \"" << pSub << "\" position = { x = 0 y = 40 } size = { x = 300 y = 100 }\n";
+            for (char const* pButton : buttons)
+            {
+                gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+            }
+            gui << " }\n";
+        }
+        gui << "}\n";
+    }
+    for (char const* pIcon : {"minimap_bg", "minimap_pic", "pause_bg"})
+    {
+        if (leftOut.count(pIcon) == 0)
+        {
+            gui << "iconType = { name = \"" << pIcon << "\" spriteType = \"big\" position = { x = 600 y = 400 } }\n";
+        }
+    }
+    for (char const* pBox : {"PauseText", "PauseText_2"})
+    {
+        gui << "textBoxType = { name = \"" << pBox << "\" font = \"test\" maxWidth = 200 maxHeight = 20 }\n";
+    }
+    gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
+           "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
+           "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
+    gui << "}\n";
+    return gui.str();
+}
+
+// The type names of the objects the dump shows as shown, in dump order.
+std::vector<std::string> ShownTypes(std::string const& dump)
+{
+    std::vector<std::string> shown;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find(" shown=1 ") == std::string::npos)
+        {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string kind;
+        std::string type;
+        words >> kind >> type;
+        shown.push_back(type);
+    }
+    return shown;
+}
+
+// A new single-player game of the sample world played as SRN from 1453.5.30, for the whole suite; each test has its
+// own graphics, GUI root with the test interface and screen idler, which is the game's graphics owner while it lives.
+class IngameScreen : public gameuitest::CGameGuiWorld
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_bReady = samplegame::LoadWorldAndMap();
+        if (s_bReady)
+        {
+            CEventManager::AccessInstance().ReadEvents();
+            CHeadlessGame::SetLocalCountry(CString("SRN"));
+            s_pGame = new CHeadlessGame(CRZ5Date(1453, 5, 30));
+            CHeadlessGame::SetLocalCountry(CString());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pGame;
+        s_pGame = nullptr;
+        CCurrentGameState::UninitialiseInstance();
+        CEventManager::UninitialiseInstance();
+        CMap::UninitialiseInstance();
+        samplegame::UnloadWorldAndMap();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bReady);
+        gameuitest::CGameGuiWorld::SetUp();
+        gLastConsoleText[0] = '\0';
+    }
+    void TearDown() override
+    {
+        m_pIdler.reset();
+        if (s_pGame != nullptr)
+        {
+            Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
+            Game()->SetGameStarted(true);
+            s_pGame->AccessIdler().SetPaused(false);
+        }
+        gameuitest::CGameGuiWorld::TearDown();
+    }
+
+    // The idler on the interface read from the text, built.
+    void Build(std::string const& interfaceText = IngameInterface(), CSession* pSession = nullptr)
+    {
+        ASSERT_TRUE(ReadGui(interfaceText));
+        SInGameScreen screen;
+        screen.m_pGui = m_pRZ5Gui;
+        m_pIdler = std::make_unique<CInGameIdler>(pSession != nullptr ? pSession : &s_pGame->AccessSession(), false,
+                                                  screen);
+        Game()->SetGraphicsOwner(m_pIdler.get());
+        m_pIdler->InitInput(&m_Mouse, nullptr);
+        m_pIdler->RestoreDeviceObjects();
+        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
+    }
+
+    static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
+    static CCountry* Player() { return Game()->GetCountry(Game()->GetLocalHuman().GetCountryTag()); }
+    static void SetEnvoys(EnvoyType type, CFixedPoint amount)
+    {
+        Player()->AddEnvoy(type, amount - Player()->GetAmountOfEnvoys(type));
+    }
+
+    CButtonStandard* MenuButton(char const* pName) const
+    {
+        return dynamic_cast<CButtonStandard*>(m_pIdler->GetWindow("menubar")->GetButton(CString(pName)));
+    }
+    std::string TopText(char const* pName) const
+    {
+        return m_pIdler->GetWindow("topbar")->GetTextBox(CString(pName))->GetText().GetCharPtr();
+    }
+    // Clicks the button: pressed and released over it within one frame of the GUI.
+    void Click(TButton* pButton) const
+    {
+        ASSERT_NE(pButton, nullptr);
+        pButton->NotifyClicked();
+    }
+
+    static inline bool s_bReady = false;
+    static inline CHeadlessGame* s_pGame = nullptr;
+    std::unique_ptr<CInGameIdler> m_pIdler;
+};
+
+TEST_F(IngameScreen, AfterBuildingTheGameIsPausedAndOnlyTheBarsMinimapIconsAndLogButtonShow)
+{
+    Build();
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    EXPECT_TRUE(m_pIdler->GetMissingNames().empty());
+    std::vector<std::string> const shown = ShownTypes(guidump::DumpWidgetTree(*m_pGui));
+    std::set<std::string> const windows(shown.begin(), shown.end());
+    for (char const* pVisible : {"topbar", "menubar", "minimap_bg", "minimap_pic", "diplomessageicons_window",
+                                 "OPENbutton", "mapmode_1", "button_pause"})
+    {
+        EXPECT_EQ(windows.count(pVisible), 1U) << pVisible;
+    }
+    for (char const* pHidden : {"domesticpanel", "menu", "multi_unitpanel", "endgame_dialog", "messagelog_window",
+                                "chat_window", "pause_bg", "PauseText", "PauseText_2", "console_edit", "tab_court",
+                                "menu_panel", "closebutton"})
+    {
+        EXPECT_EQ(windows.count(pHidden), 0U) << pHidden;
+    }
+    // Terrain is marked; the whole map is asked for.
+    EXPECT_EQ(MenuButton("mapmode_1")->GetFrame(), 2);
+    EXPECT_EQ(MenuButton("mapmode_2")->GetFrame(), 1);
+    EXPECT_EQ(m_pIdler->NeedsUpdate(), CInGameIdler::BUILD_REDRAW_MASK);
+    ASSERT_EQ(m_pIdler->GetNeedsUpdateProvinces().size(), 1U);
+    EXPECT_EQ(m_pIdler->GetNeedsUpdateProvinces().front(), -1);
+    // The same tree after a frame: the pause banner shows.
+    m_pIdler->Idle();
+    std::vector<std::string> const after = ShownTypes(guidump::DumpWidgetTree(*m_pGui));
+    EXPECT_NE(std::find(after.begin(), after.end(), "pause_bg"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "PauseText"), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), "PauseText_2"), after.end());
+    m_pIdler->FreeDeviceObjects();
+    EXPECT_FALSE(m_pIdler->IsInterfaceBuilt());
+    // Killed objects leave the root at its next pass.
+    Frame(-100, -100);
+    EXPECT_EQ(ShownTypes(guidump::DumpWidgetTree(*m_pGui)), std::vector<std::string>{});
+}
+
+// The text of a file of the sample data.
+std::string SampleDataText(char const* pPath)
+{
+    std::ifstream file(std::string(RZ5_SOURCE_DIR "/data/") + pPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
+{
+    std::string const sample = SampleDataText("interface/ingame.gui");
+    ASSERT_FALSE(sample.empty());
+    Build(SampleDataText("interface/core.gui") + sample);
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        m_pIdler->Idle();
+    }
+    m_pIdler->ToggleCountry();
+    m_pIdler->OpenIngameMenu();
+    m_pIdler->OpenSaveWindow();
+    m_pIdler->OpenMessageSettings();
+    m_pIdler->OnChatClose();
+    EXPECT_EQ(m_pIdler->GetMissingNames(), std::set<std::string>{});
+    // The mode's name comes from the sample localisation.
+    CTextBox* const pName = m_pIdler->GetWindow("menubar")->GetTextBox(CString("mapmode_name"));
+    EXPECT_STREQ(pName->GetText().GetCharPtr(), "Terrain");
+    m_pIdler->MapModePolitical();
+    EXPECT_STREQ(pName->GetText().GetCharPtr(), "Political");
+    m_pIdler->MapModeTerrain();
+}
+
+TEST_F(IngameScreen, LogButtonTogglesTheLogAndTheOpenButton)
+{
+    Build();
+    TWindow* const pLog = m_pIdler->GetWindow("menubar")->GetSubWindow(CString("messagelog_window"));
+    TButton* const pOpen = m_pIdler->GetWindow("menubar")->GetButton(CString("OPENbutton"));
+    ASSERT_NE(pLog, nullptr);
+    EXPECT_FALSE(pLog->IsShown());
+    EXPECT_TRUE(pOpen->IsShown());
+    Click(pOpen);
+    EXPECT_TRUE(pLog->IsShown());
+    EXPECT_FALSE(pOpen->IsShown());
+    // The icons window sits on the log.
+    CFixedWindow* const pIcons = m_pIdler->GetWindow("diplomessageicons_window");
+    EXPECT_EQ(pIcons->GetScreenPosition().y + pIcons->GetSize().y, pLog->GetScreenPosition().y);
+    Click(pLog->GetButton(CString("closebutton")));
+    EXPECT_FALSE(pLog->IsShown());
+    EXPECT_TRUE(pOpen->IsShown());
+}
+
+TEST_F(IngameScreen, MenuButtonsOpenAndCloseTheMenuAndItsPages)
+{
+    Build();
+    CFixedWindow* const pMenu = m_pIdler->GetWindow("menu");
+    TWindow* const pPanel = pMenu->GetSubWindow(CString("menu_panel"));
+    TWindow* const pSave = pMenu->GetSubWindow(CString("menu_save"));
+    Click(MenuButton("menu_button"));
+    EXPECT_TRUE(pMenu->IsShown());
+    EXPECT_TRUE(pPanel->IsShown());
+    Click(pPanel->GetButton(CString("menu_save_button")));
+    EXPECT_TRUE(pSave->IsShown());
+    EXPECT_FALSE(pPanel->IsShown());
+    // "cancel" is the menu button's glue: it closes the menu.
+    Click(pSave->GetButton(CString("cancel")));
+    EXPECT_FALSE(pMenu->IsShown());
+    Click(MenuButton("menu_button"));
+    m_pIdler->HideAll();
+    EXPECT_FALSE(pMenu->IsShown());
+}
+
+TEST_F(IngameScreen, DomesticPanelTabsMarkOneTabAndTheShieldTogglesThePanel)
+{
+    Build();
+    CFixedWindow* const pPanel = m_pIdler->GetWindow("domesticpanel");
+    Click(m_pIdler->GetWindow("topbar")->GetButton(CString("player_shield")));
+    EXPECT_TRUE(pPanel->IsShown());
+    EXPECT_TRUE(m_pIdler->IsDomesticPanelOpen());
+    Click(pPanel->GetButton(CString("tab_court")));
+    EXPECT_EQ(m_pIdler->GetCurrentTab(), 3);
+    for (size_t i = 0; i < CInGameIdler::TAB_BUTTONS.size(); ++i)
+    {
+        EXPECT_EQ(pPanel->GetButton(CString(CInGameIdler::TAB_BUTTONS[i]))->GetFrame(), i == 3 ? 2 : 1)
+            << CInGameIdler::TAB_BUTTONS[i];
+        EXPECT_EQ(pPanel->GetSubWindow(CString(CInGameIdler::TAB_WINDOWS[i]))->IsShown(), i == 3)
+            << CInGameIdler::TAB_WINDOWS[i];
+    }
+    m_pIdler->ResetTabs();
+    for (char const* pTab : CInGameIdler::TAB_BUTTONS)
+    {
+        EXPECT_EQ(pPanel->GetButton(CString(pTab))->GetFrame(), 1) << pTab;
+    }
+    m_pIdler->HideAll();
+    EXPECT_FALSE(pPanel->IsShown());
+    EXPECT_FALSE(m_pIdler->IsDomesticPanelOpen());
+    // Hidden, the panel shows nothing again.
+    Click(pPanel->GetButton(CString("tab_overview")));
+    EXPECT_FALSE(pPanel->GetSubWindow(CString("domesticpanel_overview"))->IsShown());
+}
+
+// How many logged lines hold the text, whatever their category.
+int CountLogged(support::CLogRecorder const& log, std::string const& text)
+{
+    return static_cast<int>(std::count_if(log.Lines().begin(), log.Lines().end(), [&](support::SLoggedLine const& line) {
+        return line.m_Text.find(text) != std::string::npos;
+    }));
+}
+
+TEST_F(IngameScreen, AResetViewWaitsForAFrameWithThePanelOpen)
+{
+    Build();
+    ASSERT_EQ(m_pIdler->GetTabViews().size(), CInGameIdler::TAB_WINDOWS.size());
+    for (size_t i = 0; i < CInGameIdler::TAB_WINDOWS.size(); ++i)
+    {
+        EXPECT_EQ(m_pIdler->GetTabViews()[i]->GetWindowName(), CInGameIdler::TAB_WINDOWS[i]);
+    }
+    CFixedWindow* const pPanel = m_pIdler->GetWindow("domesticpanel");
+    TWindow* const pEconomy = pPanel->GetSubWindow(CString("domesticpanel_economy"));
+    // Closed: the request waits; ReShowCurrentView changes nothing.
+    m_pIdler->ResetView();
+    m_pIdler->ReShowCurrentView();
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->IsResetViewRequested());
+    EXPECT_FALSE(pEconomy->IsShown());
+    // Open on the economy tab: the next frame shows the tab again and clears the request.
+    m_pIdler->ToggleCountry();
+    m_pIdler->ViewEconomy();
+    pEconomy->Hide();
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->IsResetViewRequested());
+    EXPECT_TRUE(pEconomy->IsShown());
+    pEconomy->Hide();
+    m_pIdler->ReShowCurrentView();
+    EXPECT_TRUE(pEconomy->IsShown());
+}
+
+TEST_F(IngameScreen, AClientsSpeedButtonsAreDisabledAndUnbound)
+{
+    // A session that is not its master and has no transport: whatever it is given to post, it logs as dropped.
+    CSession client(CString("client"), CString("NoAdress"), SESSION_BASIC_CLIENT, 666, 32, 0, 0, CVersion(CString()),
+                    false);
+    ASSERT_FALSE(client.IsMaster());
+    Build(IngameInterface(), &client);
+    CFixedWindow* const pTopBar = m_pIdler->GetWindow("topbar");
+    support::CLogRecorder log;
+    for (char const* pName : {"button_speedup", "button_speeddown"})
+    {
+        TButton* const pButton = pTopBar->GetButton(CString(pName));
+        EXPECT_EQ(pButton->GetState(), BUTTON_DISABLED) << pName;
+        Click(pButton);
+    }
+    EXPECT_EQ(CountLogged(log, "command dropped"), 0);
+    // The pause button is bound on every machine.
+    Click(pTopBar->GetButton(CString("button_pause")));
+    EXPECT_FALSE(m_pIdler->IsPaused());
+}
+
+TEST_F(IngameScreen, TheHostsSpeedButtonsPostTheSpeedCommands)
+{
+    Build();
+    CFixedWindow* const pTopBar = m_pIdler->GetWindow("topbar");
+    int32_t const speed = Game()->GetGamespeed();
+    bool const up = speed < 4;
+    Click(pTopBar->GetButton(CString(up ? "button_speedup" : "button_speeddown")));
+    s_pGame->AccessSession().Update();
+    EXPECT_EQ(Game()->GetGamespeed(), up ? speed + 1 : speed - 1);
+    Click(pTopBar->GetButton(CString(up ? "button_speeddown" : "button_speedup")));
+    s_pGame->AccessSession().Update();
+    EXPECT_EQ(Game()->GetGamespeed(), speed);
+}
+
+TEST_F(IngameScreen, TheTutorialLeavesMessagesOff)
+{
+    CMessageHandler::AccessInstance().Disable();
+    Game()->SetTutorial(true);
+    Build();
+    EXPECT_FALSE(CMessageHandler::AccessInstance().IsEnabled());
+    Game()->SetTutorial(false);
+    m_pIdler.reset();
+    Build();
+    EXPECT_TRUE(CMessageHandler::AccessInstance().IsEnabled());
+}
+
+TEST_F(IngameScreen, AnInterfaceMissingNamesLogsEachOnceAndSkipsItsBindings)
+{
+    support::CLogRecorder log;
+    std::set<std::string> const cut = {"menu",          "multi_unitpanel", "menubar/mapmode_4", "menubar/chat_window",
+                                       "topbar/text_gold", "topbar/icon_spy", "minimap_bg",     "endgame_dialog"};
+    Build(IngameInterface(cut));
+    // Everything else is bound: the other modes still switch, the menu button does nothing.
+    Click(MenuButton("mapmode_2"));
+    EXPECT_EQ(m_pIdler->GetMapMode(), CInGameIdler::MAP_POLITICAL);
+    Click(MenuButton("menu_button"));
+    Click(MenuButton("mapmode_1"));
+    // The top bar asks for its widgets every frame, and for a blinking icon when its number changes.
+    CFixedPoint const spies = Player()->GetAmountOfEnvoys(ENVOY_SPIES);
+    SetEnvoys(ENVOY_SPIES, CFixedPoint(2));
+    m_pIdler->Idle();
+    SetEnvoys(ENVOY_SPIES, CFixedPoint(3));
+    m_pIdler->Idle();
+    m_pIdler->Idle();
+    SetEnvoys(ENVOY_SPIES, spies);
+    m_pIdler->OpenSettings();
+    m_pIdler->OpenSaveWindow();
+    m_pIdler->OnChatClose();
+    std::set<std::string> const missing = m_pIdler->GetMissingNames();
+    for (std::string const& name : cut)
+    {
+        EXPECT_EQ(missing.count(name), 1U) << name;
+    }
+    // Each missing name is logged once, however often it was asked for.
+    for (std::string const& name : cut)
+    {
+        std::string const line = "The interface defines no \"" + name + "\"";
+        EXPECT_EQ(CountLogged(log, line), 1) << name;
+    }
+    EXPECT_EQ(missing.size(), cut.size());
+}
+
+// The map modes: operation, value, button, rendering mode and option bits.
+struct SMapModeCase
+{
+    void (CInGameIdler::*pOperation)();
+    int32_t nMode;
+    char const* pButton;
+    int32_t nRenderingMode;
+    uint32_t nOptions;
+};
+
+TEST_F(IngameScreen, MapModesSetTheirValueButtonsRenderingAndOptions)
+{
+    Build();
+    std::vector<int> played;
+    CSound::SetInstance(new guitest::CRecordingSound(&played));
+    CSound::AddNameIdRelation(CString("click"), 31);
+    SMapModeCase const cases[] = {
+        {&CInGameIdler::MapModePolitical, 1, "mapmode_2", 2, 0xffbe},
+        {&CInGameIdler::MapModeReligion, 2, "mapmode_3", 3, 0xffba},
+        {&CInGameIdler::MapModeEmpire, 3, "mapmode_4", 5, 0xffba},
+        {&CInGameIdler::MapModeTrade, 4, "mapmode_5", 4, 0xffba},
+        {&CInGameIdler::MapModeDiplomacy, 5, "mapmode_6", 6, 0xffba},
+        {&CInGameIdler::MapModeTerrain, 0, "mapmode_1", 0, 0xffff},
+    };
+    CMapRenderingOptions const& options = CSettings::AccessInstance().GetMapRenderOptions();
+    for (SMapModeCase const& row : cases)
+    {
+        SCOPED_TRACE(row.pButton);
+        played.clear();
+        (m_pIdler.get()->*row.pOperation)();
+        EXPECT_EQ(m_pIdler->GetMapMode(), row.nMode);
+        EXPECT_EQ(static_cast<int32_t>(options.GetMode()), row.nRenderingMode);
+        EXPECT_EQ(options.GetOptions(), options.GetUserOptions() & row.nOptions);
+        EXPECT_EQ(played, std::vector<int>{31});
+        for (int32_t i = 1; i <= 6; ++i)
+        {
+            std::string const name = "mapmode_" + std::to_string(i);
+            EXPECT_EQ(MenuButton(name.c_str())->GetFrame(), name == row.pButton ? 2 : 1) << name;
+        }
+        // The mode's button itself: the current mode again is silent.
+        played.clear();
+        Click(MenuButton(row.pButton));
+        EXPECT_TRUE(played.empty());
+        EXPECT_EQ(m_pIdler->GetMapMode(), row.nMode);
+    }
+}
+
+TEST_F(IngameScreen, TheRecolourBitReappliesAColourModeAndNothingInTerrain)
+{
+    Build();
+    m_pIdler->Idle();
+    CMapRenderingOptions& options = CSettings::AccessInstance().GetMapRenderOptions();
+    // Terrain: the bit is cleared and nothing else changes.
+    options.SetMode(CMapRenderingOptions::MODE_TRADE);
+    MenuButton("mapmode_3")->SetFrame(2);
+    m_pIdler->SetNeedsUpdate(CInGameIdler::RECOLOUR_BIT, 0);
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->NeedsUpdate(), 0U);
+    EXPECT_EQ(options.GetMode(), CMapRenderingOptions::MODE_TRADE);
+    EXPECT_EQ(MenuButton("mapmode_3")->GetFrame(), 2);
+    // A colour mode is applied again: its frames and rendering come back.
+    m_pIdler->MapModeReligion();
+    options.SetMode(CMapRenderingOptions::MODE_TRADE);
+    MenuButton("mapmode_1")->SetFrame(2);
+    m_pIdler->SetNeedsUpdate(CInGameIdler::RECOLOUR_BIT, 0);
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->NeedsUpdate(), 0U);
+    EXPECT_EQ(options.GetMode(), CMapRenderingOptions::MODE_RELIGION);
+    EXPECT_EQ(MenuButton("mapmode_1")->GetFrame(), 1);
+    EXPECT_EQ(MenuButton("mapmode_3")->GetFrame(), 2);
+}
+
+TEST(IngameTopBarTexts, StabilityEnvoyColoursAndSpeedFrames)
+{
+    struct SStability
+    {
+        double fValue;
+        char const* pText;
+    };
+    for (SStability const& row : {SStability{0.0, "+0"}, SStability{-0.5, "0"}, SStability{2.0, "+2"},
+                                  SStability{-2.0, "-2"}, SStability{2.9, "+2"}, SStability{-2.9, "-2"}})
+    {
+        EXPECT_EQ(std::string(CInGameIdler::StabilityText(CFixedPoint(row.fValue)).GetCharPtr()), row.pText)
+            << row.fValue;
+    }
+    struct SColour
+    {
+        int32_t nKind;
+        int32_t nCount;
+        char cCode;
+    };
+    SColour const colours[] = {{ENVOY_MERCHANTS, 5, 'G'},  {ENVOY_MERCHANTS, 6, 'g'},  {ENVOY_MERCHANTS, 3, 'W'},
+                               {ENVOY_MERCHANTS, 0, 'g'},  {ENVOY_MERCHANTS, -1, 'g'}, {ENVOY_MERCHANTS, 1, 'W'},
+                               {ENVOY_COLONISTS, 5, 'G'},  {ENVOY_COLONISTS, 0, 'G'},  {ENVOY_COLONISTS, 3, 'W'},
+                               {ENVOY_COLONISTS, 9, 'G'},  {ENVOY_DIPLOMATS, 4, 'W'},  {ENVOY_SPIES, 5, 'G'},
+                               {ENVOY_MISSIONARIES, 7, 'g'}};
+    for (SColour const& row : colours)
+    {
+        std::string const code = CInGameIdler::EnvoyColour(row.nKind, row.nCount).GetCharPtr();
+        EXPECT_EQ(code, std::string("\xa7") + row.cCode) << row.nKind << " " << row.nCount;
+    }
+    EXPECT_EQ(CInGameIdler::SpeedFrame(true, 4), 1);
+    EXPECT_EQ(CInGameIdler::SpeedFrame(true, 0), 1);
+    for (int32_t speed = 0; speed <= 4; ++speed)
+    {
+        EXPECT_EQ(CInGameIdler::SpeedFrame(false, speed), 2 + speed);
+    }
+}
+
+TEST_F(IngameScreen, TopBarWritesTheCountryAndBlinksOnlyFromTheSecondCall)
+{
+    Build();
+    CCountry& player = *Player();
+    CFixedPoint const treasury = player.GetTreasury();
+    CFixedPoint const stability = player.GetStability();
+    // Treasury 12.7 shows 12, -3.5 shows -3.
+    player.ChangeTreasury(CFixedPoint(12.7) - treasury);
+    player.SetStability(CFixedPoint(2));
+    int32_t const blinksBefore = m_pIdler->GetNumberOfUpdateables();
+    m_pIdler->UpdateTopText();
+    EXPECT_EQ(TopText("text_gold"), "12");
+    EXPECT_EQ(TopText("text_stability"), "+2");
+    EXPECT_EQ(TopText("PlayerNationText"), std::string(Game()->GetLocalHuman().GetCountryTag().GetName().GetCharPtr()));
+    EXPECT_FALSE(TopText("DateText").empty());
+    int32_t const merchants = player.GetAmountOfEnvoys(ENVOY_MERCHANTS).GetTruncated();
+    EXPECT_EQ(TopText("text_merchants"), CInGameIdler::EnvoyColour(ENVOY_MERCHANTS, merchants).GetCharPtr() +
+                                             std::to_string(merchants) + "\xa7W");
+    // The first call blinks nothing, whatever it shows.
+    EXPECT_EQ(m_pIdler->GetNumberOfUpdateables(), blinksBefore);
+    // The same values again: nothing blinks; a fraction of an envoy neither.
+    CFixedPoint const spies = player.GetAmountOfEnvoys(ENVOY_SPIES);
+    CFixedPoint const diplomats = player.GetAmountOfEnvoys(ENVOY_DIPLOMATS);
+    SetEnvoys(ENVOY_SPIES, CFixedPoint(spies.GetTruncated()) + CFixedPoint(0.25));
+    m_pIdler->UpdateTopText();
+    EXPECT_EQ(m_pIdler->GetNumberOfUpdateables(), blinksBefore);
+    // A whole change blinks its icon once each.
+    player.ChangeTreasury(CFixedPoint(-3.5) - player.GetTreasury());
+    player.SetStability(CFixedPoint(-2));
+    SetEnvoys(ENVOY_DIPLOMATS, CFixedPoint(diplomats.GetTruncated() == 2 ? 3 : 2));
+    m_pIdler->UpdateTopText();
+    EXPECT_EQ(TopText("text_gold"), "-3");
+    EXPECT_EQ(TopText("text_stability"), "-2");
+    EXPECT_EQ(m_pIdler->GetNumberOfUpdateables(), blinksBefore + 2);
+    SetEnvoys(ENVOY_SPIES, spies);
+    SetEnvoys(ENVOY_DIPLOMATS, diplomats);
+    player.ChangeTreasury(treasury - player.GetTreasury());
+    player.SetStability(stability);
+    // The speed indicator: paused shows frame 1.
+    CRZIcon* const pSpeed = m_pIdler->GetWindow("topbar")->GetIcon(CString("speed_indicator"));
+    ASSERT_TRUE(m_pIdler->IsPaused());
+    EXPECT_EQ(pSpeed->GetFrame(), 1);
+    m_pIdler->SetPaused(false);
+    m_pIdler->UpdateTopText();
+    EXPECT_EQ(pSpeed->GetFrame(), 2 + Game()->GetGamespeed());
+}
+
+TEST(IngameDragBox, TheBoxIsAClosedRectangleFlatAtHeightZero)
+{
+    // Start and current points given with heights (the terrain's), in every direction of the drag.
+    struct SDrag
+    {
+        CVector3<float> start;
+        CVector3<float> current;
+    };
+    SDrag const drags[] = {{{10.0f, 3.5f, 20.0f}, {40.0f, 7.0f, 50.0f}},
+                           {{40.0f, -2.0f, 50.0f}, {10.0f, 1.0f, 20.0f}},
+                           {{5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}}};
+    for (SDrag const& drag : drags)
+    {
+        std::array<CVector3<float>, 5> const points = CInGameIdler::DragBoxPoints(drag.start, drag.current);
+        EXPECT_EQ(points.front().x, points.back().x);
+        EXPECT_EQ(points.front().z, points.back().z);
+        float const xs[] = {drag.start.x, drag.current.x, drag.current.x, drag.start.x, drag.start.x};
+        float const zs[] = {drag.start.z, drag.start.z, drag.current.z, drag.current.z, drag.start.z};
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            EXPECT_EQ(points[i].y, 0.0f) << i;
+            EXPECT_EQ(points[i].x, xs[i]) << i;
+            EXPECT_EQ(points[i].z, zs[i]) << i;
+        }
+    }
+}
+
+TEST_F(IngameScreen, NoticesShowTheirFramesAndTheConsoleLineAfterItAppears)
+{
+    Build();
+    auto notices = [this]() {
+        std::vector<std::string> texts;
+        for (CString const& text : m_pIdler->GetLastNotices())
+        {
+            texts.emplace_back(text.GetCharPtr());
+        }
+        return texts;
+    };
+    // The console's line: nothing on the frame that first sees it, then 15 frames, then gone.
+    std::strcpy(gLastConsoleText, "Invalid province.");
+    m_pIdler->Render();
+    EXPECT_TRUE(notices().empty());
+    for (int32_t frame = 0; frame < CInGameIdler::NOTICE_FRAMES; ++frame)
+    {
+        m_pIdler->Render();
+        EXPECT_EQ(notices(), std::vector<std::string>{"Invalid province."}) << frame;
+    }
+    EXPECT_EQ(gLastConsoleText[0], '\0');
+    m_pIdler->Render();
+    EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(IngameScreen, KeysThroughTheInputQueueShowTheConsoleAndPause)
+{
+    Build();
+    m_pIdler->Idle();
+    ASSERT_TRUE(m_pIdler->IsPaused());
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::PAUSE_KEY));
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->IsPaused());
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::CONSOLE_KEY, CKeyEvent::CHARACTER_MESSAGE));
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->GetConsole()->IsShown());
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::CONSOLE_KEY, CKeyEvent::CHARACTER_MESSAGE));
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->GetConsole()->IsShown());
+    // F11 asks for a screenshot, which a screen without a user folder does not take.
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::SCREENSHOT_KEY));
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->AccessScreenshots().IsRequested() || m_pIdler->AccessScreenshots().GetCoolDown() > 0);
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::PAUSE_KEY));
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->IsPaused());
+}
+TEST_F(IngameScreen, ClicksAndKeysThatPostNoCommandLeaveTheGameAsItWas)
+{
+    uint64_t const before = ComputeDigest(*Game());
+    CRZ5Date const date = Game()->GetDate();
+    Build();
+    // Every mode, the panels and menus opened and closed, the log, the console, a screenshot request and the camera.
+    for (char const* pMode : {"mapmode_2", "mapmode_3", "mapmode_4", "mapmode_5", "mapmode_6", "mapmode_1"})
+    {
+        Click(MenuButton(pMode));
+        m_pIdler->Idle();
+    }
+    Click(m_pIdler->GetWindow("topbar")->GetButton(CString("player_shield")));
+    for (char const* pTab : CInGameIdler::TAB_BUTTONS)
+    {
+        Click(m_pIdler->GetWindow("domesticpanel")->GetButton(CString(pTab)));
+        m_pIdler->Idle();
+    }
+    Click(MenuButton("menu_button"));
+    Click(MenuButton("OPENbutton"));
+    Click(MenuButton("zoom_in"));
+    Click(MenuButton("button_home"));
+    m_pIdler->SetNeedsUpdate(CInGameIdler::RECOLOUR_BIT | 0x1, 1);
+    for (int key : {CInGameIdler::CONSOLE_KEY, CInGameIdler::CONSOLE_KEY})
+    {
+        m_pIdler->QueueInput(KeyEvent(key, CKeyEvent::CHARACTER_MESSAGE));
+        m_pIdler->Idle();
+    }
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::SCREENSHOT_KEY));
+    m_pIdler->QueueInput(KeyEvent(CInGameIdler::HOME_KEY));
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        m_pIdler->Idle();
+    }
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    m_pIdler->FreeDeviceObjects();
+    Game()->SetGameStarted(true);
+    EXPECT_EQ(Game()->GetDate(), date);
+    EXPECT_EQ(FormatDigest(ComputeDigest(*Game())), FormatDigest(before));
+}
+} // namespace

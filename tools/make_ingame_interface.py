@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes data/interface/ingame.gui: the windows, widgets and icons of the in-game screen.
+
+Every name the screen's idler looks up is here, laid out for a screen of 1280 x 1024 with the windows anchored to the
+screen's edges, drawn with the sample sprites of interface/core.gfx and the fonts of interface/fonts.gfx. Run from the
+repository root.
+"""
+import os
+
+OUTPUT = os.path.join("data", "interface", "ingame.gui")
+BUTTON = "button_standard"
+ICON = "button_pip"
+FONT = "interface_small"
+
+# Each window: name, position, size, orientation, buttons, text boxes, icons and sub-windows (name, position, size,
+# buttons). Buttons and icons are laid out from left to right in rows.
+WINDOWS = [
+    ("domesticpanel", (0, 60), (640, 480), "UPPER_LEFT",
+     ["tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"],
+     [], [],
+     [(name, (10, 40), (620, 420), []) for name in
+      ["domesticpanel_overview", "domesticpanel_policies", "domesticpanel_economy", "domesticpanel_court",
+       "domesticpanel_military", "domesticpanel_religion", "domesticpanel_leaders"]]),
+    ("topbar", (0, 0), (1280, 40), "UPPER_LEFT",
+     ["player_shield", "button_outliner", "button_pause", "button_speedup", "button_speeddown"],
+     ["DateText", "PlayerNationText", "text_gold", "text_manpower", "text_stability", "text_settlers",
+      "text_merchants", "text_missionaries", "text_spies", "text_diplomats"],
+     ["icon_stability", "icon_settler", "icon_merchant", "icon_missionary", "icon_spy", "icon_diplomat",
+      "speed_indicator"],
+     []),
+    ("menubar", (0, -64), (1280, 64), "LOWER_LEFT",
+     ["menu_button", "ledger_button", "hre_button", "vatican_button", "button_home", "button_goto", "mapmode_1",
+      "mapmode_2", "mapmode_3", "mapmode_4", "mapmode_5", "mapmode_6", "zoom_in", "zoom_out", "OPENbutton"],
+     ["mapmode_name"], [],
+     [("messagelog_window", (0, -200), (480, 196), ["closebutton"]),
+      ("chat_window", (0, -200), (480, 196), ["closebutton", "allies", "enemies", "all", "none"])]),
+    ("menu", (0, 0), (320, 300), "CENTER",
+     [], [], ["menu"],
+     [("menu_panel", (20, 20), (280, 260),
+       ["menu_close_button", "menu_resign_button", "menu_quit_button", "menu_save_button", "menu_message_button",
+        "menu_options_button"]),
+      ("menu_save", (20, 20), (280, 260), ["cancel", "save"]),
+      ("menu_message_settings", (20, 20), (280, 260), ["close", "reset"])]),
+    ("multi_unitpanel", (0, -300), (300, 200), "LOWER_LEFT", ["mergebutton", "reorganizebutton"], [], [], []),
+    ("diplomessageicons_window", (0, -100), (480, 36), "LOWER_LEFT", [], [], [], []),
+    ("endgame_dialog", (0, 0), (400, 240), "CENTER", ["quit_button"], ["headline", "bodytext"], [], []),
+]
+
+# Top-level objects: icons and text boxes.
+TOP_ICONS = [("minimap_bg", "tiled_backdrop", (-144, -80), "LOWER_RIGHT"), ("pause_bg", ICON, (600, 80), "UPPER_LEFT")]
+TOP_TEXTS = [("PauseText", (560, 100)), ("PauseText_2", (560, 120))]
+
+
+def buttons(names, indent, top):
+    lines = []
+    for i, name in enumerate(names):
+        x, y = 8 + (i % 16) * 72, top + (i // 16) * 24
+        lines.append(f'{indent}guiButtonType = {{ name = "{name}" quadTextureSprite = "{BUTTON}" '
+                     f'position = {{ x = {x} y = {y} }} }}')
+    return lines
+
+
+def window(name, position, size, orientation, button_names, texts, icons, subs):
+    lines = [
+        "\twindowType = {",
+        f'\t\tname = "{name}"',
+        f'\t\tbackground = "{name}_bg"',
+        f"\t\tposition = {{ x = {position[0]} y = {position[1]} }}",
+        f"\t\tsize = {{ x = {size[0]} y = {size[1]} }}",
+        f'\t\torientation = "{orientation}"',
+        f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" }}',
+    ]
+    lines += buttons(button_names, "\t\t", 8)
+    for i, text in enumerate(texts):
+        x, y = 380 + (i % 8) * 100, 4 + (i // 8) * 18
+        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
+                     f"maxWidth = 96 maxHeight = 18 format = left }}")
+    for i, icon in enumerate(icons):
+        x = 380 + i * 24
+        lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = {x} y = 22 }} }}')
+    for sub, sub_position, sub_size, sub_buttons in subs:
+        lines += [
+            "\t\twindowType = {",
+            f'\t\t\tname = "{sub}"',
+            f"\t\t\tposition = {{ x = {sub_position[0]} y = {sub_position[1]} }}",
+            f"\t\t\tsize = {{ x = {sub_size[0]} y = {sub_size[1]} }}",
+        ]
+        lines += buttons(sub_buttons, "\t\t\t", 8)
+        lines.append("\t\t}")
+    lines.append("\t}")
+    return lines
+
+
+def main():
+    lines = [
+        "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
+        "# of time's dialog, the minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
+        "",
+        "guitypes = {",
+    ]
+    for spec in WINDOWS:
+        lines += window(*spec)
+    for name, sprite, (x, y), orientation in TOP_ICONS:
+        lines.append(f'\ticonType = {{ name = "{name}" spriteType = "{sprite}" position = {{ x = {x} y = {y} }} '
+                     f'orientation = "{orientation}" }}')
+    for name, (x, y) in TOP_TEXTS:
+        lines.append(f'\ttextBoxType = {{ name = "{name}" font = "interface_title" position = {{ x = {x} y = {y} }} '
+                     f"maxWidth = 300 maxHeight = 24 format = left }}")
+    lines.append("}")
+    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

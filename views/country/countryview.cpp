@@ -1,0 +1,28 @@
+// CCountryView: showing and hiding a tab's page of the domestic panel.
+#include "views/country/countryview.h"
+
+#include "engine/core/text.h"
+#include "graphics/gui/window.h"
+#include "views/ingame/ingameidler.h"
+
+TWindow* CCountryView::Page() const
+{
+    CFixedWindow* const pPanel = m_pIdler->GetWindow("domesticpanel");
+    return pPanel != nullptr ? pPanel->GetSubWindow(CString(m_WindowName.c_str())) : nullptr;
+}
+
+void CCountryView::Show()
+{
+    if (TWindow* const pPage = Page())
+    {
+        pPage->Show();
+    }
+}
+
+void CCountryView::Hide()
+{
+    if (TWindow* const pPage = Page())
+    {
+        pPage->Hide();
+    }
+}

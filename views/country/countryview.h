@@ -1,0 +1,73 @@
+// CCountryView: the domestic panel's tab views, each a page of the panel's window; the least they do until their
+// pages are filled: show and hide their page.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CInGameIdler;
+class TWindow;
+
+// A tab of the domestic panel: its page is the sub-window of "domesticpanel" with the view's name, looked up each
+// time it is used (a page the interface lacks is left alone).
+class CCountryView
+{
+public:
+    CCountryView(char const* pWindowName, CInGameIdler& idler) : m_WindowName(pWindowName), m_pIdler(&idler) {}
+    virtual ~CCountryView() = default;
+    CCountryView(CCountryView const&) = delete;
+    CCountryView& operator=(CCountryView const&) = delete;
+
+    virtual void Show();
+    virtual void Hide();
+    // The tab is left: what it changed is handed over (nothing here).
+    virtual void AtClose() {}
+    // Once per frame while the panel is open (nothing here).
+    virtual void Update() {}
+    std::string const& GetWindowName() const { return m_WindowName; }
+
+protected:
+    TWindow* Page() const;
+    CInGameIdler& Idler() const { return *m_pIdler; }
+
+private:
+    std::string m_WindowName;
+    CInGameIdler* m_pIdler;
+};
+
+// The seven tabs in their index order.
+class COverviewView : public CCountryView
+{
+public:
+    explicit COverviewView(CInGameIdler& idler) : CCountryView("domesticpanel_overview", idler) {}
+};
+class CPoliciesView : public CCountryView
+{
+public:
+    explicit CPoliciesView(CInGameIdler& idler) : CCountryView("domesticpanel_policies", idler) {}
+};
+class CEconomyView : public CCountryView
+{
+public:
+    explicit CEconomyView(CInGameIdler& idler) : CCountryView("domesticpanel_economy", idler) {}
+};
+class CCourtView : public CCountryView
+{
+public:
+    explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
+};
+class CMilitaryView : public CCountryView
+{
+public:
+    explicit CMilitaryView(CInGameIdler& idler) : CCountryView("domesticpanel_military", idler) {}
+};
+class CReligionView : public CCountryView
+{
+public:
+    explicit CReligionView(CInGameIdler& idler) : CCountryView("domesticpanel_religion", idler) {}
+};
+class CLeadersView : public CCountryView
+{
+public:
+    explicit CLeadersView(CInGameIdler& idler) : CCountryView("domesticpanel_leaders", idler) {}
+};

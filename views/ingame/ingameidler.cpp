@@ -1,0 +1,569 @@
+// CInGameIdler: construction and teardown, the interface's lookups and the screen's steps of a frame.
+#include "views/ingame/ingameidler.h"
+
+#include <ostream>
+
+#include "engine/app/input.h"
+#include "shell/d3dx/d3dx9.h"
+#include "engine/app/music.h"
+#include "engine/app/sound.h"
+#include "engine/system/log.h"
+#include "engine/system/system.h"
+#include "engine/text/internationalizedtext.h"
+#include "game/country/country.h"
+#include "game/map/provincetemplate.h"
+#include "game/province/province.h"
+#include "game/settings/settings.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/textbox.h"
+#include "graphics/gui/widgets3d.h"
+#include "graphics/gui/window.h"
+#include "graphics/render/graphicsobject.h"
+#include "views/country/countryview.h"
+#include "views/gameui/iconblink.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/console.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5camera.h"
+#include "views/map/rz5graphics.h"
+
+namespace
+{
+// The camera's screen when there is no graphics object to ask.
+constexpr int32_t SCREENLESS_WIDTH = 1024;
+constexpr int32_t SCREENLESS_HEIGHT = 768;
+// Frames during which input stays discarded after the device came back.
+constexpr int32_t INPUT_FRAMES_AFTER_RESET = 10;
+
+std::unique_ptr<CRZ5Camera> MakeIngameCamera(CRZ5Gui* pGui)
+{
+    if (pGui != nullptr)
+    {
+        return std::make_unique<CRZ5Camera>(pGui->GetGraphics());
+    }
+    return std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT);
+}
+} // namespace
+
+CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen const& screen)
+    : CGameIdler(pSession, multiplayer),
+      m_pGui(screen.m_pGui),
+      m_pGraphics(screen.m_pGui != nullptr ? &screen.m_pGui->GetGraphics() : nullptr),
+      m_pRZ5Graphics(dynamic_cast<CRZ5Graphics*>(m_pGraphics)),
+      m_pMap(screen.m_pMap),
+      m_pCamera(MakeIngameCamera(screen.m_pGui)),
+      m_Screenshots(screen.m_UserFolder, m_pGraphics != nullptr ? CScreenshots::FrontBufferCapture(*m_pGraphics)
+                                                                 : CScreenshots::CCapture())
+{
+    if (m_pGraphics != nullptr)
+    {
+        m_pGraphics->AddLostDeviceInterface(this);
+    }
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetRZ5Camera(m_pCamera.get());
+    }
+}
+
+CInGameIdler::~CInGameIdler()
+{
+    if (m_bInterfaceBuilt)
+    {
+        FreeDeviceObjects();
+    }
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetRZ5Camera(nullptr);
+    }
+    if (m_pDragLine != nullptr)
+    {
+        m_pDragLine->Release();
+        m_pDragLine = nullptr;
+    }
+    if (m_pGraphics != nullptr && CGraphicsObject::_pGraphics == m_pGraphics)
+    {
+        m_pGraphics->RemoveLostDeviceInterface(this);
+    }
+}
+
+void CInGameIdler::QueueInput(CInputEvent const& event)
+{
+    m_InputEvents.Append(event);
+}
+
+CInGameIdler::CGlue& CInGameIdler::ClickGlue(CHandler pHandler)
+{
+    for (SGlueEntry const& entry : m_Glues)
+    {
+        if (entry.m_pClick == pHandler)
+        {
+            return *entry.m_pGlue;
+        }
+    }
+    m_Glues.push_back(SGlueEntry{pHandler, nullptr,
+                                 std::make_unique<CGlue>(*this, pHandler, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr)});
+    return *m_Glues.back().m_pGlue;
+}
+
+CInGameIdler::CGlue& CInGameIdler::RightClickGlue(CObjectHandler pHandler)
+{
+    for (SGlueEntry const& entry : m_Glues)
+    {
+        if (entry.m_pRightClick == pHandler)
+        {
+            return *entry.m_pGlue;
+        }
+    }
+    m_Glues.push_back(SGlueEntry{nullptr, pHandler,
+                                 std::make_unique<CGlue>(*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, pHandler)});
+    return *m_Glues.back().m_pGlue;
+}
+
+void CInGameIdler::ReportMissing(std::string const& name)
+{
+    if (m_MissingNames.insert(name).second)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey())
+            << "The interface defines no \"" << name << "\": what uses it is left out." << std::endl;
+    }
+}
+
+CFixedWindow* CInGameIdler::GetWindow(char const* pName) const
+{
+    for (auto const& [name, pWindow] : m_Windows)
+    {
+        if (name == pName)
+        {
+            return pWindow;
+        }
+    }
+    return nullptr;
+}
+
+TWindow* CInGameIdler::SubWindow(TWindow* pWindow, char const* pWindowName, char const* pName)
+{
+    if (pWindow == nullptr)
+    {
+        return nullptr;
+    }
+    TWindow* const pSub = pWindow->GetSubWindow(CString(pName));
+    if (pSub == nullptr)
+    {
+        ReportMissing(std::string(pWindowName) + "/" + pName);
+    }
+    return pSub;
+}
+
+TButton* CInGameIdler::Button(TWindow* pWindow, char const* pWindowName, char const* pName)
+{
+    if (pWindow == nullptr)
+    {
+        return nullptr;
+    }
+    TButton* const pButton = pWindow->GetButton(CString(pName));
+    if (pButton == nullptr)
+    {
+        ReportMissing(std::string(pWindowName) + "/" + pName);
+    }
+    return pButton;
+}
+
+CTextBox* CInGameIdler::TextBox(TWindow* pWindow, char const* pWindowName, char const* pName)
+{
+    if (pWindow == nullptr)
+    {
+        return nullptr;
+    }
+    CTextBox* const pBox = pWindow->GetTextBox(CString(pName));
+    if (pBox == nullptr)
+    {
+        ReportMissing(std::string(pWindowName) + "/" + pName);
+    }
+    return pBox;
+}
+
+CRZIcon* CInGameIdler::Icon(TWindow* pWindow, char const* pWindowName, char const* pName)
+{
+    auto* const pFixed = dynamic_cast<CFixedWindow*>(pWindow);
+    if (pFixed == nullptr)
+    {
+        return nullptr;
+    }
+    CRZIcon* const pIcon = pFixed->GetIcon(CString(pName));
+    if (pIcon == nullptr)
+    {
+        ReportMissing(std::string(pWindowName) + "/" + pName);
+    }
+    return pIcon;
+}
+
+void CInGameIdler::Bind(TWindow* pWindow, char const* pWindowName, char const* pButton, CGlue& glue)
+{
+    if (TButton* const pFound = Button(pWindow, pWindowName, pButton))
+    {
+        pFound->Attach(&glue);
+    }
+}
+
+void CInGameIdler::SetText(TWindow* pWindow, char const* pWindowName, char const* pBox, CString const& text)
+{
+    if (CTextBox* const pFound = TextBox(pWindow, pWindowName, pBox))
+    {
+        pFound->ChangeString(text);
+    }
+}
+
+void CInGameIdler::SetButtonFrame(TWindow* pWindow, char const* pWindowName, char const* pButton, int32_t frame)
+{
+    if (TButton* const pFound = Button(pWindow, pWindowName, pButton))
+    {
+        pFound->SetFrame(frame);
+    }
+}
+
+CString CInGameIdler::Localised(char const* pKey)
+{
+    return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString(CSettings::AccessInstance().GetTextCondition());
+}
+
+void CInGameIdler::PlayInterfaceSound(char const* pName)
+{
+    CSound* const pSound = CSound::AccessInstance();
+    int const id = CSound::GetIdFromName(CString(pName), false);
+    if (pSound != nullptr && id >= 0 && !pSound->IsPlaying(id))
+    {
+        pSound->Play(id);
+    }
+}
+
+void CInGameIdler::SwitchSound(bool on)
+{
+    if (CSound* const pSound = CSound::AccessInstance())
+    {
+        pSound->UseSound(on);
+    }
+}
+
+void CInGameIdler::Blink(char const* pIcon)
+{
+    if (CRZIcon* const pFound = Icon(GetWindow("topbar"), "topbar", pIcon))
+    {
+        AddUpdateable(new CRZIconBlink(*pFound, m_pGameClock.get()));
+    }
+}
+
+bool CInGameIdler::MayPlayMusic() const
+{
+    return m_pGraphics != nullptr && m_pGraphics->IsDeviceOK() && CSettings::AccessInstance().GetMasterVolume() > 0.0f;
+}
+
+void CInGameIdler::RefreshMap(uint32_t mask)
+{
+    if ((mask & RECOLOUR_BIT) != 0)
+    {
+        switch (m_nMapMode)
+        {
+        case MAP_POLITICAL: MapModePolitical(); break;
+        case MAP_RELIGION: MapModeReligion(); break;
+        case MAP_EMPIRE: MapModeEmpire(); break;
+        case MAP_TRADE: MapModeTrade(); break;
+        case MAP_DIPLOMACY: MapModeDiplomacy(); break;
+        default: break;
+        }
+    }
+    // A mode may have asked for more: the mask is read again.
+    uint32_t const now = NeedsUpdate();
+    if ((now & REDRAW_BITS) != 0 && m_pMap != nullptr)
+    {
+        m_pMap->UpdateMap(now, GetNeedsUpdateProvinces());
+    }
+}
+
+void CInGameIdler::InterfaceBeforeAutosave()
+{
+    if (!m_bInterfaceBuilt)
+    {
+        return;
+    }
+    // 6. The frame's time for the camera.
+    float const now = static_cast<float>(GetClockTime());
+    m_fElapsed = m_fLastFrameTime > 0.0f ? now - m_fLastFrameTime : 0.0f;
+    m_fLastFrameTime = now;
+    // 3. Windows in front.
+    if (m_pConsole != nullptr && m_pConsole->IsShown())
+    {
+        m_pConsole->MoveToFront();
+    }
+    // 8. The end of time shows its dialog (the game steps paused the game).
+    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState != nullptr && pGameState->GetDate().GetYear() > LAST_YEAR)
+    {
+        CFixedWindow* const pDialog = GetWindow("endgame_dialog");
+        if (pDialog != nullptr && !pDialog->IsShown())
+        {
+            pDialog->Show();
+        }
+    }
+    // 9. The screenshot asked for on an earlier frame.
+    m_Screenshots.HandleScreenshot();
+    // 13. The reorganise button wants two selected units; nothing is selected without the selection.
+    if (TButton* const pReorganise = Button(GetWindow("multi_unitpanel"), "multi_unitpanel", "reorganizebutton"))
+    {
+        pReorganise->Disable();
+    }
+    // 14. The device is back: input resumes after a few frames.
+    if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
+    {
+        m_pGraphics->SetResetOccured(false);
+        m_bInputEnabled = true;
+        m_nInputCountdown = INPUT_FRAMES_AFTER_RESET;
+        m_fElapsed = 0.0f;
+    }
+    // 15. Input discarded while the device is lost and for the frames after.
+    if (m_nInputCountdown > 0 || !m_bInputEnabled)
+    {
+        --m_nInputCountdown;
+        m_InputEvents.RemoveAll();
+        if (m_nInputCountdown == 0)
+        {
+            m_pCamera->LockPan(m_bSavedPanLock);
+            m_pCamera->LockZoom(false);
+        }
+        m_fElapsed = 0.0f;
+    }
+}
+
+void CInGameIdler::InterfaceInput()
+{
+    if (!m_bInterfaceBuilt)
+    {
+        m_InputEvents.RemoveAll();
+        return;
+    }
+    // 18. The frame's own events: the pointer's moves and button changes, and an empty key.
+    if (m_pMouse != nullptr)
+    {
+        if (m_pMouse->Refresh())
+        {
+            m_InputEvents.Append(CInputEvent(m_pMouse, CInputEvent::MOUSE_MOVED, CInputEvent::MOUSE_BUTTON_LEFT));
+        }
+        if (m_pMouse->KeyInput())
+        {
+            m_InputEvents.Append(CInputEvent(m_pMouse, CInputEvent::MOUSE_INPUT, CInputEvent::MOUSE_BUTTON_LEFT));
+        }
+    }
+    m_InputEvents.Append(CInputEvent(CKeyEvent()));
+    // 19. F11 is taken before the interface sees it.
+    CList<CInputEvent> kept;
+    for (CInputEvent const& event : m_InputEvents)
+    {
+        if (event.GetType() == CInputEvent::KEY_EVENT && !event.GetKeyEvent().IsCharMsg() &&
+            event.GetKeyEvent().GetKey() == SCREENSHOT_KEY)
+        {
+            m_Screenshots.Request();
+            continue;
+        }
+        kept.Append(event);
+    }
+    m_InputEvents.Swap(kept);
+    // 20. The interface takes what it handles.
+    if (m_bInputEnabled && m_nInputCountdown == 0)
+    {
+        m_pGui->HandelInput(m_pMouse, m_pKeyBoard, m_InputEvents);
+    }
+}
+
+void CInGameIdler::HandleKeys()
+{
+    for (CInputEvent const& event : m_InputEvents)
+    {
+        if (event.GetType() == CInputEvent::MOUSE_EVENT)
+        {
+            if (event.GetMouseButton() == CInputEvent::MOUSE_BUTTON_WHEEL)
+            {
+                m_pCamera->UpdateZoom();
+            }
+            continue;
+        }
+        CKeyEvent const& key = event.GetKeyEvent();
+        if (key.IsEmpty())
+        {
+            continue;
+        }
+        if (key.GetKey() == PAUSE_KEY && !key.IsCharMsg())
+        {
+            PauseGameSpeed();
+            continue;
+        }
+        switch (key.GetKey() & 0xff)
+        {
+        case '+': IncreaseGameSpeed(); break;
+        case '-': DecreaseGameSpeed(); break;
+        case CONSOLE_KEY:
+            if (m_pConsole != nullptr)
+            {
+                if (m_pConsole->IsShown())
+                {
+                    m_pConsole->Hide();
+                }
+                else
+                {
+                    m_pConsole->Show();
+                }
+            }
+            break;
+        default:
+            if (key.GetKey() == HOME_KEY)
+            {
+                HomeButton();
+            }
+            else if (key.IsEscape())
+            {
+                DeselectAll();
+            }
+            break;
+        }
+    }
+}
+
+void CInGameIdler::InterfaceBeforeMusic()
+{
+    if (!m_bInterfaceBuilt)
+    {
+        return;
+    }
+    // 26. The domestic panel's current tab, shown again when a change asked for it.
+    if (m_bDomesticPanelOpen && static_cast<size_t>(m_nCurrentTab) < m_TabViews.size())
+    {
+        CCountryView& view = *m_TabViews[static_cast<size_t>(m_nCurrentTab)];
+        view.Update();
+        if (m_bResetViewRequest)
+        {
+            view.AtClose();
+            view.Hide();
+            view.Show();
+            m_bResetViewRequest = false;
+        }
+    }
+    // 28. The pause banner.
+    UpdatePauseBanner();
+    // 29. Keys and the wheel that the interface left.
+    HandleKeys();
+    // 31. The camera, and the display window looks through it.
+    if (m_pMap != nullptr)
+    {
+        m_pCamera->Update(m_pKeyBoard, m_pMouse, m_pMap->GetWidth(), m_InputEvents, m_fElapsed);
+    }
+    // 32. The top bar.
+    UpdateTopText();
+    // 33. The frame's input is used up.
+    m_InputEvents.RemoveAll();
+    if (m_pKeyBoard != nullptr)
+    {
+        m_pKeyBoard->Refresh();
+    }
+    // 34. The drawing.
+    Render();
+}
+
+void CInGameIdler::InterfaceAtEnd()
+{
+    if (!m_bInterfaceBuilt)
+    {
+        return;
+    }
+    // 40. The papacy and empire buttons follow the player's country; without those windows both stay disabled.
+    CFixedWindow* const pMenuBar = GetWindow("menubar");
+    for (char const* pName : {"vatican_button", "hre_button"})
+    {
+        if (TButton* const pButton = Button(pMenuBar, "menubar", pName))
+        {
+            pButton->Disable();
+        }
+    }
+}
+
+void CInGameIdler::UpdatePauseBanner()
+{
+    if (IsPaused())
+    {
+        if (m_pPauseBackground != nullptr)
+        {
+            m_pPauseBackground->Show();
+        }
+        if (IsMultiplayer() && m_pPauseText2 != nullptr)
+        {
+            m_pPauseText2->Show();
+        }
+        if (m_pPauseText != nullptr)
+        {
+            m_pPauseText->Show();
+        }
+        return;
+    }
+    for (CGuiObject* pObject : std::initializer_list<CGuiObject*>{m_pPauseText, m_pPauseText2, m_pPauseBackground})
+    {
+        if (pObject != nullptr)
+        {
+            pObject->Hide();
+        }
+    }
+}
+
+void CInGameIdler::HomeButton()
+{
+    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
+    CCountryTag const player = GetPlayer();
+    if (pGameState == nullptr || !IsTagSet(player) ||
+        static_cast<size_t>(player.GetID()) >= pGameState->GetCountries().size())
+    {
+        return;
+    }
+    int32_t const capital = pGameState->GetCountry(player)->GetCapital();
+    if (capital <= 0 || static_cast<size_t>(capital) >= pGameState->GetProvinces().size())
+    {
+        return;
+    }
+    CProvinceTemplate const* const pTemplate = pGameState->GetProvince(capital)->GetTemplate();
+    if (pTemplate != nullptr)
+    {
+        CPixel const& centre = pTemplate->GetCentre();
+        m_pCamera->Set2dPosition(CVector2<float>(static_cast<float>(centre.x), static_cast<float>(centre.y)));
+    }
+}
+
+void CInGameIdler::ZoomIn()
+{
+    m_pCamera->ZoomIn();
+}
+
+void CInGameIdler::ZoomOut()
+{
+    m_pCamera->ZoomOut();
+}
+
+void CInGameIdler::OnLostDevice()
+{
+    if (m_pDragLine != nullptr)
+    {
+        m_pDragLine->OnLostDevice();
+    }
+}
+
+void CInGameIdler::OnResetDevice()
+{
+    if (m_pDragLine != nullptr)
+    {
+        m_pDragLine->OnResetDevice();
+    }
+    if (CMusic* const pMusic = CMusic::AccessInstance())
+    {
+        pMusic->Play();
+    }
+    SwitchSound(true);
+    CBackgroundSound::SetUp();
+}

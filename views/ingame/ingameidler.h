@@ -1,0 +1,314 @@
+// CInGameIdler: the idler of a running game on the screen: the game's steps of a frame with the interface around them
+// (building the interface, input, map modes, the top bar and the drawing).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/input.h"
+#include "engine/core/fixedpoint.h"
+#include "engine/core/list.h"
+#include "engine/core/maths.h"
+#include "engine/core/text.h"
+#include "game/session/gameidler.h"
+#include "game/world/date.h"
+#include "graphics/gui/widgetobservers.h"
+#include "graphics/render/graphicsset.h"
+#include "graphics/render/lostdeviceinterface.h"
+#include "views/ingame/backgroundsound.h"
+#include "views/ingame/screenshots.h"
+
+struct ID3DXLine;
+class CClock;
+class CConsole;
+class CCountryView;
+class CDisplayWindow;
+class CFixedWindow;
+class CGraphicsObject;
+class CGuiObject;
+class CRZ5Camera;
+class CRZ5GraphicalMap;
+class CRZ5Graphics;
+class CRZ5Gui;
+class CRZ5Minimap;
+class CRZIcon;
+class CTextBox;
+class TButton;
+class TWindow;
+
+// What the screen's idler draws on and with; every pointer may be null. Without a GUI root the idler runs the game's
+// steps alone, as a game without a screen does. Nothing here is owned.
+struct SInGameScreen
+{
+    CRZ5Gui* m_pGui = nullptr;
+    // The map of the world; without one the map modes only mark their buttons.
+    CRZ5GraphicalMap* m_pMap = nullptr;
+    // Where screenshots go ("Screenshots" under it); empty: none are taken.
+    std::filesystem::path m_UserFolder;
+};
+
+// The frame of CGameIdler with the screen's steps between its game steps. The
+// interface exists between RestoreDeviceObjects and FreeDeviceObjects. Every
+// window and widget is looked up by name each time: a name that the interface
+// files do not define is logged once and what would use it is skipped.
+class CInGameIdler : public CGameIdler, public CLostDeviceInterface
+{
+public:
+    // Map modes.
+    enum EMapMode : int32_t
+    {
+        MAP_TERRAIN = 0,
+        MAP_POLITICAL = 1,
+        MAP_RELIGION = 2,
+        MAP_EMPIRE = 3,
+        MAP_TRADE = 4,
+        MAP_DIPLOMACY = 5,
+        NO_OF_MAP_MODES = 6,
+    };
+    // The recolour request of the map's needs-update mask, and the redraw bits passed to the graphical map.
+    static constexpr uint32_t RECOLOUR_BIT = 0x100;
+    static constexpr uint32_t REDRAW_BITS = 0x1f;
+    // The whole map's redraw when the interface is built: owner, fog, discovery and winter level.
+    static constexpr uint32_t BUILD_REDRAW_MASK = 0x17;
+    // Key codes of the frame's second pass (besides '+', '-' and the digits).
+    static constexpr int32_t PAUSE_KEY = 0x13;
+    static constexpr int32_t CONSOLE_KEY = 163;
+    static constexpr int32_t SCREENSHOT_KEY = 0x7a;
+    static constexpr int32_t HOME_KEY = 0x24;
+    // Frames a notice stays on screen.
+    static constexpr int32_t NOTICE_FRAMES = 15;
+    // The seven tabs of the domestic panel in their index order: window and button names.
+    static constexpr std::array<char const*, 7> TAB_WINDOWS = {
+        "domesticpanel_overview", "domesticpanel_policies", "domesticpanel_economy", "domesticpanel_court",
+        "domesticpanel_military", "domesticpanel_religion", "domesticpanel_leaders"};
+    static constexpr std::array<char const*, 7> TAB_BUTTONS = {"tab_overview", "tab_policies", "tab_economy",
+                                                               "tab_court",    "tab_military", "tab_religion",
+                                                               "tab_leaders"};
+
+    // One mode's row: its button, name key, map option bits and rendering mode.
+    struct SMapModeRow
+    {
+        EMapMode m_eMode;
+        char const* m_pButton;
+        char const* m_pNameKey;
+        uint32_t m_nMapOptions;
+        int32_t m_nRenderingMode;
+    };
+    static SMapModeRow const MAP_MODES[NO_OF_MAP_MODES];
+
+    // The session is not owned. Registers with the GUI's graphics object for device loss.
+    CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen const& screen);
+    ~CInGameIdler() override;
+    CInGameIdler(CInGameIdler const&) = delete;
+    CInGameIdler& operator=(CInGameIdler const&) = delete;
+
+    // The interface: built when the idler is swapped in, released when it leaves.
+    void RestoreDeviceObjects() override;
+    void FreeDeviceObjects() override;
+    bool IsInterfaceBuilt() const { return m_bInterfaceBuilt; }
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+    void QueueInput(CInputEvent const& event) override;
+
+    // Small operations on the interface.
+    void ResetTabs();
+    void ReShowCurrentView();
+    void ResetView() { m_bResetViewRequest = true; }
+    bool IsResetViewRequested() const { return m_bResetViewRequest; }
+    void HideAll();
+    void OpenSettings();
+
+    // Map modes.
+    void MapModeTerrain();
+    void MapModePolitical();
+    void MapModeReligion();
+    void MapModeEmpire();
+    void MapModeTrade();
+    void MapModeDiplomacy();
+    int32_t GetMapMode() const override { return m_nMapMode; }
+
+    // The top bar, once per frame.
+    void UpdateTopText();
+    // The top bar's texts: an envoy count's colour code by its kind, the stability with its sign, and the speed
+    // indicator's frame.
+    static CString EnvoyColour(int32_t kind, int32_t count);
+    static CString StabilityText(CFixedPoint stability);
+    static int32_t SpeedFrame(bool paused, int32_t speed);
+    // Draws and presents one frame; the notices' counters step on frames that are drawn.
+    void Render();
+    // The drag box: the selection says whether a box is being dragged and from which map point (x and z used);
+    // Render draws it from there to the map point under the mouse. Its closed rectangle lies at height 0.
+    void SetDragBox(bool truly, CVector3<float> const& start);
+    static std::array<CVector3<float>, 5> DragBoxPoints(CVector3<float> const& start, CVector3<float> const& current);
+    // Line width in pixels and colour (opaque white).
+    static constexpr float DRAG_BOX_WIDTH = 2.0f;
+    static constexpr uint32_t DRAG_BOX_COLOUR = 0xffffffffu;
+    // What the last Render drew as notices, in order (localised texts and the console line).
+    std::vector<CString> const& GetLastNotices() const { return m_LastNotices; }
+
+    // Bound operations (their effects on the interface).
+    void ToggleCountry();
+    void ToggleOutliner();
+    void ShowOutlinerConfig(CGuiObject* pObject);
+    void OpenIngameMenu();
+    void CloseIngameMenu();
+    void OpenSaveWindow();
+    void SaveGame();
+    void OpenMessageSettings();
+    void CloseMessageSettings();
+    void ResetMessageSettings();
+    void OpenStatisticsLedger();
+    void ShowHRE();
+    void ShowPapacy();
+    void HomeButton();
+    void GotoButton();
+    void ZoomIn();
+    void ZoomOut();
+    void OpenLog();
+    void OnChatClose();
+    void OnChatAllies();
+    void OnChatEnemies();
+    void OnChatAll();
+    void OnChatNone();
+    void Resign();
+    void Quit();
+    void Merge();
+    void Reorg();
+    void EndGame() { DoResign(); }
+    void ViewOverview() { ViewTab(0); }
+    void ViewPolicies() { ViewTab(1); }
+    void ViewEconomy() { ViewTab(2); }
+    void ViewCourt() { ViewTab(3); }
+    void ViewMilitary() { ViewTab(4); }
+    void ViewReligion() { ViewTab(5); }
+    void ViewLeader() { ViewTab(6); }
+    void IncreaseSpeedButton() { IncreaseGameSpeed(); }
+    void DecreaseSpeedButton() { DecreaseGameSpeed(); }
+    void PauseButton() { PauseGameSpeed(); }
+
+    // What the views and tests read.
+    CRZ5Gui* GetGui() const { return m_pGui; }
+    CRZ5Camera* GetCamera() const { return m_pCamera.get(); }
+    CGraphicsSet& GetSet() { return m_Set; }
+    CConsole* GetConsole() const { return m_pConsole.get(); }
+    CScreenshots& AccessScreenshots() { return m_Screenshots; }
+    CBackgroundSound& AccessBackgroundSound() { return m_BackgroundSound; }
+    CDisplayWindow* GetDisplayWindow() const { return m_pDisplayWindow; }
+    bool IsDomesticPanelOpen() const { return m_bDomesticPanelOpen; }
+    int32_t GetCurrentTab() const { return m_nCurrentTab; }
+    // The domestic panel's tab views in their index order; empty while the interface is not built.
+    std::vector<std::unique_ptr<CCountryView>> const& GetTabViews() const { return m_TabViews; }
+    bool IsInputEnabled() const { return m_bInputEnabled; }
+    // Top-level windows of the interface by name; null before it is built or when the files lack the name.
+    CFixedWindow* GetWindow(char const* pName) const;
+    // The names the interface lacked, as they were logged ("window" or "window/widget").
+    std::set<std::string> const& GetMissingNames() const { return m_MissingNames; }
+
+protected:
+    void RefreshMap(uint32_t mask) override;
+    bool MayPlayMusic() const override;
+    void InterfaceBeforeAutosave() override;
+    void InterfaceInput() override;
+    void InterfaceBeforeMusic() override;
+    void InterfaceAtEnd() override;
+
+private:
+    using CGlue = CButtonObserverGlue<CInGameIdler>;
+    using CHandler = void (CInGameIdler::*)();
+    using CObjectHandler = void (CInGameIdler::*)(CGuiObject*);
+
+    // The glue that calls the operation on a click (one per operation, made once).
+    CGlue& ClickGlue(CHandler pHandler);
+    CGlue& RightClickGlue(CObjectHandler pHandler);
+    // Lookups that log a missing name once and answer null.
+    CFixedWindow* MakeWindow(char const* pName);
+    TWindow* SubWindow(TWindow* pWindow, char const* pWindowName, char const* pName);
+    TButton* Button(TWindow* pWindow, char const* pWindowName, char const* pName);
+    CTextBox* TextBox(TWindow* pWindow, char const* pWindowName, char const* pName);
+    CRZIcon* Icon(TWindow* pWindow, char const* pWindowName, char const* pName);
+    void ReportMissing(std::string const& name);
+    // Attaches the glue to the named button; skipped (logged once) when the button is missing.
+    void Bind(TWindow* pWindow, char const* pWindowName, char const* pButton, CGlue& glue);
+    void SetText(TWindow* pWindow, char const* pWindowName, char const* pBox, CString const& text);
+    void SetButtonFrame(TWindow* pWindow, char const* pWindowName, char const* pButton, int32_t frame);
+    static CString Localised(char const* pKey);
+    static void PlayInterfaceSound(char const* pName);
+    static void SwitchSound(bool on);
+    // The notices of a drawn frame, stepping their counters: autosave, screenshot, console line.
+    void StepNotices();
+
+    // The interface's window tree and bindings, row by row.
+    void BuildWindows();
+    void BuildPauseBanner();
+    void KillInterface();
+    void PlaceDiploIcons();
+    void ViewTab(int32_t index);
+    // A colour mode's steps and the marking common to every mode.
+    void ApplyColourMode(EMapMode mode);
+    void MarkMapMode(EMapMode mode);
+    // One icon's blink in the idler's updateables.
+    void Blink(char const* pIcon);
+    void UpdatePauseBanner();
+    void DrawDragBox();
+    void HandleKeys();
+
+    CRZ5Gui* m_pGui;
+    CGraphicsObject* m_pGraphics;
+    CRZ5Graphics* m_pRZ5Graphics;
+    CRZ5GraphicalMap* m_pMap;
+    std::unique_ptr<CRZ5Camera> m_pCamera;
+    CGraphicsSet m_Set;
+    CDisplayWindow* m_pDisplayWindow = nullptr;
+    ID3DXLine* m_pDragLine = nullptr;
+    bool m_bTrulyDragBoxing = false;
+    CVector3<float> m_DragStart{0.0f, 0.0f, 0.0f};
+    std::unique_ptr<::CClock> m_pGameClock;
+    double m_fGameClockStart = 0.0;
+    CBackgroundSound m_BackgroundSound;
+    CScreenshots m_Screenshots;
+    std::unique_ptr<CConsole> m_pConsole;
+    struct SGlueEntry
+    {
+        CHandler m_pClick;
+        CObjectHandler m_pRightClick;
+        std::unique_ptr<CGlue> m_pGlue;
+    };
+    std::vector<SGlueEntry> m_Glues;
+
+    // The interface's top-level objects (the GUI root's; killed with the interface).
+    std::vector<std::pair<std::string, CFixedWindow*>> m_Windows;
+    CRZIcon* m_pMinimapBackground = nullptr;
+    CRZ5Minimap* m_pMinimap = nullptr;
+    CTextBox* m_pPauseText = nullptr;
+    CTextBox* m_pPauseText2 = nullptr;
+    CRZIcon* m_pPauseBackground = nullptr;
+    bool m_bInterfaceBuilt = false;
+    std::set<std::string> m_MissingNames;
+
+    CList<CInputEvent> m_InputEvents;
+    int32_t m_nMapMode = MAP_TERRAIN;
+    bool m_bDomesticPanelOpen = false;
+    std::vector<std::unique_ptr<CCountryView>> m_TabViews;
+    int32_t m_nCurrentTab = 0;
+    bool m_bResetViewRequest = false;
+    bool m_bInputEnabled = true;
+    bool m_bSavedPanLock = false;
+    int32_t m_nInputCountdown = 0;
+    // The game clock at the previous frame (not above 0: none yet) and this frame's seconds since.
+    float m_fLastFrameTime = -1.0f;
+    float m_fElapsed = 0.0f;
+    // The top bar's last shown values: the date, stability and the five envoy kinds.
+    CRZ5Date m_ShownDate;
+    bool m_bDateShown = false;
+    std::array<int32_t, 6> m_ShownValues = {-1, -1, -1, -1, -1, -1};
+    bool m_bTopBarShownOnce = false;
+    // The notices' frame counters and what the last drawn frame showed.
+    int32_t m_nScreenshotCounter = 0;
+    int32_t m_nConsoleCounter = 0;
+    std::vector<CString> m_LastNotices;
+};

@@ -1,0 +1,629 @@
+// CInGameIdler: building and releasing the in-game interface, its window tree and bindings, and the operations that
+// open and close its windows.
+#include "views/ingame/ingameidler.h"
+
+#include <ostream>
+
+#include "engine/app/sound.h"
+#include "engine/system/log.h"
+#include "engine/session/session.h"
+#include "engine/system/system.h"
+#include "game/messages/messagehandler.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/textbox.h"
+#include "graphics/gui/widgets3d.h"
+#include "graphics/gui/window.h"
+#include "graphics/render/graphicsobject.h"
+#include "shell/d3dx/d3dx9.h"
+#include "views/country/countryview.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/console.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5camera.h"
+#include "views/map/rz5graphics.h"
+#include "views/map/rz5minimap.h"
+
+namespace
+{
+// The map view's perspective.
+constexpr float MAP_FIELD_OF_VIEW = 0.785f;
+constexpr float MAP_NEAR_PLANE = 8.0f;
+constexpr float MAP_FAR_PLANE = 250.0f;
+} // namespace
+
+void CInGameIdler::RestoreDeviceObjects()
+{
+    if (m_pGui == nullptr || m_bInterfaceBuilt)
+    {
+        return;
+    }
+    // 1. The in-game graphics replace the front end's; sound waits until the world is ready.
+    if (m_pRZ5Graphics != nullptr)
+    {
+        m_pRZ5Graphics->ShowLoadText(Localised("LOAD_GFX"), true, false);
+    }
+    if (m_pGraphics != nullptr)
+    {
+        m_pGraphics->DeInitLoadType(CObjectType::LOAD_FRONTEND);
+        m_pGraphics->InitLoadType(CObjectType::LOAD_INGAME);
+    }
+    SwitchSound(false);
+    // 2. The world made ready for its first frame.
+    if (m_pRZ5Graphics != nullptr)
+    {
+        m_pRZ5Graphics->ShowLoadText(Localised("ADAPTING_HISTORY"), true, false);
+    }
+    PrepareWorld();
+    // 3. Paused, looking at the player's capital.
+    SetPaused(true);
+    HomeButton();
+    m_pCamera->LockPan(false);
+    if (CCurrentGameState* const pGameState = CCurrentGameState::GetInstance())
+    {
+        pGameState->SetGameStarted(true);
+    }
+    // 4. The drag box's line, once; the ambient sound's loops.
+    if (m_pDragLine == nullptr && m_pGraphics != nullptr && m_pGraphics->GetDevice() != nullptr)
+    {
+        if (FAILED(D3DXCreateLine(m_pGraphics->GetDevice(), &m_pDragLine)))
+        {
+            m_pDragLine = nullptr;
+        }
+    }
+    SwitchSound(true);
+    CBackgroundSound::SetUp();
+    SwitchSound(false);
+    // 5. The map's three-dimensional view, made once.
+    if (m_pDisplayWindow == nullptr && m_pGraphics != nullptr)
+    {
+        CPoint<int> const resolution = m_pGraphics->GetResolution();
+        CCamera const& eye = m_pCamera->GetCamera();
+        m_pDisplayWindow = m_pGraphics->CreateDisplayWindow(
+            CRect<unsigned short>(0, 0, static_cast<unsigned short>(resolution.x),
+                                  static_cast<unsigned short>(resolution.y)),
+            eye.GetEye(), eye.GetTarget(), CVector3<float>(0.0f, 0.0f, 1.0f), false, MAP_FIELD_OF_VIEW,
+            static_cast<float>(resolution.x) / static_cast<float>(resolution.y > 0 ? resolution.y : 1), MAP_NEAR_PLANE,
+            MAP_FAR_PLANE, true);
+        if (m_pDisplayWindow != nullptr)
+        {
+            m_pDisplayWindow->AddSet(&m_Set);
+        }
+    }
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetDisplayWindow(m_pDisplayWindow);
+    }
+    // 6. The base's part.
+    CGameIdler::RestoreDeviceObjects();
+    // 7. The game clock from 0.
+    if (CSystem* const pSystem = CSystem::AccessInstance())
+    {
+        m_pGameClock.reset(pSystem->CreateClock());
+    }
+    if (m_pGameClock != nullptr)
+    {
+        m_pGameClock->Start();
+        m_fGameClockStart = m_pGameClock->GetTime();
+        ::CClock* const pClock = m_pGameClock.get();
+        RestartClock([pClock]() { return pClock->GetTime(); });
+    }
+    // 9. and 10. The pause banner, then the window tree.
+    BuildPauseBanner();
+    BuildWindows();
+    m_bInterfaceBuilt = true;
+    // 14. Sound on.
+    SwitchSound(true);
+    CBackgroundSound::SetUp();
+    // 18. Messages reach the player, but in the tutorial.
+    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
+    if (pGameState == nullptr || !pGameState->IsTutorial())
+    {
+        CMessageHandler::AccessInstance().Enable();
+    }
+    // 19. The whole map redrawn on the first frame.
+    ResetNeedsUpdate();
+    SetNeedsUpdate(BUILD_REDRAW_MASK, -1);
+}
+
+void CInGameIdler::BuildPauseBanner()
+{
+    m_pPauseText = m_pGui->CreateTextBox(CString("PauseText"));
+    m_pPauseText2 = m_pGui->CreateTextBox(CString("PauseText_2"));
+    m_pPauseBackground = m_pGui->CreateIcon(CString("pause_bg"), m_Set);
+    if (m_pPauseBackground == nullptr)
+    {
+        ReportMissing("pause_bg");
+    }
+    for (CGuiObject* pObject : std::initializer_list<CGuiObject*>{m_pPauseText, m_pPauseText2, m_pPauseBackground})
+    {
+        if (pObject != nullptr)
+        {
+            pObject->Hide();
+        }
+    }
+    if (m_pPauseText2 != nullptr)
+    {
+        m_pPauseText2->ChangeString(CString());
+    }
+    for (CGuiObject* pObject : std::initializer_list<CGuiObject*>{m_pPauseBackground, m_pPauseText, m_pPauseText2})
+    {
+        if (pObject != nullptr)
+        {
+            m_pGui->MoveToFront(pObject);
+        }
+    }
+}
+
+CFixedWindow* CInGameIdler::MakeWindow(char const* pName)
+{
+    CFixedWindow* const pWindow = m_pGui->CreateFixedWindow(CString(pName), &m_Set);
+    if (pWindow == nullptr)
+    {
+        ReportMissing(pName);
+        return nullptr;
+    }
+    m_Windows.emplace_back(pName, pWindow);
+    return pWindow;
+}
+
+void CInGameIdler::BuildWindows()
+{
+    // 1. The domestic panel and its tabs.
+    if (CFixedWindow* const pPanel = MakeWindow("domesticpanel"))
+    {
+        pPanel->Hide();
+        CHandler const tabs[] = {&CInGameIdler::ViewOverview, &CInGameIdler::ViewPolicies, &CInGameIdler::ViewEconomy,
+                                 &CInGameIdler::ViewCourt,    &CInGameIdler::ViewMilitary, &CInGameIdler::ViewReligion,
+                                 &CInGameIdler::ViewLeader};
+        for (size_t i = 0; i < TAB_BUTTONS.size(); ++i)
+        {
+            Bind(pPanel, "domesticpanel", TAB_BUTTONS[i], ClickGlue(tabs[i]));
+        }
+        m_TabViews.push_back(std::make_unique<COverviewView>(*this));
+        m_TabViews.push_back(std::make_unique<CPoliciesView>(*this));
+        m_TabViews.push_back(std::make_unique<CEconomyView>(*this));
+        m_TabViews.push_back(std::make_unique<CCourtView>(*this));
+        m_TabViews.push_back(std::make_unique<CMilitaryView>(*this));
+        m_TabViews.push_back(std::make_unique<CReligionView>(*this));
+        m_TabViews.push_back(std::make_unique<CLeadersView>(*this));
+        for (std::unique_ptr<CCountryView> const& pView : m_TabViews)
+        {
+            pView->Hide();
+        }
+    }
+    // 2. The top bar; only the session master changes the speed.
+    if (CFixedWindow* const pTopBar = MakeWindow("topbar"))
+    {
+        pTopBar->Show();
+        Bind(pTopBar, "topbar", "player_shield", ClickGlue(&CInGameIdler::ToggleCountry));
+        Bind(pTopBar, "topbar", "button_outliner", ClickGlue(&CInGameIdler::ToggleOutliner));
+        Bind(pTopBar, "topbar", "button_outliner", RightClickGlue(&CInGameIdler::ShowOutlinerConfig));
+        Bind(pTopBar, "topbar", "button_pause", ClickGlue(&CInGameIdler::PauseButton));
+        bool const master = GetSession() == nullptr || GetSession()->IsMaster();
+        if (master)
+        {
+            Bind(pTopBar, "topbar", "button_speedup", ClickGlue(&CInGameIdler::IncreaseSpeedButton));
+            Bind(pTopBar, "topbar", "button_speeddown", ClickGlue(&CInGameIdler::DecreaseSpeedButton));
+        }
+        else
+        {
+            for (char const* pName : {"button_speedup", "button_speeddown"})
+            {
+                if (TButton* const pButton = Button(pTopBar, "topbar", pName))
+                {
+                    pButton->Disable();
+                }
+            }
+        }
+    }
+    // 3. The menu bar.
+    CFixedWindow* const pMenuBar = MakeWindow("menubar");
+    if (pMenuBar != nullptr)
+    {
+        pMenuBar->Show();
+        m_pGui->MoveToBack(pMenuBar);
+        Bind(pMenuBar, "menubar", "menu_button", ClickGlue(&CInGameIdler::OpenIngameMenu));
+        Bind(pMenuBar, "menubar", "ledger_button", ClickGlue(&CInGameIdler::OpenStatisticsLedger));
+        Bind(pMenuBar, "menubar", "hre_button", ClickGlue(&CInGameIdler::ShowHRE));
+        Bind(pMenuBar, "menubar", "vatican_button", ClickGlue(&CInGameIdler::ShowPapacy));
+        Bind(pMenuBar, "menubar", "button_home", ClickGlue(&CInGameIdler::HomeButton));
+        Bind(pMenuBar, "menubar", "button_goto", ClickGlue(&CInGameIdler::GotoButton));
+        CHandler const modes[] = {&CInGameIdler::MapModeTerrain, &CInGameIdler::MapModePolitical,
+                                  &CInGameIdler::MapModeReligion, &CInGameIdler::MapModeEmpire,
+                                  &CInGameIdler::MapModeTrade,   &CInGameIdler::MapModeDiplomacy};
+        for (SMapModeRow const& row : MAP_MODES)
+        {
+            Bind(pMenuBar, "menubar", row.m_pButton, ClickGlue(modes[row.m_eMode]));
+            SetButtonFrame(pMenuBar, "menubar", row.m_pButton, row.m_eMode == MAP_TERRAIN ? 2 : 1);
+        }
+        SetText(pMenuBar, "menubar", "mapmode_name", Localised(MAP_MODES[MAP_TERRAIN].m_pNameKey));
+        Bind(pMenuBar, "menubar", "zoom_in", ClickGlue(&CInGameIdler::ZoomIn));
+        Bind(pMenuBar, "menubar", "zoom_out", ClickGlue(&CInGameIdler::ZoomOut));
+    }
+    // 4. The in-game menu and its pages.
+    if (CFixedWindow* const pMenu = MakeWindow("menu"))
+    {
+        pMenu->Hide();
+        TWindow* const pPanel = SubWindow(pMenu, "menu", "menu_panel");
+        Bind(pPanel, "menu/menu_panel", "menu_close_button", ClickGlue(&CInGameIdler::CloseIngameMenu));
+        Bind(pPanel, "menu/menu_panel", "menu_resign_button", ClickGlue(&CInGameIdler::Resign));
+        Bind(pPanel, "menu/menu_panel", "menu_quit_button", ClickGlue(&CInGameIdler::Quit));
+        Bind(pPanel, "menu/menu_panel", "menu_save_button", ClickGlue(&CInGameIdler::OpenSaveWindow));
+        Bind(pPanel, "menu/menu_panel", "menu_message_button", ClickGlue(&CInGameIdler::OpenMessageSettings));
+        Bind(pPanel, "menu/menu_panel", "menu_options_button", ClickGlue(&CInGameIdler::OpenSettings));
+        TWindow* const pSave = SubWindow(pMenu, "menu", "menu_save");
+        Bind(pSave, "menu/menu_save", "cancel", ClickGlue(&CInGameIdler::OpenIngameMenu));
+        Bind(pSave, "menu/menu_save", "save", ClickGlue(&CInGameIdler::SaveGame));
+        TWindow* const pSettings = SubWindow(pMenu, "menu", "menu_message_settings");
+        Bind(pSettings, "menu/menu_message_settings", "close", ClickGlue(&CInGameIdler::CloseMessageSettings));
+        Bind(pSettings, "menu/menu_message_settings", "reset", ClickGlue(&CInGameIdler::ResetMessageSettings));
+    }
+    // 6. The panel of several selected units.
+    if (CFixedWindow* const pUnits = MakeWindow("multi_unitpanel"))
+    {
+        pUnits->Hide();
+        Bind(pUnits, "multi_unitpanel", "mergebutton", ClickGlue(&CInGameIdler::Merge));
+        Bind(pUnits, "multi_unitpanel", "reorganizebutton", ClickGlue(&CInGameIdler::Reorg));
+    }
+    // 7. The minimap.
+    m_pMinimapBackground = m_pGui->CreateIcon(CString("minimap_bg"), m_Set);
+    if (m_pMinimapBackground != nullptr)
+    {
+        m_pMinimapBackground->Show();
+    }
+    else
+    {
+        ReportMissing("minimap_bg");
+    }
+    m_pMinimap = m_pGui->CreateRZ5MinimapIcon(CString("minimap_pic"), m_Set);
+    if (m_pMinimap != nullptr)
+    {
+        m_pMinimap->Show();
+    }
+    else
+    {
+        ReportMissing("minimap_pic");
+    }
+    // 8. The message log's and the chat's buttons.
+    if (pMenuBar != nullptr)
+    {
+        TWindow* const pLog = SubWindow(pMenuBar, "menubar", "messagelog_window");
+        Bind(pLog, "menubar/messagelog_window", "closebutton", ClickGlue(&CInGameIdler::OpenLog));
+        TWindow* const pChat = SubWindow(pMenuBar, "menubar", "chat_window");
+        Bind(pChat, "menubar/chat_window", "closebutton", ClickGlue(&CInGameIdler::OnChatClose));
+        Bind(pChat, "menubar/chat_window", "allies", ClickGlue(&CInGameIdler::OnChatAllies));
+        Bind(pChat, "menubar/chat_window", "enemies", ClickGlue(&CInGameIdler::OnChatEnemies));
+        Bind(pChat, "menubar/chat_window", "all", ClickGlue(&CInGameIdler::OnChatAll));
+        Bind(pChat, "menubar/chat_window", "none", ClickGlue(&CInGameIdler::OnChatNone));
+        Bind(pMenuBar, "menubar", "OPENbutton", ClickGlue(&CInGameIdler::OpenLog));
+        pMenuBar->Show();
+        m_pGui->MoveToBack(pMenuBar);
+    }
+    // 9. The icons of diplomatic proposals, above the log.
+    if (CFixedWindow* const pIcons = MakeWindow("diplomessageicons_window"))
+    {
+        PlaceDiploIcons();
+        pIcons->Show();
+    }
+    // 10. The end of time's dialog.
+    if (CFixedWindow* const pEnd = MakeWindow("endgame_dialog"))
+    {
+        Bind(pEnd, "endgame_dialog", "quit_button", ClickGlue(&CInGameIdler::EndGame));
+        SetText(pEnd, "endgame_dialog", "headline", Localised("ENDOFTIME_TITLE"));
+        SetText(pEnd, "endgame_dialog", "bodytext", Localised("ENDOFTIME_BODY"));
+        pEnd->Hide();
+    }
+    // 11. and 12. The log's open button hidden; the console made hidden.
+    if (TButton* const pOpen = Button(pMenuBar, "menubar", "OPENbutton"))
+    {
+        pOpen->Hide();
+    }
+    m_pConsole = std::make_unique<CConsole>(m_pGraphics, m_pGui);
+    m_pConsole->Hide();
+    // 13. The chat hidden, the log shown and then closed once.
+    if (pMenuBar != nullptr)
+    {
+        if (TWindow* const pChat = SubWindow(pMenuBar, "menubar", "chat_window"))
+        {
+            pChat->Hide();
+        }
+        if (TWindow* const pLog = SubWindow(pMenuBar, "menubar", "messagelog_window"))
+        {
+            pLog->Show();
+        }
+        OpenLog();
+    }
+}
+
+void CInGameIdler::PlaceDiploIcons()
+{
+    CFixedWindow* const pIcons = GetWindow("diplomessageicons_window");
+    if (pIcons == nullptr)
+    {
+        return;
+    }
+    int32_t const height = pIcons->GetSize().y;
+    CFixedWindow* const pMenuBar = GetWindow("menubar");
+    TWindow* const pLog = pMenuBar != nullptr ? pMenuBar->GetSubWindow(CString("messagelog_window")) : nullptr;
+    TWindow* const pChat = pMenuBar != nullptr ? pMenuBar->GetSubWindow(CString("chat_window")) : nullptr;
+    if ((pLog != nullptr && pLog->IsShown()) || (pChat != nullptr && pChat->IsShown()))
+    {
+        TWindow* const pAnchor = pLog != nullptr ? pLog : pChat;
+        CVector2<short> const at = pAnchor->GetScreenPosition();
+        pIcons->MoveTo(CVector2<short>(at.x, static_cast<short>(at.y - height)));
+        return;
+    }
+    int32_t const screenHeight = m_pGraphics != nullptr ? m_pGraphics->GetResolution().y : 0;
+    pIcons->MoveTo(CVector2<short>(0, static_cast<short>(screenHeight - height)));
+}
+
+void CInGameIdler::KillInterface()
+{
+    for (auto const& [name, pWindow] : m_Windows)
+    {
+        if (m_pGui->IsValid(pWindow))
+        {
+            pWindow->KillObject();
+        }
+    }
+    m_Windows.clear();
+    for (CGuiObject* pObject : std::initializer_list<CGuiObject*>{m_pMinimap, m_pMinimapBackground, m_pPauseText,
+                                                                   m_pPauseText2, m_pPauseBackground})
+    {
+        if (pObject != nullptr && m_pGui->IsValid(pObject))
+        {
+            pObject->KillObject();
+        }
+    }
+    m_pMinimap = nullptr;
+    m_pMinimapBackground = nullptr;
+    m_pPauseText = nullptr;
+    m_pPauseText2 = nullptr;
+    m_pPauseBackground = nullptr;
+}
+
+void CInGameIdler::FreeDeviceObjects()
+{
+    if (!m_bInterfaceBuilt)
+    {
+        CGameIdler::FreeDeviceObjects();
+        return;
+    }
+    // 1. and 2. The ambient sound and the map's view.
+    CBackgroundSound::TearDown();
+    if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
+    {
+        if (m_pMap != nullptr)
+        {
+            m_pMap->SetDisplayWindow(nullptr);
+        }
+        m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
+        m_pDisplayWindow = nullptr;
+    }
+    // 5. The tab views; 3. the windows; 6. the base's part (the updateables, blinks of the top bar among them).
+    m_TabViews.clear();
+    CGameIdler::FreeDeviceObjects();
+    KillInterface();
+    // 7. The console.
+    m_pConsole.reset();
+    m_bInterfaceBuilt = false;
+    m_bDomesticPanelOpen = false;
+    // 8. The game is no longer on screen.
+    if (CCurrentGameState* const pGameState = CCurrentGameState::GetInstance())
+    {
+        pGameState->SetGameStarted(false);
+    }
+}
+
+void CInGameIdler::ResetTabs()
+{
+    PlayInterfaceSound("court_click");
+    CFixedWindow* const pPanel = GetWindow("domesticpanel");
+    for (char const* pName : {"tab_court", "tab_religion", "tab_overview", "tab_policies", "tab_military",
+                              "tab_economy", "tab_leaders"})
+    {
+        SetButtonFrame(pPanel, "domesticpanel", pName, 1);
+    }
+}
+
+void CInGameIdler::ViewTab(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= TAB_BUTTONS.size())
+    {
+        return;
+    }
+    ResetTabs();
+    CFixedWindow* const pPanel = GetWindow("domesticpanel");
+    SetButtonFrame(pPanel, "domesticpanel", TAB_BUTTONS[static_cast<size_t>(index)], 2);
+    // The tab left hands over what it changed and goes; the new one shows while the panel is open.
+    if (static_cast<size_t>(m_nCurrentTab) < m_TabViews.size())
+    {
+        m_TabViews[static_cast<size_t>(m_nCurrentTab)]->AtClose();
+        m_TabViews[static_cast<size_t>(m_nCurrentTab)]->Hide();
+    }
+    m_nCurrentTab = index;
+    ReShowCurrentView();
+}
+
+void CInGameIdler::ReShowCurrentView()
+{
+    CFixedWindow* const pPanel = GetWindow("domesticpanel");
+    if (pPanel == nullptr || !pPanel->IsShown() || static_cast<size_t>(m_nCurrentTab) >= m_TabViews.size())
+    {
+        return;
+    }
+    // The panel shows its pages with it: only the current one stays.
+    for (size_t i = 0; i < m_TabViews.size(); ++i)
+    {
+        if (static_cast<int32_t>(i) != m_nCurrentTab)
+        {
+            m_TabViews[i]->Hide();
+        }
+    }
+    m_TabViews[static_cast<size_t>(m_nCurrentTab)]->Show();
+}
+
+void CInGameIdler::HideAll()
+{
+    if (m_bDomesticPanelOpen)
+    {
+        ToggleCountry();
+    }
+    CloseIngameMenu();
+}
+
+void CInGameIdler::OpenSettings()
+{
+    if (CFixedWindow* const pMenu = GetWindow("menu"))
+    {
+        pMenu->HideAllSubWindows();
+    }
+}
+
+void CInGameIdler::ToggleCountry()
+{
+    CFixedWindow* const pPanel = GetWindow("domesticpanel");
+    if (pPanel == nullptr)
+    {
+        return;
+    }
+    PlayInterfaceSound("click");
+    if (m_bDomesticPanelOpen)
+    {
+        pPanel->Hide();
+        m_bDomesticPanelOpen = false;
+        return;
+    }
+    pPanel->Show();
+    m_bDomesticPanelOpen = true;
+    ViewTab(m_nCurrentTab);
+}
+
+void CInGameIdler::OpenIngameMenu()
+{
+    CFixedWindow* const pMenu = GetWindow("menu");
+    if (pMenu == nullptr)
+    {
+        return;
+    }
+    if (pMenu->IsShown())
+    {
+        pMenu->Hide();
+        return;
+    }
+    pMenu->Show();
+    pMenu->HideAllSubWindows();
+    if (TWindow* const pPanel = SubWindow(pMenu, "menu", "menu_panel"))
+    {
+        pPanel->Show();
+    }
+}
+
+void CInGameIdler::CloseIngameMenu()
+{
+    if (CFixedWindow* const pMenu = GetWindow("menu"))
+    {
+        pMenu->HideAllSubWindows();
+        pMenu->Hide();
+    }
+}
+
+void CInGameIdler::OpenSaveWindow()
+{
+    CFixedWindow* const pMenu = GetWindow("menu");
+    if (pMenu == nullptr)
+    {
+        return;
+    }
+    pMenu->HideAllSubWindows();
+    if (TWindow* const pSave = SubWindow(pMenu, "menu", "menu_save"))
+    {
+        pSave->Show();
+    }
+}
+
+void CInGameIdler::SaveGame()
+{
+    // Saving under a typed name belongs to the in-game menu's save page; the page closes.
+    CloseIngameMenu();
+}
+
+void CInGameIdler::OpenMessageSettings()
+{
+    CFixedWindow* const pMenu = GetWindow("menu");
+    if (pMenu == nullptr)
+    {
+        return;
+    }
+    pMenu->HideAllSubWindows();
+    if (TWindow* const pSettings = SubWindow(pMenu, "menu", "menu_message_settings"))
+    {
+        pSettings->Show();
+    }
+}
+
+void CInGameIdler::CloseMessageSettings()
+{
+    CloseIngameMenu();
+}
+
+void CInGameIdler::ResetMessageSettings()
+{
+    CloseIngameMenu();
+}
+
+void CInGameIdler::OpenLog()
+{
+    CFixedWindow* const pMenuBar = GetWindow("menubar");
+    TWindow* const pLog = SubWindow(pMenuBar, "menubar", "messagelog_window");
+    TButton* const pOpen = Button(pMenuBar, "menubar", "OPENbutton");
+    if (pLog == nullptr)
+    {
+        return;
+    }
+    if (pLog->IsShown())
+    {
+        pLog->Hide();
+        if (pOpen != nullptr)
+        {
+            pOpen->Show();
+        }
+    }
+    else
+    {
+        pLog->Show();
+        if (pOpen != nullptr)
+        {
+            pOpen->Hide();
+        }
+    }
+    PlaceDiploIcons();
+}
+
+void CInGameIdler::OnChatClose()
+{
+    if (TWindow* const pChat = SubWindow(GetWindow("menubar"), "menubar", "chat_window"))
+    {
+        pChat->Hide();
+        PlaceDiploIcons();
+    }
+}
+
+// The chat's recipients, the ledger, the empire, the papacy, the outliner, the go-to box, resigning, quitting and the
+// units' merge and reorganisation are views of their own subsystems; their buttons are bound and do nothing yet.
+void CInGameIdler::OnChatAllies() {}
+void CInGameIdler::OnChatEnemies() {}
+void CInGameIdler::OnChatAll() {}
+void CInGameIdler::OnChatNone() {}
+void CInGameIdler::OpenStatisticsLedger() {}
+void CInGameIdler::ShowHRE() {}
+void CInGameIdler::ShowPapacy() {}
+void CInGameIdler::ToggleOutliner() {}
+void CInGameIdler::ShowOutlinerConfig(CGuiObject* /*pObject*/) {}
+void CInGameIdler::GotoButton() {}
+void CInGameIdler::Resign() {}
+void CInGameIdler::Quit() {}
+void CInGameIdler::Merge() {}
+void CInGameIdler::Reorg() {}
