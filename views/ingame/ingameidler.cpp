@@ -11,6 +11,7 @@
 #include "engine/system/system.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+#include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/settings/settings.h"
@@ -26,6 +27,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/map/graphicalmap.h"
+#include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 
@@ -531,8 +533,11 @@ void CInGameIdler::HomeButton()
     CProvinceTemplate const* const pTemplate = pGameState->GetProvince(capital)->GetTemplate();
     if (pTemplate != nullptr)
     {
+        // The camera's ground counts up from the south edge, the map's rows down from the north.
         CPixel const& centre = pTemplate->GetCentre();
-        m_pCamera->Set2dPosition(CVector2<float>(static_cast<float>(centre.x), static_cast<float>(centre.y)));
+        int32_t const mapHeight = CMap::AccessInstance()->GetHeight();
+        m_pCamera->Set2dPosition(CVector2<float>(static_cast<float>(centre.x),
+                                                 mapaxes::WorldZOfRow(static_cast<float>(centre.y), mapHeight)));
     }
 }
 

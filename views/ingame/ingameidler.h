@@ -70,9 +70,10 @@ public:
         MAP_DIPLOMACY = 5,
         NO_OF_MAP_MODES = 6,
     };
-    // The recolour request of the map's needs-update mask, and the redraw bits passed to the graphical map.
+    // The recolour request of the map's needs-update mask.
     static constexpr uint32_t RECOLOUR_BIT = 0x100;
-    static constexpr uint32_t REDRAW_BITS = 0x1f;
+    // Owner, fog, discovery, trees and winter, and what a province shows (its records read it).
+    static constexpr uint32_t REDRAW_BITS = 0x3f;
     // The whole map's redraw when the interface is built: owner, fog, discovery and winter level.
     static constexpr uint32_t BUILD_REDRAW_MASK = 0x17;
     // Key codes of the frame's second pass (besides '+', '-' and the digits).
