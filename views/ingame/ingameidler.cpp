@@ -11,7 +11,6 @@
 #include "engine/system/system.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
-#include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/settings/settings.h"
@@ -27,7 +26,6 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/map/graphicalmap.h"
-#include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 
@@ -67,6 +65,7 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
     {
         m_pMap->SetRZ5Camera(m_pCamera.get());
     }
+    MakeSelection();
 }
 
 CInGameIdler::~CInGameIdler()
@@ -312,11 +311,8 @@ void CInGameIdler::InterfaceBeforeAutosave()
     }
     // 9. The screenshot asked for on an earlier frame.
     m_Screenshots.HandleScreenshot();
-    // 13. The reorganise button wants two selected units; nothing is selected without the selection.
-    if (TButton* const pReorganise = Button(GetWindow("multi_unitpanel"), "multi_unitpanel", "reorganizebutton"))
-    {
-        pReorganise->Disable();
-    }
+    // 11. to 13. The unit panels, the battle and siege windows and the reorganise button.
+    UpdateUnitPanels();
     // 14. The device is back: input resumes after a few frames.
     if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
     {
@@ -385,6 +381,7 @@ void CInGameIdler::HandleKeys()
     {
         if (event.GetType() == CInputEvent::MOUSE_EVENT)
         {
+            HandleMapMouse(event);
             if (event.GetMouseButton() == CInputEvent::MOUSE_BUTTON_WHEEL)
             {
                 m_pCamera->UpdateZoom();
@@ -405,6 +402,13 @@ void CInGameIdler::HandleKeys()
         {
         case '+': IncreaseGameSpeed(); break;
         case '-': DecreaseGameSpeed(); break;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+            if (m_pUnitViews != nullptr)
+            {
+                bool const ctrl = m_pKeyBoard != nullptr && m_pKeyBoard->IsControlDown();
+                m_pUnitViews->PerformGroupAction(static_cast<int32_t>((key.GetKey() & 0xff) - '0'), ctrl);
+            }
+            break;
         case CONSOLE_KEY:
             if (m_pConsole != nullptr)
             {
@@ -438,7 +442,14 @@ void CInGameIdler::InterfaceBeforeMusic()
     {
         return;
     }
-    // 26. The domestic panel's current tab, shown again when a change asked for it.
+    // 23. The deselections asked for during the game's steps; units that left the game leave the selection.
+    m_pSelection->ApplyPendingDeselections();
+    m_pSelection->DropVanishedUnits();
+    // 26. The domestic panel's current tab, shown again when a change asked for it; else the unit list.
+    if (!m_bDomesticPanelOpen)
+    {
+        UpdateUnitList();
+    }
     if (m_bDomesticPanelOpen && static_cast<size_t>(m_nCurrentTab) < m_TabViews.size())
     {
         CCountryView& view = *m_TabViews[static_cast<size_t>(m_nCurrentTab)];
@@ -468,7 +479,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     {
         m_pKeyBoard->Refresh();
     }
-    // 34. The drawing.
+    // 34. The drawing, with the drag box where the selection has it.
+    SetDragBox(m_pSelection->IsTrulyDragBoxing(), m_pSelection->GetDragStart());
     Render();
 }
 
@@ -486,6 +498,11 @@ void CInGameIdler::InterfaceAtEnd()
         {
             pButton->Disable();
         }
+    }
+    // 42. The siege window closes once nothing is selected.
+    if (m_pUnitViews != nullptr)
+    {
+        m_pUnitViews->CloseSiegeViewWhenNothingSelected();
     }
 }
 
@@ -530,15 +547,7 @@ void CInGameIdler::HomeButton()
     {
         return;
     }
-    CProvinceTemplate const* const pTemplate = pGameState->GetProvince(capital)->GetTemplate();
-    if (pTemplate != nullptr)
-    {
-        // The camera's ground counts up from the south edge, the map's rows down from the north.
-        CPixel const& centre = pTemplate->GetCentre();
-        int32_t const mapHeight = CMap::AccessInstance()->GetHeight();
-        m_pCamera->Set2dPosition(CVector2<float>(static_cast<float>(centre.x),
-                                                 mapaxes::WorldZOfRow(static_cast<float>(centre.y), mapHeight)));
-    }
+    CenterToProvince(pGameState->GetProvince(capital));
 }
 
 void CInGameIdler::ZoomIn()

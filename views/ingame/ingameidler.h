@@ -16,12 +16,15 @@
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
 #include "game/session/gameidler.h"
+#include "game/map/mappixel.h"
 #include "game/world/date.h"
 #include "graphics/gui/widgetobservers.h"
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/lostdeviceinterface.h"
 #include "views/ingame/backgroundsound.h"
 #include "views/ingame/screenshots.h"
+#include "views/ingame/selection.h"
+#include "views/ingame/unitviews.h"
 
 struct ID3DXLine;
 class CClock;
@@ -192,6 +195,40 @@ public:
     void DecreaseSpeedButton() { DecreaseGameSpeed(); }
     void PauseButton() { PauseGameSpeed(); }
 
+    // The selection: the one list of the running game, its drag box and the mouse's picks.
+    void Select(CSelectable* pSelectable) override;
+    void Deselect(CSelectable* pSelectable) override;
+    void DeselectAll() override;
+    void DeselectAsSoonAsPossible(CSelectable* pSelectable) override;
+    int32_t GetAmountSelected() override;
+    bool IsSelected(CSelectable const* pSelectable) const override;
+    bool IsProvinceSelected(CProvince const* pProvince) const override;
+    void SelectProvince(CProvince* pProvince) override;
+    void SelectUnit(CUnit* pUnit) override;
+    bool IsTrulyDragBoxing();
+    CInGameSelection& AccessSelection() { return *m_pSelection; }
+    // The rows of the selected units, their panels, control groups and battle and siege windows; null while the
+    // interface is not built.
+    CUnitViews* GetUnitViews() const { return m_pUnitViews.get(); }
+    void AddUnitView(CUnit* pUnit) override;
+    void RemoveUnitView(CUnit* pUnit) override;
+    void ShowReorganise() override;
+    void HideReorganise() override;
+    int32_t GetGroup(CUnit* pUnit) override;
+    void UpdateCombatView();
+    CCombatView* GetCombatView() const;
+    // Fog of war for the local player.
+    void DetermineFogOfWar() override;
+    // The camera over the province's centre; nothing for no province.
+    void CenterToProvince(CProvince const* pProvince) const override;
+    // The map camera's ground point and map pixel under a screen position.
+    void GetMapPositionFromScreen(CVector2<float> const& screen, int32_t mapWidth, int32_t mapHeight,
+                                  CVector3<float>& point, CPixel& pixel) const override;
+    // The mouse's screen position, its map point and what the map shows there.
+    CVector2<float> MouseScreenPosition() const;
+    CVector3<float> MouseMapPoint() const;
+    SMapPick PickUnderMouse() const;
+
     // What the views and tests read.
     CRZ5Gui* GetGui() const { return m_pGui; }
     CRZ5Camera* GetCamera() const { return m_pCamera.get(); }
@@ -219,6 +256,8 @@ protected:
     void InterfaceAtEnd() override;
 
 private:
+    class CSelectionHost;
+    class CUnitViewsHost;
     using CGlue = CButtonObserverGlue<CInGameIdler>;
     using CHandler = void (CInGameIdler::*)();
     using CObjectHandler = void (CInGameIdler::*)(CGuiObject*);
@@ -247,7 +286,15 @@ private:
     void BuildWindows();
     void BuildPauseBanner();
     void KillInterface();
-    void PlaceDiploIcons();
+    // The proposal icons above the log or chat, else at the bottom of the screen; beside a window of the width.
+    void PlaceDiploIcons(int32_t besideWidth = 0);
+    // The selection's and the unit views' parts of building, freeing and the frame.
+    void MakeSelection();
+    void MakeUnitViews();
+    void FreeUnitViews();
+    void HandleMapMouse(CInputEvent const& event);
+    void UpdateUnitPanels();
+    void UpdateUnitList();
     void ViewTab(int32_t index);
     // A colour mode's steps and the marking common to every mode.
     void ApplyColourMode(EMapMode mode);
@@ -312,4 +359,9 @@ private:
     int32_t m_nScreenshotCounter = 0;
     int32_t m_nConsoleCounter = 0;
     std::vector<CString> m_LastNotices;
+    // The selection lives with the idler, the unit views with the interface (declared last: they go first).
+    std::unique_ptr<CSelectionHost> m_pSelectionHost;
+    std::unique_ptr<CInGameSelection> m_pSelection;
+    std::unique_ptr<CUnitViewsHost> m_pUnitViewsHost;
+    std::unique_ptr<CUnitViews> m_pUnitViews;
 };

@@ -260,13 +260,8 @@ void CInGameIdler::BuildWindows()
         Bind(pSettings, "menu/menu_message_settings", "close", ClickGlue(&CInGameIdler::CloseMessageSettings));
         Bind(pSettings, "menu/menu_message_settings", "reset", ClickGlue(&CInGameIdler::ResetMessageSettings));
     }
-    // 6. The panel of several selected units.
-    if (CFixedWindow* const pUnits = MakeWindow("multi_unitpanel"))
-    {
-        pUnits->Hide();
-        Bind(pUnits, "multi_unitpanel", "mergebutton", ClickGlue(&CInGameIdler::Merge));
-        Bind(pUnits, "multi_unitpanel", "reorganizebutton", ClickGlue(&CInGameIdler::Reorg));
-    }
+    // 5. and 6. The unit panels and the panel of several selected units.
+    MakeUnitViews();
     // 7. The minimap.
     m_pMinimapBackground = m_pGui->CreateIcon(CString("minimap_bg"), m_Set);
     if (m_pMinimapBackground != nullptr)
@@ -337,7 +332,7 @@ void CInGameIdler::BuildWindows()
     }
 }
 
-void CInGameIdler::PlaceDiploIcons()
+void CInGameIdler::PlaceDiploIcons(int32_t besideWidth)
 {
     CFixedWindow* const pIcons = GetWindow("diplomessageicons_window");
     if (pIcons == nullptr)
@@ -352,11 +347,13 @@ void CInGameIdler::PlaceDiploIcons()
     {
         TWindow* const pAnchor = pLog != nullptr ? pLog : pChat;
         CVector2<short> const at = pAnchor->GetScreenPosition();
-        pIcons->MoveTo(CVector2<short>(at.x, static_cast<short>(at.y - height)));
+        pIcons->MoveTo(CVector2<short>(static_cast<short>(at.x + besideWidth), static_cast<short>(at.y - height)));
         return;
     }
+    // Beside a window: at the log's x plus its width; else the bottom-left corner.
+    int32_t const x = besideWidth != 0 && pLog != nullptr ? pLog->GetScreenPosition().x + besideWidth : 0;
     int32_t const screenHeight = m_pGraphics != nullptr ? m_pGraphics->GetResolution().y : 0;
-    pIcons->MoveTo(CVector2<short>(0, static_cast<short>(screenHeight - height)));
+    pIcons->MoveTo(CVector2<short>(static_cast<short>(x), static_cast<short>(screenHeight - height)));
 }
 
 void CInGameIdler::KillInterface()
@@ -404,6 +401,7 @@ void CInGameIdler::FreeDeviceObjects()
     }
     // 5. The tab views; 3. the windows; 6. the base's part (the updateables, blinks of the top bar among them).
     m_TabViews.clear();
+    FreeUnitViews();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
     // 7. The console.
@@ -625,5 +623,3 @@ void CInGameIdler::ShowOutlinerConfig(CGuiObject* /*pObject*/) {}
 void CInGameIdler::GotoButton() {}
 void CInGameIdler::Resign() {}
 void CInGameIdler::Quit() {}
-void CInGameIdler::Merge() {}
-void CInGameIdler::Reorg() {}

@@ -795,3 +795,63 @@ TEST_F(IngameScreen, ClicksAndKeysThatPostNoCommandLeaveTheGameAsItWas)
     EXPECT_EQ(FormatDigest(ComputeDigest(*Game())), FormatDigest(before));
 }
 } // namespace
+
+namespace
+{
+// Two armies of the player's country, or fewer when it has not two.
+std::vector<CUnit*> PlayersArmies(CCountry& country, size_t count)
+{
+    std::vector<CUnit*> armies;
+    for (CUnit* pUnit : country.GetUnits())
+    {
+        if (pUnit != nullptr && pUnit->IsArmy() && armies.size() < count)
+        {
+            armies.push_back(pUnit);
+        }
+    }
+    return armies;
+}
+
+TEST_F(IngameScreen, SelectedArmiesGetTheirRowsAndTheCountAndEscapeTakesThemAway)
+{
+    Build();
+    std::vector<CUnit*> const armies = PlayersArmies(*Player(), 2);
+    ASSERT_EQ(armies.size(), 2U) << "the sample world's player needs two armies";
+    for (CUnit* pArmy : armies)
+    {
+        m_pIdler->SelectUnit(pArmy);
+    }
+    EXPECT_EQ(m_pIdler->GetAmountSelected(), 2);
+    ASSERT_NE(m_pIdler->GetUnitViews(), nullptr);
+    EXPECT_EQ(m_pIdler->GetUnitViews()->GetUnitViews().size(), 2U);
+    EXPECT_TRUE(m_pIdler->GetUnitViews()->IsMultiUnitPanelShown());
+    EXPECT_EQ(std::string(m_pIdler->GetUnitViews()->GetMultiUnitText().GetCharPtr()).rfind("2 ", 0), 0U);
+    m_pIdler->Idle();
+    m_pIdler->QueueInput(KeyEvent(0x1B));
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->GetAmountSelected(), 0);
+    EXPECT_TRUE(m_pIdler->GetUnitViews()->GetUnitViews().empty());
+    EXPECT_FALSE(m_pIdler->GetUnitViews()->IsMultiUnitPanelShown());
+    // The interface goes and with it the rows; the selection stays usable.
+    m_pIdler->SelectUnit(armies.front());
+    m_pIdler->FreeDeviceObjects();
+    EXPECT_EQ(m_pIdler->GetUnitViews(), nullptr);
+    EXPECT_EQ(m_pIdler->GetAmountSelected(), 0);
+    Game()->SetGameStarted(true);
+}
+
+TEST_F(IngameScreen, TheCameraStartsOverTheCapitalWithNorthUpAndFogFollowsThePlayer)
+{
+    Build();
+    CProvince const* const pCapital = Game()->GetProvince(Player()->GetCapital());
+    ASSERT_NE(pCapital, nullptr);
+    CPixel const centre = pCapital->GetTemplate()->GetCentre();
+    CVector2<float> const at = m_pIdler->GetCamera()->Get2dPosition();
+    EXPECT_FLOAT_EQ(at.x, static_cast<float>(centre.x));
+    // The camera's ground counts up from the south edge.
+    EXPECT_FLOAT_EQ(at.y, static_cast<float>(CMap::AccessInstance()->GetHeight() - centre.y));
+    m_pIdler->DetermineFogOfWar();
+    EXPECT_FALSE(pCapital->HasFOW());
+    Game()->SetGameStarted(true);
+}
+} // namespace
