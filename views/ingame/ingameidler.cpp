@@ -1,5 +1,6 @@
 // CInGameIdler: construction and teardown, the interface's lookups and the screen's steps of a frame.
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamehosts.h"
 
 #include <ostream>
 
