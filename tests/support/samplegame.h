@@ -31,10 +31,10 @@ inline bool LoadWorldAndMap()
     {
         return false;
     }
-    // The map's caches go to a folder of this test process, not to the user's cache.
+    // The map's caches go to the test program's own folder, not to the user's cache.
     char const* const pCacheBefore = std::getenv("RZ5_CACHE_DIR");
     std::string const CacheBefore = pCacheBefore != nullptr ? pCacheBefore : "";
-    setenv("RZ5_CACHE_DIR", support::ProcessFolderPath("sample_world_cache").c_str(), 1);
+    setenv("RZ5_CACHE_DIR", support::SharedMapCacheFolder().c_str(), 1);
     bool const bMap = CHeadlessGame::LoadMap(Problem);
     if (pCacheBefore != nullptr)
     {

@@ -99,6 +99,15 @@ inline std::filesystem::path ProcessFolderPath(std::string const& Name)
     return Folder;
 }
 
+// The map cache that the processes of one test program share for the
+// repository's own data folder. Its files are keyed by the data they come from
+// and written beside and renamed, so processes side by side may share it; it
+// stays in the test output, where the next run finds it made.
+inline std::filesystem::path SharedMapCacheFolder()
+{
+    return std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / "shared_map_cache";
+}
+
 inline std::string ReadWholeFile(std::filesystem::path const& Path)
 {
     std::ifstream In(Path, std::ios::binary);

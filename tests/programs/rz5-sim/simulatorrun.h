@@ -40,13 +40,17 @@ inline std::string Quote(std::string const& text)
     return quoted + "'";
 }
 
-// The environment ("NAME=value ") that sends the map caches of a run to a
-// folder of this test process, removed when it ends: every copy of a data
-// folder is a map folder of its own, and the user's cache would keep a folder
-// for each one of every run.
-inline std::string ProcessCacheEnvironment()
+// The environment ("NAME=value ") that sends the map caches of a run away
+// from the user's cache: a run on a data folder of its own (--data) to a
+// folder of this test process, removed when it ends, since every copy of a
+// data folder is a map folder of its own; a run on the repository's data to
+// the cache the test program's processes share.
+inline std::string ProcessCacheEnvironment(std::string const& arguments = std::string())
 {
-    return "RZ5_CACHE_DIR=" + Quote(support::ProcessFolderPath("simulator_cache").string()) + " ";
+    std::filesystem::path const folder = arguments.find("--data") == std::string::npos
+                                             ? support::SharedMapCacheFolder()
+                                             : support::ProcessFolderPath("simulator_cache");
+    return "RZ5_CACHE_DIR=" + Quote(folder.string()) + " ";
 }
 
 // Runs the simulator in the folder with the arguments; the error output goes
@@ -57,7 +61,7 @@ inline SRun RunSimulator(std::filesystem::path const& folder, std::string const&
                          std::filesystem::path const& errors, std::string const& environment = std::string())
 {
     std::string const cache =
-        environment.find("RZ5_CACHE_DIR=") == std::string::npos ? ProcessCacheEnvironment() : std::string();
+        environment.find("RZ5_CACHE_DIR=") == std::string::npos ? ProcessCacheEnvironment(arguments) : std::string();
     std::string const command = "cd " + Quote(folder.string()) + " && " + cache + environment +
                                 Quote(RZ5_SIMULATOR) + " " + arguments + " 2>" + Quote(errors.string());
     SRun run;
