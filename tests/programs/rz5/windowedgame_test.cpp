@@ -1,6 +1,7 @@
 // rz5 in a window: a run of a few frames ends by itself, a played game shown on the screen and left alone while paused
 // ends where the same game without a screen ends, and the screen's pictures, taken as F11 takes them, match their
-// references. The game runs once per kind for the whole process; without a display the suite is skipped.
+// references; so does a saved game continued on the screen. The game runs once per kind for the whole process; without
+// a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -266,6 +267,16 @@ protected:
         s_Runs["political"] = RunWindowed(s_Folder / "political", Cache, std::string(SHOWN_GAME) + " --map-mode 1");
         s_Runs["headless"] =
             RunWindowed(s_Folder / "headless", Cache, "--play SRN --start 1453.5.30 --headless --frames 1");
+        // A month of the game saved by the simulator, continued on the screen and without one.
+        std::filesystem::path const Save = s_Folder / "month.rz5";
+        std::string const Simulate = "RZ5_CACHE_DIR=" + QuotedPath(Cache) + " " + RZ5_SIMULATOR + " --days 30 --save " +
+                                     QuotedPath(Save) + " >/dev/null 2>&1";
+        if (std::system(Simulate.c_str()) == 0)
+        {
+            std::string const Load = "--play SRN --load " + QuotedPath(Save);
+            s_Runs["loaded"] = RunWindowed(s_Folder / "loaded", Cache, Load + " --window 640x512 --frames 6");
+            s_Runs["loaded headless"] = RunWindowed(s_Folder / "loaded headless", Cache, Load + " --headless --frames 1");
+        }
     }
     void SetUp() override
     {
@@ -301,6 +312,11 @@ TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)
     ASSERT_EQ(Headless.substr(0, 28), "played SRN: date 1453.5.30 d") << Run("headless").m_Output;
     EXPECT_EQ(PlayedDigestLine(Run("terrain").m_Output), Headless);
     EXPECT_EQ(PlayedDigestLine(Run("political").m_Output), Headless);
+    // A saved game continued on the screen.
+    std::string const LoadedHeadless = PlayedDigestLine(Run("loaded headless").m_Output);
+    ASSERT_EQ(LoadedHeadless.substr(0, 28), "played SRN: date 1453.6.29 d") << Run("loaded headless").m_Output;
+    EXPECT_EQ(Run("loaded").m_nExit, 0);
+    EXPECT_EQ(PlayedDigestLine(Run("loaded").m_Output), LoadedHeadless) << Run("loaded").m_Output;
 }
 
 TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalMode)
