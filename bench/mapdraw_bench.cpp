@@ -123,6 +123,9 @@ void BM_MapFrame(benchmark::State& State)
         State.counters["blocks"] = static_cast<double>(GraphicalMap.GetBlocks().size());
         SMapPassStatistics const& S = GraphicalMap.GetPasses().GetStatistics();
         State.counters["terrain_draws"] = S.nTerrainDraws;
+        State.counters["coarse_draws"] = S.nCoarseTerrainDraws;
+        State.counters["terrain_tris"] = static_cast<double>(S.nTerrainTriangles);
+        State.counters["fine_tris"] = static_cast<double>(S.nFineTerrainTriangles);
         // The cache's pictures at four bytes a texel, and the map's own textures: two
         // 2048 x 1024 border textures and three 256 x 16 lookup textures.
         State.counters["cache_MiB"] = static_cast<double>(Graphics.GetTextureHandler().GetMemoryCount()) / (1024.0 * 1024.0);

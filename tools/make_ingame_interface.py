@@ -17,7 +17,7 @@ FONT = "interface_small"
 WINDOWS = [
     ("domesticpanel", (0, 60), (640, 480), "UPPER_LEFT",
      ["tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"],
-     [], [],
+     ["domestictext_menuname"], [],
      [(name, (10, 40), (620, 420), []) for name in
       ["domesticpanel_overview", "domesticpanel_policies", "domesticpanel_economy", "domesticpanel_court",
        "domesticpanel_military", "domesticpanel_religion", "domesticpanel_leaders"]]),
@@ -44,7 +44,19 @@ WINDOWS = [
     ("multi_unitpanel", (0, -300), (300, 200), "LOWER_LEFT", ["mergebutton", "reorganizebutton"], [], [], []),
     ("diplomessageicons_window", (0, -100), (480, 36), "LOWER_LEFT", [], [], [], []),
     ("endgame_dialog", (0, 0), (400, 240), "CENTER", ["quit_button"], ["headline", "bodytext"], [], []),
+    # The large windows the menu and top bars open, each closed by its own button.
+    ("outliner", (-260, 60), (260, 480), "UPPER_RIGHT", [], [], [], []),
+    ("outliner_configuration", (-540, 60), (260, 400), "UPPER_RIGHT", ["close_button"], [], [], []),
+    ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
+    ("papacy_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
+    ("peace_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
+    ("ledger_window", (0, 0), (1024, 700), "CENTER", ["close_button"], [], [], []),
+    ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
+    ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
 ]
+
+# Edit fields of the windows above, below their buttons.
+EDIT_BOXES = {"goto_box": ["goto_edit"]}
 
 # Top-level objects: icons and text boxes.
 TOP_ICONS = [("minimap_bg", "tiled_backdrop", (-144, -80), "LOWER_RIGHT"), ("pause_bg", ICON, (600, 80), "UPPER_LEFT")]
@@ -71,6 +83,9 @@ def window(name, position, size, orientation, button_names, texts, icons, subs):
         f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" }}',
     ]
     lines += buttons(button_names, "\t\t", 8)
+    for i, edit in enumerate(EDIT_BOXES.get(name, [])):
+        lines.append(f'\t\teditBoxType = {{ name = "{edit}" position = {{ x = 8 y = {36 + i * 24} }} '
+                     f'size = {{ x = 300 y = 20 }} borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}')
     for i, text in enumerate(texts):
         x, y = 380 + (i % 8) * 100, 4 + (i // 8) * 18
         lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
@@ -94,7 +109,8 @@ def window(name, position, size, orientation, button_names, texts, icons, subs):
 def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
-        "# of time's dialog, the minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
+        "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
+        "# minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]

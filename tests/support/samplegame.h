@@ -9,7 +9,10 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
+#include "game/map/map.h"
+#include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
+#include "game/world/date.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
 #include "support/scratchfolder.h"
@@ -52,5 +55,26 @@ inline void UnloadWorldAndMap()
     DeInitOrders();
     CReferenceObject::TotalCleanup();
     CTextDatabase::SetInstance(nullptr);
+}
+
+// A headless game on the loaded world with its events, the country played on this machine, started on the date.
+inline CHeadlessGame* StartGame(char const* pTag, CRZ5Date const& Date)
+{
+    CEventManager::AccessInstance().ReadEvents();
+    CHeadlessGame::SetLocalCountry(CString(pTag));
+    CHeadlessGame* const pGame = new CHeadlessGame(Date);
+    CHeadlessGame::SetLocalCountry(CString());
+    return pGame;
+}
+
+// The game deleted, then its events, the map and the world unloaded.
+inline void EndGame(CHeadlessGame*& pGame)
+{
+    delete pGame;
+    pGame = nullptr;
+    CCurrentGameState::UninitialiseInstance();
+    CEventManager::UninitialiseInstance();
+    CMap::UninitialiseInstance();
+    UnloadWorldAndMap();
 }
 } // namespace samplegame

@@ -2,6 +2,7 @@
 // pages are filled: show and hide their page.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,9 @@ public:
 
     virtual void Show();
     virtual void Hide();
-    // The tab is left: what it changed is handed over (nothing here).
-    virtual void AtClose() {}
+    // The tab is left: what it changed is handed over (nothing here but counting the handovers).
+    virtual void AtClose() { ++m_nClosings; }
+    int32_t GetClosings() const { return m_nClosings; }
     // Once per frame while the panel is open (nothing here).
     virtual void Update() {}
     std::string const& GetWindowName() const { return m_WindowName; }
@@ -33,6 +35,7 @@ protected:
 private:
     std::string m_WindowName;
     CInGameIdler* m_pIdler;
+    int32_t m_nClosings = 0;
 };
 
 // The seven tabs in their index order.

@@ -1,5 +1,6 @@
 // CInGameIdler: construction and teardown, the interface's lookups and the screen's steps of a frame.
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamehosts.h"
 
 #include <ostream>
 
@@ -22,12 +23,19 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "views/country/countryview.h"
+#include "views/country/gotobox.h"
+#include "views/country/papacyview.h"
+#include "views/country/peaceview.h"
+#include "views/frontend/ingamesettingsscreen.h"
 #include "views/gameui/iconblink.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
+#include "views/ledger/statisticsledger.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
+#include "views/messages/hreview.h"
+#include "views/outliner/outliner.h"
 
 namespace
 {
@@ -311,7 +319,9 @@ void CInGameIdler::InterfaceBeforeAutosave()
     }
     // 9. The screenshot asked for on an earlier frame.
     m_Screenshots.HandleScreenshot();
-    // 11. to 13. The unit panels, the battle and siege windows and the reorganise button.
+    // 11. to 13. The peace and papacy windows, the unit panels, the battle and siege windows and the reorganise
+    // button.
+    UpdatePanelViews();
     UpdateUnitPanels();
     // 14. The device is back: input resumes after a few frames.
     if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
@@ -466,8 +476,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     UpdatePauseBanner();
     // 29. Keys and the wheel that the interface left.
     HandleKeys();
-    // 31. The camera, and the display window looks through it.
-    if (m_pMap != nullptr)
+    // 31. The camera, and the display window looks through it; the ledger covers the map and holds it still.
+    if (m_pMap != nullptr && m_pLedger == nullptr)
     {
         m_pCamera->Update(m_pKeyBoard, m_pMouse, m_pMap->GetWidth(), m_InputEvents, m_fElapsed);
     }
@@ -490,20 +500,15 @@ void CInGameIdler::InterfaceAtEnd()
     {
         return;
     }
-    // 40. The papacy and empire buttons follow the player's country; without those windows both stay disabled.
-    CFixedWindow* const pMenuBar = GetWindow("menubar");
-    for (char const* pName : {"vatican_button", "hre_button"})
-    {
-        if (TButton* const pButton = Button(pMenuBar, "menubar", pName))
-        {
-            pButton->Disable();
-        }
-    }
+    // 40. The papacy and empire buttons follow the player's country.
+    EnableTopButtons();
     // 42. The siege window closes once nothing is selected.
     if (m_pUnitViews != nullptr)
     {
         m_pUnitViews->CloseSiegeViewWhenNothingSelected();
     }
+    // 43. The ledger closes when it was asked to.
+    HandleLedgerCloseRequest();
 }
 
 void CInGameIdler::UpdatePauseBanner()
@@ -531,33 +536,6 @@ void CInGameIdler::UpdatePauseBanner()
             pObject->Hide();
         }
     }
-}
-
-void CInGameIdler::HomeButton()
-{
-    CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
-    CCountryTag const player = GetPlayer();
-    if (pGameState == nullptr || !IsTagSet(player) ||
-        static_cast<size_t>(player.GetID()) >= pGameState->GetCountries().size())
-    {
-        return;
-    }
-    int32_t const capital = pGameState->GetCountry(player)->GetCapital();
-    if (capital <= 0 || static_cast<size_t>(capital) >= pGameState->GetProvinces().size())
-    {
-        return;
-    }
-    CenterToProvince(pGameState->GetProvince(capital));
-}
-
-void CInGameIdler::ZoomIn()
-{
-    m_pCamera->ZoomIn();
-}
-
-void CInGameIdler::ZoomOut()
-{
-    m_pCamera->ZoomOut();
 }
 
 void CInGameIdler::OnLostDevice()

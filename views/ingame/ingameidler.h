@@ -33,7 +33,14 @@ class CCountryView;
 class CDisplayWindow;
 class CFixedWindow;
 class CGraphicsObject;
+class CGotoBox;
 class CGuiObject;
+class CHREView;
+class CIngameSettingsScreen;
+class COutLiner;
+class CPapacyView;
+class CPeaceView;
+class CStatisticsLedger;
 class CRZ5Camera;
 class CRZ5GraphicalMap;
 class CRZ5Graphics;
@@ -246,6 +253,48 @@ public:
     CFixedWindow* GetWindow(char const* pName) const;
     // The names the interface lacked, as they were logged ("window" or "window/widget").
     std::set<std::string> const& GetMissingNames() const { return m_MissingNames; }
+
+    // Panel navigation: the large windows, what opening one closes, the ledger's closing on the next frame and the
+    // camera's moves. The views exist while the interface does (null otherwise); the go-to box lives with the idler.
+public:
+    void HidePapacy();
+    void HideHRE();
+    // The peace window for the owner of the province the province view shows; nothing while that view is closed.
+    void ShowPeace();
+    void HidePeace();
+    // Asks the next frame to close the ledger, which then opens at the page next time.
+    void CloseStatisticsLedger(int32_t page);
+    void UpdateStatisticsLedger();
+    bool IsLedgerCloseRequested() const { return m_bLedgerCloseRequest; }
+    int32_t GetLedgerPage() const { return m_nLedgerPage; }
+    // The camera over a province of the game state; nothing for an id that names none.
+    void CenterToProvince(int32_t id) const;
+    COutLiner* GetOutLiner() const { return m_pOutLiner.get(); }
+    CPapacyView* GetPapacyView() const { return m_pPapacyView.get(); }
+    CPeaceView* GetPeaceView() const { return m_pPeaceView.get(); }
+    CHREView* GetHREView() const { return m_pHREView.get(); }
+    CIngameSettingsScreen* GetSettingsScreen() const { return m_pSettingsScreen.get(); }
+    CStatisticsLedger* GetStatisticsLedger() const { return m_pLedger.get(); }
+    CGotoBox* GetGotoBox() const { return m_pGotoBox.get(); }
+
+private:
+    void MakePanelViews();
+    void FreePanelViews();
+    // The frame's steps for the panels: their updates; the papacy and empire buttons; the ledger's closing.
+    void UpdatePanelViews();
+    void EnableTopButtons();
+    void HandleLedgerCloseRequest();
+
+    std::unique_ptr<COutLiner> m_pOutLiner;
+    std::unique_ptr<CPapacyView> m_pPapacyView;
+    std::unique_ptr<CPeaceView> m_pPeaceView;
+    std::unique_ptr<CHREView> m_pHREView;
+    std::unique_ptr<CIngameSettingsScreen> m_pSettingsScreen;
+    std::unique_ptr<CStatisticsLedger> m_pLedger;
+    std::unique_ptr<CGotoBox> m_pGotoBox;
+    bool m_bLedgerCloseRequest = false;
+    int32_t m_nLedgerPage = 0;
+    bool m_bPausedBeforeLedger = false;
 
 protected:
     void RefreshMap(uint32_t mask) override;

@@ -18,12 +18,19 @@
 #include "graphics/render/graphicsobject.h"
 #include "shell/d3dx/d3dx9.h"
 #include "views/country/countryview.h"
+#include "views/country/gotobox.h"
+#include "views/country/papacyview.h"
+#include "views/country/peaceview.h"
+#include "views/frontend/ingamesettingsscreen.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
+#include "views/ledger/statisticsledger.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5minimap.h"
+#include "views/messages/hreview.h"
+#include "views/outliner/outliner.h"
 
 namespace
 {
@@ -112,6 +119,9 @@ void CInGameIdler::RestoreDeviceObjects()
     // 9. and 10. The pause banner, then the window tree.
     BuildPauseBanner();
     BuildWindows();
+    // 13. to 17. (with row 14 of the tree) the empire, papacy and peace windows, the settings screen and the
+    // outliner, hidden.
+    MakePanelViews();
     m_bInterfaceBuilt = true;
     // 14. Sound on.
     SwitchSound(true);
@@ -404,8 +414,9 @@ void CInGameIdler::FreeDeviceObjects()
     FreeUnitViews();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
-    // 7. The console.
+    // 7. The console, the settings screen and the outliner, with the other views of the panels.
     m_pConsole.reset();
+    FreePanelViews();
     m_bInterfaceBuilt = false;
     m_bDomesticPanelOpen = false;
     // 8. The game is no longer on screen.
@@ -424,25 +435,6 @@ void CInGameIdler::ResetTabs()
     {
         SetButtonFrame(pPanel, "domesticpanel", pName, 1);
     }
-}
-
-void CInGameIdler::ViewTab(int32_t index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= TAB_BUTTONS.size())
-    {
-        return;
-    }
-    ResetTabs();
-    CFixedWindow* const pPanel = GetWindow("domesticpanel");
-    SetButtonFrame(pPanel, "domesticpanel", TAB_BUTTONS[static_cast<size_t>(index)], 2);
-    // The tab left hands over what it changed and goes; the new one shows while the panel is open.
-    if (static_cast<size_t>(m_nCurrentTab) < m_TabViews.size())
-    {
-        m_TabViews[static_cast<size_t>(m_nCurrentTab)]->AtClose();
-        m_TabViews[static_cast<size_t>(m_nCurrentTab)]->Hide();
-    }
-    m_nCurrentTab = index;
-    ReShowCurrentView();
 }
 
 void CInGameIdler::ReShowCurrentView()
@@ -469,34 +461,21 @@ void CInGameIdler::HideAll()
     {
         ToggleCountry();
     }
+    HidePapacy();
     CloseIngameMenu();
+    HideHRE();
 }
 
 void CInGameIdler::OpenSettings()
 {
+    if (m_pSettingsScreen != nullptr)
+    {
+        m_pSettingsScreen->Show();
+    }
     if (CFixedWindow* const pMenu = GetWindow("menu"))
     {
         pMenu->HideAllSubWindows();
     }
-}
-
-void CInGameIdler::ToggleCountry()
-{
-    CFixedWindow* const pPanel = GetWindow("domesticpanel");
-    if (pPanel == nullptr)
-    {
-        return;
-    }
-    PlayInterfaceSound("click");
-    if (m_bDomesticPanelOpen)
-    {
-        pPanel->Hide();
-        m_bDomesticPanelOpen = false;
-        return;
-    }
-    pPanel->Show();
-    m_bDomesticPanelOpen = true;
-    ViewTab(m_nCurrentTab);
 }
 
 void CInGameIdler::OpenIngameMenu()
@@ -609,17 +588,11 @@ void CInGameIdler::OnChatClose()
     }
 }
 
-// The chat's recipients, the ledger, the empire, the papacy, the outliner, the go-to box, resigning, quitting and the
-// units' merge and reorganisation are views of their own subsystems; their buttons are bound and do nothing yet.
+// The chat's recipients, resigning and quitting belong to the chat and the in-game menu; their buttons are bound and
+// do nothing yet.
 void CInGameIdler::OnChatAllies() {}
 void CInGameIdler::OnChatEnemies() {}
 void CInGameIdler::OnChatAll() {}
 void CInGameIdler::OnChatNone() {}
-void CInGameIdler::OpenStatisticsLedger() {}
-void CInGameIdler::ShowHRE() {}
-void CInGameIdler::ShowPapacy() {}
-void CInGameIdler::ToggleOutliner() {}
-void CInGameIdler::ShowOutlinerConfig(CGuiObject* /*pObject*/) {}
-void CInGameIdler::GotoButton() {}
 void CInGameIdler::Resign() {}
 void CInGameIdler::Quit() {}

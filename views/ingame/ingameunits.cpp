@@ -1,5 +1,6 @@
 // CInGameIdler: the selection, the unit views and their panels, fog of war, and the map under the mouse.
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamehosts.h"
 
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
@@ -15,66 +16,6 @@
 #include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 #include "views/map/screentomap.h"
-
-// The selection's view of the screen.
-class CInGameIdler::CSelectionHost : public TSelectionHost
-{
-public:
-    explicit CSelectionHost(CInGameIdler& idler) : m_Idler(idler) {}
-
-    CCountryTag GetPlayer() override { return m_Idler.GetPlayer(); }
-    CVector3<float> GetMouseMapPoint() override { return m_Idler.MouseMapPoint(); }
-    SMapPick PickUnderMouse() override { return m_Idler.PickUnderMouse(); }
-    bool HasUnitViews() const override
-    {
-        return m_Idler.m_pUnitViews != nullptr && !m_Idler.m_pUnitViews->GetUnitViews().empty();
-    }
-    void ClearSelectionViews() override
-    {
-        if (m_Idler.m_pUnitViews != nullptr)
-        {
-            m_Idler.m_pUnitViews->DeleteAllUnitViews();
-        }
-        if (m_Idler.IsDomesticPanelOpen())
-        {
-            m_Idler.ToggleCountry();
-        }
-    }
-    void AddUnitView(CUnit* pUnit) override { m_Idler.AddUnitView(pUnit); }
-    void RemoveUnitView(CUnit* pUnit) override { m_Idler.RemoveUnitView(pUnit); }
-    // The province panel comes with the city and province views.
-    void SetCityView(CProvince* /*pProvince*/) override {}
-    void PlayInterfaceSound(char const* pName) override { CInGameIdler::PlayInterfaceSound(pName); }
-
-private:
-    CInGameIdler& m_Idler;
-};
-
-// The unit views' view of the screen.
-class CInGameIdler::CUnitViewsHost : public TUnitViewsHost
-{
-public:
-    explicit CUnitViewsHost(CInGameIdler& idler) : m_Idler(idler) {}
-
-    CSession* GetSession() override { return m_Idler.GetSession(); }
-    void CenterToProvince(CProvince const* pProvince) const override { m_Idler.CenterToProvince(pProvince); }
-    void PlayInterfaceSound(char const* pName) override { CInGameIdler::PlayInterfaceSound(pName); }
-    // The chat list keeps its place until the chat is built.
-    void MoveChatListBesideUnits(bool /*beside*/) override {}
-    void PlaceProposalIcons() override { m_Idler.PlaceDiploIcons(); }
-    void PlaceProposalIconsBeside(int32_t width) override { m_Idler.PlaceDiploIcons(width); }
-    void HideViewsForFight() override
-    {
-        if (m_Idler.IsDomesticPanelOpen())
-        {
-            m_Idler.ToggleCountry();
-        }
-        m_Idler.CloseIngameMenu();
-    }
-
-private:
-    CInGameIdler& m_Idler;
-};
 
 void CInGameIdler::MakeSelection()
 {

@@ -2,6 +2,7 @@
 #include "views/map/graphicalmap.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/log.h"
@@ -154,6 +155,10 @@ std::vector<SMapBlockView> CRZ5GraphicalMap::BlocksInView(CProvinceFrame const& 
         Block.World = D3DXMATRIX(Matrices.World.GetElements());
         Block.InverseWorld = D3DXMATRIX(Matrices.Inverse.GetElements());
         Block.WorldViewProjection = Block.World * ViewProjection;
+        // The block's centre seen from the camera: the translation of world × view.
+        D3DXMATRIX const WorldView = Block.World * View;
+        Block.nTerrainLevel = CMapPasses::TerrainLevel(
+            std::sqrt(WorldView._41 * WorldView._41 + WorldView._42 * WorldView._42 + WorldView._43 * WorldView._43));
         D3DXMatrixTranslation(&Block.Absolute, static_cast<float>(nSize * (nQuad % nQuadsX) + nSize / 2), 0.0f,
                               static_cast<float>(nSize * (nQuad / nQuadsX) + nSize / 2));
         Blocks.push_back(Block);

@@ -99,6 +99,11 @@ int32_t CMapPasses::ModeInForce(CMapRenderingOptions const* pOptions)
     return pOptions != nullptr ? pOptions->GetMode() : CSettings::AccessInstance().GetMapRenderOptions().GetMode();
 }
 
+int32_t CMapPasses::TerrainLevel(float fDistance)
+{
+    return fDistance >= TERRAIN_LEVEL_2_DISTANCE ? 2 : fDistance >= TERRAIN_LEVEL_1_DISTANCE ? 1 : 0;
+}
+
 float CMapPasses::WaterAlpha(float fHeight)
 {
     return std::clamp(fHeight / WATER_MAX_HEIGHT * (WATER_HIGH - WATER_LOW) + WATER_LOW, 0.6f, 0.9f);
@@ -331,9 +336,21 @@ void CMapPasses::RenderProvince()
                 {
                     continue;
                 }
+                CPrimitivesContainer const* pIndices = Quad.pTerrainIndices[t].get();
+                if (Block.nTerrainLevel > 0)
+                {
+                    auto const& Coarse = Quad.CoarseTerrainIndices[static_cast<size_t>(std::min(Block.nTerrainLevel, 2) - 1)];
+                    if (t < Coarse.size() && IsFilled(Coarse[t]))
+                    {
+                        pIndices = Coarse[t].get();
+                        ++m_Statistics.nCoarseTerrainDraws;
+                    }
+                }
                 SetBlockMatrices(pEffect, Block);
-                Quad.Terrain->Render(pDevice, *Quad.pTerrainIndices[t]);
+                Quad.Terrain->Render(pDevice, *pIndices);
                 ++m_Statistics.nTerrainDraws;
+                m_Statistics.nTerrainTriangles += pIndices->GetFaceCount();
+                m_Statistics.nFineTerrainTriangles += Quad.pTerrainIndices[t]->GetFaceCount();
             }
         }
         pEffect->CommitChanges();

@@ -28,12 +28,19 @@ struct SMapBlockView
     D3DXMATRIX WorldViewProjection;
     // Translation to the block's centre in map pixels.
     D3DXMATRIX Absolute;
+    // The terrain's level of detail, by the block's distance to the camera.
+    int32_t nTerrainLevel = 0;
 };
 
 // What the passes bound and drew in the last frame, for the debug display and tests.
 struct SMapPassStatistics
 {
     int32_t nTerrainDraws = 0;
+    // Terrain draws from the coarser index lists (levels 1 and 2).
+    int32_t nCoarseTerrainDraws = 0;
+    // Terrain triangles drawn, and what the same blocks hold at full detail.
+    int64_t nTerrainTriangles = 0;
+    int64_t nFineTerrainTriangles = 0;
     int32_t nBeachDraws = 0;
     int32_t nItemDraws = 0;
     int32_t nMapObjectDraws = 0;
@@ -67,6 +74,10 @@ public:
     static constexpr float TERRAIN_LOD_BIAS = -1.5f;
     static constexpr float BEACH_LOD_BIAS = -1.7f;
     static constexpr float POLITICAL_LOD_BIAS = -2.5f;
+    // From these distances (world units from the camera to a block's centre)
+    // the terrain is drawn at levels 1 and 2.
+    static constexpr float TERRAIN_LEVEL_1_DISTANCE = 80.0f;
+    static constexpr float TERRAIN_LEVEL_2_DISTANCE = 120.0f;
     static constexpr float WATER_HEIGHT = 0.3f;
     static constexpr float HIGHLIGHT_OFFSET = 0.01f;
     static constexpr uint32_t HIGHLIGHT_FACTOR = 0xff181818u;
@@ -126,6 +137,8 @@ public:
     // The water's time: minus the seconds, raised by 100 until it is at least −100.
     static float WaterTime(double fSeconds);
     static bool UsesHardBorders(float fHeight) { return fHeight <= HARD_BORDER_HEIGHT; }
+    // The terrain level for a block this far from the camera.
+    static int32_t TerrainLevel(float fDistance);
     // The option bits in force from the options (all bits without any).
     static uint32_t OptionsInForce(CMapRenderingOptions const* pOptions);
     static int32_t ModeInForce(CMapRenderingOptions const* pOptions);

@@ -794,6 +794,17 @@ void CProvinceManager::UploadQuad(SProvincesQuad& Quad, SQuadTerrain& Built)
     {
         Quad.ProvinceIndices.push_back(std::make_unique<CPrimitivesContainer>(true, CPrimitivesContainer::TRIANGLE_LIST));
     }
+    for (size_t l = 0; l < Quad.CoarseTerrainIndexLists.size(); ++l)
+    {
+        auto const nLevel = static_cast<int32_t>(l) + 1;
+        std::vector<std::vector<uint32_t>>& Lists = Quad.CoarseTerrainIndexLists[l];
+        Lists.clear();
+        for (std::vector<uint32_t> const& Fine : Built.TerrainIndices)
+        {
+            Lists.push_back(CoarseTerrainIndices(Built.Vertices, Fine, Built.BorderIndices, TerrainLevelSteps(nLevel),
+                                                 TerrainLevelLimits(nLevel)));
+        }
+    }
     if (!HasDevice())
     {
         Quad.TerrainVertices = std::move(Built.Vertices);
@@ -807,6 +818,19 @@ void CProvinceManager::UploadQuad(SProvincesQuad& Quad, SQuadTerrain& Built)
     for (size_t k = 0; k < Built.TerrainIndices.size() && k < Quad.pTerrainIndices.size(); ++k)
     {
         FillIndices(*Quad.pTerrainIndices[k], pDevice, Built.TerrainIndices[k]);
+    }
+    for (size_t l = 0; l < Quad.CoarseTerrainIndexLists.size(); ++l)
+    {
+        std::vector<std::vector<uint32_t>>& Lists = Quad.CoarseTerrainIndexLists[l];
+        Quad.CoarseTerrainIndices[l].clear();
+        for (std::vector<uint32_t> const& List : Lists)
+        {
+            Quad.CoarseTerrainIndices[l].push_back(
+                std::make_unique<CPrimitivesContainer>(true, CPrimitivesContainer::TRIANGLE_LIST));
+            FillIndices(*Quad.CoarseTerrainIndices[l].back(), pDevice, List);
+        }
+        Lists.clear();
+        Lists.shrink_to_fit();
     }
     for (size_t j = 0; j < Built.ProvinceIndices.size() && j < Quad.ProvinceIndices.size(); ++j)
     {

@@ -103,6 +103,8 @@ struct SProvincesQuad
     bool bVisible = false;
     std::array<float, 16> AbsoluteMatrix{};
     std::vector<std::unique_ptr<CPrimitivesContainer>> pTerrainIndices;
+    // The same terrain per type at the coarser levels (1, 2), over the same vertices.
+    std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, 2> CoarseTerrainIndices;
     std::unique_ptr<CPrimitivesContainer> Terrain;
     std::unique_ptr<CPrimitivesContainer> BorderIndices;
     std::unique_ptr<CPrimitivesContainer> Beach;
@@ -117,6 +119,7 @@ struct SProvincesQuad
     // What was built, as arrays: kept while there is no device to hold it.
     std::vector<SProvinceVertex> TerrainVertices;
     std::vector<std::vector<uint32_t>> TerrainIndexLists;
+    std::array<std::vector<std::vector<uint32_t>>, 2> CoarseTerrainIndexLists;
     std::vector<std::vector<uint16_t>> ProvinceIndexLists;
     std::vector<uint16_t> BorderIndexList;
     std::vector<SCoastVertex> BeachVertices;

@@ -2,7 +2,12 @@
 #include "views/map/trianglemesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <utility>
+
+#include "views/map/provincemanager.h"
 
 namespace
 {
@@ -180,4 +185,176 @@ void CTriangleMesh::Optimize()
             }
         }
     }
+}
+
+namespace
+{
+// One pixel of a fine terrain list: its first vertex and whether a coarse square took it.
+struct SLevelPixel
+{
+    uint32_t v = 0;
+    bool bTaken = false;
+};
+
+int32_t FloorToStep(int32_t a, int32_t nStep)
+{
+    return (a >= 0 ? a / nStep : -((-a + nStep - 1) / nStep)) * nStep;
+}
+
+bool IsWholePixel(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Fine, size_t i)
+{
+    uint32_t const v = Fine[i];
+    if (Fine[i + 1] != v + 1 || Fine[i + 2] != v + 2 || Fine[i + 3] != v + 2 || Fine[i + 4] != v + 3 || Fine[i + 5] != v ||
+        static_cast<size_t>(v) + 3 >= Vertices.size())
+    {
+        return false;
+    }
+    SProvinceVertex const& NW = Vertices[v];
+    SProvinceVertex const& SW = Vertices[v + 1];
+    SProvinceVertex const& SE = Vertices[v + 2];
+    SProvinceVertex const& NE = Vertices[v + 3];
+    return SW.x == NW.x && SW.z == NW.z + 1.0f && SE.x == NW.x + 1.0f && SE.z == NW.z + 1.0f && NE.x == NW.x + 1.0f &&
+           NE.z == NW.z;
+}
+
+// No other terrain beside the pixel: the first tile of the alpha atlas, at full size.
+bool HasPlainAlpha(SProvinceVertex const* pCorners)
+{
+    return pCorners[0].au == 0.0f && pCorners[0].av == 0.25f && pCorners[2].au == 0.25f && pCorners[2].av == 0.0f;
+}
+} // namespace
+
+std::vector<uint32_t> CoarseTerrainIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Fine,
+                                           std::vector<uint16_t> const& KeepFine, std::vector<int32_t> const& Steps,
+                                           STerrainLevelLimits const& Limits)
+{
+    std::set<uint32_t> Kept;
+    for (size_t i = 0; i + 6 <= KeepFine.size(); i += 6)
+    {
+        Kept.insert(KeepFine[i]);
+    }
+    std::vector<SLevelPixel> Pixels;
+    std::map<std::pair<int32_t, int32_t>, size_t> Places;
+    for (size_t i = 0; i + 6 <= Fine.size(); i += 6)
+    {
+        SLevelPixel P;
+        P.v = Fine[i];
+        if (IsWholePixel(Vertices, Fine, i) && HasPlainAlpha(&Vertices[P.v]) && Kept.count(P.v) == 0)
+        {
+            SProvinceVertex const& NW = Vertices[P.v];
+            auto const Place = std::make_pair(static_cast<int32_t>(std::lround(NW.x + 0.5f)),
+                                              static_cast<int32_t>(std::lround(NW.z + 0.5f)));
+            Places.emplace(Place, Pixels.size());
+        }
+        Pixels.push_back(P);
+    }
+
+    std::vector<uint32_t> Out;
+    for (int32_t const s : Steps)
+    {
+        if (s < 2)
+        {
+            continue;
+        }
+        std::set<std::pair<int32_t, int32_t>> Cells;
+        for (auto const& [Place, n] : Places)
+        {
+            if (!Pixels[n].bTaken)
+            {
+                Cells.emplace(FloorToStep(Place.first, s), FloorToStep(Place.second, s));
+            }
+        }
+        std::vector<size_t> Members(static_cast<size_t>(s) * static_cast<size_t>(s));
+        for (auto const& [ox, oz] : Cells)
+        {
+            bool bWhole = true;
+            for (int32_t dz = 0; dz < s && bWhole; ++dz)
+            {
+                for (int32_t dx = 0; dx < s && bWhole; ++dx)
+                {
+                    auto const Found = Places.find({ox + dx, oz + dz});
+                    bWhole = Found != Places.end() && !Pixels[Found->second].bTaken;
+                    if (bWhole)
+                    {
+                        Members[static_cast<size_t>(dz * s + dx)] = Found->second;
+                    }
+                }
+            }
+            if (!bWhole)
+            {
+                continue;
+            }
+            uint32_t const i00 = Pixels[Members.front()].v;
+            uint32_t const i01 = Pixels[Members[static_cast<size_t>((s - 1) * s)]].v + 1;
+            uint32_t const i11 = Pixels[Members.back()].v + 2;
+            uint32_t const i10 = Pixels[Members[static_cast<size_t>(s - 1)]].v + 3;
+            SProvinceVertex const& C00 = Vertices[i00];
+            SProvinceVertex const& C01 = Vertices[i01];
+            SProvinceVertex const& C11 = Vertices[i11];
+            SProvinceVertex const& C10 = Vertices[i10];
+            auto const fSize = static_cast<float>(s);
+            bool bWithin = true;
+            for (size_t m = 0; m < Members.size() && bWithin; ++m)
+            {
+                for (uint32_t c = 0; c < 4 && bWithin; ++c)
+                {
+                    SProvinceVertex const& W = Vertices[Pixels[Members[m]].v + c];
+                    bWithin = W.pu == C00.pu && W.pv == C00.pv;
+                    float const fx = (W.x - C00.x) / fSize;
+                    float const fz = (W.z - C00.z) / fSize;
+                    // The square's triangles: NW-SW-SE below the diagonal, SE-NE-NW above it.
+                    auto const Plane = [fx, fz, &C00, &C01, &C11, &C10](float SProvinceVertex::*pField) {
+                        float const a = C00.*pField;
+                        return fz >= fx ? a + fz * (C01.*pField - a) + fx * (C11.*pField - C01.*pField)
+                                        : a + fx * (C10.*pField - a) + fz * (C11.*pField - C10.*pField);
+                    };
+                    bool const bRim = fx == 0.0f || fz == 0.0f || fx == 1.0f || fz == 1.0f;
+                    float const fHeightLimit = bRim ? Limits.fRimHeight : Limits.fInnerHeight;
+                    bWithin = bWithin && std::fabs(W.y - Plane(&SProvinceVertex::y)) <= fHeightLimit &&
+                              std::fabs(W.nx - Plane(&SProvinceVertex::nx)) <= Limits.fNormal &&
+                              std::fabs(W.ny - Plane(&SProvinceVertex::ny)) <= Limits.fNormal &&
+                              std::fabs(W.nz - Plane(&SProvinceVertex::nz)) <= Limits.fNormal;
+                }
+            }
+            if (!bWithin)
+            {
+                continue;
+            }
+            Out.insert(Out.end(), {i00, i01, i11, i11, i10, i00});
+            for (size_t const n : Members)
+            {
+                Pixels[n].bTaken = true;
+            }
+        }
+    }
+    size_t nPixel = 0;
+    for (size_t i = 0; i + 6 <= Fine.size(); i += 6, ++nPixel)
+    {
+        if (!Pixels[nPixel].bTaken)
+        {
+            Out.insert(Out.end(), Fine.begin() + static_cast<std::ptrdiff_t>(i), Fine.begin() + static_cast<std::ptrdiff_t>(i + 6));
+        }
+    }
+    return Out;
+}
+
+std::vector<int32_t> TerrainLevelSteps(int32_t nLevel)
+{
+    switch (nLevel)
+    {
+    case 1: return {2};
+    case 2: return {4, 2};
+    default: return {};
+    }
+}
+
+STerrainLevelLimits TerrainLevelLimits(int32_t nLevel)
+{
+    // The rim stays on the pixels' edges (no gaps towards finer neighbours);
+    // far squares may smooth more of the ground inside them.
+    STerrainLevelLimits Limits;
+    Limits.fRimHeight = 0.02f;
+    Limits.fInnerHeight = nLevel >= 2 ? 0.25f : 0.1f;
+    Limits.fNormal = nLevel >= 2 ? 0.08f : 0.04f;
+    return Limits;
 }

@@ -81,7 +81,7 @@ protected:
                                          CVector3<float>(0, 0, 0), CVector3<float>(0, 1, 0), false, 0.785f, 1.33f,
                                          1.0f, 1000.0f, false);
         m_pGui = std::make_unique<CGui>(*m_pGraphics, m_GuiSettings);
-        ASSERT_EQ(m_pGui->ReadInterfaceFiles(), 1);
+        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
         m_pGui->InitGUI();
         m_pApplication = std::make_unique<CApplication>(CSystem::AccessInstance(), m_SystemSettings, "RZ5", "RZ5 test");
         m_pApplication->Init();

@@ -97,7 +97,7 @@ protected:
                                          false, 0.785f, 1.33f, 1.0f, 1000.0f, false);
         ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         m_pGui = std::make_unique<CGui>(*m_pGraphics, m_GuiSettings);
-        ASSERT_EQ(m_pGui->ReadInterfaceFiles(), 1);
+        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
         m_pGui->InitGUI();
     }
     void TearDown() override

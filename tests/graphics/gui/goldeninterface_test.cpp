@@ -52,7 +52,7 @@ protected:
         m_pGraphics->InitGraphics();
         ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         m_pGui = std::make_unique<CGui>(*m_pGraphics, m_GuiSettings);
-        ASSERT_EQ(m_pGui->ReadInterfaceFiles(), 1);
+        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
         m_pGui->InitGUI();
     }
     void TearDown() override

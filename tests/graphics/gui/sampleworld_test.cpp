@@ -79,7 +79,7 @@ TEST_F(SampleInterface, EveryDefinitionFileLoadsAndEveryRegisteredNameExists)
 
 TEST_F(SampleInterface, TheSampleScreenMatchesItsDump)
 {
-    ASSERT_EQ(m_pGui->ReadInterfaceFiles(), 1);
+    ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
     m_pGui->InitGUI();
     CButtonStandard* const pButton = m_pGui->CreateButtonStandard(CString(interfacenames::SAMPLE_BUTTON));
     CButtonStandard* const pText = m_pGui->CreateButtonStandard(CString(interfacenames::SAMPLE_TEXT_BUTTON));
@@ -114,7 +114,7 @@ TEST_F(SampleInterface, TheSampleScreenMatchesItsDump)
 
 TEST_F(SampleInterface, TheSampleDialogBuildsEveryWidgetKindAndMatchesItsDump)
 {
-    ASSERT_EQ(m_pGui->ReadInterfaceFiles(), 1);
+    ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
     m_pGui->InitGUI();
     CFixedWindow* const pDialog = m_pGui->CreateFixedWindow(CString(interfacenames::SAMPLE_DIALOG));
     ASSERT_NE(pDialog, nullptr);

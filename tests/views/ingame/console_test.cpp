@@ -82,20 +82,12 @@ protected:
         s_bReady = samplegame::LoadWorldAndMap();
         if (s_bReady)
         {
-            CEventManager::AccessInstance().ReadEvents();
-            CHeadlessGame::SetLocalCountry(CString("SRN"));
-            s_pGame = new CHeadlessGame(CRZ5Date(1453, 4, 29));
-            CHeadlessGame::SetLocalCountry(CString());
+            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 4, 29));
         }
     }
     static void TearDownTestSuite()
     {
-        delete s_pGame;
-        s_pGame = nullptr;
-        CCurrentGameState::UninitialiseInstance();
-        CEventManager::UninitialiseInstance();
-        CMap::UninitialiseInstance();
-        samplegame::UnloadWorldAndMap();
+        samplegame::EndGame(s_pGame);
     }
     void SetUp() override
     {

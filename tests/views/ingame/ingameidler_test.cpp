@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -18,15 +19,18 @@
 #include "game/country/country.h"
 #include "game/country/countrytypes.h"
 #include "game/map/map.h"
+#include "game/rules/religion.h"
 #include "game/messages/messagehandler.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
 #include "game/settings/maprenderingoptions.h"
 #include "game/settings/settings.h"
 #include "game/world/digest.h"
+#include "game/world/empire.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/buttonstandard.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/guidump.h"
 #include "graphics/gui/guisupport.h"
 #include "graphics/gui/textbox.h"
@@ -35,9 +39,17 @@
 #include "support/logrecorder.h"
 #include "support/samplegame.h"
 #include "views/country/countryview.h"
+#include "views/country/gotobox.h"
+#include "views/country/papacyview.h"
+#include "views/country/peaceview.h"
+#include "views/frontend/ingamesettingsscreen.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/ingame/console.h"
 #include "views/ingame/ingameidler.h"
+#include "views/ledger/statisticsledger.h"
+#include "views/map/rz5camera.h"
+#include "views/messages/hreview.h"
+#include "views/outliner/outliner.h"
 
 namespace
 {
@@ -54,7 +66,7 @@ struct SIngameWindowSpec
 std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
     {"domesticpanel",
      {"tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"},
-     {},
+     {"domestictext_menuname"},
      {},
      {{"domesticpanel_overview", {}},
       {"domesticpanel_policies", {}},
@@ -88,6 +100,14 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
     {"multi_unitpanel", {"mergebutton", "reorganizebutton"}, {}, {}, {}},
     {"diplomessageicons_window", {}, {}, {}, {}},
     {"endgame_dialog", {"quit_button"}, {"headline", "bodytext"}, {}, {}},
+    {"outliner", {}, {}, {}, {}},
+    {"outliner_configuration", {"close_button"}, {}, {}, {}},
+    {"hre_window", {"close_button"}, {}, {}, {}},
+    {"papacy_window", {"close_button"}, {}, {}, {}},
+    {"peace_window", {"close_button"}, {}, {}, {}},
+    {"ledger_window", {"close_button"}, {}, {}, {}},
+    {"ingame_settings", {"close_button"}, {}, {}, {}},
+    {"goto_box", {}, {}, {}, {}},
 };
 
 // The test interface's text, leaving out the names given (window names, or "window/widget").
@@ -144,6 +164,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             }
             gui << " }\n";
         }
+        if (std::strcmp(window.pName, "goto_box") == 0 && kept("goto_edit"))
+        {
+            gui << " editBoxType = { name = \"goto_edit\" size = { x = 300 y = 20 } font = \"test\" }\n";
+        }
         gui << "}\n";
     }
     for (char const* pIcon : {"minimap_bg", "minimap_pic", "pause_bg"})
@@ -195,20 +219,12 @@ protected:
         s_bReady = samplegame::LoadWorldAndMap();
         if (s_bReady)
         {
-            CEventManager::AccessInstance().ReadEvents();
-            CHeadlessGame::SetLocalCountry(CString("SRN"));
-            s_pGame = new CHeadlessGame(CRZ5Date(1453, 5, 30));
-            CHeadlessGame::SetLocalCountry(CString());
+            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
         }
     }
     static void TearDownTestSuite()
     {
-        delete s_pGame;
-        s_pGame = nullptr;
-        CCurrentGameState::UninitialiseInstance();
-        CEventManager::UninitialiseInstance();
-        CMap::UninitialiseInstance();
-        samplegame::UnloadWorldAndMap();
+        samplegame::EndGame(s_pGame);
     }
     void SetUp() override
     {
@@ -283,7 +299,8 @@ TEST_F(IngameScreen, AfterBuildingTheGameIsPausedAndOnlyTheBarsMinimapIconsAndLo
     }
     for (char const* pHidden : {"domesticpanel", "menu", "multi_unitpanel", "endgame_dialog", "messagelog_window",
                                 "chat_window", "pause_bg", "PauseText", "PauseText_2", "console_edit", "tab_court",
-                                "menu_panel", "closebutton"})
+                                "menu_panel", "closebutton", "outliner", "outliner_configuration", "hre_window",
+                                "papacy_window", "peace_window", "ingame_settings", "goto_box", "ledger_window"})
     {
         EXPECT_EQ(windows.count(pHidden), 0U) << pHidden;
     }
@@ -329,6 +346,17 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
     m_pIdler->OpenSaveWindow();
     m_pIdler->OpenMessageSettings();
     m_pIdler->OnChatClose();
+    m_pIdler->ShowHRE();
+    m_pIdler->ShowPapacy();
+    m_pIdler->ToggleOutliner();
+    m_pIdler->ShowOutlinerConfig(nullptr);
+    m_pIdler->GotoButton();
+    m_pIdler->OpenSettings();
+    m_pIdler->OpenStatisticsLedger();
+    ASSERT_NE(m_pIdler->GetStatisticsLedger(), nullptr);
+    EXPECT_TRUE(m_pIdler->GetStatisticsLedger()->GetWindow().Exists());
+    EXPECT_NE(m_pIdler->GetGotoBox()->GetEditField(), nullptr);
+    m_pIdler->ToggleOutliner();
     EXPECT_EQ(m_pIdler->GetMissingNames(), std::set<std::string>{});
     // The mode's name comes from the sample localisation.
     CTextBox* const pName = m_pIdler->GetWindow("menubar")->GetTextBox(CString("mapmode_name"));
@@ -401,9 +429,12 @@ TEST_F(IngameScreen, DomesticPanelTabsMarkOneTabAndTheShieldTogglesThePanel)
     m_pIdler->HideAll();
     EXPECT_FALSE(pPanel->IsShown());
     EXPECT_FALSE(m_pIdler->IsDomesticPanelOpen());
-    // Hidden, the panel shows nothing again.
+    // A tab's operation opens the panel on that tab, also from closed (the tutorial and the messages call them).
     Click(pPanel->GetButton(CString("tab_overview")));
-    EXPECT_FALSE(pPanel->GetSubWindow(CString("domesticpanel_overview"))->IsShown());
+    EXPECT_TRUE(pPanel->IsShown());
+    EXPECT_TRUE(m_pIdler->IsDomesticPanelOpen());
+    EXPECT_TRUE(pPanel->GetSubWindow(CString("domesticpanel_overview"))->IsShown());
+    EXPECT_FALSE(pPanel->GetSubWindow(CString("domesticpanel_court"))->IsShown());
 }
 
 // How many logged lines hold the text, whatever their category.
@@ -776,6 +807,20 @@ TEST_F(IngameScreen, ClicksAndKeysThatPostNoCommandLeaveTheGameAsItWas)
     Click(MenuButton("OPENbutton"));
     Click(MenuButton("zoom_in"));
     Click(MenuButton("button_home"));
+    // The large windows opened and closed, each over the others.
+    for (char const* pButton : {"hre_button", "vatican_button", "ledger_button", "button_goto", "hre_button",
+                                "ledger_button", "vatican_button", "button_goto"})
+    {
+        Click(MenuButton(pButton));
+        m_pIdler->Idle();
+    }
+    TButton* const pOutliner = m_pIdler->GetWindow("topbar")->GetButton(CString("button_outliner"));
+    Click(pOutliner);
+    pOutliner->NotifyRightClick(pOutliner);
+    Click(pOutliner);
+    m_pIdler->ShowPeace();
+    m_pIdler->OpenSettings();
+    m_pIdler->Idle();
     m_pIdler->SetNeedsUpdate(CInGameIdler::RECOLOUR_BIT | 0x1, 1);
     for (int key : {CInGameIdler::CONSOLE_KEY, CInGameIdler::CONSOLE_KEY})
     {
@@ -853,5 +898,347 @@ TEST_F(IngameScreen, TheCameraStartsOverTheCapitalWithNorthUpAndFogFollowsThePla
     m_pIdler->DetermineFogOfWar();
     EXPECT_FALSE(pCapital->HasFOW());
     Game()->SetGameStarted(true);
+}
+} // namespace
+
+namespace
+{
+// What is open on the screen around a panel operation.
+constexpr uint32_t PANEL_DOMESTIC = 1;
+constexpr uint32_t PANEL_PAPACY = 2;
+constexpr uint32_t PANEL_EMPIRE = 4;
+constexpr uint32_t PANEL_PEACE = 8;
+constexpr uint32_t PANEL_MENU = 16;
+constexpr uint32_t PANEL_LEDGER = 32;
+constexpr uint32_t PANEL_ARMY_SELECTED = 64;
+// Only as a result: the ledger's closing asked for.
+constexpr uint32_t PANEL_LEDGER_CLOSE = 128;
+
+struct SPanelCase
+{
+    char const* pName;
+    void (CInGameIdler::*pOperation)();
+    uint32_t nBefore;
+    uint32_t nAfter;
+};
+
+// Each operation from a screen with some windows open and an army selected: what it leaves open and selected.
+SPanelCase const PANEL_CASES[] = {
+    {"ToggleCountry opens", &CInGameIdler::ToggleCountry,
+     PANEL_PAPACY | PANEL_EMPIRE | PANEL_PEACE | PANEL_MENU | PANEL_ARMY_SELECTED,
+     PANEL_DOMESTIC | PANEL_LEDGER_CLOSE},
+    {"ToggleCountry closes", &CInGameIdler::ToggleCountry,
+     PANEL_DOMESTIC | PANEL_PAPACY | PANEL_MENU | PANEL_ARMY_SELECTED, PANEL_PAPACY | PANEL_MENU},
+    {"ShowPapacy opens", &CInGameIdler::ShowPapacy,
+     PANEL_DOMESTIC | PANEL_EMPIRE | PANEL_PEACE | PANEL_MENU | PANEL_ARMY_SELECTED,
+     PANEL_PAPACY | PANEL_PEACE | PANEL_LEDGER_CLOSE},
+    {"ShowPapacy closes", &CInGameIdler::ShowPapacy, PANEL_PAPACY | PANEL_MENU | PANEL_ARMY_SELECTED,
+     PANEL_MENU | PANEL_ARMY_SELECTED},
+    {"ShowHRE opens", &CInGameIdler::ShowHRE, PANEL_DOMESTIC | PANEL_PAPACY | PANEL_MENU | PANEL_ARMY_SELECTED,
+     PANEL_EMPIRE | PANEL_LEDGER_CLOSE},
+    {"ShowHRE closes", &CInGameIdler::ShowHRE, PANEL_EMPIRE | PANEL_PAPACY | PANEL_ARMY_SELECTED,
+     PANEL_PAPACY | PANEL_ARMY_SELECTED},
+    {"HideAll", &CInGameIdler::HideAll, PANEL_DOMESTIC | PANEL_PAPACY | PANEL_EMPIRE | PANEL_MENU | PANEL_PEACE,
+     PANEL_PEACE},
+    {"OpenStatisticsLedger opens", &CInGameIdler::OpenStatisticsLedger,
+     PANEL_DOMESTIC | PANEL_PAPACY | PANEL_EMPIRE | PANEL_MENU | PANEL_ARMY_SELECTED, PANEL_MENU | PANEL_LEDGER},
+    {"OpenStatisticsLedger closes", &CInGameIdler::OpenStatisticsLedger, PANEL_LEDGER | PANEL_ARMY_SELECTED,
+     PANEL_LEDGER | PANEL_LEDGER_CLOSE | PANEL_ARMY_SELECTED},
+    {"ShowPeace without the province view", &CInGameIdler::ShowPeace, PANEL_MENU | PANEL_ARMY_SELECTED,
+     PANEL_MENU | PANEL_ARMY_SELECTED},
+    {"HidePeace", &CInGameIdler::HidePeace, PANEL_PEACE | PANEL_PAPACY | PANEL_ARMY_SELECTED,
+     PANEL_PAPACY | PANEL_ARMY_SELECTED},
+    {"ViewEconomy", &CInGameIdler::ViewEconomy, PANEL_PAPACY | PANEL_PEACE | PANEL_MENU | PANEL_ARMY_SELECTED,
+     PANEL_DOMESTIC | PANEL_PAPACY | PANEL_MENU | PANEL_ARMY_SELECTED},
+};
+
+class IngamePanels : public IngameScreen
+{
+protected:
+    // Opens what the bits name, in an order in which none closes another, and selects an army.
+    void Arrange(uint32_t bits, CUnit* pArmy)
+    {
+        if ((bits & PANEL_LEDGER) != 0)
+        {
+            m_pIdler->OpenStatisticsLedger();
+        }
+        if ((bits & PANEL_DOMESTIC) != 0)
+        {
+            m_pIdler->ToggleCountry();
+        }
+        if ((bits & PANEL_PAPACY) != 0)
+        {
+            m_pIdler->GetPapacyView()->Show();
+        }
+        if ((bits & PANEL_EMPIRE) != 0)
+        {
+            m_pIdler->GetHREView()->Show();
+        }
+        if ((bits & PANEL_PEACE) != 0)
+        {
+            m_pIdler->GetPeaceView()->Show();
+        }
+        if ((bits & PANEL_MENU) != 0)
+        {
+            m_pIdler->OpenIngameMenu();
+        }
+        if ((bits & PANEL_ARMY_SELECTED) != 0)
+        {
+            m_pIdler->SelectUnit(pArmy);
+        }
+        // The requests the opening made are carried out by a frame.
+        m_pIdler->CloseStatisticsLedger(m_pIdler->GetLedgerPage());
+        if ((bits & PANEL_LEDGER) == 0)
+        {
+            m_pIdler->Idle();
+        }
+        else
+        {
+            m_pIdler->CloseStatisticsLedger(0);
+            m_pIdler->Idle();
+            m_pIdler->OpenStatisticsLedger();
+            if ((bits & PANEL_ARMY_SELECTED) != 0)
+            {
+                m_pIdler->SelectUnit(pArmy);
+            }
+        }
+    }
+    uint32_t Observe() const
+    {
+        CFixedWindow* const pMenu = m_pIdler->GetWindow("menu");
+        uint32_t bits = 0;
+        bits |= m_pIdler->IsDomesticPanelOpen() ? PANEL_DOMESTIC : 0;
+        bits |= m_pIdler->GetPapacyView()->IsShown() ? PANEL_PAPACY : 0;
+        bits |= m_pIdler->GetHREView()->IsShown() ? PANEL_EMPIRE : 0;
+        bits |= m_pIdler->GetPeaceView()->IsShown() ? PANEL_PEACE : 0;
+        bits |= pMenu->IsShown() ? PANEL_MENU : 0;
+        bits |= m_pIdler->GetStatisticsLedger() != nullptr ? PANEL_LEDGER : 0;
+        bits |= m_pIdler->GetAmountSelected() > 0 ? PANEL_ARMY_SELECTED : 0;
+        bits |= m_pIdler->IsLedgerCloseRequested() ? PANEL_LEDGER_CLOSE : 0;
+        return bits;
+    }
+    // Everything closed again, the pause as it was at building.
+    void CloseEverything()
+    {
+        if (m_pIdler->IsDomesticPanelOpen())
+        {
+            m_pIdler->ToggleCountry();
+        }
+        m_pIdler->HideAll();
+        m_pIdler->HidePeace();
+        m_pIdler->CloseStatisticsLedger(0);
+        m_pIdler->DeselectAll();
+        m_pIdler->Idle();
+        m_pIdler->SetPaused(true);
+    }
+};
+
+TEST_F(IngamePanels, EachOperationClosesWhatItListsAndClearsTheSelectionOrNot)
+{
+    Build();
+    std::vector<CUnit*> const armies = PlayersArmies(*Player(), 1);
+    ASSERT_EQ(armies.size(), 1U);
+    for (SPanelCase const& row : PANEL_CASES)
+    {
+        Arrange(row.nBefore, armies.front());
+        ASSERT_EQ(Observe() & ~PANEL_LEDGER_CLOSE, row.nBefore) << row.pName;
+        (m_pIdler.get()->*row.pOperation)();
+        EXPECT_EQ(Observe(), row.nAfter) << row.pName;
+        CloseEverything();
+        ASSERT_EQ(Observe(), 0U) << row.pName;
+    }
+    // The views are made with the interface and go with it.
+    m_pIdler->FreeDeviceObjects();
+    EXPECT_EQ(m_pIdler->GetPapacyView(), nullptr);
+    EXPECT_EQ(m_pIdler->GetHREView(), nullptr);
+    EXPECT_EQ(m_pIdler->GetOutLiner(), nullptr);
+    EXPECT_EQ(m_pIdler->GetGotoBox(), nullptr);
+    Game()->SetGameStarted(true);
+}
+
+TEST_F(IngamePanels, ReopeningThePanelHandsTheTabOverAgainBeforeShowingIt)
+{
+    Build();
+    CFixedWindow* const pPanel = m_pIdler->GetWindow("domesticpanel");
+    m_pIdler->ViewEconomy();
+    CCountryView const& economy = *m_pIdler->GetTabViews()[2];
+    int32_t const opened = economy.GetClosings();
+    m_pIdler->ToggleCountry();
+    EXPECT_FALSE(pPanel->IsShown());
+    EXPECT_EQ(economy.GetClosings(), opened + 1);
+    m_pIdler->ToggleCountry();
+    EXPECT_EQ(economy.GetClosings(), opened + 2);
+    EXPECT_EQ(m_pIdler->GetCurrentTab(), 2);
+    EXPECT_TRUE(pPanel->GetSubWindow(CString("domesticpanel_economy"))->IsShown());
+    EXPECT_EQ(pPanel->GetButton(CString("tab_economy"))->GetFrame(), 2);
+    // The tab already open is handed over and shown again; the others are not touched.
+    int32_t const court = m_pIdler->GetTabViews()[3]->GetClosings();
+    m_pIdler->ViewEconomy();
+    EXPECT_EQ(economy.GetClosings(), opened + 3);
+    EXPECT_EQ(m_pIdler->GetTabViews()[3]->GetClosings(), court);
+    EXPECT_TRUE(pPanel->GetSubWindow(CString("domesticpanel_economy"))->IsShown());
+}
+
+TEST_F(IngamePanels, TheLedgerPausesARunningGameAndItsClosingOnTheNextFrameResumesIt)
+{
+    Build();
+    m_pIdler->SetPaused(false);
+    Click(MenuButton("ledger_button"));
+    ASSERT_NE(m_pIdler->GetStatisticsLedger(), nullptr);
+    EXPECT_TRUE(m_pIdler->GetStatisticsLedger()->IsShown());
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    // The second click only asks; the frame closes it and gives the pause back.
+    Click(MenuButton("ledger_button"));
+    EXPECT_NE(m_pIdler->GetStatisticsLedger(), nullptr);
+    EXPECT_TRUE(m_pIdler->IsLedgerCloseRequested());
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->GetStatisticsLedger(), nullptr);
+    EXPECT_FALSE(m_pIdler->IsLedgerCloseRequested());
+    EXPECT_FALSE(m_pIdler->IsPaused());
+    // The ledger's own close button keeps its page for the next opening.
+    Click(MenuButton("ledger_button"));
+    m_pIdler->GetStatisticsLedger()->SetPage(3);
+    CFixedWindow* const pLedger = m_pIdler->GetStatisticsLedger()->GetWindow().Get();
+    ASSERT_NE(pLedger, nullptr);
+    Click(pLedger->GetButton(CString("close_button")));
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->GetStatisticsLedger(), nullptr);
+    EXPECT_FALSE(m_pIdler->IsPaused());
+    m_pIdler->SetPaused(true);
+    // A game paused before stays paused.
+    Click(MenuButton("ledger_button"));
+    EXPECT_EQ(m_pIdler->GetStatisticsLedger()->GetPage(), 3);
+    m_pIdler->CloseStatisticsLedger(1);
+    m_pIdler->Idle();
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    // A request with no ledger open is dropped by the frame.
+    m_pIdler->CloseStatisticsLedger(1);
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->IsLedgerCloseRequested());
+    EXPECT_TRUE(m_pIdler->IsPaused());
+}
+
+TEST_F(IngamePanels, PastTheLastYearClosingTheLedgerDoesNotResume)
+{
+    Build();
+    CRZ5Date const date = Game()->GetDate();
+    m_pIdler->SetPaused(false);
+    m_pIdler->OpenStatisticsLedger();
+    Game()->SetDate(CRZ5Date(CGameIdler::LAST_YEAR + 1, 1, 1));
+    m_pIdler->CloseStatisticsLedger(0);
+    m_pIdler->Idle();
+    Game()->SetDate(date);
+    EXPECT_EQ(m_pIdler->GetStatisticsLedger(), nullptr);
+    EXPECT_TRUE(m_pIdler->IsPaused());
+}
+
+TEST_F(IngamePanels, ZoomKeepsTheCameraBetweenItsLowestAndHighestHeight)
+{
+    Build();
+    struct SZoomCase
+    {
+        float fStart;
+        bool bIn;
+        float fEnd;
+    };
+    for (SZoomCase const& row : {SZoomCase{20.0f, true, 20.0f}, SZoomCase{190.0f, false, 200.0f},
+                                 SZoomCase{100.0f, true, 80.0f}, SZoomCase{100.0f, false, 120.0f},
+                                 SZoomCase{24.0f, true, 20.0f}, SZoomCase{200.0f, false, 200.0f}})
+    {
+        m_pIdler->GetCamera()->SetHeight(row.fStart);
+        Click(MenuButton(row.bIn ? "zoom_in" : "zoom_out"));
+        EXPECT_FLOAT_EQ(m_pIdler->GetCamera()->GetHeight(), row.fEnd) << row.fStart << (row.bIn ? " in" : " out");
+    }
+}
+
+TEST_F(IngamePanels, HomeAndCentringIgnoreProvincesThatDoNotExist)
+{
+    Build();
+    CRZ5Camera& camera = *m_pIdler->GetCamera();
+    camera.Set2dPosition(CVector2<float>(3.0f, 4.0f));
+    int32_t const provinces = static_cast<int32_t>(Game()->GetProvinces().size());
+    for (int32_t id : {-1, 0, provinces, provinces + 1000, std::numeric_limits<int32_t>::min()})
+    {
+        m_pIdler->CenterToProvince(id);
+        EXPECT_FLOAT_EQ(camera.Get2dPosition().x, 3.0f) << id;
+    }
+    // A country without a capital stays where it is; with one the camera goes there.
+    int32_t const capital = Player()->GetCapital();
+    Player()->SetCapital(0, false);
+    Click(MenuButton("button_home"));
+    EXPECT_FLOAT_EQ(camera.Get2dPosition().x, 3.0f);
+    Player()->SetCapital(capital, false);
+    ASSERT_EQ(Player()->GetCapital(), capital);
+    Click(MenuButton("button_home"));
+    EXPECT_FLOAT_EQ(camera.Get2dPosition().x,
+                    static_cast<float>(Game()->GetProvince(capital)->GetTemplate()->GetCentre().x));
+}
+
+TEST_F(IngamePanels, TheOutlinerTheGotoBoxAndTheSettingsOpenAndClose)
+{
+    Build();
+    CList<int> const& visible = CSettings::AccessInstance().GetVisibleOutlinerTypes();
+    TButton* const pOutliner = m_pIdler->GetWindow("topbar")->GetButton(CString("button_outliner"));
+    Click(pOutliner);
+    EXPECT_TRUE(m_pIdler->GetOutLiner()->IsShown());
+    EXPECT_TRUE(m_pIdler->GetOutLiner()->GetPanel().Get()->IsShown());
+    EXPECT_TRUE(visible.Find(COutLiner::OPEN_ENTRY).IsValid());
+    Click(pOutliner);
+    EXPECT_FALSE(m_pIdler->GetOutLiner()->IsShown());
+    EXPECT_FALSE(visible.Find(COutLiner::OPEN_ENTRY).IsValid());
+    // The right click opens the configuration, which its own button closes.
+    pOutliner->NotifyRightClick(pOutliner);
+    EXPECT_TRUE(m_pIdler->GetOutLiner()->IsConfigShown());
+    Click(m_pIdler->GetOutLiner()->GetConfig().Get()->GetButton(CString("close_button")));
+    EXPECT_FALSE(m_pIdler->GetOutLiner()->IsConfigShown());
+    // The go-to box asks the focus for its edit field.
+    Click(MenuButton("button_goto"));
+    EXPECT_TRUE(m_pIdler->GetGotoBox()->IsShown());
+    ASSERT_NE(m_pIdler->GetGotoBox()->GetEditField(), nullptr);
+    EXPECT_TRUE(m_pIdler->GetGotoBox()->GetEditField()->CheckWantFocus());
+    Click(MenuButton("button_goto"));
+    EXPECT_FALSE(m_pIdler->GetGotoBox()->IsShown());
+    // The menu's options page opens the settings screen over the hidden pages.
+    m_pIdler->OpenIngameMenu();
+    Click(m_pIdler->GetWindow("menu")->GetSubWindow(CString("menu_panel"))->GetButton(CString("menu_options_button")));
+    EXPECT_TRUE(m_pIdler->GetSettingsScreen()->IsShown());
+    EXPECT_FALSE(m_pIdler->GetWindow("menu")->GetSubWindow(CString("menu_panel"))->IsShown());
+}
+
+TEST_F(IngamePanels, TheFrameUpdatesOpenWindowsAndEnablesThePapacyAndEmpireButtonsByTheirRules)
+{
+    Build();
+    m_pIdler->GetPapacyView()->Show();
+    m_pIdler->Idle();
+    m_pIdler->Idle();
+    EXPECT_EQ(m_pIdler->GetPapacyView()->GetUpdates(), 2);
+    EXPECT_EQ(m_pIdler->GetPeaceView()->GetUpdates(), 0);
+    // The papacy button follows the player's religion.
+    CReligion* const pReligion = Player()->GetReligion();
+    ASSERT_NE(pReligion, nullptr);
+    CButtonStandard* const pVatican = MenuButton("vatican_button");
+    EXPECT_EQ(pVatican->GetState() == BUTTON_DISABLED, !pReligion->CanPlayWithPapacy());
+    CReligion* pOther = nullptr;
+    for (CReligion* pCandidate : CReligionDataBase::GetInstance()->GetReligions())
+    {
+        if (pCandidate != nullptr && pCandidate->CanPlayWithPapacy() != pReligion->CanPlayWithPapacy())
+        {
+            pOther = pCandidate;
+        }
+    }
+    ASSERT_NE(pOther, nullptr) << "the sample world needs a religion of each kind";
+    Player()->SetReligion(pOther, false);
+    m_pIdler->Idle();
+    Player()->SetReligion(pReligion, false);
+    EXPECT_EQ(pVatican->GetState() == BUTTON_DISABLED, !pOther->CanPlayWithPapacy());
+    // The empire button follows whether the player knows the emperor's capital.
+    CCountryTag const emperor = Game()->AccessEmpire().GetEmperor();
+    bool known = false;
+    if (CGameIdler::IsTagSet(emperor))
+    {
+        int32_t const capital = Game()->GetCountry(emperor)->GetCapital();
+        known = capital > 0 && Game()->GetProvince(capital)->IsDiscovered(Player()->GetCountryTag());
+    }
+    EXPECT_EQ(MenuButton("hre_button")->GetState() == BUTTON_DISABLED, !known);
 }
 } // namespace
