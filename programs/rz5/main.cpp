@@ -12,6 +12,9 @@
 #include <string>
 #include <system_error>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
 
@@ -44,12 +47,20 @@
 #include "engine/text/textformatcondition.h"
 #include "graphics/render/direct3dprobe.h"
 #include "graphics/render/graphicsobject.h"
+#include "game/map/map.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5graphics.h"
+#include "views/map/rz5smallavatar.h"
+#include "views/map/unitfigures.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
 #include "port/platform/timing.h"
 #include "port/platform/windowmessages.h"
 #include "port/platform/window.h"
+#include "shell/d3d9/d3d9.h"
 #include "shell/desktop/gamewindow.h"
 #include "shell/desktop/mixersound.h"
 #include "shell/desktop/paths.h"
@@ -74,6 +85,11 @@ char const TABLE_PROBLEM_CAPTION[] = "Error!";
 constexpr int32_t HEADLESS_FRAMES = 60;
 constexpr DWORD FRAME_MILLISECONDS = 16;
 constexpr int LOCAL_MACHINE_ID = 1;
+// Puts the user's folder (preferences, saves, screenshots) elsewhere than the home folder's: a portable set-up, or a
+// scripted run with its own preferences, which say whether the launch dialog is shown.
+char const USER_FOLDER_VARIABLE[] = "RZ5_USER_DIR";
+// The units' animated figures.
+char const AVATAR_FOLDER[] = "gfx\\anims\\";
 
 // The languages of the launch dialog, by its items.
 char const* const DIALOG_LANGUAGES[] = { "l_english", "l_french", "l_german", "l_spanish", "l_italian", "l_hungarian" };
@@ -95,18 +111,21 @@ int32_t DialogItemOf(CString const& Language)
 // the interface's click once, runs the game's frame when a game is played,
 // and asks the program to end after its frames (never, for a limit of 0).
 // Without a game it takes its time, about a second for the default frames;
-// a game's frames run as fast as they can.
+// a game's frames run as fast as they can. A game on the screen has its
+// screen's idler, which takes the input, builds the interface with the
+// device's objects and draws.
 class CFirstRunIdler : public CIdler
 {
 public:
-    explicit CFirstRunIdler(int32_t nFrameLimit, std::function<void()> GameFrame = {})
-        : m_nFrameLimit(nFrameLimit), m_GameFrame(std::move(GameFrame))
+    explicit CFirstRunIdler(int32_t nFrameLimit, std::function<void()> GameFrame = {}, CIdler* pScreen = nullptr)
+        : m_nFrameLimit(nFrameLimit), m_GameFrame(std::move(GameFrame)), m_pScreen(pScreen)
     {
     }
 
     void Idle() override
     {
-        if (m_pMouse != nullptr)
+        // The screen's frame reads the mouse and the keyboard itself.
+        if (m_pMouse != nullptr && m_pScreen == nullptr)
         {
             m_pMouse->Refresh();
         }
@@ -124,7 +143,7 @@ public:
         {
             m_GameFrame();
         }
-        if (m_pKeyBoard != nullptr)
+        if (m_pKeyBoard != nullptr && m_pScreen == nullptr)
         {
             m_pKeyBoard->Refresh();
         }
@@ -141,9 +160,32 @@ public:
     {
         m_pMouse = pMouse;
         m_pKeyBoard = pKeyBoard;
+        if (m_pScreen != nullptr)
+        {
+            m_pScreen->InitInput(pMouse, pKeyBoard);
+        }
     }
-    void RestoreDeviceObjects() override {}
-    void FreeDeviceObjects() override {}
+    void RestoreDeviceObjects() override
+    {
+        if (m_pScreen != nullptr)
+        {
+            m_pScreen->RestoreDeviceObjects();
+        }
+    }
+    void FreeDeviceObjects() override
+    {
+        if (m_pScreen != nullptr)
+        {
+            m_pScreen->FreeDeviceObjects();
+        }
+    }
+    void QueueInput(CInputEvent const& Event) override
+    {
+        if (m_pScreen != nullptr)
+        {
+            m_pScreen->QueueInput(Event);
+        }
+    }
 
     int32_t GetFrames() const { return m_nFrames; }
 
@@ -153,7 +195,26 @@ private:
     int32_t m_nFrames = 0;
     int32_t m_nFrameLimit;
     std::function<void()> m_GameFrame;
+    CIdler* m_pScreen; // the game's screen, not owned
 };
+
+// The system's OpenGL driver stays loaded until the process ends: unloaded when the window closes, the memory it still
+// held would be reported by the leak check of a checked build without a name to tell it from the program's.
+void KeepGraphicsDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* pInfo, size_t, void*) {
+            char const* const pName = pInfo->dlpi_name;
+            if (pName != nullptr && (std::strstr(pName, "_dri.so") != nullptr || std::strstr(pName, "libLLVM") != nullptr ||
+                                     std::strstr(pName, "libgallium") != nullptr))
+            {
+                // Only raises the count of a library already loaded; the handle is kept on purpose.
+                dlopen(pName, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 // A failed update package is shown to the player; the installer has logged the details.
 void ShowUpdateProblem(char const* pTitle, char const* pText)
@@ -194,12 +255,48 @@ struct SOptions
     bool m_bSettings = false;
     // -1: the default for the machine.
     int32_t m_nFrames = -1;
+    // A game on the screen: the frame (from 1) in which a screenshot is asked for as F11 asks, 0 for none; the map
+    // mode the screen starts in.
+    int32_t m_nScreenshotFrame = 0;
+    int32_t m_nMapMode = CInGameIdler::MAP_TERRAIN;
+    // The window's size for this run only (the settings keep theirs); 0: the settings'.
+    int32_t m_nWindowWidth = 0;
+    int32_t m_nWindowHeight = 0;
+    // The map's water, rivers and names stand still at this many seconds (pictures to compare); -1: they move.
+    int32_t m_nStillSeconds = -1;
     // A development entry until the front end exists: the game played by the
     // country of this tag, from a start date or bookmark, or from a save.
     std::string m_PlayTag;
     std::string m_Start;
     std::string m_LoadFile;
 };
+
+// A whole number from 0 up, as a command line gives it.
+bool ReadCount(char const* pText, int32_t& nCount)
+{
+    char* pEnd = nullptr;
+    long const nRead = std::strtol(pText, &pEnd, 10);
+    if (pEnd == pText || *pEnd != '\0' || nRead < 0 || nRead > INT32_MAX)
+    {
+        return false;
+    }
+    nCount = static_cast<int32_t>(nRead);
+    return true;
+}
+
+// WIDTHxHEIGHT, each from 1 to 16384.
+bool ReadWindowSize(char const* pText, int32_t& nWidth, int32_t& nHeight)
+{
+    constexpr int32_t LARGEST = 16384;
+    std::string const Text(pText);
+    size_t const nCross = Text.find('x');
+    if (nCross == std::string::npos || !ReadCount(Text.substr(0, nCross).c_str(), nWidth) ||
+        !ReadCount(Text.substr(nCross + 1).c_str(), nHeight))
+    {
+        return false;
+    }
+    return nWidth > 0 && nHeight > 0 && nWidth <= LARGEST && nHeight <= LARGEST;
+}
 
 bool ReadOptions(int argc, char** argv, SOptions& Options)
 {
@@ -234,13 +331,38 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         }
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
         {
-            char* pEnd = nullptr;
-            long const nFrames = std::strtol(argv[++i], &pEnd, 10);
-            if (pEnd == argv[i] || *pEnd != '\0' || nFrames < 0 || nFrames > INT32_MAX)
+            if (!ReadCount(argv[++i], Options.m_nFrames))
             {
                 return false;
             }
-            Options.m_nFrames = static_cast<int32_t>(nFrames);
+        }
+        else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nScreenshotFrame) || Options.m_nScreenshotFrame == 0)
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc)
+        {
+            if (!ReadWindowSize(argv[++i], Options.m_nWindowWidth, Options.m_nWindowHeight))
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--still") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nStillSeconds))
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--map-mode") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nMapMode) || Options.m_nMapMode >= CInGameIdler::NO_OF_MAP_MODES)
+            {
+                return false;
+            }
         }
         else
         {
@@ -327,6 +449,11 @@ public:
                 CGraphicsSettings::SetProbe(m_pProbe.get());
             }
             m_Settings.LoadSettings(false);
+            if (m_Options.m_nWindowWidth > 0)
+            {
+                m_SettingsSize = m_Settings.GetGraphicsSettings().GetSizePoint();
+                m_Settings.AccessGraphicsSettings().SetSize(m_Options.m_nWindowWidth, m_Options.m_nWindowHeight);
+            }
             program::StartDataFolders(CString(gUsedMod));
             // Saves, autosaves and screenshots go to the user's folder, never the data folder.
             program::SetUserFolder(Mvask::userDataPath());
@@ -372,8 +499,29 @@ public:
                     return false;
                 }
                 GameFrame = [this]() { m_pPlayed->RunFrame(); };
+                if (m_pGraphics != nullptr)
+                {
+                    if (!StartScreen())
+                    {
+                        nExitCode = 1;
+                        return false;
+                    }
+                    // The screen runs the game's frames; the figures of units gone leave with each frame.
+                    GameFrame = [this]() {
+                        if (++m_nScreenFrames == m_Options.m_nScreenshotFrame)
+                        {
+                            m_pScreenIdler->AccessScreenshots().Request();
+                        }
+                        m_pScreenIdler->Idle();
+                        if (m_nScreenFrames == 1)
+                        {
+                            SetStartMapMode();
+                        }
+                        m_pFigures->Prune();
+                    };
+                }
             }
-            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame);
+            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame, m_pScreenIdler.get());
             m_pIdler = pIdler.get();
             m_pApplication->SetIdler(std::move(pIdler));
             Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Run Application..." << std::endl;
@@ -410,6 +558,10 @@ public:
             int32_t const nFrames = m_pIdler != nullptr ? m_pIdler->GetFrames() : 0;
             m_pApplication->PostRun();
             // A data folder that cannot be written to still runs the game: its settings are not kept.
+            if (m_Options.m_nWindowWidth > 0)
+            {
+                m_Settings.AccessGraphicsSettings().SetSize(m_SettingsSize);
+            }
             program::SaveSettings(m_Settings);
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
                         m_pApplication->AccessVersion().GetDisplay().GetCharPtr(), nFrames,
@@ -420,8 +572,13 @@ public:
                 std::printf("played %s: date %s digest %s\n", m_Options.m_PlayTag.c_str(),
                             GameState.GetDate().GetRz5String().GetCharPtr(),
                             FormatDigest(ComputeDigest(GameState)).GetCharPtr());
-                m_pPlayed.reset();
             }
+            // The screen before the game it shows, and before the map, the interface and the graphics it draws with.
+            m_pScreenIdler.reset();
+            m_pFigures.reset();
+            m_pGraphicalMap.reset();
+            m_pGui.reset();
+            m_pPlayed.reset();
             m_pIdler = nullptr;
             m_pGraphics.reset();
             m_pApplication.reset();
@@ -502,6 +659,79 @@ private:
         return true;
     }
 
+    // The played game on the screen: the interface's graphics and windows, the map's renderer and the screen's idler,
+    // which runs the game's frames from then on. False, logged, when the map cannot be drawn.
+    bool StartScreen()
+    {
+        auto* const pGraphics = dynamic_cast<CRZ5Graphics*>(m_pGraphics.get());
+        CMap* const pMap = CMap::AccessInstance();
+        if (pGraphics == nullptr || pMap == nullptr || !pMap->IsLoaded())
+        {
+            std::fprintf(stderr, "The map cannot be shown: the data has no map.\n");
+            return false;
+        }
+        pGraphics->ReadGraphicsDefinitions(CString("interface"));
+        // The units' figures: their models and textures, read into the graphics' types before their resources are made.
+        CRZ5SmallAvatarRepository Avatars;
+        Avatars.ReadFromFolder(CString(AVATAR_FOLDER), *pGraphics);
+        Avatars.ReadTexturesFromFolder(CString(AVATAR_FOLDER), *pGraphics);
+        pGraphics->InitGraphics();
+        pGraphics->LoadFlagTextures();
+        m_pGui = std::make_unique<CRZ5Gui>(*pGraphics, m_Settings.AccessGUISettings());
+        m_pGui->ReadInterfaceFiles();
+        m_pGui->InitGUI();
+        m_pGraphicalMap = std::make_unique<CRZ5GraphicalMap>(*pGraphics, *pMap);
+        if (!m_pGraphicalMap->IsLoaded())
+        {
+            std::fprintf(stderr, "The map cannot be shown: its renderer refused it.\n");
+            return false;
+        }
+        m_pGraphicalMap->InitialiseFlags();
+        m_pFigures = std::make_unique<CUnitFigures>(*m_pGraphicalMap);
+        m_pGraphicalMap->SetUnitAvatars(m_pFigures.get());
+        m_pGraphicalMap->SetOptions(&m_Settings.GetMapRenderOptions());
+        if (m_Options.m_nStillSeconds >= 0)
+        {
+            double const fStill = m_Options.m_nStillSeconds;
+            m_pGraphicalMap->GetPasses().SetClock([fStill]() { return fStill; });
+            m_pGraphicalMap->SetTextClock([fStill]() { return fStill; });
+        }
+        SInGameScreen Screen;
+        Screen.m_pGui = m_pGui.get();
+        Screen.m_pMap = m_pGraphicalMap.get();
+        Screen.m_UserFolder = Mvask::userDataPath();
+        m_pScreenIdler = std::make_unique<CInGameIdler>(&m_pPlayed->AccessSession(), false, Screen);
+        m_pScreenIdler->SetSaveFolder(program::GetSaveFolder());
+        CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pScreenIdler.get());
+        return true;
+    }
+
+    // The map mode the command line asks for, chosen as its button chooses it once the interface is there.
+    void SetStartMapMode()
+    {
+        switch (m_Options.m_nMapMode)
+        {
+        case CInGameIdler::MAP_POLITICAL:
+            m_pScreenIdler->MapModePolitical();
+            break;
+        case CInGameIdler::MAP_RELIGION:
+            m_pScreenIdler->MapModeReligion();
+            break;
+        case CInGameIdler::MAP_EMPIRE:
+            m_pScreenIdler->MapModeEmpire();
+            break;
+        case CInGameIdler::MAP_TRADE:
+            m_pScreenIdler->MapModeTrade();
+            break;
+        case CInGameIdler::MAP_DIPLOMACY:
+            m_pScreenIdler->MapModeDiplomacy();
+            break;
+        default:
+            // Terrain: the mode the screen starts in.
+            break;
+        }
+    }
+
     // The launch dialog, when the user defaults ask for it, Alt (for Option)
     // is held or the command line asks; only with a screen. False when it was
     // cancelled. A changed window mode or language is saved to the settings.
@@ -569,13 +799,17 @@ private:
                 return;
             }
             Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Initialise Graphics..." << std::endl;
-            m_pGraphics = CGraphicsObject::Create(m_pApplication->GetHandle(), m_Settings.AccessGraphicsSettings());
-            if (m_pGraphics == nullptr)
+            m_pGraphics = std::make_unique<CRZ5Graphics>(Direct3DCreate9(32), m_pApplication->GetHandle(),
+                                                         m_Settings.AccessGraphicsSettings());
+            if (!m_pGraphics->HasDevice())
             {
+                m_pGraphics.reset();
+                MessageBoxA(nullptr, "Failed to create a graphics device.\nExiting.", "Error", 0);
                 // Told in a message box: nothing more is loaded.
                 throw CException(__LINE__, CString(__FILE__), CString("No graphics device"));
             }
             m_bWindowOpen = true;
+            KeepGraphicsDriverLoaded();
             Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Graphics Done" << std::endl;
         };
         return Steps;
@@ -595,7 +829,8 @@ private:
 
     void Present()
     {
-        if (m_pGraphics == nullptr || !m_pGraphics->CheckDevice())
+        // The screen presents its own frames.
+        if (m_pGraphics == nullptr || m_pScreenIdler != nullptr || !m_pGraphics->CheckDevice())
         {
             return;
         }
@@ -623,6 +858,13 @@ private:
     CFirstRunIdler* m_pIdler = nullptr;
     SOptions m_Options;
     std::unique_ptr<CHeadlessGame> m_pPlayed;
+    std::unique_ptr<CRZ5Gui> m_pGui;
+    std::unique_ptr<CRZ5GraphicalMap> m_pGraphicalMap;
+    std::unique_ptr<CUnitFigures> m_pFigures;
+    int32_t m_nScreenFrames = 0;
+    // The settings' window size while --window gives this run's.
+    CPoint<int> m_SettingsSize;
+    std::unique_ptr<CInGameIdler> m_pScreenIdler;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;
@@ -634,9 +876,15 @@ int main(int argc, char** argv)
     SOptions Options;
     if (!ReadOptions(argc, argv, Options))
     {
-        std::fprintf(stderr, "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]\n",
+        std::fprintf(stderr,
+                     "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
+                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--still SECONDS]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
+    }
+    if (char const* pUserFolder = std::getenv(USER_FOLDER_VARIABLE); pUserFolder != nullptr && *pUserFolder != '\0')
+    {
+        Mvask::SetUserDataPath(pUserFolder);
     }
     Mvask::CSDLBackend* const pScreen = ChooseMachine(Options.m_bHeadless);
     int32_t const nFrameLimit = Options.m_nFrames >= 0 ? Options.m_nFrames : (pScreen != nullptr ? 0 : HEADLESS_FRAMES);

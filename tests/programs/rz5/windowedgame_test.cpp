@@ -1,0 +1,351 @@
+// rz5 in a window: a run of a few frames ends by itself, a played game shown on the screen and left alone while paused
+// ends where the same game without a screen ends, and the screen's pictures, taken as F11 takes them, match their
+// references; so does a saved game continued on the screen. The game runs once per kind for the whole process; without
+// a display the suite is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/scratchfolder.h"
+
+namespace
+{
+struct SWindowedRun
+{
+    int m_nExit = -1;
+    std::string m_Output;
+};
+
+std::string QuotedPath(std::filesystem::path const& Path)
+{
+    return "'" + Path.string() + "'";
+}
+
+// The game program with its own user folder (its preferences keep the launch dialog away, its screenshots land there)
+// and map caches; standard output and the exit code. Standard error goes to a file of the user folder.
+SWindowedRun RunWindowed(std::filesystem::path const& UserFolder, std::filesystem::path const& Cache,
+                         std::string const& Arguments)
+{
+    std::filesystem::create_directories(UserFolder);
+    support::WriteWholeFile(UserFolder / "preferences.txt", "userDefaults = { QORNShowSettingsDialogAgain = \"0\" }\n");
+    std::string const Command = "RZ5_USER_DIR=" + QuotedPath(UserFolder) + " RZ5_CACHE_DIR=" + QuotedPath(Cache) + " " +
+                                RZ5_GAME + " " + Arguments + " 2>" + QuotedPath(UserFolder / "stderr.txt");
+    SWindowedRun Run;
+    FILE* const pPipe = popen(Command.c_str(), "r");
+    if (pPipe == nullptr)
+    {
+        return Run;
+    }
+    char Buffer[512];
+    while (std::fgets(Buffer, sizeof(Buffer), pPipe) != nullptr)
+    {
+        Run.m_Output += Buffer;
+    }
+    int const nStatus = pclose(pPipe);
+    Run.m_nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    return Run;
+}
+
+std::string PlayedDigestLine(std::string const& Output)
+{
+    size_t const nAt = Output.find("played ");
+    return nAt == std::string::npos ? std::string() : Output.substr(nAt, Output.find('\n', nAt) - nAt);
+}
+
+// A picture as rows from the top, three bytes a pixel (red, green, blue).
+struct SScreenPicture
+{
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    std::vector<uint8_t> m_Rgb;
+};
+
+uint32_t LittleAt(std::string const& Bytes, size_t nAt, int32_t nCount)
+{
+    uint32_t nValue = 0;
+    for (int32_t i = nCount - 1; i >= 0; --i)
+    {
+        nValue = (nValue << 8) | static_cast<uint8_t>(Bytes[nAt + static_cast<size_t>(i)]);
+    }
+    return nValue;
+}
+
+// An uncompressed true-colour TGA of 24 or 32 bits, as the screenshots are written; false for anything else.
+bool ReadTga(std::filesystem::path const& Path, SScreenPicture& Picture)
+{
+    std::string const Bytes = support::ReadWholeFile(Path);
+    if (Bytes.size() < 18 || Bytes[1] != 0 || Bytes[2] != 2)
+    {
+        return false;
+    }
+    int32_t const nBytesPerPixel = static_cast<uint8_t>(Bytes[16]) / 8;
+    Picture.m_nWidth = static_cast<int32_t>(LittleAt(Bytes, 12, 2));
+    Picture.m_nHeight = static_cast<int32_t>(LittleAt(Bytes, 14, 2));
+    bool const bTopFirst = (static_cast<uint8_t>(Bytes[17]) & 0x20) != 0;
+    size_t const nData = 18 + static_cast<uint8_t>(Bytes[0]);
+    size_t const nPixels = static_cast<size_t>(Picture.m_nWidth) * static_cast<size_t>(Picture.m_nHeight);
+    if ((nBytesPerPixel != 3 && nBytesPerPixel != 4) || nPixels == 0 ||
+        Bytes.size() < nData + nPixels * static_cast<size_t>(nBytesPerPixel))
+    {
+        return false;
+    }
+    Picture.m_Rgb.resize(nPixels * 3);
+    for (int32_t y = 0; y < Picture.m_nHeight; ++y)
+    {
+        int32_t const nRow = bTopFirst ? y : Picture.m_nHeight - 1 - y;
+        for (int32_t x = 0; x < Picture.m_nWidth; ++x)
+        {
+            size_t const nFrom = nData + static_cast<size_t>((nRow * Picture.m_nWidth + x) * nBytesPerPixel);
+            size_t const nTo = static_cast<size_t>((y * Picture.m_nWidth + x) * 3);
+            Picture.m_Rgb[nTo] = static_cast<uint8_t>(Bytes[nFrom + 2]);
+            Picture.m_Rgb[nTo + 1] = static_cast<uint8_t>(Bytes[nFrom + 1]);
+            Picture.m_Rgb[nTo + 2] = static_cast<uint8_t>(Bytes[nFrom]);
+        }
+    }
+    return true;
+}
+
+// Each block of two by two pixels becomes their rounded mean: the reference stays small.
+SScreenPicture HalfSize(SScreenPicture const& Full)
+{
+    SScreenPicture Half{Full.m_nWidth / 2, Full.m_nHeight / 2, {}};
+    Half.m_Rgb.resize(static_cast<size_t>(Half.m_nWidth * Half.m_nHeight * 3));
+    for (int32_t y = 0; y < Half.m_nHeight; ++y)
+    {
+        for (int32_t x = 0; x < Half.m_nWidth; ++x)
+        {
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                int32_t nSum = 0;
+                for (int32_t d = 0; d < 4; ++d)
+                {
+                    nSum += Full.m_Rgb[static_cast<size_t>(((2 * y + d / 2) * Full.m_nWidth + 2 * x + d % 2) * 3 + c)];
+                }
+                Half.m_Rgb[static_cast<size_t>((y * Half.m_nWidth + x) * 3 + c)] = static_cast<uint8_t>((nSum + 2) / 4);
+            }
+        }
+    }
+    return Half;
+}
+
+void PutLittleBytes(std::string& Bytes, uint64_t nValue, int32_t nCount)
+{
+    for (int32_t i = 0; i < nCount; ++i)
+    {
+        Bytes += static_cast<char>((nValue >> (8 * i)) & 0xFF);
+    }
+}
+
+// A 24-bit bottom-up BMP.
+std::string BmpBytes(SScreenPicture const& Picture)
+{
+    uint32_t const nRow = static_cast<uint32_t>(Picture.m_nWidth * 3 + 3) & ~3U;
+    uint32_t const nSize = nRow * static_cast<uint32_t>(Picture.m_nHeight);
+    std::string Bytes = "BM";
+    PutLittleBytes(Bytes, 54 + nSize, 4);
+    PutLittleBytes(Bytes, 0, 4);
+    PutLittleBytes(Bytes, 54, 4);
+    PutLittleBytes(Bytes, 40, 4);
+    PutLittleBytes(Bytes, static_cast<uint32_t>(Picture.m_nWidth), 4);
+    PutLittleBytes(Bytes, static_cast<uint32_t>(Picture.m_nHeight), 4);
+    PutLittleBytes(Bytes, 1, 2);
+    PutLittleBytes(Bytes, 24, 2);
+    PutLittleBytes(Bytes, 0, 4);
+    PutLittleBytes(Bytes, nSize, 4);
+    PutLittleBytes(Bytes, 2835, 4);
+    PutLittleBytes(Bytes, 2835, 4);
+    PutLittleBytes(Bytes, 0, 8);
+    for (int32_t y = Picture.m_nHeight - 1; y >= 0; --y)
+    {
+        for (int32_t x = 0; x < Picture.m_nWidth; ++x)
+        {
+            size_t const n = static_cast<size_t>((y * Picture.m_nWidth + x) * 3);
+            Bytes += static_cast<char>(Picture.m_Rgb[n + 2]);
+            Bytes += static_cast<char>(Picture.m_Rgb[n + 1]);
+            Bytes += static_cast<char>(Picture.m_Rgb[n]);
+        }
+        Bytes.append(nRow - static_cast<uint32_t>(Picture.m_nWidth * 3), '\0');
+    }
+    return Bytes;
+}
+
+// The references' own BMPs only: 24 bits, bottom-up, as BmpBytes writes them.
+bool ReadReferenceBmp(std::filesystem::path const& Path, SScreenPicture& Picture)
+{
+    std::string const Bytes = support::ReadWholeFile(Path);
+    if (Bytes.size() < 54 || Bytes.compare(0, 2, "BM") != 0 || LittleAt(Bytes, 28, 2) != 24)
+    {
+        return false;
+    }
+    Picture.m_nWidth = static_cast<int32_t>(LittleAt(Bytes, 18, 4));
+    Picture.m_nHeight = static_cast<int32_t>(LittleAt(Bytes, 22, 4));
+    size_t const nData = LittleAt(Bytes, 10, 4);
+    if (Picture.m_nWidth <= 0 || Picture.m_nHeight <= 0 || Picture.m_nWidth > 2048 || Picture.m_nHeight > 2048)
+    {
+        return false;
+    }
+    size_t const nRow = static_cast<size_t>(Picture.m_nWidth * 3 + 3) & ~size_t{3};
+    if (Bytes.size() < nData + nRow * static_cast<size_t>(Picture.m_nHeight))
+    {
+        return false;
+    }
+    Picture.m_Rgb.resize(static_cast<size_t>(Picture.m_nWidth * Picture.m_nHeight * 3));
+    for (int32_t y = 0; y < Picture.m_nHeight; ++y)
+    {
+        size_t const nFromRow = nData + static_cast<size_t>(Picture.m_nHeight - 1 - y) * nRow;
+        for (int32_t x = 0; x < Picture.m_nWidth; ++x)
+        {
+            size_t const nFrom = nFromRow + static_cast<size_t>(x * 3);
+            size_t const nTo = static_cast<size_t>((y * Picture.m_nWidth + x) * 3);
+            Picture.m_Rgb[nTo] = static_cast<uint8_t>(Bytes[nFrom + 2]);
+            Picture.m_Rgb[nTo + 1] = static_cast<uint8_t>(Bytes[nFrom + 1]);
+            Picture.m_Rgb[nTo + 2] = static_cast<uint8_t>(Bytes[nFrom]);
+        }
+    }
+    return true;
+}
+
+// Compares with tests/programs/rz5/golden/<name>.bmp, each channel within 3; the picture is written to the test output
+// either way. RZ5_RECORD_GOLDEN=1 makes it the reference instead.
+void ExpectScreenGolden(SScreenPicture const& Picture, std::string const& Name)
+{
+    std::string const Bytes = BmpBytes(Picture);
+    support::WriteWholeFile(std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp"), Bytes);
+    std::filesystem::path const Golden =
+        std::filesystem::path(RZ5_SOURCE_DIR) / "tests/programs/rz5/golden" / (Name + ".bmp");
+    if (char const* pRecord = std::getenv("RZ5_RECORD_GOLDEN"); pRecord != nullptr && std::string(pRecord) == "1")
+    {
+        support::WriteWholeFile(Golden, Bytes);
+        std::cout << "recorded " << Golden.string() << "\n";
+        return;
+    }
+    SScreenPicture Reference;
+    ASSERT_TRUE(ReadReferenceBmp(Golden, Reference)) << "no reference " << Golden;
+    ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
+    ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);
+    int32_t nOff = 0;
+    size_t nFirst = 0;
+    for (size_t i = 0; i < Picture.m_Rgb.size(); ++i)
+    {
+        if (std::abs(static_cast<int>(Picture.m_Rgb[i]) - static_cast<int>(Reference.m_Rgb[i])) > 3 && nOff++ == 0)
+        {
+            nFirst = i / 3;
+        }
+    }
+    EXPECT_EQ(nOff, 0) << Name << ": channels off by more than 3, first at x "
+                       << nFirst % static_cast<size_t>(Picture.m_nWidth) << ", y "
+                       << nFirst / static_cast<size_t>(Picture.m_nWidth) << " from the top";
+}
+
+// The sample world's game played as SRN from 1453.5.30 on a 1280 x 1024 window, twelve frames, a screenshot asked for
+// in the tenth, the map's water and names standing still; once in terrain mode and once in political mode.
+char const SHOWN_GAME[] = "--play SRN --start 1453.5.30 --window 1280x1024 --frames 12 --screenshot 10 --still 40";
+
+class WindowedGame : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char const* const pDisplay = std::getenv("DISPLAY");
+        s_bDisplay = pDisplay != nullptr && *pDisplay != '\0';
+        if (!s_bDisplay)
+        {
+            return;
+        }
+        s_Folder = support::ProcessFolderPath("windowed_game");
+        std::filesystem::path const Cache = s_Folder / "cache";
+        s_Runs["plain"] = RunWindowed(s_Folder / "plain", Cache, "--frames 30");
+        s_Runs["terrain"] = RunWindowed(s_Folder / "terrain", Cache, SHOWN_GAME);
+        s_Runs["political"] = RunWindowed(s_Folder / "political", Cache, std::string(SHOWN_GAME) + " --map-mode 1");
+        s_Runs["headless"] =
+            RunWindowed(s_Folder / "headless", Cache, "--play SRN --start 1453.5.30 --headless --frames 1");
+        // A month of the game saved by the simulator, continued on the screen and without one.
+        std::filesystem::path const Save = s_Folder / "month.rz5";
+        std::string const Simulate = "RZ5_CACHE_DIR=" + QuotedPath(Cache) + " " + RZ5_SIMULATOR + " --days 30 --save " +
+                                     QuotedPath(Save) + " >/dev/null 2>&1";
+        if (std::system(Simulate.c_str()) == 0)
+        {
+            std::string const Load = "--play SRN --load " + QuotedPath(Save);
+            s_Runs["loaded"] = RunWindowed(s_Folder / "loaded", Cache, Load + " --window 640x512 --frames 6");
+            s_Runs["loaded headless"] = RunWindowed(s_Folder / "loaded headless", Cache, Load + " --headless --frames 1");
+        }
+    }
+    void SetUp() override
+    {
+        if (!s_bDisplay)
+        {
+            GTEST_SKIP() << "no display";
+        }
+    }
+    static SWindowedRun const& Run(char const* pKind) { return s_Runs[pKind]; }
+    static std::filesystem::path Screenshot(char const* pKind, int32_t nNumber)
+    {
+        return s_Folder / pKind / "Screenshots" / ("RZ5_" + std::to_string(nNumber) + ".tga");
+    }
+
+    static inline bool s_bDisplay = false;
+    static inline std::filesystem::path s_Folder;
+    static inline std::map<std::string, SWindowedRun> s_Runs;
+};
+
+TEST_F(WindowedGame, AWindowedRunReachesItsFramesAndEndsByItself)
+{
+    EXPECT_EQ(Run("plain").m_nExit, 0) << Run("plain").m_Output;
+    EXPECT_NE(Run("plain").m_Output.find("ran 30 frames of the application frame in a window"), std::string::npos)
+        << Run("plain").m_Output;
+    EXPECT_EQ(Run("terrain").m_nExit, 0) << Run("terrain").m_Output;
+    EXPECT_NE(Run("terrain").m_Output.find("ran 12 frames of the application frame in a window"), std::string::npos)
+        << Run("terrain").m_Output;
+}
+
+TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)
+{
+    std::string const Headless = PlayedDigestLine(Run("headless").m_Output);
+    ASSERT_EQ(Headless.substr(0, 28), "played SRN: date 1453.5.30 d") << Run("headless").m_Output;
+    EXPECT_EQ(PlayedDigestLine(Run("terrain").m_Output), Headless);
+    EXPECT_EQ(PlayedDigestLine(Run("political").m_Output), Headless);
+    // A saved game continued on the screen.
+    std::string const LoadedHeadless = PlayedDigestLine(Run("loaded headless").m_Output);
+    ASSERT_EQ(LoadedHeadless.substr(0, 28), "played SRN: date 1453.6.29 d") << Run("loaded headless").m_Output;
+    EXPECT_EQ(Run("loaded").m_nExit, 0);
+    EXPECT_EQ(PlayedDigestLine(Run("loaded").m_Output), LoadedHeadless) << Run("loaded").m_Output;
+}
+
+TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalMode)
+{
+    for (char const* pKind : {"terrain", "political"})
+    {
+        SScreenPicture Picture;
+        ASSERT_TRUE(ReadTga(Screenshot(pKind, 1), Picture)) << pKind << ": " << Run(pKind).m_Output;
+        EXPECT_EQ(Picture.m_nWidth, 1280);
+        EXPECT_EQ(Picture.m_nHeight, 1024);
+        // One request, one picture.
+        EXPECT_FALSE(std::filesystem::exists(Screenshot(pKind, 2))) << pKind;
+        ExpectScreenGolden(HalfSize(Picture), std::string("ingame_start_") + pKind);
+    }
+}
+
+TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
+{
+    char const* const Refused[] = {
+        "--window 1280", "--window 0x1024", "--window 1280x", "--window x1024", "--window 99999x100",
+        "--screenshot 0", "--screenshot -3", "--screenshot ten", "--map-mode 6", "--map-mode -1",
+        "--still -1",     "--still 1.5",     "--frames 3 --window",
+    };
+    std::filesystem::path const Folder = support::ProcessFolderPath("windowed_game_options");
+    for (char const* pArguments : Refused)
+    {
+        SWindowedRun const Run = RunWindowed(Folder, Folder / "cache", std::string("--headless ") + pArguments);
+        EXPECT_EQ(Run.m_nExit, 2) << pArguments;
+        EXPECT_EQ(Run.m_Output, "") << pArguments;
+    }
+}
+} // namespace
