@@ -32,6 +32,7 @@
 #include "shell/d3dx/goldensupport.h"
 #include "shell/desktop/gamewindow.h"
 #include "shell/desktop/preferences.h"
+#include "mapscreen.h"
 #include "support/gldriver.h"
 #include "support/samplegame.h"
 #include "views/map/graphicalmap.h"
@@ -144,18 +145,7 @@ protected:
             s_pGraphics->DeleteDisplayWindow(s_pDisplay);
         }
         s_pDisplay = nullptr;
-        delete s_pGraphics;
-        s_pGraphics = nullptr;
-        delete s_pSettings;
-        s_pSettings = nullptr;
-        if (s_pWindow != nullptr)
-        {
-            s_pWindow->close();
-        }
-        delete s_pWindow;
-        s_pWindow = nullptr;
-        Mvask::SetCurrentContext(nullptr);
-        Mvask::Prefs::Reset();
+        maptest::ReleaseMapScreen(s_pGraphics, s_pSettings, s_pWindow);
         delete s_pGame;
         s_pGame = nullptr;
         samplegame::UnloadWorldAndMap();

@@ -17,6 +17,7 @@
 #include "shell/d3dx/goldensupport.h"
 #include "shell/desktop/gamewindow.h"
 #include "shell/desktop/preferences.h"
+#include "mapscreen.h"
 #include "support/gldriver.h"
 #include "support/scratchfolder.h"
 #include "views/map/mapwidget.h"
@@ -63,18 +64,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete s_pGraphics;
-        s_pGraphics = nullptr;
-        delete s_pSettings;
-        s_pSettings = nullptr;
-        if (s_pWindow != nullptr)
-        {
-            s_pWindow->close();
-        }
-        delete s_pWindow;
-        s_pWindow = nullptr;
-        Mvask::SetCurrentContext(nullptr);
-        Mvask::Prefs::Reset();
+        maptest::ReleaseMapScreen(s_pGraphics, s_pSettings, s_pWindow);
     }
     void SetUp() override
     {
