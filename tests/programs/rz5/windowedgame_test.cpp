@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "shell/d3dx/goldensupport.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -60,14 +61,6 @@ std::string PlayedDigestLine(std::string const& Output)
     return nAt == std::string::npos ? std::string() : Output.substr(nAt, Output.find('\n', nAt) - nAt);
 }
 
-// A picture as rows from the top, three bytes a pixel (red, green, blue).
-struct SScreenPicture
-{
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
-    std::vector<uint8_t> m_Rgb;
-};
-
 uint32_t LittleAt(std::string const& Bytes, size_t nAt, int32_t nCount)
 {
     uint32_t nValue = 0;
@@ -78,8 +71,9 @@ uint32_t LittleAt(std::string const& Bytes, size_t nAt, int32_t nCount)
     return nValue;
 }
 
-// An uncompressed true-colour TGA of 24 or 32 bits, as the screenshots are written; false for anything else.
-bool ReadTga(std::filesystem::path const& Path, SScreenPicture& Picture)
+// An uncompressed true-colour TGA of 24 or 32 bits, as the screenshots are written, with rows from the bottom; false
+// for anything else.
+bool ReadTga(std::filesystem::path const& Path, Mvask::SPicture& Picture)
 {
     std::string const Bytes = support::ReadWholeFile(Path);
     if (Bytes.size() < 18 || Bytes[1] != 0 || Bytes[2] != 2)
@@ -100,7 +94,7 @@ bool ReadTga(std::filesystem::path const& Path, SScreenPicture& Picture)
     Picture.m_Rgb.resize(nPixels * 3);
     for (int32_t y = 0; y < Picture.m_nHeight; ++y)
     {
-        int32_t const nRow = bTopFirst ? y : Picture.m_nHeight - 1 - y;
+        int32_t const nRow = bTopFirst ? Picture.m_nHeight - 1 - y : y;
         for (int32_t x = 0; x < Picture.m_nWidth; ++x)
         {
             size_t const nFrom = nData + static_cast<size_t>((nRow * Picture.m_nWidth + x) * nBytesPerPixel);
@@ -114,9 +108,9 @@ bool ReadTga(std::filesystem::path const& Path, SScreenPicture& Picture)
 }
 
 // Each block of two by two pixels becomes their rounded mean: the reference stays small.
-SScreenPicture HalfSize(SScreenPicture const& Full)
+Mvask::SPicture HalfSize(Mvask::SPicture const& Full)
 {
-    SScreenPicture Half{Full.m_nWidth / 2, Full.m_nHeight / 2, {}};
+    Mvask::SPicture Half{Full.m_nWidth / 2, Full.m_nHeight / 2, {}};
     Half.m_Rgb.resize(static_cast<size_t>(Half.m_nWidth * Half.m_nHeight * 3));
     for (int32_t y = 0; y < Half.m_nHeight; ++y)
     {
@@ -134,115 +128,6 @@ SScreenPicture HalfSize(SScreenPicture const& Full)
         }
     }
     return Half;
-}
-
-void PutLittleBytes(std::string& Bytes, uint64_t nValue, int32_t nCount)
-{
-    for (int32_t i = 0; i < nCount; ++i)
-    {
-        Bytes += static_cast<char>((nValue >> (8 * i)) & 0xFF);
-    }
-}
-
-// A 24-bit bottom-up BMP.
-std::string BmpBytes(SScreenPicture const& Picture)
-{
-    uint32_t const nRow = static_cast<uint32_t>(Picture.m_nWidth * 3 + 3) & ~3U;
-    uint32_t const nSize = nRow * static_cast<uint32_t>(Picture.m_nHeight);
-    std::string Bytes = "BM";
-    PutLittleBytes(Bytes, 54 + nSize, 4);
-    PutLittleBytes(Bytes, 0, 4);
-    PutLittleBytes(Bytes, 54, 4);
-    PutLittleBytes(Bytes, 40, 4);
-    PutLittleBytes(Bytes, static_cast<uint32_t>(Picture.m_nWidth), 4);
-    PutLittleBytes(Bytes, static_cast<uint32_t>(Picture.m_nHeight), 4);
-    PutLittleBytes(Bytes, 1, 2);
-    PutLittleBytes(Bytes, 24, 2);
-    PutLittleBytes(Bytes, 0, 4);
-    PutLittleBytes(Bytes, nSize, 4);
-    PutLittleBytes(Bytes, 2835, 4);
-    PutLittleBytes(Bytes, 2835, 4);
-    PutLittleBytes(Bytes, 0, 8);
-    for (int32_t y = Picture.m_nHeight - 1; y >= 0; --y)
-    {
-        for (int32_t x = 0; x < Picture.m_nWidth; ++x)
-        {
-            size_t const n = static_cast<size_t>((y * Picture.m_nWidth + x) * 3);
-            Bytes += static_cast<char>(Picture.m_Rgb[n + 2]);
-            Bytes += static_cast<char>(Picture.m_Rgb[n + 1]);
-            Bytes += static_cast<char>(Picture.m_Rgb[n]);
-        }
-        Bytes.append(nRow - static_cast<uint32_t>(Picture.m_nWidth * 3), '\0');
-    }
-    return Bytes;
-}
-
-// The references' own BMPs only: 24 bits, bottom-up, as BmpBytes writes them.
-bool ReadReferenceBmp(std::filesystem::path const& Path, SScreenPicture& Picture)
-{
-    std::string const Bytes = support::ReadWholeFile(Path);
-    if (Bytes.size() < 54 || Bytes.compare(0, 2, "BM") != 0 || LittleAt(Bytes, 28, 2) != 24)
-    {
-        return false;
-    }
-    Picture.m_nWidth = static_cast<int32_t>(LittleAt(Bytes, 18, 4));
-    Picture.m_nHeight = static_cast<int32_t>(LittleAt(Bytes, 22, 4));
-    size_t const nData = LittleAt(Bytes, 10, 4);
-    if (Picture.m_nWidth <= 0 || Picture.m_nHeight <= 0 || Picture.m_nWidth > 2048 || Picture.m_nHeight > 2048)
-    {
-        return false;
-    }
-    size_t const nRow = static_cast<size_t>(Picture.m_nWidth * 3 + 3) & ~size_t{3};
-    if (Bytes.size() < nData + nRow * static_cast<size_t>(Picture.m_nHeight))
-    {
-        return false;
-    }
-    Picture.m_Rgb.resize(static_cast<size_t>(Picture.m_nWidth * Picture.m_nHeight * 3));
-    for (int32_t y = 0; y < Picture.m_nHeight; ++y)
-    {
-        size_t const nFromRow = nData + static_cast<size_t>(Picture.m_nHeight - 1 - y) * nRow;
-        for (int32_t x = 0; x < Picture.m_nWidth; ++x)
-        {
-            size_t const nFrom = nFromRow + static_cast<size_t>(x * 3);
-            size_t const nTo = static_cast<size_t>((y * Picture.m_nWidth + x) * 3);
-            Picture.m_Rgb[nTo] = static_cast<uint8_t>(Bytes[nFrom + 2]);
-            Picture.m_Rgb[nTo + 1] = static_cast<uint8_t>(Bytes[nFrom + 1]);
-            Picture.m_Rgb[nTo + 2] = static_cast<uint8_t>(Bytes[nFrom]);
-        }
-    }
-    return true;
-}
-
-// Compares with tests/programs/rz5/golden/<name>.bmp, each channel within 3; the picture is written to the test output
-// either way. RZ5_RECORD_GOLDEN=1 makes it the reference instead.
-void ExpectScreenGolden(SScreenPicture const& Picture, std::string const& Name)
-{
-    std::string const Bytes = BmpBytes(Picture);
-    support::WriteWholeFile(std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / (Name + ".bmp"), Bytes);
-    std::filesystem::path const Golden =
-        std::filesystem::path(RZ5_SOURCE_DIR) / "tests/programs/rz5/golden" / (Name + ".bmp");
-    if (char const* pRecord = std::getenv("RZ5_RECORD_GOLDEN"); pRecord != nullptr && std::string(pRecord) == "1")
-    {
-        support::WriteWholeFile(Golden, Bytes);
-        std::cout << "recorded " << Golden.string() << "\n";
-        return;
-    }
-    SScreenPicture Reference;
-    ASSERT_TRUE(ReadReferenceBmp(Golden, Reference)) << "no reference " << Golden;
-    ASSERT_EQ(Reference.m_nWidth, Picture.m_nWidth);
-    ASSERT_EQ(Reference.m_nHeight, Picture.m_nHeight);
-    int32_t nOff = 0;
-    size_t nFirst = 0;
-    for (size_t i = 0; i < Picture.m_Rgb.size(); ++i)
-    {
-        if (std::abs(static_cast<int>(Picture.m_Rgb[i]) - static_cast<int>(Reference.m_Rgb[i])) > 3 && nOff++ == 0)
-        {
-            nFirst = i / 3;
-        }
-    }
-    EXPECT_EQ(nOff, 0) << Name << ": channels off by more than 3, first at x "
-                       << nFirst % static_cast<size_t>(Picture.m_nWidth) << ", y "
-                       << nFirst / static_cast<size_t>(Picture.m_nWidth) << " from the top";
 }
 
 // The sample world's game played as SRN from 1453.5.30 on a 1280 x 1024 window, twelve frames, a screenshot asked for
@@ -323,13 +208,13 @@ TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalM
 {
     for (char const* pKind : {"terrain", "political"})
     {
-        SScreenPicture Picture;
+        Mvask::SPicture Picture;
         ASSERT_TRUE(ReadTga(Screenshot(pKind, 1), Picture)) << pKind << ": " << Run(pKind).m_Output;
         EXPECT_EQ(Picture.m_nWidth, 1280);
         EXPECT_EQ(Picture.m_nHeight, 1024);
         // One request, one picture.
         EXPECT_FALSE(std::filesystem::exists(Screenshot(pKind, 2))) << pKind;
-        ExpectScreenGolden(HalfSize(Picture), std::string("ingame_start_") + pKind);
+        Mvask::ExpectGolden(HalfSize(Picture), std::string("ingame_start_") + pKind, "programs/rz5");
     }
 }
 
