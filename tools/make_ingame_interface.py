@@ -60,7 +60,10 @@ EDIT_BOXES = {"goto_box": ["goto_edit"]}
 
 # Top-level objects: icons and text boxes.
 TOP_ICONS = [("minimap_bg", "tiled_backdrop", (-144, -80), "LOWER_RIGHT"), ("pause_bg", ICON, (600, 80), "UPPER_LEFT")]
-TOP_TEXTS = [("PauseText", (560, 100)), ("PauseText_2", (560, 120))]
+# Texts wider than the usual box: the top bar's date ("30 September 1453") stays on one line.
+TEXT_WIDTHS = {"DateText": 160}
+# The pause banner's texts; the first shows its localised key from the start.
+TOP_TEXTS = [("PauseText", (560, 100), "GAME_PAUSED"), ("PauseText_2", (560, 120), None)]
 
 
 def buttons(names, indent, top):
@@ -86,10 +89,15 @@ def window(name, position, size, orientation, button_names, texts, icons, subs):
     for i, edit in enumerate(EDIT_BOXES.get(name, [])):
         lines.append(f'\t\teditBoxType = {{ name = "{edit}" position = {{ x = 8 y = {36 + i * 24} }} '
                      f'size = {{ x = 300 y = 20 }} borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}')
+    x = 380
     for i, text in enumerate(texts):
-        x, y = 380 + (i % 8) * 100, 4 + (i // 8) * 18
+        if i % 8 == 0:
+            x = 380
+        y = 4 + (i // 8) * 18
+        width = TEXT_WIDTHS.get(text, 96)
         lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
-                     f"maxWidth = 96 maxHeight = 18 format = left }}")
+                     f"maxWidth = {width} maxHeight = 18 format = left }}")
+        x += width + 4
     for i, icon in enumerate(icons):
         x = 380 + i * 24
         lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = {x} y = 22 }} }}')
@@ -119,9 +127,10 @@ def main():
     for name, sprite, (x, y), orientation in TOP_ICONS:
         lines.append(f'\ticonType = {{ name = "{name}" spriteType = "{sprite}" position = {{ x = {x} y = {y} }} '
                      f'orientation = "{orientation}" }}')
-    for name, (x, y) in TOP_TEXTS:
+    for name, (x, y), key in TOP_TEXTS:
+        text = f' text = "{key}"' if key else ""
         lines.append(f'\ttextBoxType = {{ name = "{name}" font = "interface_title" position = {{ x = {x} y = {y} }} '
-                     f"maxWidth = 300 maxHeight = 24 format = left }}")
+                     f"maxWidth = 300 maxHeight = 24 format = left{text} }}")
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -150,6 +150,19 @@ def arrow_body(x, y):
     return (level, level, level, 255)
 
 
+def ring(colour, size=32):
+    # A round band with soft edges and a clear middle, cast under a unit or
+    # onto the province an order goes to.
+    centre = (size - 1) / 2.0
+
+    def pixel(x, y):
+        distance = math.hypot(x - centre, y - centre) / centre
+        alpha = max(0.0, 1.0 - abs(distance - 0.78) / 0.16)
+        return colour + (int(round(255 * alpha)),)
+
+    return pixel
+
+
 def number(value):
     text = "%.4f" % value
     return "0.0000" if text == "-0.0000" else text
@@ -199,6 +212,9 @@ def main():
     for index, colour in enumerate(((255, 200, 60), (255, 140, 30), (230, 80, 20))):
         write_tga(os.path.join(GFX, "fx", "fire_%d.tga" % (index + 1)), 16, soft_dot(colour))
     write_tga(os.path.join(GFX, "interface", "arrow_body.tga"), 32, arrow_body)
+    for name, colour in (("selection", (255, 255, 255)), ("legal_move", (60, 220, 80)),
+                         ("illegal_move", (230, 50, 40))):
+        write_tga(os.path.join(GFX, "fx", "projection_%s.tga" % name), 32, ring(colour))
 
 
 if __name__ == "__main__":

@@ -30,10 +30,12 @@
 #include "views/gameui/iconblink.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
+#include "views/ingame/mapcursor.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
+#include "views/map/selectionmarkers.h"
 #include "views/messages/hreview.h"
 #include "views/outliner/outliner.h"
 
@@ -476,6 +478,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     UpdatePauseBanner();
     // 29. Keys and the wheel that the interface left.
     HandleKeys();
+    // 30. The highlighted province and the cursor.
+    UpdateCursor();
     // 31. The camera, and the display window looks through it; the ledger covers the map and holds it still.
     if (m_pMap != nullptr && m_pLedger == nullptr)
     {
@@ -489,7 +493,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     {
         m_pKeyBoard->Refresh();
     }
-    // 34. The drawing, with the drag box where the selection has it.
+    // 34. The drawing, with the drag box where the selection has it and the markers where its units stand.
+    UpdateSelectionMarkers();
     SetDragBox(m_pSelection->IsTrulyDragBoxing(), m_pSelection->GetDragStart());
     Render();
 }
@@ -535,6 +540,38 @@ void CInGameIdler::UpdatePauseBanner()
         {
             pObject->Hide();
         }
+    }
+}
+
+void CInGameIdler::UpdateCursor()
+{
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetSelectedProvince(0);
+    }
+    CSelectionList const& selection = m_pSelection->GetSelection();
+    mapcursor::SSelectionState state;
+    state.bTrulyDragBoxing = m_pSelection->IsTrulyDragBoxing();
+    state.bDragBoxActive = m_pSelection->IsDragBoxActive();
+    state.nSelected = selection.GetCount();
+    state.nFirstKind = selection.IsEmpty() ? -1 : (*selection.GetHead())->GetType();
+    CProvince const* const pOnlyProvince = m_pSelection->GetOnlySelectedProvince();
+    if (!state.bTrulyDragBoxing && !state.bDragBoxActive && pOnlyProvince != nullptr && m_pMap != nullptr)
+    {
+        m_pMap->SetSelectedProvince(pOnlyProvince->GetID());
+    }
+    mapcursor::SMoveFacts facts;
+    std::vector<CUnit*> const units = m_pSelection->GetSelectedUnits();
+    if (mapcursor::WantsMoveCursor(state) && !units.empty())
+    {
+        SMapPick const pick = PickUnderMouse();
+        bool const overGui = m_pGui != nullptr && m_pGui->GetMouseOverObject() != nullptr;
+        facts = mapcursor::MoveFactsFromGame(*units.front(), pick.m_Units.empty() ? nullptr : pick.m_Units.front(),
+                                             pick.m_pProvince, GetPlayer(), overGui);
+    }
+    if (m_pMouse != nullptr)
+    {
+        m_pMouse->SetCursor(mapcursor::FrameCursor(state, facts));
     }
 }
 

@@ -46,9 +46,11 @@ class CRZ5GraphicalMap;
 class CRZ5Graphics;
 class CRZ5Gui;
 class CRZ5Minimap;
+class CSelectionMarkers;
 class CRZIcon;
 class CTextBox;
 class TButton;
+class TUnitAvatars;
 class TWindow;
 
 // What the screen's idler draws on and with; every pointer may be null. Without a GUI root the idler runs the game's
@@ -217,6 +219,8 @@ public:
     // The rows of the selected units, their panels, control groups and battle and siege windows; null while the
     // interface is not built.
     CUnitViews* GetUnitViews() const { return m_pUnitViews.get(); }
+    // The markers of the selection on the map; null without a map.
+    CSelectionMarkers const* GetSelectionMarkers() const { return m_pMarkers.get(); }
     void AddUnitView(CUnit* pUnit) override;
     void RemoveUnitView(CUnit* pUnit) override;
     void ShowReorganise() override;
@@ -235,6 +239,8 @@ public:
     CVector2<float> MouseScreenPosition() const;
     CVector3<float> MouseMapPoint() const;
     SMapPick PickUnderMouse() const;
+    // The units whose figures the mouse is over, in the province and its neighbours: armies first, nearest first.
+    std::vector<CUnit*> FiguresUnderMouse(CProvince& province, TUnitAvatars& avatars) const;
 
     // What the views and tests read.
     CRZ5Gui* GetGui() const { return m_pGui; }
@@ -351,6 +357,10 @@ private:
     // One icon's blink in the idler's updateables.
     void Blink(char const* pIcon);
     void UpdatePauseBanner();
+    // The map's highlighted province and the mouse cursor for the selection and what lies under the mouse.
+    void UpdateCursor();
+    // The markers under the selected units' figures follow the selection.
+    void UpdateSelectionMarkers();
     void DrawDragBox();
     void HandleKeys();
 
@@ -413,4 +423,6 @@ private:
     std::unique_ptr<CInGameSelection> m_pSelection;
     std::unique_ptr<CUnitViewsHost> m_pUnitViewsHost;
     std::unique_ptr<CUnitViews> m_pUnitViews;
+    // The markers of the selection on the map; made with the first frame that has a map, gone with the unit views.
+    std::unique_ptr<CSelectionMarkers> m_pMarkers;
 };

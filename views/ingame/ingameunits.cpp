@@ -2,6 +2,8 @@
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/ingamehosts.h"
 
+#include <algorithm>
+
 #include "game/country/countrydatabase.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
@@ -13,9 +15,12 @@
 #include "graphics/render/graphicsobject.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/fogofwar.h"
+#include "views/map/figurepick.h"
+#include "views/map/graphicalmap.h"
 #include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 #include "views/map/screentomap.h"
+#include "views/map/selectionmarkers.h"
 
 void CInGameIdler::MakeSelection()
 {
@@ -39,8 +44,22 @@ void CInGameIdler::MakeUnitViews()
     }
 }
 
+void CInGameIdler::UpdateSelectionMarkers()
+{
+    if (m_pMap == nullptr || !m_pMap->IsLoaded())
+    {
+        return;
+    }
+    if (m_pMarkers == nullptr)
+    {
+        m_pMarkers = std::make_unique<CSelectionMarkers>(*m_pMap);
+    }
+    m_pMarkers->Update(m_pSelection->GetSelectedUnits());
+}
+
 void CInGameIdler::FreeUnitViews()
 {
+    m_pMarkers.reset();
     if (m_pSelection != nullptr)
     {
         m_pSelection->DeselectAll();
@@ -234,7 +253,13 @@ SMapPick CInGameIdler::PickUnderMouse() const
         return pick;
     }
     pick.m_pProvince = pProvince;
-    // The units standing in the province, unless fog of war hides them.
+    TUnitAvatars* const pAvatars = m_pMap != nullptr ? m_pMap->GetUnitAvatars() : nullptr;
+    if (pAvatars != nullptr)
+    {
+        pick.m_Units = FiguresUnderMouse(*pProvince, *pAvatars);
+        return pick;
+    }
+    // Without figures on a map the units standing in the province are under the mouse, unless fog hides them.
     if (!pProvince->HasFOW())
     {
         for (CUnit* pUnit : pProvince->GetUnits())
@@ -246,6 +271,51 @@ SMapPick CInGameIdler::PickUnderMouse() const
         }
     }
     return pick;
+}
+
+std::vector<CUnit*> CInGameIdler::FiguresUnderMouse(CProvince& province, TUnitAvatars& avatars) const
+{
+    CPoint<int> const resolution =
+        m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(m_pCamera->GetScreenWidth(),
+                                                                            m_pCamera->GetScreenHeight());
+    figurepick::SRay const ray =
+        figurepick::RayFromScreen(*m_pCamera, resolution.x, resolution.y, MouseScreenPosition());
+    // A figure may stand over the border: the neighbours' figures are tried as well.
+    std::vector<CProvince*> candidates{&province};
+    if (CProvinceTemplate const* const pTemplate = province.GetTemplate())
+    {
+        CMap const* const pMap = CMap::AccessInstance();
+        for (int32_t i = 0; i < pTemplate->GetNumberOfAdjacencies(); ++i)
+        {
+            CProvince* const pNeighbour = pMap->GetProvince(pTemplate->GetNeighbour(i));
+            if (pNeighbour != nullptr &&
+                std::find(candidates.begin(), candidates.end(), pNeighbour) == candidates.end())
+            {
+                candidates.push_back(pNeighbour);
+            }
+        }
+    }
+    CCountryTag const player = const_cast<CInGameIdler*>(this)->GetPlayer();
+    bool const started = CCurrentGameState::GetInstance()->HasGameStarted();
+    std::vector<figurepick::SHit> hits;
+    for (CProvince* pCandidate : candidates)
+    {
+        // Fog and undiscovered land show no figures.
+        if (pCandidate->HasFOW() || (started && !pCandidate->IsDiscovered(player)))
+        {
+            continue;
+        }
+        for (CUnit* pUnit : pCandidate->GetUnits())
+        {
+            CGraphicalObject* const pFigure = pUnit != nullptr ? avatars.GetAvatar(*pUnit) : nullptr;
+            float distance = 0.0f;
+            if (pFigure != nullptr && figurepick::RayHitsFigure(ray, *pFigure, distance))
+            {
+                hits.push_back(figurepick::SHit{pUnit, pUnit->IsArmy(), distance});
+            }
+        }
+    }
+    return figurepick::Order(std::move(hits));
 }
 
 void CInGameIdler::HandleMapMouse(CInputEvent const& event)
@@ -269,7 +339,12 @@ void CInGameIdler::HandleMapMouse(CInputEvent const& event)
     else if (event.GetMouseButton() == CInputEvent::MOUSE_BUTTON_RIGHT &&
              event.GetMouseType() == CInputEvent::MOUSE_BUTTON_RELEASED)
     {
-        m_pSelection->OnRightButtonUp(PickUnderMouse().m_pProvince, shift);
+        CProvince* const pTarget = PickUnderMouse().m_pProvince;
+        CInGameSelection::EOrder const order = m_pSelection->OnRightButtonUp(pTarget, shift);
+        if (order != CInGameSelection::EOrder::NONE && m_pMarkers != nullptr)
+        {
+            m_pMarkers->ShowOrder(*pTarget, order == CInGameSelection::EOrder::LEGAL);
+        }
     }
 }
 

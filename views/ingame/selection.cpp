@@ -223,6 +223,23 @@ std::vector<CUnit*> CInGameSelection::GetSelectedUnits() const
     return Units;
 }
 
+CProvince* CInGameSelection::GetOnlySelectedProvince() const
+{
+    if (m_Selection.GetCount() != 1)
+    {
+        return nullptr;
+    }
+    CSelectable const* const pOnly = *m_Selection.GetHead();
+    for (auto const& Entry : m_ProvinceSelectables)
+    {
+        if (Entry.second.get() == pOnly)
+        {
+            return Entry.second->GetProvince();
+        }
+    }
+    return nullptr;
+}
+
 void CInGameSelection::SelectUnit(CUnit* pUnit)
 {
     Select(GetUnitSelectable(pUnit));
@@ -351,12 +368,36 @@ void CInGameSelection::OnLeftButtonUp(bool bShift)
     }
 }
 
-void CInGameSelection::OnRightButtonUp(CProvince* pProvince, bool bShift)
+CInGameSelection::EOrder CInGameSelection::OnRightButtonUp(CProvince* pProvince, bool bShift)
 {
-    if (pProvince != nullptr)
+    if (pProvince == nullptr)
     {
-        m_Selection.PerformAction(pProvince, bShift);
+        return EOrder::NONE;
     }
+    std::vector<CSelectable*> Acting;
+    for (CSelectable* pSelectable : m_Selection)
+    {
+        Acting.push_back(pSelectable);
+    }
+    bool bUnits = false;
+    bool bTaken = false;
+    for (CSelectable* pSelectable : Acting)
+    {
+        // An action may change the selection: only what is still selected acts.
+        if (!m_Selection.Find(pSelectable).IsValid())
+        {
+            continue;
+        }
+        bool const bUnit = FindUnitSelectable(pSelectable) != nullptr;
+        bool const bDone = pSelectable->PerformAction(pProvince, bShift);
+        bUnits = bUnits || bUnit;
+        bTaken = bTaken || (bUnit && bDone);
+    }
+    if (!bUnits)
+    {
+        return EOrder::NONE;
+    }
+    return bTaken ? EOrder::LEGAL : EOrder::ILLEGAL;
 }
 
 bool CInGameSelection::IsTrulyDragBoxing()

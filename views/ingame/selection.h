@@ -86,6 +86,8 @@ public:
     CSelectionList const& GetSelection() const { return m_Selection; }
     // The selected units in selection order (provinces and others left out).
     std::vector<CUnit*> GetSelectedUnits() const;
+    // The province when it is the only selected object; null otherwise.
+    CProvince* GetOnlySelectedProvince() const;
 
     // The game's and the messages' selections of units and provinces.
     void SelectUnit(CUnit* pUnit);
@@ -107,8 +109,15 @@ public:
     // The mouse on the map. Shift is the state of the key at the event.
     void OnLeftButtonDown();
     void OnLeftButtonUp(bool bShift);
+    // What the selected units made of an order on the map.
+    enum class EOrder : int32_t
+    {
+        NONE = 0,    // no province, or no unit selected
+        LEGAL = 1,   // some unit took the order
+        ILLEGAL = 2, // every selected unit refused it
+    };
     // Every selected object acts on the province (units: a move or a stop).
-    void OnRightButtonUp(CProvince* pProvince, bool bShift);
+    EOrder OnRightButtonUp(CProvince* pProvince, bool bShift);
     // The drag box has been started and the mouse has moved far enough since.
     bool IsTrulyDragBoxing();
     bool IsDragBoxActive() const { return m_bDragBoxActive; }

@@ -46,6 +46,7 @@ public:
     CRZ5Graphics& GetGraphics() { return m_Graphics; }
     // The units' figures the records show; none until the screen sets its owner.
     void SetUnitAvatars(TUnitAvatars* pAvatars) { m_pUnitAvatars = pAvatars; }
+    TUnitAvatars* GetUnitAvatars() const { return m_pUnitAvatars; }
     // The camera the frame update and picking use between frames.
     void SetRZ5Camera(CRZ5Camera* pCamera) { m_pCamera = pCamera; }
     CRZ5Camera* GetRZ5Camera() const { return m_pCamera; }
