@@ -12,6 +12,7 @@
 #include "engine/system/system.h"
 #include "engine/text/internationalizedtext.h"
 #include "game/country/country.h"
+#include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/settings/settings.h"
@@ -76,6 +77,8 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
         m_pMap->SetRZ5Camera(m_pCamera.get());
     }
     MakeSelection();
+    // The game's map asks the screen for what lies under the mouse.
+    CMap::AccessInstance()->SetGraphicsOwner(this);
 }
 
 CInGameIdler::~CInGameIdler()
@@ -87,6 +90,10 @@ CInGameIdler::~CInGameIdler()
     if (m_pMap != nullptr)
     {
         m_pMap->SetRZ5Camera(nullptr);
+    }
+    if (CMap* const pMap = CMap::AccessInstance(); pMap->GetGraphicsOwner() == this)
+    {
+        pMap->SetGraphicsOwner(nullptr);
     }
     if (m_pDragLine != nullptr)
     {
@@ -545,10 +552,7 @@ void CInGameIdler::UpdatePauseBanner()
 
 void CInGameIdler::UpdateCursor()
 {
-    if (m_pMap != nullptr)
-    {
-        m_pMap->SetSelectedProvince(0);
-    }
+    m_nHighlightedProvince = 0;
     CSelectionList const& selection = m_pSelection->GetSelection();
     mapcursor::SSelectionState state;
     state.bTrulyDragBoxing = m_pSelection->IsTrulyDragBoxing();
@@ -556,9 +560,13 @@ void CInGameIdler::UpdateCursor()
     state.nSelected = selection.GetCount();
     state.nFirstKind = selection.IsEmpty() ? -1 : (*selection.GetHead())->GetType();
     CProvince const* const pOnlyProvince = m_pSelection->GetOnlySelectedProvince();
-    if (!state.bTrulyDragBoxing && !state.bDragBoxActive && pOnlyProvince != nullptr && m_pMap != nullptr)
+    if (!state.bTrulyDragBoxing && !state.bDragBoxActive && pOnlyProvince != nullptr)
     {
-        m_pMap->SetSelectedProvince(pOnlyProvince->GetID());
+        m_nHighlightedProvince = pOnlyProvince->GetID();
+    }
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetSelectedProvince(m_nHighlightedProvince);
     }
     mapcursor::SMoveFacts facts;
     std::vector<CUnit*> const units = m_pSelection->GetSelectedUnits();

@@ -239,6 +239,8 @@ public:
     CVector2<float> MouseScreenPosition() const;
     CVector3<float> MouseMapPoint() const;
     SMapPick PickUnderMouse() const;
+    // The province the last frame had the map highlight (0: none).
+    int32_t GetHighlightedProvince() const { return m_nHighlightedProvince; }
     // The units whose figures the mouse is over, in the province and its neighbours: armies first, nearest first.
     std::vector<CUnit*> FiguresUnderMouse(CProvince& province, TUnitAvatars& avatars) const;
 
@@ -425,4 +427,5 @@ private:
     std::unique_ptr<CUnitViews> m_pUnitViews;
     // The markers of the selection on the map; made with the first frame that has a map, gone with the unit views.
     std::unique_ptr<CSelectionMarkers> m_pMarkers;
+    int32_t m_nHighlightedProvince = 0;
 };

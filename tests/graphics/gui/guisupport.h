@@ -72,6 +72,8 @@ public:
     bool IsPressedLeft() const override { return m_bLeft; }
     bool IsPressedRight() const override { return m_bRight; }
     CPoint<int> GetAbsPos() const override { return m_Position; }
+    // The cursor asked for is kept, to be read back.
+    void SetCursor(MOUSE_CURSOR nCursor) override { m_nCursor = nCursor; }
 
     CPoint<int> m_Position{-100, -100};
     bool m_bLeft = false;

@@ -45,6 +45,7 @@
 #include "views/frontend/ingamesettingsscreen.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/ingame/console.h"
+#include "views/ingame/mapcursor.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/map/rz5camera.h"
@@ -882,6 +883,57 @@ TEST_F(IngameScreen, SelectedArmiesGetTheirRowsAndTheCountAndEscapeTakesThemAway
     m_pIdler->FreeDeviceObjects();
     EXPECT_EQ(m_pIdler->GetUnitViews(), nullptr);
     EXPECT_EQ(m_pIdler->GetAmountSelected(), 0);
+    Game()->SetGameStarted(true);
+}
+
+TEST_F(IngameScreen, TheCursorFollowsTheSelectionAndALoneProvinceIsHighlighted)
+{
+    Build();
+    m_pIdler->Idle();
+    EXPECT_EQ(m_Mouse.GetCursor(), mapcursor::NORMAL) << "nothing selected";
+    EXPECT_EQ(m_pIdler->GetHighlightedProvince(), 0);
+
+    CProvince* const pCapital = CMap::AccessInstance()->GetProvince(Player()->GetCapital());
+    ASSERT_NE(pCapital, nullptr);
+    m_pIdler->SelectProvince(pCapital);
+    m_pIdler->Idle();
+    EXPECT_EQ(m_Mouse.GetCursor(), mapcursor::NORMAL) << "a province selected";
+    EXPECT_EQ(m_pIdler->GetHighlightedProvince(), pCapital->GetID());
+
+    // An army: the cursor the move table gives for what lies under the mouse; no province is highlighted.
+    m_pIdler->DeselectAll();
+    std::vector<CUnit*> const armies = PlayersArmies(*Player(), 1);
+    ASSERT_EQ(armies.size(), 1U);
+    m_pIdler->SelectUnit(armies.front());
+    std::set<int32_t> seen;
+    for (CPoint<int> const at : {CPoint<int>(-100, -100), CPoint<int>(512, 384), CPoint<int>(600, 300), CPoint<int>(300, 600)})
+    {
+        m_Mouse.m_Position = at;
+        m_pIdler->Idle();
+        SMapPick const pick = m_pIdler->PickUnderMouse();
+        int32_t const expected = mapcursor::MoveCursor(mapcursor::MoveFactsFromGame(
+            *armies.front(), pick.m_Units.empty() ? nullptr : pick.m_Units.front(), pick.m_pProvince,
+            Game()->GetLocalHuman().GetCountryTag(), m_pRZ5Gui->GetMouseOverObject() != nullptr));
+        EXPECT_EQ(m_Mouse.GetCursor(), expected) << at.x << ", " << at.y;
+        seen.insert(m_Mouse.GetCursor());
+        EXPECT_EQ(m_pIdler->GetHighlightedProvince(), 0);
+    }
+    EXPECT_GE(seen.size(), 2U) << "the positions lie over the army's own stack and elsewhere";
+    // The left button held on the map: the normal cursor until the box is dragged far enough.
+    m_Mouse.m_Position = CPoint<int>(400, 500);
+    m_pIdler->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
+    m_pIdler->Idle();
+    ASSERT_TRUE(m_pIdler->AccessSelection().IsDragBoxActive());
+    EXPECT_EQ(m_Mouse.GetCursor(), m_pIdler->IsTrulyDragBoxing() ? mapcursor::DRAG_SELECT : mapcursor::NORMAL);
+    m_Mouse.m_Position = CPoint<int>(700, 300);
+    m_pIdler->Idle();
+    if (m_pIdler->IsTrulyDragBoxing())
+    {
+        EXPECT_EQ(m_Mouse.GetCursor(), mapcursor::DRAG_SELECT);
+    }
+    m_pIdler->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
+    m_pIdler->Idle();
+    EXPECT_FALSE(m_pIdler->AccessSelection().IsDragBoxActive());
     Game()->SetGameStarted(true);
 }
 
