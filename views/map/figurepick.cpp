@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "graphics/models/smallavatar.h"
+#include "graphics/models/vqxatype.h"
 #include "graphics/render/graphicalobject.h"
 #include "port/d3d/d3dxmath.h"
 #include "views/map/rz5camera.h"
@@ -119,8 +120,15 @@ bool RayHitsFigure(SRay const& Ray, CGraphicalObject& Figure, float& fDistance)
     {
         pShown = pAvatar->GetCurrent();
     }
-    CVector4<float> const Min = pShown->GetBoundingMinBox();
-    CVector4<float> const Max = pShown->GetBoundingMaxBox();
+    CVector4<float> Min = pShown->GetBoundingMinBox();
+    CVector4<float> Max = pShown->GetBoundingMaxBox();
+    // An animated model keeps the box of all its frames' vertices itself.
+    if (auto const* const pModel = dynamic_cast<CVqxaType const*>(pShown->GetObjectType());
+        pModel != nullptr && IsEmptyBox(Min, Max))
+    {
+        Min = CVector4<float>(pModel->GetBoxMinimum().x, pModel->GetBoxMinimum().y, pModel->GetBoxMinimum().z, 1.0f);
+        Max = CVector4<float>(pModel->GetBoxMaximum().x, pModel->GetBoxMaximum().y, pModel->GetBoxMaximum().z, 1.0f);
+    }
     if (IsEmptyBox(Min, Max))
     {
         return RayHitsPlacedBox(Ray, pShown->GetAbsolute(),

@@ -33,6 +33,8 @@ void CSelectionMarkers::Delete(CProjectionObject*& pObject)
 {
     if (pObject != nullptr)
     {
+        // The set hands the marker back before it goes.
+        m_Map.GetObjectSet().DeleteObject(pObject);
         pObject->Detach();
         delete pObject;
         pObject = nullptr;

@@ -49,7 +49,7 @@ private:
     // The marker onto the province's surface at the offset from the province's centre.
     bool Place(CProjectionObject& Marker, int32_t nProvince, float x, float y, float z);
     void PlaceUnder(CUnit const& Unit, SMarker& Marker);
-    static void Delete(CProjectionObject*& pObject);
+    void Delete(CProjectionObject*& pObject);
 
     CRZ5GraphicalMap& m_Map;
     std::map<CUnit const*, SMarker> m_UnitMarkers;

@@ -26,6 +26,7 @@
 #include "game/settings/maprenderingoptions.h"
 #include "graphics/models/particles.h"
 #include "graphics/models/vqxatype.h"
+#include "port/d3d/d3dxmath.h"
 #include "port/platform/files.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
@@ -40,6 +41,9 @@
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
+#include "views/map/figurepick.h"
+#include "views/map/projection.h"
+#include "views/map/selectionmarkers.h"
 #include "views/map/unitfigures.h"
 
 namespace
@@ -337,4 +341,103 @@ TEST_F(SampleGameFiguresOnScreen, AnArmysMusketSmokeHangsAtItsFireLocatorAndFoll
         EXPECT_NEAR(Got(3, 1), Muzzle.y + Place.y, 1e-4f) << Place.x;
         EXPECT_NEAR(Got(3, 2), Muzzle.x * At(0, 2) + Muzzle.z * At(2, 2) + Place.z, 1e-4f) << Place.x;
     }
+}
+
+namespace
+{
+// Where a point of the drawn world shows on the figures' screen.
+CVector2<float> OnFiguresScreen(CRZ5Camera const& Camera, CVector3<float> const& Point)
+{
+    CMatrix4<float> const ViewProjection =
+        Camera.GetCamera().GetViewMatrix() * Camera.GetCamera().GetProjectionMatrix();
+    D3DXMATRIX const Matrix(ViewProjection.GetElements());
+    D3DXVECTOR3 const In(Point.x, Point.y, Point.z);
+    D3DXVECTOR3 Clip;
+    D3DXVec3TransformCoord(&Clip, &In, &Matrix);
+    return CVector2<float>((Clip.x + 1.0f) * 0.5f * kFiguresScreenWidth, (1.0f - Clip.y) * 0.5f * kFiguresScreenHeight);
+}
+} // namespace
+
+// The mouse over a figure finds it by the ray under the mouse; beside it, not.
+TEST_F(SampleGameFiguresOnScreen, TheRayUnderTheMouseHitsTheFigureItPointsAt)
+{
+    SFiguresScene const Scene = FindFiguresScene();
+    ASSERT_GT(Scene.nCapital, 0);
+    CPixel const Point = CMap::AccessInstance()->GetProvince(Scene.nCapital)->GetTemplate()->GetUnitPoint();
+    DrawFrame(22.0f, SouthOf(Point));
+    CUnitFigures::SFigure const* const pFigure = s_pFigures->Find(*Scene.pWalker);
+    ASSERT_NE(pFigure, nullptr);
+    C3dVisibleObject* const pShown = pFigure->pAvatar->GetCurrent();
+    ASSERT_NE(pShown, nullptr);
+    // The middle of the shown model's box, where it is drawn.
+    auto const* const pModel = dynamic_cast<CVqxaType const*>(pShown->GetObjectType());
+    ASSERT_NE(pModel, nullptr);
+    CVector3<float> const Min = pModel->GetBoxMinimum();
+    CVector3<float> const Max = pModel->GetBoxMaximum();
+    ASSERT_LT(Min.y, Max.y) << "the sample soldier's model has a size";
+    D3DXVECTOR3 const Middle((Min.x + Max.x) * 0.5f, (Min.y + Max.y) * 0.5f, (Min.z + Max.z) * 0.5f);
+    D3DXMATRIX const Absolute(pShown->GetAbsolute().GetElements());
+    D3DXVECTOR3 Placed;
+    D3DXVec3TransformCoord(&Placed, &Middle, &Absolute);
+    CVector2<float> const Mouse = OnFiguresScreen(*s_pCamera, CVector3<float>(Placed.x, Placed.y, Placed.z));
+    ASSERT_GT(Mouse.x, 0.0f);
+    ASSERT_LT(Mouse.x, static_cast<float>(kFiguresScreenWidth));
+
+    float fDistance = 0.0f;
+    figurepick::SRay const Over = figurepick::RayFromScreen(*s_pCamera, kFiguresScreenWidth, kFiguresScreenHeight, Mouse);
+    EXPECT_TRUE(figurepick::RayHitsFigure(Over, *pFigure->pAvatar, fDistance));
+    EXPECT_GT(fDistance, 0.0f);
+    figurepick::SRay const Beside = figurepick::RayFromScreen(*s_pCamera, kFiguresScreenWidth, kFiguresScreenHeight,
+                                                              CVector2<float>(Mouse.x + 300.0f, Mouse.y));
+    EXPECT_FALSE(figurepick::RayHitsFigure(Beside, *pFigure->pAvatar, fDistance));
+    // A hidden figure is never picked.
+    pFigure->pAvatar->Deactivate();
+    EXPECT_FALSE(figurepick::RayHitsFigure(Over, *pFigure->pAvatar, fDistance));
+    pFigure->pAvatar->Activate();
+}
+
+// A selected unit's marker is made under its figure and lies where the figure stands; an order's marker, legal or
+// not, lies on the province it goes to; deselecting takes the unit's marker away.
+TEST_F(SampleGameFiguresOnScreen, SelectedUnitsAndOrdersShowTheirMarkersOnTheMap)
+{
+    SFiguresScene const Scene = FindFiguresScene();
+    ASSERT_GT(Scene.nCapital, 0);
+    CPixel const Point = CMap::AccessInstance()->GetProvince(Scene.nCapital)->GetTemplate()->GetUnitPoint();
+    DrawFrame(22.0f, SouthOf(Point));
+    CSelectionMarkers Markers(*s_pGraphicalMap);
+    Markers.Update({Scene.pWalker});
+    ASSERT_EQ(Markers.GetUnitMarkerCount(), 1);
+    CProjectionObject const* const pMarker = Markers.FindUnitMarker(*Scene.pWalker);
+    ASSERT_NE(pMarker, nullptr) << "the sample world defines \"" << CSelectionMarkers::SELECTED << "\"";
+    EXPECT_EQ(pMarker->GetType(), s_pGraphics->GetType(CString(CSelectionMarkers::SELECTED)));
+    CProvince const* const pLocation = Scene.pWalker->GetLocation();
+    EXPECT_EQ(pMarker->GetCollisionObject(), s_pGraphicalMap->GetProvince(pLocation->GetID())->GetCollisionObject());
+    CMatrix4<float> const& Figure = s_pFigures->Find(*Scene.pWalker)->pAvatar->GetWorld();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(pMarker->GetWorld()(3, i), Figure(3, i)) << i;
+    }
+    // Updated again in the same place, the same marker stays; it draws and does not end.
+    Markers.Update({Scene.pWalker});
+    EXPECT_EQ(Markers.FindUnitMarker(*Scene.pWalker), pMarker);
+    DrawFrame(22.0f, SouthOf(Point));
+    EXPECT_FALSE(pMarker->IsDone());
+
+    for (bool const bLegal : {true, false})
+    {
+        CProvince const* const pTarget = CMap::AccessInstance()->GetProvince(bLegal ? Scene.nNeighbour : Scene.nCapital);
+        Markers.ShowOrder(*pTarget, bLegal);
+        CProjectionObject const* const pOrder = Markers.GetOrderMarker();
+        ASSERT_NE(pOrder, nullptr);
+        EXPECT_EQ(pOrder->GetType(),
+                  s_pGraphics->GetType(CString(bLegal ? CSelectionMarkers::LEGAL_ORDER : CSelectionMarkers::ILLEGAL_ORDER)));
+        EXPECT_EQ(pOrder->GetCollisionObject(), s_pGraphicalMap->GetProvince(pTarget->GetID())->GetCollisionObject());
+    }
+    Markers.Update({});
+    EXPECT_EQ(Markers.GetUnitMarkerCount(), 0);
+    EXPECT_EQ(Markers.FindUnitMarker(*Scene.pWalker), nullptr);
+    EXPECT_NE(Markers.GetOrderMarker(), nullptr) << "an order's marker goes once it has faded";
+    Markers.Clear();
+    EXPECT_EQ(Markers.GetOrderMarker(), nullptr);
+    DrawFrame(22.0f, SouthOf(Point));
 }
