@@ -249,6 +249,8 @@ public:
     CRZ5Camera* GetCamera() const { return m_pCamera.get(); }
     CGraphicsSet& GetSet() { return m_Set; }
     CConsole* GetConsole() const { return m_pConsole.get(); }
+    // The pause banner's first text; null while the interface is not built or lacks it.
+    CTextBox* GetPauseText() const { return m_pPauseText; }
     CScreenshots& AccessScreenshots() { return m_Screenshots; }
     CBackgroundSound& AccessBackgroundSound() { return m_BackgroundSound; }
     CDisplayWindow* GetDisplayWindow() const { return m_pDisplayWindow; }

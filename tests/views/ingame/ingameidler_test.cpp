@@ -342,6 +342,11 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
     {
         m_pIdler->Idle();
     }
+    // Built paused: the banner shows its text from the sample localisation.
+    ASSERT_NE(m_pIdler->GetPauseText(), nullptr);
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    EXPECT_TRUE(m_pIdler->GetPauseText()->IsShown());
+    EXPECT_STREQ(m_pIdler->GetPauseText()->GetText().GetCharPtr(), "Game Paused");
     m_pIdler->ToggleCountry();
     m_pIdler->OpenIngameMenu();
     m_pIdler->OpenSaveWindow();
