@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/commands/unitcommands.h"
+#include "game/map/map.h"
 #include "views/ingame/unitscreen.h"
 
 namespace
@@ -268,11 +269,25 @@ TEST_F(ingame_selection_world, ARightClickOrdersEverySelectedUnitAsItsOwnOrderWo
         pTarget = pNeighbour != nullptr && pArmy->CanMoveTo(pNeighbour) ? pNeighbour : nullptr;
     }
     ASSERT_NE(pTarget, nullptr);
-    m_pScreen->Selection().OnRightButtonUp(pTarget, false);
+    // A province the army may not enter, for a refused order.
+    CProvince* pOutOfReach = nullptr;
+    for (int32_t nID = 1; nID < CMap::AccessInstance()->GetMaxNumberOfProvinces() && pOutOfReach == nullptr; ++nID)
+    {
+        CProvince* const pProvince = Province(nID);
+        pOutOfReach = pProvince != nullptr && pProvince != pHome && !pArmy->CanMoveTo(pProvince) ? pProvince : nullptr;
+    }
+    ASSERT_NE(pOutOfReach, nullptr);
+    using EOrder = CInGameSelection::EOrder;
+    EXPECT_EQ(m_pScreen->Selection().OnRightButtonUp(pTarget, false), EOrder::NONE);
     EXPECT_TRUE(Posted.empty()) << "nothing selected, nothing ordered";
     m_pScreen->Click(PickOf(pHome, {pArmy}));
-    m_pScreen->Selection().OnRightButtonUp(pTarget, false);
-    m_pScreen->Selection().OnRightButtonUp(pHome, false);
-    m_pScreen->Selection().OnRightButtonUp(nullptr, false);
+    EXPECT_EQ(m_pScreen->Selection().OnRightButtonUp(pTarget, false), EOrder::LEGAL);
+    EXPECT_EQ(m_pScreen->Selection().OnRightButtonUp(pHome, false), EOrder::LEGAL);
+    EXPECT_EQ(m_pScreen->Selection().OnRightButtonUp(nullptr, false), EOrder::NONE);
+    EXPECT_EQ(m_pScreen->Selection().OnRightButtonUp(pOutOfReach, false), EOrder::ILLEGAL);
     EXPECT_EQ(Posted, (std::vector<std::string>{"move " + std::to_string(pTarget->GetID()), "stop"}));
+    // A selected province takes no order: nothing for the map to mark.
+    m_pScreen->Selection().DeselectAll();
+    m_pScreen->Selection().SelectProvince(pHome);
+    EXPECT_EQ(m_pScreen->Selection().OnRightButtonUp(pTarget, false), EOrder::NONE);
 }
