@@ -28,22 +28,43 @@ namespace
 {
 // The most a peace demand may be worth that a country without provinces accepts unasked.
 constexpr int32_t UNREFUSABLE_PEACE_SCORE = 100;
+
+template<class TAction>
+bool IsProposalOf(CDiplomaticAction const& request)
+{
+    return dynamic_cast<TAction const*>(&request) != nullptr;
+}
+
+// The icon kind of each kind of request that parks a proposal.
+struct SProposalKind
+{
+    bool (*m_pIs)(CDiplomaticAction const&);
+    EDiplomacyDialogIndex m_eKind;
+};
+constexpr SProposalKind PROPOSAL_KINDS[] = {
+    {&IsProposalOf<CRoyalMarriageAction>, ROYAL_MARRIAGE_DIALOG},
+    {&IsProposalOf<CRequestPeaceAction>, PEACE_OFFER_DIALOG},
+    {&IsProposalOf<CAllianceAction>, ALLIANCE_DIALOG},
+    {&IsProposalOf<CTradeAgreementAction>, TRADE_AGREEMENT_DIALOG},
+    {&IsProposalOf<CDemandAnnexationAction>, ANNEXATION_DIALOG},
+    {&IsProposalOf<CVassalAction>, VASSAL_DIALOG},
+    {&IsProposalOf<CMilitaryAccessAction>, ASK_MILITARY_ACCESS_DIALOG},
+    {&IsProposalOf<COfferMilitaryAccessAction>, OFFER_MILITARY_ACCESS_DIALOG},
+    {&IsProposalOf<CCallAllyAction>, CALL_ALLY_DIALOG},
+    {&IsProposalOf<COfferLoan>, OFFER_LOAN_DIALOG},
+    {&IsProposalOf<CSellProvince>, PROVINCE_SALE_DIALOG},
+};
 } // namespace
 
 EDiplomacyDialogIndex CInGameIdler::DialogKindOf(CDiplomaticAction const& request)
 {
-    CDiplomaticAction const* const pAction = &request;
-    if (dynamic_cast<CRoyalMarriageAction const*>(pAction) != nullptr) return ROYAL_MARRIAGE_DIALOG;
-    if (dynamic_cast<CRequestPeaceAction const*>(pAction) != nullptr) return PEACE_OFFER_DIALOG;
-    if (dynamic_cast<CAllianceAction const*>(pAction) != nullptr) return ALLIANCE_DIALOG;
-    if (dynamic_cast<CTradeAgreementAction const*>(pAction) != nullptr) return TRADE_AGREEMENT_DIALOG;
-    if (dynamic_cast<CDemandAnnexationAction const*>(pAction) != nullptr) return ANNEXATION_DIALOG;
-    if (dynamic_cast<CVassalAction const*>(pAction) != nullptr) return VASSAL_DIALOG;
-    if (dynamic_cast<CMilitaryAccessAction const*>(pAction) != nullptr) return ASK_MILITARY_ACCESS_DIALOG;
-    if (dynamic_cast<COfferMilitaryAccessAction const*>(pAction) != nullptr) return OFFER_MILITARY_ACCESS_DIALOG;
-    if (dynamic_cast<CCallAllyAction const*>(pAction) != nullptr) return CALL_ALLY_DIALOG;
-    if (dynamic_cast<COfferLoan const*>(pAction) != nullptr) return OFFER_LOAN_DIALOG;
-    if (dynamic_cast<CSellProvince const*>(pAction) != nullptr) return PROVINCE_SALE_DIALOG;
+    for (SProposalKind const& row : PROPOSAL_KINDS)
+    {
+        if (row.m_pIs(request))
+        {
+            return row.m_eKind;
+        }
+    }
     return static_cast<EDiplomacyDialogIndex>(0);
 }
 

@@ -11,7 +11,19 @@
 #include "game/country/country.h"
 #include "game/country/loan.h"
 #include "game/diplomacy/allianceaction.h"
+#include "game/diplomacy/annexationaction.h"
+#include "game/diplomacy/callallyaction.h"
+#include "game/diplomacy/insultaction.h"
+#include "game/diplomacy/militaryaccessaction.h"
+#include "game/diplomacy/offerloanaction.h"
+#include "game/diplomacy/offermilitaryaccessaction.h"
+#include "game/diplomacy/requestpeaceaction.h"
+#include "game/diplomacy/royalmarriageaction.h"
+#include "game/diplomacy/sellprovinceaction.h"
+#include "game/diplomacy/tradeagreementaction.h"
+#include "game/diplomacy/vassalaction.h"
 #include "game/diplomacy/relation.h"
+#include "game/war/peaceoffer.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
 #include "graphics/gui/button.h"
@@ -215,6 +227,55 @@ TEST_F(ProposalScreen, ADueLoanOpensOneRepaymentDialogWhoseAnswersPostTheirComma
     m_pIdler->Idle();
     EXPECT_EQ(player.FindLoan(owedID), nullptr) << "repaid";
     player.ExecutePayLoan(player.FindLoan(bankID));
+}
+
+TEST_F(ProposalScreen, EachKindOfRequestParksUnderItsOwnIcon)
+{
+    struct SCase
+    {
+        std::unique_ptr<CDiplomaticAction> m_pRequest;
+        int32_t m_nKind;
+    };
+    std::vector<SCase> cases;
+    cases.push_back({std::make_unique<CRoyalMarriageAction>(), ROYAL_MARRIAGE_DIALOG});
+    cases.push_back({std::make_unique<CRequestPeaceAction>(), PEACE_OFFER_DIALOG});
+    cases.push_back({std::make_unique<CAllianceAction>(), ALLIANCE_DIALOG});
+    cases.push_back({std::make_unique<CTradeAgreementAction>(), TRADE_AGREEMENT_DIALOG});
+    cases.push_back({std::make_unique<CDemandAnnexationAction>(), ANNEXATION_DIALOG});
+    cases.push_back({std::make_unique<CVassalAction>(), VASSAL_DIALOG});
+    cases.push_back({std::make_unique<CMilitaryAccessAction>(), ASK_MILITARY_ACCESS_DIALOG});
+    cases.push_back({std::make_unique<COfferMilitaryAccessAction>(), OFFER_MILITARY_ACCESS_DIALOG});
+    cases.push_back({std::make_unique<CCallAllyAction>(), CALL_ALLY_DIALOG});
+    cases.push_back({std::make_unique<COfferLoan>(), OFFER_LOAN_DIALOG});
+    cases.push_back({std::make_unique<CSellProvince>(), PROVINCE_SALE_DIALOG});
+    cases.push_back({std::make_unique<CInsultAction>(), 0});
+    for (SCase const& entry : cases)
+    {
+        EXPECT_EQ(CInGameIdler::DialogKindOf(*entry.m_pRequest), entry.m_nKind) << entry.m_pRequest->GetToken();
+    }
+    // Only a peace is ever accepted unasked.
+    EXPECT_FALSE(CInGameIdler::AcceptsPeaceAtOnce(*cases[2].m_pRequest));
+}
+
+TEST_F(ProposalScreen, APeaceOnACountryWithoutProvincesIsAcceptedUnaskedFromTheComputerOrForACheapDemand)
+{
+    CCountryTag const brevaine = TagOf("BRV");
+    ASSERT_TRUE(CGameIdler::IsTagSet(brevaine));
+    ASSERT_TRUE(Game()->GetCountry(brevaine)->GetControlledProvinces().IsEmpty());
+    ASSERT_TRUE(Game()->IsControllerAI(TagOf("CRV")));
+    CRZ5Date const today = Game()->GetDate();
+    CPeaceOffer offer;
+    EXPECT_TRUE(CInGameIdler::AcceptsPeaceAtOnce(CRequestPeaceAction(TagOf("CRV"), brevaine, offer, today)))
+        << "the computer asks";
+    EXPECT_FALSE(CInGameIdler::AcceptsPeaceAtOnce(CRequestPeaceAction(Player()->GetCountryTag(), brevaine, offer, today)))
+        << "a person offers";
+    CPeaceOffer demand;
+    demand.SetIsDemanding(true);
+    EXPECT_TRUE(
+        CInGameIdler::AcceptsPeaceAtOnce(CRequestPeaceAction(Player()->GetCountryTag(), brevaine, demand, today)))
+        << "a demand worth nothing";
+    EXPECT_FALSE(CInGameIdler::AcceptsPeaceAtOnce(CRequestPeaceAction(TagOf("CRV"), Player()->GetCountryTag(), offer, today)))
+        << "the recipient controls provinces";
 }
 
 TEST_F(ProposalScreen, AProposalReachesOnlyThePrimaryHumansIcons)
