@@ -55,6 +55,18 @@ WINDOWS = [
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
 ]
 
+# The alert bar's icon, a proposal's icon and the answer dialog of proposals and repayments ("rz5dialogtype").
+MESSAGE_WINDOWS = [
+    ("alerticon_window", (0, 0), (32, 40), "UPPER_LEFT", [], [], ["alerticon", "alerticon_banner"], []),
+    ("diplomessageicon_entry_window", (0, 0), (36, 36), "UPPER_LEFT", ["diplomessageicon_button"], ["flag"], [], []),
+]
+DIALOG_WINDOWS = [
+    ("DefaultDialog", (0, 0), (400, 240), "CENTER", ["AgreeButton", "DeclineButton"],
+     ["Title", "Description", "LeftShield", "RightShield"], [], []),
+]
+# Named positions: where the alert bar starts, the distance between its icons and between proposal icons.
+POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
+
 # Edit fields of the windows above, below their buttons.
 EDIT_BOXES = {"goto_box": ["goto_edit"]}
 
@@ -75,9 +87,9 @@ def buttons(names, indent, top):
     return lines
 
 
-def window(name, position, size, orientation, button_names, texts, icons, subs):
+def window(name, position, size, orientation, button_names, texts, icons, subs, kind="windowType", left=380):
     lines = [
-        "\twindowType = {",
+        f"\t{kind} = {{",
         f'\t\tname = "{name}"',
         f'\t\tbackground = "{name}_bg"',
         f"\t\tposition = {{ x = {position[0]} y = {position[1]} }}",
@@ -89,17 +101,17 @@ def window(name, position, size, orientation, button_names, texts, icons, subs):
     for i, edit in enumerate(EDIT_BOXES.get(name, [])):
         lines.append(f'\t\teditBoxType = {{ name = "{edit}" position = {{ x = 8 y = {36 + i * 24} }} '
                      f'size = {{ x = 300 y = 20 }} borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}')
-    x = 380
+    x = left
     for i, text in enumerate(texts):
         if i % 8 == 0:
-            x = 380
+            x = left
         y = 4 + (i // 8) * 18
         width = TEXT_WIDTHS.get(text, 96)
         lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
                      f"maxWidth = {width} maxHeight = 18 format = left }}")
         x += width + 4
     for i, icon in enumerate(icons):
-        x = 380 + i * 24
+        x = left + i * 24
         lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = {x} y = 22 }} }}')
     for sub, sub_position, sub_size, sub_buttons in subs:
         lines += [
@@ -118,12 +130,20 @@ def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
-        "# minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
+        "# minimap's backdrop and the pause banner; the alert and proposal icons, the answer dialog and their named",
+        "# positions. Written by tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]
     for spec in WINDOWS:
         lines += window(*spec)
+    # The small windows lay their boxes and icons out from their own left edge.
+    for spec in MESSAGE_WINDOWS:
+        lines += window(*spec, left=2)
+    for spec in DIALOG_WINDOWS:
+        lines += window(*spec, kind="rz5dialogtype", left=8)
+    for name, (x, y) in POSITIONS:
+        lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
     for name, sprite, (x, y), orientation in TOP_ICONS:
         lines.append(f'\ticonType = {{ name = "{name}" spriteType = "{sprite}" position = {{ x = {x} y = {y} }} '
                      f'orientation = "{orientation}" }}')

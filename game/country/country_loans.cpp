@@ -43,6 +43,20 @@ CFixedPoint Define(CDefines::EconomyDefines index)
 }
 
 // The lender country of a loan from another country; null for a bank loan.
+// The loans due today or earlier that nobody has been asked to settle yet, in the list's order.
+CList<CLoan*> DueLoans(CList<CLoan*> const& loans, CRZ5Date const& today)
+{
+    CList<CLoan*> due;
+    for (CLoan* pLoan : loans)
+    {
+        if (pLoan->IsDue(today) && !pLoan->IsSettling())
+        {
+            due.Append(pLoan);
+        }
+    }
+    return due;
+}
+
 CCountry* LenderOf(CLoan const& loan)
 {
     return loan.IsBankLoan() ? nullptr : CountryOfCurrentGame(loan.GetLender());
@@ -394,21 +408,24 @@ void CCountry::SettleDueLoans()
     }
     CRZ5Date const today = pGame->GetDate();
     bool const localPlayer = m_pGraphicsOwner != nullptr && m_pGraphicsOwner->GetPlayer() == m_Tag;
-    if (localPlayer || !IsComputerRun())
+    if (localPlayer)
     {
-        // The local player answers through the repayment dialog of the screen;
-        // another human's country is settled on that human's machine.
+        // The local player answers through the repayment dialog of the screen, which the idler opens once per loan;
+        // the loan stays as it is until the answer's command executes.
+        CList<CLoan*> const due = DueLoans(m_Loans, today);
+        for (CLoan* pLoan : due)
+        {
+            m_pGraphicsOwner->OnLoanDue(*this, *pLoan);
+        }
+        return;
+    }
+    if (!IsComputerRun())
+    {
+        // Another human's country is settled on that human's machine.
         return;
     }
     bool const master = IsSessionMaster(m_pGraphicsOwner);
-    CList<CLoan*> due;
-    for (CLoan* pLoan : m_Loans)
-    {
-        if (pLoan->IsDue(today) && !pLoan->IsSettling())
-        {
-            due.Append(pLoan);
-        }
-    }
+    CList<CLoan*> const due = DueLoans(m_Loans, today);
     for (CLoan* pLoan : due)
     {
         if (pLoan->IsBankLoan())

@@ -2,7 +2,9 @@
 #include "game/world/rz5idler.h"
 
 #include "game/country/country.h"
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/incomingactions.h"
+#include "game/script/eventmanager.h"
 #include "game/messages/messagehandler.h"
 #include "game/world/gamestate.h"
 #include "game/world/updateable.h"
@@ -14,9 +16,10 @@ CRZ5Idler::~CRZ5Idler()
 
 void CRZ5Idler::Idle()
 {
-    // The player's incoming actions would each make their dialog here; they are read once.
+    // The player's incoming actions each make their dialog here; they are read once.
     if (CCurrentGameState* const pGame = CCurrentGameState::GetInstance())
     {
+        HandOverIncomingRequests(*pGame);
         incoming::ClearPlayers(*pGame);
     }
     CList<CUpdateable*> finished;
@@ -31,6 +34,24 @@ void CRZ5Idler::Idle()
     {
         m_Updateables.Remove(pUpdateable);
         delete pUpdateable;
+    }
+}
+
+void CRZ5Idler::HandOverIncomingRequests(CGameState& game)
+{
+    CCountry* const pPlayer = eventworld::CountryOfGame(game, game.GetPlayer());
+    if (pPlayer == nullptr)
+    {
+        return;
+    }
+    // A copy: an answer may be posted while the list is walked.
+    CList<CDiplomaticAction*> const requests = pPlayer->GetIncommingActions();
+    for (CDiplomaticAction const* pAction : requests)
+    {
+        if (pAction != nullptr && pAction->IsRequest() && pAction->RequireAcceptance())
+        {
+            OnIncomingRequest(*pAction);
+        }
     }
 }
 

@@ -13,9 +13,13 @@
 #include "game/map/mappixel.h"
 
 class CBlob;
+class CCountry;
+class CDiplomaticAction;
 class CEvent;
 class CEventScope;
+class CGameState;
 class CKeyBoard;
+class CLoan;
 class CMessage;
 class CMouse;
 class CProvince;
@@ -191,6 +195,13 @@ public:
     // The action of the messages that belong to a view (technology, merchants,
     // the curia, advisors, buildings): opens that view. Nothing here.
     virtual void OnMessageAction(CMessage const& /*message*/) {}
+    // A request of another country that awaits the local player's answer, handed over once on the frame after it
+    // arrived, before the player's list is cleared: the idlers with a screen make its answer dialog. Without a
+    // screen nobody answers it.
+    virtual void OnIncomingRequest(CDiplomaticAction const& /*request*/) {}
+    // A loan of the local player's country has fallen due and waits for the player's word (asked on every day it
+    // stays due): the idlers with a screen ask the player to repay it once. Without a screen it stays due.
+    virtual void OnLoanDue(CCountry& /*debtor*/, CLoan& /*loan*/) {}
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }
@@ -205,6 +216,9 @@ protected:
     CKeyBoard* m_pKeyBoard = nullptr;
 
 private:
+    // Hands each of the local player's requests that await an answer to OnIncomingRequest.
+    void HandOverIncomingRequests(CGameState& game);
+
     bool m_bMultiplayer = false;
     uint32_t m_nNeedsUpdate = 0;
     std::deque<int> m_Provinces;

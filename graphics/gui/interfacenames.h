@@ -37,12 +37,19 @@ inline constexpr char SAMPLE_LIST_ROW[] = "sample_list_row";
 inline constexpr char CONSOLE_LIST[] = "console_list";
 inline constexpr char CHAT_MEMBER_TEXT[] = "ChatMemberText";
 inline constexpr char GRAPH_ENTRY[] = "graph_entry";
+// The alert bar's icon window and its places; a proposal icon's window and the distance between proposal icons.
+inline constexpr char ALERT_ICON_WINDOW[] = "alerticon_window";
+inline constexpr char ALERT_START_POSITION[] = "alerticon_startposition";
+inline constexpr char ALERT_OFFSET[] = "alerticon_offset";
+inline constexpr char DIPLO_ICON_WINDOW[] = "diplomessageicon_entry_window";
+inline constexpr char DIPLO_ICON_OFFSET[] = "diplomessageicon_offset";
 
-inline constexpr std::array<char const*, 25> ALL = {
+inline constexpr std::array<char const*, 30> ALL = {
     DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
     SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
     STANDARD_SCROLLBAR, SAMPLE_DIALOG,       SAMPLE_RESIZEABLE_WINDOW, LEDGER_UPPER_LEFT, LEDGER_LOWER_RIGHT,
     LEDGER_OVERLAY,     PIE_UPPER_LEFT,      CONSOLE_EDIT_BOX,  CHAT_EDIT_BOX,      SAMPLE_ICON,
     STANDARD_LIST_SCROLLBAR, SAMPLE_LIST_ROW, CONSOLE_LIST,     CHAT_MEMBER_TEXT,   GRAPH_ENTRY,
+    ALERT_ICON_WINDOW,  ALERT_START_POSITION, ALERT_OFFSET,    DIPLO_ICON_WINDOW,  DIPLO_ICON_OFFSET,
 };
 } // namespace interfacenames

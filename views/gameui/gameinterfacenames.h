@@ -11,7 +11,9 @@ inline constexpr char MINIMAP_PIC[] = "minimap_pic";
 inline constexpr char ICON_STABILITY[] = "icon_stability";
 // The sample popup dialog.
 inline constexpr char SAMPLE_POPUP[] = "sample_popup";
+// The answer dialog of proposals and repayments.
+inline constexpr char DEFAULT_DIALOG[] = "DefaultDialog";
 
 inline constexpr std::array<char const*, 2> ICONS = {MINIMAP_PIC, ICON_STABILITY};
-inline constexpr std::array<char const*, 1> DIALOGS = {SAMPLE_POPUP};
+inline constexpr std::array<char const*, 2> DIALOGS = {SAMPLE_POPUP, DEFAULT_DIALOG};
 } // namespace gameinterfacenames

@@ -37,6 +37,8 @@
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/selectionmarkers.h"
+#include "views/messages/alertmanager.h"
+#include "views/messages/diplomessagehandler.h"
 #include "views/messages/hreview.h"
 #include "views/outliner/outliner.h"
 
@@ -332,6 +334,8 @@ void CInGameIdler::InterfaceBeforeAutosave()
     // button.
     UpdatePanelViews();
     UpdateUnitPanels();
+    // The proposal icons tick; the alert bar recomputes when its interval has passed.
+    UpdateMessageViews();
     // 14. The device is back: input resumes after a few frames.
     if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
     {

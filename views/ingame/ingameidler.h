@@ -15,6 +15,7 @@
 #include "engine/core/list.h"
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
+#include "engine/data/id.h"
 #include "game/session/gameidler.h"
 #include "game/map/mappixel.h"
 #include "game/world/date.h"
@@ -27,9 +28,13 @@
 #include "views/ingame/unitviews.h"
 
 struct ID3DXLine;
+class CAlertManager;
 class CClock;
 class CConsole;
 class CCountryView;
+class CDiplomessageHandler;
+class CRZ5Dialog;
+enum EDiplomacyDialogIndex : int32_t;
 class CDisplayWindow;
 class CFixedWindow;
 class CGraphicsObject;
@@ -264,6 +269,25 @@ public:
     // The names the interface lacked, as they were logged ("window" or "window/widget").
     std::set<std::string> const& GetMissingNames() const { return m_MissingNames; }
 
+    // What reaches the player and waits for an answer: a request of another country becomes its answer dialog
+    // parked behind a proposal icon (a peace the player cannot refuse is accepted at once); a loan that fell due
+    // opens its repayment dialog, once per loan and due date. Nothing while the interface is not built.
+    void OnIncomingRequest(CDiplomaticAction const& request) override;
+    void OnLoanDue(CCountry& debtor, CLoan& loan) override;
+    // Parks the dialog behind an icon when the local human is the primary controller of the country; otherwise, or
+    // without the icons' row, the dialog is deleted unanswered.
+    void AddDiploIcon(std::unique_ptr<CRZ5Dialog> pDialog, EDiplomacyDialogIndex kind, CCountryTag const& country);
+    // The icon kind of a request; 0 for a kind that parks under no icon of its own.
+    static EDiplomacyDialogIndex DialogKindOf(CDiplomaticAction const& request);
+    // Whether the request is a peace the recipient accepts without being asked: it controls no province, and the
+    // actor is run by the computer or demands terms worth at most 100 points.
+    static bool AcceptsPeaceAtOnce(CDiplomaticAction const& request);
+    // The click on an alert of the alert bar, by its kind.
+    void OnAlertAction(int32_t alert);
+    // The row of proposal icons and the alert bar; null while the interface is not built.
+    CDiplomessageHandler* GetDiploMessages() const { return m_pDiploMessages.get(); }
+    CAlertManager* GetAlertManager() const { return m_pAlertManager.get(); }
+
     // Panel navigation: the large windows, what opening one closes, the ledger's closing on the next frame and the
     // camera's moves. The views exist while the interface does (null otherwise); the go-to box lives with the idler.
 public:
@@ -422,6 +446,14 @@ private:
     int32_t m_nScreenshotCounter = 0;
     int32_t m_nConsoleCounter = 0;
     std::vector<CString> m_LastNotices;
+    // The proposal icons and the alert bar live with the interface; the loans whose repayment was asked, by identity
+    // and due date.
+    std::unique_ptr<CDiplomessageHandler> m_pDiploMessages;
+    std::unique_ptr<CAlertManager> m_pAlertManager;
+    std::vector<std::pair<CID, CRZ5Date>> m_AskedLoans;
+    void MakeMessageViews();
+    void FreeMessageViews();
+    void UpdateMessageViews();
     // The selection lives with the idler, the unit views with the interface (declared last: they go first).
     std::unique_ptr<CSelectionHost> m_pSelectionHost;
     std::unique_ptr<CInGameSelection> m_pSelection;

@@ -122,6 +122,8 @@ void CInGameIdler::RestoreDeviceObjects()
     // 13. to 17. (with row 14 of the tree) the empire, papacy and peace windows, the settings screen and the
     // outliner, hidden.
     MakePanelViews();
+    // The proposal icons' row and the alert bar.
+    MakeMessageViews();
     m_bInterfaceBuilt = true;
     // 14. Sound on.
     SwitchSound(true);
@@ -412,6 +414,7 @@ void CInGameIdler::FreeDeviceObjects()
     // 5. The tab views; 3. the windows; 6. the base's part (the updateables, blinks of the top bar among them).
     m_TabViews.clear();
     FreeUnitViews();
+    FreeMessageViews();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
     // 7. The console, the settings screen and the outliner, with the other views of the panels.

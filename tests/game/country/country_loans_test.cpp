@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "economyfixture.h"
 #include "game/commands/economycommands.h"
 #include "game/commands/gamecommand.h"
 #include "game/country/loan.h"
+#include "game/world/rz5idler.h"
 #include "game/rules/advisortype.h"
 #include "game/world/advisor.h"
 #include "game/world/advisormanagement.h"
@@ -256,6 +258,49 @@ TEST_F(country_loans, AComputerRunCountrySettlesLoansOnOrAfterTheirExpiry)
     Lend(human, CCountryTag(), 10, 200, before);
     human.SettleDueLoans();
     EXPECT_EQ(1, human.GetLoans().GetCount());
+}
+
+// The screen of the player of one country: notes the loans it is asked to settle.
+class CLoanNotingIdler final : public CRZ5Idler
+{
+public:
+    explicit CLoanNotingIdler(CCountryTag const& player) : m_Player(player) {}
+    CSession* GetSession() override { return nullptr; }
+    CCountryTag GetPlayer() override { return m_Player; }
+    void OnLoanDue(CCountry& debtor, CLoan& loan) override { m_Asked.emplace_back(&debtor, &loan); }
+
+    CCountryTag m_Player;
+    std::vector<std::pair<CCountry*, CLoan*>> m_Asked;
+};
+
+TEST_F(country_loans, TheLocalPlayersDueLoansAreHandedToTheScreenAndStayUntilAnswered)
+{
+    CCountry& borrower = Country("SRN");
+    CRZ5Date const today = Game().GetDate();
+    CRZ5Date later = today;
+    later.AddDays(1);
+    CLoan* const pBank = Lend(borrower, CCountryTag(), 10, 200, today);
+    CLoan* const pCountry = Lend(borrower, Tag("CRV"), 10, 300, today);
+    Lend(borrower, CCountryTag(), 10, 200, later);
+    borrower.ChangeTreasury(CFixedPoint(50));
+    CRZ5Idler* const pOwner = borrower.GetGraphicsOwner();
+    CLoanNotingIdler screen(borrower.GetCountryTag());
+    borrower.SetGraphicsOwner(&screen);
+    borrower.SettleDueLoans();
+    borrower.SetGraphicsOwner(pOwner);
+    using SAsked = std::pair<CCountry*, CLoan*>;
+    EXPECT_EQ(screen.m_Asked, (std::vector<SAsked>{{&borrower, pBank}, {&borrower, pCountry}}));
+    EXPECT_EQ(3, borrower.GetLoans().GetCount()) << "nothing is settled before the player answers";
+    EXPECT_EQ(CFixedPoint(50), borrower.GetTreasury());
+
+    // Another machine's screen, whose player leads another country, is never asked.
+    CLoanNotingIdler elsewhere(Tag("CRV"));
+    borrower.SetGraphicsOwner(&elsewhere);
+    Game().SetController(borrower.GetCountryTag(), CONTROLLER_REMOTE_PLAYER);
+    borrower.SettleDueLoans();
+    borrower.SetGraphicsOwner(pOwner);
+    EXPECT_TRUE(elsewhere.m_Asked.empty());
+    EXPECT_EQ(3, borrower.GetLoans().GetCount());
 }
 
 TEST_F(country_loans, PayingALoanGivesTheLenderWhatWasPaid)

@@ -471,6 +471,43 @@ TEST_F(action_road, ListsNobodyReadsHereAreForgottenAndThePlayersIsReadByTheIdle
     Country("SRN")->SetAI(pSerranesAI);
 }
 
+// Notes the requests the frame hands to the screen.
+class CRequestNotingIdler final : public CRZ5Idler
+{
+public:
+    CSession* GetSession() override { return nullptr; }
+    CCountryTag GetPlayer() override { return CCountryTag(); }
+    void OnIncomingRequest(CDiplomaticAction const& request) override
+    {
+        m_Handed.push_back(std::string(request.GetActor().GetTagString().GetCharPtr()) + " " +
+                           std::to_string(static_cast<int32_t>(request.GetType())));
+    }
+    std::vector<std::string> m_Handed;
+};
+
+TEST_F(action_road, TheFrameHandsThePlayerEachRequestAwaitingAnAnswerOnceThenClearsTheList)
+{
+    PlayAs("HRN");
+    CRZ5Idler* const pOwner = m_pGame->GetGraphicsOwner();
+    CRequestNotingIdler noting;
+    m_pGame->SetGraphicsOwner(&noting);
+    Country("HRN")->AddIncommingAction(Probe("KLV", "HRN"));
+    std::unique_ptr<CProbeAction> pNoAnswer = Probe("EBH", "HRN");
+    pNoAnswer->m_bAnswered = false;
+    Country("HRN")->AddIncommingAction(std::move(pNoAnswer));
+    std::unique_ptr<CProbeAction> pAnswer = Probe("SRN", "HRN");
+    pAnswer->SetType(CDiplomaticAction::DECLINED);
+    Country("HRN")->AddIncommingAction(std::move(pAnswer));
+    Country("EBH")->AddIncommingAction(Probe("KLV", "EBH"));
+    noting.Idle();
+    noting.Idle();
+    EXPECT_EQ(noting.m_Handed, std::vector<std::string>{"KLV 0"}) << "only the request that awaits an answer, once";
+    EXPECT_EQ(Incoming("HRN"), 0);
+    EXPECT_EQ(Incoming("EBH"), 1) << "another country's list is not the player's";
+    m_pGame->SetGraphicsOwner(pOwner);
+    Country("EBH")->ClearIncomingActions();
+}
+
 TEST_F(action_road, TheTutorialAcceptsEveryRequestOfTheComputerRunCountries)
 {
     PlayAs("SRN");

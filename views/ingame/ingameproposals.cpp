@@ -1,0 +1,174 @@
+// CInGameIdler: the proposals and repayments that wait for the player's answer, and the alert bar's place in a frame.
+#include "views/ingame/ingameidler.h"
+
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/commands/countrycommands.h"
+#include "game/country/loan.h"
+#include "game/diplomacy/allianceaction.h"
+#include "game/diplomacy/annexationaction.h"
+#include "game/diplomacy/callallyaction.h"
+#include "game/diplomacy/militaryaccessaction.h"
+#include "game/diplomacy/offerloanaction.h"
+#include "game/diplomacy/offermilitaryaccessaction.h"
+#include "game/diplomacy/requestpeaceaction.h"
+#include "game/diplomacy/royalmarriageaction.h"
+#include "game/diplomacy/sellprovinceaction.h"
+#include "game/diplomacy/tradeagreementaction.h"
+#include "game/diplomacy/vassalaction.h"
+#include "game/war/peaceoffer.h"
+#include "game/world/gamestate.h"
+#include "game/world/human.h"
+#include "views/country/answerdialogs.h"
+#include "views/gameui/rz5gui.h"
+#include "views/messages/alertmanager.h"
+#include "views/messages/diplomessagehandler.h"
+
+namespace
+{
+// The most a peace demand may be worth that a country without provinces accepts unasked.
+constexpr int32_t UNREFUSABLE_PEACE_SCORE = 100;
+
+template<class TAction>
+bool IsProposalOf(CDiplomaticAction const& request)
+{
+    return dynamic_cast<TAction const*>(&request) != nullptr;
+}
+
+// The icon kind of each kind of request that parks a proposal.
+struct SProposalKind
+{
+    bool (*m_pIs)(CDiplomaticAction const&);
+    EDiplomacyDialogIndex m_eKind;
+};
+constexpr SProposalKind PROPOSAL_KINDS[] = {
+    {&IsProposalOf<CRoyalMarriageAction>, ROYAL_MARRIAGE_DIALOG},
+    {&IsProposalOf<CRequestPeaceAction>, PEACE_OFFER_DIALOG},
+    {&IsProposalOf<CAllianceAction>, ALLIANCE_DIALOG},
+    {&IsProposalOf<CTradeAgreementAction>, TRADE_AGREEMENT_DIALOG},
+    {&IsProposalOf<CDemandAnnexationAction>, ANNEXATION_DIALOG},
+    {&IsProposalOf<CVassalAction>, VASSAL_DIALOG},
+    {&IsProposalOf<CMilitaryAccessAction>, ASK_MILITARY_ACCESS_DIALOG},
+    {&IsProposalOf<COfferMilitaryAccessAction>, OFFER_MILITARY_ACCESS_DIALOG},
+    {&IsProposalOf<CCallAllyAction>, CALL_ALLY_DIALOG},
+    {&IsProposalOf<COfferLoan>, OFFER_LOAN_DIALOG},
+    {&IsProposalOf<CSellProvince>, PROVINCE_SALE_DIALOG},
+};
+} // namespace
+
+EDiplomacyDialogIndex CInGameIdler::DialogKindOf(CDiplomaticAction const& request)
+{
+    for (SProposalKind const& row : PROPOSAL_KINDS)
+    {
+        if (row.m_pIs(request))
+        {
+            return row.m_eKind;
+        }
+    }
+    return static_cast<EDiplomacyDialogIndex>(0);
+}
+
+bool CInGameIdler::AcceptsPeaceAtOnce(CDiplomaticAction const& request)
+{
+    auto const* const pPeace = dynamic_cast<CRequestPeaceAction const*>(&request);
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountry const* const pRecipient = request.GetRecipientCountry();
+    if (pPeace == nullptr || pGame == nullptr || pRecipient == nullptr ||
+        !pRecipient->GetControlledProvinces().IsEmpty())
+    {
+        return false;
+    }
+    if (pGame->IsControllerAI(request.GetActor()))
+    {
+        return true;
+    }
+    // Givers and takers as the war stands now.
+    CPeaceOffer terms = pPeace->GetTerms();
+    terms.SetGiversAndTakers(request.GetActor(), request.GetRecipient());
+    return terms.IsDemanding() && terms.GetPeaceScore() <= UNREFUSABLE_PEACE_SCORE;
+}
+
+void CInGameIdler::OnIncomingRequest(CDiplomaticAction const& request)
+{
+    if (AcceptsPeaceAtOnce(request))
+    {
+        std::unique_ptr<CDiplomaticAction> const pAnswer = request.Clone();
+        pAnswer->SetType(CDiplomaticAction::ACCEPTED);
+        if (CSession* const pSession = GetSession())
+        {
+            pSession->Post(pAnswer->CreateCommand().release(), false);
+        }
+        return;
+    }
+    if (!m_bInterfaceBuilt)
+    {
+        return;
+    }
+    AddDiploIcon(std::make_unique<CProposalDialog>(m_pGui, m_Set, request, GetSession()), DialogKindOf(request),
+                 request.GetActor());
+}
+
+void CInGameIdler::AddDiploIcon(std::unique_ptr<CRZ5Dialog> pDialog, EDiplomacyDialogIndex kind,
+                                CCountryTag const& country)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (m_pDiploMessages == nullptr || pGame == nullptr || !pGame->GetLocalHuman().IsPrimary())
+    {
+        return;
+    }
+    m_pDiploMessages->AddMessage(std::move(pDialog), kind, country);
+}
+
+void CInGameIdler::OnLoanDue(CCountry& debtor, CLoan& loan)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (!m_bInterfaceBuilt || pGame == nullptr)
+    {
+        return;
+    }
+    for (auto const& [id, due] : m_AskedLoans)
+    {
+        if (id == loan.GetID() && due == loan.GetExpiryDate())
+        {
+            return;
+        }
+    }
+    m_AskedLoans.emplace_back(loan.GetID(), loan.GetExpiryDate());
+    CCountryTag const tag = debtor.GetCountryTag();
+    if (loan.IsBankLoan())
+    {
+        AddUpdateable(new CRepayBankLoanDialog(m_pGui, m_Set, loan, tag, pGame->GetDate()));
+    }
+    else
+    {
+        AddUpdateable(new CRepayCountryDialog(m_pGui, m_Set, loan, tag, pGame->GetDate()));
+    }
+}
+
+void CInGameIdler::MakeMessageViews()
+{
+    m_pDiploMessages = std::make_unique<CDiplomessageHandler>(m_pGui, m_Set, *this,
+                                                              GetWindow("diplomessageicons_window"), GetClockTime());
+    m_pAlertManager =
+        std::make_unique<CAlertManager>(m_pGui, m_Set, [this](int32_t alert) { OnAlertAction(alert); });
+}
+
+void CInGameIdler::FreeMessageViews()
+{
+    m_pAlertManager.reset();
+    m_pDiploMessages.reset();
+    // The repayment dialogs go with the interface: a loan still due is asked again once it is rebuilt.
+    m_AskedLoans.clear();
+}
+
+void CInGameIdler::UpdateMessageViews()
+{
+    if (m_pDiploMessages != nullptr)
+    {
+        m_pDiploMessages->Update(GetClockTime());
+    }
+    if (m_pAlertManager != nullptr)
+    {
+        m_pAlertManager->Update();
+    }
+}
