@@ -53,6 +53,13 @@ WINDOWS = [
     ("ledger_window", (0, 0), (1024, 700), "CENTER", ["close_button"], [], [], []),
     ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
+    # The province panel above the menu bar: the province's name and owner over the city scene and the pages.
+    ("provincepanel", (0, -584), (400, 520), "LOWER_LEFT", [],
+     [("province_name", (12, 10), "interface_title"), ("province_owner", (12, 36), FONT)], [],
+     [(name, (10, 60), (380, 450), []) for name in
+      ["provincepanel_city", "provincepanel_overview", "provincepanel_diplomacy", "provincepanel_colony",
+       "provincepanel_buildings", "provincepanel_army", "provincepanel_navy", "provincepanel_cot",
+       "provincepanel_spies"]]),
 ]
 
 # Edit fields of the windows above, below their buttons.
@@ -87,9 +94,12 @@ def window(name, position, size, orientation, button_names, texts, icons, subs):
         lines.append(f'\t\teditBoxType = {{ name = "{edit}" position = {{ x = 8 y = {36 + i * 24} }} '
                      f'size = {{ x = 300 y = 20 }} borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}')
     for i, text in enumerate(texts):
-        x, y = 380 + (i % 8) * 100, 4 + (i // 8) * 18
-        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
-                     f"maxWidth = 96 maxHeight = 18 format = left }}")
+        if isinstance(text, tuple):
+            text, (x, y), font, width = text + (300,)
+        else:
+            x, y, font, width = 380 + (i % 8) * 100, 4 + (i // 8) * 18, FONT, 96
+        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{font}" position = {{ x = {x} y = {y} }} '
+                     f"maxWidth = {width} maxHeight = 18 format = left }}")
     for i, icon in enumerate(icons):
         x = 380 + i * 24
         lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = {x} y = 22 }} }}')
@@ -110,7 +120,8 @@ def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
-        "# minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
+        "# province panel, the minimap's backdrop, the pause banner and the tooltip. Written by",
+        "# tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]
@@ -122,6 +133,9 @@ def main():
     for name, (x, y) in TOP_TEXTS:
         lines.append(f'\ttextBoxType = {{ name = "{name}" font = "interface_title" position = {{ x = {x} y = {y} }} '
                      f"maxWidth = 300 maxHeight = 24 format = left }}")
+    # The floating tooltip: placed by the screen each frame.
+    lines.append(f'\ttextBoxType = {{ name = "ToolTip" font = "{FONT}" position = {{ x = 0 y = 0 }} '
+                 f"maxWidth = 300 maxHeight = 120 borderSize = {{ x = 4 y = 4 }} format = left }}")
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -18,6 +18,7 @@ class CEventScope;
 class CKeyBoard;
 class CMessage;
 class CMouse;
+class CProviceView;
 class CProvince;
 class CSelectable;
 class CSession;
@@ -191,6 +192,14 @@ public:
     // The action of the messages that belong to a view (technology, merchants,
     // the curia, advisors, buildings): opens that view. Nothing here.
     virtual void OnMessageAction(CMessage const& /*message*/) {}
+    // The province panel of a province (or of a province id), closing it, and
+    // its centre-of-trade page: the idlers with a screen open and close their
+    // views. Nothing here; no province view without a screen.
+    virtual void SetCityView(CProvince* /*pProvince*/) {}
+    virtual void SetCityView(int32_t /*id*/) {}
+    virtual void HideCityView() {}
+    virtual void ForceCoTView() {}
+    virtual CProviceView* GetProvinceView() const { return nullptr; }
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }
