@@ -81,7 +81,10 @@ public:
     CPlacedToolTip GetInterfaceToolTipOf(CGuiObject* pObject) override;
     bool HasProvinceView() const override { return m_Idler.m_pProvinceView != nullptr; }
     bool IsProvinceViewShown() const override { return HasProvinceView() && m_Idler.m_pProvinceView->IsShown(); }
-    bool IsMouseOverCityBuilding() const override { return HasProvinceView() && m_Idler.m_pProvinceView->IsMouseOver(); }
+    bool IsMouseOverCityBuilding() const override
+    {
+        return HasProvinceView() && m_Idler.m_pProvinceView->IsMouseOver();
+    }
     CToolTip GetCityViewToolTip() override
     {
         return HasProvinceView() ? m_Idler.m_pProvinceView->GetToolTip() : CToolTip();

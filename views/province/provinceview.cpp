@@ -89,9 +89,10 @@ bool CProviceView::GetMainWindowPosition(CVector2<short>& position) const
 
 bool CProviceView::GetMainWindowPositionSize(CVector2<short>& position, CVector2<short>& size) const
 {
-    // The background is the panel's frame: it covers the whole window.
+    // The background is the panel's frame (or a button of that name): it covers the whole window.
     CFixedWindow* const pWindow = m_Window.Get();
-    if (pWindow == nullptr || pWindow->GetButton(CString(BACKGROUND)) == nullptr)
+    if (pWindow == nullptr ||
+        (pWindow->GetBackground() == nullptr && pWindow->GetButton(CString(BACKGROUND)) == nullptr))
     {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/maths.h"
@@ -101,7 +102,10 @@ public:
     // The names of the panel the interface lacked ("provincepanel" or "provincepanel/widget"), each once.
     std::vector<std::string> const& GetMissingNames() const { return m_MissingNames; }
     // Told each missing name once, as it is first met (the idler logs it).
-    void SetMissingNameReporter(std::function<void(std::string const&)> reporter) { m_ReportMissing = std::move(reporter); }
+    void SetMissingNameReporter(std::function<void(std::string const&)> reporter)
+    {
+        m_ReportMissing = std::move(reporter);
+    }
 
 private:
     void SwitchToPage(EPage page);

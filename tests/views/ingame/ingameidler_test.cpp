@@ -51,6 +51,7 @@
 #include "views/map/rz5camera.h"
 #include "views/messages/hreview.h"
 #include "views/outliner/outliner.h"
+#include "views/province/provinceview.h"
 
 namespace
 {
@@ -130,6 +131,15 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
     EXPECT_TRUE(m_pIdler->GetStatisticsLedger()->GetWindow().Exists());
     EXPECT_NE(m_pIdler->GetGotoBox()->GetEditField(), nullptr);
     m_pIdler->ToggleOutliner();
+    // The province panel with its background, name and owner, on an own province and a page of it.
+    m_pIdler->SetCityView(Player()->GetCapital());
+    m_pIdler->ForceCoTView();
+    CVector2<short> panel;
+    EXPECT_TRUE(m_pIdler->GetProvinceView()->GetMainWindowPosition(panel));
+    EXPECT_EQ(m_pIdler->GetWindow("diplomessageicons_window")->GetScreenPosition().y +
+                  m_pIdler->GetWindow("diplomessageicons_window")->GetSize().y,
+              panel.y);
+    m_pIdler->HideCityView();
     EXPECT_EQ(m_pIdler->GetMissingNames(), std::set<std::string>{});
     // The mode's name comes from the sample localisation.
     CTextBox* const pName = m_pIdler->GetWindow("menubar")->GetTextBox(CString("mapmode_name"));
