@@ -53,6 +53,13 @@ WINDOWS = [
     ("ledger_window", (0, 0), (1024, 700), "CENTER", ["close_button"], [], [], []),
     ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
+    # The province panel above the menu bar: the province's name and owner over the city scene and the pages.
+    ("provincepanel", (0, -584), (400, 520), "LOWER_LEFT", [],
+     [("province_name", (12, 10), "interface_title"), ("province_owner", (12, 36), FONT)], [],
+     [(name, (10, 60), (380, 450), []) for name in
+      ["provincepanel_city", "provincepanel_overview", "provincepanel_diplomacy", "provincepanel_colony",
+       "provincepanel_buildings", "provincepanel_army", "provincepanel_navy", "provincepanel_cot",
+       "provincepanel_spies"]]),
 ]
 
 # The alert bar's icon, a proposal's icon and the answer dialog of proposals and repayments ("rz5dialogtype").
@@ -103,13 +110,15 @@ def window(name, position, size, orientation, button_names, texts, icons, subs, 
                      f'size = {{ x = 300 y = 20 }} borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}')
     x = left
     for i, text in enumerate(texts):
-        if i % 8 == 0:
-            x = left
-        y = 4 + (i // 8) * 18
-        width = TEXT_WIDTHS.get(text, 96)
-        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
+        if isinstance(text, tuple):
+            text, (tx, ty), font, width = text + (300,)
+        else:
+            if i % 8 == 0:
+                x = left
+            tx, ty, font, width = x, 4 + (i // 8) * 18, FONT, TEXT_WIDTHS.get(text, 96)
+            x += width + 4
+        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{font}" position = {{ x = {tx} y = {ty} }} '
                      f"maxWidth = {width} maxHeight = 18 format = left }}")
-        x += width + 4
     for i, icon in enumerate(icons):
         x = left + i * 24
         lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = {x} y = 22 }} }}')
@@ -130,8 +139,8 @@ def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
-        "# minimap's backdrop and the pause banner; the alert and proposal icons, the answer dialog and their named",
-        "# positions. Written by tools/make_ingame_interface.py.",
+        "# province panel, the minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
+        "# answer dialog and their named positions. Written by tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]
@@ -151,6 +160,9 @@ def main():
         text = f' text = "{key}"' if key else ""
         lines.append(f'\ttextBoxType = {{ name = "{name}" font = "interface_title" position = {{ x = {x} y = {y} }} '
                      f"maxWidth = 300 maxHeight = 24 format = left{text} }}")
+    # The floating tooltip: placed by the screen each frame.
+    lines.append(f'\ttextBoxType = {{ name = "ToolTip" font = "{FONT}" position = {{ x = 0 y = 0 }} '
+                 f"maxWidth = 300 maxHeight = 120 borderSize = {{ x = 4 y = 4 }} format = left }}")
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -22,6 +22,7 @@ class CKeyBoard;
 class CLoan;
 class CMessage;
 class CMouse;
+class CProviceView;
 class CProvince;
 class CSelectable;
 class CSession;
@@ -202,6 +203,14 @@ public:
     // A loan of the local player's country has fallen due and waits for the player's word (asked on every day it
     // stays due): the idlers with a screen ask the player to repay it once. Without a screen it stays due.
     virtual void OnLoanDue(CCountry& /*debtor*/, CLoan& /*loan*/) {}
+    // The province panel of a province (or of a province id), closing it, and
+    // its centre-of-trade page: the idlers with a screen open and close their
+    // views. Nothing here; no province view without a screen.
+    virtual void SetCityView(CProvince* /*pProvince*/) {}
+    virtual void SetCityView(int32_t /*id*/) {}
+    virtual void HideCityView() {}
+    virtual void ForceCoTView() {}
+    virtual CProviceView* GetProvinceView() const { return nullptr; }
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }

@@ -259,6 +259,8 @@ struct SOptions
     // mode the screen starts in.
     int32_t m_nScreenshotFrame = 0;
     int32_t m_nMapMode = CInGameIdler::MAP_TERRAIN;
+    // The province (an id from 1) selected as a click on the map selects it once the interface is there; 0: none.
+    int32_t m_nSelectProvince = 0;
     // The window's size for this run only (the settings keep theirs); 0: the settings'.
     int32_t m_nWindowWidth = 0;
     int32_t m_nWindowHeight = 0;
@@ -353,6 +355,13 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         else if (std::strcmp(argv[i], "--still") == 0 && i + 1 < argc)
         {
             if (!ReadCount(argv[++i], Options.m_nStillSeconds))
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--select-province") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nSelectProvince) || Options.m_nSelectProvince == 0)
             {
                 return false;
             }
@@ -516,6 +525,7 @@ public:
                         if (m_nScreenFrames == 1)
                         {
                             SetStartMapMode();
+                            SelectStartProvince();
                         }
                         m_pFigures->Prune();
                     };
@@ -732,6 +742,24 @@ private:
         }
     }
 
+    // The province the command line asks for, selected through the screen's selection; an id that names no province
+    // of the game is logged and left alone.
+    void SelectStartProvince()
+    {
+        if (m_Options.m_nSelectProvince == 0)
+        {
+            return;
+        }
+        CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+        if (pGame == nullptr || static_cast<size_t>(m_Options.m_nSelectProvince) >= pGame->GetProvinces().size())
+        {
+            Log(__FILE__, __LINE__, KernelRelease.GetKey())
+                << "No province " << m_Options.m_nSelectProvince << " to select." << std::endl;
+            return;
+        }
+        m_pScreenIdler->SelectProvince(pGame->GetProvince(m_Options.m_nSelectProvince));
+    }
+
     // The launch dialog, when the user defaults ask for it, Alt (for Option)
     // is held or the command line asks; only with a screen. False when it was
     // cancelled. A changed window mode or language is saved to the settings.
@@ -878,7 +906,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr,
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
-                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--still SECONDS]\n",
+                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

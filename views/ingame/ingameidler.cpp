@@ -41,6 +41,7 @@
 #include "views/messages/diplomessagehandler.h"
 #include "views/messages/hreview.h"
 #include "views/outliner/outliner.h"
+#include "views/province/provinceview.h"
 
 namespace
 {
@@ -81,6 +82,12 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
     MakeSelection();
     // The game's map asks the screen for what lies under the mouse.
     CMap::AccessInstance()->SetGraphicsOwner(this);
+    m_pMapTooltipHost = std::make_unique<CMapTooltipHost>(*this);
+    m_pMapTooltip = std::make_unique<CMapTooltip>(*m_pMapTooltipHost);
+    m_pTutorialHost = std::make_unique<CTutorialHost>(*this);
+    m_pTutorialActions = std::make_unique<CTutorialActions>(*m_pTutorialHost);
+    // The tutorial of a tutorial game comes with the tutorial's own files; until then none is made.
+    SetTutorialMaker([]() { return std::unique_ptr<TTutorial>(); });
 }
 
 CInGameIdler::~CInGameIdler()
@@ -309,6 +316,8 @@ void CInGameIdler::InterfaceBeforeAutosave()
     {
         return;
     }
+    // 5. The tutorial of a tutorial game.
+    StepTutorial();
     // 6. The frame's time for the camera.
     float const now = static_cast<float>(GetClockTime());
     m_fElapsed = m_fLastFrameTime > 0.0f ? now - m_fLastFrameTime : 0.0f;
@@ -364,6 +373,11 @@ void CInGameIdler::InterfaceInput()
     {
         m_InputEvents.RemoveAll();
         return;
+    }
+    // 17. The province panel with the game clock's time.
+    if (m_pProvinceView != nullptr)
+    {
+        m_pProvinceView->Update(GetClockTime());
     }
     // 18. The frame's own events: the pointer's moves and button changes, and an empty key.
     if (m_pMouse != nullptr)
@@ -496,7 +510,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     {
         m_pCamera->Update(m_pKeyBoard, m_pMouse, m_pMap->GetWidth(), m_InputEvents, m_fElapsed);
     }
-    // 32. The top bar.
+    // 32. The tooltip and the top bar.
+    UpdateTooltip();
     UpdateTopText();
     // 33. The frame's input is used up.
     m_InputEvents.RemoveAll();
@@ -518,6 +533,11 @@ void CInGameIdler::InterfaceAtEnd()
     }
     // 40. The papacy and empire buttons follow the player's country.
     EnableTopButtons();
+    // 41. The province panel closes with its province's selection.
+    if (m_pProvinceView != nullptr && m_pProvinceView->IsShown() && !IsAnyProvinceSelected())
+    {
+        HideCityView();
+    }
     // 42. The siege window closes once nothing is selected.
     if (m_pUnitViews != nullptr)
     {

@@ -23,8 +23,10 @@
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/lostdeviceinterface.h"
 #include "views/ingame/backgroundsound.h"
+#include "views/ingame/maptooltip.h"
 #include "views/ingame/screenshots.h"
 #include "views/ingame/selection.h"
+#include "views/ingame/tutorialactions.h"
 #include "views/ingame/unitviews.h"
 
 struct ID3DXLine;
@@ -45,6 +47,7 @@ class CIngameSettingsScreen;
 class COutLiner;
 class CPapacyView;
 class CPeaceView;
+class CProviceView;
 class CStatisticsLedger;
 class CRZ5Camera;
 class CRZ5GraphicalMap;
@@ -311,6 +314,54 @@ public:
     CStatisticsLedger* GetStatisticsLedger() const { return m_pLedger.get(); }
     CGotoBox* GetGotoBox() const { return m_pGotoBox.get(); }
 
+    // The province panel and the siege window of a picked province. A province
+    // under a valid siege that the player's country controls opens the siege
+    // window, any other the province panel; the proposal icons follow the
+    // window that opened. Ids name provinces of the game state; others do nothing.
+    void SetCityView(CProvince* pProvince) override;
+    void SetCityView(int32_t id) override;
+    // Closes the province panel, and the siege window of a province the player's country controls.
+    void HideCityView() override;
+    void ShowProvinceView();
+    void HideProvinceView();
+    // The province panel on its centre-of-trade page, opened when closed; a siege window closes.
+    void ForceCoTView() override;
+    // Made with the interface; null while it is not built.
+    CProviceView* GetProvinceView() const override { return m_pProvinceView.get(); }
+    CSiegeView* GetSiegeView() const;
+    // Whose allies the diplomacy mode colours: the shown province's owner while the province panel is open.
+    CCountryTag DiplomacyColoursCountry();
+    // Where the proposal icons window goes: above the log (or chat) when either is shown, else the bottom-left
+    // corner; the same by the log alone; beside a window of a width; above the province panel.
+    enum EIconPlacement : int32_t
+    {
+        ICONS_BASE = 0,
+        ICONS_LOG_ONLY = 1,
+        ICONS_BESIDE = 2,
+        ICONS_ABOVE_PROVINCE_VIEW = 3,
+    };
+    void PlaceDiploIconsBy(EIconPlacement rule, int32_t besideWidth = 0);
+
+    // The floating tooltip: what is under the mouse, placed and shown once a frame in the box "ToolTip".
+    CPlacedToolTip GetCurrentTooltip();
+    void UpdateTooltip();
+    CTextBox* GetToolTipBox() const { return m_pToolTipBox; }
+    CMapTooltip* GetMapTooltip() const { return m_pMapTooltip.get(); }
+    // What a tooltip box shows after the hover time: the main text, then the second one under a rule.
+    static constexpr char TOOLTIP_BOX[] = "ToolTip";
+    static constexpr char TOOLTIP_SEPARATOR[] = "\n--------------\n";
+    static constexpr double TOOLTIP_DELAY_SECONDS = 1.0;
+
+    // The tutorial the idler runs: its actions act on the idler's own views. The maker makes the tutorial of a
+    // tutorial game; until there is one it makes none.
+    void TutorialAction(CString const& word, CString const& first, CString const& second, int32_t number) override;
+    void SetTutorial(bool on, int32_t chapter) override;
+    bool InTutorial() const override;
+    void SetTutorialMaker(CRunningTutorial::CMaker maker);
+    CRunningTutorial& AccessRunningTutorial() { return *m_pRunningTutorial; }
+    // Whether the idler asked to return to the front end (a finished tutorial).
+    bool IsFrontEndRequested() const { return m_bFrontEndRequest; }
+
 private:
     void MakePanelViews();
     void FreePanelViews();
@@ -341,6 +392,8 @@ protected:
 private:
     class CSelectionHost;
     class CUnitViewsHost;
+    class CMapTooltipHost;
+    class CTutorialHost;
     using CGlue = CButtonObserverGlue<CInGameIdler>;
     using CHandler = void (CInGameIdler::*)();
     using CObjectHandler = void (CInGameIdler::*)(CGuiObject*);
@@ -369,8 +422,14 @@ private:
     void BuildWindows();
     void BuildPauseBanner();
     void KillInterface();
-    // The proposal icons above the log or chat, else at the bottom of the screen; beside a window of the width.
+    // The proposal icons by the base rule, or beside a window of the width.
     void PlaceDiploIcons(int32_t besideWidth = 0);
+    // The province panel made and freed with the interface, the tooltip box, and the tutorial's frame step.
+    void MakeProvinceView();
+    void BuildToolTipBox();
+    void StepTutorial();
+    void CloseSiegeView();
+    bool IsAnyProvinceSelected() const;
     // The selection's and the unit views' parts of building, freeing and the frame.
     void MakeSelection();
     void MakeUnitViews();
@@ -462,4 +521,16 @@ private:
     // The markers of the selection on the map; made with the first frame that has a map, gone with the unit views.
     std::unique_ptr<CSelectionMarkers> m_pMarkers;
     int32_t m_nHighlightedProvince = 0;
+    // The province panel (with the interface), the tooltip and its box, the tutorial and its actions.
+    std::unique_ptr<CProviceView> m_pProvinceView;
+    std::unique_ptr<CMapTooltipHost> m_pMapTooltipHost;
+    std::unique_ptr<CMapTooltip> m_pMapTooltip;
+    CTextBox* m_pToolTipBox = nullptr;
+    CString m_ToolTipText;
+    CVector2<float> m_TooltipMouse{-1.0f, -1.0f};
+    double m_fHoverStart = 0.0;
+    std::unique_ptr<CTutorialHost> m_pTutorialHost;
+    std::unique_ptr<CTutorialActions> m_pTutorialActions;
+    std::unique_ptr<CRunningTutorial> m_pRunningTutorial;
+    bool m_bFrontEndRequest = false;
 };

@@ -118,6 +118,7 @@ void CInGameIdler::RestoreDeviceObjects()
     }
     // 9. and 10. The pause banner, then the window tree.
     BuildPauseBanner();
+    BuildToolTipBox();
     BuildWindows();
     // 13. to 17. (with row 14 of the tree) the empire, papacy and peace windows, the settings screen and the
     // outliner, hidden.
@@ -344,30 +345,6 @@ void CInGameIdler::BuildWindows()
     }
 }
 
-void CInGameIdler::PlaceDiploIcons(int32_t besideWidth)
-{
-    CFixedWindow* const pIcons = GetWindow("diplomessageicons_window");
-    if (pIcons == nullptr)
-    {
-        return;
-    }
-    int32_t const height = pIcons->GetSize().y;
-    CFixedWindow* const pMenuBar = GetWindow("menubar");
-    TWindow* const pLog = pMenuBar != nullptr ? pMenuBar->GetSubWindow(CString("messagelog_window")) : nullptr;
-    TWindow* const pChat = pMenuBar != nullptr ? pMenuBar->GetSubWindow(CString("chat_window")) : nullptr;
-    if ((pLog != nullptr && pLog->IsShown()) || (pChat != nullptr && pChat->IsShown()))
-    {
-        TWindow* const pAnchor = pLog != nullptr ? pLog : pChat;
-        CVector2<short> const at = pAnchor->GetScreenPosition();
-        pIcons->MoveTo(CVector2<short>(static_cast<short>(at.x + besideWidth), static_cast<short>(at.y - height)));
-        return;
-    }
-    // Beside a window: at the log's x plus its width; else the bottom-left corner.
-    int32_t const x = besideWidth != 0 && pLog != nullptr ? pLog->GetScreenPosition().x + besideWidth : 0;
-    int32_t const screenHeight = m_pGraphics != nullptr ? m_pGraphics->GetResolution().y : 0;
-    pIcons->MoveTo(CVector2<short>(static_cast<short>(x), static_cast<short>(screenHeight - height)));
-}
-
 void CInGameIdler::KillInterface()
 {
     for (auto const& [name, pWindow] : m_Windows)
@@ -379,7 +356,7 @@ void CInGameIdler::KillInterface()
     }
     m_Windows.clear();
     for (CGuiObject* pObject : std::initializer_list<CGuiObject*>{m_pMinimap, m_pMinimapBackground, m_pPauseText,
-                                                                   m_pPauseText2, m_pPauseBackground})
+                                                                   m_pPauseText2, m_pPauseBackground, m_pToolTipBox})
     {
         if (pObject != nullptr && m_pGui->IsValid(pObject))
         {
@@ -391,6 +368,8 @@ void CInGameIdler::KillInterface()
     m_pPauseText = nullptr;
     m_pPauseText2 = nullptr;
     m_pPauseBackground = nullptr;
+    m_pToolTipBox = nullptr;
+    m_ToolTipText = CString();
 }
 
 void CInGameIdler::FreeDeviceObjects()

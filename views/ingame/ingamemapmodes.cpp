@@ -45,7 +45,7 @@ void CInGameIdler::ApplyColourMode(EMapMode mode)
         case MAP_RELIGION: m_pMap->SetReligionColors(); break;
         case MAP_EMPIRE: m_pMap->SetEmpireColors(); break;
         case MAP_TRADE: m_pMap->SetTradeColors(); break;
-        case MAP_DIPLOMACY: m_pMap->SetAllyColors(GetPlayer()); break;
+        case MAP_DIPLOMACY: m_pMap->SetAllyColors(DiplomacyColoursCountry()); break;
         default: break;
         }
         m_pMap->UpdateColorTexture();

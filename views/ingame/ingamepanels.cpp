@@ -20,6 +20,7 @@
 #include "views/map/rz5camera.h"
 #include "views/messages/hreview.h"
 #include "views/outliner/outliner.h"
+#include "views/province/provinceview.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ void CInGameIdler::MakePanelViews()
     {
         m_pGotoBox = std::make_unique<CGotoBox>(m_pGui, m_Set);
     }
+    MakeProvinceView();
     for (CPanelWindow const* pWindow :
          {&m_pHREView->GetWindow(), &m_pPapacyView->GetWindow(), &m_pPeaceView->GetWindow(),
           &m_pSettingsScreen->GetWindow(), &m_pOutLiner->GetPanel(), &m_pOutLiner->GetConfig(),
@@ -53,6 +55,7 @@ void CInGameIdler::MakePanelViews()
 
 void CInGameIdler::FreePanelViews()
 {
+    m_pProvinceView.reset();
     m_pLedger.reset();
     m_bLedgerCloseRequest = false;
     m_pOutLiner.reset();
@@ -189,11 +192,6 @@ void CInGameIdler::HideHRE()
     {
         m_pHREView->Hide();
     }
-}
-
-void CInGameIdler::ShowPeace()
-{
-    // The province view is not made yet: with it closed there is nobody to offer peace to.
 }
 
 void CInGameIdler::HidePeace()

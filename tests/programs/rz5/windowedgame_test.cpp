@@ -131,7 +131,8 @@ Mvask::SPicture HalfSize(Mvask::SPicture const& Full)
 }
 
 // The sample world's game played as SRN from 1453.5.30 on a 1280 x 1024 window, twelve frames, a screenshot asked for
-// in the tenth, the map's water and names standing still; once in terrain mode and once in political mode.
+// in the tenth, the map's water and names standing still; in terrain mode, in political mode, and with a province
+// selected.
 char const SHOWN_GAME[] = "--play SRN --start 1453.5.30 --window 1280x1024 --frames 12 --screenshot 10 --still 40";
 
 class WindowedGame : public testing::Test
@@ -150,6 +151,9 @@ protected:
         s_Runs["plain"] = RunWindowed(s_Folder / "plain", Cache, "--frames 30");
         s_Runs["terrain"] = RunWindowed(s_Folder / "terrain", Cache, SHOWN_GAME);
         s_Runs["political"] = RunWindowed(s_Folder / "political", Cache, std::string(SHOWN_GAME) + " --map-mode 1");
+        // Serrance selected as a click selects it: the province panel opens.
+        s_Runs["province"] =
+            RunWindowed(s_Folder / "province", Cache, std::string(SHOWN_GAME) + " --select-province 26");
         s_Runs["headless"] =
             RunWindowed(s_Folder / "headless", Cache, "--play SRN --start 1453.5.30 --headless --frames 1");
         // A month of the game saved by the simulator, continued on the screen and without one.
@@ -197,6 +201,7 @@ TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)
     ASSERT_EQ(Headless.substr(0, 28), "played SRN: date 1453.5.30 d") << Run("headless").m_Output;
     EXPECT_EQ(PlayedDigestLine(Run("terrain").m_Output), Headless);
     EXPECT_EQ(PlayedDigestLine(Run("political").m_Output), Headless);
+    EXPECT_EQ(PlayedDigestLine(Run("province").m_Output), Headless);
     // A saved game continued on the screen.
     std::string const LoadedHeadless = PlayedDigestLine(Run("loaded headless").m_Output);
     ASSERT_EQ(LoadedHeadless.substr(0, 28), "played SRN: date 1453.6.29 d") << Run("loaded headless").m_Output;
@@ -204,9 +209,9 @@ TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)
     EXPECT_EQ(PlayedDigestLine(Run("loaded").m_Output), LoadedHeadless) << Run("loaded").m_Output;
 }
 
-TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalMode)
+TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalModeAndWithTheProvincePanel)
 {
-    for (char const* pKind : {"terrain", "political"})
+    for (char const* pKind : {"terrain", "political", "province"})
     {
         Mvask::SPicture Picture;
         ASSERT_TRUE(ReadTga(Screenshot(pKind, 1), Picture)) << pKind << ": " << Run(pKind).m_Output;
@@ -223,7 +228,8 @@ TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
     char const* const Refused[] = {
         "--window 1280", "--window 0x1024", "--window 1280x", "--window x1024", "--window 99999x100",
         "--screenshot 0", "--screenshot -3", "--screenshot ten", "--map-mode 6", "--map-mode -1",
-        "--still -1",     "--still 1.5",     "--frames 3 --window",
+        "--still -1",     "--still 1.5",     "--frames 3 --window", "--select-province 0", "--select-province x",
+        "--select-province -26",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("windowed_game_options");
     for (char const* pArguments : Refused)

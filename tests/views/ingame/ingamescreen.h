@@ -1,0 +1,273 @@
+// The screen's idler on the test interface: every window and widget it names (some may be left out), and a suite's
+// sample game played as SRN from 1453.5.30 with a screen idler built per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/country/country.h"
+#include "game/session/headlessgame.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/buttonstandard.h"
+#include "graphics/gui/textbox.h"
+#include "graphics/gui/window.h"
+#include "support/samplegame.h"
+#include "views/gameui/gameuiworld.h"
+#include "views/ingame/console.h"
+#include "views/ingame/ingameidler.h"
+
+namespace ingamescreen
+{
+// One window of the test interface: its buttons, text boxes, icons and sub-windows (each a window of buttons).
+struct SIngameWindowSpec
+{
+    char const* pName;
+    std::vector<char const*> Buttons;
+    std::vector<char const*> TextBoxes;
+    std::vector<char const*> Icons;
+    std::vector<std::pair<char const*, std::vector<char const*>>> SubWindows;
+};
+
+std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
+    {"domesticpanel",
+     {"tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"},
+     {"domestictext_menuname"},
+     {},
+     {{"domesticpanel_overview", {}},
+      {"domesticpanel_policies", {}},
+      {"domesticpanel_economy", {}},
+      {"domesticpanel_court", {}},
+      {"domesticpanel_military", {}},
+      {"domesticpanel_religion", {}},
+      {"domesticpanel_leaders", {}}}},
+    {"topbar",
+     {"player_shield", "button_outliner", "button_pause", "button_speedup", "button_speeddown"},
+     {"DateText", "PlayerNationText", "text_gold", "text_manpower", "text_stability", "text_settlers",
+      "text_merchants", "text_missionaries", "text_spies", "text_diplomats"},
+     {"icon_stability", "icon_settler", "icon_merchant", "icon_missionary", "icon_spy", "icon_diplomat",
+      "speed_indicator"},
+     {}},
+    {"menubar",
+     {"menu_button", "ledger_button", "hre_button", "vatican_button", "button_home", "button_goto", "mapmode_1",
+      "mapmode_2", "mapmode_3", "mapmode_4", "mapmode_5", "mapmode_6", "zoom_in", "zoom_out", "OPENbutton"},
+     {"mapmode_name"},
+     {},
+     {{"messagelog_window", {"closebutton"}}, {"chat_window", {"closebutton", "allies", "enemies", "all", "none"}}}},
+    {"menu",
+     {},
+     {},
+     {"menu"},
+     {{"menu_panel",
+       {"menu_close_button", "menu_resign_button", "menu_quit_button", "menu_save_button", "menu_message_button",
+        "menu_options_button"}},
+      {"menu_save", {"cancel", "save"}},
+      {"menu_message_settings", {"close", "reset"}}}},
+    {"multi_unitpanel", {"mergebutton", "reorganizebutton"}, {}, {}, {}},
+    {"diplomessageicons_window", {}, {}, {}, {}},
+    {"endgame_dialog", {"quit_button"}, {"headline", "bodytext"}, {}, {}},
+    {"outliner", {}, {}, {}, {}},
+    {"outliner_configuration", {"close_button"}, {}, {}, {}},
+    {"hre_window", {"close_button"}, {}, {}, {}},
+    {"papacy_window", {"close_button"}, {}, {}, {}},
+    {"peace_window", {"close_button"}, {}, {}, {}},
+    {"ledger_window", {"close_button"}, {}, {}, {}},
+    {"ingame_settings", {"close_button"}, {}, {}, {}},
+    {"goto_box", {}, {}, {}, {}},
+    {"provincepanel",
+     {"provincepanel_bg"},
+     {"province_name", "province_owner"},
+     {},
+     {{"provincepanel_city", {}},
+      {"provincepanel_overview", {}},
+      {"provincepanel_diplomacy", {}},
+      {"provincepanel_colony", {}},
+      {"provincepanel_buildings", {}},
+      {"provincepanel_army", {}},
+      {"provincepanel_navy", {}},
+      {"provincepanel_cot", {}},
+      {"provincepanel_spies", {}}}},
+};
+
+// The test interface's text, leaving out the names given (window names, or "window/widget").
+std::string IngameInterface(std::set<std::string> const& leftOut = {})
+{
+    std::ostringstream gui;
+    gui << "guitypes = {\n";
+    int32_t y = 0;
+    for (SIngameWindowSpec const& window : INGAME_WINDOWS)
+    {
+        if (leftOut.count(window.pName) != 0)
+        {
+            continue;
+        }
+        y += 10;
+        gui << "windowType = { name = \"" << window.pName << "\" position = { x = 0 y = " << y
+            << " } size = { x = 800 y = 200 }\n";
+        auto kept = [&](char const* pWidget) { return leftOut.count(std::string(window.pName) + "/" + pWidget) == 0; };
+        int32_t x = 0;
+        for (char const* pButton : window.Buttons)
+        {
+            if (kept(pButton))
+            {
+                gui << " guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" position = { x = "
+                    << (x += 4) << " y = 0 } }\n";
+            }
+        }
+        for (char const* pBox : window.TextBoxes)
+        {
+            if (kept(pBox))
+            {
+                gui << " textBoxType = { name = \"" << pBox
+                    << "\" font = \"test\" maxWidth = 200 maxHeight = 20 format = left }\n";
+            }
+        }
+        for (char const* pIcon : window.Icons)
+        {
+            if (kept(pIcon))
+            {
+                gui << " iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" position = { x = " << (x += 4)
+                    << " y = 30 } }\n";
+            }
+        }
+        for (auto const& [pSub, buttons] : window.SubWindows)
+        {
+            if (!kept(pSub))
+            {
+                continue;
+            }
+            gui << " windowType = { name = \"" << pSub << "\" position = { x = 0 y = 40 } size = { x = 300 y = 100 }\n";
+            for (char const* pButton : buttons)
+            {
+                gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+            }
+            gui << " }\n";
+        }
+        if (std::strcmp(window.pName, "goto_box") == 0 && kept("goto_edit"))
+        {
+            gui << " editBoxType = { name = \"goto_edit\" size = { x = 300 y = 20 } font = \"test\" }\n";
+        }
+        gui << "}\n";
+    }
+    for (char const* pIcon : {"minimap_bg", "minimap_pic", "pause_bg"})
+    {
+        if (leftOut.count(pIcon) == 0)
+        {
+            gui << "iconType = { name = \"" << pIcon << "\" spriteType = \"big\" position = { x = 600 y = 400 } }\n";
+        }
+    }
+    for (char const* pBox : {"PauseText", "PauseText_2", "ToolTip"})
+    {
+        gui << "textBoxType = { name = \"" << pBox << "\" font = \"test\" maxWidth = 200 maxHeight = 20 }\n";
+    }
+    gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
+           "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
+           "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
+    gui << "}\n";
+    return gui.str();
+}
+
+// The type names of the objects the dump shows as shown, in dump order.
+std::vector<std::string> ShownTypes(std::string const& dump)
+{
+    std::vector<std::string> shown;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find(" shown=1 ") == std::string::npos)
+        {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string kind;
+        std::string type;
+        words >> kind >> type;
+        shown.push_back(type);
+    }
+    return shown;
+}
+
+// A new single-player game of the sample world played as SRN from 1453.5.30, for the whole suite; each test has its
+// own graphics, GUI root with the test interface and screen idler, which is the game's graphics owner while it lives.
+class IngameScreen : public gameuitest::CGameGuiWorld
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_bReady = samplegame::LoadWorldAndMap();
+        if (s_bReady)
+        {
+            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        samplegame::EndGame(s_pGame);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bReady);
+        gameuitest::CGameGuiWorld::SetUp();
+        gLastConsoleText[0] = '\0';
+    }
+    void TearDown() override
+    {
+        m_pIdler.reset();
+        if (s_pGame != nullptr)
+        {
+            Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
+            Game()->SetGameStarted(true);
+            s_pGame->AccessIdler().SetPaused(false);
+        }
+        gameuitest::CGameGuiWorld::TearDown();
+    }
+
+    // The idler on the interface read from the text, built.
+    void Build(std::string const& interfaceText = IngameInterface(), CSession* pSession = nullptr)
+    {
+        ASSERT_TRUE(ReadGui(interfaceText));
+        SInGameScreen screen;
+        screen.m_pGui = m_pRZ5Gui;
+        m_pIdler = std::make_unique<CInGameIdler>(pSession != nullptr ? pSession : &s_pGame->AccessSession(), false,
+                                                  screen);
+        Game()->SetGraphicsOwner(m_pIdler.get());
+        m_pIdler->InitInput(&m_Mouse, nullptr);
+        m_pIdler->RestoreDeviceObjects();
+        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
+    }
+
+    static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
+    static CCountry* Player() { return Game()->GetCountry(Game()->GetLocalHuman().GetCountryTag()); }
+    static void SetEnvoys(EnvoyType type, CFixedPoint amount)
+    {
+        Player()->AddEnvoy(type, amount - Player()->GetAmountOfEnvoys(type));
+    }
+
+    CButtonStandard* MenuButton(char const* pName) const
+    {
+        return dynamic_cast<CButtonStandard*>(m_pIdler->GetWindow("menubar")->GetButton(CString(pName)));
+    }
+    std::string TopText(char const* pName) const
+    {
+        return m_pIdler->GetWindow("topbar")->GetTextBox(CString(pName))->GetText().GetCharPtr();
+    }
+    // Clicks the button: pressed and released over it within one frame of the GUI.
+    void Click(TButton* pButton) const
+    {
+        ASSERT_NE(pButton, nullptr);
+        pButton->NotifyClicked();
+    }
+
+    static inline bool s_bReady = false;
+    static inline CHeadlessGame* s_pGame = nullptr;
+    std::unique_ptr<CInGameIdler> m_pIdler;
+};
+} // namespace ingamescreen
