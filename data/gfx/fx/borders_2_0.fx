@@ -34,17 +34,24 @@ float WaterBit(float bits, float bit)
 
 vec4 WaterEdgeLines(sampler2D lines, float bits, vec2 inside)
 {
-    // Of two opposite edges with their bits set only the nearer one is read:
-    // the picture fades away from its middle row, so its texel is the brighter.
-    float right = WaterBit(bits, 1.0);
-    float left = WaterBit(bits, 2.0);
-    float below = WaterBit(bits, 4.0);
-    float above = WaterBit(bits, 8.0);
-    float across = right > 0.5 && (left < 0.5 || inside.x >= 0.5) ? 0.5 + (inside.x - 1.0) * 0.5 : 0.5 - inside.x * 0.5;
-    float down = below > 0.5 && (above < 0.5 || inside.y >= 0.5) ? 0.5 + (inside.y - 1.0) * 0.5 : 0.5 - inside.y * 0.5;
-    vec4 sideways = texture2D(lines, vec2(inside.y, across)) * step(0.5, right + left);
-    vec4 upright = texture2D(lines, vec2(inside.x, down)) * step(0.5, below + above);
-    return max(sideways, upright);
+    vec4 colour = vec4(0.0);
+    if (WaterBit(bits, 1.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 + (inside.x - 1.0) * 0.5)));
+    }
+    if (WaterBit(bits, 2.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 - inside.x * 0.5)));
+    }
+    if (WaterBit(bits, 4.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 + (inside.y - 1.0) * 0.5)));
+    }
+    if (WaterBit(bits, 8.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 - inside.y * 0.5)));
+    }
+    return colour;
 }
 
 vec4 WaterBorderColour()

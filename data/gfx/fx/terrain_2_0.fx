@@ -153,17 +153,24 @@ float Bit(float bits, float bit)
 // The line picture's middle row lies on each pixel edge whose bit is set.
 vec4 EdgeLines(sampler2D lines, float bits, vec2 inside)
 {
-    // Of two opposite edges with their bits set only the nearer one is read:
-    // the picture fades away from its middle row, so its texel is the brighter.
-    float right = Bit(bits, 1.0);
-    float left = Bit(bits, 2.0);
-    float below = Bit(bits, 4.0);
-    float above = Bit(bits, 8.0);
-    float across = right > 0.5 && (left < 0.5 || inside.x >= 0.5) ? 0.5 + (inside.x - 1.0) * 0.5 : 0.5 - inside.x * 0.5;
-    float down = below > 0.5 && (above < 0.5 || inside.y >= 0.5) ? 0.5 + (inside.y - 1.0) * 0.5 : 0.5 - inside.y * 0.5;
-    vec4 sideways = texture2D(lines, vec2(inside.y, across)) * step(0.5, right + left);
-    vec4 upright = texture2D(lines, vec2(inside.x, down)) * step(0.5, below + above);
-    return max(sideways, upright);
+    vec4 colour = vec4(0.0);
+    if (Bit(bits, 1.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 + (inside.x - 1.0) * 0.5)));
+    }
+    if (Bit(bits, 2.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 - inside.x * 0.5)));
+    }
+    if (Bit(bits, 4.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 + (inside.y - 1.0) * 0.5)));
+    }
+    if (Bit(bits, 8.0) > 0.5)
+    {
+        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 - inside.y * 0.5)));
+    }
+    return colour;
 }
 
 vec4 TerrainBorder()
