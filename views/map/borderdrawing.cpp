@@ -89,12 +89,7 @@ bool CBorderManager::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, ch
     m_pEffect->SetTexture("tex4", Textures.GetTexture(m_BorderTextures[WATER_COLOUR_MAP]));
     m_pEffect->CommitChanges();
     pDevice->SetFVF(WATER_BORDER_FVF);
-    WaterBorderPieces(Quads, m_LineTiles, m_WaterPieces);
-    if (!m_WaterPieces.empty())
-    {
-        pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(m_WaterPieces.size() / 3), m_WaterPieces.data(),
-                                 sizeof(SWaterVertex));
-    }
+    pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, Quads.data(), sizeof(SWaterVertex));
     m_pEffect->EndPass();
     m_pEffect->End();
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);

@@ -2,7 +2,6 @@
 #include "views/map/bordermanager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "engine/system/log.h"
@@ -114,120 +113,8 @@ void CBorderManager::FillTexture()
             }
         }
     }
-    m_LineTiles = LineTiles(m_Texels);
     std::fill(m_DirtyRows.begin(), m_DirtyRows.end(), 1);
     UploadChangedRows();
-}
-
-std::vector<uint8_t> CBorderManager::LineTiles(std::vector<uint32_t> const& Texels)
-{
-    std::vector<uint8_t> Tiles(static_cast<size_t>(LINE_TILES_X) * LINE_TILES_Y, 0);
-    if (Texels.size() < static_cast<size_t>(TEXTURE_WIDTH) * TEXTURE_HEIGHT)
-    {
-        std::fill(Tiles.begin(), Tiles.end(), 1);
-        return Tiles;
-    }
-    for (int32_t y = 0; y < TEXTURE_HEIGHT; ++y)
-    {
-        uint32_t const* pRow = &Texels[static_cast<size_t>(y) * TEXTURE_WIDTH];
-        for (int32_t x = 0; x < TEXTURE_WIDTH; ++x)
-        {
-            if ((pRow[x] & 0xffu) == 0)
-            {
-                continue;
-            }
-            // The texel's neighbours too: a pixel on a tile's edge may take the texel across it.
-            for (int32_t ty = std::max(y - 1, 0) / LINE_TILE; ty <= std::min(y + 1, TEXTURE_HEIGHT - 1) / LINE_TILE; ++ty)
-            {
-                for (int32_t tx = std::max(x - 1, 0) / LINE_TILE; tx <= std::min(x + 1, TEXTURE_WIDTH - 1) / LINE_TILE; ++tx)
-                {
-                    Tiles[static_cast<size_t>(ty) * LINE_TILES_X + static_cast<size_t>(tx)] = 1;
-                }
-            }
-        }
-    }
-    return Tiles;
-}
-
-void CBorderManager::WaterBorderPieces(SWaterQuads const& Quads, std::vector<uint8_t> const& Tiles,
-                                       std::vector<SWaterVertex>& Out)
-{
-    Out.clear();
-    auto const Marked = [&Tiles](int32_t tx, int32_t ty) {
-        if (tx < 0 || ty < 0 || tx >= LINE_TILES_X || ty >= LINE_TILES_Y ||
-            Tiles.size() < static_cast<size_t>(LINE_TILES_X) * LINE_TILES_Y)
-        {
-            return true;
-        }
-        return Tiles[static_cast<size_t>(ty) * LINE_TILES_X + static_cast<size_t>(tx)] != 0;
-    };
-    float const fTile = static_cast<float>(LINE_TILE);
-    for (size_t q = 0; q + 6 <= Quads.size(); q += 6)
-    {
-        // Corners 0 (x0, zTop), 1 (x0, zBottom), 2 (x1, zBottom) and 5 (x1, zTop);
-        // u grows with x, v with z, both linearly.
-        SWaterVertex const& A = Quads[q];
-        SWaterVertex const& B = Quads[q + 2];
-        if (A.x == B.x || A.z == B.z || A.u == B.u || A.v == B.v)
-        {
-            continue;
-        }
-        // Texel coordinates along each axis and their inverse.
-        float const sx0 = A.u * TEXTURE_WIDTH;
-        float const sx1 = B.u * TEXTURE_WIDTH;
-        float const sy0 = A.v * TEXTURE_HEIGHT;
-        float const sy1 = B.v * TEXTURE_HEIGHT;
-        auto const XAt = [&](float s) { return s <= std::min(sx0, sx1) ? (sx0 < sx1 ? A.x : B.x)
-                                             : s >= std::max(sx0, sx1) ? (sx0 < sx1 ? B.x : A.x)
-                                                                       : A.x + (s - sx0) / (sx1 - sx0) * (B.x - A.x); };
-        auto const ZAt = [&](float s) { return s <= std::min(sy0, sy1) ? (sy0 < sy1 ? A.z : B.z)
-                                             : s >= std::max(sy0, sy1) ? (sy0 < sy1 ? B.z : A.z)
-                                                                       : A.z + (s - sy0) / (sy1 - sy0) * (B.z - A.z); };
-        auto const UAt = [&](float s) { return s <= std::min(sx0, sx1) ? std::min(A.u, B.u)
-                                             : s >= std::max(sx0, sx1) ? std::max(A.u, B.u)
-                                                                       : s / TEXTURE_WIDTH; };
-        auto const VAt = [&](float s) { return s <= std::min(sy0, sy1) ? std::min(A.v, B.v)
-                                             : s >= std::max(sy0, sy1) ? std::max(A.v, B.v)
-                                                                       : s / TEXTURE_HEIGHT; };
-        float const sxLow = std::min(sx0, sx1);
-        float const sxHigh = std::max(sx0, sx1);
-        float const syLow = std::min(sy0, sy1);
-        float const syHigh = std::max(sy0, sy1);
-        auto const txFirst = static_cast<int32_t>(std::floor(sxLow / fTile));
-        auto const txLast = static_cast<int32_t>(std::ceil(sxHigh / fTile)) - 1;
-        auto const tyFirst = static_cast<int32_t>(std::floor(syLow / fTile));
-        auto const tyLast = static_cast<int32_t>(std::ceil(syHigh / fTile)) - 1;
-        for (int32_t ty = tyFirst; ty <= tyLast; ++ty)
-        {
-            float const syA = std::max(static_cast<float>(ty) * fTile, syLow);
-            float const syB = std::min(static_cast<float>(ty + 1) * fTile, syHigh);
-            for (int32_t tx = txFirst; tx <= txLast; ++tx)
-            {
-                if (!Marked(tx, ty))
-                {
-                    continue;
-                }
-                // A run of marked tiles in the row: one piece.
-                int32_t nEnd = tx;
-                while (nEnd + 1 <= txLast && Marked(nEnd + 1, ty))
-                {
-                    ++nEnd;
-                }
-                float const sxA = std::max(static_cast<float>(tx) * fTile, sxLow);
-                float const sxB = std::min(static_cast<float>(nEnd + 1) * fTile, sxHigh);
-                // The whole quads' winding: from the smaller z to the larger.
-                bool const bRising = ZAt(syA) <= ZAt(syB);
-                float const syNear = bRising ? syA : syB;
-                float const syFar = bRising ? syB : syA;
-                SWaterVertex const P0{XAt(sxA), A.y, ZAt(syNear), UAt(sxA), VAt(syNear)};
-                SWaterVertex const P1{XAt(sxA), A.y, ZAt(syFar), UAt(sxA), VAt(syFar)};
-                SWaterVertex const P2{XAt(sxB), A.y, ZAt(syFar), UAt(sxB), VAt(syFar)};
-                SWaterVertex const P3{XAt(sxB), A.y, ZAt(syNear), UAt(sxB), VAt(syNear)};
-                Out.insert(Out.end(), {P0, P1, P2, P0, P2, P3});
-                tx = nEnd;
-            }
-        }
-    }
 }
 
 void CBorderManager::UpdateTexture(std::deque<CRect<int>> const& Rects)

@@ -86,29 +86,14 @@ public:
     static SWaterQuads WaterBorderQuads(int32_t nCullingWidth, int32_t nCullingHeight, float cx, float cy, int32_t w,
                                         int32_t h);
 
-    // The texture in tiles of LINE_TILE x LINE_TILE texels, row-major: a tile
-    // is marked when a texel in it or next to it holds province border bits.
-    static constexpr int32_t LINE_TILE = 8;
-    static constexpr int32_t LINE_TILES_X = TEXTURE_WIDTH / LINE_TILE;
-    static constexpr int32_t LINE_TILES_Y = TEXTURE_HEIGHT / LINE_TILE;
-    static std::vector<uint8_t> LineTiles(std::vector<uint32_t> const& Texels);
-    std::vector<uint8_t> const& GetLineTiles() const { return m_LineTiles; }
-    // The parts of the quads over marked tiles, as triangles with the
-    // positions and coordinates the whole quads give there. Only there can
-    // the water-border picture show a line: elsewhere a pixel would be drawn
-    // fully transparent. Texels outside the texture count as marked.
-    static void WaterBorderPieces(SWaterQuads const& Quads, std::vector<uint8_t> const& Tiles,
-                                  std::vector<SWaterVertex>& Out);
-
     void OnLostDevice() override;
     void OnResetDevice() override;
 
     // Draws the borders over water around the camera with the province border
     // picture, depth tested; false when nothing could be drawn.
     bool RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window);
-    // The visible map area's pieces that hold province border lines (see
-    // WaterBorderPieces) as flat quads with the border effect's technique and
-    // the given border picture.
+    // The visible map area as flat quads with the border effect's technique
+    // and the given border picture.
     bool Render(CRZ5Camera const& Camera, CDisplayWindow& Window, char const* pTechnique, EBorderTexture eTexture,
                 bool bDepth);
     // Null without a device or when the effect file does not compile.
@@ -134,10 +119,6 @@ private:
     IDirect3DTexture9* m_pCopy = nullptr;
     std::vector<uint32_t> m_Texels;
     std::vector<uint8_t> m_DirtyRows;
-    // Blue, the province borders, is written only by FillTexture: so are these.
-    std::vector<uint8_t> m_LineTiles;
-    // The last frame's pieces, kept to spare the allocation.
-    std::vector<SWaterVertex> m_WaterPieces;
     int64_t m_nTexelsDrawn = 0;
     int32_t m_nRowsUploaded = 0;
     bool m_bResetPending = false;

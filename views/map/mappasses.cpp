@@ -2,7 +2,6 @@
 #include "views/map/mappasses.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "engine/system/system.h"
@@ -140,117 +139,6 @@ CMapPasses::SWaterRectangle CMapPasses::WaterRectangle(int32_t nColumn, int32_t 
              {x0, WATER_HEIGHT, z1, 0.0f, 4.0f, u0, v1},
              {x1, WATER_HEIGHT, z1, 4.0f, 4.0f, u1, v1},
              {x1, WATER_HEIGHT, z0, 4.0f, 0.0f, u1, v0}}};
-}
-
-std::vector<CMapPasses::SWaterVertex> CMapPasses::WaterPieces(SWaterRectangle const& Rectangle,
-                                                              std::vector<uint8_t> const& Tiles, int32_t nTilesX,
-                                                              int32_t nTilesY)
-{
-    std::vector<SWaterVertex> Pieces;
-    if (nTilesX <= 0 || nTilesY <= 0 || Tiles.size() < static_cast<size_t>(nTilesX) * static_cast<size_t>(nTilesY))
-    {
-        return Pieces;
-    }
-    // Corners 0 (x0, z0) and 2 (x1, z1): every coordinate is linear in x or in z.
-    SWaterVertex const& A = Rectangle[0];
-    SWaterVertex const& B = Rectangle[2];
-    auto const At = [&](float x, float z) {
-        float const s = (x - A.x) / (B.x - A.x);
-        float const t = (z - A.z) / (B.z - A.z);
-        return SWaterVertex{x,
-                            A.y,
-                            z,
-                            s <= 0.0f ? A.u0 : s >= 1.0f ? B.u0 : A.u0 + s * (B.u0 - A.u0),
-                            t <= 0.0f ? A.v0 : t >= 1.0f ? B.v0 : A.v0 + t * (B.v0 - A.v0),
-                            s <= 0.0f ? A.u1 : s >= 1.0f ? B.u1 : A.u1 + s * (B.u1 - A.u1),
-                            t <= 0.0f ? A.v1 : t >= 1.0f ? B.v1 : A.v1 + t * (B.v1 - A.v1)};
-    };
-    auto const Edge = [](float fFirst, float fLast, int32_t nTile) {
-        return std::min(fFirst + static_cast<float>(nTile * WATER_TILE), fLast);
-    };
-    for (int32_t j = 0; j < nTilesY; ++j)
-    {
-        float const z0 = Edge(A.z, B.z, j);
-        float const z1 = j == nTilesY - 1 ? B.z : Edge(A.z, B.z, j + 1);
-        for (int32_t i = 0; i < nTilesX; ++i)
-        {
-            if (Tiles[static_cast<size_t>(j) * static_cast<size_t>(nTilesX) + static_cast<size_t>(i)] == 0)
-            {
-                continue;
-            }
-            // A run of marked tiles in the row: one piece.
-            int32_t nEnd = i;
-            while (nEnd + 1 < nTilesX && Tiles[static_cast<size_t>(j) * static_cast<size_t>(nTilesX) + static_cast<size_t>(nEnd + 1)] != 0)
-            {
-                ++nEnd;
-            }
-            float const x0 = Edge(A.x, B.x, i);
-            float const x1 = nEnd == nTilesX - 1 ? B.x : Edge(A.x, B.x, nEnd + 1);
-            if (x1 > x0 && z1 > z0)
-            {
-                SWaterVertex const P0 = At(x0, z0);
-                SWaterVertex const P1 = At(x0, z1);
-                SWaterVertex const P2 = At(x1, z1);
-                SWaterVertex const P3 = At(x1, z0);
-                Pieces.insert(Pieces.end(), {P0, P1, P2, P0, P2, P3});
-            }
-            i = nEnd;
-        }
-    }
-    return Pieces;
-}
-
-std::vector<CMapPasses::SWaterVertex> const& CMapPasses::BlockWaterPieces(int32_t nQuad, SWaterRectangle const& Rectangle)
-{
-    if (nQuad < 0)
-    {
-        static std::vector<SWaterVertex> const None;
-        return None;
-    }
-    auto const n = static_cast<size_t>(nQuad);
-    if (n >= m_WaterPieces.size())
-    {
-        m_WaterPieces.resize(n + 1);
-        m_WaterPiecesMade.resize(n + 1, 0);
-    }
-    if (m_WaterPiecesMade[n] != 0)
-    {
-        return m_WaterPieces[n];
-    }
-    m_WaterPiecesMade[n] = 1;
-    CMapGrid const& Grid = m_Manager.GetGrid();
-    int32_t const nQuadsX = std::max(m_Manager.GetQuadsX(), 1);
-    int32_t const nLeft = (nQuad % nQuadsX) * CProvinceManager::QUAD_SIZE;
-    int32_t const nTop = (nQuad / nQuadsX) * CProvinceManager::QUAD_SIZE;
-    int32_t const nWidth = static_cast<int32_t>(std::lround(Rectangle[2].x - Rectangle[0].x));
-    int32_t const nHeight = static_cast<int32_t>(std::lround(Rectangle[2].z - Rectangle[0].z));
-    int32_t const nTilesX = (nWidth + WATER_TILE - 1) / WATER_TILE;
-    int32_t const nTilesY = (nHeight + WATER_TILE - 1) / WATER_TILE;
-    std::vector<uint8_t> Tiles(static_cast<size_t>(std::max(nTilesX, 0)) * static_cast<size_t>(std::max(nTilesY, 0)), 0);
-    // A tile may show water when water, a pixel of no land province or ground
-    // no higher than the water lies in it or within two pixels of it: the
-    // margin covers the coasts' skirts and half pixels.
-    constexpr int32_t MARGIN = 2;
-    constexpr float LOW_GROUND = WATER_HEIGHT + 0.05f;
-    for (int32_t j = 0; j < nTilesY; ++j)
-    {
-        for (int32_t i = 0; i < nTilesX; ++i)
-        {
-            bool bWet = false;
-            for (int32_t y = nTop + j * WATER_TILE - MARGIN; y < nTop + (j + 1) * WATER_TILE + MARGIN && !bWet; ++y)
-            {
-                for (int32_t x = nLeft + i * WATER_TILE - MARGIN; x < nLeft + (i + 1) * WATER_TILE + MARGIN && !bWet; ++x)
-                {
-                    int32_t const nProvince = Grid.GetProvince(x, y);
-                    bWet = !Grid.IsInside(x, y) || Grid.IsWater(x, y) || nProvince <= 0 || nProvince >= Grid.GetSeaStart() ||
-                           Grid.GetHeight(x, y) <= LOW_GROUND || Grid.GetHeight(x - 1, y - 1) <= LOW_GROUND;
-                }
-            }
-            Tiles[static_cast<size_t>(j) * static_cast<size_t>(nTilesX) + static_cast<size_t>(i)] = bWet ? 1 : 0;
-        }
-    }
-    m_WaterPieces[n] = WaterPieces(Rectangle, Tiles, nTilesX, nTilesY);
-    return m_WaterPieces[n];
 }
 
 D3DXVECTOR3 CMapPasses::LightDirection() const
@@ -653,7 +541,6 @@ void CMapPasses::RenderWater()
     CVector3<float> const Eye = m_pWindow->GetCamera().GetEye();
     int32_t const nQuadsX = std::max(m_Manager.GetQuadsX(), 1);
     CMapGrid const& Grid = m_Manager.GetGrid();
-    bool const bLandDrawn = m_Manager.GetTerrainEffect() != nullptr;
     for (SMapBlockView const& Block : *m_pBlocks)
     {
         pEffect->SetMatrix("WorldViewProjectionMatrix", &Block.WorldViewProjection);
@@ -678,20 +565,7 @@ void CMapPasses::RenderWater()
         SWaterRectangle const Rectangle =
             WaterRectangle(Block.nQuad % nQuadsX, Block.nQuad / nQuadsX, nQuadsX, m_Manager.GetQuadsY(),
                            CProvinceManager::QUAD_SIZE, CProvinceManager::QUAD_SIZE, Grid.GetWidth(), Grid.GetHeight());
-        if (bLandDrawn)
-        {
-            std::vector<SWaterVertex> const& Pieces = BlockWaterPieces(Block.nQuad, Rectangle);
-            if (!Pieces.empty())
-            {
-                pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(Pieces.size() / 3), Pieces.data(),
-                                         sizeof(SWaterVertex));
-            }
-        }
-        else
-        {
-            // Without the land drawn first nothing hides the water: the whole rectangle.
-            pDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, Rectangle.data(), sizeof(SWaterVertex));
-        }
+        pDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, Rectangle.data(), sizeof(SWaterVertex));
         ++m_Statistics.nWaterDraws;
     }
     pEffect->CommitChanges();

@@ -132,14 +132,6 @@ public:
     // The block's water rectangle at height 0.3; the last column and row end at the map's edges.
     static SWaterRectangle WaterRectangle(int32_t nColumn, int32_t nRow, int32_t nQuadsX, int32_t nQuadsY,
                                           int32_t nQuadWidth, int32_t nQuadHeight, int32_t nMapWidth, int32_t nMapHeight);
-    // The water is drawn only over tiles of WATER_TILE x WATER_TILE map
-    // pixels that may show it: elsewhere land above the water hides it.
-    static constexpr int32_t WATER_TILE = 5;
-    // The parts of the block's rectangle over the marked tiles (row-major,
-    // tiles counted from the rectangle's first corner, the last ones cut at
-    // its edges), as triangles with the coordinates the whole rectangle gives there.
-    static std::vector<SWaterVertex> WaterPieces(SWaterRectangle const& Rectangle, std::vector<uint8_t> const& Tiles,
-                                                 int32_t nTilesX, int32_t nTilesY);
     // clamp(h / 300 × (4.5 − 0.4) + 0.4, 0.6, 0.9).
     static float WaterAlpha(float fHeight);
     // The water's time: minus the seconds, raised by 100 until it is at least −100.
@@ -171,8 +163,6 @@ private:
     D3DXVECTOR3 LightDirection() const;
     bool HasDevice() const;
     void FindTextures();
-    // The block's water pieces, made from the map grid on the block's first draw.
-    std::vector<SWaterVertex> const& BlockWaterPieces(int32_t nQuad, SWaterRectangle const& Rectangle);
 
     CGraphicsObject* m_pGraphics;
     CProvinceManager& m_Manager;
@@ -201,8 +191,5 @@ private:
     int32_t m_nWaterBlurTexture = -1;
     int32_t m_nWaterTexture = -1;
     bool m_bTexturesFound = false;
-    // By block; a block not yet drawn has none and is not marked made.
-    std::vector<std::vector<SWaterVertex>> m_WaterPieces;
-    std::vector<uint8_t> m_WaterPiecesMade;
     SMapPassStatistics m_Statistics;
 };

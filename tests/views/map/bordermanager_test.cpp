@@ -1,13 +1,10 @@
-// Border directions texels: the channels of a cell, green 64 before the start, the widened update, the rebuild after a reset, the water-border quads and the pieces of them that can show a line.
+// Border directions texels: the channels of a cell, green 64 before the start, the widened update, the rebuild after a reset and the water-border quads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/map/map.h"
@@ -168,98 +165,6 @@ TEST(BorderManager, WaterBorderQuadsFollowTheMapEdges)
     CBorderManager::SWaterQuads const Left = CBorderManager::WaterBorderQuads(200, 100, 30.5f, 300.0f, 1000, 500);
     EXPECT_FLOAT_EQ(Left[8].u, 1000.0f / 2048.0f);
     EXPECT_FLOAT_EQ(Left[6].u, 1000.0f / 2048.0f - 70.0f / 2048.0f);
-}
-
-TEST(BorderManager, LineTilesMarkTheTilesAroundEveryProvinceBorderTexel)
-{
-    struct STileCase
-    {
-        char const* pName;
-        int32_t x, y;
-        std::vector<std::pair<int32_t, int32_t>> Marked;
-    };
-    // Tiles of 8 x 8 texels; a texel's neighbours count, so a texel on a tile's edge marks the tile across it.
-    STileCase const Cases[] = {
-        {"inside a tile", 10, 20, {{1, 2}}},
-        {"on a tile's left and top edges", 8, 16, {{0, 1}, {1, 1}, {0, 2}, {1, 2}}},
-        {"on a tile's right edge", 15, 20, {{1, 2}, {2, 2}}},
-        {"the texture's corner", 0, 0, {{0, 0}}},
-    };
-    for (STileCase const& Case : Cases)
-    {
-        SCOPED_TRACE(Case.pName);
-        std::vector<uint32_t> Texels(static_cast<size_t>(CBorderManager::TEXTURE_WIDTH) * CBorderManager::TEXTURE_HEIGHT,
-                                     CBorderManager::CLEAR_TEXEL);
-        // Shade and country borders alone mark nothing.
-        Texels[5] = 0xf0ff4000u;
-        Texels[static_cast<size_t>(Case.y) * CBorderManager::TEXTURE_WIDTH + static_cast<size_t>(Case.x)] |= 0x10u;
-        std::vector<uint8_t> const Tiles = CBorderManager::LineTiles(Texels);
-        ASSERT_EQ(Tiles.size(), static_cast<size_t>(CBorderManager::LINE_TILES_X) * CBorderManager::LINE_TILES_Y);
-        std::vector<std::pair<int32_t, int32_t>> Found;
-        for (int32_t ty = 0; ty < CBorderManager::LINE_TILES_Y; ++ty)
-        {
-            for (int32_t tx = 0; tx < CBorderManager::LINE_TILES_X; ++tx)
-            {
-                if (Tiles[static_cast<size_t>(ty) * CBorderManager::LINE_TILES_X + static_cast<size_t>(tx)] != 0)
-                {
-                    Found.emplace_back(tx, ty);
-                }
-            }
-        }
-        std::sort(Found.begin(), Found.end(), [](auto const& a, auto const& b) {
-            return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first);
-        });
-        EXPECT_EQ(Found, Case.Marked);
-    }
-}
-
-TEST(BorderManager, WaterBorderPiecesCoverTheMarkedTilesWithTheWholeQuadsCoordinates)
-{
-    // Culling 200 x 100 around (950, 300) of a 1000 x 500 map: a main and a wrap quad.
-    CBorderManager::SWaterQuads const Quads = CBorderManager::WaterBorderQuads(200, 100, 950.0f, 300.0f, 1000, 500);
-    auto const Area = [](std::vector<CBorderManager::SWaterVertex> const& V) {
-        double fArea = 0.0;
-        for (size_t i = 0; i + 3 <= V.size(); i += 3)
-        {
-            fArea += std::abs((V[i + 1].x - V[i].x) * (V[i + 2].z - V[i].z) - (V[i + 2].x - V[i].x) * (V[i + 1].z - V[i].z)) / 2.0;
-        }
-        return fArea;
-    };
-    std::vector<CBorderManager::SWaterVertex> Pieces;
-    // Every tile marked: the pieces tile both quads exactly, without overlap.
-    std::vector<uint8_t> Tiles(static_cast<size_t>(CBorderManager::LINE_TILES_X) * CBorderManager::LINE_TILES_Y, 1);
-    CBorderManager::WaterBorderPieces(Quads, Tiles, Pieces);
-    EXPECT_NEAR(Area(Pieces), 200.0 * 100.0, 0.5);
-    // None marked: nothing to draw.
-    std::fill(Tiles.begin(), Tiles.end(), 0);
-    CBorderManager::WaterBorderPieces(Quads, Tiles, Pieces);
-    EXPECT_TRUE(Pieces.empty());
-    // One tile under the main quad and one under the wrap quad: each an 8 x 8 texel piece, one map unit a texel.
-    int32_t const tx = static_cast<int32_t>(Quads[0].u * 2048.0f) / 8 + 2;
-    int32_t const ty = static_cast<int32_t>(Quads[1].v * 1024.0f) / 8 + 2;
-    Tiles[static_cast<size_t>(ty) * CBorderManager::LINE_TILES_X + static_cast<size_t>(tx)] = 1;
-    Tiles[static_cast<size_t>(ty) * CBorderManager::LINE_TILES_X + 1] = 1;
-    CBorderManager::WaterBorderPieces(Quads, Tiles, Pieces);
-    ASSERT_EQ(Pieces.size(), 12U);
-    EXPECT_NEAR(Area(Pieces), 2.0 * 64.0, 0.01);
-    for (size_t q = 0; q < 2; ++q)
-    {
-        // Each piece's coordinates are its quad's at the piece's corners.
-        CBorderManager::SWaterVertex const& A = Quads[q * 6];
-        CBorderManager::SWaterVertex const& B = Quads[q * 6 + 2];
-        for (size_t i = q * 6; i < q * 6 + 6; ++i)
-        {
-            CBorderManager::SWaterVertex const& P = Pieces[i];
-            EXPECT_NEAR(P.u, A.u + (P.x - A.x) / (B.x - A.x) * (B.u - A.u), 1e-6);
-            EXPECT_NEAR(P.v, A.v + (P.z - A.z) / (B.z - A.z) * (B.v - A.v), 1e-6);
-            EXPECT_FLOAT_EQ(P.y, A.y);
-            int32_t const nTileX = q == 0 ? tx : 1;
-            EXPECT_GE(P.u * 2048.0f, static_cast<float>(nTileX * 8) - 1e-3f);
-            EXPECT_LE(P.u * 2048.0f, static_cast<float>(nTileX * 8 + 8) + 1e-3f);
-            EXPECT_GE(P.v * 1024.0f, static_cast<float>(ty * 8) - 1e-3f);
-            EXPECT_LE(P.v * 1024.0f, static_cast<float>(ty * 8 + 8) + 1e-3f);
-        }
-    }
 }
 
 // The sample world's borders from its map and geometry cache.

@@ -1,14 +1,12 @@
-// The graphical map without a screen: the water rectangles at the map's edges and the pieces of them over water, blocks placed across the seam, attaching objects to provinces, heights, and the water's time and alpha.
+// The graphical map without a screen: the water rectangles at the map's edges, blocks placed across the seam, attaching objects to provinces, heights, and the water's time and alpha.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/graphics/graphicssettings.h"
 #include "game/map/map.h"
@@ -52,50 +50,6 @@ TEST(MapPasses, WaterRectanglesOfTheLastColumnAndRowEndAtTheMapEdges)
             EXPECT_FLOAT_EQ(V.y, 0.3f);
         }
     }
-}
-
-TEST(MapPasses, WaterPiecesCoverTheMarkedTilesWithTheWholeRectanglesCoordinates)
-{
-    // The last column of a 1024-wide map: 24 x 50 pixels, tiles of 5 cut to 4 at the right edge: 5 x 10 tiles.
-    CMapPasses::SWaterRectangle const R = CMapPasses::WaterRectangle(20, 3, 21, 11, 50, 50, 1024, 512);
-    int32_t const nTilesX = 5;
-    int32_t const nTilesY = 10;
-    auto const Area = [](std::vector<CMapPasses::SWaterVertex> const& V) {
-        double fArea = 0.0;
-        for (size_t i = 0; i + 3 <= V.size(); i += 3)
-        {
-            fArea += std::abs((V[i + 1].x - V[i].x) * (V[i + 2].z - V[i].z) - (V[i + 2].x - V[i].x) * (V[i + 1].z - V[i].z)) / 2.0;
-        }
-        return fArea;
-    };
-    std::vector<uint8_t> Tiles(static_cast<size_t>(nTilesX * nTilesY), 1);
-    EXPECT_NEAR(Area(CMapPasses::WaterPieces(R, Tiles, nTilesX, nTilesY)), 24.0 * 50.0, 1e-3);
-    std::fill(Tiles.begin(), Tiles.end(), 0);
-    EXPECT_TRUE(CMapPasses::WaterPieces(R, Tiles, nTilesX, nTilesY).empty());
-    // A run of two tiles ending at the cut edge in row 2, and one tile in row 7: two pieces.
-    Tiles[2 * nTilesX + 3] = 1;
-    Tiles[2 * nTilesX + 4] = 1;
-    Tiles[7 * nTilesX + 0] = 1;
-    std::vector<CMapPasses::SWaterVertex> const Pieces = CMapPasses::WaterPieces(R, Tiles, nTilesX, nTilesY);
-    ASSERT_EQ(Pieces.size(), 12U);
-    EXPECT_NEAR(Area(Pieces), 9.0 * 5.0 + 5.0 * 5.0, 1e-3);
-    EXPECT_FLOAT_EQ(Pieces[0].x, -25.0f + 15.0f);
-    EXPECT_FLOAT_EQ(Pieces[2].x, R[2].x);
-    EXPECT_FLOAT_EQ(Pieces[0].z, -25.0f + 10.0f);
-    EXPECT_FLOAT_EQ(Pieces[6].z, -25.0f + 35.0f);
-    for (CMapPasses::SWaterVertex const& P : Pieces)
-    {
-        // Every coordinate is the whole rectangle's at the piece's corner.
-        float const s = (P.x - R[0].x) / (R[2].x - R[0].x);
-        float const t = (P.z - R[0].z) / (R[2].z - R[0].z);
-        EXPECT_NEAR(P.u0, 4.0f * s, 1e-5);
-        EXPECT_NEAR(P.v0, 4.0f * t, 1e-5);
-        EXPECT_NEAR(P.u1, R[0].u1 + s * (R[2].u1 - R[0].u1), 1e-6);
-        EXPECT_NEAR(P.v1, R[0].v1 + t * (R[2].v1 - R[0].v1), 1e-6);
-        EXPECT_FLOAT_EQ(P.y, 0.3f);
-    }
-    // Too few tiles for the size given: nothing.
-    EXPECT_TRUE(CMapPasses::WaterPieces(R, std::vector<uint8_t>(3, 1), nTilesX, nTilesY).empty());
 }
 
 TEST(MapPasses, WaterAlphaAndTimeStayInTheirRanges)
