@@ -53,6 +53,29 @@ vec4 TerrainVertex()
     return world * ViewMatrix * ProjectionMatrix;
 }
 
+// What is the same over a province's pixels, or changes slowly across the
+// map, is read once a vertex: the lookup colours by the province's colour
+// code, the colour map's tint (64 x 32 texels over the whole map).
+varying vec4 ProvinceFirst;
+varying vec4 ProvinceSecond;
+varying vec3 Tint;
+
+vec4 TerrainGraphicalVertex()
+{
+    vec4 position = TerrainVertex();
+    ProvinceFirst = texture2D(ProvinceColours, ColourCoords);
+    Tint = texture2D(MapColours, MapPosition / vec2(2048.0, 1024.0)).rgb;
+    return position;
+}
+
+vec4 TerrainGeneralVertex()
+{
+    vec4 position = TerrainVertex();
+    ProvinceFirst = texture2D(ProvinceColours, ColourCoords);
+    ProvinceSecond = texture2D(SecondLayer, ColourCoords);
+    return position;
+}
+
 vec4 BeachVertex()
 {
     vec4 world = gl_Vertex * WorldMatrix;
@@ -85,25 +108,21 @@ vec4 TerrainGraphical()
     vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
     vec3 ground = texture2D(LayerTexture, MapPosition / 16.0).rgb;
     float alpha = texture2D(SecondLayer, AlphaCoords).a;
-    float winter = texture2D(ProvinceColours, ColourCoords).r;
-    vec3 tint = texture2D(MapColours, MapPosition / vec2(2048.0, 1024.0)).rgb;
     vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
-    vec3 colour = mix(base, ground, alpha) * (0.7 + 0.6 * tint);
-    colour = mix(colour, vec3(0.92, 0.94, 0.97), winter * 0.75);
+    vec3 colour = mix(base, ground, alpha) * (0.7 + 0.6 * Tint);
+    colour = mix(colour, vec3(0.92, 0.94, 0.97), ProvinceFirst.r * 0.75);
     return vec4(Shaded(colour * Light, directions), 1.0);
 }
 
 vec4 TerrainGeneral()
 {
     vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
-    vec4 first = texture2D(ProvinceColours, ColourCoords);
-    vec4 second = texture2D(SecondLayer, ColourCoords);
     float stripe = texture2D(LayerTexture, MapPosition / 4.0).a;
     vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
-    vec3 colour = first.a > 0.0 ? first.rgb : base;
-    if (stripe > 0.5 && second.a > 0.0)
+    vec3 colour = ProvinceFirst.a > 0.0 ? ProvinceFirst.rgb : base;
+    if (stripe > 0.5 && ProvinceSecond.a > 0.0)
     {
-        colour = second.rgb;
+        colour = ProvinceSecond.rgb;
     }
     colour = mix(base, colour, 0.8);
     return vec4(Shaded(colour * Light, directions), 1.0);
@@ -202,7 +221,7 @@ technique TerrainShader_Graphical
 {
     pass Land
     {
-        VertexProgram = compile vp TerrainVertex();
+        VertexProgram = compile vp TerrainGraphicalVertex();
         FragmentProgram = compile fp TerrainGraphical();
     }
 }
@@ -211,7 +230,7 @@ technique TerrainShader_General
 {
     pass Land
     {
-        VertexProgram = compile vp TerrainVertex();
+        VertexProgram = compile vp TerrainGeneralVertex();
         FragmentProgram = compile fp TerrainGeneral();
     }
 }

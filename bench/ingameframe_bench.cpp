@@ -1,0 +1,147 @@
+// The running game's frame on the screen: the sample game played as SRN from 1453.5.30, paused, with the whole
+// interface built from the sample world's interface files, drawn on the system's OpenGL at 1280 x 1024: frames per
+// second of the screen idler's frame, with and without the map, so that the map passes' share shows.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/graphics/graphicssettings.h"
+#include "engine/gui/guisettings.h"
+#include "game/map/map.h"
+#include "game/script/eventmanager.h"
+#include "game/session/headlessgame.h"
+#include "game/settings/maprenderingoptions.h"
+#include "game/world/gamestate.h"
+#include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/desktop/gamewindow.h"
+#include "shell/desktop/preferences.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/rz5graphics.h"
+#include "views/map/rz5smallavatar.h"
+#include "views/map/unitfigures.h"
+#include "sampleworld.h"
+
+namespace
+{
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 1024;
+
+// Range 0: 1 with the map, 0 without it (the interface and the rest of the frame alone); range 1: the map mode
+// (0 terrain, 1 political).
+void BM_IngameFrame(benchmark::State& State)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        State.SkipWithError("no OpenGL display");
+        return;
+    }
+    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_ingameframe_bench";
+    std::filesystem::create_directories(Folder);
+    Mvask::Prefs::Reset();
+    Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
+    Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
+    setenv("RZ5_CACHE_DIR", (Folder / "cache").c_str(), 1);
+    benchworld::CSampleWorld World;
+    if (!World.IsReady())
+    {
+        State.SkipWithError("the sample world did not load");
+        return;
+    }
+    CEventManager::AccessInstance().ReadEvents();
+    CHeadlessGame::SetOpponentDecisions(true);
+    CHeadlessGame::SetLocalCountry(CString("SRN"));
+    auto pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 5, 30));
+    CHeadlessGame::SetLocalCountry(CString());
+    CMap& Map = *CMap::AccessInstance();
+    auto pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kScreenWidth, kScreenHeight, "bench", 0);
+    CGraphicsSettings Settings;
+    Settings.SetFullscreen(false);
+    Settings.SetSize(kScreenWidth, kScreenHeight);
+    CGUISettings GuiSettings;
+    {
+        CRZ5Graphics Graphics(Direct3DCreate9(32), nullptr, Settings);
+        if (!Graphics.HasDevice())
+        {
+            State.SkipWithError("no OpenGL device");
+            return;
+        }
+        // As the game program makes its screen.
+        Graphics.ReadGraphicsDefinitions(CString("interface"));
+        CRZ5SmallAvatarRepository Avatars;
+        Avatars.ReadFromFolder(CString("gfx\\anims\\"), Graphics);
+        Avatars.ReadTexturesFromFolder(CString("gfx\\anims\\"), Graphics);
+        Graphics.InitGraphics();
+        Graphics.LoadFlagTextures();
+        auto pGui = std::make_unique<CRZ5Gui>(Graphics, GuiSettings);
+        pGui->ReadInterfaceFiles();
+        pGui->InitGUI();
+        auto pGraphicalMap = std::make_unique<CRZ5GraphicalMap>(Graphics, Map);
+        pGraphicalMap->InitialiseFlags();
+        auto pFigures = std::make_unique<CUnitFigures>(*pGraphicalMap);
+        pGraphicalMap->SetUnitAvatars(pFigures.get());
+        CMapRenderingOptions Options;
+        pGraphicalMap->SetOptions(&Options);
+        // The water and the names stand still, as on the screen's reference pictures.
+        pGraphicalMap->GetPasses().SetClock([]() { return 40.0; });
+        pGraphicalMap->SetTextClock([]() { return 40.0; });
+        SInGameScreen Screen;
+        Screen.m_pGui = pGui.get();
+        Screen.m_pMap = State.range(0) != 0 ? pGraphicalMap.get() : nullptr;
+        auto pIdler = std::make_unique<CInGameIdler>(&pGame->AccessSession(), false, Screen);
+        CCurrentGameState::AccessInstance()->SetGraphicsOwner(pIdler.get());
+        pIdler->RestoreDeviceObjects();
+        if (!pIdler->IsInterfaceBuilt())
+        {
+            State.SkipWithError("the interface was not built");
+        }
+        else
+        {
+            pIdler->Idle();
+            if (State.range(1) == 1)
+            {
+                pIdler->MapModePolitical();
+            }
+            // The first frames redraw the whole map and make the names' pictures.
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                pIdler->Idle();
+            }
+            for (auto _ : State)
+            {
+                pIdler->Idle();
+            }
+            State.counters["fps"] =
+                benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+            State.counters["paused"] = pIdler->IsPaused() ? 1 : 0;
+        }
+        pIdler->FreeDeviceObjects();
+        CCurrentGameState::AccessInstance()->SetGraphicsOwner(nullptr);
+        pIdler.reset();
+        pFigures.reset();
+        pGraphicalMap.reset();
+        pGui.reset();
+    }
+    pGame.reset();
+    CHeadlessGame::SetOpponentDecisions(false);
+    CCurrentGameState::UninitialiseInstance();
+    CEventManager::UninitialiseInstance();
+    CMap::UninitialiseInstance();
+    pWindow->close();
+    pWindow.reset();
+    Mvask::SetCurrentContext(nullptr);
+}
+BENCHMARK(BM_IngameFrame)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->ArgNames({"map", "mode"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+} // namespace
