@@ -78,6 +78,8 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
 
 CInGameIdler::~CInGameIdler()
 {
+    // The updateables go while the idler is whole: the menu's dialogs take their leave of it.
+    Deinitialize();
     if (m_bInterfaceBuilt)
     {
         FreeDeviceObjects();
@@ -139,6 +141,16 @@ void CInGameIdler::ReportMissing(std::string const& name)
         Log(__FILE__, __LINE__, GameError.GetKey())
             << "The interface defines no \"" << name << "\": what uses it is left out." << std::endl;
     }
+}
+
+CVector2<int> CInGameIdler::GetScreenSize() const
+{
+    if (m_pGraphics == nullptr)
+    {
+        return CVector2<int>(0, 0);
+    }
+    CPoint<int> const resolution = m_pGraphics->GetResolution();
+    return CVector2<int>(resolution.x, resolution.y);
 }
 
 CFixedWindow* CInGameIdler::GetWindow(char const* pName) const

@@ -37,6 +37,7 @@ class CGotoBox;
 class CGuiObject;
 class CHREView;
 class CIngameSettingsScreen;
+class CMenuDialog;
 class COutLiner;
 class CPapacyView;
 class CPeaceView;
@@ -49,6 +50,7 @@ class CRZ5Minimap;
 class CRZIcon;
 class CTextBox;
 class TButton;
+class TCheckBox;
 class TWindow;
 
 // What the screen's idler draws on and with; every pointer may be null. Without a GUI root the idler runs the game's
@@ -188,6 +190,16 @@ public:
     void OnChatNone();
     void Resign();
     void Quit();
+    // The in-game menu's saving: a save row's check box chosen, the closing and reopening of the menu, and the
+    // write of the game to the path (false when it failed, which the player is shown).
+    void SaveGameSelect(TCheckBox* pBox);
+    void ResetIngameMenu();
+    bool DoSave(std::string const& path);
+    // The save window's first name: the player's country and the date ("mp_" in front in a multiplayer game).
+    std::string DefaultSaveName() const;
+    // The menu's dialogs that are open, oldest first; each notes itself while it lives.
+    std::vector<CMenuDialog*> const& GetMenuDialogs() const { return m_MenuDialogs; }
+    void NoteMenuDialog(CMenuDialog* pDialog, bool open);
     void Merge();
     void Reorg();
     void EndGame() { DoResign(); }
@@ -253,6 +265,10 @@ public:
     CFixedWindow* GetWindow(char const* pName) const;
     // The names the interface lacked, as they were logged ("window" or "window/widget").
     std::set<std::string> const& GetMissingNames() const { return m_MissingNames; }
+    // Logs a name the interface lacks, once.
+    void ReportMissingName(std::string const& name) { ReportMissing(name); }
+    // The screen's size in pixels; 0 by 0 without graphics.
+    CVector2<int> GetScreenSize() const;
 
     // Panel navigation: the large windows, what opening one closes, the ledger's closing on the next frame and the
     // camera's moves. The views exist while the interface does (null otherwise); the go-to box lives with the idler.
@@ -376,6 +392,9 @@ private:
         std::unique_ptr<CGlue> m_pGlue;
     };
     std::vector<SGlueEntry> m_Glues;
+    // The save window's rows: choosing one names the save.
+    std::vector<CMenuDialog*> m_MenuDialogs;
+    CCheckBoxObserverGlue<CInGameIdler> m_SaveRowGlue{*this, nullptr, nullptr, nullptr, &CInGameIdler::SaveGameSelect};
 
     // The interface's top-level objects (the GUI root's; killed with the interface).
     std::vector<std::pair<std::string, CFixedWindow*>> m_Windows;

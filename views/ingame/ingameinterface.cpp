@@ -478,55 +478,6 @@ void CInGameIdler::OpenSettings()
     }
 }
 
-void CInGameIdler::OpenIngameMenu()
-{
-    CFixedWindow* const pMenu = GetWindow("menu");
-    if (pMenu == nullptr)
-    {
-        return;
-    }
-    if (pMenu->IsShown())
-    {
-        pMenu->Hide();
-        return;
-    }
-    pMenu->Show();
-    pMenu->HideAllSubWindows();
-    if (TWindow* const pPanel = SubWindow(pMenu, "menu", "menu_panel"))
-    {
-        pPanel->Show();
-    }
-}
-
-void CInGameIdler::CloseIngameMenu()
-{
-    if (CFixedWindow* const pMenu = GetWindow("menu"))
-    {
-        pMenu->HideAllSubWindows();
-        pMenu->Hide();
-    }
-}
-
-void CInGameIdler::OpenSaveWindow()
-{
-    CFixedWindow* const pMenu = GetWindow("menu");
-    if (pMenu == nullptr)
-    {
-        return;
-    }
-    pMenu->HideAllSubWindows();
-    if (TWindow* const pSave = SubWindow(pMenu, "menu", "menu_save"))
-    {
-        pSave->Show();
-    }
-}
-
-void CInGameIdler::SaveGame()
-{
-    // Saving under a typed name belongs to the in-game menu's save page; the page closes.
-    CloseIngameMenu();
-}
-
 void CInGameIdler::OpenMessageSettings()
 {
     CFixedWindow* const pMenu = GetWindow("menu");
@@ -588,11 +539,8 @@ void CInGameIdler::OnChatClose()
     }
 }
 
-// The chat's recipients, resigning and quitting belong to the chat and the in-game menu; their buttons are bound and
-// do nothing yet.
+// The chat's recipients belong to the chat; their buttons are bound and do nothing yet.
 void CInGameIdler::OnChatAllies() {}
 void CInGameIdler::OnChatEnemies() {}
 void CInGameIdler::OnChatAll() {}
 void CInGameIdler::OnChatNone() {}
-void CInGameIdler::Resign() {}
-void CInGameIdler::Quit() {}

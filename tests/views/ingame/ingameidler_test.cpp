@@ -397,8 +397,12 @@ TEST_F(IngameScreen, MenuButtonsOpenAndCloseTheMenuAndItsPages)
     Click(pPanel->GetButton(CString("menu_save_button")));
     EXPECT_TRUE(pSave->IsShown());
     EXPECT_FALSE(pPanel->IsShown());
-    // "cancel" is the menu button's glue: it closes the menu.
+    // "cancel" is the menu button's glue: from a page it leads back to the main panel, from there it closes.
     Click(pSave->GetButton(CString("cancel")));
+    EXPECT_TRUE(pMenu->IsShown());
+    EXPECT_TRUE(pPanel->IsShown());
+    EXPECT_FALSE(pSave->IsShown());
+    Click(MenuButton("menu_button"));
     EXPECT_FALSE(pMenu->IsShown());
     Click(MenuButton("menu_button"));
     m_pIdler->HideAll();
