@@ -377,7 +377,8 @@ void CInGameIdler::InterfaceInput()
         }
     }
     m_InputEvents.Append(CInputEvent(CKeyEvent()));
-    // 19. F11 is taken before the interface sees it.
+    // 19. F11 and Tab are taken before the interface sees them: Tab opens or closes the chat even while its edit box
+    // holds the keys.
     CList<CInputEvent> kept;
     for (CInputEvent const& event : m_InputEvents)
     {
@@ -385,6 +386,12 @@ void CInGameIdler::InterfaceInput()
             event.GetKeyEvent().GetKey() == SCREENSHOT_KEY)
         {
             m_Screenshots.Request();
+            continue;
+        }
+        if (event.GetType() == CInputEvent::KEY_EVENT && !event.GetKeyEvent().IsCharMsg() &&
+            event.GetKeyEvent().GetKey() == TAB_KEY)
+        {
+            ToggleChat();
             continue;
         }
         kept.Append(event);
@@ -486,8 +493,9 @@ void CInGameIdler::InterfaceBeforeMusic()
     }
     // 28. The pause banner.
     UpdatePauseBanner();
-    // 29. Keys and the wheel that the interface left.
+    // 29. Keys and the wheel that the interface left; the chat's received lines fade.
     HandleKeys();
+    MaintainChat();
     // 31. The camera, and the display window looks through it; the ledger covers the map and holds it still.
     if (m_pMap != nullptr && m_pLedger == nullptr)
     {

@@ -15,6 +15,7 @@
 #include "engine/core/list.h"
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
+#include "game/province/selectable.h"
 #include "game/session/gameidler.h"
 #include "game/map/mappixel.h"
 #include "game/world/date.h"
@@ -37,6 +38,9 @@ class CGotoBox;
 class CGuiObject;
 class CHREView;
 class CIngameSettingsScreen;
+class CChatBuffer;
+class CChatMessage;
+class CChatNews;
 class CMenuDialog;
 class COutLiner;
 class CPapacyView;
@@ -197,6 +201,24 @@ public:
     bool DoSave(std::string const& path);
     // The save window's first name: the player's country and the date ("mp_" in front in a multiplayer game).
     std::string DefaultSaveName() const;
+    // The chat of a multiplayer game: its window, recipients, sending, received lines and their fading.
+    static constexpr int32_t TAB_KEY = 0x09;
+    static constexpr int32_t CHAT_ROWS = 10;
+    static constexpr int32_t CHAT_TIMEOUT = 10;
+    void OpenChat();
+    // Tab: opens the chat or closes it; nothing while the in-game menu is open.
+    void ToggleChat();
+    void OnChatName(CGuiObject* pObject);
+    void OnChatshieldDown() { UpdateChatRecipients(); }
+    void OnChatshieldUp() { UpdateChatRecipients(); }
+    void SendChatMessage();
+    void OnChatMessage(CChatMessage const& message);
+    void MaintainChat();
+    CToolTip GetChatTooltip(CGuiObject* pObject) const;
+    // Null while the interface is not built.
+    CChatBuffer* GetChatBuffer() const { return m_pChatBuffer.get(); }
+    // The player entries of the chat window, in the order of the game's humans.
+    std::vector<CFixedWindow*> const& GetChatEntries() const { return m_ChatEntries; }
     // The menu's dialogs that are open, oldest first; each notes itself while it lives.
     std::vector<CMenuDialog*> const& GetMenuDialogs() const { return m_MenuDialogs; }
     void NoteMenuDialog(CMenuDialog* pDialog, bool open);
@@ -394,6 +416,26 @@ private:
     std::vector<SGlueEntry> m_Glues;
     // The save window's rows: choosing one names the save.
     std::vector<CMenuDialog*> m_MenuDialogs;
+    // The chat: its buffer and the listeners on it, the player entries and the time of the last change of the list.
+    class CChatListener;
+    void MakeChat();
+    void FreeChat();
+    void KillChatEntries();
+    void UpdateChatRecipients();
+    // Sets every entry's shield by the rule for its human (with notification).
+    template<class TRule>
+    void ChooseChatRecipients(TRule const& isRecipient);
+    double ChatNow() const;
+    std::unique_ptr<CChatBuffer> m_pChatBuffer;
+    std::unique_ptr<CChatNews> m_pChatNews;
+    std::unique_ptr<CChatListener> m_pChatListener;
+    std::vector<CFixedWindow*> m_ChatEntries;
+    double m_fLastChatChange = 0.0;
+    bool m_bLogOpenBeforeChat = false;
+    CCheckBoxObserverGlue<CInGameIdler> m_ChatShieldGlue{*this, nullptr, &CInGameIdler::OnChatshieldDown,
+                                                          &CInGameIdler::OnChatshieldUp, nullptr};
+    CButtonObserverGlue<CInGameIdler> m_ChatNameGlue{*this,   nullptr, nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr, &CInGameIdler::OnChatName, nullptr};
     CCheckBoxObserverGlue<CInGameIdler> m_SaveRowGlue{*this, nullptr, nullptr, nullptr, &CInGameIdler::SaveGameSelect};
 
     // The interface's top-level objects (the GUI root's; killed with the interface).

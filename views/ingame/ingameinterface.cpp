@@ -122,6 +122,7 @@ void CInGameIdler::RestoreDeviceObjects()
     // 13. to 17. (with row 14 of the tree) the empire, papacy and peace windows, the settings screen and the
     // outliner, hidden.
     MakePanelViews();
+    MakeChat();
     m_bInterfaceBuilt = true;
     // 14. Sound on.
     SwitchSound(true);
@@ -412,6 +413,7 @@ void CInGameIdler::FreeDeviceObjects()
     // 5. The tab views; 3. the windows; 6. the base's part (the updateables, blinks of the top bar among them).
     m_TabViews.clear();
     FreeUnitViews();
+    FreeChat();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
     // 7. The console, the settings screen and the outliner, with the other views of the panels.
@@ -530,17 +532,3 @@ void CInGameIdler::OpenLog()
     PlaceDiploIcons();
 }
 
-void CInGameIdler::OnChatClose()
-{
-    if (TWindow* const pChat = SubWindow(GetWindow("menubar"), "menubar", "chat_window"))
-    {
-        pChat->Hide();
-        PlaceDiploIcons();
-    }
-}
-
-// The chat's recipients belong to the chat; their buttons are bound and do nothing yet.
-void CInGameIdler::OnChatAllies() {}
-void CInGameIdler::OnChatEnemies() {}
-void CInGameIdler::OnChatAll() {}
-void CInGameIdler::OnChatNone() {}
