@@ -15,6 +15,8 @@
 #include "engine/core/list.h"
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
+#include "engine/session/commandchat.h"
+#include "game/messages/chatnews.h"
 #include "game/province/selectable.h"
 #include "game/session/gameidler.h"
 #include "game/map/mappixel.h"
@@ -38,9 +40,6 @@ class CGotoBox;
 class CGuiObject;
 class CHREView;
 class CIngameSettingsScreen;
-class CChatBuffer;
-class CChatMessage;
-class CChatNews;
 class CMenuDialog;
 class COutLiner;
 class CPapacyView;
@@ -428,7 +427,7 @@ private:
     double ChatNow() const;
     std::unique_ptr<CChatBuffer> m_pChatBuffer;
     std::unique_ptr<CChatNews> m_pChatNews;
-    std::unique_ptr<CChatListener> m_pChatListener;
+    std::unique_ptr<CChatMessageObserver> m_pChatListener;
     std::vector<CFixedWindow*> m_ChatEntries;
     double m_fLastChatChange = 0.0;
     bool m_bLogOpenBeforeChat = false;

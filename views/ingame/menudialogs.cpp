@@ -32,7 +32,10 @@ CMenuDialog::CMenuDialog(CInGameIdler& idler, char const* pType)
     CFixedWindow* const pWindow = m_Window.Get();
     if (pWindow == nullptr)
     {
-        m_Idler.ReportMissingName(pType);
+        if (idler.GetGui() != nullptr)
+        {
+            m_Idler.ReportMissingName(pType);
+        }
         return;
     }
     m_Window.Bind("AgreeButton", m_AgreeGlue);

@@ -366,8 +366,12 @@ void CHREView::MakeEntries()
     {
         return;
     }
-    bool const typesThere = HasType(MEMBER_SHIELD) & HasType(ELECTOR_SHIELD) & HasType(ELECTOR_VOTE_SHIELD) &
-                            HasType(RELATION_BOX);
+    // Every missing type is logged, not only the first.
+    bool typesThere = true;
+    for (char const* pType : {MEMBER_SHIELD, ELECTOR_SHIELD, ELECTOR_VOTE_SHIELD, RELATION_BOX})
+    {
+        typesThere = HasType(pType) && typesThere;
+    }
     if (!typesThere)
     {
         return;
@@ -424,10 +428,10 @@ void CHREView::PlaceElectors()
     CVector2<int> offset;
     CVector2<int> vote;
     CVector2<int> relation;
-    bool const positioned = ReadPosition(interfacenames::ELECTOR_SHIELD_POSITION, shield) &
-                            ReadPosition(interfacenames::ELECTOR_SHIELD_OFFSET, offset) &
-                            ReadPosition(interfacenames::ELECTOR_VOTE_POSITION, vote) &
-                            ReadPosition(interfacenames::ELECTOR_RELATION_POSITION, relation);
+    bool positioned = ReadPosition(interfacenames::ELECTOR_SHIELD_POSITION, shield);
+    positioned = ReadPosition(interfacenames::ELECTOR_SHIELD_OFFSET, offset) && positioned;
+    positioned = ReadPosition(interfacenames::ELECTOR_VOTE_POSITION, vote) && positioned;
+    positioned = ReadPosition(interfacenames::ELECTOR_RELATION_POSITION, relation) && positioned;
     int32_t existing = 0;
     for (auto const& pElector : m_Electors)
     {
@@ -485,8 +489,8 @@ void CHREView::PlaceMembers()
     CFixedWindow* const pWindow = m_Window.Get();
     CVector2<int> position;
     CVector2<int> offset;
-    bool const positioned =
-        ReadPosition(interfacenames::MEMBER_SHIELD_POSITION, position) & ReadPosition(interfacenames::MEMBER_SHIELD_OFFSET, offset);
+    bool positioned = ReadPosition(interfacenames::MEMBER_SHIELD_POSITION, position);
+    positioned = ReadPosition(interfacenames::MEMBER_SHIELD_OFFSET, offset) && positioned;
     if (!positioned || pWindow == nullptr)
     {
         return;
