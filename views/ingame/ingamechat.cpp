@@ -118,12 +118,9 @@ void CInGameIdler::MakeChat()
     m_pChatBuffer->SetMaxRows(CHAT_ROWS);
     // The player hears of every line addressed to them as a message; the screen shows it in the list.
     m_pChatNews = std::make_unique<CChatNews>(*m_pChatBuffer);
+    // The edit box is needed only when the chat opens, which logs its absence then.
     auto* const pChat = dynamic_cast<CFixedWindow*>(SubWindow(GetWindow("menubar"), "menubar", "chat_window"));
     CEditBox* const pEdit = pChat != nullptr ? pChat->GetEditBox(CString("chat_message")) : nullptr;
-    if (pChat != nullptr && pEdit == nullptr)
-    {
-        ReportMissing("menubar/chat_window/chat_message");
-    }
     m_pChatListener = std::make_unique<CChatListener>(*this, *m_pChatBuffer, pEdit);
     m_fLastChatChange = ChatNow();
 }
@@ -215,6 +212,10 @@ void CInGameIdler::OpenChat()
     {
         pEdit->TakeFocus();
         pEdit->LockFocus();
+    }
+    else
+    {
+        ReportMissing("menubar/chat_window/chat_message");
     }
     pChat->SetScope(CString(CHAT_SCOPE));
     pChat->Show();
