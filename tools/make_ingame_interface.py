@@ -47,7 +47,7 @@ WINDOWS = [
     # The large windows the menu and top bars open, each closed by its own button.
     ("outliner", (-260, 60), (260, 480), "UPPER_RIGHT", [], [], [], []),
     ("outliner_configuration", (-540, 60), (260, 400), "UPPER_RIGHT", ["close_button"], [], [], []),
-    ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
+    ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button", "emperor_shield"], ["emperor_label"], [], []),
     ("papacy_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
     ("peace_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
     ("ledger_window", (0, 0), (1024, 700), "CENTER", ["close_button"], [], [], []),
@@ -76,6 +76,50 @@ POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0
 
 # Edit fields of the windows above, below their buttons.
 EDIT_BOXES = {"goto_box": ["goto_edit"]}
+
+# Further widgets of a window or sub-window above, by its name, written as they stand.
+EXTRA_WIDGETS = {
+    "menu_save": [
+        f'listBoxType = {{ name = "games" position = {{ x = 8 y = 36 }} size = {{ x = 264 y = 160 }} '
+        f'borderSize = {{ x = 2 y = 2 }} scrollbarType = "standard_list_scrollbar" spacing = 0 }}',
+        f'editBoxType = {{ name = "game_name" position = {{ x = 8 y = 204 }} size = {{ x = 264 y = 20 }} '
+        f'borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}',
+    ],
+    "chat_window": [
+        f'editBoxType = {{ name = "chat_message" position = {{ x = 8 y = 168 }} size = {{ x = 464 y = 20 }} '
+        f'borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}',
+    ],
+    "menubar": [
+        'listBoxType = { name = "chat_list" position = { x = 490 y = -200 } size = { x = 480 y = 196 } '
+        'borderSize = { x = 2 y = 2 } scrollbarType = "standard_list_scrollbar" spacing = 0 }',
+    ],
+}
+
+# Windows made one at a time by the views: dialogs, list rows and entries. Each: name, size, buttons, check boxes,
+# text boxes and icons.
+ITEM_WINDOWS = [
+    # The in-game menu's questions and notices.
+    ("DefaultConfirm", (400, 200), ["AgreeButton", "DeclineButton"], [], ["Title", "Description"], []),
+    ("DefaultDialog", (400, 200), ["AgreeButton", "DeclineButton"], [], ["Title", "Description"], []),
+    # A save game of the save window's list.
+    ("save_game_entry", (260, 20), [], ["game"], [], []),
+    # The chat's players (long with their names, short without) and its received lines.
+    ("player_entry", (110, 40), ["name"], ["shield"], [], ["minishield_strikeout"]),
+    ("short_player_entry", (40, 40), [], ["shield"], [], ["minishield_strikeout"]),
+    ("chat_entry", (460, 18), [], [], ["text_shadow", "text"], ["shield"]),
+]
+
+# Widgets the views make alone: the empire window's shields and relation boxes.
+TOP_BUTTONS = ["member_shield", "elector_shield", "elector_vote_shield"]
+TOP_TEXT_BOXES = ["relation"]
+
+# Named points of the views' layouts.
+POSITIONS = [
+    ("elector_shield_position", (320, 60)), ("elector_shield_offset", (64, 0)),
+    ("elector_vote_position", (320, 120)), ("elector_relation_position", (8, 170)),
+    ("member_shield_position", (320, 240)), ("member_shield_offset", (40, 0)),
+    ("chat_shield_start", (8, 30)), ("chat_shield_offset", (44, 0)), ("chat_shield_offset_long", (116, 0)),
+]
 
 # Top-level objects: icons and text boxes.
 TOP_ICONS = [("minimap_bg", "tiled_backdrop", (-144, -80), "LOWER_RIGHT"), ("pause_bg", ICON, (600, 80), "UPPER_LEFT")]
@@ -122,6 +166,7 @@ def window(name, position, size, orientation, button_names, texts, icons, subs, 
     for i, icon in enumerate(icons):
         x = left + i * 24
         lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = {x} y = 22 }} }}')
+    lines += ["\t\t" + extra for extra in EXTRA_WIDGETS.get(name, [])]
     for sub, sub_position, sub_size, sub_buttons in subs:
         lines += [
             "\t\twindowType = {",
@@ -130,7 +175,28 @@ def window(name, position, size, orientation, button_names, texts, icons, subs, 
             f"\t\t\tsize = {{ x = {sub_size[0]} y = {sub_size[1]} }}",
         ]
         lines += buttons(sub_buttons, "\t\t\t", 8)
+        lines += ["\t\t\t" + extra for extra in EXTRA_WIDGETS.get(sub, [])]
         lines.append("\t\t}")
+    lines.append("\t}")
+    return lines
+
+
+def item_window(name, size, button_names, check_boxes, texts, icons):
+    lines = [
+        "\twindowType = {",
+        f'\t\tname = "{name}"',
+        "\t\tposition = { x = 0 y = 0 }",
+        f"\t\tsize = {{ x = {size[0]} y = {size[1]} }}",
+    ]
+    lines += buttons(button_names, "\t\t", size[1] - 22 if len(button_names) > 1 else 2)
+    for i, box in enumerate(check_boxes):
+        lines.append(f'\t\tcheckboxType = {{ name = "{box}" quadTextureSprite = "{BUTTON}" '
+                     f'position = {{ x = {2 + i * 40} y = 2 }} }}')
+    for i, text in enumerate(texts):
+        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = 24 y = {2 + i * 24} }} '
+                     f"maxWidth = {size[0] - 30} maxHeight = 18 format = left }}")
+    for icon in icons:
+        lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = 2 y = 2 }} }}')
     lines.append("\t}")
     return lines
 
@@ -141,6 +207,8 @@ def main():
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
         "# province panel, the minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
         "# answer dialog and their named positions. Written by tools/make_ingame_interface.py.",
+        "# menu's dialogs and save rows, the chat's entries and lines, the empire window's shields and layout, the",
+        "# minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]
@@ -151,6 +219,12 @@ def main():
         lines += window(*spec, left=2)
     for spec in DIALOG_WINDOWS:
         lines += window(*spec, kind="rz5dialogtype", left=8)
+    for spec in ITEM_WINDOWS:
+        lines += item_window(*spec)
+    for name in TOP_BUTTONS:
+        lines.append(f'\tguiButtonType = {{ name = "{name}" quadTextureSprite = "{BUTTON}" }}')
+    for name in TOP_TEXT_BOXES:
+        lines.append(f'\ttextBoxType = {{ name = "{name}" font = "{FONT}" maxWidth = 60 maxHeight = 18 format = left }}')
     for name, (x, y) in POSITIONS:
         lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
     for name, sprite, (x, y), orientation in TOP_ICONS:

@@ -827,6 +827,13 @@ void CFixedWindow::AttachObject(CString const& Name, CGuiObject* pObject)
     pObject->AttachTo(m_pOrigo.get());
 }
 
+void CFixedWindow::DeAttachedObjects()
+{
+    m_AttachedNames.clear();
+    m_AttachedByName.RemoveAll();
+    m_Attached.clear();
+}
+
 void CFixedWindow::AttachTo(C2dObject* pParent)
 {
     m_pOrigo->Detach();

@@ -207,6 +207,11 @@ public:
     void KillWindow() override;
     C2dObject* GetOrigo() override { return m_pOrigo.get(); }
     void AttachObject(CString const& Name, CGuiObject* pObject) override;
+    // Forgets every attached object, so that the window no longer shows, hides or finds them; the objects stay
+    // alive for whoever made them to kill or reuse.
+    void DeAttachedObjects();
+    // The names of the attached objects, in the order they were attached.
+    CArray<CString> const& GetAttachedNames() const { return m_AttachedNames; }
     CVector2<int> GetSize() override;
     void SetSize(CVector2<short> const& Size) override;
     CVector2<short> GetScreenPosition() override;

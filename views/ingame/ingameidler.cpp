@@ -92,6 +92,8 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
 
 CInGameIdler::~CInGameIdler()
 {
+    // The updateables go while the idler is whole: the menu's dialogs take their leave of it.
+    Deinitialize();
     if (m_bInterfaceBuilt)
     {
         FreeDeviceObjects();
@@ -157,6 +159,16 @@ void CInGameIdler::ReportMissing(std::string const& name)
         Log(__FILE__, __LINE__, GameError.GetKey())
             << "The interface defines no \"" << name << "\": what uses it is left out." << std::endl;
     }
+}
+
+CVector2<int> CInGameIdler::GetScreenSize() const
+{
+    if (m_pGraphics == nullptr)
+    {
+        return CVector2<int>(0, 0);
+    }
+    CPoint<int> const resolution = m_pGraphics->GetResolution();
+    return CVector2<int>(resolution.x, resolution.y);
 }
 
 CFixedWindow* CInGameIdler::GetWindow(char const* pName) const
@@ -392,7 +404,8 @@ void CInGameIdler::InterfaceInput()
         }
     }
     m_InputEvents.Append(CInputEvent(CKeyEvent()));
-    // 19. F11 is taken before the interface sees it.
+    // 19. F11 and Tab are taken before the interface sees them: Tab opens or closes the chat even while its edit box
+    // holds the keys.
     CList<CInputEvent> kept;
     for (CInputEvent const& event : m_InputEvents)
     {
@@ -400,6 +413,12 @@ void CInGameIdler::InterfaceInput()
             event.GetKeyEvent().GetKey() == SCREENSHOT_KEY)
         {
             m_Screenshots.Request();
+            continue;
+        }
+        if (event.GetType() == CInputEvent::KEY_EVENT && !event.GetKeyEvent().IsCharMsg() &&
+            event.GetKeyEvent().GetKey() == TAB_KEY)
+        {
+            ToggleChat();
             continue;
         }
         kept.Append(event);
@@ -501,10 +520,11 @@ void CInGameIdler::InterfaceBeforeMusic()
     }
     // 28. The pause banner.
     UpdatePauseBanner();
-    // 29. Keys and the wheel that the interface left.
+    // 29. Keys and the wheel that the interface left; the chat's received lines fade.
     HandleKeys();
     // 30. The highlighted province and the cursor.
     UpdateCursor();
+    MaintainChat();
     // 31. The camera, and the display window looks through it; the ledger covers the map and holds it still.
     if (m_pMap != nullptr && m_pLedger == nullptr)
     {

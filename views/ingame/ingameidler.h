@@ -16,6 +16,9 @@
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
 #include "engine/data/id.h"
+#include "engine/session/commandchat.h"
+#include "game/messages/chatnews.h"
+#include "game/province/selectable.h"
 #include "game/session/gameidler.h"
 #include "game/map/mappixel.h"
 #include "game/world/date.h"
@@ -44,6 +47,7 @@ class CGotoBox;
 class CGuiObject;
 class CHREView;
 class CIngameSettingsScreen;
+class CMenuDialog;
 class COutLiner;
 class CPapacyView;
 class CPeaceView;
@@ -59,6 +63,7 @@ class CRZIcon;
 class CTextBox;
 class TButton;
 class TUnitAvatars;
+class TCheckBox;
 class TWindow;
 
 // What the screen's idler draws on and with; every pointer may be null. Without a GUI root the idler runs the game's
@@ -198,6 +203,34 @@ public:
     void OnChatNone();
     void Resign();
     void Quit();
+    // The in-game menu's saving: a save row's check box chosen, the closing and reopening of the menu, and the
+    // write of the game to the path (false when it failed, which the player is shown).
+    void SaveGameSelect(TCheckBox* pBox);
+    void ResetIngameMenu();
+    bool DoSave(std::string const& path);
+    // The save window's first name: the player's country and the date ("mp_" in front in a multiplayer game).
+    std::string DefaultSaveName() const;
+    // The chat of a multiplayer game: its window, recipients, sending, received lines and their fading.
+    static constexpr int32_t TAB_KEY = 0x09;
+    static constexpr int32_t CHAT_ROWS = 10;
+    static constexpr int32_t CHAT_TIMEOUT = 10;
+    void OpenChat();
+    // Tab: opens the chat or closes it; nothing while the in-game menu is open.
+    void ToggleChat();
+    void OnChatName(CGuiObject* pObject);
+    void OnChatshieldDown() { UpdateChatRecipients(); }
+    void OnChatshieldUp() { UpdateChatRecipients(); }
+    void SendChatMessage();
+    void OnChatMessage(CChatMessage const& message);
+    void MaintainChat();
+    CToolTip GetChatTooltip(CGuiObject* pObject) const;
+    // Null while the interface is not built.
+    CChatBuffer* GetChatBuffer() const { return m_pChatBuffer.get(); }
+    // The player entries of the chat window, in the order of the game's humans.
+    std::vector<CFixedWindow*> const& GetChatEntries() const { return m_ChatEntries; }
+    // The menu's dialogs that are open, oldest first; each notes itself while it lives.
+    std::vector<CMenuDialog*> const& GetMenuDialogs() const { return m_MenuDialogs; }
+    void NoteMenuDialog(CMenuDialog* pDialog, bool open);
     void Merge();
     void Reorg();
     void EndGame() { DoResign(); }
@@ -271,6 +304,10 @@ public:
     CFixedWindow* GetWindow(char const* pName) const;
     // The names the interface lacked, as they were logged ("window" or "window/widget").
     std::set<std::string> const& GetMissingNames() const { return m_MissingNames; }
+    // Logs a name the interface lacks, once.
+    void ReportMissingName(std::string const& name) { ReportMissing(name); }
+    // The screen's size in pixels; 0 by 0 without graphics.
+    CVector2<int> GetScreenSize() const;
 
     // What reaches the player and waits for an answer: a request of another country becomes its answer dialog
     // parked behind a proposal icon (a peace the player cannot refuse is accepted at once); a loan that fell due
@@ -473,6 +510,29 @@ private:
         std::unique_ptr<CGlue> m_pGlue;
     };
     std::vector<SGlueEntry> m_Glues;
+    // The save window's rows: choosing one names the save.
+    std::vector<CMenuDialog*> m_MenuDialogs;
+    // The chat: its buffer and the listeners on it, the player entries and the time of the last change of the list.
+    class CChatListener;
+    void MakeChat();
+    void FreeChat();
+    void KillChatEntries();
+    void UpdateChatRecipients();
+    // Sets every entry's shield by the rule for its human (with notification).
+    template<class TRule>
+    void ChooseChatRecipients(TRule const& isRecipient);
+    double ChatNow() const;
+    std::unique_ptr<CChatBuffer> m_pChatBuffer;
+    std::unique_ptr<CChatNews> m_pChatNews;
+    std::unique_ptr<CChatMessageObserver> m_pChatListener;
+    std::vector<CFixedWindow*> m_ChatEntries;
+    double m_fLastChatChange = 0.0;
+    bool m_bLogOpenBeforeChat = false;
+    CCheckBoxObserverGlue<CInGameIdler> m_ChatShieldGlue{*this, nullptr, &CInGameIdler::OnChatshieldDown,
+                                                          &CInGameIdler::OnChatshieldUp, nullptr};
+    CButtonObserverGlue<CInGameIdler> m_ChatNameGlue{*this,   nullptr, nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr, &CInGameIdler::OnChatName, nullptr};
+    CCheckBoxObserverGlue<CInGameIdler> m_SaveRowGlue{*this, nullptr, nullptr, nullptr, &CInGameIdler::SaveGameSelect};
 
     // The interface's top-level objects (the GUI root's; killed with the interface).
     std::vector<std::pair<std::string, CFixedWindow*>> m_Windows;

@@ -125,6 +125,7 @@ void CInGameIdler::RestoreDeviceObjects()
     MakePanelViews();
     // The proposal icons' row and the alert bar.
     MakeMessageViews();
+    MakeChat();
     m_bInterfaceBuilt = true;
     // 14. Sound on.
     SwitchSound(true);
@@ -394,6 +395,7 @@ void CInGameIdler::FreeDeviceObjects()
     m_TabViews.clear();
     FreeUnitViews();
     FreeMessageViews();
+    FreeChat();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
     // 7. The console, the settings screen and the outliner, with the other views of the panels.
@@ -460,55 +462,6 @@ void CInGameIdler::OpenSettings()
     }
 }
 
-void CInGameIdler::OpenIngameMenu()
-{
-    CFixedWindow* const pMenu = GetWindow("menu");
-    if (pMenu == nullptr)
-    {
-        return;
-    }
-    if (pMenu->IsShown())
-    {
-        pMenu->Hide();
-        return;
-    }
-    pMenu->Show();
-    pMenu->HideAllSubWindows();
-    if (TWindow* const pPanel = SubWindow(pMenu, "menu", "menu_panel"))
-    {
-        pPanel->Show();
-    }
-}
-
-void CInGameIdler::CloseIngameMenu()
-{
-    if (CFixedWindow* const pMenu = GetWindow("menu"))
-    {
-        pMenu->HideAllSubWindows();
-        pMenu->Hide();
-    }
-}
-
-void CInGameIdler::OpenSaveWindow()
-{
-    CFixedWindow* const pMenu = GetWindow("menu");
-    if (pMenu == nullptr)
-    {
-        return;
-    }
-    pMenu->HideAllSubWindows();
-    if (TWindow* const pSave = SubWindow(pMenu, "menu", "menu_save"))
-    {
-        pSave->Show();
-    }
-}
-
-void CInGameIdler::SaveGame()
-{
-    // Saving under a typed name belongs to the in-game menu's save page; the page closes.
-    CloseIngameMenu();
-}
-
 void CInGameIdler::OpenMessageSettings()
 {
     CFixedWindow* const pMenu = GetWindow("menu");
@@ -561,20 +514,3 @@ void CInGameIdler::OpenLog()
     PlaceDiploIcons();
 }
 
-void CInGameIdler::OnChatClose()
-{
-    if (TWindow* const pChat = SubWindow(GetWindow("menubar"), "menubar", "chat_window"))
-    {
-        pChat->Hide();
-        PlaceDiploIcons();
-    }
-}
-
-// The chat's recipients, resigning and quitting belong to the chat and the in-game menu; their buttons are bound and
-// do nothing yet.
-void CInGameIdler::OnChatAllies() {}
-void CInGameIdler::OnChatEnemies() {}
-void CInGameIdler::OnChatAll() {}
-void CInGameIdler::OnChatNone() {}
-void CInGameIdler::Resign() {}
-void CInGameIdler::Quit() {}

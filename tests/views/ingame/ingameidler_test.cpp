@@ -186,8 +186,12 @@ TEST_F(IngameScreen, MenuButtonsOpenAndCloseTheMenuAndItsPages)
     Click(pPanel->GetButton(CString("menu_save_button")));
     EXPECT_TRUE(pSave->IsShown());
     EXPECT_FALSE(pPanel->IsShown());
-    // "cancel" is the menu button's glue: it closes the menu.
+    // "cancel" is the menu button's glue: from a page it leads back to the main panel, from there it closes.
     Click(pSave->GetButton(CString("cancel")));
+    EXPECT_TRUE(pMenu->IsShown());
+    EXPECT_TRUE(pPanel->IsShown());
+    EXPECT_FALSE(pSave->IsShown());
+    Click(MenuButton("menu_button"));
     EXPECT_FALSE(pMenu->IsShown());
     Click(MenuButton("menu_button"));
     m_pIdler->HideAll();
@@ -788,6 +792,11 @@ SPanelCase const PANEL_CASES[] = {
      PANEL_MENU | PANEL_ARMY_SELECTED},
     {"HidePeace", &CInGameIdler::HidePeace, PANEL_PEACE | PANEL_PAPACY | PANEL_ARMY_SELECTED,
      PANEL_PAPACY | PANEL_ARMY_SELECTED},
+    {"OpenIngameMenu opens", &CInGameIdler::OpenIngameMenu,
+     PANEL_DOMESTIC | PANEL_PAPACY | PANEL_EMPIRE | PANEL_PEACE | PANEL_ARMY_SELECTED,
+     PANEL_MENU | PANEL_PEACE | PANEL_LEDGER_CLOSE},
+    {"OpenIngameMenu closes", &CInGameIdler::OpenIngameMenu, PANEL_MENU | PANEL_PAPACY | PANEL_ARMY_SELECTED,
+     PANEL_PAPACY | PANEL_ARMY_SELECTED},
     {"ViewEconomy", &CInGameIdler::ViewEconomy, PANEL_PAPACY | PANEL_PEACE | PANEL_MENU | PANEL_ARMY_SELECTED,
      PANEL_DOMESTIC | PANEL_PAPACY | PANEL_MENU | PANEL_ARMY_SELECTED},
 };
@@ -820,7 +829,11 @@ protected:
         }
         if ((bits & PANEL_MENU) != 0)
         {
-            m_pIdler->OpenIngameMenu();
+            // Shown directly on its main panel: opening the menu closes the other windows.
+            CFixedWindow* const pMenu = m_pIdler->GetWindow("menu");
+            pMenu->Show();
+            pMenu->HideAllSubWindows();
+            pMenu->GetSubWindow(CString("menu_panel"))->Show();
         }
         if ((bits & PANEL_ARMY_SELECTED) != 0)
         {
