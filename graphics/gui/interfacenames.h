@@ -44,7 +44,6 @@ inline constexpr char ALERT_OFFSET[] = "alerticon_offset";
 inline constexpr char DIPLO_ICON_WINDOW[] = "diplomessageicon_entry_window";
 inline constexpr char DIPLO_ICON_OFFSET[] = "diplomessageicon_offset";
 
-inline constexpr std::array<char const*, 30> ALL = {
 // The in-game menu's questions and the save window's rows.
 inline constexpr char DEFAULT_CONFIRM[] = "DefaultConfirm";
 inline constexpr char DEFAULT_DIALOG[] = "DefaultDialog";
@@ -69,7 +68,7 @@ inline constexpr char CHAT_SHIELD_START[] = "chat_shield_start";
 inline constexpr char CHAT_SHIELD_OFFSET[] = "chat_shield_offset";
 inline constexpr char CHAT_SHIELD_OFFSET_LONG[] = "chat_shield_offset_long";
 
-inline constexpr std::array<char const*, 45> ALL = {
+inline constexpr std::array<char const*, 50> ALL = {
     DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
     SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
     STANDARD_SCROLLBAR, SAMPLE_DIALOG,       SAMPLE_RESIZEABLE_WINDOW, LEDGER_UPPER_LEFT, LEDGER_LOWER_RIGHT,
