@@ -72,7 +72,7 @@ DIALOG_WINDOWS = [
      ["Title", "Description", "LeftShield", "RightShield"], [], []),
 ]
 # Named positions: where the alert bar starts, the distance between its icons and between proposal icons.
-POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
+MESSAGE_POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
 
 # Edit fields of the windows above, below their buttons.
 EDIT_BOXES = {"goto_box": ["goto_edit"]}
@@ -100,7 +100,6 @@ EXTRA_WIDGETS = {
 ITEM_WINDOWS = [
     # The in-game menu's questions and notices.
     ("DefaultConfirm", (400, 200), ["AgreeButton", "DeclineButton"], [], ["Title", "Description"], []),
-    ("DefaultDialog", (400, 200), ["AgreeButton", "DeclineButton"], [], ["Title", "Description"], []),
     # A save game of the save window's list.
     ("save_game_entry", (260, 20), [], ["game"], [], []),
     # The chat's players (long with their names, short without) and its received lines.
@@ -225,7 +224,7 @@ def main():
         lines.append(f'\tguiButtonType = {{ name = "{name}" quadTextureSprite = "{BUTTON}" }}')
     for name in TOP_TEXT_BOXES:
         lines.append(f'\ttextBoxType = {{ name = "{name}" font = "{FONT}" maxWidth = 60 maxHeight = 18 format = left }}')
-    for name, (x, y) in POSITIONS:
+    for name, (x, y) in MESSAGE_POSITIONS + POSITIONS:
         lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
     for name, sprite, (x, y), orientation in TOP_ICONS:
         lines.append(f'\ticonType = {{ name = "{name}" spriteType = "{sprite}" position = {{ x = {x} y = {y} }} '

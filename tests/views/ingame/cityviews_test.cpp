@@ -227,7 +227,12 @@ TEST_F(CityViews, APickedProvinceOpensThePanelOrTheSiegeWindowOfItsOwnBesiegedPr
         m_pIdler->GetUnitViews()->CloseSiegeView();
         TearDownSieges();
     }
-    EXPECT_TRUE(m_pIdler->GetMissingNames().empty());
+    std::string Missing;
+    for (std::string const& Name : m_pIdler->GetMissingNames())
+    {
+        Missing += Name + " ";
+    }
+    EXPECT_TRUE(Missing.empty()) << Missing;
 }
 
 TEST_F(CityViews, NoProvinceClosesTheSiegeWindowAndNothingElse)
