@@ -7,6 +7,7 @@
 #include "engine/core/text.h"
 #include "game/world/updateable.h"
 #include "graphics/gui/interfacenames.h"
+#include "views/gameui/gameinterfacenames.h"
 #include "graphics/gui/widgetobservers.h"
 #include "views/ingame/panelwindow.h"
 
@@ -59,7 +60,7 @@ private:
 class CQuitDialog : public CMenuDialog
 {
 public:
-    static constexpr char const* WINDOW_TYPE = interfacenames::DEFAULT_DIALOG;
+    static constexpr char const* WINDOW_TYPE = gameinterfacenames::DEFAULT_DIALOG;
     CQuitDialog(CInGameIdler& idler, char const* pKey);
     void OnAccept() override;
     std::string const& GetKey() const { return m_Key; }
