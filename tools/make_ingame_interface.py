@@ -58,6 +58,90 @@ WINDOWS = [
 # Edit fields of the windows above, below their buttons.
 EDIT_BOXES = {"goto_box": ["goto_edit"]}
 
+# Further widgets of sub-windows: the message log's list and the list of message types of the in-game menu.
+SUB_LISTS = {
+    "messagelog_window": '\t\t\tlistBoxType = { name = "messagelog" position = { x = 8 y = 32 } size = { x = 448 y = 160 } '
+                         'borderSize = { x = 2 y = 2 } scrollbarType = "standard_list_scrollbar" }',
+    "menu_message_settings": '\t\t\tlistBoxType = { name = "settings" position = { x = 8 y = 32 } '
+                             'size = { x = 264 y = 220 } borderSize = { x = 2 y = 2 } '
+                             'scrollbarType = "standard_list_scrollbar" }',
+}
+
+# The windows of messages: a log row, the popup, the settings of one type, a row of the menu's list of types, and
+# the information and confirmation dialogs, with the popup's position types.
+MESSAGE_TYPES = """\t# One row of the message log: a button showing one line.
+\twindowType = {
+\t\tname = "logtext"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 440 y = 16 }
+\t\tguiButtonType = { name = "messagelogbutton" position = { x = 0 y = 0 } size = { x = 440 y = 16 } buttonText = "MESSAGE_LOG_LINE" buttonFont = "interface_small" format = left }
+\t}
+\t# The popup of a message: a header, six lines, one centred button or two.
+\trz5dialogtype = {
+\t\tname = "DefaultPopup"
+\t\tbackground = "DefaultPopup_bg"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 400 y = 300 }
+\t\torientation = "CENTER"
+\t\tguiButtonType = { name = "DefaultPopup_bg" quadTextureSprite = "window_frame" }
+\t\ttextBoxType = { name = "Header" font = "interface_title" position = { x = 20 y = 12 } maxWidth = 360 maxHeight = 24 format = centre }
+{lines}\t\tguiButtonType = { name = "CenterOK" position = { x = 150 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_AGREEBUTTON" buttonFont = "interface_small" }
+\t\tguiButtonType = { name = "AgreeButton" position = { x = 60 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_AGREEBUTTON" buttonFont = "interface_small" }
+\t\tguiButtonType = { name = "DeclineButton" position = { x = 240 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_DECLINEBUTTON" buttonFont = "interface_small" }
+\t}
+\tpositionType = { name = "popup_textline_dist" position = { x = 12 y = 4 } }
+\tpositionType = { name = "popup_textline_dist_two" position = { x = 0 y = 8 } }
+\tpositionType = { name = "popup_bottom_button_pos" position = { x = 0 y = 36 } }
+\t# The settings of one message type: four boxes, down meaning on.
+\twindowType = {
+\t\tname = "MessageSettingWindow"
+\t\tbackground = "MessageSettingWindow_bg"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 240 y = 180 }
+\t\tguiButtonType = { name = "MessageSettingWindow_bg" quadTextureSprite = "window_frame" }
+\t\tinstantTextBoxType = { name = "title_text" font = "interface_small" position = { x = 12 y = 8 } maxWidth = 216 maxHeight = 20 }
+{boxes}\t\tguiButtonType = { name = "ok_button" position = { x = 20 y = 144 } size = { x = 80 y = 24 } buttonText = "MESSAGE_SETTING_OK" buttonFont = "interface_small" }
+\t\tguiButtonType = { name = "cancel_button" position = { x = 140 y = 144 } size = { x = 80 y = 24 } buttonText = "MESSAGE_SETTING_CANCEL" buttonFont = "interface_small" }
+\t}
+\t# A row of the in-game menu's list of message types: four boxes, up meaning on.
+\twindowType = {
+\t\tname = "message_entry"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 260 y = 20 }
+{row_boxes}\t\tinstantTextBoxType = { name = "text" font = "interface_small" position = { x = 100 y = 2 } maxWidth = 150 maxHeight = 16 }
+\t\tguiButtonType = { name = "message" position = { x = 96 y = 0 } size = { x = 160 y = 20 } buttonText = "MESSAGE_SETTING_CHANGE" buttonFont = "interface_small" }
+\t}
+{dialogs}"""
+SETTING_BOXES = ["log_button", "popup_button", "onmap_button", "pause_button"]
+ROW_BOXES = ["messageicon_log", "messageicon_dialog", "messageicon_map", "messageicon_pause"]
+
+
+def message_types():
+    lines = "".join(f'\t\ttextBoxType = {{ name = "Line{i}" font = "interface_small" position = {{ x = 20 y = 40 }} '
+                    f'maxWidth = 360 maxHeight = 18 format = left }}\n' for i in range(1, 7))
+    boxes = "".join(f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_pip" '
+                    f'position = {{ x = 20 y = {36 + i * 26} }} }}\n' for i, name in enumerate(SETTING_BOXES))
+    row_boxes = "".join(f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_pip" '
+                        f'position = {{ x = {4 + i * 22} y = 2 }} }}\n' for i, name in enumerate(ROW_BOXES))
+    dialogs = ""
+    for name, buttons in [("DefaultInfoDialog", [("AgreeButton", 150)]),
+                          ("DefaultConfirm", [("AgreeButton", 60), ("DeclineButton", 240)])]:
+        dialogs += (f'\trz5dialogtype = {{\n\t\tname = "{name}"\n\t\tbackground = "{name}_bg"\n'
+                    f'\t\tposition = {{ x = 0 y = 0 }}\n\t\tsize = {{ x = 400 y = 200 }}\n\t\torientation = "CENTER"\n'
+                    f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" }}\n'
+                    f'\t\ttextBoxType = {{ name = "Title" font = "interface_title" position = {{ x = 20 y = 12 }} '
+                    f'maxWidth = 360 maxHeight = 24 format = centre }}\n'
+                    f'\t\ttextBoxType = {{ name = "Description" font = "interface_small" position = {{ x = 20 y = 44 }} '
+                    f'maxWidth = 360 maxHeight = 100 format = left }}\n')
+        for button, x in buttons:
+            dialogs += (f'\t\tguiButtonType = {{ name = "{button}" position = {{ x = {x} y = 160 }} '
+                        f'size = {{ x = 100 y = 24 }} buttonText = "DIALOG_{button.upper()}" '
+                        f'buttonFont = "interface_small" }}\n')
+        dialogs += "\t}\n"
+    text = MESSAGE_TYPES.replace("{lines}", lines).replace("{boxes}", boxes).replace("{row_boxes}", row_boxes)
+    return text.replace("{dialogs}", dialogs).rstrip("\n").split("\n")
+
+
 # Top-level objects: icons and text boxes.
 TOP_ICONS = [("minimap_bg", "tiled_backdrop", (-144, -80), "LOWER_RIGHT"), ("pause_bg", ICON, (600, 80), "UPPER_LEFT")]
 TOP_TEXTS = [("PauseText", (560, 100)), ("PauseText_2", (560, 120))]
@@ -101,6 +185,8 @@ def window(name, position, size, orientation, button_names, texts, icons, subs):
             f"\t\t\tsize = {{ x = {sub_size[0]} y = {sub_size[1]} }}",
         ]
         lines += buttons(sub_buttons, "\t\t\t", 8)
+        if sub in SUB_LISTS:
+            lines.append(SUB_LISTS[sub])
         lines.append("\t\t}")
     lines.append("\t}")
     return lines
@@ -110,7 +196,7 @@ def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
-        "# minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
+        "# minimap's backdrop, the pause banner and the windows of messages. Written by tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]
@@ -122,6 +208,7 @@ def main():
     for name, (x, y) in TOP_TEXTS:
         lines.append(f'\ttextBoxType = {{ name = "{name}" font = "interface_title" position = {{ x = {x} y = {y} }} '
                      f"maxWidth = 300 maxHeight = 24 format = left }}")
+    lines += message_types()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

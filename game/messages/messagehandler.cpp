@@ -254,6 +254,11 @@ CString CMessageHandler::GetLocalizedTitle(CString const& Key) const
     return CCreateText(__FILE__, __LINE__)(Key).GetString(CSettings::AccessInstance().GetTextCondition());
 }
 
+CString CMessageHandler::GetMessageSetupText(CMessageType const* pType) const
+{
+    return GetLocalizedTitle(pType->GetName() + "_SETUP");
+}
+
 void CMessageHandler::Dispatch(CMessage const& Message, SKeptMessageMaker const& MakeKept)
 {
     CGameState* const pGame = CCurrentGameState::GetInstance();

@@ -93,6 +93,10 @@ public:
 
     // Whether an event window of this event is open; none without a screen.
     virtual bool IsEventInWindow(CEvent const* /*pEvent*/) const { return false; }
+    // The record of events shown in windows: a window adds its event when it opens and removes it when it closes.
+    // Nothing is recorded without a screen.
+    virtual void AddEventInWindow(CEvent const* /*pEvent*/) {}
+    virtual void RemoveEventInWindow(CEvent const* /*pEvent*/) {}
     // Shows the local player an event that happened in the scope, whose
     // window posts the chosen option; nothing without a screen.
     virtual void ShowEventWindow(CEvent const* /*pEvent*/, CEventScope const& /*scope*/) {}
@@ -191,6 +195,8 @@ public:
     // The action of the messages that belong to a view (technology, merchants,
     // the curia, advisors, buildings): opens that view. Nothing here.
     virtual void OnMessageAction(CMessage const& /*message*/) {}
+    // The alert bar's alert of the name was clicked: opens the view it belongs to. Nothing here.
+    virtual void OnAlertAction(CString const& /*name*/) {}
     // Provinces the local player learnt by spreading knowledge, reported in one message.
     void AddSpreadDiscovery(CProvince* pProvince) { m_SpreadDiscoveries.Append(pProvince); }
     CList<CProvince*>& GetSpreadDiscoveries() { return m_SpreadDiscoveries; }

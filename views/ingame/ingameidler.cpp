@@ -323,6 +323,8 @@ void CInGameIdler::InterfaceBeforeAutosave()
     // button.
     UpdatePanelViews();
     UpdateUnitPanels();
+    // 7. The log trimmed by a row.
+    MaintainLog();
     // 14. The device is back: input resumes after a few frames.
     if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
     {
@@ -492,6 +494,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     // 34. The drawing, with the drag box where the selection has it.
     SetDragBox(m_pSelection->IsTrulyDragBoxing(), m_pSelection->GetDragStart());
     Render();
+    // The log may be toggled again from the next frame.
+    m_bLogToggledThisFrame = false;
 }
 
 void CInGameIdler::InterfaceAtEnd()

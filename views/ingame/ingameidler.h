@@ -35,9 +35,15 @@ class CFixedWindow;
 class CGraphicsObject;
 class CGotoBox;
 class CGuiObject;
+class CEvent;
 class CHREView;
+class CMessage;
+class CMessageSettingWindow;
+class CRZ5Dialog;
+class CStandardlistbox;
 class CIngameSettingsScreen;
 class COutLiner;
+class CMessageListboxItem;
 class CPapacyView;
 class CPeaceView;
 class CStatisticsLedger;
@@ -254,6 +260,77 @@ public:
     // The names the interface lacked, as they were logged ("window" or "window/widget").
     std::set<std::string> const& GetMissingNames() const { return m_MissingNames; }
 
+    // Messages on screen: the message log, popups, the settings of message types and the views messages and alerts
+    // open.
+public:
+    // The log keeps this many rows; a message of several lines leaves it over by its lines until the frames after
+    // have trimmed it, one row a frame.
+    static constexpr int32_t LOG_CAPACITY = 100;
+    // Where a province's panel is asked to open by a message: its centre of trade or its buildings.
+    enum EProvincePage : int32_t
+    {
+        PROVINCE_PAGE_NONE = 0,
+        PROVINCE_PAGE_TRADE = 1,
+        PROVINCE_PAGE_BUILDINGS = 2,
+    };
+
+    // The message's log text as rows of the log, each with its own copy of the message; the log follows the new
+    // rows only when its last row was in view, and a closed log stays closed.
+    void LogMessage(std::unique_ptr<CMessage> pMessage) override;
+    // Removes the oldest row while the log is over its capacity: at most one row a call.
+    void MaintainLog();
+    // The popup dialog of the message, among the updateables.
+    bool ShowMessagePopup(std::unique_ptr<CMessage> pMessage) override;
+    void OnLogMessageClick(CGuiObject* pObject);
+    void OnLogMessageRightClick(CGuiObject* pObject);
+    void OnMessageSelect(CGuiObject* pObject);
+    void OnMessageChange();
+    void OnMessageAction(CMessage const& message) override;
+    void OnAlertAction(CString const& name) override;
+    // A proposal's dialog for the player's country: only the primary human of the country is asked; elsewhere the
+    // dialog is deleted at once.
+    void AddDiploIcon(std::unique_ptr<CRZ5Dialog> pDialog, int32_t kind, CCountryTag const& from);
+    void AddEventInWindow(CEvent const* pEvent) override;
+    void RemoveEventInWindow(CEvent const* pEvent) override;
+    bool IsEventInWindow(CEvent const* pEvent) const override;
+    void ShowInfoDialog(CString const& type, CString const& title, CString const& description) override;
+    // The list box "messagelog"; null without the interface or when the files lack it.
+    CStandardlistbox* GetMessageLog() const;
+    bool IsLogOpen() const;
+    bool WasLogOpen() const { return m_bLogWasOpen; }
+    // The settings window opened from the in-game menu's list of types; null when none.
+    CMessageSettingWindow* GetMessageSettingWindow() const { return m_pMessageSettingWindow.get(); }
+    EProvincePage GetProvincePage() const { return m_eProvincePage; }
+    // The mouse's absolute position ((0, 0) without a mouse) and the screen's size.
+    CPoint<int> GetMouseAbsolute() const;
+    CPoint<int> GetScreenSize() const;
+
+private:
+    using CGlue = CButtonObserverGlue<CInGameIdler>;
+    // Hands the dialog to the proposal icons; here it stays shown among the updateables until answered.
+    void PassToDiploIcons(std::unique_ptr<CRZ5Dialog> pDialog, int32_t kind, CCountryTag const& from);
+    // The log shown with the open button hidden, or the other way round, as the log window is.
+    void ReassertLogLook();
+    void AddLogRow(CStandardlistbox& log, CString const& line, CMessage const& message);
+    // The province panel's page for a province that a message is about.
+    void ForceCoTView(CProvince* pProvince);
+    void ShowBuildBuildingsView(CProvince* pProvince);
+    void OnBuildingDone(CMessage const& message);
+    CMessageListboxItem* FindLogRow(CGuiObject const* pObject) const;
+    void ClearMessageSettingsRows();
+
+    bool m_bLogToggledThisFrame = false;
+    bool m_bLogWasOpen = false;
+    EProvincePage m_eProvincePage = PROVINCE_PAGE_NONE;
+    CList<CEvent const*> m_EventsInWindows; // not owned
+    CGlue m_LogRowGlue{*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CInGameIdler::OnLogMessageClick,
+                       &CInGameIdler::OnLogMessageRightClick};
+    CGlue m_MessageSelectGlue{*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              &CInGameIdler::OnMessageSelect, nullptr};
+    CGlue m_MessageChangeGlue{*this, &CInGameIdler::OnMessageChange, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr};
+    std::unique_ptr<CMessageSettingWindow> m_pMessageSettingWindow;
+
     // Panel navigation: the large windows, what opening one closes, the ledger's closing on the next frame and the
     // camera's moves. The views exist while the interface does (null otherwise); the go-to box lives with the idler.
 public:
@@ -307,7 +384,6 @@ protected:
 private:
     class CSelectionHost;
     class CUnitViewsHost;
-    using CGlue = CButtonObserverGlue<CInGameIdler>;
     using CHandler = void (CInGameIdler::*)();
     using CObjectHandler = void (CInGameIdler::*)(CGuiObject*);
 

@@ -416,6 +416,7 @@ void CInGameIdler::FreeDeviceObjects()
     KillInterface();
     // 7. The console, the settings screen and the outliner, with the other views of the panels.
     m_pConsole.reset();
+    m_pMessageSettingWindow.reset();
     FreePanelViews();
     m_bInterfaceBuilt = false;
     m_bDomesticPanelOpen = false;
@@ -525,58 +526,6 @@ void CInGameIdler::SaveGame()
 {
     // Saving under a typed name belongs to the in-game menu's save page; the page closes.
     CloseIngameMenu();
-}
-
-void CInGameIdler::OpenMessageSettings()
-{
-    CFixedWindow* const pMenu = GetWindow("menu");
-    if (pMenu == nullptr)
-    {
-        return;
-    }
-    pMenu->HideAllSubWindows();
-    if (TWindow* const pSettings = SubWindow(pMenu, "menu", "menu_message_settings"))
-    {
-        pSettings->Show();
-    }
-}
-
-void CInGameIdler::CloseMessageSettings()
-{
-    CloseIngameMenu();
-}
-
-void CInGameIdler::ResetMessageSettings()
-{
-    CloseIngameMenu();
-}
-
-void CInGameIdler::OpenLog()
-{
-    CFixedWindow* const pMenuBar = GetWindow("menubar");
-    TWindow* const pLog = SubWindow(pMenuBar, "menubar", "messagelog_window");
-    TButton* const pOpen = Button(pMenuBar, "menubar", "OPENbutton");
-    if (pLog == nullptr)
-    {
-        return;
-    }
-    if (pLog->IsShown())
-    {
-        pLog->Hide();
-        if (pOpen != nullptr)
-        {
-            pOpen->Show();
-        }
-    }
-    else
-    {
-        pLog->Show();
-        if (pOpen != nullptr)
-        {
-            pOpen->Hide();
-        }
-    }
-    PlaceDiploIcons();
 }
 
 void CInGameIdler::OnChatClose()
