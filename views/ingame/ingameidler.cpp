@@ -35,6 +35,7 @@
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 #include "views/messages/hreview.h"
+#include "views/messages/messagesettings.h"
 #include "views/outliner/outliner.h"
 
 namespace

@@ -30,6 +30,7 @@
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5minimap.h"
 #include "views/messages/hreview.h"
+#include "views/messages/messagesettings.h"
 #include "views/outliner/outliner.h"
 
 namespace

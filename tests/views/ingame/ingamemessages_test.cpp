@@ -12,6 +12,7 @@
 
 #include "game/country/country.h"
 #include "game/messages/messagehandler.h"
+#include "game/province/province.h"
 #include "game/rules/religion.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
