@@ -75,7 +75,7 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
     {"endgame_dialog", {"quit_button"}, {"headline", "bodytext"}, {}, {}},
     {"outliner", {}, {}, {}, {}},
     {"outliner_configuration", {"close_button"}, {}, {}, {}},
-    {"hre_window", {"close_button"}, {}, {}, {}},
+    {"hre_window", {"close_button", "emperor_shield"}, {"emperor_label"}, {}, {}},
     {"papacy_window", {"close_button"}, {}, {}, {}},
     {"peace_window", {"close_button"}, {}, {}, {}},
     {"ledger_window", {"close_button"}, {}, {}, {}},
@@ -166,6 +166,17 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
     for (char const* pBox : {"PauseText", "PauseText_2", "ToolTip"})
     {
         gui << "textBoxType = { name = \"" << pBox << "\" font = \"test\" maxWidth = 200 maxHeight = 20 }\n";
+    }
+    // The empire window's shields, relation boxes and layout.
+    for (char const* pButton : {"member_shield", "elector_shield", "elector_vote_shield"})
+    {
+        gui << "guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+    }
+    gui << "textBoxType = { name = \"relation\" font = \"test\" maxWidth = 60 maxHeight = 20 }\n";
+    for (char const* pPosition : {"elector_shield_position", "elector_shield_offset", "elector_vote_position",
+                                  "elector_relation_position", "member_shield_position", "member_shield_offset"})
+    {
+        gui << "positionType = { name = \"" << pPosition << "\" position = { x = 8 y = 8 } }\n";
     }
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
