@@ -72,7 +72,7 @@ DIALOG_WINDOWS = [
      ["Title", "Description", "LeftShield", "RightShield"], [], []),
 ]
 # Named positions: where the alert bar starts, the distance between its icons and between proposal icons.
-MESSAGE_POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
+POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
 
 # Edit fields of the windows above, below their buttons.
 EDIT_BOXES = {"goto_box": ["goto_edit"]}
@@ -95,11 +95,9 @@ EXTRA_WIDGETS = {
     ],
 }
 
-# Windows made one at a time by the views: dialogs, list rows and entries. Each: name, size, buttons, check boxes,
+# Windows made one at a time by the views: list rows and entries. Each: name, size, buttons, check boxes,
 # text boxes and icons.
 ITEM_WINDOWS = [
-    # The in-game menu's questions and notices.
-    ("DefaultConfirm", (400, 200), ["AgreeButton", "DeclineButton"], [], ["Title", "Description"], []),
     # A save game of the save window's list.
     ("save_game_entry", (260, 20), [], ["game"], [], []),
     # The chat's players (long with their names, short without) and its received lines.
@@ -113,12 +111,95 @@ TOP_BUTTONS = ["member_shield", "elector_shield", "elector_vote_shield"]
 TOP_TEXT_BOXES = ["relation"]
 
 # Named points of the views' layouts.
-POSITIONS = [
+POSITIONS += [
     ("elector_shield_position", (320, 60)), ("elector_shield_offset", (64, 0)),
     ("elector_vote_position", (320, 120)), ("elector_relation_position", (8, 170)),
     ("member_shield_position", (320, 240)), ("member_shield_offset", (40, 0)),
     ("chat_shield_start", (8, 30)), ("chat_shield_offset", (44, 0)), ("chat_shield_offset_long", (116, 0)),
 ]
+# Further widgets of sub-windows: the message log's list and the list of message types of the in-game menu.
+SUB_LISTS = {
+    "messagelog_window": '\t\t\tlistBoxType = { name = "messagelog" position = { x = 8 y = 32 } size = { x = 448 y = 160 } '
+                         'borderSize = { x = 2 y = 2 } scrollbarType = "standard_list_scrollbar" }',
+    "menu_message_settings": '\t\t\tlistBoxType = { name = "settings" position = { x = 8 y = 32 } '
+                             'size = { x = 264 y = 220 } borderSize = { x = 2 y = 2 } '
+                             'scrollbarType = "standard_list_scrollbar" }',
+}
+
+# The windows of messages: a log row, the popup, the settings of one type, a row of the menu's list of types, and
+# the information and confirmation dialogs, with the popup's position types.
+MESSAGE_TYPES = """\t# One row of the message log: a button showing one line.
+\twindowType = {
+\t\tname = "logtext"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 440 y = 16 }
+\t\tguiButtonType = { name = "messagelogbutton" position = { x = 0 y = 0 } size = { x = 440 y = 16 } buttonText = "MESSAGE_LOG_LINE" buttonFont = "interface_small" format = left }
+\t}
+\t# The popup of a message: a header, six lines, one centred button or two.
+\trz5dialogtype = {
+\t\tname = "DefaultPopup"
+\t\tbackground = "DefaultPopup_bg"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 400 y = 300 }
+\t\torientation = "CENTER"
+\t\tguiButtonType = { name = "DefaultPopup_bg" quadTextureSprite = "window_frame" }
+\t\ttextBoxType = { name = "Header" font = "interface_title" position = { x = 20 y = 12 } maxWidth = 360 maxHeight = 24 format = centre }
+{lines}\t\tguiButtonType = { name = "CenterOK" position = { x = 150 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_AGREEBUTTON" buttonFont = "interface_small" }
+\t\tguiButtonType = { name = "AgreeButton" position = { x = 60 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_AGREEBUTTON" buttonFont = "interface_small" }
+\t\tguiButtonType = { name = "DeclineButton" position = { x = 240 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_DECLINEBUTTON" buttonFont = "interface_small" }
+\t}
+\tpositionType = { name = "popup_textline_dist" position = { x = 12 y = 4 } }
+\tpositionType = { name = "popup_textline_dist_two" position = { x = 0 y = 8 } }
+\tpositionType = { name = "popup_bottom_button_pos" position = { x = 0 y = 36 } }
+\t# The settings of one message type: four boxes, down meaning on.
+\twindowType = {
+\t\tname = "MessageSettingWindow"
+\t\tbackground = "MessageSettingWindow_bg"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 240 y = 180 }
+\t\tguiButtonType = { name = "MessageSettingWindow_bg" quadTextureSprite = "window_frame" }
+\t\tinstantTextBoxType = { name = "title_text" font = "interface_small" position = { x = 12 y = 8 } maxWidth = 216 maxHeight = 20 }
+{boxes}\t\tguiButtonType = { name = "ok_button" position = { x = 20 y = 144 } size = { x = 80 y = 24 } buttonText = "MESSAGE_SETTING_OK" buttonFont = "interface_small" }
+\t\tguiButtonType = { name = "cancel_button" position = { x = 140 y = 144 } size = { x = 80 y = 24 } buttonText = "MESSAGE_SETTING_CANCEL" buttonFont = "interface_small" }
+\t}
+\t# A row of the in-game menu's list of message types: four boxes, up meaning on.
+\twindowType = {
+\t\tname = "message_entry"
+\t\tposition = { x = 0 y = 0 }
+\t\tsize = { x = 260 y = 20 }
+{row_boxes}\t\tinstantTextBoxType = { name = "text" font = "interface_small" position = { x = 100 y = 2 } maxWidth = 150 maxHeight = 16 }
+\t\tguiButtonType = { name = "message" position = { x = 96 y = 0 } size = { x = 160 y = 20 } buttonText = "MESSAGE_SETTING_CHANGE" buttonFont = "interface_small" }
+\t}
+{dialogs}"""
+SETTING_BOXES = ["log_button", "popup_button", "onmap_button", "pause_button"]
+ROW_BOXES = ["messageicon_log", "messageicon_dialog", "messageicon_map", "messageicon_pause"]
+
+
+def message_types():
+    lines = "".join(f'\t\ttextBoxType = {{ name = "Line{i}" font = "interface_small" position = {{ x = 20 y = 40 }} '
+                    f'maxWidth = 360 maxHeight = 18 format = left }}\n' for i in range(1, 7))
+    boxes = "".join(f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_pip" '
+                    f'position = {{ x = 20 y = {36 + i * 26} }} }}\n' for i, name in enumerate(SETTING_BOXES))
+    row_boxes = "".join(f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_pip" '
+                        f'position = {{ x = {4 + i * 22} y = 2 }} }}\n' for i, name in enumerate(ROW_BOXES))
+    dialogs = ""
+    for name, buttons in [("DefaultInfoDialog", [("AgreeButton", 150)]),
+                          ("DefaultConfirm", [("AgreeButton", 60), ("DeclineButton", 240)])]:
+        dialogs += (f'\trz5dialogtype = {{\n\t\tname = "{name}"\n\t\tbackground = "{name}_bg"\n'
+                    f'\t\tposition = {{ x = 0 y = 0 }}\n\t\tsize = {{ x = 400 y = 200 }}\n\t\torientation = "CENTER"\n'
+                    f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" }}\n'
+                    f'\t\ttextBoxType = {{ name = "Title" font = "interface_title" position = {{ x = 20 y = 12 }} '
+                    f'maxWidth = 360 maxHeight = 24 format = centre }}\n'
+                    f'\t\ttextBoxType = {{ name = "Description" font = "interface_small" position = {{ x = 20 y = 44 }} '
+                    f'maxWidth = 360 maxHeight = 100 format = left }}\n')
+        for button, x in buttons:
+            dialogs += (f'\t\tguiButtonType = {{ name = "{button}" position = {{ x = {x} y = 160 }} '
+                        f'size = {{ x = 100 y = 24 }} buttonText = "DIALOG_{button.upper()}" '
+                        f'buttonFont = "interface_small" }}\n')
+        dialogs += "\t}\n"
+    text = MESSAGE_TYPES.replace("{lines}", lines).replace("{boxes}", boxes).replace("{row_boxes}", row_boxes)
+    return text.replace("{dialogs}", dialogs).rstrip("\n").split("\n")
+
 
 # Top-level objects: icons and text boxes.
 TOP_ICONS = [("minimap_bg", "tiled_backdrop", (-144, -80), "LOWER_RIGHT"), ("pause_bg", ICON, (600, 80), "UPPER_LEFT")]
@@ -175,6 +256,8 @@ def window(name, position, size, orientation, button_names, texts, icons, subs, 
         ]
         lines += buttons(sub_buttons, "\t\t\t", 8)
         lines += ["\t\t\t" + extra for extra in EXTRA_WIDGETS.get(sub, [])]
+        if sub in SUB_LISTS:
+            lines.append(SUB_LISTS[sub])
         lines.append("\t\t}")
     lines.append("\t}")
     return lines
@@ -205,9 +288,9 @@ def main():
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
         "# province panel, the minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
-        "# answer dialog and their named positions. Written by tools/make_ingame_interface.py.",
-        "# menu's dialogs and save rows, the chat's entries and lines, the empire window's shields and layout, the",
-        "# minimap's backdrop and the pause banner. Written by tools/make_ingame_interface.py.",
+        "# answer, menu and information dialogs and their named positions, the menu's save rows, the chat's entries and",
+        "# lines, the empire window's shields and layout, and the windows of messages. Written by",
+        "# tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
     ]
@@ -224,7 +307,7 @@ def main():
         lines.append(f'\tguiButtonType = {{ name = "{name}" quadTextureSprite = "{BUTTON}" }}')
     for name in TOP_TEXT_BOXES:
         lines.append(f'\ttextBoxType = {{ name = "{name}" font = "{FONT}" maxWidth = 60 maxHeight = 18 format = left }}')
-    for name, (x, y) in MESSAGE_POSITIONS + POSITIONS:
+    for name, (x, y) in POSITIONS:
         lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
     for name, sprite, (x, y), orientation in TOP_ICONS:
         lines.append(f'\ticonType = {{ name = "{name}" spriteType = "{sprite}" position = {{ x = {x} y = {y} }} '
@@ -236,6 +319,7 @@ def main():
     # The floating tooltip: placed by the screen each frame.
     lines.append(f'\ttextBoxType = {{ name = "ToolTip" font = "{FONT}" position = {{ x = 0 y = 0 }} '
                  f"maxWidth = 300 maxHeight = 120 borderSize = {{ x = 4 y = 4 }} format = left }}")
+    lines += message_types()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -44,6 +44,8 @@ public:
     virtual std::unique_ptr<CMessage> Clone() const;
     // What a click on the message does beyond the message's own action; nothing for a plain message.
     virtual void DoMessageFunction();
+    // Whether DoMessageFunction acts: a sender's click action travels with the message.
+    virtual bool HasMessageFunction() const { return false; }
 
     CMessageType* GetType() const { return m_pType; }
     CCountryTag GetTagOne() const { return m_TagOne; }

@@ -254,6 +254,18 @@ CString CMessageHandler::GetLocalizedTitle(CString const& Key) const
     return CCreateText(__FILE__, __LINE__)(Key).GetString(CSettings::AccessInstance().GetTextCondition());
 }
 
+namespace
+{
+// The suffix of a type's settings name.
+constexpr char SETUP_SUFFIX[] = "_SETUP";
+} // namespace
+
+CString CMessageHandler::GetMessageSetupText(CMessageType const* pType) const
+{
+    CString const Key = pType->GetName() + SETUP_SUFFIX;
+    return GetLocalizedTitle(Key);
+}
+
 void CMessageHandler::Dispatch(CMessage const& Message, SKeptMessageMaker const& MakeKept)
 {
     CGameState* const pGame = CCurrentGameState::GetInstance();

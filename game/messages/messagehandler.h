@@ -49,6 +49,8 @@ public:
         }
     }
 
+    bool HasMessageFunction() const override { return m_pObject != nullptr && m_pMember != nullptr; }
+
     T* GetObject() const { return m_pObject; }
     TMember GetMember() const { return m_pMember; }
 
@@ -128,6 +130,8 @@ public:
     void AddText(CProvince const* pProvince, CString const& Text);
     // The key's localised text, formatted with the settings' text condition.
     CString GetLocalizedTitle(CString const& Key) const;
+    // The type's "_SETUP" text, the title its settings show.
+    CString GetMessageSetupText(CMessageType const* pType) const;
 
     // Tells this machine's player of the message, as its type's switches say:
     // a popup (which pauses an unpaused single-player game for a pausing

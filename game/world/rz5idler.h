@@ -98,6 +98,10 @@ public:
 
     // Whether an event window of this event is open; none without a screen.
     virtual bool IsEventInWindow(CEvent const* /*pEvent*/) const { return false; }
+    // The record of events shown in windows: a window adds its event when it opens and removes it when it closes.
+    // Nothing is recorded without a screen.
+    virtual void AddEventInWindow(CEvent const* /*pEvent*/) {}
+    virtual void RemoveEventInWindow(CEvent const* /*pEvent*/) {}
     // Shows the local player an event that happened in the scope, whose
     // window posts the chosen option; nothing without a screen.
     virtual void ShowEventWindow(CEvent const* /*pEvent*/, CEventScope const& /*scope*/) {}

@@ -44,8 +44,7 @@ inline constexpr char ALERT_OFFSET[] = "alerticon_offset";
 inline constexpr char DIPLO_ICON_WINDOW[] = "diplomessageicon_entry_window";
 inline constexpr char DIPLO_ICON_OFFSET[] = "diplomessageicon_offset";
 
-// The in-game menu's question and the save window's rows (its other dialogs are the game's dialog type).
-inline constexpr char DEFAULT_CONFIRM[] = "DefaultConfirm";
+// The save window's rows.
 inline constexpr char SAVE_GAME_ENTRY[] = "save_game_entry";
 // The empire window: its shields, relation boxes and the named places of its layout.
 inline constexpr char HRE_WINDOW[] = "hre_window";
@@ -66,18 +65,27 @@ inline constexpr char CHAT_ENTRY[] = "chat_entry";
 inline constexpr char CHAT_SHIELD_START[] = "chat_shield_start";
 inline constexpr char CHAT_SHIELD_OFFSET[] = "chat_shield_offset";
 inline constexpr char CHAT_SHIELD_OFFSET_LONG[] = "chat_shield_offset_long";
+// The windows of messages: the popup's named gaps, a row of the log, the settings of one message type and a row of
+// the menu's list of types. (The game's dialog types are named in the game's own list.)
+inline constexpr char POPUP_LINE_GAP[] = "popup_textline_dist";
+inline constexpr char POPUP_SECOND_LINE_GAP[] = "popup_textline_dist_two";
+inline constexpr char POPUP_BUTTON_POSITION[] = "popup_bottom_button_pos";
+inline constexpr char LOG_ROW[] = "logtext";
+inline constexpr char MESSAGE_SETTING_WINDOW[] = "MessageSettingWindow";
+inline constexpr char MESSAGE_SETTINGS_ROW[] = "message_entry";
 
-inline constexpr std::array<char const*, 49> ALL = {
+inline constexpr std::array<char const*, 54> ALL = {
     DEFAULT_TEXT_BOX,   STANDARD_TOOLTIP,    SAMPLE_BUTTON,     SAMPLE_TEXT_BUTTON, SAMPLE_MULTI_SPRITE_BUTTON,
     SAMPLE_DRAG_BUTTON, SAMPLE_CHECK_BOX,    SAMPLE_RADIO_GROUP, SAMPLE_TITLE_TEXT, SAMPLE_VALUE_TEXT,
     STANDARD_SCROLLBAR, SAMPLE_DIALOG,       SAMPLE_RESIZEABLE_WINDOW, LEDGER_UPPER_LEFT, LEDGER_LOWER_RIGHT,
     LEDGER_OVERLAY,     PIE_UPPER_LEFT,      CONSOLE_EDIT_BOX,  CHAT_EDIT_BOX,      SAMPLE_ICON,
     STANDARD_LIST_SCROLLBAR, SAMPLE_LIST_ROW, CONSOLE_LIST,     CHAT_MEMBER_TEXT,   GRAPH_ENTRY,
     ALERT_ICON_WINDOW,  ALERT_START_POSITION, ALERT_OFFSET,    DIPLO_ICON_WINDOW,  DIPLO_ICON_OFFSET,
-    DEFAULT_CONFIRM,    SAVE_GAME_ENTRY,   HRE_WINDOW,         MEMBER_SHIELD,
+    SAVE_GAME_ENTRY,   HRE_WINDOW,         MEMBER_SHIELD,
     ELECTOR_SHIELD,     ELECTOR_VOTE_SHIELD, RELATION_BOX,      ELECTOR_SHIELD_POSITION, ELECTOR_SHIELD_OFFSET,
     ELECTOR_VOTE_POSITION, ELECTOR_RELATION_POSITION, MEMBER_SHIELD_POSITION, MEMBER_SHIELD_OFFSET,
     PLAYER_ENTRY,       SHORT_PLAYER_ENTRY,  CHAT_ENTRY,        CHAT_SHIELD_START,  CHAT_SHIELD_OFFSET,
-    CHAT_SHIELD_OFFSET_LONG,
+    CHAT_SHIELD_OFFSET_LONG, POPUP_LINE_GAP, POPUP_SECOND_LINE_GAP, POPUP_BUTTON_POSITION,
+    LOG_ROW,            MESSAGE_SETTING_WINDOW, MESSAGE_SETTINGS_ROW,
 };
 } // namespace interfacenames

@@ -1,6 +1,9 @@
 // The widgets' observer interfaces, their observables, and the glue templates through which owners bind widget events to their member functions.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/core/fixedpoint.h"
 #include "engine/core/notificationinterface.h"
 
@@ -9,6 +12,170 @@ class CInputEvent;
 class CMouse;
 class TCheckBox;
 class TScrollbar;
+
+// A widget's observer list as a glue sees it: the list a glue leaves when the glue is destroyed. The key is the
+// observer pointer as the list holds it; it is only compared, never followed.
+class TGlueSource
+{
+public:
+    virtual void ForgetGlue(void const* pKey) = 0;
+
+protected:
+    ~TGlueSource() = default;
+};
+
+// Every widget observer list a glue is attached to, once per attachment. The glue leaves them all when it is
+// destroyed, and a list that goes first takes its own entries away, so no widget ever calls a destroyed glue.
+class CGlueLinks
+{
+public:
+    CGlueLinks() = default;
+    CGlueLinks(CGlueLinks const&) = delete;
+    CGlueLinks& operator=(CGlueLinks const&) = delete;
+    ~CGlueLinks()
+    {
+        while (!m_Links.empty())
+        {
+            SLink const Link = m_Links.back();
+            m_Links.pop_back();
+            Link.m_pSource->ForgetGlue(Link.m_pKey);
+        }
+    }
+
+    void Add(TGlueSource* pSource, void const* pKey) { m_Links.push_back(SLink{pSource, pKey}); }
+    // Takes away one attachment to the list.
+    void Remove(TGlueSource const* pSource, void const* pKey)
+    {
+        for (size_t i = 0; i < m_Links.size(); ++i)
+        {
+            if (m_Links[i].m_pSource == pSource && m_Links[i].m_pKey == pKey)
+            {
+                m_Links.erase(m_Links.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+    size_t GetNoOfLinks() const { return m_Links.size(); }
+
+private:
+    struct SLink
+    {
+        TGlueSource* m_pSource;
+        void const* m_pKey;
+    };
+    std::vector<SLink> m_Links;
+};
+
+// The base of the glue templates below: what they are attached to. A copy of a glue is attached to nothing.
+class CDetachingGlue
+{
+public:
+    CDetachingGlue() = default;
+    CDetachingGlue(CDetachingGlue const& /*Other*/) {}
+    CDetachingGlue& operator=(CDetachingGlue const& /*Other*/) { return *this; }
+    virtual ~CDetachingGlue() = default;
+
+    CGlueLinks& AccessGlueLinks() { return m_GlueLinks; }
+    // How many widget lists hold this glue (an attachment counted each time).
+    size_t GetNoOfAttachments() const { return m_GlueLinks.GetNoOfLinks(); }
+
+private:
+    CGlueLinks m_GlueLinks;
+};
+
+// The observer list of a widget: a glue attached here is told, and a glue destroyed while attached is taken off the
+// list. Other observers are kept as the plain list keeps them.
+template<class TObserver, class TClassObservable>
+class CGlueAwareObservable : public CObservable<TObserver, TClassObservable>, public TGlueSource
+{
+    using Base = CObservable<TObserver, TClassObservable>;
+
+public:
+    explicit CGlueAwareObservable(bool bUnused = true) : Base(bUnused) {}
+    CGlueAwareObservable(CGlueAwareObservable const& Other) : Base(Other) { LinkGluesOf(Other); }
+    CGlueAwareObservable& operator=(CGlueAwareObservable const& Other)
+    {
+        if (this != &Other)
+        {
+            UnlinkGlues();
+            Base::operator=(Other);
+            LinkGluesOf(Other);
+        }
+        return *this;
+    }
+    ~CGlueAwareObservable() override { UnlinkGlues(); }
+
+    void Attach(TObserver* pObserver) override
+    {
+        Base::Attach(pObserver);
+        if (auto* const pGlue = dynamic_cast<CDetachingGlue*>(pObserver))
+        {
+            m_Glues.push_back(SGlue{pObserver, &pGlue->AccessGlueLinks()});
+            pGlue->AccessGlueLinks().Add(this, pObserver);
+        }
+    }
+    void Detach(TObserver* pObserver) override
+    {
+        Base::Detach(pObserver);
+        if (CGlueLinks* const pLinks = ForgetEntry(pObserver))
+        {
+            pLinks->Remove(this, pObserver);
+        }
+    }
+    void ForgetGlue(void const* pKey) override
+    {
+        for (SGlue const& Glue : m_Glues)
+        {
+            if (static_cast<void const*>(Glue.m_pObserver) == pKey)
+            {
+                TObserver* const pObserver = Glue.m_pObserver;
+                Base::Detach(pObserver);
+                ForgetEntry(pObserver);
+                return;
+            }
+        }
+    }
+
+private:
+    struct SGlue
+    {
+        TObserver* m_pObserver;
+        CGlueLinks* m_pLinks;
+    };
+    // Drops one entry of the observer; its links, or null when it was none of the glues here.
+    CGlueLinks* ForgetEntry(TObserver const* pObserver)
+    {
+        for (size_t i = 0; i < m_Glues.size(); ++i)
+        {
+            if (m_Glues[i].m_pObserver == pObserver)
+            {
+                CGlueLinks* const pLinks = m_Glues[i].m_pLinks;
+                m_Glues.erase(m_Glues.begin() + static_cast<std::ptrdiff_t>(i));
+                return pLinks;
+            }
+        }
+        return nullptr;
+    }
+    void LinkGluesOf(CGlueAwareObservable const& Other)
+    {
+        for (SGlue const& Glue : Other.m_Glues)
+        {
+            m_Glues.push_back(Glue);
+            Glue.m_pLinks->Add(this, Glue.m_pObserver);
+        }
+    }
+    void UnlinkGlues()
+    {
+        for (SGlue const& Glue : m_Glues)
+        {
+            Glue.m_pLinks->Remove(this, Glue.m_pObserver);
+        }
+        m_Glues.clear();
+    }
+
+    // The glues among the attached observers, once per attachment.
+    std::vector<SGlue> m_Glues;
+};
 
 // What a button tells: the first five are every observer's to answer.
 class CButtonObserver
@@ -29,10 +196,10 @@ class CButtonClassObservable;
 
 // The button's observer list. Every walk steps on before it calls, so a
 // handler may detach (and destroy) its own glue during the call.
-class CButtonObservable : public CObservable<CButtonObserver, CButtonClassObservable>
+class CButtonObservable : public CGlueAwareObservable<CButtonObserver, CButtonClassObservable>
 {
 public:
-    CButtonObservable() : CObservable(true) {}
+    CButtonObservable() : CGlueAwareObservable(true) {}
 
     void NotifyClicked() { Notify(static_cast<void (CButtonObserver::*)()>(&CButtonObserver::OnClick)); }
     void NotifyDragged() { Notify(&CButtonObserver::OnDrag); }
@@ -60,10 +227,10 @@ public:
 
 class CCheckBoxClassObservable;
 
-class CCheckBoxObservable : public CObservable<CCheckBoxObserver, CCheckBoxClassObservable>
+class CCheckBoxObservable : public CGlueAwareObservable<CCheckBoxObserver, CCheckBoxClassObservable>
 {
 public:
-    CCheckBoxObservable() : CObservable(true) {}
+    CCheckBoxObservable() : CGlueAwareObservable(true) {}
 
     void NotifyUpped() { Notify(&CCheckBoxObserver::OnUp); }
     void NotifyDowned() { Notify(&CCheckBoxObserver::OnDown); }
@@ -79,10 +246,10 @@ public:
 
 class CRadioButtonGroupClassObservable;
 
-class CRadioButtonGroupObservable : public CObservable<CRadioButtonGroupObserver, CRadioButtonGroupClassObservable>
+class CRadioButtonGroupObservable : public CGlueAwareObservable<CRadioButtonGroupObserver, CRadioButtonGroupClassObservable>
 {
 public:
-    CRadioButtonGroupObservable() : CObservable(false) {}
+    CRadioButtonGroupObservable() : CGlueAwareObservable(false) {}
 
     void NotifyChanged() { Notify(&CRadioButtonGroupObserver::OnChanged); }
 };
@@ -102,10 +269,10 @@ public:
 
 class CScrollbarClassObservable;
 
-class CScrollbarObservable : public CObservable<CScrollbarObserver, CScrollbarClassObservable>
+class CScrollbarObservable : public CGlueAwareObservable<CScrollbarObserver, CScrollbarClassObservable>
 {
 public:
-    CScrollbarObservable() : CObservable(true) {}
+    CScrollbarObservable() : CGlueAwareObservable(true) {}
 
     void NotifyValueChange() { Notify(&CScrollbarObserver::OnValueChange); }
     // Each observer gets its own copy of the value.
@@ -125,10 +292,10 @@ public:
 
 class C3dObjectClassObservable;
 
-class C3dObjectObservable : public CObservable<C3dObjectObserver, C3dObjectClassObservable>
+class C3dObjectObservable : public CGlueAwareObservable<C3dObjectObserver, C3dObjectClassObservable>
 {
 public:
-    C3dObjectObservable() : CObservable(true) {}
+    C3dObjectObservable() : CGlueAwareObservable(true) {}
 
     void NotifyProcessInput(CInputEvent& Event, CMouse* pMouse)
     {
@@ -146,19 +313,19 @@ public:
 
 class CWindowClassObservable;
 
-class CWindowObservable : public CObservable<CWindowObserver, CWindowClassObservable>
+class CWindowObservable : public CGlueAwareObservable<CWindowObserver, CWindowClassObservable>
 {
 public:
-    CWindowObservable() : CObservable(true) {}
+    CWindowObservable() : CGlueAwareObservable(true) {}
 
     void NotifyValueChange() { Notify(&CWindowObserver::OnValueChange); }
 };
 
 // Forwards each button event to a member function of the owner; a null
-// member function makes its event a no-op. The glue owns nothing, does not
-// know its widgets and never detaches itself.
+// member function makes its event a no-op. The glue owns nothing; it leaves
+// every widget it is attached to when it is destroyed.
 template<class T>
-class CButtonObserverGlue : public CButtonObserver
+class CButtonObserverGlue : public CButtonObserver, public CDetachingGlue
 {
 public:
     using Handler = void (T::*)();
@@ -209,7 +376,7 @@ private:
 };
 
 template<class T>
-class CCheckBoxObserverGlue : public CCheckBoxObserver
+class CCheckBoxObserverGlue : public CCheckBoxObserver, public CDetachingGlue
 {
 public:
     using Handler = void (T::*)();
@@ -248,7 +415,7 @@ private:
 };
 
 template<class T>
-class CRadioButtonGroupObserverGlue : public CRadioButtonGroupObserver
+class CRadioButtonGroupObserverGlue : public CRadioButtonGroupObserver, public CDetachingGlue
 {
 public:
     using Handler = void (T::*)();
@@ -269,7 +436,7 @@ private:
 };
 
 template<class T>
-class CScrollbarObserverGlue : public CScrollbarObserver
+class CScrollbarObserverGlue : public CScrollbarObserver, public CDetachingGlue
 {
 public:
     using Handler = void (T::*)();
@@ -321,7 +488,7 @@ private:
 };
 
 template<class T>
-class C3dObjectObserverGlue : public C3dObjectObserver
+class C3dObjectObserverGlue : public C3dObjectObserver, public CDetachingGlue
 {
 public:
     using Handler = void (T::*)(CInputEvent&, CMouse*);

@@ -1,4 +1,4 @@
-// CRZ5Dialog: the dialog window, its two answer buttons and the answered flag.
+// CRZ5Dialog: the dialog window's making, binding, placing and killing, its two answers and the answered flag.
 #include "views/gameui/rz5dialog.h"
 
 #include "graphics/gui/button.h"
@@ -15,7 +15,11 @@ CString ShieldText(CCountryTag const& tag)
 } // namespace
 
 CRZ5Dialog::CRZ5Dialog(CRZ5Gui* pGui, CGraphicsSet& set, CString const& type)
-    : m_pWindow(pGui != nullptr ? pGui->CreateRZ5Dialog(type, set) : nullptr)
+    : m_pGui(pGui),
+      m_pSet(&set),
+      m_pWindow(pGui != nullptr ? pGui->CreateRZ5Dialog(type, set) : nullptr),
+      m_AgreeGlue(*this, &CRZ5Dialog::OnAccept, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_DeclineGlue(*this, &CRZ5Dialog::OnDecline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
 {
     if (m_pWindow == nullptr)
     {
@@ -23,34 +27,22 @@ CRZ5Dialog::CRZ5Dialog(CRZ5Gui* pGui, CGraphicsSet& set, CString const& type)
     }
     if (TButton* const pAgree = m_pWindow->GetButton(CString(AGREE_BUTTON)))
     {
-        m_pAgreeGlue = std::make_unique<CButtonObserverGlue<CRZ5Dialog>>(
-            *this, &CRZ5Dialog::OnAccept, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        pAgree->Attach(m_pAgreeGlue.get());
+        pAgree->Attach(&m_AgreeGlue);
     }
     if (TButton* const pDecline = m_pWindow->GetButton(CString(DECLINE_BUTTON)))
     {
-        m_pDeclineGlue = std::make_unique<CButtonObserverGlue<CRZ5Dialog>>(
-            *this, &CRZ5Dialog::OnDecline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        pDecline->Attach(m_pDeclineGlue.get());
+        pDecline->Attach(&m_DeclineGlue);
     }
     m_pWindow->Show();
 }
 
 CRZ5Dialog::~CRZ5Dialog()
 {
-    if (m_pWindow == nullptr)
+    // The glues leave their buttons as they go; a window the root already deleted is not killed twice.
+    if (m_pWindow != nullptr && m_pGui->IsValid(m_pWindow))
     {
-        return;
+        m_pWindow->KillWindow();
     }
-    if (TButton* const pAgree = m_pWindow->GetButton(CString(AGREE_BUTTON)); pAgree != nullptr && m_pAgreeGlue)
-    {
-        pAgree->Detach(m_pAgreeGlue.get());
-    }
-    if (TButton* const pDecline = m_pWindow->GetButton(CString(DECLINE_BUTTON)); pDecline != nullptr && m_pDeclineGlue)
-    {
-        pDecline->Detach(m_pDeclineGlue.get());
-    }
-    m_pWindow->KillWindow();
 }
 
 bool CRZ5Dialog::Update()
@@ -85,6 +77,7 @@ void CRZ5Dialog::MoveToFront()
 {
     if (m_pWindow != nullptr)
     {
+        m_pGui->MoveToFront(m_pWindow);
         m_pWindow->MoveToGuiFront();
     }
 }
@@ -93,7 +86,7 @@ void CRZ5Dialog::MoveToBack()
 {
     if (m_pWindow != nullptr)
     {
-        m_pWindow->MoveToBack();
+        m_pGui->MoveToBack(m_pWindow);
     }
 }
 
@@ -141,11 +134,13 @@ void CRZ5Dialog::SetDescription(CString const& description)
 
 void CRZ5Dialog::SetLeftCountry(CCountryTag const& tag)
 {
+    m_LeftCountry = tag;
     SetBoxText(LEFT_SHIELD, ShieldText(tag));
 }
 
 void CRZ5Dialog::SetRightCountry(CCountryTag const& tag)
 {
+    m_RightCountry = tag;
     SetBoxText(RIGHT_SHIELD, ShieldText(tag));
 }
 

@@ -1,7 +1,6 @@
-// CRZ5Dialog: the base of the game's popup dialogs that ask the player something and post the answer.
+// CRZ5Dialog: the base of the game's popup dialogs: a dialog window of a named type, an agree and a decline answer,
+// kept among the idler's updateables until answered.
 #pragma once
-
-#include <memory>
 
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
@@ -14,9 +13,10 @@ class CRZ5DialogGui;
 class CRZ5Gui;
 
 // A dialog window of a game dialog type whose "AgreeButton" answers with OnAccept and "DeclineButton" with
-// OnDecline. The idler keeps it among its updateables until it is answered or no longer valid. A dialog whose type
-// the interface files lack has no window (the root logs the name once): it shows nothing and is answered only by
-// the code that holds it (a proposal icon declines it when its time runs out).
+// OnDecline (each bound only when the window has it). The idler keeps it among its updateables until it is answered
+// or no longer valid. A dialog whose type the interface files lack has no window (the root logs the name once): it
+// shows nothing and is answered only by the code that holds it (a proposal icon declines it when its time runs out).
+// The window goes with the dialog.
 class CRZ5Dialog : public CUpdateable
 {
 public:
@@ -29,7 +29,7 @@ public:
 
     // Made from the type and shown; the root and the set are not owned and outlive the dialog. A null root: no window.
     CRZ5Dialog(CRZ5Gui* pGui, CGraphicsSet& set, CString const& type);
-    // Detaches its glues and kills its window.
+    // Kills its window (unless the root already deleted it); the glues leave their buttons as they go.
     ~CRZ5Dialog() override;
 
     // True while the dialog is valid and unanswered.
@@ -41,28 +41,45 @@ public:
     virtual bool IsValid() { return true; }
 
     bool IsAnswered() const { return m_bAnswered; }
+    // Null when the interface lacks the window type.
     CRZ5DialogGui* GetWindow() const { return m_pWindow; }
-    CVector2<short> GetPosition() const;
-    void MoveTo(CVector2<short> position);
-    void MoveToFront();
-    void MoveToBack();
-    void Show();
-    void Hide();
-    void SetTitle(CString const& title);
-    void SetDescription(CString const& description);
-    // The country of a shield, drawn as its flag.
+    // The root the dialog was made in (null for a dialog without a root) and the set it draws with.
+    CRZ5Gui* GetGui() const { return m_pGui; }
+    CGraphicsSet& AccessSet() const { return *m_pSet; }
+
+    // The window's screen position; (0, 0) without a window.
+    virtual CVector2<short> GetPosition() const;
+    virtual void MoveTo(CVector2<short> position);
+    virtual void MoveToFront();
+    virtual void MoveToBack();
+    virtual void Show();
+    virtual void Hide();
+    // The title and description boxes ("Title", "Description"), when the window has them.
+    virtual void SetTitle(CString const& title);
+    virtual void SetDescription(CString const& description);
+    // The country of a shield, drawn as its flag when the window has the shield.
     void SetLeftCountry(CCountryTag const& tag);
     void SetRightCountry(CCountryTag const& tag);
+    CCountryTag const& GetLeftCountry() const { return m_LeftCountry; }
+    CCountryTag const& GetRightCountry() const { return m_RightCountry; }
     // A button's text, keeping its font; nothing for a button the window lacks.
     void SetButtonText(char const* pButton, CString const& text);
     // Enables or disables "AgreeButton".
     void EnableAgree(bool enable);
 
+protected:
+    // The glue that answers with OnDecline, for kinds that bind it to other buttons or take it off "DeclineButton".
+    CButtonObserverGlue<CRZ5Dialog>& AccessDeclineGlue() { return m_DeclineGlue; }
+
 private:
     void SetBoxText(char const* pBox, CString const& text);
 
+    CRZ5Gui* m_pGui;
+    CGraphicsSet* m_pSet;
     CRZ5DialogGui* m_pWindow = nullptr; // the root's, killed here
-    std::unique_ptr<CButtonObserverGlue<CRZ5Dialog>> m_pAgreeGlue;
-    std::unique_ptr<CButtonObserverGlue<CRZ5Dialog>> m_pDeclineGlue;
+    CButtonObserverGlue<CRZ5Dialog> m_AgreeGlue;
+    CButtonObserverGlue<CRZ5Dialog> m_DeclineGlue;
+    CCountryTag m_LeftCountry;
+    CCountryTag m_RightCountry;
     bool m_bAnswered = false;
 };

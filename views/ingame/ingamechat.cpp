@@ -162,7 +162,7 @@ void CInGameIdler::OpenChat()
     // 1. The log makes room; whether it was open decides whether closing the chat opens it again.
     if (TWindow* const pLog = pMenuBar->GetSubWindow(CString("messagelog_window")))
     {
-        m_bLogOpenBeforeChat = pLog->IsShown();
+        m_bLogWasOpen = pLog->IsShown();
         pLog->Hide();
     }
     // 2. and 3. The entries made anew from the humans of the game.
@@ -254,9 +254,9 @@ void CInGameIdler::OnChatClose()
     {
         return;
     }
-    if (m_bLogOpenBeforeChat)
+    // The log the chat made room for comes back.
+    if (m_bLogWasOpen && !IsLogOpen())
     {
-        m_bLogOpenBeforeChat = false;
         OpenLog();
     }
     if (CEditBox* const pEdit = pChat->GetEditBox(CString("chat_message")))

@@ -40,6 +40,7 @@
 #include "views/messages/alertmanager.h"
 #include "views/messages/diplomessagehandler.h"
 #include "views/messages/hreview.h"
+#include "views/messages/messagesettings.h"
 #include "views/outliner/outliner.h"
 #include "views/province/provinceview.h"
 
@@ -357,6 +358,8 @@ void CInGameIdler::InterfaceBeforeAutosave()
     UpdateUnitPanels();
     // The proposal icons tick; the alert bar recomputes when its interval has passed.
     UpdateMessageViews();
+    // 7. The log trimmed by a row.
+    MaintainLog();
     // 14. The device is back: input resumes after a few frames.
     if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
     {
@@ -543,6 +546,8 @@ void CInGameIdler::InterfaceBeforeMusic()
     UpdateSelectionMarkers();
     SetDragBox(m_pSelection->IsTrulyDragBoxing(), m_pSelection->GetDragStart());
     Render();
+    // The log may be toggled again from the next frame.
+    m_bLogToggledThisFrame = false;
 }
 
 void CInGameIdler::InterfaceAtEnd()

@@ -45,10 +45,16 @@ class CFixedWindow;
 class CGraphicsObject;
 class CGotoBox;
 class CGuiObject;
+class CEvent;
 class CHREView;
+class CMessage;
+class CMessageSettingWindow;
+class CRZ5Dialog;
+class CStandardlistbox;
 class CIngameSettingsScreen;
 class CMenuDialog;
 class COutLiner;
+class CMessageListboxItem;
 class CPapacyView;
 class CPeaceView;
 class CProviceView;
@@ -328,6 +334,58 @@ public:
     CDiplomessageHandler* GetDiploMessages() const { return m_pDiploMessages.get(); }
     CAlertManager* GetAlertManager() const { return m_pAlertManager.get(); }
 
+    // Messages on screen: the message log, popups, the settings of message types and the views messages and alerts
+    // open.
+public:
+    // The log keeps this many rows; a message of several lines leaves it over by its lines until the frames after
+    // have trimmed it, one row a frame.
+    static constexpr int32_t LOG_CAPACITY = 100;
+    // The message's log text as rows of the log, each with its own copy of the message; the log follows the new
+    // rows only when its last row was in view, and a closed log stays closed.
+    void LogMessage(std::unique_ptr<CMessage> pMessage) override;
+    // Removes the oldest row while the log is over its capacity: at most one row a call.
+    void MaintainLog();
+    // The popup dialog of the message, among the updateables.
+    bool ShowMessagePopup(std::unique_ptr<CMessage> pMessage) override;
+    void OnLogMessageClick(CGuiObject* pObject);
+    void OnLogMessageRightClick(CGuiObject* pObject);
+    void OnMessageSelect(CGuiObject* pObject);
+    void OnMessageChange();
+    void OnMessageAction(CMessage const& message) override;
+    void AddEventInWindow(CEvent const* pEvent) override;
+    void RemoveEventInWindow(CEvent const* pEvent) override;
+    bool IsEventInWindow(CEvent const* pEvent) const override;
+    void ShowInfoDialog(CString const& type, CString const& title, CString const& description) override;
+    // The list box "messagelog"; null without the interface or when the files lack it.
+    CStandardlistbox* GetMessageLog() const;
+    bool IsLogOpen() const;
+    // Whether the player left the log open; the chat hides the log and, when it was, opens it again as it closes.
+    bool WasLogOpen() const { return m_bLogWasOpen; }
+    // The settings window opened from the in-game menu's list of types; null when none.
+    CMessageSettingWindow* GetMessageSettingWindow() const { return m_pMessageSettingWindow.get(); }
+    // The mouse's absolute position ((0, 0) without a mouse).
+    CPoint<int> GetMouseAbsolute() const;
+
+private:
+    using CGlue = CButtonObserverGlue<CInGameIdler>;
+    // The log shown with the open button hidden, or the other way round, as the log window is.
+    void ReassertLogLook();
+    void AddLogRow(CStandardlistbox& log, CString const& line, CMessage const& message);
+    void OnBuildingDone(CMessage const& message);
+    CMessageListboxItem* FindLogRow(CGuiObject const* pObject) const;
+    void ClearMessageSettingsRows();
+
+    bool m_bLogToggledThisFrame = false;
+    bool m_bLogWasOpen = false;
+    CList<CEvent const*> m_EventsInWindows; // not owned
+    CGlue m_LogRowGlue{*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CInGameIdler::OnLogMessageClick,
+                       &CInGameIdler::OnLogMessageRightClick};
+    CGlue m_MessageSelectGlue{*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              &CInGameIdler::OnMessageSelect, nullptr};
+    CGlue m_MessageChangeGlue{*this, &CInGameIdler::OnMessageChange, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr};
+    std::unique_ptr<CMessageSettingWindow> m_pMessageSettingWindow;
+
     // Panel navigation: the large windows, what opening one closes, the ledger's closing on the next frame and the
     // camera's moves. The views exist while the interface does (null otherwise); the go-to box lives with the idler.
 public:
@@ -431,7 +489,6 @@ private:
     class CUnitViewsHost;
     class CMapTooltipHost;
     class CTutorialHost;
-    using CGlue = CButtonObserverGlue<CInGameIdler>;
     using CHandler = void (CInGameIdler::*)();
     using CObjectHandler = void (CInGameIdler::*)(CGuiObject*);
 
@@ -527,7 +584,6 @@ private:
     std::unique_ptr<CChatMessageObserver> m_pChatListener;
     std::vector<CFixedWindow*> m_ChatEntries;
     double m_fLastChatChange = 0.0;
-    bool m_bLogOpenBeforeChat = false;
     CCheckBoxObserverGlue<CInGameIdler> m_ChatShieldGlue{*this, nullptr, &CInGameIdler::OnChatshieldDown,
                                                           &CInGameIdler::OnChatshieldUp, nullptr};
     CButtonObserverGlue<CInGameIdler> m_ChatNameGlue{*this,   nullptr, nullptr, nullptr, nullptr,

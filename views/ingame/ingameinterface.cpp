@@ -30,6 +30,7 @@
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5minimap.h"
 #include "views/messages/hreview.h"
+#include "views/messages/messagesettings.h"
 #include "views/outliner/outliner.h"
 
 namespace
@@ -400,6 +401,7 @@ void CInGameIdler::FreeDeviceObjects()
     KillInterface();
     // 7. The console, the settings screen and the outliner, with the other views of the panels.
     m_pConsole.reset();
+    m_pMessageSettingWindow.reset();
     FreePanelViews();
     m_bInterfaceBuilt = false;
     m_bDomesticPanelOpen = false;
@@ -461,56 +463,3 @@ void CInGameIdler::OpenSettings()
         pMenu->HideAllSubWindows();
     }
 }
-
-void CInGameIdler::OpenMessageSettings()
-{
-    CFixedWindow* const pMenu = GetWindow("menu");
-    if (pMenu == nullptr)
-    {
-        return;
-    }
-    pMenu->HideAllSubWindows();
-    if (TWindow* const pSettings = SubWindow(pMenu, "menu", "menu_message_settings"))
-    {
-        pSettings->Show();
-    }
-}
-
-void CInGameIdler::CloseMessageSettings()
-{
-    CloseIngameMenu();
-}
-
-void CInGameIdler::ResetMessageSettings()
-{
-    CloseIngameMenu();
-}
-
-void CInGameIdler::OpenLog()
-{
-    CFixedWindow* const pMenuBar = GetWindow("menubar");
-    TWindow* const pLog = SubWindow(pMenuBar, "menubar", "messagelog_window");
-    TButton* const pOpen = Button(pMenuBar, "menubar", "OPENbutton");
-    if (pLog == nullptr)
-    {
-        return;
-    }
-    if (pLog->IsShown())
-    {
-        pLog->Hide();
-        if (pOpen != nullptr)
-        {
-            pOpen->Show();
-        }
-    }
-    else
-    {
-        pLog->Show();
-        if (pOpen != nullptr)
-        {
-            pOpen->Hide();
-        }
-    }
-    PlaceDiploIcons();
-}
-

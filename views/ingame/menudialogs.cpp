@@ -7,6 +7,7 @@
 #include "game/settings/settings.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
+#include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 
 namespace
@@ -23,13 +24,10 @@ CString Formatted(CText const& text)
 } // namespace
 
 CMenuDialog::CMenuDialog(CInGameIdler& idler, char const* pType)
-    : m_Idler(idler),
-      m_Window(idler.GetGui(), &idler.GetSet(), pType),
-      m_AgreeGlue(*this, &CMenuDialog::OnAccept, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-      m_DeclineGlue(*this, &CMenuDialog::OnDecline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+    : CRZ5Dialog(idler.GetGui(), idler.GetSet(), CString(pType)), m_Idler(idler), m_Type(pType)
 {
     m_Idler.NoteMenuDialog(this, true);
-    CFixedWindow* const pWindow = m_Window.Get();
+    CRZ5DialogGui* const pWindow = GetWindow();
     if (pWindow == nullptr)
     {
         if (idler.GetGui() != nullptr)
@@ -38,14 +36,10 @@ CMenuDialog::CMenuDialog(CInGameIdler& idler, char const* pType)
         }
         return;
     }
-    m_Window.Bind("AgreeButton", m_AgreeGlue);
-    m_Window.Bind("DeclineButton", m_DeclineGlue);
     CVector2<int> const screen = idler.GetScreenSize();
     CVector2<int> const size = pWindow->GetSize();
-    pWindow->MoveTo(CVector2<short>(static_cast<short>(screen.x / 2 - size.x / 2),
-                                    static_cast<short>(screen.y / 2 - size.y / 2)));
-    m_Window.Show();
-    m_Window.MoveToFront();
+    MoveTo(CVector2<short>(static_cast<short>(screen.x / 2 - size.x / 2), static_cast<short>(screen.y / 2 - size.y / 2)));
+    MoveToFront();
 }
 
 CMenuDialog::~CMenuDialog()
@@ -55,13 +49,13 @@ CMenuDialog::~CMenuDialog()
 
 void CMenuDialog::Close()
 {
-    m_bAnswered = true;
-    m_Window.Hide();
+    CRZ5Dialog::OnDecline();
+    Hide();
 }
 
 void CMenuDialog::SetBoxText(char const* pBox, CString const& text)
 {
-    CFixedWindow* const pWindow = m_Window.Get();
+    CRZ5DialogGui* const pWindow = GetWindow();
     if (CTextBox* const pText = pWindow != nullptr ? pWindow->GetTextBox(CString(pBox)) : nullptr)
     {
         pText->ChangeString(text);
@@ -70,7 +64,7 @@ void CMenuDialog::SetBoxText(char const* pBox, CString const& text)
 
 CString CMenuDialog::GetBoxText(char const* pBox) const
 {
-    CFixedWindow* const pWindow = m_Window.Get();
+    CRZ5DialogGui* const pWindow = GetWindow();
     CTextBox* const pText = pWindow != nullptr ? pWindow->GetTextBox(CString(pBox)) : nullptr;
     return pText != nullptr ? pText->GetText() : CString();
 }

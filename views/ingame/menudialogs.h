@@ -5,29 +5,25 @@
 #include <string>
 
 #include "engine/core/text.h"
-#include "game/world/updateable.h"
-#include "graphics/gui/interfacenames.h"
 #include "views/gameui/gameinterfacenames.h"
-#include "graphics/gui/widgetobservers.h"
-#include "views/ingame/panelwindow.h"
+#include "views/gameui/rz5dialog.h"
 
 class CInGameIdler;
 
-// A dialog window of a named type, centred on the screen, with "AgreeButton" and "DeclineButton" and the text boxes
-// "Title" and "Description". Without the type (logged once by the idler) nothing shows and the dialog stays open
-// until answered through OnAccept or OnDecline.
-class CMenuDialog : public CUpdateable
+// A game dialog of a named type, centred on the screen and in front, with "AgreeButton" and "DeclineButton" and the
+// text boxes "Title" and "Description". Without the type (logged once by the idler) nothing shows and the dialog stays
+// open until answered through OnAccept or OnDecline. The idler knows the menu's dialogs while they exist.
+class CMenuDialog : public CRZ5Dialog
 {
 public:
     CMenuDialog(CInGameIdler& idler, char const* pType);
     ~CMenuDialog() override;
 
-    bool Update() override { return !m_bAnswered; }
-    virtual void OnAccept() { Close(); }
-    virtual void OnDecline() { Close(); }
+    void OnAccept() override { Close(); }
+    void OnDecline() override { Close(); }
+    // Answered and hidden.
     void Close();
-    bool IsAnswered() const { return m_bAnswered; }
-    CPanelWindow const& GetWindow() const { return m_Window; }
+    std::string const& GetTypeName() const { return m_Type; }
     // The text of one of the window's text boxes; empty without it.
     CString GetBoxText(char const* pBox) const;
 
@@ -36,17 +32,14 @@ protected:
     CInGameIdler& m_Idler;
 
 private:
-    CPanelWindow m_Window;
-    CButtonObserverGlue<CMenuDialog> m_AgreeGlue;
-    CButtonObserverGlue<CMenuDialog> m_DeclineGlue;
-    bool m_bAnswered = false;
+    std::string m_Type;
 };
 
 // "Overwrite the save game?": accepting writes the game under the name in the idler's save folder.
 class CConfirmSave : public CMenuDialog
 {
 public:
-    static constexpr char const* WINDOW_TYPE = interfacenames::DEFAULT_CONFIRM;
+    static constexpr char const* WINDOW_TYPE = gameinterfacenames::DEFAULT_CONFIRM;
     // The file name with its extension, without folder.
     CConfirmSave(CInGameIdler& idler, std::string const& fileName);
     void OnAccept() override;

@@ -217,9 +217,10 @@ TEST_F(dispatch, AMapTextStandsAtTheProvinceElseAtTheCapitalOfTheFirstSetCountry
         CCountryTag m_Two;
         char const* m_pShown;
     } const cases[] = {
-        { "the message's province", Tag("SRN"), 4, Tag("CRV"), "MessageMapText 4 PROVINCELOST_MAP" },
-        { "tag one's capital", Tag("SRN"), 0, Tag("CRV"), "MessageMapText 7 PROVINCELOST_MAP" },
-        { "tag one XXX: tag two's capital", NoCountryXXX(), 0, Tag("CRV"), "MessageMapText 3 PROVINCELOST_MAP" },
+        { "the message's province", Tag("SRN"), 4, Tag("CRV"), "MessageMapText 4 We have lost a lost cause." },
+        { "tag one's capital", Tag("SRN"), 0, Tag("CRV"), "MessageMapText 7 We have lost a lost cause." },
+        { "tag one XXX: tag two's capital", NoCountryXXX(), 0, Tag("CRV"),
+          "MessageMapText 3 We have lost a lost cause." },
         { "tag one --- and tag two XXX: nowhere", CCountryTag(), 0, NoCountryXXX(), nullptr },
     };
     for (SCase const& c : cases)

@@ -1,7 +1,8 @@
-// The observer glue: forwarding to member functions, null handlers, attach order, detaching during a notice, virtual handlers.
+// The observer glue: forwarding to member functions, null handlers, attach order, detaching during a notice, virtual handlers, and glues that leave their widgets when destroyed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "graphics/gui/buttonstandard.h"
 #include "guisupport.h"
@@ -252,5 +253,113 @@ TEST(OtherGlue, ThreeDimensionalInputAndHiddenWindowsReachTheirOwners)
     Window.Attach(&Watcher);
     Window.NotifyValueChange();
     EXPECT_EQ(Log, (std::vector<std::string>{"window hidden"}));
+}
+} // namespace
+
+namespace
+{
+// Glues that go before their widgets, and widgets that go before their glues.
+class CCounter
+{
+public:
+    void Count() { ++m_nCalls; }
+    void CountBox(TCheckBox* /*pBox*/) { ++m_nCalls; }
+    int32_t m_nCalls = 0;
+};
+
+CButtonObserverGlue<CCounter> CountingButtonGlue(CCounter& Counter)
+{
+    return CButtonObserverGlue<CCounter>(Counter, &CCounter::Count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr);
+}
+
+TEST_F(WidgetGlue, AGlueDestroyedWhileAttachedLeavesEveryButtonItWasOn)
+{
+    CCounter Counter;
+    auto Kept = CountingButtonGlue(Counter);
+    {
+        auto Gone = CountingButtonGlue(Counter);
+        m_pLeft->Attach(&Gone);
+        m_pLeft->Attach(&Gone);
+        m_pRight->Attach(&Gone);
+        m_pLeft->Attach(&Kept);
+        EXPECT_EQ(Gone.GetNoOfAttachments(), 3U);
+    }
+    // A freed glue would be called here (the sanitiser reports it); only the kept one is.
+    m_pLeft->NotifyClicked();
+    m_pRight->NotifyClicked();
+    EXPECT_EQ(Counter.m_nCalls, 1);
+    EXPECT_EQ(Kept.GetNoOfAttachments(), 1U);
+    m_pLeft->Detach(&Kept);
+    EXPECT_EQ(Kept.GetNoOfAttachments(), 0U);
+}
+
+TEST(OtherGlue, EveryKindOfGlueLeavesItsWidgetAndAWidgetThatGoesFirstLeavesItsGlues)
+{
+    CCounter Counter;
+    CButtonObservable Button;
+    CCheckBoxObservable Box;
+    CValueSource Scrollbar;
+    C3dObjectObservable Object;
+    CWindowObservable Window;
+    {
+        CCheckBoxObserverGlue<CCounter> BoxGlue(Counter, nullptr, &CCounter::Count, &CCounter::Count,
+                                                &CCounter::CountBox);
+        CScrollbarObserverGlue<CCounter> ScrollGlue(Counter, &CCounter::Count, nullptr, nullptr, nullptr);
+        auto ButtonGlue = CountingButtonGlue(Counter);
+        Box.Attach(&BoxGlue);
+        Scrollbar.Attach(&ScrollGlue);
+        Button.Attach(&ButtonGlue);
+        Box.NotifyDowned();
+        Scrollbar.Apply(CFixedPoint(1));
+        Button.NotifyClicked();
+        EXPECT_EQ(Counter.m_nCalls, 3);
+    }
+    Box.NotifyDowned();
+    Box.NotifySelected(nullptr);
+    Scrollbar.Apply(CFixedPoint(2));
+    Button.NotifyClicked();
+    EXPECT_EQ(Counter.m_nCalls, 3) << "no destroyed glue is called";
+
+    // The widget goes first: the glue forgets it and is destroyed later without touching it.
+    auto Survivor = CountingButtonGlue(Counter);
+    {
+        auto pShortLived = std::make_unique<CButtonObservable>();
+        pShortLived->Attach(&Survivor);
+        Button.Attach(&Survivor);
+        EXPECT_EQ(Survivor.GetNoOfAttachments(), 2U);
+    }
+    EXPECT_EQ(Survivor.GetNoOfAttachments(), 1U);
+    Button.NotifyClicked();
+    EXPECT_EQ(Counter.m_nCalls, 4);
+}
+
+// Deletes itself, glue included, when its button is clicked.
+class CSelfDeleting
+{
+public:
+    explicit CSelfDeleting(CCounter& Counter) : m_Counter(Counter) {}
+    void Click()
+    {
+        ++m_Counter.m_nCalls;
+        delete this;
+    }
+    CCounter& m_Counter;
+    CButtonObserverGlue<CSelfDeleting> m_Glue{*this, &CSelfDeleting::Click, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr};
+};
+
+TEST(OtherGlue, AnOwnerDeletedByItsOwnClickLeavesTheButtonForTheNextObservers)
+{
+    CCounter Counter;
+    CButtonObservable Button;
+    auto* const pOwner = new CSelfDeleting(Counter);
+    Button.Attach(&pOwner->m_Glue);
+    auto After = CountingButtonGlue(Counter);
+    Button.Attach(&After);
+    Button.NotifyClicked();
+    EXPECT_EQ(Counter.m_nCalls, 2);
+    Button.NotifyClicked();
+    EXPECT_EQ(Counter.m_nCalls, 3);
 }
 } // namespace

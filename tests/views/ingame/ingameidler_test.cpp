@@ -163,12 +163,15 @@ TEST_F(IngameScreen, LogButtonTogglesTheLogAndTheOpenButton)
     ASSERT_NE(pLog, nullptr);
     EXPECT_FALSE(pLog->IsShown());
     EXPECT_TRUE(pOpen->IsShown());
+    // Building toggled the log closed: the next toggle waits for the frame's end.
+    m_pIdler->Idle();
     Click(pOpen);
     EXPECT_TRUE(pLog->IsShown());
     EXPECT_FALSE(pOpen->IsShown());
     // The icons window sits on the log.
     CFixedWindow* const pIcons = m_pIdler->GetWindow("diplomessageicons_window");
     EXPECT_EQ(pIcons->GetScreenPosition().y + pIcons->GetSize().y, pLog->GetScreenPosition().y);
+    m_pIdler->Idle();
     Click(pLog->GetButton(CString("closebutton")));
     EXPECT_FALSE(pLog->IsShown());
     EXPECT_TRUE(pOpen->IsShown());

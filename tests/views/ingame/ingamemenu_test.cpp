@@ -226,7 +226,7 @@ TEST_F(IngameMenu, ANameWithOrWithoutTheExtensionSavesOneFileAndOverwritingAsksF
     auto const* const pConfirm = dynamic_cast<CConfirmSave const*>(LastDialog());
     ASSERT_NE(pConfirm, nullptr);
     EXPECT_EQ(pConfirm->GetFileName(), "campaign.rz5");
-    EXPECT_TRUE(pConfirm->GetWindow().IsShown());
+    EXPECT_TRUE(pConfirm->GetWindow()->IsShown());
     EXPECT_NE(std::string(pConfirm->GetBoxText("Description").GetCharPtr()).find("campaign.rz5"), std::string::npos);
     EXPECT_TRUE(Page("menu_save")->IsShown());
     Answer("DeclineButton");
@@ -282,7 +282,7 @@ TEST_F(IngameMenu, AFailedSaveIsLoggedAndShownToThePlayer)
     SaveAs("lost");
     EXPECT_EQ(log.Count(GameError.GetKey(), "Failed to write save file File exception: "), 1);
     ASSERT_NE(dynamic_cast<CSaveFailedDialog*>(LastDialog()), nullptr);
-    EXPECT_TRUE(LastDialog()->GetWindow().IsShown());
+    EXPECT_TRUE(LastDialog()->GetWindow()->IsShown());
     EXPECT_NE(std::string(LastDialog()->GetBoxText("Description").GetCharPtr()).find("lost.rz5"), std::string::npos);
     EXPECT_TRUE(Menu()->IsShown());
     EXPECT_TRUE(Page("menu_panel")->IsShown());
@@ -317,7 +317,7 @@ TEST_F(IngameMenu, ResigningAndQuittingAskFirstAndRequestOnlyTheirOwnEnd)
         Page("menu_panel")->GetButton(CString(c.pButton))->NotifyClicked();
         ASSERT_NE(dynamic_cast<CQuitDialog*>(LastDialog()), nullptr) << c.pButton;
         EXPECT_STREQ(LastDialog()->GetBoxText("Title").GetCharPtr(), c.pTitle);
-        EXPECT_EQ(LastDialog()->GetWindow().GetTypeName(), "DefaultDialog");
+        EXPECT_EQ(LastDialog()->GetTypeName(), "DefaultDialog");
         EXPECT_FALSE(m_pIdler->IsQuitRequested());
         EXPECT_FALSE(m_pIdler->IsGameOver());
         Answer(c.pAnswer);

@@ -20,6 +20,7 @@
 #include "support/samplegame.h"
 #include "support/scratchfolder.h"
 #include "views/gameui/gameuiworld.h"
+#include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/menudialogs.h"
 
@@ -115,8 +116,8 @@ protected:
     {
         CMenuDialog* const pDialog = LastDialog();
         ASSERT_NE(pDialog, nullptr);
-        ASSERT_NE(pDialog->GetWindow().Get(), nullptr);
-        pDialog->GetWindow().Get()->GetButton(CString(pButton))->NotifyClicked();
+        ASSERT_NE(pDialog->GetWindow(), nullptr);
+        pDialog->GetWindow()->GetButton(CString(pButton))->NotifyClicked();
         m_pIdler->CRZ5Idler::Idle();
     }
 

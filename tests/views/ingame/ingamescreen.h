@@ -167,16 +167,16 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
     {
         gui << "textBoxType = { name = \"" << pBox << "\" font = \"test\" maxWidth = 200 maxHeight = 20 }\n";
     }
-    // The empire window's shields, relation boxes and the places of its layout.
+    // The empire window's shields, relation boxes and layout.
     for (char const* pButton : {"member_shield", "elector_shield", "elector_vote_shield"})
     {
         gui << "guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
     }
-    gui << "textBoxType = { name = \"relation\" font = \"test\" maxWidth = 60 maxHeight = 18 }\n";
+    gui << "textBoxType = { name = \"relation\" font = \"test\" maxWidth = 60 maxHeight = 20 }\n";
     for (char const* pPosition : {"elector_shield_position", "elector_shield_offset", "elector_vote_position",
                                   "elector_relation_position", "member_shield_position", "member_shield_offset"})
     {
-        gui << "positionType = { name = \"" << pPosition << "\" position = { x = 40 y = 0 } }\n";
+        gui << "positionType = { name = \"" << pPosition << "\" position = { x = 8 y = 8 } }\n";
     }
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
