@@ -139,6 +139,10 @@ public:
             }
         }
         ++m_nFrames;
+        if (m_bHoldMouse && m_pMouse != nullptr)
+        {
+            m_pMouse->SetAbsolutePosition(m_HeldMouse);
+        }
         if (m_GameFrame)
         {
             m_GameFrame();
@@ -188,6 +192,12 @@ public:
     }
 
     int32_t GetFrames() const { return m_nFrames; }
+    // The mouse stands at this point of the window before every frame, whatever the desktop's pointer does.
+    void HoldMouseAt(CPoint<int> const& Point)
+    {
+        m_bHoldMouse = true;
+        m_HeldMouse = Point;
+    }
 
 private:
     CMouse* m_pMouse = nullptr;
@@ -196,6 +206,8 @@ private:
     int32_t m_nFrameLimit;
     std::function<void()> m_GameFrame;
     CIdler* m_pScreen; // the game's screen, not owned
+    bool m_bHoldMouse = false;
+    CPoint<int> m_HeldMouse{0, 0};
 };
 
 // The system's OpenGL driver stays loaded until the process ends: unloaded when the window closes, the memory it still
@@ -266,6 +278,10 @@ struct SOptions
     int32_t m_nWindowHeight = 0;
     // The map's water, rivers and names stand still at this many seconds (pictures to compare); -1: they move.
     int32_t m_nStillSeconds = -1;
+    // The mouse held at this point of the window (pictures to compare: the tooltip follows it, not the desktop's
+    // pointer); -1: the mouse moves with the pointer.
+    int32_t m_nMouseX = -1;
+    int32_t m_nMouseY = -1;
     // A development entry until the front end exists: the game played by the
     // country of this tag, from a start date or bookmark, or from a save.
     std::string m_PlayTag;
@@ -355,6 +371,16 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         else if (std::strcmp(argv[i], "--still") == 0 && i + 1 < argc)
         {
             if (!ReadCount(argv[++i], Options.m_nStillSeconds))
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--mouse") == 0 && i + 1 < argc)
+        {
+            std::string const Point = argv[++i];
+            size_t const Comma = Point.find(',');
+            if (Comma == std::string::npos || !ReadCount(Point.substr(0, Comma).c_str(), Options.m_nMouseX) ||
+                !ReadCount(Point.substr(Comma + 1).c_str(), Options.m_nMouseY))
             {
                 return false;
             }
@@ -532,6 +558,10 @@ public:
                 }
             }
             auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame, m_pScreenIdler.get());
+            if (m_Options.m_nMouseX >= 0)
+            {
+                pIdler->HoldMouseAt(CPoint<int>(m_Options.m_nMouseX, m_Options.m_nMouseY));
+            }
             m_pIdler = pIdler.get();
             m_pApplication->SetIdler(std::move(pIdler));
             Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Run Application..." << std::endl;
@@ -906,7 +936,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr,
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
-                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS]\n",
+                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

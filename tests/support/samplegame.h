@@ -67,6 +67,30 @@ inline CHeadlessGame* StartGame(char const* pTag, CRZ5Date const& Date)
     return pGame;
 }
 
+// The world and map loaded and a headless game started on them for a suite; false (and no game) when they did not load.
+inline bool LoadAndStartGame(CHeadlessGame*& pGame, char const* pTag, CRZ5Date const& Date)
+{
+    if (!LoadWorldAndMap())
+    {
+        return false;
+    }
+    pGame = StartGame(pTag, Date);
+    return true;
+}
+
+// After a screen's idler had the game: the game goes back to its own idler, started and running. Nothing for no game.
+inline void ReturnToHeadless(CHeadlessGame* pGame)
+{
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    CCurrentGameState* const pState = CCurrentGameState::AccessInstance();
+    pState->SetGraphicsOwner(&pGame->AccessIdler());
+    pState->SetGameStarted(true);
+    pGame->AccessIdler().SetPaused(false);
+}
+
 // The game deleted, then its events, the map and the world unloaded.
 inline void EndGame(CHeadlessGame*& pGame)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/data/wellknownids.h"
 #include "engine/session/commandchat.h"
@@ -51,6 +52,26 @@ bool IsBlankText(CString const& text)
 CCheckBox* ShieldOf(CFixedWindow* pEntry)
 {
     return pEntry != nullptr ? pEntry->GetCheckbox(CString("shield")) : nullptr;
+}
+
+// Each human of the running game with the chat entry that stands for it, in order, while there are entries; the
+// visit returns false to stop there. Nothing without a game.
+template<class TVisit>
+void ForEachChatEntry(std::vector<CFixedWindow*> const& entries, TVisit const& visit)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return;
+    }
+    size_t index = 0;
+    for (CHuman& human : pGame->AccessHumans())
+    {
+        if (index >= entries.size() || !visit(human, entries[index++]))
+        {
+            return;
+        }
+    }
 }
 
 // The strike-out over a shield shows exactly when the shield is down.
@@ -270,19 +291,8 @@ void CInGameIdler::OnChatClose()
 template<class TRule>
 void CInGameIdler::ChooseChatRecipients(TRule const& isRecipient)
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return;
-    }
-    size_t index = 0;
-    for (CHuman& human : pGame->AccessHumans())
-    {
-        if (index >= m_ChatEntries.size())
-        {
-            break;
-        }
-        CCheckBox* const pShield = ShieldOf(m_ChatEntries[index++]);
+    ForEachChatEntry(m_ChatEntries, [&isRecipient](CHuman& human, CFixedWindow* pEntry) {
+        CCheckBox* const pShield = ShieldOf(pEntry);
         bool const recipient = isRecipient(human);
         if (pShield != nullptr)
         {
@@ -290,7 +300,8 @@ void CInGameIdler::ChooseChatRecipients(TRule const& isRecipient)
             recipient ? pShield->SetUp() : pShield->SetDown();
         }
         human.SetActiveInChat(recipient);
-    }
+        return true;
+    });
 }
 
 void CInGameIdler::OnChatNone()
@@ -333,51 +344,32 @@ void CInGameIdler::OnChatEnemies()
 
 void CInGameIdler::OnChatName(CGuiObject* pObject)
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || pObject == nullptr)
+    if (pObject == nullptr)
     {
         return;
     }
-    size_t index = 0;
-    for (CHuman& human : pGame->AccessHumans())
-    {
-        if (index >= m_ChatEntries.size())
-        {
-            break;
-        }
-        CFixedWindow* const pEntry = m_ChatEntries[index++];
+    ForEachChatEntry(m_ChatEntries, [pObject](CHuman& human, CFixedWindow* pEntry) {
         CCheckBox* const pShield = ShieldOf(pEntry);
         if (pShield == nullptr || pEntry->GetButton(CString("name")) != pObject)
         {
-            continue;
+            return true;
         }
         bool const nowRecipient = pShield->IsDown();
         nowRecipient ? pShield->SetUp() : pShield->SetDown();
         human.SetActiveInChat(nowRecipient);
-        return;
-    }
+        return false;
+    });
 }
 
 void CInGameIdler::UpdateChatRecipients()
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return;
-    }
-    size_t index = 0;
-    for (CHuman& human : pGame->AccessHumans())
-    {
-        if (index >= m_ChatEntries.size())
-        {
-            break;
-        }
-        CFixedWindow* const pEntry = m_ChatEntries[index++];
+    ForEachChatEntry(m_ChatEntries, [](CHuman& human, CFixedWindow* pEntry) {
         CCheckBox* const pShield = ShieldOf(pEntry);
         bool const down = pShield != nullptr && pShield->IsDown();
         MarkStrikeOut(pEntry, down);
         human.SetActiveInChat(!down);
-    }
+        return true;
+    });
 }
 
 void CInGameIdler::SendChatMessage()
@@ -399,20 +391,15 @@ void CInGameIdler::SendChatMessage()
     CHuman const local = pGame->GetLocalHuman();
     auto pMessage = std::make_unique<CCountryChatMessage>();
     int32_t recipients = 0;
-    size_t index = 0;
-    for (CHuman const& human : pGame->GetHumans())
-    {
-        if (index >= m_ChatEntries.size())
-        {
-            break;
-        }
-        CCheckBox* const pShield = ShieldOf(m_ChatEntries[index++]);
+    ForEachChatEntry(m_ChatEntries, [&pMessage, &recipients](CHuman const& human, CFixedWindow* pEntry) {
+        CCheckBox* const pShield = ShieldOf(pEntry);
         if (pShield != nullptr && !pShield->IsDown())
         {
             pMessage->AddRecipient(human.GetName());
             ++recipients;
         }
-    }
+        return true;
+    });
     // 4. The line goes to every machine, this one included; each shows it only to those it is for.
     pMessage->SetSenderTagID(local.GetCountryTag().GetID());
     pMessage->SetCountryName(local.GetCountryTag().GetName());
@@ -501,24 +488,18 @@ void CInGameIdler::MaintainChat()
 CToolTip CInGameIdler::GetChatTooltip(CGuiObject* pObject) const
 {
     CToolTip tip;
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || pObject == nullptr)
+    if (pObject == nullptr)
     {
         return tip;
     }
-    size_t index = 0;
-    for (CHuman const& human : pGame->GetHumans())
-    {
-        if (index >= m_ChatEntries.size())
+    ForEachChatEntry(m_ChatEntries, [pObject, &tip](CHuman const& human, CFixedWindow* pEntry) {
+        if (static_cast<CGuiObject*>(ShieldOf(pEntry)) != pObject)
         {
-            break;
+            return true;
         }
-        if (static_cast<CGuiObject*>(ShieldOf(m_ChatEntries[index++])) == pObject)
-        {
-            tip.m_MainText = CString(std::string(human.GetName().GetCharPtr()) + "(" +
-                                     human.GetCountryTag().GetName().GetCharPtr() + ")");
-            return tip;
-        }
-    }
+        tip.m_MainText = CString(std::string(human.GetName().GetCharPtr()) + "(" +
+                                 human.GetCountryTag().GetName().GetCharPtr() + ")");
+        return false;
+    });
     return tip;
 }

@@ -131,9 +131,10 @@ Mvask::SPicture HalfSize(Mvask::SPicture const& Full)
 }
 
 // The sample world's game played as SRN from 1453.5.30 on a 1280 x 1024 window, twelve frames, a screenshot asked for
-// in the tenth, the map's water and names standing still; in terrain mode, in political mode, and with a province
-// selected.
-char const SHOWN_GAME[] = "--play SRN --start 1453.5.30 --window 1280x1024 --frames 12 --screenshot 10 --still 40";
+// in the tenth, the map's water and names standing still and the mouse held over the minimap, whatever the desktop's
+// pointer does; in terrain mode, in political mode, and with a province selected.
+char const SHOWN_GAME[] =
+    "--play SRN --start 1453.5.30 --window 1280x1024 --frames 12 --screenshot 10 --still 40 --mouse 1240,990";
 
 class WindowedGame : public testing::Test
 {
@@ -229,7 +230,7 @@ TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
         "--window 1280", "--window 0x1024", "--window 1280x", "--window x1024", "--window 99999x100",
         "--screenshot 0", "--screenshot -3", "--screenshot ten", "--map-mode 6", "--map-mode -1",
         "--still -1",     "--still 1.5",     "--frames 3 --window", "--select-province 0", "--select-province x",
-        "--select-province -26",
+        "--select-province -26", "--mouse 10", "--mouse 10,", "--mouse -1,5", "--mouse a,b",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("windowed_game_options");
     for (char const* pArguments : Refused)

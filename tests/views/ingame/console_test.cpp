@@ -79,11 +79,7 @@ class ConsoleCommands : public guitest::CGuiWorld
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 4, 29));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 4, 29));
     }
     static void TearDownTestSuite()
     {

@@ -92,11 +92,7 @@ class FogOfWarSample : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame(FOG_PLAYER, CRZ5Date(1453, 5, 30));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, FOG_PLAYER, CRZ5Date(1453, 5, 30));
     }
     static void TearDownTestSuite()
     {

@@ -68,11 +68,7 @@ class IngameMessages : public gameuitest::CGameGuiWorld
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 5, 30));
         // The sample world's message types, read as the program reads them.
         s_pTypes = std::make_unique<support::CInput>(MessagesSampleText("interface/messagetypes.txt"));
         CMessageHandler::UninitialiseInstance();
@@ -101,12 +97,7 @@ protected:
     void TearDown() override
     {
         m_pIdler.reset();
-        if (s_pGame != nullptr)
-        {
-            Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
-            Game()->SetGameStarted(true);
-            s_pGame->AccessIdler().SetPaused(false);
-        }
+        samplegame::ReturnToHeadless(s_pGame);
         gameuitest::CGameGuiWorld::TearDown();
     }
 

@@ -213,11 +213,7 @@ class IngameScreen : public gameuitest::CGameGuiWorld
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 5, 30));
     }
     static void TearDownTestSuite()
     {
@@ -232,12 +228,7 @@ protected:
     void TearDown() override
     {
         m_pIdler.reset();
-        if (s_pGame != nullptr)
-        {
-            Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
-            Game()->SetGameStarted(true);
-            s_pGame->AccessIdler().SetPaused(false);
-        }
+        samplegame::ReturnToHeadless(s_pGame);
         gameuitest::CGameGuiWorld::TearDown();
     }
 

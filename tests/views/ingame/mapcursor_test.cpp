@@ -149,11 +149,7 @@ class MapCursorInGame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 5, 30));
     }
     static void TearDownTestSuite() { samplegame::EndGame(s_pGame); }
     void SetUp() override { ASSERT_TRUE(s_bReady); }

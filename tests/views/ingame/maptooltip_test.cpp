@@ -122,11 +122,7 @@ class MapTooltipSample : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 5, 30));
     }
     static void TearDownTestSuite()
     {

@@ -58,11 +58,7 @@ class ProposalScreen : public gameuitest::CGameGuiWorld
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 4, 29));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 4, 29));
     }
     static void TearDownTestSuite() { samplegame::EndGame(s_pGame); }
     void SetUp() override
@@ -85,12 +81,7 @@ protected:
     void TearDown() override
     {
         m_pIdler.reset();
-        if (s_pGame != nullptr)
-        {
-            Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
-            Game()->SetGameStarted(true);
-            s_pGame->AccessIdler().SetPaused(false);
-        }
+        samplegame::ReturnToHeadless(s_pGame);
         gameuitest::CGameGuiWorld::TearDown();
     }
 

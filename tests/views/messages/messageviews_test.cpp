@@ -80,11 +80,7 @@ class MessageViews : public gameuitest::CGameGuiWorld
 protected:
     static void SetUpTestSuite()
     {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 4, 29));
-        }
+        s_bReady = samplegame::LoadAndStartGame(s_pGame, "SRN", CRZ5Date(1453, 4, 29));
     }
     static void TearDownTestSuite() { samplegame::EndGame(s_pGame); }
     void SetUp() override
