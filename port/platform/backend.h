@@ -106,6 +106,18 @@ public:
     virtual bool IsKeyDown(int32_t nCode) const = 0;
     // The cursor in the game window's pixels, origin top left, y downwards.
     virtual POINT GetCursorPosition() const = 0;
+    // Scripted runs: the cursor reads as this point from now on, whatever the desktop's pointer does.
+    void HoldCursorPosition(POINT const& Point)
+    {
+        m_bCursorHeld = true;
+        m_HeldCursor = Point;
+    }
+    // The held point; false while the cursor follows the pointer.
+    bool GetHeldCursorPosition(POINT& Point) const
+    {
+        Point = m_HeldCursor;
+        return m_bCursorHeld;
+    }
     // Microseconds since the backend started.
     virtual int64_t GetMicroseconds() const = 0;
     // The processor's cycle counter (or the backend's stand-in for it).
@@ -141,6 +153,8 @@ private:
     HCURSOR m_hCursor = nullptr;
     bool m_bFrontmost = true;
     MessageBoxResponder m_MessageBoxResponder;
+    bool m_bCursorHeld = false;
+    POINT m_HeldCursor{0, 0};
 };
 
 // The backend in use. When none was installed a headless backend on the

@@ -24,7 +24,11 @@ bool GetCursorPos(POINT* pPoint)
     {
         return false;
     }
-    *pPoint = AccessPlatformBackend().GetCursorPosition();
+    CPlatformBackend const& Backend = AccessPlatformBackend();
+    if (!Backend.GetHeldCursorPosition(*pPoint))
+    {
+        *pPoint = Backend.GetCursorPosition();
+    }
     return true;
 }
 

@@ -54,6 +54,7 @@
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
 #include "views/map/unitfigures.h"
+#include "port/platform/backend.h"
 #include "port/platform/debugoutput.h"
 #include "port/platform/files.h"
 #include "port/platform/headlessbackend.h"
@@ -139,10 +140,6 @@ public:
             }
         }
         ++m_nFrames;
-        if (m_bHoldMouse && m_pMouse != nullptr)
-        {
-            m_pMouse->SetAbsolutePosition(m_HeldMouse);
-        }
         if (m_GameFrame)
         {
             m_GameFrame();
@@ -192,12 +189,6 @@ public:
     }
 
     int32_t GetFrames() const { return m_nFrames; }
-    // The mouse stands at this point of the window before every frame, whatever the desktop's pointer does.
-    void HoldMouseAt(CPoint<int> const& Point)
-    {
-        m_bHoldMouse = true;
-        m_HeldMouse = Point;
-    }
 
 private:
     CMouse* m_pMouse = nullptr;
@@ -206,8 +197,6 @@ private:
     int32_t m_nFrameLimit;
     std::function<void()> m_GameFrame;
     CIdler* m_pScreen; // the game's screen, not owned
-    bool m_bHoldMouse = false;
-    CPoint<int> m_HeldMouse{0, 0};
 };
 
 // The system's OpenGL driver stays loaded until the process ends: unloaded when the window closes, the memory it still
@@ -560,7 +549,8 @@ public:
             auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame, m_pScreenIdler.get());
             if (m_Options.m_nMouseX >= 0)
             {
-                pIdler->HoldMouseAt(CPoint<int>(m_Options.m_nMouseX, m_Options.m_nMouseY));
+                // Pictures to compare: the mouse reads as this point whatever the desktop's pointer does.
+                AccessPlatformBackend().HoldCursorPosition(POINT{m_Options.m_nMouseX, m_Options.m_nMouseY});
             }
             m_pIdler = pIdler.get();
             m_pApplication->SetIdler(std::move(pIdler));
