@@ -316,20 +316,17 @@ void CInGameIdler::OnChatAll()
 
 void CInGameIdler::OnChatAllies()
 {
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pPlayer = pGame != nullptr ? pGame->GetCountry(pGame->GetPlayer()) : nullptr;
-    ChooseChatRecipients([&](CHuman const& human) {
-        if (human.GetCountryTag().GetID() == pGame->GetPlayer().GetID())
-        {
-            return true;
-        }
-        CDiplomacyStatus const* const pStatus = pPlayer != nullptr ? pPlayer->GetRelation(human.GetCountryTag()) : nullptr;
-        return pStatus != nullptr && pStatus->HasAlliance();
-    });
+    ChooseChatByRelation(&CDiplomacyStatus::HasAlliance);
 }
 
 void CInGameIdler::OnChatEnemies()
 {
+    ChooseChatByRelation(&CDiplomacyStatus::HasWar);
+}
+
+void CInGameIdler::ChooseChatByRelation(bool (CDiplomacyStatus::*pHas)() const)
+{
+    // The relation is only looked up: asking for one that does not exist yet must not make it.
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     CCountry const* const pPlayer = pGame != nullptr ? pGame->GetCountry(pGame->GetPlayer()) : nullptr;
     ChooseChatRecipients([&](CHuman const& human) {
@@ -337,8 +334,8 @@ void CInGameIdler::OnChatEnemies()
         {
             return true;
         }
-        CDiplomacyStatus const* const pStatus = pPlayer != nullptr ? pPlayer->GetRelation(human.GetCountryTag()) : nullptr;
-        return pStatus != nullptr && pStatus->HasWar();
+        CDiplomacyStatus const* const pStatus = pPlayer != nullptr ? pPlayer->FindRelation(human.GetCountryTag()) : nullptr;
+        return pStatus != nullptr && (pStatus->*pHas)();
     });
 }
 

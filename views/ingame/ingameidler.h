@@ -45,6 +45,7 @@ class CFixedWindow;
 class CGraphicsObject;
 class CGotoBox;
 class CGuiObject;
+class CDiplomacyStatus;
 class CEvent;
 class CHREView;
 class CMessage;
@@ -576,6 +577,8 @@ private:
     void KillChatEntries();
     void UpdateChatRecipients();
     // Sets every entry's shield by the rule for its human (with notification).
+    // Every human whose country the player's relation marks so (allies, enemies); the player's own always.
+    void ChooseChatByRelation(bool (CDiplomacyStatus::*pHas)() const);
     template<class TRule>
     void ChooseChatRecipients(TRule const& isRecipient);
     double ChatNow() const;
