@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/text.h"
 #include "game/world/gamelog.h"
+#include "port/platform/files.h"
 
 namespace
 {
@@ -41,19 +41,11 @@ bool WriteCacheFile(CString const& Folder, CString const& Path, std::vector<uint
     std::error_code Error;
     std::filesystem::create_directories(Folder.GetCharPtr(), Error);
     // Written beside and renamed, so that a reader never meets half a file.
-    std::string const Temporary = std::string(Path.GetCharPtr()) + "." + std::to_string(::getpid()) + ".new";
-    FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
-    if (pFile == nullptr)
-    {
-        Log(__FILE__, __LINE__, GameError.GetKey()) << "File exception:" << std::endl << "Could not write " << Path << std::endl;
-        return false;
-    }
-    bool bOk = Bytes.empty() || std::fwrite(Bytes.data(), 1, Bytes.size(), pFile) == Bytes.size();
-    bOk = std::fclose(pFile) == 0 && bOk;
-    bOk = bOk && std::rename(Temporary.c_str(), Path.GetCharPtr()) == 0;
+    std::string Reason;
+    bool const bOk = WriteFileReplacing(
+        Path.GetCharPtr(), {std::string_view(reinterpret_cast<char const*>(Bytes.data()), Bytes.size())}, Reason);
     if (!bOk)
     {
-        std::remove(Temporary.c_str());
         Log(__FILE__, __LINE__, GameError.GetKey()) << "File exception:" << std::endl << "Could not write " << Path << std::endl;
     }
     return bOk;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -516,23 +515,10 @@ bool CVqxaReader::WriteBinFile(CString const& Path, CString& Reason) const
     std::filesystem::path const Target(PrepareFixedPath(Path.GetCharPtr()));
     std::error_code Error;
     std::filesystem::create_directories(Target.parent_path(), Error);
-    std::filesystem::path const Temporary = Target.string() + ".tmp";
+    std::string Why;
+    if (!WriteFileReplacing(Target.c_str(), {Bytes}, Why))
     {
-        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-        Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-        if (!Out.good())
-        {
-            Out.close();
-            std::filesystem::remove(Temporary, Error);
-            Reason = "the cache cannot be written";
-            return false;
-        }
-    }
-    std::filesystem::rename(Temporary, Target, Error);
-    if (Error)
-    {
-        std::filesystem::remove(Temporary, Error);
-        Reason = "the cache cannot be written";
+        Reason = CString(("the cache cannot be written: " + Why).c_str());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Win32-style file services over POSIX: the data folder, path shims and deletion.
 #include "port/platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -219,6 +220,50 @@ bool ReadFileBytes(char const* path, std::string& bytes, std::string& reason)
         return false;
     }
     return true;
+}
+
+bool WriteFileReplacing(char const* path, std::initializer_list<std::string_view> parts, std::string& reason)
+{
+    static std::atomic<uint32_t> s_nWrites{0};
+    if (path == nullptr || *path == '\0')
+    {
+        reason = "no path";
+        return false;
+    }
+    std::string const temporary = std::string(path) + "." + std::to_string(::getpid()) + "-" +
+                                  std::to_string(s_nWrites.fetch_add(1)) + ".part";
+    FILE* const file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    bool written = true;
+    int error = 0;
+    for (std::string_view const part : parts)
+    {
+        if (written && !part.empty() && std::fwrite(part.data(), 1, part.size(), file) != part.size())
+        {
+            written = false;
+            error = errno;
+        }
+    }
+    if (std::fclose(file) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), path) != 0)
+    {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+    {
+        std::remove(temporary.c_str());
+        reason = error != 0 ? std::strerror(error) : "the file cannot be written";
+    }
+    return written;
 }
 
 void ConvertBackslashToSlash(char* text)

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // The longest path (in bytes, without the terminator) the shims accept;
 // longer paths are refused rather than cut.
@@ -24,6 +26,13 @@ void ConvertBackslashToSlash(char* text);
 // false, with the reason, when it cannot be opened or read, or when it is a
 // folder. Never throws, whatever the path names.
 bool ReadFileBytes(char const* path, std::string& bytes, std::string& reason);
+
+// Writes the parts, in order, to a temporary file beside the path (taken as
+// it is), named for this process and call, and renames it over the path: a
+// reader never meets half a file, and writers of the same path in other
+// processes or threads never share a temporary file. False, with the reason,
+// when it cannot be written; the previous file then stays.
+bool WriteFileReplacing(char const* path, std::initializer_list<std::string_view> parts, std::string& reason);
 
 // Removes the file (after the same preparation); true when it was removed.
 bool DeleteFileA(char const* path);

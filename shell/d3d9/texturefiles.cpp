@@ -12,6 +12,7 @@
 #include "shell/d3d9/surface.h"
 #include "shell/desktop/kitlog.h"
 #include "shell/desktop/paths.h"
+#include "port/platform/files.h"
 
 namespace Mvask
 {
@@ -94,20 +95,13 @@ HRESULT WriteImageFile(char const* pPath, std::vector<uint8_t> const& Header, st
     {
         c = c == '\\' ? '/' : c;
     }
-    std::string const Temporary = Path + ".part";
-    FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
-    if (pFile == nullptr)
+    std::string Reason;
+    if (!WriteFileReplacing(Path.c_str(),
+                            {std::string_view(reinterpret_cast<char const*>(Header.data()), Header.size()),
+                             std::string_view(reinterpret_cast<char const*>(Pixels.data()), Pixels.size())},
+                            Reason))
     {
-        textureFilesLog.error("Cannot write %s", Temporary.c_str());
-        return kKitFailure;
-    }
-    bool bWritten = std::fwrite(Header.data(), 1, Header.size(), pFile) == Header.size() &&
-                    std::fwrite(Pixels.data(), 1, Pixels.size(), pFile) == Pixels.size();
-    bWritten = std::fclose(pFile) == 0 && bWritten;
-    if (!bWritten || std::rename(Temporary.c_str(), Path.c_str()) != 0)
-    {
-        textureFilesLog.error("Could not save %s", Path.c_str());
-        std::remove(Temporary.c_str());
+        textureFilesLog.error("Could not save %s: %s", Path.c_str(), Reason.c_str());
         return kKitFailure;
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "port/platform/files.h"
+
 namespace
 {
 enum class ETokenKind
@@ -291,21 +293,8 @@ bool CPrefsFile::Save(std::string const& Path) const
 {
     // Written beside the file and renamed over it, so that a failed write
     // never leaves half a file.
-    std::string const Temporary = Path + ".new";
-    FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
-    if (pFile == nullptr)
-    {
-        return false;
-    }
-    std::string const Text = Format();
-    bool bWritten = std::fwrite(Text.data(), 1, Text.size(), pFile) == Text.size();
-    bWritten = std::fclose(pFile) == 0 && bWritten;
-    if (!bWritten || std::rename(Temporary.c_str(), Path.c_str()) != 0)
-    {
-        std::remove(Temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string Reason;
+    return WriteFileReplacing(Path.c_str(), {Format()}, Reason);
 }
 
 SPrefsSection const* CPrefsFile::FindSection(std::string const& Name) const

@@ -222,21 +222,4 @@ bool DdsHasSize(std::string const& Path, int32_t nWidth, int32_t nHeight)
     return nSize >= DDS_HEADER_BYTES + nPixelBytes;
 }
 
-bool WriteFileInPlace(std::string const& Path, std::string const& Bytes)
-{
-    std::string const Temporary = Path + ".part";
-    FILE* const pFile = std::fopen(Temporary.c_str(), "wb");
-    if (pFile == nullptr)
-    {
-        return false;
-    }
-    bool bWritten = std::fwrite(Bytes.data(), 1, Bytes.size(), pFile) == Bytes.size();
-    bWritten = std::fclose(pFile) == 0 && bWritten;
-    if (!bWritten || std::rename(Temporary.c_str(), Path.c_str()) != 0)
-    {
-        std::remove(Temporary.c_str());
-        return false;
-    }
-    return true;
-}
 } // namespace flagatlascache

@@ -40,8 +40,4 @@ std::string DdsFileBytes(std::vector<uint32_t> const& Pixels, int32_t nWidth, in
 // (magic, 124-byte header, width, height) and enough pixel data for its
 // format (32-bit pixels or DXT1 blocks).
 bool DdsHasSize(std::string const& Path, int32_t nWidth, int32_t nHeight);
-// Writes the bytes under a temporary name beside the path and renames the
-// file into place once all of it is written; false (and nothing left
-// behind) otherwise.
-bool WriteFileInPlace(std::string const& Path, std::string const& Bytes);
 } // namespace flagatlascache

@@ -17,6 +17,7 @@
 #include "shell/d3d9/texturefiles.h"
 #include "views/map/flagatlascache.h"
 #include "views/map/rz5graphics.h"
+#include "port/platform/files.h"
 
 namespace
 {
@@ -346,13 +347,14 @@ void CFlagTexturemap::WriteCache(CString const& Folder, std::vector<std::string>
     std::error_code Error;
     std::filesystem::remove(ListPath, Error);
     std::filesystem::create_directories(CacheFolder, Error);
-    if (!flagatlascache::WriteFileInPlace(AtlasPath,
-                                          flagatlascache::DdsFileBytes(m_BuiltImage, GetImageWidth(), GetImageHeight())))
+    std::string Reason;
+    if (!WriteFileReplacing(AtlasPath.c_str(),
+                            {flagatlascache::DdsFileBytes(m_BuiltImage, GetImageWidth(), GetImageHeight())}, Reason))
     {
         Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "The flag atlas cache " << AtlasPath << " could not be written.";
         return;
     }
-    if (!flagatlascache::WriteFileInPlace(ListPath, flagatlascache::ListText(Names)))
+    if (!WriteFileReplacing(ListPath.c_str(), {flagatlascache::ListText(Names)}, Reason))
     {
         Log(__FILE__, __LINE__, LOG_KEY_ERROR) << "The flag list cache " << ListPath << " could not be written.";
     }

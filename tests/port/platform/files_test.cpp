@@ -1,11 +1,14 @@
 // The file shims: backslashes, names found ignoring case, Latin-1 names, the length limit and the data folder.
 #include "port/platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -264,4 +267,49 @@ TEST_F(Files, ReadFileBytesTakesFilesAndRefusesFoldersAndMissingOnes)
         EXPECT_EQ(Bytes, "") << Refused.m_Path;
     }
     EXPECT_FALSE(ReadFileBytes(nullptr, Bytes, Reason));
+}
+
+TEST_F(Files, WriteFileReplacingNeverSharesATemporaryAndKeepsTheOldFileOnFailure)
+{
+    // Writers of one path in several threads (as test processes share a
+    // cache) each finish, and the file is always one writer's whole text.
+    std::string const Path = Root() + "/shared.bin";
+    std::vector<std::thread> Writers;
+    std::atomic<int32_t> nFailed{0};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        Writers.emplace_back([&, i] {
+            std::string const Text(4096 + i, static_cast<char>('a' + i));
+            for (int32_t nRound = 0; nRound < 20; ++nRound)
+            {
+                std::string Why;
+                nFailed += WriteFileReplacing(Path.c_str(), {Text.substr(0, 10), Text.substr(10)}, Why) ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& Writer : Writers)
+    {
+        Writer.join();
+    }
+    EXPECT_EQ(nFailed.load(), 0);
+    std::string Bytes;
+    std::string Reason;
+    ASSERT_TRUE(ReadFileBytes(Path.c_str(), Bytes, Reason));
+    ASSERT_GE(Bytes.size(), 4096u);
+    EXPECT_EQ(Bytes, std::string(Bytes.size(), Bytes[0]));
+    EXPECT_EQ(Bytes.size(), 4096u + static_cast<size_t>(Bytes[0] - 'a'));
+
+    // A path in a missing folder fails with the reason and leaves nothing;
+    // one that names a folder keeps the folder.
+    EXPECT_FALSE(WriteFileReplacing((Root() + "/missing/file.bin").c_str(), {"x"}, Reason));
+    EXPECT_EQ(Reason, "No such file or directory");
+    EXPECT_FALSE(WriteFileReplacing((Root() + "/Empty").c_str(), {"x"}, Reason));
+    EXPECT_TRUE(fs::is_directory(Root() + "/Empty"));
+    EXPECT_FALSE(WriteFileReplacing(nullptr, {"x"}, Reason));
+    int32_t nLeft = 0;
+    for (auto const& Entry : fs::directory_iterator(Root()))
+    {
+        nLeft += Entry.path().extension() == ".part" ? 1 : 0;
+    }
+    EXPECT_EQ(nLeft, 0);
 }
