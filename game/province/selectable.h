@@ -6,15 +6,9 @@
 
 #include "engine/core/list.h"
 #include "engine/core/text.h"
+#include "engine/gui/tooltip.h"
 
 class CProvince;
-
-// A tooltip: the main text and a second text shown under it.
-struct CToolTip
-{
-    CString m_MainText;
-    CString m_SecondText;
-};
 
 class CSelectionList;
 

@@ -267,9 +267,9 @@ void CInGameIdler::BuildToolTipBox()
     m_ToolTipText = CString();
 }
 
-CPlacedToolTip CInGameIdler::GetCurrentTooltip()
+CToolTip CInGameIdler::GetCurrentTooltip()
 {
-    return m_pMapTooltip != nullptr ? m_pMapTooltip->GetCurrentTooltip() : CPlacedToolTip();
+    return m_pMapTooltip != nullptr ? m_pMapTooltip->GetCurrentTooltip() : CToolTip();
 }
 
 void CInGameIdler::UpdateTooltip()
@@ -279,7 +279,7 @@ void CInGameIdler::UpdateTooltip()
         return;
     }
     CVector2<float> const mouse = MouseScreenPosition();
-    CPlacedToolTip const tooltip = GetCurrentTooltip();
+    CToolTip const tooltip = GetCurrentTooltip();
     // The second text waits until the mouse rests past the whole second in which it last moved.
     double const now = GetClockTime();
     if (mouse.x != m_TooltipMouse.x || mouse.y != m_TooltipMouse.y)
@@ -332,9 +332,9 @@ CGuiObject* CInGameIdler::CMapTooltipHost::GetGuiObjectUnderMouse() const
     return m_Idler.m_pGui != nullptr ? m_Idler.m_pGui->GetMouseOverObject() : nullptr;
 }
 
-CPlacedToolTip CInGameIdler::CMapTooltipHost::GetInterfaceToolTipOf(CGuiObject* pObject)
+CToolTip CInGameIdler::CMapTooltipHost::GetInterfaceToolTipOf(CGuiObject* pObject)
 {
-    CPlacedToolTip tooltip;
+    CToolTip tooltip;
     if (pObject != nullptr)
     {
         tooltip.m_MainText = pObject->GetToolTip();

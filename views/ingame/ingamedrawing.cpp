@@ -8,6 +8,7 @@
 #include "game/map/map.h"
 #include "port/d3d/d3dxmath.h"
 #include "shell/d3dx/d3dx9.h"
+#include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "graphics/render/graphicsobject.h"
 #include "views/ingame/console.h"
@@ -75,7 +76,7 @@ void CInGameIdler::StepNotices()
     m_LastNotices.clear();
     if (IsAutosaveDue())
     {
-        m_LastNotices.push_back(Localised("AUTOSAVING"));
+        m_LastNotices.push_back(KeyString("AUTOSAVING"));
     }
     if (m_Screenshots.IsTaken())
     {
@@ -84,7 +85,7 @@ void CInGameIdler::StepNotices()
     if (m_nScreenshotCounter > 0)
     {
         --m_nScreenshotCounter;
-        m_LastNotices.push_back(Localised(CScreenshots::NOTICE_KEY));
+        m_LastNotices.push_back(KeyString(CScreenshots::NOTICE_KEY));
     }
     if (gLastConsoleText[0] != '\0')
     {

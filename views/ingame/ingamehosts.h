@@ -78,7 +78,7 @@ public:
 
     CVector2<float> GetMouseScreenPosition() const override { return m_Idler.MouseScreenPosition(); }
     CGuiObject* GetGuiObjectUnderMouse() const override;
-    CPlacedToolTip GetInterfaceToolTipOf(CGuiObject* pObject) override;
+    CToolTip GetInterfaceToolTipOf(CGuiObject* pObject) override;
     bool HasProvinceView() const override { return m_Idler.m_pProvinceView != nullptr; }
     bool IsProvinceViewShown() const override { return HasProvinceView() && m_Idler.m_pProvinceView->IsShown(); }
     bool IsMouseOverCityBuilding() const override

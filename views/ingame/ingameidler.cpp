@@ -265,11 +265,6 @@ void CInGameIdler::SetButtonFrame(TWindow* pWindow, char const* pWindowName, cha
     }
 }
 
-CString CInGameIdler::Localised(char const* pKey)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString(CSettings::AccessInstance().GetTextCondition());
-}
-
 void CInGameIdler::PlayInterfaceSound(char const* pName)
 {
     CSound* const pSound = CSound::AccessInstance();

@@ -439,7 +439,7 @@ public:
     void PlaceDiploIconsBy(EIconPlacement rule, int32_t besideWidth = 0);
 
     // The floating tooltip: what is under the mouse, placed and shown once a frame in the box "ToolTip".
-    CPlacedToolTip GetCurrentTooltip();
+    CToolTip GetCurrentTooltip();
     void UpdateTooltip();
     CTextBox* GetToolTipBox() const { return m_pToolTipBox; }
     CMapTooltip* GetMapTooltip() const { return m_pMapTooltip.get(); }
@@ -507,7 +507,6 @@ private:
     void Bind(TWindow* pWindow, char const* pWindowName, char const* pButton, CGlue& glue);
     void SetText(TWindow* pWindow, char const* pWindowName, char const* pBox, CString const& text);
     void SetButtonFrame(TWindow* pWindow, char const* pWindowName, char const* pButton, int32_t frame);
-    static CString Localised(char const* pKey);
     static void PlayInterfaceSound(char const* pName);
     static void SwitchSound(bool on);
     // The notices of a drawn frame, stepping their counters: autosave, screenshot, console line.

@@ -9,6 +9,7 @@
 #include "engine/session/session.h"
 #include "engine/system/system.h"
 #include "game/messages/messagehandler.h"
+#include "game/settings/gametext.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -50,7 +51,7 @@ void CInGameIdler::RestoreDeviceObjects()
     // 1. The in-game graphics replace the front end's; sound waits until the world is ready.
     if (m_pRZ5Graphics != nullptr)
     {
-        m_pRZ5Graphics->ShowLoadText(Localised("LOAD_GFX"), true, false);
+        m_pRZ5Graphics->ShowLoadText(KeyString("LOAD_GFX"), true, false);
     }
     if (m_pGraphics != nullptr)
     {
@@ -61,7 +62,7 @@ void CInGameIdler::RestoreDeviceObjects()
     // 2. The world made ready for its first frame.
     if (m_pRZ5Graphics != nullptr)
     {
-        m_pRZ5Graphics->ShowLoadText(Localised("ADAPTING_HISTORY"), true, false);
+        m_pRZ5Graphics->ShowLoadText(KeyString("ADAPTING_HISTORY"), true, false);
     }
     PrepareWorld();
     // 3. Paused, looking at the player's capital.
@@ -253,7 +254,7 @@ void CInGameIdler::BuildWindows()
             Bind(pMenuBar, "menubar", row.m_pButton, ClickGlue(modes[row.m_eMode]));
             SetButtonFrame(pMenuBar, "menubar", row.m_pButton, row.m_eMode == MAP_TERRAIN ? 2 : 1);
         }
-        SetText(pMenuBar, "menubar", "mapmode_name", Localised(MAP_MODES[MAP_TERRAIN].m_pNameKey));
+        SetText(pMenuBar, "menubar", "mapmode_name", KeyString(MAP_MODES[MAP_TERRAIN].m_pNameKey));
         Bind(pMenuBar, "menubar", "zoom_in", ClickGlue(&CInGameIdler::ZoomIn));
         Bind(pMenuBar, "menubar", "zoom_out", ClickGlue(&CInGameIdler::ZoomOut));
     }
@@ -321,8 +322,8 @@ void CInGameIdler::BuildWindows()
     if (CFixedWindow* const pEnd = MakeWindow("endgame_dialog"))
     {
         Bind(pEnd, "endgame_dialog", "quit_button", ClickGlue(&CInGameIdler::EndGame));
-        SetText(pEnd, "endgame_dialog", "headline", Localised("ENDOFTIME_TITLE"));
-        SetText(pEnd, "endgame_dialog", "bodytext", Localised("ENDOFTIME_BODY"));
+        SetText(pEnd, "endgame_dialog", "headline", KeyString("ENDOFTIME_TITLE"));
+        SetText(pEnd, "endgame_dialog", "bodytext", KeyString("ENDOFTIME_BODY"));
         pEnd->Hide();
     }
     // 11. and 12. The log's open button hidden; the console made hidden.

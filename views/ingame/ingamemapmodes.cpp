@@ -1,6 +1,7 @@
 // CInGameIdler: the six map modes, how they colour the map, what they let the renderer draw, and their buttons.
 #include "views/ingame/ingameidler.h"
 
+#include "game/settings/gametext.h"
 #include "game/settings/maprenderingoptions.h"
 #include "game/settings/settings.h"
 #include "graphics/gui/window.h"
@@ -26,7 +27,7 @@ void CInGameIdler::MarkMapMode(EMapMode mode)
     {
         SetButtonFrame(pMenuBar, "menubar", row.m_pButton, row.m_eMode == mode ? 2 : 1);
     }
-    SetText(pMenuBar, "menubar", "mapmode_name", Localised(MAP_MODES[mode].m_pNameKey));
+    SetText(pMenuBar, "menubar", "mapmode_name", KeyString(MAP_MODES[mode].m_pNameKey));
 }
 
 void CInGameIdler::ApplyColourMode(EMapMode mode)

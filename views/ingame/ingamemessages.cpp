@@ -12,6 +12,7 @@
 #include "game/messages/messagehandler.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
+#include "game/settings/gametext.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
 #include "graphics/gui/button.h"
@@ -423,8 +424,8 @@ void CInGameIdler::ResetMessageSettings()
     {
         DeleteFileA(CMessageHandler::CUSTOM_TYPES_FILE);
     }
-    ShowInfoDialog(CString(gameinterfacenames::DEFAULT_INFO_DIALOG), Localised("RESTART_REQ"),
-                   Localised("RESTART_REQ_DESC"));
+    ShowInfoDialog(CString(gameinterfacenames::DEFAULT_INFO_DIALOG), KeyString("RESTART_REQ"),
+                   KeyString("RESTART_REQ_DESC"));
 }
 
 void CInGameIdler::ShowInfoDialog(CString const& type, CString const& title, CString const& description)

@@ -6,6 +6,7 @@
 #include "game/country/country.h"
 #include "game/province/province.h"
 #include "game/rules/religion.h"
+#include "game/settings/gametext.h"
 #include "game/world/empire.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -93,7 +94,7 @@ void CInGameIdler::ViewTab(int32_t index)
     }
     m_nCurrentTab = index;
     ReShowCurrentView();
-    SetText(pPanel, "domesticpanel", "domestictext_menuname", Localised(TAB_HEADER_KEYS[index]));
+    SetText(pPanel, "domesticpanel", "domestictext_menuname", KeyString(TAB_HEADER_KEYS[index]));
     SetButtonFrame(pPanel, "domesticpanel", TAB_BUTTONS[static_cast<size_t>(index)], 2);
     m_bDomesticPanelOpen = true;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/text/internationalizedtext.h"
 #include "game/map/provincetemplate.h"
+#include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "game/world/gamestate.h"
 
@@ -15,11 +16,6 @@ namespace
 constexpr char TOOLTIP_NO_TERRAIN[] = "PTI";
 constexpr char TOOLTIP_NO_TERRAIN_DESCRIPTION[] = "PTI_DESC";
 constexpr char TOOLTIP_TERRA_INCOGNITA[] = "TERRA_INCOGNITA";
-
-CString LocalisedTooltipText(char const* pKey)
-{
-    return CCreateText(__FILE__, __LINE__)(CString(pKey)).GetString(CSettings::AccessInstance().GetTextCondition());
-}
 
 // A screen coordinate in the tooltip's 16 bits, kept at their limits.
 short ScreenCoordinate(int64_t nValue)
@@ -50,7 +46,7 @@ CVector2<short> MousePoint(CVector2<float> const& Mouse)
 }
 } // namespace
 
-CPlacedToolTip CMapTooltip::GetCurrentTooltip()
+CToolTip CMapTooltip::GetCurrentTooltip()
 {
     // 1. The mouse, and nothing to say yet.
     CVector2<float> const Mouse = m_Host.GetMouseScreenPosition();
@@ -62,13 +58,13 @@ CPlacedToolTip CMapTooltip::GetCurrentTooltip()
     // 3. The tutorial's first chapters keep the map quiet.
     if (InQuietTutorialChapter())
     {
-        return CPlacedToolTip();
+        return CToolTip();
     }
     // 4. What the map has under the mouse.
     bool bNoUsableTerrain = false;
     CSelectable* const pSelectable = m_Host.GetSelectableUnderMouse(Mouse, bNoUsableTerrain);
     // 5. Map tooltips end just above their anchor.
-    CPlacedToolTip Tooltip;
+    CToolTip Tooltip;
     Tooltip.m_Position = MapAnchor(Mouse);
     Tooltip.m_bBelow = false;
     if (pSelectable != nullptr)
@@ -76,7 +72,9 @@ CPlacedToolTip CMapTooltip::GetCurrentTooltip()
         // 6. The selectable's own tooltip for the province under the mouse.
         CProvinceTemplate const* const pTemplate = m_Host.GetProvinceTemplateUnderMouse();
         CProvince* const pProvince = pTemplate != nullptr ? ProvinceOfCurrentGame(pTemplate->GetID()) : nullptr;
-        static_cast<CToolTip&>(Tooltip) = pSelectable->GetTooltip(pProvince);
+        CToolTip const Own = pSelectable->GetTooltip(pProvince);
+        Tooltip.m_MainText = Own.m_MainText;
+        Tooltip.m_SecondText = Own.m_SecondText;
         m_LastTooltip = Tooltip;
         m_pLastSelectable = pSelectable;
         m_pLastGuiObject = nullptr;
@@ -85,26 +83,26 @@ CPlacedToolTip CMapTooltip::GetCurrentTooltip()
     if (bNoUsableTerrain)
     {
         // 7. Land nobody can enter.
-        Tooltip.m_MainText = LocalisedTooltipText(TOOLTIP_NO_TERRAIN);
-        Tooltip.m_SecondText = LocalisedTooltipText(TOOLTIP_NO_TERRAIN_DESCRIPTION);
+        Tooltip.m_MainText = KeyString(TOOLTIP_NO_TERRAIN);
+        Tooltip.m_SecondText = KeyString(TOOLTIP_NO_TERRAIN_DESCRIPTION);
         return Tooltip;
     }
     // 8. An undiscovered province, or nothing of the map.
-    Tooltip.m_MainText = LocalisedTooltipText(TOOLTIP_TERRA_INCOGNITA);
+    Tooltip.m_MainText = KeyString(TOOLTIP_TERRA_INCOGNITA);
     return Tooltip;
 }
 
-CPlacedToolTip CMapTooltip::InterfaceTooltip(CGuiObject* pObject, CVector2<float> const& Mouse)
+CToolTip CMapTooltip::InterfaceTooltip(CGuiObject* pObject, CVector2<float> const& Mouse)
 {
     if (m_Host.HasProvinceView() && m_Host.IsMouseOverCityBuilding())
     {
-        CPlacedToolTip Tooltip;
-        static_cast<CToolTip&>(Tooltip) = m_Host.GetCityViewToolTip();
+        CToolTip Tooltip = m_Host.GetCityViewToolTip();
         CVector2<short> Top;
         Tooltip.m_Position = ProvincePanelTop(Top) ? Top : MousePoint(Mouse);
+        Tooltip.m_bBelow = true;
         return Tooltip;
     }
-    CPlacedToolTip const Tooltip = m_Host.GetInterfaceToolTipOf(pObject);
+    CToolTip const Tooltip = m_Host.GetInterfaceToolTipOf(pObject);
     m_LastTooltip = Tooltip;
     m_pLastGuiObject = pObject;
     m_pLastSelectable = nullptr;

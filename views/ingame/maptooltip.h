@@ -9,14 +9,6 @@
 class CGuiObject;
 class CProvinceTemplate;
 
-// A tooltip and its place on the screen (16 bits each way). The box hangs
-// below the position, or with m_bBelow false stands just above it.
-struct CPlacedToolTip : CToolTip
-{
-    CVector2<short> m_Position;
-    bool m_bBelow = true;
-};
-
 // What the tooltip asks of the in-game screen: the interface, the province
 // panel, the map, the minimap and the tutorial. The in-game idler answers on
 // its own views; InTutorial has the idler's own name and signature, so that
@@ -31,7 +23,7 @@ public:
 
     // The interface object under the mouse, null when there is none, and its tooltip as the interface makes it.
     virtual CGuiObject* GetGuiObjectUnderMouse() const = 0;
-    virtual CPlacedToolTip GetInterfaceToolTipOf(CGuiObject* pObject) = 0;
+    virtual CToolTip GetInterfaceToolTipOf(CGuiObject* pObject) = 0;
 
     // The province panel: whether it was made and whether it is shown; whether a building of its city view is under
     // the mouse, and that building's tooltip; the place and size of its background "provincepanel_bg" (false when
@@ -75,18 +67,18 @@ public:
     // The host is not owned and outlives the tooltip.
     explicit CMapTooltip(TMapTooltipHost& Host) : m_Host(Host) {}
 
-    CPlacedToolTip GetCurrentTooltip();
+    CToolTip GetCurrentTooltip();
 
     // The last tooltip made for an interface object or a selectable of the map, and what it was made for (one of
     // them, the other null). Kept for the whole run; nothing of the tooltip reads them back.
-    CPlacedToolTip const& GetLastTooltip() const { return m_LastTooltip; }
+    CToolTip const& GetLastTooltip() const { return m_LastTooltip; }
     CSelectable const* GetLastSelectable() const { return m_pLastSelectable; }
     CGuiObject const* GetLastGuiObject() const { return m_pLastGuiObject; }
 
 private:
     // Over the interface: a building of the city view has the city view's tooltip at the top centre of the province
     // panel (at the mouse when the interface has no panel background); anything else its interface tooltip.
-    CPlacedToolTip InterfaceTooltip(CGuiObject* pObject, CVector2<float> const& Mouse);
+    CToolTip InterfaceTooltip(CGuiObject* pObject, CVector2<float> const& Mouse);
     bool InQuietTutorialChapter() const;
     // The top centre of the province panel's background; false when there is none.
     bool ProvincePanelTop(CVector2<short>& Anchor) const;
@@ -95,7 +87,7 @@ private:
     CVector2<short> MapAnchor(CVector2<float> const& Mouse) const;
 
     TMapTooltipHost& m_Host; // not owned
-    CPlacedToolTip m_LastTooltip;
+    CToolTip m_LastTooltip;
     CSelectable* m_pLastSelectable = nullptr; // not owned
     CGuiObject* m_pLastGuiObject = nullptr; // not owned
 };

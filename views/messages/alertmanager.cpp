@@ -110,8 +110,8 @@ CAlertManager::CAlertManager(CRZ5Gui* pGui, CGraphicsSet& set, CClickAction onCl
     }
     for (size_t kind = 0; kind < NAMES.size(); ++kind)
     {
-        m_Alerts[kind].m_ToolTip.m_Main = AlertText(CString(NAMES[kind]) + "_instant");
-        m_Alerts[kind].m_ToolTip.m_Second = AlertText(CString(NAMES[kind]) + "_delayed");
+        m_Alerts[kind].m_ToolTip.m_MainText = AlertText(CString(NAMES[kind]) + "_instant");
+        m_Alerts[kind].m_ToolTip.m_SecondText = AlertText(CString(NAMES[kind]) + "_delayed");
     }
 }
 
@@ -236,7 +236,7 @@ void CAlertManager::UpdateTooltipList(int32_t kind, CString const& list)
 {
     CText text = CCreateText(__FILE__, __LINE__)(CString(NAMES[static_cast<size_t>(kind)]) + "_delayed");
     text.Set(CString("LIST"), list);
-    m_Alerts[static_cast<size_t>(kind)].m_ToolTip.m_Second = text.GetString(AlertCondition());
+    m_Alerts[static_cast<size_t>(kind)].m_ToolTip.m_SecondText = text.GetString(AlertCondition());
 }
 
 void CAlertManager::UpdateTooltipCountryList(int32_t kind)
@@ -252,11 +252,11 @@ bool CAlertManager::ReplaceCountryList(int32_t kind, CList<CCountryTag> const& l
     return changed;
 }
 
-SToolTipText CAlertManager::GetToolTip(CGuiObject const* pObject) const
+CToolTip CAlertManager::GetToolTip(CGuiObject const* pObject) const
 {
     if (pObject == nullptr)
     {
-        return SToolTipText();
+        return CToolTip();
     }
     for (size_t kind = 0; kind < m_Alerts.size(); ++kind)
     {
@@ -272,7 +272,7 @@ SToolTipText CAlertManager::GetToolTip(CGuiObject const* pObject) const
             return alert.m_ToolTip;
         }
     }
-    return SToolTipText();
+    return CToolTip();
 }
 
 void CAlertManager::Click(CGuiObject* pObject)
@@ -504,7 +504,7 @@ bool CAlertManager::ShouldShow(int32_t kind, CCountry& country, CRZ5Date const& 
                 whenText.Set(CString("WHEN"), when.GetLongRZ5String());
                 second = second + " " + whenText.GetString(AlertCondition());
             }
-            m_Alerts[0].m_ToolTip.m_Second = second;
+            m_Alerts[0].m_ToolTip.m_SecondText = second;
         }
         return shown;
     }
@@ -521,7 +521,7 @@ bool CAlertManager::ShouldShow(int32_t kind, CCountry& country, CRZ5Date const& 
             {
                 second = second + "\n" + country.GetNavalForceLimitDescr();
             }
-            m_Alerts[static_cast<size_t>(kind)].m_ToolTip.m_Second = second;
+            m_Alerts[static_cast<size_t>(kind)].m_ToolTip.m_SecondText = second;
         }
         return shown;
     }

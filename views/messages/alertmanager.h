@@ -11,11 +11,11 @@
 #include "engine/core/maths.h"
 #include "engine/core/list.h"
 #include "engine/core/text.h"
+#include "engine/gui/tooltip.h"
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 #include "graphics/gui/interfacenames.h"
 #include "graphics/gui/widgetobservers.h"
-#include "views/gameui/tooltiptext.h"
 
 class CCountry;
 class CFixedWindow;
@@ -98,7 +98,7 @@ public:
     CFixedWindow* GetWindow(int32_t kind) const;
     CVector2<short> GetAlertPosition(int32_t kind) const;
     CVector2<short> GetNextPosition() const { return m_Next; }
-    SToolTipText GetToolTip(CGuiObject const* pObject) const;
+    CToolTip GetToolTip(CGuiObject const* pObject) const;
     // A click on an icon: the click action hears the kind of every alert the object belongs to.
     void Click(CGuiObject* pObject);
 
@@ -127,7 +127,7 @@ private:
     {
         CVector2<short> m_Position{0, 0};
         CFixedWindow* m_pWindow = nullptr; // the root's
-        SToolTipText m_ToolTip;
+        CToolTip m_ToolTip;
     };
 
     bool ShouldShow(int32_t kind, CCountry& country, CRZ5Date const& today);

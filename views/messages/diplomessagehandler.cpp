@@ -290,7 +290,7 @@ char const* CDiplomessageHandler::TypeKey(int32_t kind)
     return TYPE_KEYS[kind - ROYAL_MARRIAGE_DIALOG];
 }
 
-SToolTipText CDiplomessageHandler::GetTooltip(CGuiObject const* pObject) const
+CToolTip CDiplomessageHandler::GetTooltip(CGuiObject const* pObject) const
 {
     for (CDiploIcon const* pIcon : m_Icons)
     {
@@ -301,7 +301,7 @@ SToolTipText CDiplomessageHandler::GetTooltip(CGuiObject const* pObject) const
         char const* const pTypeKey = TypeKey(pIcon->GetKind());
         if (pTypeKey == nullptr)
         {
-            return SToolTipText();
+            return CToolTip();
         }
         CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
         bool const ownRepayment = pIcon->GetKind() == REPAY_LOAN_DIALOG && pGame != nullptr &&
@@ -311,9 +311,9 @@ SToolTipText CDiplomessageHandler::GetTooltip(CGuiObject const* pObject) const
         text.Set(CString("TYPE"), CCreateText(__FILE__, __LINE__)(CString(pTypeKey)).GetString(condition));
         text.Set(CString("NATION"), pIcon->GetCountry().GetName());
         text.Set(CString("DATE"), pIcon->GetExpiryDate().GetLongRZ5String());
-        SToolTipText tip;
-        tip.m_Main = text.GetString(condition);
+        CToolTip tip;
+        tip.m_MainText = text.GetString(condition);
         return tip;
     }
-    return SToolTipText();
+    return CToolTip();
 }

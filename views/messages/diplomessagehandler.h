@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/list.h"
+#include "engine/gui/tooltip.h"
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 #include "graphics/gui/interfacenames.h"
 #include "graphics/gui/widgetobservers.h"
-#include "views/gameui/tooltiptext.h"
 
 class CFixedWindow;
 class CGraphicsSet;
@@ -116,7 +116,7 @@ public:
     // Lays the row out again: icons are placed while the row up to their left edge fits in the container.
     void RearrangIcons();
     // The tooltip of an icon's button or flag box; empty for anything else.
-    SToolTipText GetTooltip(CGuiObject const* pObject) const;
+    CToolTip GetTooltip(CGuiObject const* pObject) const;
     // The tooltip's type key of a kind; null outside 1 to 12.
     static char const* TypeKey(int32_t kind);
 

@@ -7,6 +7,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "engine/text/textdatabase.h"
 #include "game/messages/messagehandler.h"
+#include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/buttondrag.h"
@@ -30,10 +31,6 @@ CPoint<int> PositionOf(CGui& Gui, char const* pName)
     return pType != nullptr ? pType->GetPosition() : CPoint<int>(0, 0);
 }
 
-CString PopupText(CString const& Key)
-{
-    return CCreateText(__FILE__, __LINE__)(Key).GetString(CSettings::AccessInstance().GetTextCondition());
-}
 } // namespace
 
 CMessageDialog::CMessageDialog(CInGameIdler& Idler, std::unique_ptr<CMessage> pMessage)
@@ -162,11 +159,11 @@ void CMessageDialog::ChooseButtons()
         }
         if (pAgree != nullptr)
         {
-            pAgree->SetText(PopupText(Name + "_BTN2"), nullptr);
+            pAgree->SetText(KeyString(Name + "_BTN2"), nullptr);
         }
         if (pDecline != nullptr)
         {
-            pDecline->SetText(PopupText(Name + "_BTN3"), nullptr);
+            pDecline->SetText(KeyString(Name + "_BTN3"), nullptr);
             if (m_pMessage->HasMessageFunction())
             {
                 pDecline->Detach(&AccessDeclineGlue());
@@ -185,7 +182,7 @@ void CMessageDialog::ChooseButtons()
     if (pCenter != nullptr)
     {
         pCenter->Attach(&AccessDeclineGlue());
-        pCenter->SetText(PopupText(Name + "_BTN1"), nullptr);
+        pCenter->SetText(KeyString(Name + "_BTN1"), nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "game/messages/messagehandler.h"
 #include "game/messages/messagetype.h"
+#include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/checkbox.h"
@@ -61,10 +62,6 @@ void ShowSwitches(TWindow* pWindow, SMessageSwitchBoxes const& Boxes, bool bOnWh
     SetSwitchBox(pWindow, Boxes.m_pPause, Type.GetPausePopup() == bOnWhenDown);
 }
 
-CString SettingText(CString const& Key)
-{
-    return CCreateText(__FILE__, __LINE__)(Key).GetString(CSettings::AccessInstance().GetTextCondition());
-}
 } // namespace
 
 CMessageSettingWindow::CMessageSettingWindow(CGui& Gui, CGraphicsSet& Set, CString const& WindowType,
@@ -228,7 +225,7 @@ CString CMessageSettingsItem::GetTooltip(CGuiObject const* pObject) const
         }
         CText Text = CCreateText(__FILE__, __LINE__)(CString(Row.m_pKey));
         Text.Set(CString("TRUTH"),
-                          SettingText(CString(Row.m_bOn ? "MESSAGE_SETTING_TRUE" : "MESSAGE_SETTING_FALSE")));
+                          KeyString(CString(Row.m_bOn ? "MESSAGE_SETTING_TRUE" : "MESSAGE_SETTING_FALSE")));
         return Text.GetString(CSettings::AccessInstance().GetTextCondition());
     }
     return CString();

@@ -342,7 +342,7 @@ TEST_F(CityViews, MapTooltipsStandAboveTheProvincePanelWhileItIsShown)
     CVector2<short> position;
     CVector2<short> size;
     ASSERT_TRUE(View().GetMainWindowPositionSize(position, size));
-    CPlacedToolTip const above = m_pIdler->GetCurrentTooltip();
+    CToolTip const above = m_pIdler->GetCurrentTooltip();
     EXPECT_FALSE(above.m_bBelow);
     EXPECT_EQ(above.m_Position.x, position.x + size.x / 2);
     EXPECT_EQ(above.m_Position.y, position.y);
@@ -355,7 +355,7 @@ TEST_F(CityViews, MapTooltipsStandAboveTheProvincePanelWhileItIsShown)
     EXPECT_EQ(pBox->GetPosition().y + pBox->GetSize().y, position.y);
     // Closed: beside the minimap again.
     m_pIdler->HideProvinceView();
-    CPlacedToolTip const beside = m_pIdler->GetCurrentTooltip();
+    CToolTip const beside = m_pIdler->GetCurrentTooltip();
     EXPECT_NE(beside.m_Position.y, position.y);
     EXPECT_FALSE(beside.m_bBelow);
 }

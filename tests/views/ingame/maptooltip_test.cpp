@@ -59,7 +59,7 @@ class CScriptedTooltipHost : public TMapTooltipHost
 public:
     CVector2<float> GetMouseScreenPosition() const override { return m_Mouse; }
     CGuiObject* GetGuiObjectUnderMouse() const override { return m_pUnderMouse; }
-    CPlacedToolTip GetInterfaceToolTipOf(CGuiObject* pObject) override
+    CToolTip GetInterfaceToolTipOf(CGuiObject* pObject) override
     {
         m_AskedInterface.push_back(pObject);
         return m_InterfaceTip;
@@ -91,7 +91,7 @@ public:
 
     CVector2<float> m_Mouse = CVector2<float>(412.7f, 288.2f);
     CGuiObject* m_pUnderMouse = nullptr;
-    CPlacedToolTip m_InterfaceTip;
+    CToolTip m_InterfaceTip;
     std::vector<CGuiObject*> m_AskedInterface;
     bool m_bHasProvinceView = true;
     bool m_bProvinceViewShown = false;
@@ -159,7 +159,7 @@ protected:
 
     static bool s_bReady;
     static CHeadlessGame* s_pGame;
-    CPlacedToolTip m_InterfaceTip;
+    CToolTip m_InterfaceTip;
     CScriptedTooltipHost m_Host;
     CMapTooltip m_Tooltip{m_Host};
     CTooltipProbeObject m_Button;
@@ -204,7 +204,7 @@ TEST_F(MapTooltipSample, OverTheInterfaceItIsTheInterfacesOrTheCityViewsAtTheTop
         Tooltip.GetCurrentTooltip();
         Host.m_pUnderMouse = &m_Button;
 
-        CPlacedToolTip const Shown = Tooltip.GetCurrentTooltip();
+        CToolTip const Shown = Tooltip.GetCurrentTooltip();
         EXPECT_EQ(TooltipText(Shown.m_MainText), Case.pMainText);
         EXPECT_EQ(Shown.m_Position, Case.Position);
         EXPECT_TRUE(Shown.m_bBelow);
@@ -255,7 +255,7 @@ TEST_F(MapTooltipSample, MapTooltipsStandAboveTheMinimapOrAboveTheShownProvinceP
         {
             m_Host.m_pSelectable = nWhat == 0 ? &m_Army : nullptr;
             m_Host.m_bNoUsableTerrain = nWhat == 1;
-            CPlacedToolTip const Shown = m_Tooltip.GetCurrentTooltip();
+            CToolTip const Shown = m_Tooltip.GetCurrentTooltip();
             EXPECT_EQ(Shown.m_Position, Case.Position) << nWhat;
             EXPECT_FALSE(Shown.m_bBelow) << nWhat;
             EXPECT_FALSE(Shown.m_MainText.IsEmpty()) << nWhat;
@@ -286,7 +286,7 @@ TEST_F(MapTooltipSample, AMapObjectSpeaksForTheProvinceUnderTheMouse)
         SCOPED_TRACE(Case.pName);
         m_Army.m_Asked.clear();
         m_Host.m_pTemplate = Case.pTemplate;
-        CPlacedToolTip const Shown = m_Tooltip.GetCurrentTooltip();
+        CToolTip const Shown = m_Tooltip.GetCurrentTooltip();
         ASSERT_EQ(m_Army.m_Asked.size(), 1u);
         EXPECT_EQ(m_Army.m_Asked[0], Case.pExpected);
         CString const Where = Case.pExpected != nullptr ? Case.pExpected->GetName() : CString("nowhere");
@@ -307,12 +307,12 @@ TEST_F(MapTooltipSample, LandWithoutUsableTerrainAndUnknownLandHaveTheirOwnTexts
     m_Host.m_pUnderMouse = nullptr;
 
     m_Host.m_bNoUsableTerrain = true;
-    CPlacedToolTip const NoTerrain = m_Tooltip.GetCurrentTooltip();
+    CToolTip const NoTerrain = m_Tooltip.GetCurrentTooltip();
     EXPECT_EQ(TooltipText(NoTerrain.m_MainText), "Impassable Terrain");
     EXPECT_EQ(TooltipText(NoTerrain.m_SecondText), "No army can enter this land.");
 
     m_Host.m_bNoUsableTerrain = false;
-    CPlacedToolTip const Unknown = m_Tooltip.GetCurrentTooltip();
+    CToolTip const Unknown = m_Tooltip.GetCurrentTooltip();
     EXPECT_EQ(TooltipText(Unknown.m_MainText), "Terra Incognita");
     EXPECT_TRUE(Unknown.m_SecondText.IsEmpty());
 
@@ -349,7 +349,7 @@ TEST_F(MapTooltipSample, TutorialChaptersOneToFiveShowNoMapTooltipsButInterfaceT
         int32_t const nAskedBefore = m_Host.m_nMapAsked;
 
         m_Host.m_pUnderMouse = nullptr;
-        CPlacedToolTip const OverMap = m_Tooltip.GetCurrentTooltip();
+        CToolTip const OverMap = m_Tooltip.GetCurrentTooltip();
         EXPECT_EQ(OverMap.m_MainText.IsEmpty(), !Case.bMapTooltip);
         EXPECT_EQ(OverMap.m_SecondText.IsEmpty(), !Case.bMapTooltip);
         EXPECT_EQ(m_Host.m_nMapAsked - nAskedBefore, Case.bMapTooltip ? 1 : 0);
@@ -378,7 +378,7 @@ TEST_F(MapTooltipSample, WithoutMinimapTheTooltipStandsAtTheMouseKeptInSixteenBi
     {
         SCOPED_TRACE(std::to_string(Case.fX) + ", " + std::to_string(Case.fY));
         m_Host.m_Mouse = CVector2<float>(Case.fX, Case.fY);
-        CPlacedToolTip const Shown = m_Tooltip.GetCurrentTooltip();
+        CToolTip const Shown = m_Tooltip.GetCurrentTooltip();
         EXPECT_EQ(Shown.m_Position, Case.Position);
         EXPECT_EQ(TooltipText(Shown.m_MainText), "Terra Incognita");
     }

@@ -259,7 +259,7 @@ TEST_F(MessageViews, RemovingTheMiddleOfThreeIconsClosesTheGapAndClicksNameTheKi
     EXPECT_EQ(pIcon->GetFrame(), CAlertManager::ALERT_LOAN_DUE + 1);
     pIcon->NotifyClicked(pIcon);
     EXPECT_EQ(clicked, std::vector<int32_t>{CAlertManager::ALERT_LOAN_DUE});
-    EXPECT_EQ(Plain(bar.GetToolTip(pIcon).m_Main), "Loan falls due");
+    EXPECT_EQ(Plain(bar.GetToolTip(pIcon).m_MainText), "Loan falls due");
     EXPECT_TRUE(bar.GetToolTip(nullptr).IsEmpty());
 }
 
@@ -365,9 +365,9 @@ TEST_F(MessageViews, TheTooltipNamesKindProposerAndDateAndAnOwnRepaymentNoNation
     ASSERT_EQ(icons.size(), 3U);
     std::string const expiry = Plain(icons[0]->GetExpiryDate().GetLongRZ5String());
     TButton* const pButton = icons[0]->GetWindow()->GetButton(CString(CDiploIcon::BUTTON));
-    EXPECT_EQ(Plain(handler.GetTooltip(pButton).m_Main),
+    EXPECT_EQ(Plain(handler.GetTooltip(pButton).m_MainText),
               "Loan repayment from " + Plain(qeshar.GetName()) + ", to be answered by " + expiry + ".");
-    EXPECT_EQ(Plain(handler.GetTooltip(icons[1]->GetWindow()->GetTextBox(CString(CDiploIcon::FLAG_BOX))).m_Main),
+    EXPECT_EQ(Plain(handler.GetTooltip(icons[1]->GetWindow()->GetTextBox(CString(CDiploIcon::FLAG_BOX))).m_MainText),
               "Loan repayment, to be answered by " + expiry + ".");
     EXPECT_TRUE(handler.GetTooltip(icons[2]->GetWindow()->GetButton(CString(CDiploIcon::BUTTON))).IsEmpty())
         << "a kind outside the table";
