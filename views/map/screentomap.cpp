@@ -2,6 +2,7 @@
 #include "views/map/screentomap.h"
 
 #include "port/d3d/d3dxmath.h"
+#include "views/map/figurepick.h"
 #include "views/map/mapaxes.h"
 #include "views/map/rz5camera.h"
 
@@ -25,30 +26,17 @@ T WrapOnce(T v, int32_t nSize)
 bool GroundFromScreen(CRZ5Camera const& Camera, int32_t nViewportWidth, int32_t nViewportHeight,
                       CVector2<float> const& Screen, float& x, float& z)
 {
-    D3DVIEWPORT9 Viewport{};
-    Viewport.Width = static_cast<uint32_t>(nViewportWidth > 0 ? nViewportWidth : 0);
-    Viewport.Height = static_cast<uint32_t>(nViewportHeight > 0 ? nViewportHeight : 0);
-    Viewport.MinZ = 0.0f;
-    Viewport.MaxZ = 1.0f;
-    D3DXMATRIX const View(Camera.GetCamera().GetViewMatrix().GetElements());
-    D3DXMATRIX const Projection(Camera.GetCamera().GetProjectionMatrix().GetElements());
-    D3DXMATRIX World;
-    D3DXMatrixIdentity(&World);
-
-    D3DXVECTOR3 const Near(Screen.x, Screen.y, 0.0f);
-    D3DXVECTOR3 const Far(Screen.x, Screen.y, 1.0f);
-    D3DXVECTOR3 NearWorld;
-    D3DXVECTOR3 FarWorld;
-    D3DXVec3Unproject(&NearWorld, &Near, &Viewport, &Projection, &View, &World);
-    D3DXVec3Unproject(&FarWorld, &Far, &Viewport, &Projection, &View, &World);
-
+    figurepick::SRay const Ray = figurepick::RayFromScreen(Camera, nViewportWidth, nViewportHeight, Screen);
+    D3DXVECTOR3 const Near(Ray.Origin.x, Ray.Origin.y, Ray.Origin.z);
+    D3DXVECTOR3 const Far(Ray.Origin.x + Ray.Direction.x, Ray.Origin.y + Ray.Direction.y,
+                          Ray.Origin.z + Ray.Direction.z);
     D3DXVECTOR3 const P0(0.0f, 0.0f, 0.0f);
     D3DXVECTOR3 const P1(1.0f, 0.0f, 0.0f);
     D3DXVECTOR3 const P2(0.0f, 0.0f, 1.0f);
     D3DXPLANE Ground;
     D3DXPlaneFromPoints(&Ground, &P0, &P1, &P2);
     D3DXVECTOR3 Hit;
-    if (D3DXPlaneIntersectLine(&Hit, &Ground, &NearWorld, &FarWorld) == nullptr)
+    if (D3DXPlaneIntersectLine(&Hit, &Ground, &Near, &Far) == nullptr)
     {
         return false;
     }
