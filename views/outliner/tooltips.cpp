@@ -118,7 +118,7 @@ CToolTip MessageSettingsTooltip(STooltipRequest const& Request)
         return Tooltip;
     }
     // Every row that owns the object answers in turn: the last one stands.
-    for (CStandardlistboxItem* pRow : pList->GetRows())
+    for (CStandardlistboxItem* pRow : pList->GetOptions())
     {
         auto const* const pItem = dynamic_cast<CMessageSettingsItem const*>(pRow);
         if (pItem != nullptr && pItem->HasGuiObject(Request.m_pObject))

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "game/messages/messagehandler.h"
 #include "game/military/combat.h"
 #include "game/province/province.h"
+#include "graphics/gui/checkbox.h"
+#include "support/memoryio.h"
 #include "views/country/peaceview.h"
 #include "views/ingame/ingameidler.h"
-#include "views/ingame/unitviews.h"
-#include "views/outliner/tooltips.h"
+#include "views/ingame/ingamesample.h"
 #include "views/ingame/ingamescreen.h"
+#include "views/ingame/unitviews.h"
+#include "views/messages/messagesettings.h"
+#include "views/outliner/tooltips.h"
 
 namespace
 {
@@ -330,5 +335,64 @@ TEST(tooltip_chain_without_screen, EveryProducerAnswersEmptyWithoutAScreenAndThe
         CToolTip const Tooltip = MakeInterfaceTooltip(Request, 720);
         EXPECT_TRUE(Tooltip.IsEmpty()) << "test " << Rule.m_nTest;
     }
+}
+} // namespace
+
+namespace
+{
+// The sample interface's message settings over the sample world's message types, opened from the in-game menu.
+class MessageSettingsTooltips : public ingamesample::sample_screen
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ingamesample::sample_screen::SetUpTestSuite();
+        s_pTypes = std::make_unique<support::CInput>(ingamesample::MenuSampleText("interface/messagetypes.txt"));
+        CMessageHandler::UninitialiseInstance();
+        CMessageHandler::AccessInstance().InitTypes(s_pTypes->MakeReader(false).release());
+    }
+    static void TearDownTestSuite()
+    {
+        ingamesample::sample_screen::TearDownTestSuite();
+        CMessageHandler::UninitialiseInstance();
+        s_pTypes.reset();
+    }
+
+    static inline std::unique_ptr<support::CInput> s_pTypes;
+};
+
+TEST_F(MessageSettingsTooltips, ABoxOfAMessageSettingsRowShowsTheRowsTooltipPlacedByTheBox)
+{
+    Build();
+    m_pIdler->OpenMessageSettings();
+    CStandardlistbox* const pList =
+        dynamic_cast<CFixedWindow*>(Page("menu_message_settings"))->GetListbox(CString("settings"));
+    ASSERT_NE(pList, nullptr);
+    ASSERT_GT(pList->GetNoOfOptions(), 1);
+    // The last row, so that a chain stopping at the first owner of nothing would show.
+    CMessageSettingsItem* pRow = nullptr;
+    for (CStandardlistboxItem* pOption : pList->GetOptions())
+    {
+        pRow = dynamic_cast<CMessageSettingsItem*>(pOption);
+    }
+    ASSERT_NE(pRow, nullptr);
+    CCheckBox* const pBox = pRow->GetWindow()->GetCheckbox(CString("messageicon_log"));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_EQ(std::string(pBox->GetScope().GetCharPtr()), CMessageSettingsItem::SCOPE);
+    std::string const Expected = pRow->GetTooltip(pBox).GetCharPtr();
+    ASSERT_FALSE(Expected.empty());
+    CToolTip const Tooltip = m_pIdler->GetInterfaceToolTip(pBox);
+    EXPECT_EQ(std::string(Tooltip.m_MainText.GetCharPtr()), Expected);
+    EXPECT_TRUE(Tooltip.m_SecondText.IsEmpty());
+    CToolTip Unplaced;
+    Unplaced.m_MainText = CString(Expected.c_str());
+    CToolTip const Placed = PlaceTooltip(Unplaced, pBox->GetPositionAtScreen(), m_pIdler->GetScreenSize().y);
+    EXPECT_EQ(Tooltip.m_Position.x, Placed.m_Position.x);
+    EXPECT_EQ(Tooltip.m_Position.y, Placed.m_Position.y);
+    EXPECT_EQ(Tooltip.m_bBelow, Placed.m_bBelow);
+    // The pause box is no box the rows answer for: in the chain's first test, and empty.
+    CCheckBox* const pPause = pRow->GetWindow()->GetCheckbox(CString("messageicon_pause"));
+    ASSERT_NE(pPause, nullptr);
+    EXPECT_TRUE(m_pIdler->GetInterfaceToolTip(pPause).IsEmpty());
 }
 } // namespace
