@@ -329,19 +329,19 @@ CToolTip EmptyTooltip(STooltipRequest const& /*Request*/)
     return CToolTip();
 }
 
-bool Matches(STooltipRule const& Rule, STooltipRequest const& Request)
+bool Matches(STooltipRule const& Rule, STooltipRequest const& Request, CString const& Name)
 {
     bool bFits = true;
     switch (Rule.m_eMatch)
     {
     case ETooltipMatch::NAME:
-        bFits = StringsMatch(Rule, Request.m_pObject->GetName(), false);
+        bFits = StringsMatch(Rule, Name, false);
         break;
     case ETooltipMatch::SCOPE:
         bFits = StringsMatch(Rule, Request.m_pObject->GetScope(), false);
         break;
     case ETooltipMatch::NAME_PREFIX:
-        bFits = StringsMatch(Rule, Request.m_pObject->GetName(), true);
+        bFits = StringsMatch(Rule, Name, true);
         break;
     case ETooltipMatch::CONDITION:
         break;
@@ -355,9 +355,10 @@ STooltipRule const* FindTooltipRule(STooltipRequest const& Request)
     {
         return nullptr;
     }
+    CString const Name = Request.m_pObject->GetName();
     for (STooltipRule const& Rule : CHAIN)
     {
-        if (Matches(Rule, Request))
+        if (Matches(Rule, Request, Name))
         {
             return &Rule;
         }

@@ -38,7 +38,8 @@ struct STooltipRule
 
 // The chain in the order it is tried; its last row matches every object.
 std::vector<STooltipRule> const& GetTooltipChain();
-bool Matches(STooltipRule const& Rule, STooltipRequest const& Request);
+// The object's name is asked once per request and handed in: an interface object makes it anew on each call.
+bool Matches(STooltipRule const& Rule, STooltipRequest const& Request, CString const& Name);
 // The first row that matches the object; never null for an object.
 STooltipRule const* FindTooltipRule(STooltipRequest const& Request);
 // The producer of every row whose texts are not written yet: an empty tooltip.
