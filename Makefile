@@ -16,7 +16,7 @@ XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 # process; the sanitizer's leak check is told which.
 LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build run test test-clang bench clean
+.PHONY: all deps build run test test-clang golden bench clean
 
 all: build
 
@@ -41,6 +41,14 @@ test-clang: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	$(XVFB) ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
+# The reference pictures recorded again by the tests that compare them; GOLDEN_TESTS narrows the tests by name.
+# Look at every picture recorded before committing it.
+GOLDEN_TESTS ?= .
+golden: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	RZ5_RECORD_GOLDEN=1 $(LEAK_CHECK) $(XVFB) ctest --test-dir $(TEST_BUILD) -R '$(GOLDEN_TESTS)' --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRZ5_TESTS=OFF -DRZ5_BENCH=ON

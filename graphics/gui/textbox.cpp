@@ -1,10 +1,13 @@
 // CTextBox and CTextBoxType: the tooltip boxes of buttons and check boxes.
 #include "graphics/gui/textbox.h"
 
+#include <algorithm>
+
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/render/graphicsobject.h"
+#include "graphics/text/drawingfont.h"
 #include "graphics/text/maptext.h"
 
 CTextBoxType::CTextBoxType(CGraphicsObject& Graphics, CGui& Gui) : m_pGraphics(&Graphics), m_pGui(&Gui) {}
@@ -73,7 +76,8 @@ CTextBox::CTextBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, C2dObj
       m_nMaxWidth(static_cast<uint16_t>(nMaxWidth)),
       m_eFormat(eFormat),
       m_eOrientation(eOrientation),
-      m_Area(Area)
+      m_Area(Area),
+      m_Border(Border)
 {
     m_pPicture = new CInstantTextObject(Graphics, FontName, Position, nMaxWidth, nMaxHeight, Text, Border, eFormat,
                                         eOrientation, Area, bFixedSize, true);
@@ -123,6 +127,23 @@ void CTextBox::ChangeString(CString const& Text)
     {
         return;
     }
+    m_Text = Text;
+    m_pPicture->ChangeString(Text);
+}
+
+void CTextBox::ChangeStringWrapped(CString const& Text, int nWrapWidth, int nHeightLimit)
+{
+    int const nWidth = std::max(nWrapWidth, 1);
+    CVector2<short> Needed(0, 0);
+    if (CDrawingFont* const pFont = m_pPicture->GetFont(); pFont != nullptr && !Text.IsEmpty())
+    {
+        pFont->GetActualRequiredSize(Text, nWidth, nHeightLimit,
+                                     CVector2<unsigned int>(static_cast<unsigned int>(std::max(m_Border.x, 0)),
+                                                            static_cast<unsigned int>(std::max(m_Border.y, 0))),
+                                     Needed);
+    }
+    m_pPicture->SetMaxWidth(nWidth);
+    m_pPicture->SetMaxHeight(std::clamp<int>(Needed.y, 1, std::max(nHeightLimit, 1)));
     m_Text = Text;
     m_pPicture->ChangeString(Text);
 }

@@ -77,6 +77,10 @@ public:
     void Deactivate();
     // Lays the text out again only when it differs from the current one.
     void ChangeString(CString const& Text);
+    // Lays the text out wrapped to the width, the box that wide and as high as the wrapped text (at most the
+    // height limit).
+    void ChangeStringWrapped(CString const& Text, int nWrapWidth, int nHeightLimit);
+    CVector2<int> GetBorder() const { return m_Border; }
     void UpdateTextSprite() {}
     void MoveTo(CVector2<short> Position);
     bool IsActive() const { return m_bActive; }
@@ -93,4 +97,5 @@ private:
     FontFormatting m_eFormat = FONT_LEFT;
     EGuiOrientation m_eOrientation = UPPER_LEFT;
     CVector2<int> m_Area{0, 0};
+    CVector2<int> m_Border{0, 0};
 };

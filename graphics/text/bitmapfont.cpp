@@ -2,6 +2,7 @@
 #include "graphics/text/bitmapfont.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 
@@ -393,8 +394,11 @@ void CBitmapFont::GetActualRequiredSize(CString const& Text, int nMaxWidth, int 
         }
     }
     nWidest = std::max(nWidest, nLine);
-    Size.x = static_cast<short>(nWidest + 2 * static_cast<int32_t>(Border.x));
-    Size.y = static_cast<short>((nLines + 1) * m_nLineHeight + 2 * static_cast<int32_t>(Border.y));
+    // A text of many thousand lines needs more than 16 bits tell: it gets the most they can.
+    int64_t const nWidth = int64_t{nWidest} + 2 * int64_t{Border.x};
+    int64_t const nHeight = (int64_t{nLines} + 1) * m_nLineHeight + 2 * int64_t{Border.y};
+    Size.x = static_cast<short>(std::min<int64_t>(nWidth, std::numeric_limits<short>::max()));
+    Size.y = static_cast<short>(std::min<int64_t>(nHeight, std::numeric_limits<short>::max()));
 }
 
 void CBitmapFont::GetRequiredSize(CString const& Text, CString& Fitted, int nMaxWidth, int nMaxHeight,

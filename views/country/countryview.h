@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/gui/tooltip.h"
+
+class CGuiObject;
 class CInGameIdler;
 class TWindow;
 
@@ -26,6 +29,8 @@ public:
     int32_t GetClosings() const { return m_nClosings; }
     // Once per frame while the panel is open (nothing here).
     virtual void Update() {}
+    // The tooltip of one of the tab's widgets (none here).
+    virtual CToolTip GetToolTip(CGuiObject const* /*pObject*/) const { return CToolTip(); }
     std::string const& GetWindowName() const { return m_WindowName; }
 
 protected:

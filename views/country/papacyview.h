@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/gui/tooltip.h"
 #include "graphics/gui/widgetobservers.h"
 #include "views/ingame/panelwindow.h"
 
+class CGuiObject;
 class CInGameIdler;
 
 // The papacy window from "papacy_window"; its "close_button" hides it.
@@ -23,6 +25,8 @@ public:
     // Once per frame while shown; the frames counted since it was shown.
     void Update() { ++m_nUpdates; }
     int32_t GetUpdates() const { return m_nUpdates; }
+    // The tooltip of one of the window's widgets; the window shows none yet.
+    CToolTip GetToolTip(CGuiObject const* /*pObject*/) const { return CToolTip(); }
     CPanelWindow const& GetWindow() const { return m_Window; }
 
 private:

@@ -264,7 +264,7 @@ void CInGameIdler::BuildToolTipBox()
         return;
     }
     m_pToolTipBox->Hide();
-    m_ToolTipText = CString();
+    m_TooltipDisplay.SetBox(m_pToolTipBox);
 }
 
 CToolTip CInGameIdler::GetCurrentTooltip()
@@ -278,53 +278,8 @@ void CInGameIdler::UpdateTooltip()
     {
         return;
     }
-    CVector2<float> const mouse = MouseScreenPosition();
-    CToolTip const tooltip = GetCurrentTooltip();
-    // The second text waits until the mouse rests past the whole second in which it last moved.
-    double const now = GetClockTime();
-    if (mouse.x != m_TooltipMouse.x || mouse.y != m_TooltipMouse.y)
-    {
-        m_fHoverStart = std::floor(now);
-        m_TooltipMouse = mouse;
-    }
-    std::string text = tooltip.m_MainText.GetCharPtr();
-    if (now - m_fHoverStart > TOOLTIP_DELAY_SECONDS && !tooltip.m_SecondText.IsEmpty())
-    {
-        text += TOOLTIP_SEPARATOR;
-        text += tooltip.m_SecondText.GetCharPtr();
-    }
-    if (text != m_ToolTipText.GetCharPtr())
-    {
-        m_ToolTipText = CString(text.c_str());
-        if (text.empty())
-        {
-            m_pToolTipBox->Hide();
-        }
-        else
-        {
-            m_pToolTipBox->ChangeString(m_ToolTipText);
-            m_pToolTipBox->Show();
-            m_pGui->MoveToFront(m_pToolTipBox);
-        }
-    }
-    // Above its place when it asks, and kept inside the screen.
-    CVector2<short> const size = m_pToolTipBox->GetSize();
-    int32_t x = tooltip.m_Position.x;
-    int32_t y = tooltip.m_Position.y;
-    if (!tooltip.m_bBelow)
-    {
-        y -= size.y;
-    }
     CPoint<int> const screen = m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(0, 0);
-    if (screen.x > 0 && x + size.x > screen.x)
-    {
-        x = screen.x - size.x;
-    }
-    if (screen.y > 0 && y + size.y > screen.y)
-    {
-        y = screen.y - size.y;
-    }
-    m_pToolTipBox->MoveTo(CVector2<short>(Short(x), Short(y)));
+    m_TooltipDisplay.Show(GetCurrentTooltip(), MouseScreenPosition(), GetClockTime(), screen);
 }
 
 CGuiObject* CInGameIdler::CMapTooltipHost::GetGuiObjectUnderMouse() const
@@ -334,14 +289,7 @@ CGuiObject* CInGameIdler::CMapTooltipHost::GetGuiObjectUnderMouse() const
 
 CToolTip CInGameIdler::CMapTooltipHost::GetInterfaceToolTipOf(CGuiObject* pObject)
 {
-    CToolTip tooltip;
-    if (pObject != nullptr)
-    {
-        tooltip.m_MainText = pObject->GetToolTip();
-    }
-    CVector2<float> const mouse = m_Idler.MouseScreenPosition();
-    tooltip.m_Position = CVector2<short>(Short(static_cast<int64_t>(mouse.x)), Short(static_cast<int64_t>(mouse.y)));
-    return tooltip;
+    return m_Idler.GetInterfaceToolTip(pObject);
 }
 
 CSelectable* CInGameIdler::CMapTooltipHost::GetSelectableUnderMouse(CVector2<float> const& mouse,

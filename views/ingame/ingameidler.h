@@ -231,6 +231,13 @@ public:
     void OnChatMessage(CChatMessage const& message);
     void MaintainChat();
     CToolTip GetChatTooltip(CGuiObject* pObject) const;
+    // The tooltip of an interface object: the first test of the interface's chain that knows the object makes it,
+    // placed by the object; an object nobody knows gets an empty one, still placed.
+    CToolTip GetInterfaceToolTip(CGuiObject* pObject);
+    // What the chain asks when none of its earlier tests knows the object (nothing yet).
+    CToolTip GetToolTipPartTwo(CGuiObject* pObject);
+    // The open domestic-panel tab's tooltip for the object; empty while the panel has no tabs.
+    CToolTip GetViewStateToolTip(CGuiObject* pObject) const;
     // Null while the interface is not built.
     CChatBuffer* GetChatBuffer() const { return m_pChatBuffer.get(); }
     // The player entries of the chat window, in the order of the game's humans.
@@ -443,10 +450,8 @@ public:
     void UpdateTooltip();
     CTextBox* GetToolTipBox() const { return m_pToolTipBox; }
     CMapTooltip* GetMapTooltip() const { return m_pMapTooltip.get(); }
-    // What a tooltip box shows after the hover time: the main text, then the second one under a rule.
+    CTooltipDisplay const& GetTooltipDisplay() const { return m_TooltipDisplay; }
     static constexpr char TOOLTIP_BOX[] = "ToolTip";
-    static constexpr char TOOLTIP_SEPARATOR[] = "\n--------------\n";
-    static constexpr double TOOLTIP_DELAY_SECONDS = 1.0;
 
     // The tutorial the idler runs: its actions act on the idler's own views. The maker makes the tutorial of a
     // tutorial game; until there is one it makes none.
@@ -644,9 +649,7 @@ private:
     std::unique_ptr<CMapTooltipHost> m_pMapTooltipHost;
     std::unique_ptr<CMapTooltip> m_pMapTooltip;
     CTextBox* m_pToolTipBox = nullptr;
-    CString m_ToolTipText;
-    CVector2<float> m_TooltipMouse{-1.0f, -1.0f};
-    double m_fHoverStart = 0.0;
+    CTooltipDisplay m_TooltipDisplay;
     std::unique_ptr<CTutorialHost> m_pTutorialHost;
     std::unique_ptr<CTutorialActions> m_pTutorialActions;
     std::unique_ptr<CRunningTutorial> m_pRunningTutorial;

@@ -372,7 +372,7 @@ void CInGameIdler::KillInterface()
     m_pPauseText2 = nullptr;
     m_pPauseBackground = nullptr;
     m_pToolTipBox = nullptr;
-    m_ToolTipText = CString();
+    m_TooltipDisplay.SetBox(nullptr);
 }
 
 void CInGameIdler::FreeDeviceObjects()

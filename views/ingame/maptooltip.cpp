@@ -6,10 +6,13 @@
 #include <limits>
 
 #include "engine/text/internationalizedtext.h"
+#include "graphics/gui/gui.h"
+#include "graphics/gui/textbox.h"
 #include "game/map/provincetemplate.h"
 #include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "game/world/gamestate.h"
+#include "views/gameui/screenplacement.h"
 
 namespace
 {
@@ -146,4 +149,73 @@ CVector2<short> CMapTooltip::MapAnchor(CVector2<float> const& Mouse) const
                            static_cast<int64_t>(Minimap.y) - MINIMAP_OFFSET_Y);
     }
     return MousePoint(Mouse);
+}
+
+void CTooltipDisplay::SetBox(CTextBox* pBox)
+{
+    m_pBox = pBox;
+    m_ShownText.clear();
+}
+
+void CTooltipDisplay::Show(CToolTip const& Tooltip, CVector2<float> const& Mouse, double fNow,
+                           CPoint<int> const& Screen)
+{
+    if (m_pBox == nullptr)
+    {
+        return;
+    }
+    if (Mouse.x != m_Mouse.x || Mouse.y != m_Mouse.y)
+    {
+        m_fRestStart = fNow;
+        m_Mouse = Mouse;
+    }
+    std::string const Text = ComposeText(Tooltip, fNow - m_fRestStart > REST_SECONDS);
+    if (Text != m_ShownText)
+    {
+        m_ShownText = Text;
+        if (Text.empty())
+        {
+            m_pBox->Hide();
+        }
+        else
+        {
+            int32_t const nWrapWidth = m_pBox->GetMaxWidth() - BORDERS_OFF_WIDTH * m_pBox->GetBorder().x;
+            m_pBox->ChangeStringWrapped(CString(Text.c_str()), nWrapWidth, HEIGHT_LIMIT);
+            m_pBox->Show();
+            if (CGui* const pGui = m_pBox->GetGui(); pGui != nullptr)
+            {
+                pGui->MoveToFront(m_pBox);
+            }
+        }
+    }
+    // The box draws no more of a text than the height limit, whatever the text needs.
+    CVector2<short> const Size = m_pBox->GetSize();
+    m_ShownSize = CPoint<int>(Size.x, std::min<int>(Size.y, HEIGHT_LIMIT));
+    CPoint<int> const At = Place(Tooltip, m_ShownSize, Screen);
+    m_pBox->MoveTo(ScreenPoint(At.x, At.y));
+}
+
+std::string CTooltipDisplay::ComposeText(CToolTip const& Tooltip, bool bRested)
+{
+    std::string Text = Tooltip.m_MainText.GetCharPtr();
+    if (bRested && !Tooltip.m_SecondText.IsEmpty())
+    {
+        Text += SEPARATOR;
+        Text += Tooltip.m_SecondText.GetCharPtr();
+    }
+    return Text;
+}
+
+CPoint<int> CTooltipDisplay::Place(CToolTip const& Tooltip, CPoint<int> const& BoxSize, CPoint<int> const& Screen)
+{
+    CPoint<int> At(Tooltip.m_Position.x, Tooltip.m_Position.y);
+    if (!Tooltip.m_bBelow)
+    {
+        At.y -= BoxSize.y;
+    }
+    if (Screen.x <= 0 || Screen.y <= 0)
+    {
+        return At;
+    }
+    return screenplacement::KeepInside(At, BoxSize, Screen);
 }

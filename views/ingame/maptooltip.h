@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/maths.h"
 #include "game/province/selectable.h"
 
 class CGuiObject;
 class CProvinceTemplate;
+class CTextBox;
 
 // What the tooltip asks of the in-game screen: the interface, the province
 // panel, the map, the minimap and the tutorial. The in-game idler answers on
@@ -90,4 +92,41 @@ private:
     CToolTip m_LastTooltip;
     CSelectable* m_pLastSelectable = nullptr; // not owned
     CGuiObject* m_pLastGuiObject = nullptr; // not owned
+};
+
+// The floating box that shows the tooltip of the frame: the main text at once and, once the mouse has rested more
+// than a second, the second text under a rule; wrapped to the box's maximum width less three borders; placed at the
+// anchor (standing on it when the tooltip asks) and kept whole on the screen.
+class CTooltipDisplay
+{
+public:
+    static constexpr char SEPARATOR[] = "\n--------------\n";
+    static constexpr double REST_SECONDS = 1.0;
+    // The wrap width is the box's maximum width less this many borders; the text is at most this high.
+    static constexpr int32_t BORDERS_OFF_WIDTH = 3;
+    static constexpr int32_t HEIGHT_LIMIT = 2000;
+
+    // The box is not owned; without one nothing shows. A new box starts empty.
+    void SetBox(CTextBox* pBox);
+    CTextBox* GetBox() const { return m_pBox; }
+    // One frame: the tooltip for the thing under the mouse, the mouse, the clock's time in seconds and the screen's
+    // size. A mouse that moved by as much as a pixel starts the rest again.
+    void Show(CToolTip const& Tooltip, CVector2<float> const& Mouse, double fNow, CPoint<int> const& Screen);
+    // The text the box shows last laid out.
+    std::string const& GetShownText() const { return m_ShownText; }
+    // The size the box was placed with.
+    CPoint<int> const& GetShownSize() const { return m_ShownSize; }
+
+    // The text to show: the main text, and after a rest the rule and the second text when there is one.
+    static std::string ComposeText(CToolTip const& Tooltip, bool bRested);
+    // Where a box of that size goes: at the anchor, up by its height when it stands on the anchor, then inside the
+    // screen (a screen without size keeps the place).
+    static CPoint<int> Place(CToolTip const& Tooltip, CPoint<int> const& BoxSize, CPoint<int> const& Screen);
+
+private:
+    CTextBox* m_pBox = nullptr; // not owned
+    std::string m_ShownText;
+    CPoint<int> m_ShownSize{0, 0};
+    CVector2<float> m_Mouse{-1.0f, -1.0f};
+    double m_fRestStart = 0.0;
 };

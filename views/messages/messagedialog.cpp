@@ -14,6 +14,7 @@
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/textbox.h"
 #include "views/gameui/rz5gui.h"
+#include "views/gameui/screenplacement.h"
 #include "views/ingame/ingameidler.h"
 #include "views/messages/messagesettings.h"
 
@@ -219,11 +220,9 @@ void CMessageDialog::OnSettingChange(CGuiObject* /*pObject*/)
 CPoint<int> CMessageDialog::Place(CPoint<int> const& Made, int32_t nNudge, CPoint<int> const& Size,
                                   CPoint<int> const& Screen)
 {
-    int32_t x = Made.x + 10 * nNudge - 200;
-    int32_t y = Made.y + 10 * nNudge - 50;
-    x = std::max(0, std::min(x, Screen.x - SCREEN_MARGIN - Size.x));
-    y = std::max(0, std::min(y, Screen.y - SCREEN_MARGIN - Size.y));
-    return CPoint<int>(x, y);
+    int32_t const x = Made.x + 10 * nNudge - 200;
+    int32_t const y = Made.y + 10 * nNudge - 50;
+    return screenplacement::KeepInside(CPoint<int>(x, y), Size, Screen, SCREEN_MARGIN);
 }
 
 bool CMessageDialog::ComesToFront(CString const& TypeName)

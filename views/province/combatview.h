@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "engine/gui/tooltip.h"
 #include "views/province/viewwindow.h"
 
 class CCombat;
+class CGuiObject;
 
 // The window "combat" for one battle. It holds the battle weakly: a window
 // never keeps a finished battle alive for the game.
@@ -26,6 +28,8 @@ public:
     std::shared_ptr<CCombat> GetLiveCombat() const { return m_Combat.lock(); }
     // Mirrors the battle's name.
     void Update();
+    // The tooltip of one of the window's widgets; the window shows none yet.
+    CToolTip GetTooltip(CGuiObject const* /*pObject*/) const { return CToolTip(); }
 
 private:
     CCombat const* m_pCombat; // compared, never followed

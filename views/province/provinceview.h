@@ -16,6 +16,7 @@
 #include "views/ingame/panelwindow.h"
 
 class CGraphicsSet;
+class CGuiObject;
 class CGui;
 class CProvince;
 class CRZ5Idler;
@@ -82,6 +83,8 @@ public:
     // Whether a building of the city scene is under the mouse, and its tooltip; the scene has no buildings yet.
     bool IsMouseOver() const { return false; }
     CToolTip GetToolTip() const { return CToolTip(); }
+    // The tooltip of one of the panel's widgets; its pages have none yet.
+    CToolTip GetToolTip(CGuiObject const* /*pObject*/) const { return CToolTip(); }
     // The screen position, and size, of the background "provincepanel_bg"; false when the interface has none.
     bool GetMainWindowPosition(CVector2<short>& position) const;
     bool GetMainWindowPositionSize(CVector2<short>& position, CVector2<short>& size) const;

@@ -209,6 +209,14 @@ TEST_F(BitmapFontLayout, TheActualSizeOfTheEmptyTextIsTheBorderAndOneLine)
     // Blanks break a line that has grown past the width.
     pFont->GetActualRequiredSize(CString("aaaa aaaa aaaa"), 60, 0, CVector2<unsigned int>(0, 0), Size);
     EXPECT_EQ(Size.y, 40);
+    // Thousands of lines need more than 16 bits: the most they hold, never a wrapped-around small or negative size.
+    std::string Lines;
+    for (int32_t i = 0; i < 20000; ++i)
+    {
+        Lines += "ab\n";
+    }
+    pFont->GetActualRequiredSize(CString(Lines.c_str()), 0, 0, CVector2<unsigned int>(0, 0), Size);
+    EXPECT_EQ(Size.y, 32767);
 }
 
 TEST_F(BitmapFontLayout, AnOverflowingOneLineBoxEndsInAnEllipsis)
