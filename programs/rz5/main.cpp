@@ -41,6 +41,7 @@
 #include "game/session/gameidler.h"
 #include "game/session/headlessgame.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/diplomaticnews.h"
 #include "game/world/bookmark.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
@@ -271,6 +272,12 @@ struct SOptions
     // pointer); -1: the mouse moves with the pointer.
     int32_t m_nMouseX = -1;
     int32_t m_nMouseY = -1;
+    // The message log opened once the interface is there, as its button opens it.
+    bool m_bOpenLog = false;
+    // A message of this type told to the player once the interface is there, as diplomatic news about the country of
+    // the tag tells it (that country the actor, the player the recipient); empty: none.
+    std::string m_MessageType;
+    std::string m_MessageTag;
     // A development entry until the front end exists: the game played by the
     // country of this tag, from a start date or bookmark, or from a save.
     std::string m_PlayTag;
@@ -380,6 +387,21 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
             {
                 return false;
             }
+        }
+        else if (std::strcmp(argv[i], "--open-log") == 0)
+        {
+            Options.m_bOpenLog = true;
+        }
+        else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc)
+        {
+            std::string const Message = argv[++i];
+            size_t const Comma = Message.find(',');
+            if (Comma == std::string::npos || Comma == 0 || Comma + 1 == Message.size())
+            {
+                return false;
+            }
+            Options.m_MessageType = Message.substr(0, Comma);
+            Options.m_MessageTag = Message.substr(Comma + 1);
         }
         else if (std::strcmp(argv[i], "--map-mode") == 0 && i + 1 < argc)
         {
@@ -541,6 +563,7 @@ public:
                         {
                             SetStartMapMode();
                             SelectStartProvince();
+                            ShowStartMessages();
                         }
                         m_pFigures->Prune();
                     };
@@ -780,6 +803,34 @@ private:
         m_pScreenIdler->SelectProvince(pGame->GetProvince(m_Options.m_nSelectProvince));
     }
 
+    // The message log and the message the command line asks for; a tag that names no country of the game is logged
+    // and left alone (the message handler logs a type it does not know).
+    void ShowStartMessages()
+    {
+        if (m_Options.m_bOpenLog)
+        {
+            m_pScreenIdler->OpenLog();
+        }
+        if (m_Options.m_MessageType.empty())
+        {
+            return;
+        }
+        CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+        CCountryTag const Tag = CCountryDataBase::AccessInstance()->GetTag(m_Options.m_MessageTag.c_str());
+        CCountry const* const pActor = pGame != nullptr && Tag.IsValid() ? pGame->GetCountry(Tag) : nullptr;
+        CCountry const* const pPlayer =
+            pGame != nullptr ? pGame->GetCountry(pGame->GetLocalHuman().GetCountryTag()) : nullptr;
+        if (pActor == nullptr || pPlayer == nullptr)
+        {
+            Log(__FILE__, __LINE__, KernelRelease.GetKey())
+                << "No message " << m_Options.m_MessageType << " about " << m_Options.m_MessageTag << " to show."
+                << std::endl;
+            return;
+        }
+        char const* const pType = m_Options.m_MessageType.c_str();
+        diplomaticnews::Send(*pActor, *pPlayer, diplomaticnews::SNewsKeys{pType, pType, pType});
+    }
+
     // The launch dialog, when the user defaults ask for it, Alt (for Option)
     // is held or the command line asks; only with a screen. False when it was
     // cancelled. A changed window mode or language is saved to the settings.
@@ -926,7 +977,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr,
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
-                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]\n",
+                     " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
+                     " [--open-log] [--message TYPE,TAG]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

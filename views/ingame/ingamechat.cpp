@@ -24,12 +24,16 @@
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
 #include "graphics/gui/widgets3d.h"
+#include "graphics/text/drawingfont.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 
 namespace
 {
 constexpr char CHAT_SCOPE[] = "chatplayer";
+// A received line wraps this many pixels inside its row's text box, into a height no line reaches.
+constexpr int32_t CHAT_WRAP_MARGIN = 10;
+constexpr int32_t CHAT_WRAP_HEIGHT = 2000;
 
 bool IsBlank(char c)
 {
@@ -409,6 +413,30 @@ void CInGameIdler::SendChatMessage()
     pEdit->SetString(CString());
 }
 
+std::string CInGameIdler::WrapChatText(CString const& text)
+{
+    // A measuring row gives the font and width of a row's text.
+    CFont* pFont = nullptr;
+    int32_t width = 0;
+    {
+        CStandardlistboxItem const measure(*m_pGui, &m_Set, CString(interfacenames::CHAT_ENTRY));
+        auto* const pRowWindow = dynamic_cast<CFixedWindow*>(measure.GetWindow());
+        CTextBox* const pText = pRowWindow != nullptr ? pRowWindow->GetTextBox(CString("text")) : nullptr;
+        auto const* const pType = pText != nullptr ? dynamic_cast<CTextBoxType const*>(pText->GetType()) : nullptr;
+        if (pType == nullptr)
+        {
+            // The rows themselves report what is missing; the text stays as it is.
+            return text.GetCharPtr();
+        }
+        pFont = m_pGui->GetGraphics().GetFont(pType->GetFontName());
+        width = pText->GetMaxWidth();
+    }
+    CTextBuffer wrapper(m_pGui->ReturnClipboard(), pFont);
+    wrapper.SetMultiLineMode(true);
+    wrapper.SetPixelSize(std::max(width - CHAT_WRAP_MARGIN, 1), CHAT_WRAP_HEIGHT);
+    return wrapper.GetWrappedString(text).GetCharPtr();
+}
+
 void CInGameIdler::OnChatMessage(CChatMessage const& message)
 {
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
@@ -425,8 +453,8 @@ void CInGameIdler::OnChatMessage(CChatMessage const& message)
     }
     auto const* const pCountryLine = dynamic_cast<CCountryChatMessage const*>(&message);
     int32_t const senderTag = pCountryLine != nullptr ? pCountryLine->GetSenderTagID() : -1;
-    // One row per line of the displayed text.
-    std::string const shown = message.GetMsg().GetCharPtr();
+    // One row per line of the displayed text, wrapped to the rows' text box.
+    std::string const shown = WrapChatText(message.GetMsg());
     size_t start = 0;
     while (start <= shown.size())
     {

@@ -586,6 +586,9 @@ private:
     template<class TRule>
     void ChooseChatRecipients(TRule const& isRecipient);
     double ChatNow() const;
+    // The text wrapped with the font of a received row's text box, 10 pixels inside its width; unwrapped without
+    // that row or box.
+    std::string WrapChatText(CString const& text);
     std::unique_ptr<CChatBuffer> m_pChatBuffer;
     std::unique_ptr<CChatNews> m_pChatNews;
     std::unique_ptr<CChatMessageObserver> m_pChatListener;

@@ -155,6 +155,10 @@ protected:
         // Serrance selected as a click selects it: the province panel opens.
         s_Runs["province"] =
             RunWindowed(s_Folder / "province", Cache, std::string(SHOWN_GAME) + " --select-province 26");
+        // Corvalle's guarantee told as its news tells it: the popup over the map with the message log open, which
+        // leaves the game as it was.
+        s_Runs["message"] =
+            RunWindowed(s_Folder / "message", Cache, std::string(SHOWN_GAME) + " --open-log --message GUARATOUS,CRV");
         s_Runs["headless"] =
             RunWindowed(s_Folder / "headless", Cache, "--play SRN --start 1453.5.30 --headless --frames 1");
         // A month of the game saved by the simulator, continued on the screen and without one.
@@ -203,6 +207,7 @@ TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)
     EXPECT_EQ(PlayedDigestLine(Run("terrain").m_Output), Headless);
     EXPECT_EQ(PlayedDigestLine(Run("political").m_Output), Headless);
     EXPECT_EQ(PlayedDigestLine(Run("province").m_Output), Headless);
+    EXPECT_EQ(PlayedDigestLine(Run("message").m_Output), Headless);
     // A saved game continued on the screen.
     std::string const LoadedHeadless = PlayedDigestLine(Run("loaded headless").m_Output);
     ASSERT_EQ(LoadedHeadless.substr(0, 28), "played SRN: date 1453.6.29 d") << Run("loaded headless").m_Output;
@@ -231,6 +236,7 @@ TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
         "--screenshot 0", "--screenshot -3", "--screenshot ten", "--map-mode 6", "--map-mode -1",
         "--still -1",     "--still 1.5",     "--frames 3 --window", "--select-province 0", "--select-province x",
         "--select-province -26", "--mouse 10", "--mouse 10,", "--mouse -1,5", "--mouse a,b",
+        "--message GUARATOUS", "--message ,CRV", "--message GUARATOUS,", "--message",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("windowed_game_options");
     for (char const* pArguments : Refused)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/font.h"
 #include "engine/session/commandchat.h"
 #include "engine/session/session.h"
 #include "game/country/country.h"
@@ -356,4 +357,40 @@ TEST_F(IngameChat, AShieldsTooltipIsThePlayersNameAndCountry)
         std::string("Brann(") + Tag("KLV").GetName().GetCharPtr() + ")";
     EXPECT_EQ(std::string(m_pIdler->GetChatTooltip(Shield(1)).m_MainText.GetCharPtr()), expected);
     EXPECT_TRUE(m_pIdler->GetChatTooltip(ChatWindow()).m_MainText.IsEmpty());
+}
+
+TEST_F(IngameChat, ALongLineWrapsIntoRowsWithinTheChatBoxAndAShortOneStaysOneRow)
+{
+    // The rows' font, drawn with the test glyphs.
+    ASSERT_TRUE(ReadDefinitions("bitmapfonts = { bitmapfont = { name = \"interface_small\" fontName = \"test\" } }"));
+    MakeHumans(2);
+    Build(true);
+    std::string text;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        text += "word" + std::to_string(i) + " ";
+    }
+    text += "end";
+    m_pIdler->OnChatMessage(*Line("Brann", {}, true, text.c_str()));
+    std::vector<std::string> const rows = Rows();
+    ASSERT_GT(rows.size(), 2U);
+    // Every row fits the text box less its margin in the rows' font, and the rows together hold every word in order.
+    CFont const* const pFont = m_pGraphics->GetFont(CString("interface_small"));
+    ASSERT_NE(pFont, nullptr);
+    std::string joined;
+    for (CStandardlistboxItem* pRow : ChatList()->GetRows())
+    {
+        CTextBox* const pText = dynamic_cast<CFixedWindow*>(pRow->GetWindow())->GetTextBox(CString("text"));
+        EXPECT_LE(pFont->GetWidthOfString(pText->GetText()), pText->GetMaxWidth() - 10)
+            << pText->GetText().GetCharPtr();
+        std::string const row = pText->GetText().GetCharPtr();
+        joined += (joined.empty() || joined.back() == ' ' ? "" : " ") + row;
+    }
+    EXPECT_NE(joined.find(text), std::string::npos) << joined;
+    EXPECT_EQ(rows.front().find("word39"), std::string::npos);
+    EXPECT_NE(rows.back().find("end"), std::string::npos);
+    // A short line is one row.
+    m_pIdler->OnChatMessage(*Line("Brann", {}, true, "short"));
+    EXPECT_EQ(Rows().size(), rows.size() + 1);
+    EXPECT_NE(Rows().back().find("short"), std::string::npos);
 }

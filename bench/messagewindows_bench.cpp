@@ -1,0 +1,149 @@
+// The screen's windows of messages on the sample world and its interface, on a recorded device: the empire window's
+// rebuild (every elector and member entry made, laid out and attached anew, the old ones killed and deleted by the
+// root) and a three-line message written into a full message log.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "benchsupport.h"
+#include "engine/app/input.h"
+#include "engine/data/lexer.h"
+#include "engine/data/parser.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/gui/guisettings.h"
+#include "game/country/countrydatabase.h"
+#include "game/messages/messagehandler.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/standardlistbox.h"
+#include "graphics/render/graphicsobject.h"
+#include "port/platform/files.h"
+#include "port/platform/headlessbackend.h"
+#include "sampleworld.h"
+#include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/d3dobject.h"
+#include "shell/d3d9/device.h"
+#include "shell/d3d9/glcard.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/desktop/gamewindow.h"
+#include "support/standindevice.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
+#include "views/messages/hreview.h"
+
+namespace
+{
+// The sample game's screen idler on the sample interface, read from a scratch folder of that name, handed to the
+// measure with its root; the game's own idler is the graphics owner again afterwards.
+void OnSampleScreen(benchmark::State& State, char const* pFolder,
+                    std::function<void(benchmark::State&, CInGameIdler&, CRZ5Gui&)> const& Measure)
+{
+    UseHeadlessBackend(true);
+    benchworld::CSampleWorld World(0);
+    if (!World.IsReady())
+    {
+        State.SkipWithError("the sample world did not load");
+        return;
+    }
+    std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
+        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "messagetypes.txt"});
+    SetDataFolder(Folder.c_str());
+    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{1280, 1024, 32, 60}}};
+    Mvask::CScriptedGLCard Card;
+    Mvask::CGLRecording Recording{&Card};
+    Recording.SetKeepLines(false);
+    support::CStandInWindow Window;
+    CGraphicsSettings Settings;
+    Settings.SetFullscreen(false);
+    Settings.SetSize(1280, 1024);
+    auto* const pDirect3D = new Mvask::IDirect3DImp(&Adapters);
+    pDirect3D->SetDeviceWindow(&Window);
+    {
+        CGraphicsObject Graphics(pDirect3D, nullptr, Settings);
+        Graphics.ReadGraphicsDefinitions(CString("interface"));
+        Graphics.InitGraphics();
+        CGUISettings GuiSettings;
+        CRZ5Gui Gui(Graphics, GuiSettings);
+        Gui.ReadInterfaceFiles();
+        Gui.InitGUI();
+        SInGameScreen Screen;
+        Screen.m_pGui = &Gui;
+        {
+            CInGameIdler Idler(&World.GetGame()->AccessSession(), false, Screen);
+            CCurrentGameState::AccessInstance()->SetGraphicsOwner(&Idler);
+            Idler.RestoreDeviceObjects();
+            Measure(State, Idler, Gui);
+            CCurrentGameState::AccessInstance()->SetGraphicsOwner(&World.GetGame()->AccessIdler());
+        }
+    }
+    Mvask::SetCurrentContext(nullptr);
+    SetDataFolder(RZ5_SOURCE_DIR "/data");
+}
+
+void BM_EmpireWindowRebuild(benchmark::State& State)
+{
+    OnSampleScreen(State, "rz5_hreview_bench", [](benchmark::State& Rounds, CInGameIdler& Idler, CRZ5Gui& Gui) {
+        CHREView* const pView = Idler.GetHREView();
+        CNullMouse Mouse;
+        CNullKeyBoard KeyBoard;
+        for (auto _ : Rounds)
+        {
+            pView->Show();
+            // The root deletes the entries' old widgets on its next pass.
+            CList<CInputEvent> None;
+            Gui.HandelInput(&Mouse, &KeyBoard, None);
+            benchmark::DoNotOptimize(pView->GetMembers().size());
+        }
+        Rounds.counters["members"] = static_cast<double>(pView->GetMembers().size());
+        Rounds.counters["electors"] = static_cast<double>(pView->GetElectors().size());
+    });
+}
+
+// The log full (100 rows) and open; each round logs a message of three lines (wrapped and made into three rows),
+// and then, outside the measure, the two frames after trim it back to 100 and the root deletes what they removed.
+void BM_LogMessageThreeLines(benchmark::State& State)
+{
+    OnSampleScreen(State, "rz5_messagelog_bench", [](benchmark::State& Rounds, CInGameIdler& Idler, CRZ5Gui& Gui) {
+        CMessageHandler::UninitialiseInstance();
+        CMessageHandler::AccessInstance().InitTypes(
+            new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString("UNNAMED_SESSION")));
+        CStandardlistbox* const pLog = Idler.GetMessageLog();
+        if (pLog == nullptr)
+        {
+            Rounds.SkipWithError("the interface has no message log");
+            return;
+        }
+        Idler.OpenLog();
+        CMessageHandler const& Handler = CMessageHandler::AccessInstance();
+        CCountryTag const Serrane = CCountryDataBase::AccessInstance()->GetTag("SRN");
+        auto const Logged = [&Handler, &Serrane](char const* pText) {
+            CList<CMessageValue> Values;
+            Values.Append(CMessageValue(CString("NAME"), CString(pText)));
+            return std::make_unique<CMessage>(
+                Handler.MakeMessage("BUILDING_DONE", Values, Serrane, nullptr, CCountryTag()));
+        };
+        while (pLog->GetNoOfOptions() < CInGameIdler::LOG_CAPACITY)
+        {
+            Idler.LogMessage(Logged("a row"));
+        }
+        CNullMouse Mouse;
+        CNullKeyBoard KeyBoard;
+        CList<CInputEvent> None;
+        for (auto _ : Rounds)
+        {
+            Idler.LogMessage(Logged("the first line\nthe second line\nthe third line"));
+            Rounds.PauseTiming();
+            Idler.MaintainLog();
+            Idler.MaintainLog();
+            Gui.HandelInput(&Mouse, &KeyBoard, None);
+            Rounds.ResumeTiming();
+        }
+        Rounds.counters["rows"] = static_cast<double>(pLog->GetNoOfOptions());
+        CMessageHandler::UninitialiseInstance();
+    });
+}
+} // namespace
+
+BENCHMARK(BM_EmpireWindowRebuild)->Apply(benchsupport::FixedGuiIterations);
+BENCHMARK(BM_LogMessageThreeLines)->Apply(benchsupport::FixedGuiIterations)->Unit(benchmark::kMicrosecond);
