@@ -31,8 +31,8 @@ constexpr SMapButton MAP_BUTTONS[] = {{"mapmode_1", "MAPMODE_TER"}, {"mapmode_2"
 CToolTip BoostTooltip(STooltipRequest const& /*Request*/)
 {
     CText Text = KeyText("BOOST_BUTTON");
-    Text.Set(CString("COST"), KeyText(CString(BOOST_COST)));
-    Text.Set(CString("EFFECT"), KeyText(CString(BOOST_EFFECT)));
+    Text.Set(CString("COST"), NumberText("%d", BOOST_COST));
+    Text.Set(CString("EFFECT"), NumberText("%d", BOOST_EFFECT));
     return detail::MainOnly(TextString(Text));
 }
 
@@ -61,10 +61,10 @@ CToolTip BankLoanTooltip(STooltipRequest const& Request)
         return CToolTip();
     }
     CText Text = KeyText("TAKE_BANK_LOAN");
-    Text.Set(CString("AMOUNT"), CString(static_cast<int>(pCountry->GetLoanSize())));
-    Text.Set(CString("SUPPORT"), CString(static_cast<int>(pCountry->GetMaximumBankLoans())));
+    Text.Set(CString("AMOUNT"), NumberText("%d", pCountry->GetLoanSize()));
+    Text.Set(CString("SUPPORT"), NumberText("%d", pCountry->GetMaximumBankLoans()));
     return detail::MainOnly(TextString(Text) + "\n" + KeyString("INTEREST") + ": " +
-                            CString(static_cast<int>(pCountry->GetBankLoanInterest())) + " %");
+                            NumberText("%d", pCountry->GetBankLoanInterest()) + " %");
 }
 
 CToolTip WarTaxTooltip(STooltipRequest const& Request)

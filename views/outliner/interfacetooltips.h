@@ -31,6 +31,9 @@ CToolTip MerchantTooltip(STooltipRequest const& Request);
 // The manpower the country's armies on land would draw at their next reinforcement if the country had the given
 // manpower; armies aboard a fleet draw nothing. Computed without touching the armies or the country.
 CFixedPoint ManpowerUsedAt(CCountry const& Country, CFixedPoint Manpower);
+// What the manpower tooltip shows as used: the draw once the month's gain has come in, at most the manpower there
+// would then be (never below none).
+CFixedPoint ManpowerUsed(CCountry const& Country, CFixedPoint Manpower, CFixedPoint Monthly);
 // The last month's balance the treasury tooltip shows.
 float MonthlyBalance(CCountry const& Country);
 

@@ -114,6 +114,17 @@ CFixedPoint ManpowerUsedAt(CCountry const& Country, CFixedPoint Manpower)
     return Used;
 }
 
+CFixedPoint ManpowerUsed(CCountry const& Country, CFixedPoint Manpower, CFixedPoint Monthly)
+{
+    CFixedPoint Raised = Manpower + Monthly;
+    if (Raised < CFixedPoint(0))
+    {
+        Raised = CFixedPoint(0);
+    }
+    CFixedPoint const Used = ManpowerUsedAt(Country, Raised);
+    return Used > Raised ? Raised : Used;
+}
+
 CToolTip ManpowerTooltip(STooltipRequest const& Request)
 {
     CCountry const* const pCountry = Request.m_pPlayer;
@@ -131,16 +142,7 @@ CToolTip ManpowerTooltip(STooltipRequest const& Request)
             Need += pUnit->GetManpowerNeed().Get();
         }
     }
-    CFixedPoint Raised = Manpower + Monthly;
-    if (Raised < CFixedPoint(0))
-    {
-        Raised = CFixedPoint(0);
-    }
-    CFixedPoint Used = ManpowerUsedAt(*pCountry, Raised);
-    if (Used > Manpower + Monthly)
-    {
-        Used = Manpower + Monthly;
-    }
+    CFixedPoint const Used = ManpowerUsed(*pCountry, Manpower, Monthly);
     CText Text = KeyText("MANPOWER_IRO");
     Text.Set(CString("CURRENT"), detail::MenCount(Manpower));
     Text.Set(CString("MAX"), detail::MenCount(pCountry->GetMaxManpower()));

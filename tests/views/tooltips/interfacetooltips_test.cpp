@@ -22,7 +22,9 @@
 #include "game/world/defines.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
+#include "engine/session/session.h"
 #include "graphics/gui/guiobject.h"
+#include "views/ingame/ingameidler.h"
 #include "support/samplegame.h"
 #include "views/outliner/interfacetooltips.h"
 
@@ -176,11 +178,19 @@ TEST_F(InterfaceTooltips, ManpowerUsedIsLimitedByTheManpowerAndLeavesItAsItWas)
     CArmy* const pArmy = FirstArmy(Srn);
     ASSERT_NE(pArmy, nullptr);
     CFixedPoint const ManpowerBefore = Srn.GetManpower();
-    std::vector<CFixedPoint> StrengthBefore;
-    for (CSubUnit* pSubUnit : pArmy->GetSubUnits())
+    // Every regiment of the country at a quarter of its strength.
+    std::vector<std::pair<CSubUnit*, CFixedPoint>> StrengthBefore;
+    for (CUnit* pUnit : Srn.GetUnits())
     {
-        StrengthBefore.push_back(pSubUnit->GetStrength());
-        pSubUnit->SetStrength(CFixedPoint(0.25));
+        if (!pUnit->IsArmy())
+        {
+            continue;
+        }
+        for (CSubUnit* pSubUnit : pUnit->GetSubUnits())
+        {
+            StrengthBefore.emplace_back(pSubUnit, pSubUnit->GetStrength());
+            pSubUnit->SetStrength(CFixedPoint(0.25));
+        }
     }
     // Nothing is drawn without manpower; the draw grows with it until every regiment takes its month's share.
     EXPECT_EQ(ManpowerUsedAt(Srn, CFixedPoint(0)), CFixedPoint(0));
@@ -188,28 +198,51 @@ TEST_F(InterfaceTooltips, ManpowerUsedIsLimitedByTheManpowerAndLeavesItAsItWas)
     EXPECT_GT(Plenty, CFixedPoint(0));
     EXPECT_LE(ManpowerUsedAt(Srn, CFixedPoint(0.001)), Plenty);
 
-    // Little manpower: USED is the manpower plus the month's gain.
-    Srn.SetManpower(CFixedPoint(0.002));
+    // Manpower 0.001 and a gain of 0.001: the weakened regiments would draw more, USED is the 0.002 there would be.
+    ASSERT_GT(StrengthBefore.size(), 2u);
+    EXPECT_EQ(ManpowerUsed(Srn, CFixedPoint(0.001), CFixedPoint(0.001)), CFixedPoint(0.002));
+    EXPECT_EQ(ManpowerUsed(Srn, CFixedPoint(1000), CFixedPoint(0)), Plenty);
+    EXPECT_EQ(ManpowerUsed(Srn, CFixedPoint(0), CFixedPoint(-5)), CFixedPoint(0));
+
+    // The tooltip shows the country's own figures as men and leaves the game as it was.
+    Srn.SetManpower(CFixedPoint(2));
     CFixedPoint const Monthly = Srn.GetMonthlyManpower();
     uint64_t const Digest = ComputeDigest(*CCurrentGameState::AccessInstance());
     CToolTip const Tip = Ask(ManpowerTooltip, "icon_manpower");
-    EXPECT_EQ(Srn.GetManpower(), CFixedPoint(0.002));
+    EXPECT_EQ(Srn.GetManpower(), CFixedPoint(2));
     EXPECT_EQ(FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())), FormatDigest(Digest));
     std::string const Main = Std(Tip.m_MainText);
-    EXPECT_EQ(Main.rfind("Manpower: 2 of ", 0), 0u) << Main;
-    if (ManpowerUsedAt(Srn, CFixedPoint(0.002) + Monthly) > CFixedPoint(0.002) + Monthly)
-    {
-        EXPECT_NE(Main.find("next reinforcement: " + Std(CRegiment::GetVisualStrength(CFixedPoint(0.002) + Monthly)) +
-                            " men"),
-                  std::string::npos)
-            << Main;
-    }
+    EXPECT_EQ(Main.rfind("Manpower: 2,000 of ", 0), 0u) << Main;
+    EXPECT_NE(Main.find("next reinforcement: " + Std(CRegiment::GetVisualStrength(ManpowerUsed(Srn, CFixedPoint(2), Monthly))) +
+                        " men"),
+              std::string::npos)
+        << Main;
     EXPECT_EQ(Std(Tip.m_SecondText).rfind("Base manpower: ", 0), 0u);
 
-    size_t i = 0;
+    // An army aboard a fleet draws nothing.
+    CNavy* pFleet = nullptr;
+    for (CUnit* pUnit : Srn.GetUnits())
+    {
+        pFleet = pFleet == nullptr && pUnit->IsNavy() ? static_cast<CNavy*>(pUnit) : pFleet;
+    }
+    ASSERT_NE(pFleet, nullptr) << "the sample world's player needs a fleet";
+    CFixedPoint const AllArmies = ManpowerUsedAt(Srn, CFixedPoint(1000));
+    pArmy->SetLoadedOn(pFleet);
+    CFixedPoint const Aboard = ManpowerUsedAt(Srn, CFixedPoint(1000));
+    pArmy->SetLoadedOn(nullptr);
+    CFixedPoint OwnDraw;
     for (CSubUnit* pSubUnit : pArmy->GetSubUnits())
     {
-        pSubUnit->SetStrength(StrengthBefore[i++]);
+        CFixedPoint const Missing = CFixedPoint(1) - pSubUnit->GetStrength();
+        CFixedPoint const Monthly = pArmy->GetMonthlyManpowerForReinforcement();
+        OwnDraw += pSubUnit->IsMercenary() ? CFixedPoint(0) : (Missing < Monthly ? Missing : Monthly);
+    }
+    EXPECT_EQ(AllArmies - Aboard, OwnDraw);
+    EXPECT_EQ(Std(Tip.m_SecondText).rfind("Base manpower: ", 0), 0u);
+
+    for (auto const& Entry : StrengthBefore)
+    {
+        Entry.first->SetStrength(Entry.second);
     }
     Srn.SetManpower(ManpowerBefore);
 }
@@ -665,6 +698,39 @@ TEST_F(InterfaceTooltips, EconomyButtonsShowBoostLoanAndWarTaxes)
             EXPECT_EQ(AtPeace.m_SecondText, AtWar.m_SecondText);
         }
     }
+}
+
+TEST_F(InterfaceTooltips, OnlyAClientOfAMultiplayerGameIsToldWhoSetsTheSpeed)
+{
+    // A session that was never started is no master: it stands for a client's.
+    CSession ClientSession;
+    auto* const pMapOwnerBefore = CMap::AccessInstance()->GetGraphicsOwner();
+    auto* const pGameOwnerBefore = CCurrentGameState::AccessInstance()->GetGraphicsOwner();
+    struct SCase
+    {
+        CSession* m_pSession;
+        bool m_bMultiplayer;
+        bool m_bTold;
+    };
+    for (SCase const& Case : {SCase{&s_pGame->AccessSession(), false, false},
+                              SCase{&s_pGame->AccessSession(), true, false}, SCase{&ClientSession, true, true}})
+    {
+        ASSERT_EQ(Case.m_pSession->IsMaster(), !Case.m_bTold || !Case.m_bMultiplayer);
+        CInGameIdler Idler(Case.m_pSession, Case.m_bMultiplayer, SInGameScreen());
+        for (char const* pName : {"button_speedup", "button_speeddown"})
+        {
+            CTooltipWidget Widget(pName);
+            STooltipRequest Request;
+            Request.m_pObject = &Widget;
+            Request.m_pIdler = &Idler;
+            Request.m_pPlayer = &Player();
+            EXPECT_EQ(SecondaryTooltip(Request).m_MainText,
+                      Case.m_bTold ? KeyString("ONLY_HOST_SPEED") : CString())
+                << pName << " " << Case.m_bMultiplayer;
+        }
+    }
+    CMap::AccessInstance()->SetGraphicsOwner(pMapOwnerBefore);
+    CCurrentGameState::AccessInstance()->SetGraphicsOwner(pGameOwnerBefore);
 }
 
 TEST_F(InterfaceTooltips, DifficultyShowsTheModifiersOfBothSides)
