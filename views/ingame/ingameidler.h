@@ -31,6 +31,7 @@
 #include "views/ingame/selection.h"
 #include "views/ingame/tutorialactions.h"
 #include "views/ingame/unitviews.h"
+#include "views/outliner/tooltiprequest.h"
 
 struct ID3DXLine;
 class CAlertManager;
@@ -236,6 +237,8 @@ public:
     CToolTip GetInterfaceToolTip(CGuiObject* pObject);
     // What the chain asks when none of its earlier tests knows the object (nothing yet).
     CToolTip GetToolTipPartTwo(CGuiObject* pObject);
+    // The request a producer of an interface tooltip is given for the object on this screen.
+    STooltipRequest TooltipRequestFor(CGuiObject* pObject);
     // The open domestic-panel tab's tooltip for the object; empty while the panel has no tabs.
     CToolTip GetViewStateToolTip(CGuiObject* pObject) const;
     // Null while the interface is not built.

@@ -15,6 +15,7 @@
 #include "views/messages/diplomessagehandler.h"
 #include "views/messages/hreview.h"
 #include "views/messages/messagesettings.h"
+#include "views/outliner/interfacetooltips.h"
 #include "views/province/combatview.h"
 #include "views/province/provinceview.h"
 
@@ -75,12 +76,6 @@ bool InChatPlayerList(STooltipRequest const& Request)
     return Equals(Request.m_pObject->GetScope(), CHAT_PLAYER_SCOPE);
 }
 
-bool SiegeWindowWithSiege(STooltipRequest const& Request)
-{
-    CSiegeView const* const pSiege = Request.m_pIdler != nullptr ? Request.m_pIdler->GetSiegeView() : nullptr;
-    return pSiege != nullptr && pSiege->GetSiege() != nullptr;
-}
-
 bool LedgerHeader(STooltipRequest const& Request)
 {
     for (char const* pScope : LEDGER_HEADER_SCOPES)
@@ -91,12 +86,6 @@ bool LedgerHeader(STooltipRequest const& Request)
         }
     }
     return false;
-}
-
-bool PeaceWindowOpen(STooltipRequest const& Request)
-{
-    CPeaceView const* const pPeace = Request.m_pIdler != nullptr ? Request.m_pIdler->GetPeaceView() : nullptr;
-    return pPeace != nullptr && pPeace->IsShown();
 }
 
 bool Always(STooltipRequest const& /*Request*/)
@@ -188,11 +177,11 @@ constexpr bool PLACED = true;
 
 std::vector<STooltipRule> const CHAIN = {
     {1, M::SCOPE, {"message_setting_item"}, nullptr, MessageSettingsTooltip, PLACED},
-    {2, M::NAME, {"leader_type", "leader_types"}, nullptr, EmptyTooltip, PLACED},
+    {2, M::NAME, {"leader_type", "leader_types"}, nullptr, LeaderTypeTooltip, PLACED},
     {3, M::SCOPE, {"diplo_message"}, nullptr, DiplomaticIconTooltip, PLACED},
     {4, M::SCOPE, {"outliner"}, nullptr, EmptyTooltip, PLACED},
-    {5, M::NAME, {"icon_stability"}, nullptr, EmptyTooltip, PLACED},
-    {6, M::NAME, {"closebutton", "remove_unit_from_selection_button"}, nullptr, EmptyTooltip, PLACED},
+    {5, M::NAME, {"icon_stability"}, nullptr, StabilityTooltip, PLACED},
+    {6, M::NAME, {"closebutton", "remove_unit_from_selection_button"}, nullptr, CloseButtonTooltip, PLACED},
     {7, M::SCOPE, {"navy_option", "combat_view"}, nullptr, CombatTooltip, PLACED},
     {8, M::NAME, {"shield"}, InChatPlayerList, ChatPlayerTooltip, false},
     {9, M::SCOPE, {"hre_window"}, nullptr, EmpireTooltip, PLACED},
@@ -204,22 +193,22 @@ std::vector<STooltipRule> const CHAIN = {
      DomesticTabTooltip,
      PLACED},
     {12, M::SCOPE, {"alert_scope"}, nullptr, AlertTooltip, PLACED},
-    {13, M::NAME, {"icon_manpower"}, nullptr, EmptyTooltip, PLACED},
-    {14, M::NAME, {"icon_gold"}, nullptr, EmptyTooltip, PLACED},
-    {15, M::NAME, {"icon_missionary"}, nullptr, EmptyTooltip, PLACED},
-    {15, M::NAME, {"icon_spy"}, nullptr, EmptyTooltip, PLACED},
-    {15, M::NAME, {"icon_diplomat"}, nullptr, EmptyTooltip, PLACED},
-    {15, M::NAME, {"icon_settler"}, nullptr, EmptyTooltip, PLACED},
-    {15, M::NAME, {"icon_merchant"}, nullptr, EmptyTooltip, PLACED},
-    {16, M::NAME, {"overview_religion_icon"}, nullptr, EmptyTooltip, PLACED},
-    {17, M::NAME, {"domestic_military_morale_value"}, nullptr, EmptyTooltip, PLACED},
-    {18, M::NAME, {"domestic_military_morale_value_naval"}, nullptr, EmptyTooltip, PLACED},
+    {13, M::NAME, {"icon_manpower"}, nullptr, ManpowerTooltip, PLACED},
+    {14, M::NAME, {"icon_gold"}, nullptr, TreasuryTooltip, PLACED},
+    {15, M::NAME, {"icon_missionary"}, nullptr, MissionaryTooltip, PLACED},
+    {15, M::NAME, {"icon_spy"}, nullptr, SpyTooltip, PLACED},
+    {15, M::NAME, {"icon_diplomat"}, nullptr, DiplomatTooltip, PLACED},
+    {15, M::NAME, {"icon_settler"}, nullptr, SettlerTooltip, PLACED},
+    {15, M::NAME, {"icon_merchant"}, nullptr, MerchantTooltip, PLACED},
+    {16, M::NAME, {"overview_religion_icon"}, nullptr, ReligionTooltip, PLACED},
+    {17, M::NAME, {"domestic_military_morale_value"}, nullptr, LandMoraleTooltip, PLACED},
+    {18, M::NAME, {"domestic_military_morale_value_naval"}, nullptr, NavalMoraleTooltip, PLACED},
     {19,
      M::NAME,
      {"domesticpanel_slider_progress", "actual_slider", "ds_TrackButton", "ds_SliderButton", "ds_downButton",
       "ds_upButton"},
      nullptr,
-     EmptyTooltip,
+     BudgetSliderTooltip,
      PLACED},
     {20,
      M::SCOPE,
@@ -227,56 +216,56 @@ std::vector<STooltipRule> const CHAIN = {
      nullptr,
      ProvincePanelTooltip,
      PLACED},
-    {21, M::NAME, {"unitstrength"}, nullptr, EmptyTooltip, PLACED},
-    {21, M::NAME, {"unitattrition"}, nullptr, EmptyTooltip, PLACED},
-    {21, M::NAME, {"unitleader"}, nullptr, EmptyTooltip, PLACED},
-    {21, M::NAME, {"unit_morale"}, nullptr, EmptyTooltip, PLACED},
-    {22, M::NAME, {"domestictext_reputation"}, nullptr, EmptyTooltip, PLACED},
-    {23, M::NAME, {"domestictext_inflation", "domestictext_inflation_value"}, nullptr, EmptyTooltip, PLACED},
-    {24, M::NAME, {"label_reputation"}, nullptr, EmptyTooltip, PLACED},
-    {25, M::NAME, {"domestictext_culture"}, nullptr, EmptyTooltip, PLACED},
-    {26, M::NAME, {"leader_maneuever"}, nullptr, EmptyTooltip, PLACED},
-    {26, M::NAME, {"leader_siege"}, nullptr, EmptyTooltip, PLACED},
-    {26, M::NAME, {"leader_fire"}, nullptr, EmptyTooltip, PLACED},
-    {26, M::NAME, {"leader_shock"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"button_makerulergeneral"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"button_recruit_explorer"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"button_recruit_conquistador"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"button_recruit_admiral"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"button_recruit_general"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"navaltradition_value"}, nullptr, EmptyTooltip, PLACED},
-    {27, M::NAME, {"landtradition_value"}, nullptr, EmptyTooltip, PLACED},
-    {28, M::NAME, {"counter"}, nullptr, EmptyTooltip, PLACED},
+    {21, M::NAME, {"unitstrength"}, nullptr, UnitStrengthTooltip, PLACED},
+    {21, M::NAME, {"unitattrition"}, nullptr, UnitAttritionTooltip, PLACED},
+    {21, M::NAME, {"unitleader"}, nullptr, UnitLeaderTooltip, PLACED},
+    {21, M::NAME, {"unit_morale"}, nullptr, UnitMoraleTooltip, PLACED},
+    {22, M::NAME, {"domestictext_reputation"}, nullptr, ReputationTooltip, PLACED},
+    {23, M::NAME, {"domestictext_inflation", "domestictext_inflation_value"}, nullptr, InflationTooltip, PLACED},
+    {24, M::NAME, {"label_reputation"}, nullptr, ReputationLabelTooltip, PLACED},
+    {25, M::NAME, {"domestictext_culture"}, nullptr, CultureTooltip, PLACED},
+    {26, M::NAME, {"leader_maneuever"}, nullptr, LeaderAttributeTooltip, PLACED},
+    {26, M::NAME, {"leader_siege"}, nullptr, LeaderAttributeTooltip, PLACED},
+    {26, M::NAME, {"leader_fire"}, nullptr, LeaderAttributeTooltip, PLACED},
+    {26, M::NAME, {"leader_shock"}, nullptr, LeaderAttributeTooltip, PLACED},
+    {27, M::NAME, {"button_makerulergeneral"}, nullptr, ConvertRulerTooltip, PLACED},
+    {27, M::NAME, {"button_recruit_explorer"}, nullptr, RecruitExplorerTooltip, PLACED},
+    {27, M::NAME, {"button_recruit_conquistador"}, nullptr, RecruitConquistadorTooltip, PLACED},
+    {27, M::NAME, {"button_recruit_admiral"}, nullptr, RecruitAdmiralTooltip, PLACED},
+    {27, M::NAME, {"button_recruit_general"}, nullptr, RecruitGeneralTooltip, PLACED},
+    {27, M::NAME, {"navaltradition_value"}, nullptr, NavalTraditionTooltip, PLACED},
+    {27, M::NAME, {"landtradition_value"}, nullptr, LandTraditionTooltip, PLACED},
+    {28, M::NAME, {"counter"}, nullptr, RegimentMarkerTooltip, PLACED},
     {29, M::NAME_PREFIX, {EVENT_OPTION_PREFIX}, nullptr, EmptyTooltip, PLACED},
-    {30, M::NAME, {"boost_button"}, nullptr, EmptyTooltip, PLACED},
-    {31, M::NAME, {"disbandbutton"}, nullptr, EmptyTooltip, PLACED},
-    {31, M::NAME, {"newunitbutton"}, nullptr, EmptyTooltip, PLACED},
+    {30, M::NAME, {"boost_button"}, nullptr, BoostTooltip, PLACED},
+    {31, M::NAME, {"disbandbutton"}, nullptr, UnitButtonTooltip, PLACED},
+    {31, M::NAME, {"newunitbutton"}, nullptr, UnitButtonTooltip, PLACED},
     // The joined name is what the interface files give the button; it is compared as written.
-    {31, M::NAME, {"newunitbuttonremove_unit_from_selection_button"}, nullptr, EmptyTooltip, PLACED},
-    {31, M::NAME, {"mergebutton"}, nullptr, EmptyTooltip, PLACED},
-    {31, M::NAME, {"reinforcebutton"}, nullptr, EmptyTooltip, PLACED},
-    {31, M::NAME, {"reorganizebutton"}, nullptr, EmptyTooltip, PLACED},
-    {31, M::NAME, {"transferbutton"}, nullptr, EmptyTooltip, PLACED},
-    {32, M::NAME, {"dice"}, nullptr, EmptyTooltip, PLACED},
-    {32, M::NAME, {"shock"}, nullptr, EmptyTooltip, PLACED},
-    {32, M::NAME, {"fire"}, nullptr, EmptyTooltip, PLACED},
-    {32, M::NAME, {"terrain"}, nullptr, EmptyTooltip, PLACED},
-    {32, M::NAME, {"crossing"}, nullptr, EmptyTooltip, PLACED},
+    {31, M::NAME, {"newunitbuttonremove_unit_from_selection_button"}, nullptr, UnitButtonTooltip, PLACED},
+    {31, M::NAME, {"mergebutton"}, nullptr, UnitButtonTooltip, PLACED},
+    {31, M::NAME, {"reinforcebutton"}, nullptr, UnitButtonTooltip, PLACED},
+    {31, M::NAME, {"reorganizebutton"}, nullptr, UnitButtonTooltip, PLACED},
+    {31, M::NAME, {"transferbutton"}, nullptr, UnitButtonTooltip, PLACED},
+    {32, M::NAME, {"dice"}, nullptr, BattleModifierTooltip, PLACED},
+    {32, M::NAME, {"shock"}, nullptr, BattleModifierTooltip, PLACED},
+    {32, M::NAME, {"fire"}, nullptr, BattleModifierTooltip, PLACED},
+    {32, M::NAME, {"terrain"}, nullptr, BattleModifierTooltip, PLACED},
+    {32, M::NAME, {"crossing"}, nullptr, BattleModifierTooltip, PLACED},
     {33, M::NAME, {"modifier_icon"}, nullptr, EmptyTooltip, PLACED},
     {33, M::NAME, {"province_modifier"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"mapmode_1"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"mapmode_2"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"mapmode_3"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"mapmode_4"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"mapmode_5"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"mapmode_6"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"zoom_in"}, nullptr, EmptyTooltip, PLACED},
-    {34, M::NAME, {"zoom_out"}, nullptr, EmptyTooltip, PLACED},
-    {35, M::NAME, {"has_breach"}, SiegeWindowWithSiege, EmptyTooltip, PLACED},
-    {35, M::NAME, {"siege_town"}, SiegeWindowWithSiege, EmptyTooltip, PLACED},
-    {36, M::NAME, {"button_take_loan"}, nullptr, EmptyTooltip, PLACED},
-    {36, M::NAME, {"button_raise_war_taxes"}, nullptr, EmptyTooltip, PLACED},
-    {37, M::SCOPE, {"leader_view"}, nullptr, EmptyTooltip, PLACED},
+    {34, M::NAME, {"mapmode_1"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"mapmode_2"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"mapmode_3"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"mapmode_4"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"mapmode_5"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"mapmode_6"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"zoom_in"}, nullptr, MapModeTooltip, PLACED},
+    {34, M::NAME, {"zoom_out"}, nullptr, MapModeTooltip, PLACED},
+    {35, M::NAME, {"has_breach"}, HasOpenSiege, SiegePictureTooltip, PLACED},
+    {35, M::NAME, {"siege_town"}, HasOpenSiege, SiegePictureTooltip, PLACED},
+    {36, M::NAME, {"button_take_loan"}, nullptr, BankLoanTooltip, PLACED},
+    {36, M::NAME, {"button_raise_war_taxes"}, nullptr, WarTaxTooltip, PLACED},
+    {37, M::SCOPE, {"leader_view"}, nullptr, LeadersTabTooltip, PLACED},
     {38, M::CONDITION, {}, LedgerHeader, EmptyTooltip, PLACED},
     {38,
      M::NAME,
@@ -286,12 +275,12 @@ std::vector<STooltipRule> const CHAIN = {
      EmptyTooltip,
      PLACED},
     {38, M::SCOPE, {LEDGER_FLAGS_SCOPE}, nullptr, EmptyTooltip, PLACED},
-    {39, M::NAME, {"subunit_entry", "band_regiment", "band_mercenary_regiment"}, nullptr, EmptyTooltip, PLACED},
-    {40, M::CONDITION, {}, PeaceWindowOpen, EmptyTooltip, PLACED},
-    {41, M::NAME, {"button_home"}, nullptr, EmptyTooltip, PLACED},
-    {41, M::NAME, {"button_goto"}, nullptr, EmptyTooltip, PLACED},
-    {41, M::NAME, {"ledger_button"}, nullptr, EmptyTooltip, PLACED},
-    {41, M::NAME, {"menu_button"}, nullptr, EmptyTooltip, PLACED},
+    {39, M::NAME, {"subunit_entry", "band_regiment", "band_mercenary_regiment"}, nullptr, SubUnitRowTooltip, PLACED},
+    {40, M::CONDITION, {}, IsPeaceWindowOpen, PeaceWindowTooltip, PLACED},
+    {41, M::NAME, {"button_home"}, nullptr, BottomBarTooltip, PLACED},
+    {41, M::NAME, {"button_goto"}, nullptr, BottomBarTooltip, PLACED},
+    {41, M::NAME, {"ledger_button"}, nullptr, BottomBarTooltip, PLACED},
+    {41, M::NAME, {"menu_button"}, nullptr, BottomBarTooltip, PLACED},
     {42, M::CONDITION, {}, Always, SecondHalfTooltip, PLACED},
 };
 
@@ -394,18 +383,23 @@ CToolTip MakeInterfaceTooltip(STooltipRequest const& Request, int32_t nScreenHei
 }
 } // namespace interfacetooltips
 
-CToolTip CInGameIdler::GetInterfaceToolTip(CGuiObject* pObject)
+STooltipRequest CInGameIdler::TooltipRequestFor(CGuiObject* pObject)
 {
     STooltipRequest Request;
     Request.m_pObject = pObject;
     Request.m_pIdler = this;
     Request.m_pPlayer = GetPlayer().GetCountry();
-    return interfacetooltips::MakeInterfaceTooltip(Request, GetScreenSize().y);
+    return Request;
 }
 
-CToolTip CInGameIdler::GetToolTipPartTwo(CGuiObject* /*pObject*/)
+CToolTip CInGameIdler::GetInterfaceToolTip(CGuiObject* pObject)
 {
-    return CToolTip();
+    return interfacetooltips::MakeInterfaceTooltip(TooltipRequestFor(pObject), GetScreenSize().y);
+}
+
+CToolTip CInGameIdler::GetToolTipPartTwo(CGuiObject* pObject)
+{
+    return pObject != nullptr ? interfacetooltips::SecondaryTooltip(TooltipRequestFor(pObject)) : CToolTip();
 }
 
 CToolTip CInGameIdler::GetViewStateToolTip(CGuiObject* pObject) const

@@ -96,7 +96,8 @@ protected:
             }
         }
         ASSERT_NE(pProvince, nullptr);
-        auto pSiege = std::make_shared<CCombat>(COMBAT_SIEGE, pProvince);
+        auto pSiege = std::make_shared<CSiegeCombat>();
+        pSiege->SetLocation(pProvince);
         m_Sieges.push_back(pSiege);
         m_pIdler->GetUnitViews()->OpenSiegeView(pSiege);
         ASSERT_NE(m_pIdler->GetSiegeView(), nullptr);
@@ -323,7 +324,7 @@ TEST(tooltip_placement, TheProducersAnchorMovesByTheObjectInSixteenBitsAndFourFi
     }
 }
 
-TEST(tooltip_chain_without_screen, EveryProducerAnswersEmptyWithoutAScreenAndTheChainNeverFails)
+TEST(tooltip_chain_without_screen, WithoutAScreenEveryRowAnswersAndTheChainPlacesExactlyWhatItsProducerSaid)
 {
     for (STooltipRule const& Rule : GetTooltipChain())
     {
@@ -331,9 +332,17 @@ TEST(tooltip_chain_without_screen, EveryProducerAnswersEmptyWithoutAScreenAndThe
         CHoveredObject Object(pName, pName, CVector2<short>(3, 4));
         STooltipRequest Request;
         Request.m_pObject = &Object;
-        EXPECT_TRUE(Rule.m_pProducer(Request).IsEmpty()) << "test " << Rule.m_nTest;
+        // Producers that need the screen or the player's country have nothing to say; fixed texts still speak.
+        CToolTip const Produced = Rule.m_pProducer(Request);
+        STooltipRule const* const pMatched = FindTooltipRule(Request);
+        ASSERT_NE(pMatched, nullptr) << "test " << Rule.m_nTest;
         CToolTip const Tooltip = MakeInterfaceTooltip(Request, 720);
-        EXPECT_TRUE(Tooltip.IsEmpty()) << "test " << Rule.m_nTest;
+        if (pMatched == &Rule)
+        {
+            EXPECT_STREQ(Tooltip.m_MainText.GetCharPtr(), Produced.m_MainText.GetCharPtr()) << "test " << Rule.m_nTest;
+            EXPECT_STREQ(Tooltip.m_SecondText.GetCharPtr(), Produced.m_SecondText.GetCharPtr())
+                << "test " << Rule.m_nTest;
+        }
     }
 }
 } // namespace
