@@ -221,6 +221,11 @@ COutLiner::COutLiner(CInGameIdler& Idler, int32_t nScreenHeight)
         {
             Idler.ReportMissingName(std::string(OUTLINER_WINDOW) + "/" + OUTLINER_LIST);
         }
+        // Every row type is looked up once, so that a missing one is reported whether or not it is needed yet.
+        for (int32_t nType = 0; nType < NO_OF_OUTLINER_TYPES; ++nType)
+        {
+            CanMakeRows(nType);
+        }
     }
     m_Groups[DEFAULT_GROUP].SetShow(true);
     m_Groups[DEFAULT_GROUP].SetDoShow(true);

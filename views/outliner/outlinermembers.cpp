@@ -13,6 +13,7 @@
 #include "game/trade/trademanagement.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/checkbox.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
@@ -86,6 +87,25 @@ CProvince* ProvinceByID(int32_t nID)
 CString FlagText(CCountryTag const& Tag)
 {
     return CString("@") + Tag.GetTagString();
+}
+
+// A widget of the window by name, whatever its kind: text boxes, icons, buttons, check boxes and the rest.
+CGuiObject* FindWidget(CFixedWindow& Window, char const* pName)
+{
+    CString const Name(pName);
+    if (CInstantTextBox* const pText = Window.GetInstantTextBox(Name))
+    {
+        return pText;
+    }
+    if (CRZIcon* const pIcon = Window.GetIcon(Name))
+    {
+        return pIcon;
+    }
+    if (CCheckBox* const pBox = Window.GetCheckbox(Name))
+    {
+        return pBox;
+    }
+    return Window.GetGuiObject(Name);
 }
 
 // The total days of today; 0 without a game.
@@ -175,7 +195,7 @@ bool COutLinerMember::HasGuiObject(CGuiObject* pObject) const
         return false;
     }
     auto const Claims = [&](char const* pName) {
-        return pWindow->GetGuiObject(CString(pName)) == pObject;
+        return FindWidget(*pWindow, pName) == pObject;
     };
     if (Claims(ENTRY_TEXT) || Claims(SURFACE))
     {
@@ -199,7 +219,7 @@ void COutLinerMember::ReportMissing(char const* pName) const
 CGuiObject* COutLinerMember::Widget(char const* pName) const
 {
     CFixedWindow* const pWindow = dynamic_cast<CFixedWindow*>(GetWindow());
-    CGuiObject* const pObject = pWindow != nullptr ? pWindow->GetGuiObject(CString(pName)) : nullptr;
+    CGuiObject* const pObject = pWindow != nullptr ? FindWidget(*pWindow, pName) : nullptr;
     if (pObject == nullptr && pWindow != nullptr)
     {
         ReportMissing(pName);
