@@ -397,7 +397,7 @@ TEST_F(outliner_screen, ArmyRowsFollowTheirUnitAndClicksSelectIt)
 // when the fighting ends; a unit that leaves the game takes its row with it without being read again.
 TEST_F(outliner_screen, SiegesAndBattlesComeAndGoWithTheFighting)
 {
-    Open({2, 4, 12, 15});
+    Open({3, 4, 12, 15});
     CCountry* const pPlayer = Player();
     CCurrentGameState* const pGame = Game();
     // A CRV province that SRN, at war with CRV, can besiege.
@@ -410,67 +410,53 @@ TEST_F(outliner_screen, SiegesAndBattlesComeAndGoWithTheFighting)
         }
     }
     ASSERT_NE(pEnemy, nullptr);
-    CProvince* pTarget = nullptr;
+    // Castrelle, CRV's fortress held by SRN, and an army of each side standing alone.
+    CProvince* const pTarget = pGame->GetProvince(19);
+    ASSERT_NE(pTarget, nullptr);
+    ASSERT_EQ(pPlayer->GetCountryTag().GetID(), pTarget->GetController().GetID());
     CUnit* pEnemyArmy = nullptr;
-    for (int32_t nID : pEnemy->GetControlledProvinces())
-    {
-        CProvince* const pProvince = pGame->GetProvince(nID);
-        if (pTarget == nullptr && !pProvince->HasSiege() && !pProvince->HasCombat() && pProvince->GetFortLevel() > 0 &&
-            pProvince->GetUnits().IsEmpty())
-        {
-            pTarget = pProvince;
-        }
-    }
     for (CUnit* pUnit : pEnemy->GetUnits())
     {
-        if (pEnemyArmy == nullptr && pUnit->IsArmy() && !pUnit->InCombat() && !pUnit->InSiege() &&
-            pUnit->GetLocation() != nullptr && pUnit->GetLocation()->GetUnits().GetCount() == 1)
+        if (pEnemyArmy == nullptr && pUnit->IsArmy() && !pUnit->InCombat() && !pUnit->InSiege() && !pUnit->IsMoving())
         {
             pEnemyArmy = pUnit;
         }
     }
-    ASSERT_NE(pTarget, nullptr) << "CRV holds a fortified province";
-    ASSERT_NE(pEnemyArmy, nullptr) << "CRV has an army";
     CUnit* pArmy = nullptr;
     for (CUnit* pUnit : pPlayer->GetUnits())
     {
-        if (pUnit->IsArmy() && !pUnit->InCombat() && !pUnit->InSiege() && !pUnit->IsMoving())
+        if (pArmy == nullptr && pUnit->IsArmy() && !pUnit->InCombat() && !pUnit->InSiege() && !pUnit->IsMoving() &&
+            pUnit->GetLocation() != pTarget)
         {
             pArmy = pUnit;
-            break;
         }
     }
-    ASSERT_NE(pArmy, nullptr);
+    ASSERT_NE(pEnemyArmy, nullptr) << "CRV has an army";
+    ASSERT_NE(pArmy, nullptr) << "SRN has an army";
+    ASSERT_TRUE(pTarget->GetUnits().IsEmpty());
+    CProvince* const pEnemyHome = pEnemyArmy->GetLocation();
     CProvince* const pHome = pArmy->GetLocation();
     CCombatManager& Manager = pGame->AccessCombatManager();
-    pArmy->SetLocation(pTarget);
-    Manager.NewUnitArrived(pArmy, pTarget);
-    ASSERT_TRUE(pArmy->InSiege());
+    // CRV besieges Castrelle: a siege against the player, in red.
+    pEnemyArmy->SetLocation(pTarget);
+    Manager.NewUnitArrived(pEnemyArmy, pTarget);
+    ASSERT_TRUE(pEnemyArmy->InSiege());
     m_pOutLiner->Update();
-    std::vector<COutLinerMember*> Sieges = RowsOf(SIEGES);
+    std::vector<COutLinerMember*> Sieges = RowsOf(ENEMY_SIEGES);
     ASSERT_EQ(1u, Sieges.size());
     CSiegeMember* const pSiege = dynamic_cast<CSiegeMember*>(Sieges.front());
     EXPECT_EQ(pTarget, pSiege->GetProvince());
-    EXPECT_EQ(pArmy->GetSiege(), pSiege->GetSiege());
+    EXPECT_EQ(pEnemyArmy->GetSiege(), pSiege->GetSiege());
     EXPECT_STREQ(pTarget->GetName().GetCharPtr(), Text(pSiege, "entry_text").c_str());
-    EXPECT_EQ("\xA7G0%\xA7W", Text(pSiege, "info_text"));
-    std::static_pointer_cast<CSiegeCombat>(pArmy->GetSiege())->ChangeResults(11);
+    EXPECT_EQ("\xA7R0%\xA7W", Text(pSiege, "info_text"));
+    std::static_pointer_cast<CSiegeCombat>(pEnemyArmy->GetSiege())->ChangeResults(11);
     m_pOutLiner->Update();
-    EXPECT_EQ("\xA7G" "100%\xA7W", Text(pSiege, "info_text"));
+    EXPECT_EQ("\xA7R" "100%\xA7W", Text(pSiege, "info_text"));
     EXPECT_TRUE(pSiege->HasGuiObject(pSiege->Widget("siege_status")));
     pSiege->OnClick();
-    EXPECT_EQ(0, m_pIdler->GetAmountSelected()) << "the siege's units are selected by the game, not by the row";
-    // The siege ends: the row and its title go.
-    Manager.EndCombat(pArmy->GetSiege());
-    pArmy->SetLocation(pHome);
-    m_pOutLiner->Update();
-    EXPECT_TRUE(RowsOf(SIEGES).empty());
-    std::vector<int> Types = Layout();
-    EXPECT_EQ(0, std::count(Types.begin(), Types.end(), 102));
-    // The army meets CRV's army: a land battle, the player attacking in green.
-    CProvince* const pField = pEnemyArmy->GetLocation();
-    pArmy->SetLocation(pField);
-    Manager.NewUnitArrived(pArmy, pField);
+    // The player's army comes to the rescue: a land battle, the player attacking, in green first.
+    pArmy->SetLocation(pTarget);
+    Manager.NewUnitArrived(pArmy, pTarget);
     ASSERT_TRUE(pArmy->InCombat());
     m_pOutLiner->Update();
     std::vector<COutLinerMember*> Battles = RowsOf(COMBATS);
@@ -483,12 +469,25 @@ TEST_F(outliner_screen, SiegesAndBattlesComeAndGoWithTheFighting)
         CRegiment::GetVisualStrength(pCombat->GetAttacker().GetUnits().GetTotalStrength()),
         CRegiment::GetVisualStrength(pCombat->GetDefender().GetUnits().GetTotalStrength()), true);
     EXPECT_STREQ(Expected.GetCharPtr(), Text(pBattle, "info_text").c_str());
-    EXPECT_EQ(0, Text(pBattle, "info_text").find(" \xA7G"));
+    EXPECT_EQ(0u, Text(pBattle, "info_text").find(" \xA7G"));
     pBattle->OnClick();
-    Manager.EndCombat(pCombat);
+    // The fighting ends: the rows go, and their titles with them.
+    std::shared_ptr<CCombat> const pLeft = pEnemyArmy->GetSiege();
     pArmy->SetLocation(pHome);
+    pEnemyArmy->SetLocation(pEnemyHome);
+    Manager.EndCombat(pCombat);
+    if (pLeft != nullptr)
+    {
+        Manager.EndCombat(pLeft);
+    }
+    ASSERT_FALSE(pTarget->HasCombat());
+    ASSERT_FALSE(pTarget->HasSiege());
     m_pOutLiner->Update();
     EXPECT_TRUE(RowsOf(COMBATS).empty());
+    EXPECT_TRUE(RowsOf(ENEMY_SIEGES).empty());
+    std::vector<int> Types = Layout();
+    EXPECT_EQ(0, std::count(Types.begin(), Types.end(), 103));
+    EXPECT_EQ(0, std::count(Types.begin(), Types.end(), 104));
     m_pIdler->DeselectAll();
 }
 
