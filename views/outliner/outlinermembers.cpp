@@ -595,9 +595,10 @@ CConstructionMember::CConstructionMember(CInGameIdler& Idler, char const* pWindo
     {
         CSubUnitDefinition const* const pUnit =
             static_cast<CMilitaryConstruction const*>(pConstruction)->GetSubUnit();
+        m_nUnitFrame = pUnit != nullptr ? static_cast<int32_t>(pUnit->GetType()) + 1 : 0;
         if (CRZIcon* const pIcon = pUnit != nullptr ? Icon(UNIT_TYPE) : nullptr)
         {
-            pIcon->SetFrame(static_cast<int32_t>(pUnit->GetType()) + 1);
+            pIcon->SetFrame(m_nUnitFrame);
         }
     }
 }

@@ -250,6 +250,8 @@ public:
     // The construction the row reads: the first of its kind in the province's list; null when there is none.
     CConstruction* GetConstruction() const;
     int32_t GetShownDays() const { return m_nDays; }
+    // The frame given to "unit_type": the recruited type's number plus 1; 0 for none.
+    int32_t GetUnitTypeFrame() const { return m_nUnitFrame; }
 
 protected:
     enum EKind : int32_t
@@ -268,6 +270,7 @@ protected:
 private:
     EKind m_eKind;
     int32_t m_nDays = 0;
+    int32_t m_nUnitFrame = 0;
 };
 
 class CArmyConstructionMember : public CConstructionMember

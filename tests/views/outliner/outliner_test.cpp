@@ -9,8 +9,13 @@
 #include "../ingame/ingamesample.h"
 #include "game/military/combat.h"
 #include "game/military/unit.h"
+#include "game/province/construction.h"
 #include "game/province/province.h"
+#include "game/rules/building.h"
+#include "game/military/subunit.h"
+#include "engine/data/keywordids.h"
 #include "game/settings/gametext.h"
+#include "support/memoryio.h"
 #include "game/settings/settings.h"
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/instanttextbox.h"
@@ -568,3 +573,108 @@ INSTANTIATE_TEST_SUITE_P(
                       "outliner_province_entry", "outliner_siege_entry", "outliner_combat_entry",
                       "outliner_buildarmy_entry", "outliner_buildnavy_entry", "outliner_buildcolony_entry",
                       "outliner_standard_entry", "outliner_unit_entry"));
+
+// Work under way in a province of the player's: a ship recruited before a regiment shows in both recruitment rows
+// (each reads the first military construction), a building under its own name, a missionary; days left follow the
+// finish dates; a click centres the map; the rows go with their constructions.
+TEST_F(outliner_screen, ConstructionRowsShowTheDaysLeft)
+{
+    Open({5, 6, 8, 9, 15});
+    CCurrentGameState* const pGame = Game();
+    CProvince* pProvince = nullptr;
+    for (int32_t nID : Player()->GetOwnedProvinces())
+    {
+        if (pProvince == nullptr && !pGame->GetProvince(nID)->IsColony() && !pGame->GetProvince(nID)->HasConstruction())
+        {
+            pProvince = pGame->GetProvince(nID);
+        }
+    }
+    ASSERT_NE(pProvince, nullptr);
+    CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+    ASSERT_NE(pBuildings, nullptr);
+    ASSERT_GT(pBuildings->GetBuildings().size(), 0u);
+    CBuilding const* const pBuilding = pBuildings->GetBuildings()[0];
+    CSubUnitDefinition Ship(CString("carrack"), 0);
+    CSubUnitDefinition Foot(CString("pikes"), 1);
+    {
+        support::CMemoryReader ShipText("type = big_ship hull_size = 20 base_cannons = 10 sail_speed = 5");
+        Ship.Read(*ShipText);
+        support::CMemoryReader FootText("type = infantry maneuver = 1 offensive_fire = 1");
+        Foot.Read(*FootText);
+    }
+    ASSERT_TRUE(Ship.IsShip());
+    ASSERT_EQ(SUBUNIT_INFANTRY, Foot.GetType());
+    CRZ5Date const Today = pGame->GetDate();
+    auto const Finish = [&](int32_t nDays) {
+        CRZ5Date Date = Today;
+        Date.AddDays(nDays);
+        return Date;
+    };
+    auto* const pShip = new CMilitaryConstruction();
+    pShip->SetUnit(&Ship);
+    pShip->SetCountry(Player()->GetCountryTag());
+    pShip->SetDates(Today, Finish(40));
+    auto* const pRegiment = new CMilitaryConstruction();
+    pRegiment->SetUnit(&Foot);
+    pRegiment->SetCountry(Player()->GetCountryTag());
+    pRegiment->SetDates(Today, Finish(25));
+    auto* const pBuild = new CBuildingConstruction();
+    pBuild->SetBuilding(pBuilding);
+    pBuild->SetCountry(Player()->GetCountryTag());
+    pBuild->SetDates(Today, Finish(100));
+    std::unique_ptr<CConstruction> pMission = CConstruction::CreateOfKind(KEYWORD_MISSIONARY_CONSTRUCTION);
+    ASSERT_NE(pMission, nullptr);
+    pMission->SetCountry(Player()->GetCountryTag());
+    pMission->SetDates(Today, Finish(7));
+    std::vector<CConstruction*> const Added = {pShip, pRegiment, pBuild, pMission.release()};
+    for (CConstruction* pConstruction : Added)
+    {
+        pProvince->AddConstruction(pConstruction);
+    }
+    m_pOutLiner->Update();
+    std::string const Name = pProvince->GetName().GetCharPtr();
+    struct SRow
+    {
+        EOutLinerMemberType m_eType;
+        size_t m_nRows;
+        std::string m_Main;
+        char const* m_pInfo;
+    };
+    for (SRow const& Row : {SRow{ARMY_RECRUITMENTS, 1, Name, "40d"}, SRow{NAVY_RECRUITMENTS, 1, Name, "40d"},
+                            SRow{BUILDING_CONSTRUCTIONS, 1, pBuilding->GetName().GetCharPtr(), "100d"},
+                            SRow{MISSIONARY_CONSTRUCTIONS, 1, Name, "7d"}})
+    {
+        std::vector<COutLinerMember*> const Rows = RowsOf(Row.m_eType);
+        ASSERT_EQ(Row.m_nRows, Rows.size()) << Row.m_eType;
+        EXPECT_EQ(Row.m_Main, Text(Rows.front(), "entry_text")) << Row.m_eType;
+        EXPECT_EQ(Row.m_pInfo, Text(Rows.front(), "info_text")) << Row.m_eType;
+        EXPECT_EQ(pProvince, Rows.front()->GetProvince());
+        EXPECT_NE(dynamic_cast<CConstructionMember*>(Rows.front())->GetConstruction(), nullptr);
+        Rows.front()->OnClick();
+    }
+    for (EOutLinerMemberType eType : {ARMY_RECRUITMENTS, NAVY_RECRUITMENTS})
+    {
+        CConstructionMember const* const pRow = dynamic_cast<CConstructionMember*>(RowsOf(eType).front());
+        EXPECT_NE(pRow->Icon("unit_type"), nullptr);
+        EXPECT_TRUE(pRow->HasGuiObject(pRow->Widget("unit_type")));
+        EXPECT_EQ(Ship.GetType() + 1, pRow->GetUnitTypeFrame()) << eType;
+    }
+    // The ship is finished sooner: the rows follow the first military construction.
+    pShip->SetDates(Today, Finish(12));
+    m_pOutLiner->Update();
+    EXPECT_EQ("12d", Text(RowsOf(ARMY_RECRUITMENTS).front(), "info_text"));
+    EXPECT_EQ("12d", Text(RowsOf(NAVY_RECRUITMENTS).front(), "info_text"));
+    // The work is done: the rows and their titles go.
+    for (CConstruction* pConstruction : Added)
+    {
+        pProvince->RemoveConstruction(pConstruction);
+        delete pConstruction;
+    }
+    m_pOutLiner->Update();
+    for (EOutLinerMemberType eType :
+         {ARMY_RECRUITMENTS, NAVY_RECRUITMENTS, BUILDING_CONSTRUCTIONS, MISSIONARY_CONSTRUCTIONS})
+    {
+        EXPECT_TRUE(RowsOf(eType).empty()) << eType;
+    }
+    EXPECT_TRUE(Layout().empty());
+}
