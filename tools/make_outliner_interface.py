@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the outliner's interface: data/interface/outliner.gui (its row windows, the configuration entry and the
-bottom piece), data/interface/outliner.gfx (their sprites) and the sprites' textures in data/gfx/interface.
+bottom piece), their sprites in a marked block at the end of data/interface/core.gfx's sprite types, and the
+sprites' textures in data/gfx/interface.
 
 The panel and the configuration window themselves, with their lists, are part of the in-game screen
 (tools/make_ingame_interface.py). Run from the repository root.
@@ -9,7 +10,9 @@ import os
 import struct
 
 GUI = os.path.join("data", "interface", "outliner.gui")
-GFX = os.path.join("data", "interface", "outliner.gfx")
+GFX = os.path.join("data", "interface", "core.gfx")
+BLOCK_START = "\t# The outliner's sprites, written by tools/make_outliner_interface.py."
+BLOCK_END = "\t# End of the outliner's sprites."
 TEXTURES = os.path.join("data", "gfx", "interface")
 FONT = "interface_small"
 
@@ -176,12 +179,7 @@ def gui_lines():
 
 
 def gfx_lines():
-    lines = [
-        "# The outliner's pictures: the rows' surface (four frames like a button), the title band, the panel's foot",
-        "# and the rows' icons. The textures are made by tools/make_outliner_interface.py.",
-        "",
-        "spriteTypes = {",
-    ]
+    lines = [BLOCK_START]
     for name, texture, frames, _, _, _ in SPRITES:
         lines += [
             "\tspriteType = {",
@@ -191,14 +189,29 @@ def gfx_lines():
             "\t\ttransparencecheck = yes",
             "\t}",
         ]
-    lines.append("}")
+    lines.append(BLOCK_END)
     return lines
 
 
+def write_sprites():
+    """Replaces the marked block of core.gfx, or puts it before the sprite types' closing brace."""
+    with open(GFX, encoding="ascii") as source:
+        lines = source.read().split("\n")
+    if BLOCK_START in lines:
+        first = lines.index(BLOCK_START)
+        last = lines.index(BLOCK_END)
+        del lines[first:last + 1]
+    else:
+        first = len(lines) - 1 - lines[::-1].index("}")
+    lines[first:first] = gfx_lines()
+    with open(GFX, "w", encoding="ascii", newline="\n") as out:
+        out.write("\n".join(lines))
+
+
 def main():
-    for path, lines in ((GUI, gui_lines()), (GFX, gfx_lines())):
-        with open(path, "w", encoding="ascii", newline="\n") as out:
-            out.write("\n".join(lines) + "\n")
+    with open(GUI, "w", encoding="ascii", newline="\n") as out:
+        out.write("\n".join(gui_lines()) + "\n")
+    write_sprites()
     for _, texture, _, width, height, drawing in SPRITES:
         write_tga(texture, width, height, drawing)
 
