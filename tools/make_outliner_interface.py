@@ -114,8 +114,8 @@ SPRITES = [
 
 
 def text_box(name, x, width, align="left"):
-    return (f'\t\tinstantTextBoxType = {{ name = "{name}" font = "{FONT}" position = {{ x = {x} y = 3 }} '
-            f"maxWidth = {width} maxHeight = 16 format = {align} }}")
+    return (f'\t\tinstantTextBoxType = {{ name = "{name}" font = "{FONT}" position = {{ x = {x} y = 1 }} '
+            f"maxWidth = {width} maxHeight = 18 format = {align} }}")
 
 
 def icon(name, sprite, x):
@@ -170,7 +170,7 @@ def gui_lines():
         f"\t\tsize = {{ x = {ROW_WIDTH} y = 24 }}",
         '\t\tcheckboxType = { name = "outliner_checkbox" quadTextureSprite = "button_pip" position = { x = 4 y = 2 } }',
         f'\t\tinstantTextBoxType = {{ name = "outliner_list_text" font = "{FONT}" position = {{ x = 32 y = 4 }} '
-        "maxWidth = 200 maxHeight = 16 format = left }",
+        "maxWidth = 200 maxHeight = 18 format = left }",
         "\t}",
         '\ticonType = { name = "outliner_bottom" spriteType = "outliner_bottom" position = { x = 0 y = 0 } }',
         "}",

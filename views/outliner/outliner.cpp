@@ -212,6 +212,7 @@ COutLiner::COutLiner(CInGameIdler& Idler, int32_t nScreenHeight)
         if (m_pBottom != nullptr)
         {
             m_Panel.Get()->AttachObject(CString(BOTTOM_NAME), m_pBottom);
+            m_pBottom->Hide();
         }
         else
         {
@@ -551,8 +552,13 @@ void COutLiner::CollectCurrent(SCurrent& Current) const
 
 void COutLiner::Show()
 {
-    m_Panel.Show();
     AppendOnce(CSettings::AccessInstance().GetVisibleOutlinerTypes(), OPEN_ENTRY);
+    // An open panel already has its rows: building them again would list every subject twice.
+    if (IsShown())
+    {
+        return;
+    }
+    m_Panel.Show();
     for (int32_t nType = 1; nType < NO_OF_OUTLINER_TYPES; ++nType)
     {
         if (CanMakeRows(OUTLINER_TITLE))

@@ -250,7 +250,9 @@ TEST_F(outliner_screen, OpeningListsTheShownGroupsUnderTheirTitles)
     ASSERT_FALSE(m_pOutLiner->IsShown());
     m_pOutLiner->Show();
     EXPECT_EQ((std::vector<int>{1, 12, 13, 15}), SettingsList()) << "15 marks the open panel once";
+    std::vector<int> const Once = Layout();
     m_pOutLiner->Show();
+    EXPECT_EQ(Once, Layout()) << "showing an open panel lists nothing twice";
     m_pOutLiner->Hide();
     m_pOutLiner->Show();
     // Provinces in the owned order, then armies and fleets in the country's unit order.
