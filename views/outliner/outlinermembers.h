@@ -80,7 +80,7 @@ public:
     ~COutLinerMember() override;
 
     // Brings the shown state up to date; called by the outliner every frame for the rows it keeps.
-    virtual void Update() = 0;
+    void Update() override = 0;
     using CStandardlistboxItem::Update;
     virtual EOutLinerMemberType GetType() const = 0;
     // The row's tooltip for one of its widgets; the texts are the row kinds' own, empty here.
