@@ -1,6 +1,7 @@
 // The running game's frame on the screen: the sample game played as SRN from 1453.5.30, paused, with the whole
 // interface built from the sample world's interface files, drawn on the system's OpenGL at 1280 x 1024: frames per
-// second of the screen idler's frame, with and without the map, so that the map passes' share shows.
+// second of the screen idler's frame, with and without the map, so that the map passes' share shows; and at 1280 x 720
+// with the outliner closed and with every one of its groups open.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
 #include "game/settings/maprenderingoptions.h"
+#include "game/settings/settings.h"
 #include "game/world/gamestate.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
@@ -26,15 +28,16 @@
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
 #include "views/map/unitfigures.h"
+#include "views/outliner/outliner.h"
 #include "sampleworld.h"
 
 namespace
 {
 constexpr int32_t kScreenWidth = 1280;
-constexpr int32_t kScreenHeight = 1024;
 
 // Range 0: 1 with the map, 0 without it (the interface and the rest of the frame alone); range 1: the map mode
-// (0 terrain, 1 political).
+// (0 terrain, 1 political); range 2: 1 with the outliner open on all its groups, 0 with it closed; range 3: the
+// screen's height.
 void BM_IngameFrame(benchmark::State& State)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -42,6 +45,7 @@ void BM_IngameFrame(benchmark::State& State)
         State.SkipWithError("no OpenGL display");
         return;
     }
+    int32_t const kScreenHeight = static_cast<int32_t>(State.range(3));
     std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_ingameframe_bench";
     std::filesystem::create_directories(Folder);
     Mvask::Prefs::Reset();
@@ -94,6 +98,13 @@ void BM_IngameFrame(benchmark::State& State)
         SInGameScreen Screen;
         Screen.m_pGui = pGui.get();
         Screen.m_pMap = State.range(0) != 0 ? pGraphicalMap.get() : nullptr;
+        // The outliner reads its groups and whether it is open from the settings as the screen is built.
+        CList<int>& Outliner = CSettings::AccessInstance().GetVisibleOutlinerTypes();
+        Outliner.RemoveAll();
+        for (int nEntry = 1; State.range(2) != 0 && nEntry <= 15; ++nEntry)
+        {
+            Outliner.Append(nEntry);
+        }
         auto pIdler = std::make_unique<CInGameIdler>(&pGame->AccessSession(), false, Screen);
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(pIdler.get());
         pIdler->RestoreDeviceObjects();
@@ -120,8 +131,12 @@ void BM_IngameFrame(benchmark::State& State)
             State.counters["fps"] =
                 benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
             State.counters["paused"] = pIdler->IsPaused() ? 1 : 0;
+            COutLiner const* const pOutLiner = pIdler->GetOutLiner();
+            State.counters["outliner_rows"] =
+                pOutLiner != nullptr ? static_cast<double>(pOutLiner->GetRows().size()) : 0.0;
         }
         pIdler->FreeDeviceObjects();
+        Outliner.RemoveAll();
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(nullptr);
         pIdler.reset();
         pFigures.reset();
@@ -138,10 +153,12 @@ void BM_IngameFrame(benchmark::State& State)
     Mvask::SetCurrentContext(nullptr);
 }
 BENCHMARK(BM_IngameFrame)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->ArgNames({"map", "mode"})
+    ->Args({1, 0, 0, 1024})
+    ->Args({1, 1, 0, 1024})
+    ->Args({0, 0, 0, 1024})
+    ->Args({1, 0, 0, 720})
+    ->Args({1, 0, 1, 720})
+    ->ArgNames({"map", "mode", "outliner", "height"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace

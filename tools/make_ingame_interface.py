@@ -89,6 +89,15 @@ EXTRA_WIDGETS = {
         f'editBoxType = {{ name = "chat_message" position = {{ x = 8 y = 168 }} size = {{ x = 464 y = 20 }} '
         f'borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}',
     ],
+    # The outliner's rows and the configuration window's lines (their windows are in interface/outliner.gui).
+    "outliner": [
+        'listBoxType = { name = "outliner_list" position = { x = 10 y = 10 } size = { x = 240 y = 440 } '
+        'borderSize = { x = 0 y = 0 } scrollbarType = "standard_list_scrollbar" spacing = 0 }',
+    ],
+    "outliner_configuration": [
+        'listBoxType = { name = "outliner_configuration_list" position = { x = 10 y = 40 } size = { x = 240 y = 350 } '
+        'borderSize = { x = 0 y = 0 } scrollbarType = "standard_list_scrollbar" spacing = 0 }',
+    ],
     "menubar": [
         'listBoxType = { name = "chat_list" position = { x = 490 y = -200 } size = { x = 480 y = 196 } '
         'borderSize = { x = 2 y = 2 } scrollbarType = "standard_list_scrollbar" spacing = 0 }',

@@ -350,6 +350,11 @@ void CInGameIdler::UpdatePanelViews()
     {
         m_pPapacyView->Update();
     }
+    // The outliner follows the game while it is open.
+    if (m_pOutLiner != nullptr)
+    {
+        m_pOutLiner->Update();
+    }
 }
 
 void CInGameIdler::EnableTopButtons()

@@ -69,7 +69,8 @@ protected:
     {
         if (!m_bGuiRead)
         {
-            ASSERT_TRUE(ReadGui(MenuSampleText("interface/core.gui") + MenuSampleText("interface/ingame.gui")));
+            ASSERT_TRUE(ReadGui(MenuSampleText("interface/core.gui") + MenuSampleText("interface/ingame.gui") +
+                                MenuSampleText("interface/outliner.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;

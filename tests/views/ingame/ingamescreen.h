@@ -20,6 +20,7 @@
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
 #include "support/samplegame.h"
+#include "views/gameui/gameinterfacenames.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/ingame/console.h"
 #include "views/ingame/ingameidler.h"
@@ -150,6 +151,16 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             }
             gui << " }\n";
         }
+        // The outliner's list and its configuration window's list.
+        for (char const* pList : {"outliner_list", "outliner_configuration_list"})
+        {
+            if (std::strcmp(window.pName, pList == std::string("outliner_list") ? "outliner" : "outliner_configuration") ==
+                    0 &&
+                kept(pList))
+            {
+                gui << " listBoxType = { name = \"" << pList << "\" size = { x = 240 y = 300 } }\n";
+            }
+        }
         if (std::strcmp(window.pName, "goto_box") == 0 && kept("goto_edit"))
         {
             gui << " editBoxType = { name = \"goto_edit\" size = { x = 300 y = 20 } font = \"test\" }\n";
@@ -177,6 +188,36 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
                                   "elector_relation_position", "member_shield_position", "member_shield_offset"})
     {
         gui << "positionType = { name = \"" << pPosition << "\" position = { x = 8 y = 8 } }\n";
+    }
+    // The outliner's rows (each with every widget a row kind looks up), its configuration line and its foot.
+    for (char const* pRow : gameinterfacenames::OUTLINER_ROWS)
+    {
+        if (leftOut.count(pRow) != 0)
+        {
+            continue;
+        }
+        gui << "windowType = { name = \"" << pRow << "\" size = { x = 240 y = 20 }\n"
+            << " guiButtonType = { name = \"outliner_standard\" quadTextureSprite = \"btn\" }\n";
+        for (char const* pText : {"entry_text", "info_text", "occupied"})
+        {
+            gui << " instantTextBoxType = { name = \"" << pText << "\" font = \"test\" maxWidth = 100 maxHeight = 16 }\n";
+        }
+        for (char const* pIcon : {"siege", "siege_status", "unit_type", "movment"})
+        {
+            gui << " iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" }\n";
+        }
+        gui << "}\n";
+    }
+    if (leftOut.count("outliner_configuration_entry") == 0)
+    {
+        gui << "windowType = { name = \"outliner_configuration_entry\" size = { x = 240 y = 24 }\n"
+               " checkboxType = { name = \"outliner_checkbox\" quadTextureSprite = \"btn\" }\n"
+               " instantTextBoxType = { name = \"outliner_list_text\" font = \"test\" maxWidth = 200 maxHeight = 16 }\n"
+               "}\n";
+    }
+    if (leftOut.count("outliner_bottom") == 0)
+    {
+        gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
