@@ -21,6 +21,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/selection.h"
+#include "views/outliner/rowtooltips.h"
 
 namespace
 {
@@ -910,4 +911,79 @@ CArmyMember::CArmyMember(CInGameIdler& Idler, CUnit* pUnit)
 CNavyMember::CNavyMember(CInGameIdler& Idler, CUnit* pUnit)
     : CUnitMember(Idler, pUnit, false)
 {
+}
+
+// The rows' tooltips: each row hands what it holds and the hovered widget's name to its kind's text.
+namespace
+{
+CString WidgetName(CGuiObject const* pObject)
+{
+    return pObject != nullptr ? pObject->GetName() : CString();
+}
+
+CCountry const* PlayerCountry()
+{
+    return PlayerTag().GetCountry();
+}
+} // namespace
+
+CToolTip CProvinceMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::ProvinceRow(GetProvince(), WidgetName(pObject));
+}
+
+CToolTip CColonyMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::ColonyRow(GetProvince(), WidgetName(pObject));
+}
+
+CToolTip CSiegeMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::SiegeRow(GetProvince(), WidgetName(pObject));
+}
+
+CToolTip CCombatMember::GetTooltip(CGuiObject* pObject) const
+{
+    if (m_bNaval)
+    {
+        return rowtooltips::NavalCombatRow(GetProvince(), m_bPlayerAttacks, m_Attacker.Get(), m_Defender.Get(),
+                                           WidgetName(pObject));
+    }
+    return rowtooltips::CombatRow(GetProvince(), m_bPlayerAttacks, WidgetName(pObject));
+}
+
+CToolTip CArmyConstructionMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::ArmyConstructionRow(GetProvince(), WidgetName(pObject));
+}
+
+CToolTip CNavyConstructionMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::NavyConstructionRow(GetProvince(), WidgetName(pObject));
+}
+
+CToolTip CColonyConstructionMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::ColonyConstructionRow(GetProvince(), PlayerCountry(), WidgetName(pObject));
+}
+
+CToolTip CBuildingConstructionMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::BuildingConstructionRow(GetProvince(), WidgetName(pObject));
+}
+
+CToolTip CMissionaryConstructionMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::MissionaryConstructionRow(GetProvince(), PlayerCountry(), WidgetName(pObject));
+}
+
+CToolTip CCenterOfTradeMember::GetTooltip(CGuiObject* pObject) const
+{
+    return rowtooltips::CenterOfTradeRow(GetProvince(), PlayerCountry(), WidgetName(pObject));
+}
+
+CToolTip CUnitMember::GetTooltip(CGuiObject* pObject) const
+{
+    CUnit const* const pUnit = GetUnit();
+    return m_bArmy ? rowtooltips::ArmyRow(pUnit, WidgetName(pObject)) : rowtooltips::NavyRow(pUnit, WidgetName(pObject));
 }

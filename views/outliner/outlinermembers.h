@@ -156,6 +156,7 @@ public:
     void Update() override;
     void Show() override;
     EOutLinerMemberType GetType() const override { return PROVINCES; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
     void OnClick() override;
 
 protected:
@@ -177,6 +178,7 @@ public:
     void Update() override;
     void Show() override;
     EOutLinerMemberType GetType() const override { return COLONIES; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
 };
 
 // A siege: the player's own (green) or one of the player's provinces (red), shown as progress in percent.
@@ -186,6 +188,7 @@ public:
     CSiegeMember(CInGameIdler& Idler, CProvince* pProvince);
     void Update() override;
     EOutLinerMemberType GetType() const override { return SIEGES; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
     void OnClick() override;
     // The province's siege; null when it has none or its battle there is of another class.
     std::shared_ptr<CSiegeCombat> GetSiege() const;
@@ -215,6 +218,7 @@ public:
     CCombatMember(CInGameIdler& Idler, CProvince* pProvince);
     void Update() override;
     EOutLinerMemberType GetType() const override { return COMBATS; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
     void OnClick() override;
     // The province's field battle; null when there is none.
     std::shared_ptr<CCombat> GetCombat() const;
@@ -278,6 +282,7 @@ class CArmyConstructionMember : public CConstructionMember
 public:
     CArmyConstructionMember(CInGameIdler& Idler, CProvince* pProvince);
     EOutLinerMemberType GetType() const override { return ARMY_RECRUITMENTS; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
 };
 
 class CNavyConstructionMember : public CConstructionMember
@@ -285,6 +290,7 @@ class CNavyConstructionMember : public CConstructionMember
 public:
     CNavyConstructionMember(CInGameIdler& Idler, CProvince* pProvince);
     EOutLinerMemberType GetType() const override { return NAVY_RECRUITMENTS; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
 };
 
 class CColonyConstructionMember : public CConstructionMember
@@ -292,6 +298,7 @@ class CColonyConstructionMember : public CConstructionMember
 public:
     CColonyConstructionMember(CInGameIdler& Idler, CProvince* pProvince);
     EOutLinerMemberType GetType() const override { return COLONISTS_ENROUTE; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
 };
 
 class CBuildingConstructionMember : public CConstructionMember
@@ -299,6 +306,7 @@ class CBuildingConstructionMember : public CConstructionMember
 public:
     CBuildingConstructionMember(CInGameIdler& Idler, CProvince* pProvince);
     EOutLinerMemberType GetType() const override { return BUILDING_CONSTRUCTIONS; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
 };
 
 class CMissionaryConstructionMember : public CConstructionMember
@@ -306,6 +314,7 @@ class CMissionaryConstructionMember : public CConstructionMember
 public:
     CMissionaryConstructionMember(CInGameIdler& Idler, CProvince* pProvince);
     EOutLinerMemberType GetType() const override { return MISSIONARY_CONSTRUCTIONS; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
 };
 
 // A centre of trade where the player has merchants, present or on their way.
@@ -315,6 +324,7 @@ public:
     CCenterOfTradeMember(CInGameIdler& Idler, CProvince* pProvince);
     void Update() override;
     EOutLinerMemberType GetType() const override { return COTS; }
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
     void OnClick() override;
     CCenterOfTrade* GetCenterOfTrade() const;
 
@@ -337,6 +347,7 @@ public:
     void Update() override;
     void Show() override;
     void OnClick() override;
+    CToolTip GetTooltip(CGuiObject* pObject) const override;
     // The unit the reference resolves to; null when it no longer resolves, names another class or no unit.
     CUnit* GetUnit() const;
     // The name and control group into "entry_text".

@@ -16,6 +16,7 @@
 #include "views/messages/hreview.h"
 #include "views/messages/messagesettings.h"
 #include "views/outliner/interfacetooltips.h"
+#include "views/outliner/outliner.h"
 #include "views/province/combatview.h"
 #include "views/province/provinceview.h"
 
@@ -138,6 +139,12 @@ CToolTip ChatPlayerTooltip(STooltipRequest const& Request)
     return Request.m_pIdler != nullptr ? Request.m_pIdler->GetChatTooltip(Request.m_pObject) : CToolTip();
 }
 
+CToolTip OutlinerTooltip(STooltipRequest const& Request)
+{
+    COutLiner const* const pOutliner = Request.m_pIdler != nullptr ? Request.m_pIdler->GetOutLiner() : nullptr;
+    return pOutliner != nullptr ? pOutliner->GetTooltip(Request.m_pObject) : CToolTip();
+}
+
 CToolTip EmpireTooltip(STooltipRequest const& Request)
 {
     CHREView const* const pEmpire = Request.m_pIdler != nullptr ? Request.m_pIdler->GetHREView() : nullptr;
@@ -179,7 +186,7 @@ std::vector<STooltipRule> const CHAIN = {
     {1, M::SCOPE, {"message_setting_item"}, nullptr, MessageSettingsTooltip, PLACED},
     {2, M::NAME, {"leader_type", "leader_types"}, nullptr, LeaderTypeTooltip, PLACED},
     {3, M::SCOPE, {"diplo_message"}, nullptr, DiplomaticIconTooltip, PLACED},
-    {4, M::SCOPE, {"outliner"}, nullptr, EmptyTooltip, PLACED},
+    {4, M::SCOPE, {"outliner"}, nullptr, OutlinerTooltip, PLACED},
     {5, M::NAME, {"icon_stability"}, nullptr, StabilityTooltip, PLACED},
     {6, M::NAME, {"closebutton", "remove_unit_from_selection_button"}, nullptr, CloseButtonTooltip, PLACED},
     {7, M::SCOPE, {"navy_option", "combat_view"}, nullptr, CombatTooltip, PLACED},

@@ -25,6 +25,7 @@
 #include "views/ingame/selection.h"
 #include "views/ingame/unitviews.h"
 #include "views/outliner/outliner.h"
+#include "views/outliner/rowtooltips.h"
 
 namespace
 {
@@ -310,6 +311,32 @@ TEST_F(outliner_screen, OpeningListsTheShownGroupsUnderTheirTitles)
     {
         EXPECT_TRUE(m_pOutLiner->GetGroup(nType).GetMembers().IsEmpty()) << nType;
     }
+}
+
+TEST_F(outliner_screen, RowsExplainTheirWidgetsWithTheirKindsTexts)
+{
+    Open({1, 12});
+    m_pOutLiner->Show();
+    std::vector<COutLinerMember*> const Provinces = RowsOf(PROVINCES);
+    std::vector<COutLinerMember*> const Armies = RowsOf(ARMIES);
+    ASSERT_FALSE(Provinces.empty());
+    ASSERT_FALSE(Armies.empty());
+    CGuiObject* const pProvinceName = Provinces.front()->Widget("entry_text");
+    CGuiObject* const pArmyName = Armies.front()->Widget("entry_text");
+    ASSERT_NE(pProvinceName, nullptr);
+    ASSERT_NE(pArmyName, nullptr);
+    CToolTip const Province = m_pOutLiner->GetTooltip(pProvinceName);
+    CToolTip const Army = m_pOutLiner->GetTooltip(pArmyName);
+    EXPECT_FALSE(Province.m_MainText.IsEmpty());
+    EXPECT_FALSE(Army.m_MainText.IsEmpty());
+    EXPECT_STREQ(Province.m_MainText.GetCharPtr(),
+                 rowtooltips::ProvinceRow(Provinces.front()->GetProvince(), pProvinceName->GetName())
+                     .m_MainText.GetCharPtr());
+    auto const* const pArmyRow = dynamic_cast<CUnitMember const*>(Armies.front());
+    ASSERT_NE(pArmyRow, nullptr);
+    EXPECT_STREQ(Army.m_MainText.GetCharPtr(),
+                 rowtooltips::ArmyRow(pArmyRow->GetUnit(), pArmyName->GetName()).m_MainText.GetCharPtr());
+    EXPECT_STRNE(Province.m_MainText.GetCharPtr(), Army.m_MainText.GetCharPtr());
 }
 
 TEST_F(outliner_screen, AGroupSwitchedOffGoesAndComesBackAtTheEnd)
