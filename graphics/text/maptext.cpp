@@ -7,6 +7,7 @@
 #include "graphics/render/graphicsnames.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
+#include "port/d3d/d3dxmath.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ CVector2<short> CInstantTextObject::GetSize()
                            static_cast<short>(std::max<int>(Size.y, m_nMaxHeight)));
 }
 
-void CInstantTextObject::Render(CGraphicsObject* /*pGraphics*/, IDirect3DDevice9* /*pDevice*/,
+void CInstantTextObject::Render(CGraphicsObject* /*pGraphics*/, IDirect3DDevice9* pDevice,
                                 CMatrix4<float> const& World, float /*fTime*/, unsigned short /*nState*/,
                                 IDirect3DTexture9* /*pTexture*/)
 {
@@ -122,6 +123,14 @@ void CInstantTextObject::Render(CGraphicsObject* /*pGraphics*/, IDirect3DDevice9
     m_ScreenRect = CRect<int>(m_Position.x + Offset.x, m_Position.y + Offset.y, m_nMaxWidth, m_nMaxHeight);
     if (m_pFont != nullptr)
     {
+        // The font's corners are whole screen places, the parent's offset
+        // already in them: the device must not move them by it a second time.
+        if (pDevice != nullptr)
+        {
+            D3DXMATRIX Identity;
+            D3DXMatrixIdentity(&Identity);
+            pDevice->SetTransform(D3DTS_WORLD, &Identity);
+        }
         m_pFont->SetColor(m_Colour);
         m_pFont->RenderToScreen(m_Text, m_eFormat, m_eOrientation, m_ScreenRect, m_Border, m_ParentSize);
         m_pFont->ResetColor();

@@ -101,6 +101,39 @@ TEST_F(InstantTexts, ATextUnderAMovedParentDrawsAtTheParentsPlace)
     EXPECT_EQ(WindowBox.GetTop(), 90);
 }
 
+TEST_F(InstantTexts, TheDeviceDoesNotMoveAWindowsTextByItsPlaceASecondTime)
+{
+    // The 2D pass hands every object its own place as the device's world before drawing it; the text's corners
+    // already hold that place, so what reaches the screen is the corner under the identity, whatever the window.
+    auto const ScreenCorner = [this](CMatrix4<float> const& Parent) {
+        auto const pText = Make("word", 100, 20, false, false);
+        m_pDevice->SetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX const*>(Parent.GetElements()));
+        CBitmapFont::AccessStatistics() = CBitmapFont::SStatistics();
+        CBitmapFont::AccessStatistics().bKeepVertices = true;
+        pText->Render(m_pGraphics.get(), m_pDevice, Parent, 0.0f, 1, nullptr);
+        std::vector<SVertexColor> const& Drawn = CBitmapFont::AccessStatistics().DrawnVertices;
+        EXPECT_FALSE(Drawn.empty());
+        D3DMATRIX World{};
+        m_pDevice->GetTransform(D3DTS_WORLD, &World);
+        float const fX = Drawn.empty() ? 0.0f : Drawn[0].x;
+        float const fY = Drawn.empty() ? 0.0f : Drawn[0].y;
+        return std::make_pair(fX * World._11 + fY * World._21 + World._41, fX * World._12 + fY * World._22 + World._42);
+    };
+    auto const [AtRootX, AtRootY] = ScreenCorner(CMatrix4<float>());
+    struct SPlace
+    {
+        float x, y;
+    };
+    for (SPlace const Window : {SPlace{450.0f, -471.0f}, SPlace{150.0f, -60.0f}, SPlace{-30.0f, 12.0f}})
+    {
+        CMatrix4<float> Moved;
+        Moved.SetTranslation(CVector3<float>(Window.x, Window.y, -1.0f));
+        auto const [InWindowX, InWindowY] = ScreenCorner(Moved);
+        EXPECT_FLOAT_EQ(InWindowX - AtRootX, Window.x) << Window.x;
+        EXPECT_FLOAT_EQ(InWindowY - AtRootY, Window.y) << Window.y;
+    }
+}
+
 TEST_F(InstantTexts, AFontNameThatNamesNoFontIsLoggedOnceAndDrawsNothing)
 {
     auto const pFirst = Make("word", 100, 20, true, false, "missing");
