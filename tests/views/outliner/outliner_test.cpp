@@ -421,7 +421,7 @@ TEST_F(outliner_screen, ArmyRowsFollowTheirUnitAndClicksSelectIt)
     EXPECT_TRUE(pRow->HasGuiObject(pRow->Widget("entry_text")));
     EXPECT_TRUE(pRow->HasGuiObject(pRow->Widget("movment")));
     EXPECT_TRUE(m_pOutLiner->HasGuiObject(pRow->Widget("info_text")));
-    EXPECT_TRUE(m_pOutLiner->GetTooltip(pRow->Widget("info_text")).IsEmpty());
+    EXPECT_FALSE(m_pOutLiner->GetTooltip(pRow->Widget("info_text")).IsEmpty()) << "the row's own widget";
     EXPECT_FALSE(m_pOutLiner->HasGuiObject(m_pIdler->GetWindow("topbar")));
     EXPECT_TRUE(m_pOutLiner->GetTooltip(m_pIdler->GetWindow("topbar")).IsEmpty());
     m_pIdler->DeselectAll();
