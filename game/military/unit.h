@@ -299,7 +299,10 @@ public:
     bool HaveAccess(CProvince const* pProvince) const override;
     CFixedPoint ReinforceAndRepair(bool apply) override;
     CFixedPoint GetMonthlyManpowerForReinforcement() const;
-    CFixedPoint GetManpowerUsage() override { return ReinforceAndRepair(false); }
+    CFixedPoint GetManpowerUsage() override;
+    // The manpower the army's own regiments would draw at a reinforcement if
+    // the owner had the given manpower (mercenaries draw none); changes nothing.
+    CFixedPoint GetManpowerUsageAt(CFixedPoint manpower) const;
     CFixedPoint GetManpowerNeed() const override;
     CFixedPoint GetNonMercManpowerNeed() const override;
     CString GetVisualStrength() const override;

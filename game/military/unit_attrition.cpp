@@ -321,6 +321,37 @@ CFixedPoint CArmy::ReinforceAndRepair(bool apply)
     return used;
 }
 
+CFixedPoint CArmy::GetManpowerUsageAt(CFixedPoint manpower) const
+{
+    CFixedPoint const m = GetMonthlyManpowerForReinforcement();
+    CFixedPoint used;
+    for (CSubUnit const* pSubUnit : GetSubUnits())
+    {
+        if (!pSubUnit->IsRegiment() || pSubUnit->IsMercenary())
+        {
+            continue;
+        }
+        CFixedPoint add = m;
+        CFixedPoint const missing = CFixedPoint(1) - pSubUnit->GetStrength();
+        if (add > missing)
+        {
+            add = missing;
+        }
+        if (add > manpower)
+        {
+            add = manpower;
+        }
+        used += add;
+    }
+    return used;
+}
+
+CFixedPoint CArmy::GetManpowerUsage()
+{
+    CCountry const* const pOwner = CountryOfCurrentGame(GetCountry());
+    return pOwner != nullptr ? GetManpowerUsageAt(pOwner->GetManpower()) : CFixedPoint(0);
+}
+
 CFixedPoint CArmy::GetManpowerNeed() const
 {
     CFixedPoint need;

@@ -77,8 +77,6 @@ CToolTip StabilityTooltip(STooltipRequest const& Request)
 
 CFixedPoint ManpowerUsedAt(CCountry const& Country, CFixedPoint Manpower)
 {
-    // Each regiment tops up by the month's reinforcement, at most to full strength and, unless it is hired, at
-    // most by the manpower there is; the manpower is the same for every regiment, as at a reinforcement.
     CFixedPoint Used;
     for (CUnit const* pUnit : Country.GetUnits())
     {
@@ -91,25 +89,7 @@ CFixedPoint ManpowerUsedAt(CCountry const& Country, CFixedPoint Manpower)
         {
             continue;
         }
-        CFixedPoint const Monthly = Army.GetMonthlyManpowerForReinforcement();
-        for (CSubUnit const* pSubUnit : Army.GetSubUnits())
-        {
-            if (pSubUnit == nullptr || !pSubUnit->IsRegiment() || pSubUnit->IsMercenary())
-            {
-                continue;
-            }
-            CFixedPoint Add = Monthly;
-            CFixedPoint const Missing = CFixedPoint(1) - pSubUnit->GetStrength();
-            if (Add > Missing)
-            {
-                Add = Missing;
-            }
-            if (Add > Manpower)
-            {
-                Add = Manpower;
-            }
-            Used += Add;
-        }
+        Used += Army.GetManpowerUsageAt(Manpower);
     }
     return Used;
 }
