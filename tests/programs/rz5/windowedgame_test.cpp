@@ -229,6 +229,16 @@ TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalM
     }
 }
 
+TEST_F(WindowedGame, TheMessagePopupOverTheMapWithTheLogOpenMatchesItsPicture)
+{
+    // The popup's header and line inside its frame, the log's rows with their texts.
+    Mvask::SPicture Picture;
+    ASSERT_TRUE(ReadTga(Screenshot("message", 1), Picture)) << Run("message").m_Output;
+    EXPECT_EQ(Picture.m_nWidth, 1280);
+    EXPECT_EQ(Picture.m_nHeight, 1024);
+    Mvask::ExpectGolden(HalfSize(Picture), "ingame_message_popup_log", "programs/rz5");
+}
+
 TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
 {
     char const* const Refused[] = {
