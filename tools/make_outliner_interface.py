@@ -7,13 +7,15 @@ The panel and the configuration window themselves, with their lists, are part of
 (tools/make_ingame_interface.py). Run from the repository root.
 """
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_interface_textures import write_tga  # noqa: E402
 
 GUI = os.path.join("data", "interface", "outliner.gui")
 GFX = os.path.join("data", "interface", "core.gfx")
 BLOCK_START = "\t# The outliner's sprites, written by tools/make_outliner_interface.py."
 BLOCK_END = "\t# End of the outliner's sprites."
-TEXTURES = os.path.join("data", "gfx", "interface")
 FONT = "interface_small"
 
 ROW_WIDTH = 240
@@ -23,18 +25,6 @@ ICON = 16
 # ships, galleys and transports.
 UNIT_TYPE_COLOURS = [(0, 0, 0), (170, 60, 50), (200, 160, 60), (90, 90, 90), (40, 70, 150), (70, 140, 200),
                      (120, 80, 160), (140, 120, 90)]
-
-
-def write_tga(name, width, height, pixel):
-    """pixel(x, y) gives (r, g, b, a), y counting down from the top row."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
-    body = bytearray()
-    for y in range(height):
-        for x in range(width):
-            r, g, b, a = pixel(x, y)
-            body += bytes((b, g, r, a))
-    with open(os.path.join(TEXTURES, name), "wb") as out:
-        out.write(header + bytes(body))
 
 
 def row(x, y):
