@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "scriptedscreen.h"
 #include "engine/graphics/graphicssettings.h"
 #include "graphics/render/collisionobject.h"
 #include "graphics/render/graphicalobject.h"
@@ -252,18 +253,9 @@ void BM_GraphicsPick500(benchmark::State& State)
     UseHeadlessBackend(true);
     std::filesystem::path const Folder = MakeBenchDataFolder();
     SetDataFolder(Folder.c_str());
-    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{kScreenWidth, kScreenHeight, 32, 60}}};
-    Mvask::CScriptedGLCard Card;
-    Mvask::CGLRecording Recording{&Card};
-    Recording.SetKeepLines(false);
-    support::CStandInWindow Window;
-    CGraphicsSettings Settings;
-    Settings.SetFullscreen(false);
-    Settings.SetSize(kScreenWidth, kScreenHeight);
-    auto* const pDirect3D = new Mvask::IDirect3DImp(&Adapters);
-    pDirect3D->SetDeviceWindow(&Window);
+    benchsupport::CScriptedScreen Screen(kScreenWidth, kScreenHeight);
     {
-        CGraphicsObject Graphics(pDirect3D, nullptr, Settings);
+        CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
         Graphics.ReadGraphicsDefinitions(CString("interface"));
         Graphics.InitGraphics();
         Graphics.CreateDisplayWindow(CRect<unsigned short>(0, 0, kScreenWidth, kScreenHeight),

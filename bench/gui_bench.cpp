@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "scriptedscreen.h"
 #include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
@@ -67,18 +68,9 @@ void BM_GuiInputPass300(benchmark::State& State)
     UseHeadlessBackend(true);
     std::filesystem::path const Folder = MakeGuiBenchFolder();
     SetDataFolder(Folder.c_str());
-    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{kGuiScreenWidth, kGuiScreenHeight, 32, 60}}};
-    Mvask::CScriptedGLCard Card;
-    Mvask::CGLRecording Recording{&Card};
-    Recording.SetKeepLines(false);
-    support::CStandInWindow Window;
-    CGraphicsSettings Settings;
-    Settings.SetFullscreen(false);
-    Settings.SetSize(kGuiScreenWidth, kGuiScreenHeight);
-    auto* const pDirect3D = new Mvask::IDirect3DImp(&Adapters);
-    pDirect3D->SetDeviceWindow(&Window);
+    benchsupport::CScriptedScreen Screen(kGuiScreenWidth, kGuiScreenHeight);
     {
-        CGraphicsObject Graphics(pDirect3D, nullptr, Settings);
+        CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
         Graphics.ReadGraphicsDefinitions(CString("interface"));
         Graphics.InitGraphics();
         Graphics.CreateDisplayWindow(CRect<unsigned short>(0, 0, kGuiScreenWidth, kGuiScreenHeight),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "scriptedscreen.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
 #include "graphics/gui/discreteconstraint.h"
@@ -107,18 +108,9 @@ void BM_ListboxScrollStep(benchmark::State& State)
     std::filesystem::path const Folder =
         benchsupport::MakeInterfaceFolder("rz5_listbox_bench", {"core.gfx", "fonts.gfx", "effects.gfx", "core.gui"});
     SetDataFolder(Folder.c_str());
-    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{1280, 720, 32, 60}}};
-    Mvask::CScriptedGLCard Card;
-    Mvask::CGLRecording Recording{&Card};
-    Recording.SetKeepLines(false);
-    support::CStandInWindow Window;
-    CGraphicsSettings Settings;
-    Settings.SetFullscreen(false);
-    Settings.SetSize(1280, 720);
-    auto* const pDirect3D = new Mvask::IDirect3DImp(&Adapters);
-    pDirect3D->SetDeviceWindow(&Window);
+    benchsupport::CScriptedScreen Screen(1280, 720);
     {
-        CGraphicsObject Graphics(pDirect3D, nullptr, Settings);
+        CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
         Graphics.ReadGraphicsDefinitions(CString("interface"));
         Graphics.InitGraphics();
         CGUISettings GuiSettings;

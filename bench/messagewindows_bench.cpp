@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "benchsupport.h"
+#include "scriptedscreen.h"
 #include "engine/app/input.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
@@ -49,18 +50,9 @@ void OnSampleScreen(benchmark::State& State, char const* pFolder,
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
         pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "messagetypes.txt"});
     SetDataFolder(Folder.c_str());
-    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{1280, 1024, 32, 60}}};
-    Mvask::CScriptedGLCard Card;
-    Mvask::CGLRecording Recording{&Card};
-    Recording.SetKeepLines(false);
-    support::CStandInWindow Window;
-    CGraphicsSettings Settings;
-    Settings.SetFullscreen(false);
-    Settings.SetSize(1280, 1024);
-    auto* const pDirect3D = new Mvask::IDirect3DImp(&Adapters);
-    pDirect3D->SetDeviceWindow(&Window);
+    benchsupport::CScriptedScreen Screen(1280, 1024);
     {
-        CGraphicsObject Graphics(pDirect3D, nullptr, Settings);
+        CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
         Graphics.ReadGraphicsDefinitions(CString("interface"));
         Graphics.InitGraphics();
         CGUISettings GuiSettings;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "scriptedscreen.h"
 #include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
@@ -46,18 +47,9 @@ void BM_GuiBuildSampleDialog(benchmark::State& State)
     UseHeadlessBackend(true);
     std::filesystem::path const Folder = MakeWindowBenchFolder();
     SetDataFolder(Folder.c_str());
-    support::CFixedAdapter Adapters{{1280, 1024, 24, 60}, {{kWindowScreenWidth, kWindowScreenHeight, 32, 60}}};
-    Mvask::CScriptedGLCard Card;
-    Mvask::CGLRecording Recording{&Card};
-    Recording.SetKeepLines(false);
-    support::CStandInWindow Window;
-    CGraphicsSettings Settings;
-    Settings.SetFullscreen(false);
-    Settings.SetSize(kWindowScreenWidth, kWindowScreenHeight);
-    auto* const pDirect3D = new Mvask::IDirect3DImp(&Adapters);
-    pDirect3D->SetDeviceWindow(&Window);
+    benchsupport::CScriptedScreen Screen(kWindowScreenWidth, kWindowScreenHeight);
     {
-        CGraphicsObject Graphics(pDirect3D, nullptr, Settings);
+        CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
         Graphics.ReadGraphicsDefinitions(CString("interface"));
         Graphics.InitGraphics();
         CGUISettings GuiSettings;
