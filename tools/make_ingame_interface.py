@@ -79,6 +79,11 @@ EDIT_BOXES = {"goto_box": ["goto_edit"]}
 
 # Further widgets of a window or sub-window above, by its name, written as they stand.
 EXTRA_WIDGETS = {
+    # The treasury and manpower icons stand under their figures; hovering them explains the figures.
+    "topbar": [
+        f'iconType = {{ name = "icon_gold" spriteType = "{ICON}" position = {{ x = 644 y = 22 }} }}',
+        f'iconType = {{ name = "icon_manpower" spriteType = "{ICON}" position = {{ x = 744 y = 22 }} }}',
+    ],
     "menu_save": [
         f'listBoxType = {{ name = "games" position = {{ x = 8 y = 36 }} size = {{ x = 264 y = 160 }} '
         f'borderSize = {{ x = 2 y = 2 }} scrollbarType = "standard_list_scrollbar" spacing = 0 }}',

@@ -1,5 +1,6 @@
-// The outliner with every group shown and its configuration window, on the in-game screen of the sample game played
-// as SRN, drawn through the system's OpenGL at 1280 x 1024 and compared with reference pictures of the two windows.
+// The outliner with every group shown and its configuration window, and the manpower tooltip with its second text
+// over the top bar, on the in-game screen of the sample game played as SRN, drawn through the system's OpenGL at
+// 1280 x 1024 and compared with reference pictures.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,12 +11,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
 #include "game/settings/settings.h"
 #include "game/world/gamestate.h"
+#include "graphics/gui/widgets3d.h"
+#include "graphics/gui/window.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
 #include "shell/d3dx/goldensupport.h"
@@ -49,6 +53,14 @@ Mvask::SPicture Crop(Mvask::SPicture const& Full, int32_t nX, int32_t nY, int32_
     }
     return Part;
 }
+
+// A mouse the test places.
+class CPlacedMouse : public CNullMouse
+{
+public:
+    CPoint<int> GetAbsPos() const override { return m_Position; }
+    CPoint<int> m_Position{-100, -100};
+};
 
 class OutlinerOnScreen : public testing::Test
 {
@@ -88,7 +100,10 @@ protected:
         Screen.m_pGui = m_pGui.get();
         m_pIdler = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), false, Screen);
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pIdler.get());
+        m_pIdler->InitInput(&m_Mouse, nullptr);
         m_pIdler->RestoreDeviceObjects();
+        // The screen's clock is the test's (made after the device objects, which start the game clock).
+        m_pIdler->SetClock([this]() { return m_fNow; });
         ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
         ASSERT_NE(m_pIdler->GetOutLiner(), nullptr);
         m_pIdler->GetOutLiner()->SetSettingsSaver([]() {});
@@ -125,6 +140,8 @@ protected:
         return Mvask::ReadBackPicture(kWidth, kHeight);
     }
 
+    double m_fNow = 100.0;
+    CPlacedMouse m_Mouse;
     CHeadlessGame* m_pGame = nullptr;
     std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
     CGraphicsSettings m_Settings;
@@ -144,4 +161,28 @@ TEST_F(OutlinerOnScreen, EveryGroupShownAndTheConfigurationWindow)
     Mvask::ExpectGolden(Crop(Frame(), kWidth - 260, 60, 260, 480), "outliner_all_groups", "views/outliner");
     OutLiner.ShowConfig();
     Mvask::ExpectGolden(Crop(Frame(), kWidth - 540, 60, 260, 400), "outliner_configuration", "views/outliner");
+}
+
+TEST_F(OutlinerOnScreen, TheManpowerTooltipWithItsSecondTextOverTheTopBar)
+{
+    CFixedWindow* const pTopBar = m_pIdler->GetWindow("topbar");
+    ASSERT_NE(pTopBar, nullptr);
+    CRZIcon* const pIcon = pTopBar->GetIcon(CString("icon_manpower"));
+    ASSERT_NE(pIcon, nullptr);
+    // The screen takes input a few frames after its device is made; the icon stands where it was drawn.
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        m_pIdler->Idle();
+    }
+    CVector2<short> const At = pIcon->GetPositionAtScreen();
+    m_Mouse.m_Position = CPoint<int>(At.x + 4, At.y + 4);
+    Frame();
+    CToolTip const Shown = m_pIdler->GetCurrentTooltip();
+    ASSERT_FALSE(Shown.m_MainText.IsEmpty());
+    ASSERT_FALSE(Shown.m_SecondText.IsEmpty());
+    // After more than a second's rest the rule and the second text follow the figures.
+    m_fNow += 1.5;
+    Mvask::SPicture const Picture = Frame();
+    EXPECT_EQ(m_pIdler->GetTooltipDisplay().GetShownText(), CTooltipDisplay::ComposeText(Shown, true));
+    Mvask::ExpectGolden(Crop(Picture, 600, 0, 480, 300), "manpower_tooltip", "views/outliner");
 }
