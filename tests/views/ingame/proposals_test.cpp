@@ -282,3 +282,16 @@ TEST_F(ProposalScreen, AProposalReachesOnlyThePrimaryHumansIcons)
     EXPECT_TRUE(ShownDialogs().empty()) << "the dialog was deleted";
 }
 } // namespace
+
+TEST_F(ProposalScreen, AClaimOnThePlayersThroneOpensTheSuccessionChoiceAtOnceWithoutAnIcon)
+{
+    CCountryTag const first = TagOf("QSH");
+    CCountryTag const second = TagOf("CRV");
+    ASSERT_TRUE(CGameIdler::IsTagSet(first) && CGameIdler::IsTagSet(second));
+    m_pIdler->OnSuccessionClaim(first, second);
+    ASSERT_EQ(ShownDialogs().size(), 1U);
+    EXPECT_TRUE(m_pIdler->GetDiploMessages()->GetIcons().empty());
+    m_pIdler->Idle();
+    m_pIdler->Idle();
+    EXPECT_EQ(ShownDialogs().size(), 1U) << "no deadline: it waits for the choice";
+}
