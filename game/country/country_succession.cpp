@@ -688,6 +688,13 @@ bool CCountry::ClaimSuccessionWar()
     // The local player chooses the side in the succession dialog; a
     // computer-run country's claimants go to war by a command, which only the
     // session master posts.
+    if (pGame->GetPlayer().GetID() == m_Tag.GetID())
+    {
+        if (CRZ5Idler* const pIdler = pGame->GetGraphicsOwner())
+        {
+            pIdler->OnSuccessionClaim(pFirst->GetCountryTag(), pSecond->GetCountryTag());
+        }
+    }
     if (pGame->GetPlayer().GetID() != m_Tag.GetID() && IsComputerRun() && pGame->IsMasterMachine())
     {
         CRZ5Idler* const pIdler = pGame->GetGraphicsOwner();

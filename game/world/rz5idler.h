@@ -207,6 +207,9 @@ public:
     // A loan of the local player's country has fallen due and waits for the player's word (asked on every day it
     // stays due): the idlers with a screen ask the player to repay it once. Without a screen it stays due.
     virtual void OnLoanDue(CCountry& /*debtor*/, CLoan& /*loan*/) {}
+    // The local player's throne is claimed by two countries: the idlers with a screen let the player choose the
+    // side in the succession war (first and second as the claims ranked them). Without a screen no war begins.
+    virtual void OnSuccessionClaim(CCountryTag const& /*first*/, CCountryTag const& /*second*/) {}
     // The province panel of a province (or of a province id), closing it, and
     // its centre-of-trade page: the idlers with a screen open and close their
     // views. Nothing here; no province view without a screen.

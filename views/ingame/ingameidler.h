@@ -40,6 +40,7 @@ class CConsole;
 class CCountryView;
 class CDiplomessageHandler;
 class CRZ5Dialog;
+struct SAnswerContext;
 enum EDiplomacyDialogIndex : int32_t;
 class CDisplayWindow;
 class CFixedWindow;
@@ -331,6 +332,10 @@ public:
     // opens its repayment dialog, once per loan and due date. Nothing while the interface is not built.
     void OnIncomingRequest(CDiplomaticAction const& request) override;
     void OnLoanDue(CCountry& debtor, CLoan& loan) override;
+    // The player chooses the claimant to back in the dialog of the succession war.
+    void OnSuccessionClaim(CCountryTag const& first, CCountryTag const& second) override;
+    // What the answer dialogs are made with: the root, set, session and the screen's height.
+    SAnswerContext AnswerContext();
     // Parks the dialog behind an icon when the local human is the primary controller of the country; otherwise, or
     // without the icons' row, the dialog is deleted unanswered.
     void AddDiploIcon(std::unique_ptr<CRZ5Dialog> pDialog, EDiplomacyDialogIndex kind, CCountryTag const& country);

@@ -1,25 +1,17 @@
-// CInGameIdler: the proposals and repayments that wait for the player's answer, and the alert bar's place in a frame.
+// CInGameIdler: the proposals, succession choices and repayments that wait for the player's answer, and the alert
+// bar's place in a frame.
 #include "views/ingame/ingameidler.h"
 
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/loan.h"
-#include "game/diplomacy/allianceaction.h"
-#include "game/diplomacy/annexationaction.h"
-#include "game/diplomacy/callallyaction.h"
-#include "game/diplomacy/militaryaccessaction.h"
-#include "game/diplomacy/offerloanaction.h"
-#include "game/diplomacy/offermilitaryaccessaction.h"
 #include "game/diplomacy/requestpeaceaction.h"
-#include "game/diplomacy/royalmarriageaction.h"
-#include "game/diplomacy/sellprovinceaction.h"
-#include "game/diplomacy/tradeagreementaction.h"
-#include "game/diplomacy/vassalaction.h"
 #include "game/war/peaceoffer.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
-#include "views/country/answerdialogs.h"
+#include "views/country/diplomacydialogs.h"
+#include "views/country/loandialogs.h"
 #include "views/gameui/rz5gui.h"
 #include "views/messages/alertmanager.h"
 #include "views/messages/diplomessagehandler.h"
@@ -28,44 +20,16 @@ namespace
 {
 // The most a peace demand may be worth that a country without provinces accepts unasked.
 constexpr int32_t UNREFUSABLE_PEACE_SCORE = 100;
-
-template<class TAction>
-bool IsProposalOf(CDiplomaticAction const& request)
-{
-    return dynamic_cast<TAction const*>(&request) != nullptr;
-}
-
-// The icon kind of each kind of request that parks a proposal.
-struct SProposalKind
-{
-    bool (*m_pIs)(CDiplomaticAction const&);
-    EDiplomacyDialogIndex m_eKind;
-};
-constexpr SProposalKind PROPOSAL_KINDS[] = {
-    {&IsProposalOf<CRoyalMarriageAction>, ROYAL_MARRIAGE_DIALOG},
-    {&IsProposalOf<CRequestPeaceAction>, PEACE_OFFER_DIALOG},
-    {&IsProposalOf<CAllianceAction>, ALLIANCE_DIALOG},
-    {&IsProposalOf<CTradeAgreementAction>, TRADE_AGREEMENT_DIALOG},
-    {&IsProposalOf<CDemandAnnexationAction>, ANNEXATION_DIALOG},
-    {&IsProposalOf<CVassalAction>, VASSAL_DIALOG},
-    {&IsProposalOf<CMilitaryAccessAction>, ASK_MILITARY_ACCESS_DIALOG},
-    {&IsProposalOf<COfferMilitaryAccessAction>, OFFER_MILITARY_ACCESS_DIALOG},
-    {&IsProposalOf<CCallAllyAction>, CALL_ALLY_DIALOG},
-    {&IsProposalOf<COfferLoan>, OFFER_LOAN_DIALOG},
-    {&IsProposalOf<CSellProvince>, PROVINCE_SALE_DIALOG},
-};
 } // namespace
 
 EDiplomacyDialogIndex CInGameIdler::DialogKindOf(CDiplomaticAction const& request)
 {
-    for (SProposalKind const& row : PROPOSAL_KINDS)
-    {
-        if (row.m_pIs(request))
-        {
-            return row.m_eKind;
-        }
-    }
-    return static_cast<EDiplomacyDialogIndex>(0);
+    return ::DialogKindOf(request);
+}
+
+SAnswerContext CInGameIdler::AnswerContext()
+{
+    return SAnswerContext{m_pGui, &m_Set, GetSession(), GetScreenSize().y};
 }
 
 bool CInGameIdler::AcceptsPeaceAtOnce(CDiplomaticAction const& request)
@@ -104,8 +68,20 @@ void CInGameIdler::OnIncomingRequest(CDiplomaticAction const& request)
     {
         return;
     }
-    AddDiploIcon(std::make_unique<CProposalDialog>(m_pGui, m_Set, request, GetSession()), DialogKindOf(request),
-                 request.GetActor());
+    SRequestDialog made = CreateDiplomaticDialog(AnswerContext(), request);
+    if (made.m_pDialog != nullptr)
+    {
+        AddDiploIcon(std::move(made.m_pDialog), made.m_eKind, request.GetActor());
+    }
+}
+
+void CInGameIdler::OnSuccessionClaim(CCountryTag const& first, CCountryTag const& second)
+{
+    if (!m_bInterfaceBuilt)
+    {
+        return;
+    }
+    AddUpdateable(new CSetupSuccessionWar(AnswerContext(), GetPlayer(), first, second));
 }
 
 void CInGameIdler::AddDiploIcon(std::unique_ptr<CRZ5Dialog> pDialog, EDiplomacyDialogIndex kind,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,27 @@ inline SPicture ReadBackPicture(int32_t nWidth, int32_t nHeight)
     gGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gGL.ReadPixels(0, 0, nWidth, nHeight, GL_RGB, GL_UNSIGNED_BYTE, Picture.m_Rgb.data());
     return Picture;
+}
+
+// A part of a picture read from the screen: x from the left, y from the top, kept inside the picture.
+inline SPicture CropPicture(SPicture const& Full, int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight)
+{
+    nX = std::max<int32_t>(0, std::min(nX, Full.m_nWidth - 1));
+    nY = std::max<int32_t>(0, std::min(nY, Full.m_nHeight - 1));
+    nWidth = std::max<int32_t>(1, std::min(nWidth, Full.m_nWidth - nX));
+    nHeight = std::max<int32_t>(1, std::min(nHeight, Full.m_nHeight - nY));
+    SPicture Part{nWidth, nHeight, std::vector<uint8_t>(static_cast<size_t>(nWidth * nHeight * 3))};
+    for (int32_t y = 0; y < nHeight; ++y)
+    {
+        // Rows count from the bottom in both pictures.
+        int32_t const nFrom = Full.m_nHeight - (nY + nHeight) + y;
+        for (int32_t x = 0; x < nWidth * 3; ++x)
+        {
+            Part.m_Rgb[static_cast<size_t>(y * nWidth * 3 + x)] =
+                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + nX) * 3 + x)];
+        }
+    }
+    return Part;
 }
 
 inline void PutLittle(std::string& Bytes, uint64_t nValue, int32_t nCount)

@@ -28,7 +28,8 @@
 #include "game/world/human.h"
 #include "graphics/gui/button.h"
 #include "support/samplegame.h"
-#include "views/country/answerdialogs.h"
+#include "views/country/diplomacydialogs.h"
+#include "views/country/loandialogs.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
@@ -281,3 +282,16 @@ TEST_F(ProposalScreen, AProposalReachesOnlyThePrimaryHumansIcons)
     EXPECT_TRUE(ShownDialogs().empty()) << "the dialog was deleted";
 }
 } // namespace
+
+TEST_F(ProposalScreen, AClaimOnThePlayersThroneOpensTheSuccessionChoiceAtOnceWithoutAnIcon)
+{
+    CCountryTag const first = TagOf("QSH");
+    CCountryTag const second = TagOf("CRV");
+    ASSERT_TRUE(CGameIdler::IsTagSet(first) && CGameIdler::IsTagSet(second));
+    m_pIdler->OnSuccessionClaim(first, second);
+    ASSERT_EQ(ShownDialogs().size(), 1U);
+    EXPECT_TRUE(m_pIdler->GetDiploMessages()->GetIcons().empty());
+    m_pIdler->Idle();
+    m_pIdler->Idle();
+    EXPECT_EQ(ShownDialogs().size(), 1U) << "no deadline: it waits for the choice";
+}

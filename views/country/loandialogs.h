@@ -1,4 +1,4 @@
-// The dialogs that answer what reaches the player: a proposal of another country, and a loan that falls due.
+// The loan dialogs: a loan of the player's country that falls due, and a loan another country offers.
 #pragma once
 
 #include <memory>
@@ -10,33 +10,9 @@
 #include "views/gameui/rz5dialog.h"
 
 class CCountry;
-class CDiplomaticAction;
+class COfferLoan;
 class CLoan;
 class CSession;
-
-// A request of another country to the player: its name and text, accepted or declined by the buttons. The answer is
-// the request's own command, posted to the session, which carries it to every machine.
-class CProposalDialog : public CRZ5Dialog
-{
-public:
-    static constexpr char const* DIALOG_TYPE = gameinterfacenames::DEFAULT_DIALOG;
-
-    // Keeps a copy of the request; the session is not owned (null: answers are not posted).
-    CProposalDialog(CRZ5Gui* pGui, CGraphicsSet& set, CDiplomaticAction const& request, CSession* pSession);
-    ~CProposalDialog() override;
-
-    // Each posts its answer once.
-    void OnAccept() override;
-    void OnDecline() override;
-
-    CDiplomaticAction const& GetRequest() const { return *m_pRequest; }
-
-private:
-    void PostAnswer(bool accept);
-
-    std::unique_ptr<CDiplomaticAction> m_pRequest;
-    CSession* m_pSession;
-};
 
 // A loan of the player's country that fell due: repaid or, by the kind, extended or refused. The loan is looked up
 // by its identity in the debtor's list each time, so the dialog ends once the loan is gone; two months after the due
@@ -89,4 +65,32 @@ public:
     CRepayCountryDialog(CRZ5Gui* pGui, CGraphicsSet& set, CLoan const& loan, CCountryTag const& debtor,
                         CRZ5Date const& due);
     void OnDecline() override;
+};
+
+// A loan another country offers the player's country: accepted ("ACCEPTLOAN") or declined ("DECLINELOAN") with the
+// offer's own command, posted once. The offer is the dialog's own copy; the dialog ends without an answer once the
+// offered loan is gone (taken back, or given elsewhere).
+class COfferLoanDialog final : public CRZ5Dialog
+{
+public:
+    static constexpr char const* DIALOG_TYPE = gameinterfacenames::DEFAULT_DIALOG;
+    // The expiry date as the description writes it.
+    static constexpr char DURATION_PATTERN[] = "dw  d , mw y";
+
+    // The session is not owned (null: answers are not posted).
+    COfferLoanDialog(CRZ5Gui* pGui, CGraphicsSet& set, CSession* pSession, COfferLoan const& offer);
+    ~COfferLoanDialog() override;
+
+    void OnAccept() override;
+    void OnDecline() override;
+    // Whether the offered loan still waits.
+    bool IsValid() override;
+
+    COfferLoan const& GetOffer() const { return *m_pOffer; }
+
+private:
+    void Answer(bool bAccept);
+
+    std::unique_ptr<COfferLoan> m_pOffer;
+    CSession* m_pSession;
 };

@@ -1,5 +1,5 @@
-// The proposal dialog and the two repayment dialogs: their texts and the commands their answers post.
-#include "views/country/answerdialogs.h"
+// The two repayment dialogs and the loan offer dialog: their texts and the commands their answers post.
+#include "views/country/loandialogs.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/country/loan.h"
-#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/offerloanaction.h"
 #include "game/settings/settings.h"
 #include "game/world/gamestate.h"
 
@@ -29,45 +29,6 @@ CString AnswerNumber(int32_t value)
     return CString(std::to_string(value).c_str());
 }
 } // namespace
-
-CProposalDialog::CProposalDialog(CRZ5Gui* pGui, CGraphicsSet& set, CDiplomaticAction const& request,
-                                 CSession* pSession)
-    : CRZ5Dialog(pGui, set, CString(DIALOG_TYPE)),
-      m_pRequest(request.Clone()),
-      m_pSession(pSession)
-{
-    SetTitle(m_pRequest->GetName());
-    SetDescription(m_pRequest->GetRequestDescription());
-    SetLeftCountry(m_pRequest->GetActor());
-    SetRightCountry(m_pRequest->GetRecipient());
-}
-
-CProposalDialog::~CProposalDialog() = default;
-
-void CProposalDialog::PostAnswer(bool accept)
-{
-    if (IsAnswered())
-    {
-        return;
-    }
-    m_pRequest->SetType(accept ? CDiplomaticAction::ACCEPTED : CDiplomaticAction::DECLINED);
-    if (m_pSession != nullptr)
-    {
-        m_pSession->Post(m_pRequest->CreateCommand().release(), false);
-    }
-}
-
-void CProposalDialog::OnAccept()
-{
-    PostAnswer(true);
-    CRZ5Dialog::OnAccept();
-}
-
-void CProposalDialog::OnDecline()
-{
-    PostAnswer(false);
-    CRZ5Dialog::OnDecline();
-}
 
 CRepayLoanDialog::CRepayLoanDialog(CRZ5Gui* pGui, CGraphicsSet& set, CLoan const& loan, CCountryTag const& debtor,
                                    CRZ5Date const& due)
@@ -175,4 +136,61 @@ void CRepayCountryDialog::OnDecline()
         }
     }
     CRZ5Dialog::OnDecline();
+}
+
+COfferLoanDialog::COfferLoanDialog(CRZ5Gui* pGui, CGraphicsSet& set, CSession* pSession, COfferLoan const& offer)
+    : CRZ5Dialog(pGui, set, CString(DIALOG_TYPE)),
+      m_pOffer(std::make_unique<COfferLoan>(offer)),
+      m_pSession(pSession)
+{
+    CLoan const* const pLoan = m_pOffer->FindOfferedLoan();
+    CText description = AnswerText("OFFERLOAN_DESC");
+    description.Set(CString("AMOUNT"), AnswerNumber(pLoan != nullptr ? pLoan->GetAmount() : m_pOffer->GetAmount()));
+    description.Set(CString("INTEREST"),
+                    AnswerNumber(pLoan != nullptr ? pLoan->GetInterest() : m_pOffer->GetInterest()));
+    description.Set(CString("DURATION"), pLoan != nullptr ? pLoan->GetExpiryDate().GetString(
+                                                                CString(DURATION_PATTERN),
+                                                                CSettings::AccessInstance().GetTextCondition())
+                                                          : CString());
+    CCountryTag const& lender = m_pOffer->GetActor();
+    CCountry const* const pLender = CountryOfCurrentGame(lender);
+    description.Set(CString("COUNTRY"), pLender != nullptr ? pLender->GetName() : lender.GetTagString());
+    SetTitle(AnswerLocalised(AnswerText("OFFERLOAN_TITLE")));
+    SetDescription(AnswerLocalised(description));
+    SetButtonText(AGREE_BUTTON, AnswerLocalised(AnswerText("ACCEPTLOAN")));
+    SetButtonText(DECLINE_BUTTON, AnswerLocalised(AnswerText("DECLINELOAN")));
+    SetLeftCountry(lender);
+    SetRightCountry(lender);
+}
+
+COfferLoanDialog::~COfferLoanDialog() = default;
+
+void COfferLoanDialog::Answer(bool bAccept)
+{
+    if (IsAnswered())
+    {
+        return;
+    }
+    m_pOffer->SetType(bAccept ? CDiplomaticAction::ACCEPTED : CDiplomaticAction::DECLINED);
+    if (m_pSession != nullptr)
+    {
+        m_pSession->Post(m_pOffer->CreateCommand().release(), false);
+    }
+}
+
+void COfferLoanDialog::OnAccept()
+{
+    Answer(true);
+    CRZ5Dialog::OnAccept();
+}
+
+void COfferLoanDialog::OnDecline()
+{
+    Answer(false);
+    CRZ5Dialog::OnDecline();
+}
+
+bool COfferLoanDialog::IsValid()
+{
+    return m_pOffer->FindOfferedLoan() != nullptr;
 }
