@@ -1,4 +1,5 @@
 // CProviceView: the province panel's faces, pages, page buttons, city scene settings and building information.
+#include "views/province/provincelookups.h"
 #include "views/province/provinceview.h"
 
 #include <algorithm>
@@ -16,35 +17,19 @@
 #include "graphics/gui/button.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
+#include "views/province/overviewpage.h"
 #include "views/province/subprovinceview.h"
 
 namespace
 {
+using provincelookups::CountryOf;
+using provincelookups::ProvinceOf;
+
 constexpr char BUILD_BUILDING_SOUND[] = "build_building";
 constexpr char BUILDING_NAME_TEXT[] = "name";
 constexpr char BUILDING_EFFECT_TEXT[] = "effect";
 
-// The country of a set tag in the current game; null for none.
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() < 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
 
-CProvince* ProvinceOf(int32_t id)
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetProvince(id);
-}
 
 void PlaySound(char const* pName)
 {
@@ -59,6 +44,8 @@ void PlaySound(char const* pName)
 
 CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet)
     : m_Idler(idler),
+      m_pGui(pGui),
+      m_pSet(pSet),
       m_Window(pGui, pSet, PANEL_WINDOW),
       m_ColonyWindow(pGui, pSet, COLONY_WINDOW),
       m_CotGlue(*this, &CProviceView::ShowCotView, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
@@ -132,7 +119,14 @@ void CProviceView::MakePages()
     for (size_t page = 0; page < m_Pages.size(); ++page)
     {
         TWindow* const pWindow = m_Window.Exists() ? PanelPart(PAGE_WINDOWS[page]) : nullptr;
-        m_Pages[page] = std::make_unique<CPlainProvincePage>(*this, pWindow);
+        if (page == PAGE_OVERVIEW)
+        {
+            m_Pages[page] = std::make_unique<CProviceOverview>(*this, pWindow);
+        }
+        else
+        {
+            m_Pages[page] = std::make_unique<CPlainProvincePage>(*this, pWindow);
+        }
         m_Pages[page]->Hide();
     }
 }

@@ -137,6 +137,9 @@ public:
     void Back();
 
     CRZ5Idler& GetOwner() const { return m_Idler; }
+    // The root and set the panel's windows are made in; null without a screen.
+    CGui* GetGui() const { return m_pGui; }
+    CGraphicsSet* GetSet() const { return m_pSet; }
     EPage GetPage() const { return m_eCurrentPage; }
     CSubProvinceView* GetPageView(EPage page) const;
     CProvince* GetReturnProvince() const { return m_pReturnProvince; }
@@ -189,6 +192,8 @@ private:
     void NoteMissing(std::string const& name) const;
 
     CRZ5Idler& m_Idler; // not owned
+    CGui* m_pGui;        // not owned
+    CGraphicsSet* m_pSet; // not owned
     CPanelWindow m_Window;
     CPanelWindow m_ColonyWindow;
     CButtonObserverGlue<CProviceView> m_CotGlue;
