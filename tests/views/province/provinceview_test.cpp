@@ -21,6 +21,7 @@
 #include "views/ingame/ingamesample.h"
 #include "views/province/provinceview.h"
 #include "views/province/subprovinceview.h"
+#include "views/support/screenharness.h"
 
 namespace
 {
@@ -440,5 +441,44 @@ TEST_F(province_panel_on_screen, AnUndiscoveredForeignCapitalIsDiscoveredOncePer
     {
         pCapital->UnDiscover(player);
     }
+}
+} // namespace
+
+namespace
+{
+// Every shown widget of the screen asked for its tooltip through the interface's chain, with the panel open on an
+// own, a foreign and an uncolonised province, and the scene's houses hovered.
+TEST_F(province_panel_on_screen, HoveringThePanelPostsNothingAndKeepsTheDigest)
+{
+    Build();
+    screenharness::CCommandWatch watch(*s_pMenuGame, "province_hover");
+    int32_t explained = 0;
+    for (CProvince* pProvince : {PanelCapital(), FindPanelProvince(true), FindPanelProvince(false)})
+    {
+        ASSERT_NE(pProvince, nullptr);
+        CProvince* const pOwnerCapital =
+            pProvince->GetOwner().IsValid()
+                ? PanelGame()->GetProvince(PanelGame()->GetCountry(pProvince->GetOwner())->GetCapital())
+                : nullptr;
+        // Known capitals only: an unknown one is discovered by a command of its own.
+        ASSERT_TRUE(pOwnerCapital == nullptr || pOwnerCapital->IsDiscovered(PanelPlayer()->GetCountryTag()));
+        m_pIdler->SelectProvince(pProvince);
+        m_pIdler->Idle();
+        for (CGuiObject* pObject : screenharness::ShownObjects(*m_pRZ5Gui))
+        {
+            explained += m_pIdler->GetInterfaceToolTip(pObject).IsEmpty() ? 0 : 1;
+        }
+        for (CBuilding const* pBuilding : CBuildingDataBase::GetInstance()->GetBuildings())
+        {
+            Panel().SetMouseOver(pBuilding->GetKey());
+            explained += Panel().GetToolTip().IsEmpty() ? 0 : 1;
+        }
+        Panel().ResetMouseOver();
+        m_pIdler->DeselectAll();
+        m_pIdler->Idle();
+    }
+    EXPECT_GT(explained, 10);
+    EXPECT_EQ(watch.Finish(), 0) << "see " << watch.GetPath();
+    EXPECT_EQ(ComputeDigest(*PanelGame()), watch.GetStartDigest());
 }
 } // namespace
