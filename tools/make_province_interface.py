@@ -23,9 +23,10 @@ PAGE_SIZE = (380, 262)
 
 
 def button(name, x, y, width=100, key=None, indent=3):
-    text = f' buttonText = "{key}" buttonFont = "{FONT}"' if key else ""
-    return (f'{TAB * indent}guiButtonType = {{ name = "{name}" quadTextureSprite = "{BUTTON}" '
-            f'position = {{ x = {x} y = {y} }} size = {{ x = {width} y = 22 }}{text} }}')
+    # A button with a text is drawn as its text alone; one without as the standard button.
+    look = f'buttonText = "{key}" buttonFont = "{FONT}"' if key else f'quadTextureSprite = "{BUTTON}"'
+    return (f'{TAB * indent}guiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
+            f'size = {{ x = {width} y = 22 }} {look} }}')
 
 
 def text(name, x, y, width=120, indent=3, font=FONT, key=None, align="left", height=18):
@@ -60,7 +61,7 @@ TAB = "\t"
 # The overview's figures: label key, label box, value box, in two columns.
 FIGURES_LEFT = [
     ("PV_RESOURCE_PRICE", "provincetext_resource_price_label", "provincetext_resource_price_value"),
-    ("PV_TRADE_VALUE", None, "provincetext_resource_trade_value"),
+    ("PV_TRADE_VALUE", "provincetext_resource_trade_label", "provincetext_resource_trade_value"),
     ("PV_SUPPLY_LIMIT", "provincetext_supplylimit_label", "provincetext_supplylimit_value"),
     ("PV_MAX_ATTRITION", "provincetext_maxattrition_label", "provincetext_maxattrition_value"),
     ("PV_REVOLT_RISK", "provincetext_revoltrisk_label", "provincetext_revoltrisk_value"),
@@ -84,8 +85,8 @@ def overview_page():
         icon("resource_icon", 4, 4),
         text("provincetext_resource_units", 28, 6, 140),
         icon("province_religion_icon", 176, 4),
-        text("provincetext_generalinfo", 200, 6, 110),
-        text("provincetext_growth", 312, 6, 64),
+        text("provincetext_generalinfo", 200, 6, 130),
+        text("provincetext_growth", 332, 6, 46),
         icon("siege_indicator", 330, 26),
         icon("strait_indicator", 354, 26),
         text("siege_text", 200, 26, 124),
@@ -98,7 +99,7 @@ def overview_page():
             if value:
                 widgets.append(text(value, column + 112, y, 70))
     widgets += [
-        button("Center_of_trade_button", 240, 174, 136),
+        button("Center_of_trade_button", 240, 174, 136, "PV_CENTER_OF_TRADE"),
         button("build_building_button", 4, 236, 120, "PV_BUILD_BUILDINGS"),
         button("build_landunit_button", 128, 236, 120, "PV_BUILD_ARMY"),
         button("build_navy_button", 252, 236, 124, "PV_BUILD_NAVY"),
@@ -183,7 +184,7 @@ def colony_window():
 def shared_types():
     """Where the overview's core shields and modifier icons go, and what they are drawn with."""
     return [
-        '\tpositionType = { name = "core_pos" position = { x = 200 y = 174 } }',
+        '\tpositionType = { name = "core_pos" position = { x = 244 y = 204 } }',
         '\tpositionType = { name = "province_modifier_start" position = { x = 4 y = 26 } }',
         '\tpositionType = { name = "province_modifier_offset" position = { x = 22 y = 0 } }',
         icon("MarketShield", 0, 0, indent=1),
