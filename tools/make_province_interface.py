@@ -123,8 +123,22 @@ def cot_page():
 
 
 def buildings_page():
-    """Page 2: buildings and forts."""
-    return sub_window("build_buildings", PAGE_POSITION, PAGE_SIZE, [back()])
+    """Page 2: buildings and forts; the page makes its buttons and overlays from the types of building_types()."""
+    return sub_window("build_buildings", PAGE_POSITION, PAGE_SIZE,
+                      [button("Back_Button", 276, 236, 100, "PV_BACK")])
+
+
+def building_types():
+    """The buildings page's button and overlay, and where its three rows start."""
+    return [
+        f'\tguiButtonType = {{ name = "build_building_button" quadTextureSprite = "{BUTTON}" '
+        "size = { x = 40 y = 40 } }",
+        icon("building_overlay", 0, 0, indent=1),
+        '\tpositionType = { name = "buildingbutton_row_1" position = { x = 8 y = 8 } }',
+        '\tpositionType = { name = "buildingbutton_row_2" position = { x = 8 y = 60 } }',
+        '\tpositionType = { name = "buildingbutton_row_3" position = { x = 8 y = 112 } }',
+        '\tpositionType = { name = "buildingbutton_horizontal_offset" position = { x = 44 y = 0 } }',
+    ]
 
 
 def army_page():
@@ -200,7 +214,7 @@ def main():
         "",
         "guitypes = {",
     ]
-    lines += panel() + colony_window() + shared_types()
+    lines += panel() + colony_window() + shared_types() + building_types()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -17,6 +17,7 @@
 #include "graphics/gui/button.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
+#include "views/province/buildingspage.h"
 #include "views/province/overviewpage.h"
 #include "views/province/subprovinceview.h"
 
@@ -122,6 +123,10 @@ void CProviceView::MakePages()
         if (page == PAGE_OVERVIEW)
         {
             m_Pages[page] = std::make_unique<CProviceOverview>(*this, pWindow);
+        }
+        else if (page == PAGE_BUILD_BUILDINGS)
+        {
+            m_Pages[page] = std::make_unique<CBuildBuildingsView>(*this, pWindow);
         }
         else
         {

@@ -143,3 +143,18 @@ TEST_F(ProvincePanelOnScreen, TheOverviewPageOfTheCapital)
     ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
     Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_overview", "views/province");
 }
+
+TEST_F(ProvincePanelOnScreen, TheBuildingsPageOfTheCapital)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CProvince* const pCapital = pGame->GetProvince(pGame->GetCountry(pGame->GetPlayer())->GetCapital());
+    m_pIdler->SelectProvince(pCapital);
+    CProviceView& Panel = *m_pIdler->GetProvinceView();
+    Panel.ShowBuildBuildingsView();
+    ASSERT_EQ(Panel.GetPage(), CProviceView::PAGE_BUILD_BUILDINGS);
+    CVector2<short> position;
+    CVector2<short> size;
+    Mvask::SPicture const Full = Frame();
+    ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
+    Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_buildings", "views/province");
+}
