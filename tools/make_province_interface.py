@@ -183,7 +183,11 @@ def panel():
 
 def colony_window():
     """The colony face: its own window over the panel's page area."""
-    return [
+    rows = [("PV_BASETAX", "label_basetax_value"), ("PV_COLONY_TIME", "label_colony_time_value"),
+            ("PV_COLONY_CHANCE", "label_colony_chance_value"), ("PV_COLONY_COST", "label_colony_cost_value"),
+            ("PV_NATIVES", "label_natives_value"), ("PV_NATIVES_HOSTILITY", "label_natives_hostility_value"),
+            ("PV_NATIVES_FEROCITY", "label_natives_ferocity_value")]
+    lines = [
         "\twindowType = {",
         '\t\tname = "colonize"',
         '\t\tbackground = "colonize_bg"',
@@ -191,8 +195,19 @@ def colony_window():
         f"\t\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
         '\t\torientation = "LOWER_LEFT"',
         f'\t\tguiButtonType = {{ name = "colonize_bg" quadTextureSprite = "{FRAME}" }}',
+        text("province_name", 12, 8, 300, indent=2, font=TITLE_FONT),
+    ]
+    for i, (key, value) in enumerate(rows):
+        lines.append(text(value.replace("_value", "_label"), 12, 40 + i * 20, 160, indent=2, key=key))
+        lines.append(text(value, 180, 40 + i * 20, 120, indent=2))
+    lines += [
+        text("label_colony", 12, 190, 300, indent=2),
+        icon("natives", 320, 40, indent=2),
+        icon("colony_sea", 320, 64, indent=2),
+        button("colonize_button", 250, 230, 120, "PV_SEND_COLONIST", indent=2),
         "\t}",
     ]
+    return lines
 
 
 def shared_types():

@@ -18,6 +18,7 @@
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
 #include "views/province/buildingspage.h"
+#include "views/province/colonypage.h"
 #include "views/province/overviewpage.h"
 #include "views/province/subprovinceview.h"
 
@@ -69,6 +70,7 @@ CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet)
     }
     BindButtons();
     MakePages();
+    m_pColony = std::make_unique<CColonyView>(*this, m_ColonyWindow.Get());
     if (CFixedWindow* const pWindow = m_Window.Get())
     {
         pWindow->SetScope(CString(SCOPE));
@@ -395,6 +397,10 @@ void CProviceView::ResetCityView()
 void CProviceView::Update(double time)
 {
     m_fLastUpdate = time;
+    if (m_bColonyShown && m_pColony->IsShow())
+    {
+        m_pColony->Update();
+    }
     CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
     if (m_bShown && pPage->IsShown())
     {
@@ -531,8 +537,12 @@ CToolTip CProviceView::GetToolTip(CGuiObject const* pObject) const
         return CToolTip();
     }
     CString const& scope = pObject->GetScope();
-    // The foreign-country and spy faces explain nothing yet; the colony face has its own page.
-    if (scope == CString(DIPLOMACY_SCOPE) || scope == CString(SPY_SCOPE) || scope == CString(COLONY_SCOPE))
+    if (scope == CString(COLONY_SCOPE))
+    {
+        return m_pColony->GetToolTip(pObject);
+    }
+    // The foreign-country and spy faces explain nothing yet.
+    if (scope == CString(DIPLOMACY_SCOPE) || scope == CString(SPY_SCOPE))
     {
         return CToolTip();
     }
@@ -599,15 +609,21 @@ void CProviceView::ShowSpies(bool bShow)
 
 void CProviceView::ShowColony(bool bShow)
 {
+    bool const was = m_bColonyShown;
     m_bColonyShown = bShow;
     if (bShow)
     {
         m_ColonyWindow.Show();
         m_ColonyWindow.MoveToFront();
+        m_pColony->Show();
     }
     else
     {
         m_ColonyWindow.Hide();
+        if (was || m_pColony->IsShow())
+        {
+            m_pColony->Hide();
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "views/ingame/panelwindow.h"
 
 class CBuilding;
+class CColonyView;
 class CGraphicsSet;
 class CGuiObject;
 class CGui;
@@ -150,6 +151,7 @@ public:
     bool IsBuildingInfoShown() const { return m_bBuildingInfoShown; }
     // What the city scene shows for the last own province given.
     SCityScene const& GetCityScene() const { return m_CityScene; }
+    CColonyView* GetColonyView() const { return m_pColony.get(); }
     // Activity of a town of a size, 0 to 1.
     static float ActivityLevel(CFixedPoint citySize);
     // The text last written into the name box.
@@ -203,6 +205,7 @@ private:
     CButtonObserverGlue<CProviceView> m_CloseGlue;
     CButtonObserverGlue<CProviceView> m_SpyGlue;
     std::array<std::unique_ptr<CSubProvinceView>, NO_OF_PAGES> m_Pages;
+    std::unique_ptr<CColonyView> m_pColony;
     EPage m_eCurrentPage = PAGE_OVERVIEW;
     CProvince* m_pProvince = nullptr;       // not owned
     CProvince* m_pReturnProvince = nullptr; // not owned

@@ -13,6 +13,7 @@
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
 #include "game/country/country.h"
+#include "game/map/provincetemplate.h"
 #include "game/province/province.h"
 #include "game/session/headlessgame.h"
 #include "game/settings/settings.h"
@@ -157,4 +158,28 @@ TEST_F(ProvincePanelOnScreen, TheBuildingsPageOfTheCapital)
     Mvask::SPicture const Full = Frame();
     ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
     Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_buildings", "views/province");
+}
+
+TEST_F(ProvincePanelOnScreen, TheColonyFaceOfAnUnsettledProvince)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CProvince* pUnsettled = nullptr;
+    for (CProvince* pProvince : pGame->GetProvinces())
+    {
+        if (pProvince != nullptr && pProvince->GetID() > 0 && pProvince->GetTemplate() != nullptr &&
+            pProvince->GetTemplate()->IsLand() && !pProvince->GetOwner().IsValid())
+        {
+            pUnsettled = pProvince;
+            break;
+        }
+    }
+    ASSERT_NE(pUnsettled, nullptr);
+    m_pIdler->SelectProvince(pUnsettled);
+    CProviceView const& Panel = *m_pIdler->GetProvinceView();
+    ASSERT_TRUE(Panel.IsColonyShown());
+    CVector2<short> position;
+    CVector2<short> size;
+    Mvask::SPicture const Full = Frame();
+    ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
+    Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_colony", "views/province");
 }
