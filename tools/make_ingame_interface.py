@@ -53,13 +53,6 @@ WINDOWS = [
     ("ledger_window", (0, 0), (1024, 700), "CENTER", ["close_button"], [], [], []),
     ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
-    # The province panel above the menu bar: the province's name and owner over the city scene and the pages.
-    ("provincepanel", (0, -584), (400, 520), "LOWER_LEFT", [],
-     [("province_name", (12, 10), "interface_title"), ("province_owner", (12, 36), FONT)], [],
-     [(name, (10, 60), (380, 450), []) for name in
-      ["provincepanel_city", "provincepanel_overview", "provincepanel_diplomacy", "provincepanel_colony",
-       "provincepanel_buildings", "provincepanel_army", "provincepanel_navy", "provincepanel_cot",
-       "provincepanel_spies"]]),
 ]
 
 # The alert bar's icon, a proposal's icon and the answer dialog of proposals and repayments ("rz5dialogtype").
@@ -301,7 +294,7 @@ def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
-        "# province panel, the minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
+        "# minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
         "# answer, menu and information dialogs and their named positions, the menu's save rows, the chat's entries and",
         "# lines, the empire window's shields and layout, and the windows of messages. Written by",
         "# tools/make_ingame_interface.py.",

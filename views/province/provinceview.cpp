@@ -1,85 +1,555 @@
-// CProviceView: the province panel's pages, its province and its windows.
+// CProviceView: the province panel's faces, pages, page buttons, city scene settings and building information.
+#include "views/province/provincelookups.h"
 #include "views/province/provinceview.h"
 
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/session/session.h"
+#include "engine/app/sound.h"
+#include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/province/province.h"
+#include "game/rules/building.h"
+#include "game/trade/trademanagement.h"
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
+#include "graphics/gui/button.h"
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
+#include "views/province/buildingspage.h"
+#include "views/province/colonypage.h"
+#include "views/province/overviewpage.h"
+#include "views/province/subprovinceview.h"
 
 namespace
 {
-// The country of a set tag in the current game; null for none.
-CCountry const* CountryOf(CCountryTag const& tag)
+using provincelookups::CountryOf;
+using provincelookups::ProvinceOf;
+
+constexpr char BUILD_BUILDING_SOUND[] = "build_building";
+constexpr char BUILDING_NAME_TEXT[] = "name";
+constexpr char BUILDING_EFFECT_TEXT[] = "effect";
+
+
+
+void PlaySound(char const* pName)
 {
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr || !tag.IsValid() || tag.GetID() < 0 ||
-        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
+    CSound* const pSound = CSound::AccessInstance();
+    int const id = CSound::GetIdFromName(CString(pName), true);
+    if (pSound != nullptr && id >= 0)
     {
-        return nullptr;
+        pSound->Play(id);
     }
-    return pGame->GetCountry(tag);
 }
 } // namespace
 
 CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet)
-    : m_Idler(idler), m_Window(pGui, pSet, PANEL_WINDOW)
+    : m_Idler(idler),
+      m_pGui(pGui),
+      m_pSet(pSet),
+      m_Window(pGui, pSet, PANEL_WINDOW),
+      m_ColonyWindow(pGui, pSet, COLONY_WINDOW),
+      m_CotGlue(*this, &CProviceView::ShowCotView, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_BuildingsGlue(*this, &CProviceView::ShowBuildBuildingsView, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr),
+      m_ArmyGlue(*this, &CProviceView::ShowBuildArmyView, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr),
+      m_NavyGlue(*this, &CProviceView::ShowBuildNavyView, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr),
+      m_CloseGlue(*this, &CProviceView::Hide, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_SpyGlue(*this, &CProviceView::ShowSendSpies, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
 {
     if (pGui != nullptr && !m_Window.Exists())
     {
         NoteMissing(PANEL_WINDOW);
     }
+    if (pGui != nullptr && !m_ColonyWindow.Exists())
+    {
+        NoteMissing(COLONY_WINDOW);
+    }
+    BindButtons();
+    MakePages();
+    m_pColony = std::make_unique<CColonyView>(*this, m_ColonyWindow.Get());
+    if (CFixedWindow* const pWindow = m_Window.Get())
+    {
+        pWindow->SetScope(CString(SCOPE));
+    }
+    if (CFixedWindow* const pColony = m_ColonyWindow.Get())
+    {
+        pColony->SetScope(CString(COLONY_SCOPE));
+    }
+}
+
+CProviceView::~CProviceView() = default;
+
+void CProviceView::BindButtons()
+{
+    if (!m_Window.Exists())
+    {
+        return;
+    }
+    if (!m_Window.Bind(CLOSE_BUTTON, m_CloseGlue))
+    {
+        NoteMissing(std::string(PANEL_WINDOW) + "/" + CLOSE_BUTTON);
+    }
+    std::pair<char const*, CButtonObserver*> const pageButtons[] = {{COT_BUTTON, &m_CotGlue},
+                                                                    {BUILD_BUILDING_BUTTON, &m_BuildingsGlue},
+                                                                    {BUILD_ARMY_BUTTON, &m_ArmyGlue},
+                                                                    {BUILD_NAVY_BUTTON, &m_NavyGlue}};
+    for (auto const& [pName, pGlue] : pageButtons)
+    {
+        if (TButton* const pButton = GetPageButton(pName))
+        {
+            pButton->Attach(pGlue);
+        }
+    }
+    if (TWindow* const pDiplomacy = PanelPart(DIPLOMACY_WINDOW))
+    {
+        if (TButton* const pButton = pDiplomacy->GetButton(CString(SPY_BUTTON)))
+        {
+            pButton->Attach(&m_SpyGlue);
+        }
+        else
+        {
+            NoteMissing(std::string(PANEL_WINDOW) + "/" + DIPLOMACY_WINDOW + "/" + SPY_BUTTON);
+        }
+    }
+}
+
+void CProviceView::MakePages()
+{
+    for (size_t page = 0; page < m_Pages.size(); ++page)
+    {
+        TWindow* const pWindow = m_Window.Exists() ? PanelPart(PAGE_WINDOWS[page]) : nullptr;
+        if (page == PAGE_OVERVIEW)
+        {
+            m_Pages[page] = std::make_unique<CProviceOverview>(*this, pWindow);
+        }
+        else if (page == PAGE_BUILD_BUILDINGS)
+        {
+            m_Pages[page] = std::make_unique<CBuildBuildingsView>(*this, pWindow);
+        }
+        else
+        {
+            m_Pages[page] = std::make_unique<CPlainProvincePage>(*this, pWindow);
+        }
+        m_Pages[page]->Hide();
+    }
+}
+
+CSubProvinceView* CProviceView::GetPageView(EPage page) const
+{
+    return page >= 0 && page < NO_OF_PAGES ? m_Pages[static_cast<size_t>(page)].get() : nullptr;
+}
+
+bool CProviceView::HasOwner() const
+{
+    return m_pProvince != nullptr && m_pProvince->GetOwner().IsValid();
+}
+
+bool CProviceView::IsOwn() const
+{
+    return HasOwner() && m_pProvince->GetOwner().GetID() == m_Idler.GetPlayer().GetID();
+}
+
+bool CProviceView::OwnerCapitalDiscovered() const
+{
+    CCountry const* const pOwner = m_pProvince != nullptr ? CountryOf(m_pProvince->GetOwner()) : nullptr;
+    CProvince const* const pCapital = pOwner != nullptr ? ProvinceOf(pOwner->GetCapital()) : nullptr;
+    return pCapital != nullptr && pCapital->IsDiscovered(m_Idler.GetPlayer());
+}
+
+float CProviceView::ActivityLevel(CFixedPoint citySize)
+{
+    return std::min(1.0f, citySize.Get() / FULL_ACTIVITY_SIZE);
+}
+
+// Opening and closing
+
+void CProviceView::ChangeProvince(CProvince* pProvince)
+{
+    if (m_eCurrentPage == PAGE_COT)
+    {
+        ResetCityView();
+    }
+    m_pProvince = pProvince;
+    m_NameText = pProvince != nullptr ? pProvince->GetName() : CString();
+    SetText(m_Window.Get(), NAME_TEXT, m_NameText);
+    if (pProvince == nullptr)
+    {
+        ShowCity(false);
+        return;
+    }
+    if (IsOwn() && !pProvince->IsColony())
+    {
+        PrepareCityScene();
+        PrepareBuildButtons();
+        m_Window.MoveToFront();
+        ShowDiplomacy(false);
+        ShowSpies(false);
+        ShowCity(true);
+        return;
+    }
+    if (!HasOwner() || IsOwn())
+    {
+        ShowCity(false);
+        ShowDiplomacy(false);
+        ShowSpies(false);
+        ShowColony(true);
+        return;
+    }
+    RouteForeign();
+}
+
+void CProviceView::RouteForeign()
+{
+    ShowCity(false);
+    if (OwnerCapitalDiscovered() && !m_bDiplomacyShown)
+    {
+        ShowDiplomacy(true);
+    }
+    ShowColony(false);
+    ShowSpies(false);
+    SetPageButtonState(BUILD_NAVY_BUTTON, BUTTON_DISABLED);
+    SetPageButtonState(BUILD_ARMY_BUTTON, BUTTON_DISABLED);
+    SetPageButtonState(BUILD_BUILDING_BUTTON, BUTTON_DISABLED);
+}
+
+void CProviceView::PrepareCityScene()
+{
+    // The owner's culture decides the town; without one there is nothing to draw the province in.
+    CCountry const* const pOwner = CountryOf(m_pProvince->GetOwner());
+    if (pOwner == nullptr || pOwner->GetGraphicalCulture() == nullptr)
+    {
+        Hide();
+        return;
+    }
+    SCityScene scene;
+    scene.m_nProvince = m_pProvince->GetID();
+    CSimpleRandom random;
+    random.Seed(static_cast<uint32_t>(m_pProvince->GetID()));
+    scene.m_fLightBlend1 = random.GetNumber();
+    scene.m_fLightBlend2 = random.GetNumber();
+    if (CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance())
+    {
+        for (CBuilding const* pBuilding : pBuildings->GetBuildings())
+        {
+            if (pBuilding != nullptr && m_pProvince->HasBuilding(pBuilding))
+            {
+                scene.m_Buildings.push_back(pBuilding->GetKey());
+            }
+        }
+    }
+    scene.m_bHarbourWater = m_pProvince->HasPort();
+    scene.m_fActivity = ActivityLevel(m_pProvince->GetCitySize());
+    scene.m_nFortSize = m_pProvince->GetFortLevel();
+    m_CityScene = std::move(scene);
+}
+
+void CProviceView::PrepareBuildButtons()
+{
+    CList<CCountryTag> const& cores = m_pProvince->GetCores();
+    bool playerCore = false;
+    for (CCountryTag const& core : cores)
+    {
+        playerCore = playerCore || core.GetID() == m_Idler.GetPlayer().GetID();
+    }
+    bool const anyCore = cores.GetCount() > 0;
+    SetPageButtonState(BUILD_ARMY_BUTTON, anyCore ? BUTTON_UP : BUTTON_DISABLED);
+    SetPageButtonState(BUILD_NAVY_BUTTON, playerCore ? BUTTON_UP : BUTTON_DISABLED);
+    SetPageButtonState(BUILD_BUILDING_BUTTON, BUTTON_UP);
+    CCountry const* const pOwner = CountryOf(m_pProvince->GetOwner());
+    ShowPageButton(BUILD_NAVY_BUTTON, m_pProvince->HasPort() && pOwner != nullptr && pOwner->AllowedToBuildShips());
 }
 
 void CProviceView::Show()
 {
-    m_Window.Show();
-    m_Window.MoveToFront();
-    RefreshTexts();
-    ShowWindows();
+    if (m_pProvince == nullptr)
+    {
+        return;
+    }
+    CFixedWindow* const pWindow = m_Window.Get();
+    // The widgets shown here would each click; the panel opening is heard once.
+    if (pWindow != nullptr)
+    {
+        pWindow->SetEnableSound(false);
+    }
+    if (IsOwn() && !m_pProvince->IsColony())
+    {
+        m_Window.Show();
+        ShowCity(true);
+        ResetView();
+        ShowDiplomacy(false);
+        ShowSpies(false);
+        m_bShown = true;
+        ShowColony(false);
+    }
+    else if (!HasOwner() || IsOwn())
+    {
+        m_Window.Show();
+        ResetView();
+        ShowColony(true);
+        ShowDiplomacy(false);
+        ShowSpies(false);
+        ShowPageButton(BUILD_NAVY_BUTTON, false);
+        ShowPageButton(BUILD_ARMY_BUTTON, false);
+        ShowPageButton(BUILD_BUILDING_BUTTON, false);
+        m_bShown = true;
+    }
+    else
+    {
+        m_Window.Show();
+        ResetView();
+        CCountry const* const pOwner = CountryOf(m_pProvince->GetOwner());
+        CSession* const pSession = m_Idler.GetSession();
+        if (pOwner != nullptr && !OwnerCapitalDiscovered() && pSession != nullptr &&
+            ProvinceOf(pOwner->GetCapital()) != nullptr)
+        {
+            auto* const pDiscover = new CDiscoverCommand();
+            pDiscover->Set(m_Idler.GetPlayer(), pOwner->GetCapital());
+            pSession->Post(pDiscover, false);
+        }
+        if (!m_bDiplomacyShown && OwnerCapitalDiscovered())
+        {
+            ShowDiplomacy(true);
+        }
+        ShowSpies(false);
+        ShowPageButton(BUILD_NAVY_BUTTON, false);
+        ShowPageButton(BUILD_ARMY_BUTTON, false);
+        ShowPageButton(BUILD_BUILDING_BUTTON, false);
+        ShowColony(false);
+        m_bShown = true;
+    }
+    if (pWindow != nullptr)
+    {
+        pWindow->SetEnableSound(true);
+    }
+}
+
+void CProviceView::Hide()
+{
+    m_Idler.DeselectAll();
+    m_Idler.HideCityView();
+    // Without an idler that owns the panel it still closes.
+    if (m_bShown)
+    {
+        PreformHide();
+    }
 }
 
 void CProviceView::PreformHide()
 {
     m_Window.Hide();
-    m_bCityShown = false;
-    ShowWindows();
+    ShowCity(false);
+    ShowDiplomacy(false);
+    ShowSpies(false);
+    ShowColony(false);
+    if (CSubProvinceView* const pPage = GetPageView(m_eCurrentPage))
+    {
+        pPage->Hide();
+    }
+    m_bShown = false;
 }
 
-void CProviceView::ChangeProvince(CProvince* pProvince)
+void CProviceView::ResetView()
 {
-    m_pProvince = pProvince;
-    m_bCityShown = false;
-    if (pProvince == nullptr)
+    HideAllSubWindows();
+    if (IsOwn())
     {
-        m_ePage = PAGE_NONE;
+        ShowCity(m_bCityShown);
     }
-    else if (CountryOf(pProvince->GetOwner()) == nullptr || pProvince->IsColony())
+    else if (OwnerCapitalDiscovered() && !m_bDiplomacyShown)
     {
-        m_ePage = PAGE_COLONY;
+        ShowDiplomacy(true);
     }
-    else if (pProvince->GetOwner().GetID() == m_Idler.GetPlayer().GetID())
+    bool playerCore = false;
+    if (m_pProvince != nullptr)
     {
-        m_ePage = PAGE_OVERVIEW;
-        m_bCityShown = true;
+        for (CCountryTag const& core : m_pProvince->GetCores())
+        {
+            playerCore = playerCore || core.GetID() == m_Idler.GetPlayer().GetID();
+        }
     }
-    else
+    bool const keep = m_bShown && playerCore && IsOwn() && !m_pProvince->IsColony();
+    if (!keep)
     {
-        m_ePage = PAGE_DIPLOMACY;
+        GetPageView(m_eCurrentPage)->Hide();
+        m_eCurrentPage = PAGE_OVERVIEW;
     }
-    RefreshTexts();
-    ShowWindows();
+    CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
+    pPage->SetProvince(m_pProvince);
+    pPage->Show();
+    m_pReturnProvince = nullptr;
+}
+
+void CProviceView::ResetCityView()
+{
+    HideAllSubWindows();
+    CSubProvinceView* const pCurrent = GetPageView(m_eCurrentPage);
+    pCurrent->SetProvince(m_pProvince);
+    pCurrent->Hide();
+    m_pReturnProvince = nullptr;
+    m_eCurrentPage = PAGE_OVERVIEW;
+    GetPageView(PAGE_OVERVIEW)->Show();
 }
 
 void CProviceView::Update(double time)
 {
     m_fLastUpdate = time;
-    if (IsShown() && m_pProvince != nullptr && m_pProvince->GetOwner().GetID() != m_ShownOwner.GetID())
+    if (m_bColonyShown && m_pColony->IsShow())
     {
-        RefreshTexts();
+        m_pColony->Update();
+    }
+    CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
+    if (m_bShown && pPage->IsShown())
+    {
+        pPage->Update();
     }
 }
+
+// Pages
+
+void CProviceView::SetCurrentPage(EPage page)
+{
+    GetPageView(m_eCurrentPage)->Hide();
+    m_eCurrentPage = page;
+}
+
+void CProviceView::ShowBuildBuildingsView()
+{
+    SetCurrentPage(PAGE_BUILD_BUILDINGS);
+    CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
+    pPage->SetProvince(m_pProvince);
+    pPage->Show();
+    PlaySound(BUILD_BUILDING_SOUND);
+}
+
+void CProviceView::ShowBuildArmyView()
+{
+    SetCurrentPage(PAGE_BUILD_ARMY);
+    GetPageView(m_eCurrentPage)->Show();
+    GetPageView(m_eCurrentPage)->SetProvince(m_pProvince);
+}
+
+void CProviceView::ShowBuildNavyView()
+{
+    SetCurrentPage(PAGE_BUILD_NAVY);
+    GetPageView(m_eCurrentPage)->Show();
+    GetPageView(m_eCurrentPage)->SetProvince(m_pProvince);
+}
+
+void CProviceView::ShowCotView()
+{
+    CProvince* const pBefore = m_pProvince;
+    CCenterOfTrade const* const pCot = pBefore != nullptr ? pBefore->GetCenterOfTrade() : nullptr;
+    CProvince* const pLocation = pCot != nullptr ? pCot->GetLocation() : nullptr;
+    // A province outside every centre of trade stays: its page then shows no centre.
+    if (pLocation != nullptr)
+    {
+        ChangeProvince(pLocation);
+    }
+    m_pReturnProvince = pBefore;
+    SetCurrentPage(PAGE_COT);
+    CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
+    pPage->SetProvince(m_pProvince);
+    pPage->Show();
+}
+
+void CProviceView::Back()
+{
+    SetCurrentPage(PAGE_OVERVIEW);
+    if (m_pReturnProvince != nullptr)
+    {
+        ChangeProvince(m_pReturnProvince);
+    }
+    ResetView();
+    m_pReturnProvince = nullptr;
+}
+
+void CProviceView::ShowSendSpies()
+{
+    CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
+    pPage->Hide();
+    ShowSpies(true);
+    pPage->SetProvince(m_pProvince);
+    pPage->Show();
+}
+
+// The city scene's houses
+
+void CProviceView::SetMouseOver(CString const& name)
+{
+    CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+    m_pHoveredBuilding = pBuildings != nullptr ? pBuildings->GetBuilding(name) : nullptr;
+    m_HoveredName = name;
+}
+
+void CProviceView::ResetMouseOver()
+{
+    m_HoveredName = CString();
+    m_pHoveredBuilding = nullptr;
+}
+
+bool CProviceView::IsClickale(CString const& name)
+{
+    CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+    return pBuildings != nullptr && pBuildings->GetBuilding(name) != nullptr;
+}
+
+void CProviceView::BuildingClicked(CString const& name)
+{
+    HideAllSubWindows();
+    CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance();
+    CBuilding const* const pBuilding = pBuildings != nullptr ? pBuildings->GetBuilding(name) : nullptr;
+    if (pBuilding == nullptr)
+    {
+        return;
+    }
+    m_BuildingInfo[0] = pBuilding->GetName();
+    m_BuildingInfo[1] = pBuilding->GetFullDescription();
+    TWindow* const pInfo = PanelPart(BUILDING_INFO_WINDOW);
+    SetText(pInfo, BUILDING_NAME_TEXT, m_BuildingInfo[0]);
+    SetText(pInfo, BUILDING_EFFECT_TEXT, m_BuildingInfo[1]);
+    m_bBuildingInfoShown = true;
+    ShowPart(pInfo, true);
+}
+
+CToolTip CProviceView::GetToolTip() const
+{
+    CToolTip tip;
+    if (!m_HoveredName.IsEmpty())
+    {
+        tip.m_MainText = m_HoveredName;
+    }
+    if (m_pHoveredBuilding != nullptr)
+    {
+        tip.m_MainText = m_pHoveredBuilding->GetName();
+        tip.m_SecondText = m_pHoveredBuilding->GetFullDescription();
+    }
+    return tip;
+}
+
+CToolTip CProviceView::GetToolTip(CGuiObject const* pObject) const
+{
+    if (pObject == nullptr)
+    {
+        return CToolTip();
+    }
+    CString const& scope = pObject->GetScope();
+    if (scope == CString(COLONY_SCOPE))
+    {
+        return m_pColony->GetToolTip(pObject);
+    }
+    // The foreign-country and spy faces explain nothing yet.
+    if (scope == CString(DIPLOMACY_SCOPE) || scope == CString(SPY_SCOPE))
+    {
+        return CToolTip();
+    }
+    return GetPageView(m_eCurrentPage)->GetToolTip(pObject);
+}
+
+// Windows
 
 bool CProviceView::GetMainWindowPosition(CVector2<short>& position) const
 {
@@ -102,63 +572,116 @@ bool CProviceView::GetMainWindowPositionSize(CVector2<short>& position, CVector2
     return true;
 }
 
-void CProviceView::SwitchToPage(EPage page)
+void CProviceView::HideAllSubWindows()
 {
-    m_ePage = page;
-    // The city scene belongs to the overview of an own province.
-    if (page != PAGE_OVERVIEW)
+    m_bBuildingInfoShown = false;
+    m_bDiplomacyShown = false;
+    m_bSpyShown = false;
+    for (std::unique_ptr<CSubProvinceView> const& pPage : m_Pages)
     {
-        m_bCityShown = false;
+        pPage->Hide();
     }
-    ShowWindows();
+    if (CFixedWindow* const pWindow = m_Window.Get())
+    {
+        pWindow->HideAllSubWindows();
+    }
+    // The scene's area is part of the panel, not a face of it.
+    ShowCity(m_bCityShown);
 }
 
-void CProviceView::ShowWindows()
+void CProviceView::ShowCity(bool bShow)
 {
-    CFixedWindow* const pWindow = m_Window.Get();
-    if (pWindow == nullptr)
+    m_bCityShown = bShow;
+    ShowPart(m_Window.Exists() ? PanelPart(CITY_WINDOW) : nullptr, bShow && m_Window.IsShown());
+}
+
+void CProviceView::ShowDiplomacy(bool bShow)
+{
+    m_bDiplomacyShown = bShow;
+    ShowPart(m_Window.Exists() ? PanelPart(DIPLOMACY_WINDOW) : nullptr, bShow);
+}
+
+void CProviceView::ShowSpies(bool bShow)
+{
+    m_bSpyShown = bShow;
+    ShowPart(m_Window.Exists() ? PanelPart(SPY_WINDOW) : nullptr, bShow);
+}
+
+void CProviceView::ShowColony(bool bShow)
+{
+    bool const was = m_bColonyShown;
+    m_bColonyShown = bShow;
+    if (bShow)
+    {
+        m_ColonyWindow.Show();
+        m_ColonyWindow.MoveToFront();
+        m_pColony->Show();
+    }
+    else
+    {
+        m_ColonyWindow.Hide();
+        if (was || m_pColony->IsShow())
+        {
+            m_pColony->Hide();
+        }
+    }
+}
+
+void CProviceView::ShowPart(TWindow* pPart, bool bShow)
+{
+    if (pPart == nullptr)
     {
         return;
     }
-    bool const shown = m_Window.IsShown();
-    for (size_t page = 1; page < PAGE_WINDOWS.size(); ++page)
+    if (bShow)
     {
-        if (TWindow* const pPage = PanelPart(PAGE_WINDOWS[page]))
-        {
-            if (shown && static_cast<size_t>(m_ePage) == page)
-            {
-                pPage->Show();
-            }
-            else
-            {
-                pPage->Hide();
-            }
-        }
+        pPart->Show();
     }
-    if (TWindow* const pCity = PanelPart(CITY_WINDOW))
+    else
     {
-        if (shown && m_bCityShown)
+        pPart->Hide();
+    }
+}
+
+TButton* CProviceView::GetPageButton(char const* pName) const
+{
+    TWindow* const pInfo = m_Window.Exists() ? PanelPart(PAGE_WINDOWS[PAGE_OVERVIEW]) : nullptr;
+    if (pInfo == nullptr)
+    {
+        return nullptr;
+    }
+    TButton* const pButton = pInfo->GetButton(CString(pName));
+    if (pButton == nullptr)
+    {
+        NoteMissing(std::string(PANEL_WINDOW) + "/" + PAGE_WINDOWS[PAGE_OVERVIEW] + "/" + pName);
+    }
+    return pButton;
+}
+
+void CProviceView::ShowPageButton(char const* pName, bool bShow)
+{
+    if (TButton* const pButton = GetPageButton(pName))
+    {
+        if (bShow)
         {
-            pCity->Show();
+            pButton->Show();
         }
         else
         {
-            pCity->Hide();
+            pButton->Hide();
         }
     }
 }
 
-void CProviceView::RefreshTexts()
+void CProviceView::SetPageButtonState(char const* pName, int32_t state)
 {
-    m_NameText = m_pProvince != nullptr ? m_pProvince->GetName() : CString();
-    m_ShownOwner = m_pProvince != nullptr ? m_pProvince->GetOwner() : CCountryTag();
-    CCountry const* const pOwner = CountryOf(m_ShownOwner);
-    m_OwnerText = pOwner != nullptr ? pOwner->GetName() : CString();
-    SetText(NAME_TEXT, m_NameText);
-    SetText(OWNER_TEXT, m_OwnerText);
+    if (TButton* const pButton = GetPageButton(pName))
+    {
+        pButton->SetState(static_cast<EButtonState>(state));
+    }
 }
 
-TWindow* CProviceView::PanelPart(char const* pName)
+TWindow* CProviceView::PanelPart(char const* pName) const
 {
     CFixedWindow* const pWindow = m_Window.Get();
     TWindow* const pPart = pWindow != nullptr ? pWindow->GetSubWindow(CString(pName)) : nullptr;
@@ -169,9 +692,8 @@ TWindow* CProviceView::PanelPart(char const* pName)
     return pPart;
 }
 
-void CProviceView::SetText(char const* pBox, CString const& text)
+void CProviceView::SetText(TWindow* pWindow, char const* pBox, CString const& text)
 {
-    CFixedWindow* const pWindow = m_Window.Get();
     if (pWindow == nullptr)
     {
         return;
@@ -186,7 +708,7 @@ void CProviceView::SetText(char const* pBox, CString const& text)
     }
 }
 
-void CProviceView::NoteMissing(std::string const& name)
+void CProviceView::NoteMissing(std::string const& name) const
 {
     for (std::string const& known : m_MissingNames)
     {

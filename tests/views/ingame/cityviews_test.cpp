@@ -176,17 +176,17 @@ struct SCityViewCase
     bool bOwnProvince;
     ESiege eSiege;
     bool bSiegeWindow;
-    CProviceView::EPage ePage;
+    bool bForeign;
 };
 
 TEST_F(CityViews, APickedProvinceOpensThePanelOrTheSiegeWindowOfItsOwnBesiegedProvince)
 {
     SCityViewCase const cases[] = {
-        {"own province", true, NO_SIEGE, false, CProviceView::PAGE_OVERVIEW},
-        {"own province under a valid siege", true, VALID_SIEGE, true, CProviceView::PAGE_OVERVIEW},
-        {"own province whose besiegers are no enemies", true, INVALID_SIEGE, false, CProviceView::PAGE_OVERVIEW},
-        {"foreign province the player besieges", false, VALID_SIEGE, false, CProviceView::PAGE_DIPLOMACY},
-        {"foreign province", false, NO_SIEGE, false, CProviceView::PAGE_DIPLOMACY},
+        {"own province", true, NO_SIEGE, false, false},
+        {"own province under a valid siege", true, VALID_SIEGE, true, false},
+        {"own province whose besiegers are no enemies", true, INVALID_SIEGE, false, false},
+        {"foreign province the player besieges", false, VALID_SIEGE, false, true},
+        {"foreign province", false, NO_SIEGE, false, true},
     };
     Build();
     ASSERT_NE(m_pIdler->GetProvinceView(), nullptr);
@@ -207,7 +207,8 @@ TEST_F(CityViews, APickedProvinceOpensThePanelOrTheSiegeWindowOfItsOwnBesiegedPr
         m_pIdler->SetCityView(pProvince);
         // The panel follows the province in every case.
         EXPECT_EQ(View().GetProvince(), pProvince);
-        EXPECT_EQ(View().GetPage(), c.ePage);
+        EXPECT_EQ(View().GetPage(), CProviceView::PAGE_OVERVIEW);
+        EXPECT_FALSE(View().IsColonyShown());
         EXPECT_EQ(View().IsShown(), !c.bSiegeWindow);
         ASSERT_EQ(m_pIdler->GetSiegeView() != nullptr, c.bSiegeWindow);
         if (c.bSiegeWindow)
@@ -218,6 +219,7 @@ TEST_F(CityViews, APickedProvinceOpensThePanelOrTheSiegeWindowOfItsOwnBesiegedPr
         {
             EXPECT_EQ(View().GetNameText(), pProvince->GetName());
             EXPECT_EQ(View().IsCityViewShown(), c.bOwnProvince);
+            EXPECT_EQ(View().IsDiplomacyShown() || !View().IsCityViewShown(), c.bForeign);
             // Shown above the panel.
             EXPECT_EQ(Icons()->GetScreenPosition().y + Icons()->GetSize().y, PanelPosition().y);
             EXPECT_EQ(Icons()->GetScreenPosition().x, PanelPosition().x);
@@ -294,7 +296,7 @@ TEST_F(CityViews, TheCentreOfTradePageOpensAClosedPanelAndClosesTheSiegeWindow)
     m_pIdler->ForceCoTView();
     EXPECT_TRUE(View().IsShown());
     EXPECT_EQ(View().GetPage(), CProviceView::PAGE_COT);
-    EXPECT_FALSE(View().IsCityViewShown());
+    EXPECT_EQ(View().GetReturnProvince(), OwnProvince()) << "the way back";
     EXPECT_EQ(m_pIdler->GetSiegeView(), nullptr);
     // With the effects of showing the panel.
     EXPECT_FALSE(m_pIdler->GetHREView()->IsShown());
@@ -371,7 +373,8 @@ TEST_F(CityViews, TutorialWordsActOnTheProvincePanelAndTheFrameRunsTheTutorial)
     EXPECT_EQ(View().GetPage(), CProviceView::PAGE_COT);
     EXPECT_TRUE(m_pIdler->IsProvinceSelected(OwnProvince())) << "a page leaves the selection";
     m_pIdler->TutorialAction(CString("province"), CString("tab"), CString("send_spies"), 0);
-    EXPECT_EQ(View().GetPage(), CProviceView::PAGE_SEND_SPIES);
+    EXPECT_EQ(View().GetPage(), CProviceView::PAGE_COT) << "the spies open beside the page";
+    EXPECT_TRUE(View().IsSpyShown());
     m_pIdler->TutorialAction(CString("Mapmode"), CString("political"), CString(), 0);
     EXPECT_EQ(m_pIdler->GetMapMode(), CInGameIdler::MAP_TERRAIN);
     m_pIdler->TutorialAction(CString("mapmode"), CString("political"), CString(), 0);

@@ -568,7 +568,7 @@ TEST_F(IngameMessages, ABuildingMessageSelectsItsProvinceAndOpensTheBuildingsOnl
     // A merchant's message opens the trade page of its province.
     m_pIdler->OnMessageAction(*Message("MERCHANTSUCCESS", "a", pForeign));
     EXPECT_TRUE(m_pIdler->IsProvinceSelected(pForeign));
-    EXPECT_EQ(m_pIdler->GetProvinceView()->GetProvince(), pForeign);
+    EXPECT_EQ(m_pIdler->GetProvinceView()->GetReturnProvince(), pForeign) << "the page of its centre of trade";
     EXPECT_EQ(m_pIdler->GetProvinceView()->GetPage(), CProviceView::PAGE_COT);
 }
 

@@ -1,0 +1,34 @@
+// The province panel's look-ups in the running game.
+#include "views/province/provincelookups.h"
+
+#include "game/world/gamestate.h"
+
+namespace provincelookups
+{
+CCountry* CountryOf(CCountryTag const& tag)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || !tag.IsValid() || tag.GetID() < 0 ||
+        static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetCountry(tag);
+}
+
+CProvince* ProvinceOf(int32_t id)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr || id < 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetProvince(id);
+}
+
+CFixedPoint CountryDefine(CDefines::CountryDefines index)
+{
+    CDefines* const pDefines = CDefines::AccessInstance();
+    return pDefines != nullptr ? pDefines->GetValue(index) : CFixedPoint();
+}
+} // namespace provincelookups
