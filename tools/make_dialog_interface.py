@@ -95,8 +95,9 @@ def event_window():
     lines.append(text("Title", TITLE_FONT, 20, 14, 380, 24, "centre"))
     lines.append(text("Description", FONT, 20, 48, 380, 84, "left"))
     lines.append("\t}")
-    lines.append('\tguiButtonType = { name = "EventOptionButton" quadTextureSprite = "button_standard" '
-                 f'size = {{ x = 380 y = 24 }} buttonFont = "{FONT}" }}')
+    # A text button, as the dialogs' answer buttons: the window writes the option's name over its text.
+    lines.append(f'\tguiButtonType = {{ name = "EventOptionButton" size = {{ x = 380 y = 24 }} '
+                 f'buttonText = "EVENT_OPTION_BUTTON" buttonFont = "{FONT}" }}')
     lines.append(f'\tpositionType = {{ name = "event_option_start" '
                  f"position = {{ x = {OPTION_START[0]} y = {OPTION_START[1]} }} }}")
     lines.append(f'\tpositionType = {{ name = "event_option_offset" '

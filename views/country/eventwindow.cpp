@@ -190,7 +190,6 @@ void CEventWindow::GrowBackground()
     int32_t const height = std::min(size.y + (options - 2) * offset.y, std::max(size.y, screen));
     CVector2<short> const grown(static_cast<short>(size.x), static_cast<short>(height));
     pBackground->GetPicture()->SetSize(grown);
-    pBackground->SetSize(grown);
 }
 
 bool CEventWindow::Update()
