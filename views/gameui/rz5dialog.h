@@ -45,7 +45,7 @@ public:
     bool IsAnswered() const { return m_bAnswered; }
     // Whether the dialog cannot be shown (see the class comment).
     bool IsBroken() const { return m_bBroken; }
-    // Null when the interface lacks the window type.
+    // Null for a broken dialog.
     CRZ5DialogGui* GetWindow() const { return m_pWindow; }
     // The root the dialog was made in (null for a dialog without a root) and the set it draws with.
     CRZ5Gui* GetGui() const { return m_pGui; }
@@ -77,7 +77,7 @@ protected:
     CButtonObserverGlue<CRZ5Dialog>& AccessDeclineGlue() { return m_DeclineGlue; }
 
 private:
-    // False (the dialog broken) when the window lacks the box.
+    // A window without the box breaks the dialog.
     void SetBoxText(char const* pBox, CString const& text);
     void SetShieldCountry(char const* pShield, CCountryTag const& tag);
     // Logs the missing widget once per type, takes the window away and marks the dialog broken.

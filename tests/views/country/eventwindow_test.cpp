@@ -11,6 +11,8 @@
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/province/province.h"
+#include "game/rules/advisortype.h"
+#include "game/world/advisor.h"
 #include "game/script/event.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
@@ -343,5 +345,72 @@ TEST_F(EventWindowScreen, HostileEventTextsAndManyOptionsKeepTheWindowWhole)
     after.AddDays(1);
     Game()->SetDate(after);
     EXPECT_FALSE(pNone->Update()) << "an event without options still ends";
+}
+} // namespace
+
+namespace
+{
+TEST_F(EventWindowScreen, TwoAdvisorsOfOneTypeLetTheTextNameTheLaterAtCourt)
+{
+    CTextDatabase& Database = *CTextDatabase::AccessInstance();
+    CConditionalTextFormat Format(Database);
+    Format.AddLanguageAlternative(CString("[$SPYMASTER$]"), STextFormatCondition::ENGLISH);
+    Database.AddFormat(CString("EVWIN_SPY_TEXT"), Format);
+    CAdvisorType* const pType = CAdvisorTypeDataBase::AccessInstance()->GetAdvisorType(CString("spymaster"));
+    ASSERT_NE(pType, nullptr);
+    CCountry& Country = *Player();
+    // The court holds three at most: the sitting advisors step aside for the two and come back after.
+    std::vector<CAdvisor*> Sitting;
+    for (CAdvisor* pAdvisor : Country.GetCourt())
+    {
+        Sitting.push_back(pAdvisor);
+    }
+    for (CAdvisor* pAdvisor : Sitting)
+    {
+        Country.RemoveAdvisor(pAdvisor);
+    }
+    CAdvisor Earlier;
+    CAdvisor Later;
+    Earlier.Set(CString("Anselm Vey"), pType, 3, 0, m_Today);
+    Later.Set(CString("Bertrand Oll"), pType, 5, 0, m_Today);
+    Country.AddAdvisor(&Earlier);
+    Country.AddAdvisor(&Later);
+    CString const Text = CEventWindow::GetString(CountryScope(7), CString("EVWIN_SPY_TEXT"));
+    Country.RemoveAdvisor(&Later);
+    Country.RemoveAdvisor(&Earlier);
+    for (CAdvisor* pAdvisor : Sitting)
+    {
+        Country.AddAdvisor(pAdvisor);
+    }
+    EXPECT_EQ(Text, CString("[Bertrand Oll]"));
+}
+
+class EventWindowWithoutInterface : public EventWindowScreen
+{
+};
+
+TEST_F(EventWindowWithoutInterface, AWindowTypeTheInterfaceLacksIsLoggedAndTheEventIsStillChosenInTime)
+{
+    // A fresh root without the window's types.
+    gameuitest::CGameGuiWorld::TearDown();
+    gameuitest::CGameGuiWorld::SetUp();
+    ASSERT_TRUE(ReadGui("guitypes = { }\n", "empty"));
+    support::CLogRecorder Log;
+    std::unique_ptr<CEventWindow> const pWindow = Open(3004);
+    EXPECT_EQ(pWindow->GetWindow(), nullptr);
+    EXPECT_TRUE(pWindow->GetOptionButtons().empty());
+    std::unique_ptr<CEventWindow> const pSecond = Open(3004);
+    int nLogged = 0;
+    for (auto const& Line : Log.Lines())
+    {
+        nLogged += Line.m_Text.find(CEventWindow::WINDOW_TYPE) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(nLogged, 1) << "logged once";
+    EXPECT_TRUE(pWindow->Update());
+    CRZ5Date after = pWindow->GetAutoChoiceDate();
+    after.AddDays(1);
+    Game()->SetDate(after);
+    EXPECT_FALSE(pWindow->Update());
+    EXPECT_EQ(m_Posted, std::vector<int32_t>{0});
 }
 } // namespace
