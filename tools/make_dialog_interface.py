@@ -49,8 +49,11 @@ def answer_dialog():
 
 
 def popup():
-    # The popup of a message: a header, six lines, one centred button or two.
+    # The popup of a message: a header, six lines, one centred button or two, and the shields of the message's
+    # countries hung over the upper corners, clear of the header.
     lines = head("DefaultPopup", (400, 300))
+    lines.append(f'\t\tshieldtype = {{ name = "LeftShield" spriteType = "{SHIELD}" position = {{ x = -44 y = 4 }} }}')
+    lines.append(f'\t\tshieldtype = {{ name = "RightShield" spriteType = "{SHIELD}" position = {{ x = 392 y = 4 }} }}')
     lines.append(text("Header", TITLE_FONT, 20, 12, 360, 24, "centre"))
     lines += [text(f"Line{i}", FONT, 20, 40, 360, 18, "left") for i in range(1, 7)]
     lines.append(button("CenterOK", 150, 260, "DIALOG_AGREEBUTTON"))
