@@ -63,7 +63,6 @@ CRZIcon* CRZ5DialogGui::GetShield(CString const& Name) const
 
 void CRZ5DialogGui::Show()
 {
-    m_bShown = true;
     CFixedWindow::Show();
     for (CRZIcon* pShield : m_Shields)
     {
@@ -76,7 +75,6 @@ void CRZ5DialogGui::Show()
 
 void CRZ5DialogGui::Hide()
 {
-    m_bShown = false;
     CFixedWindow::Hide();
     for (CRZIcon* pShield : m_Shields)
     {

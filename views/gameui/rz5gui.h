@@ -33,8 +33,6 @@ public:
     // The shield of the name; null when the type has none.
     CRZIcon* GetShield(CString const& Name) const;
     std::vector<CString> const& GetShieldNames() const { return m_ShieldNames; }
-    // Whether the window is shown (its own flag, kept by Show and Hide).
-    bool IsShown() const { return m_bShown; }
 
 private:
     void RaiseOnPress();
@@ -42,7 +40,6 @@ private:
     std::vector<CString> m_ShieldNames;
     std::vector<CRZIcon*> m_Shields; // the root's, in name order; killed with the window
     CButtonObserverGlue<CRZ5DialogGui> m_FrontGlue;
-    bool m_bShown = false;
 };
 
 // Read from an "rz5dialogtype" block, which takes every key of a window type and any number of "shieldtype" blocks
