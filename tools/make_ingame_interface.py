@@ -55,14 +55,10 @@ WINDOWS = [
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
 ]
 
-# The alert bar's icon, a proposal's icon and the answer dialog of proposals and repayments ("rz5dialogtype").
+# The alert bar's icon and a proposal's icon. The dialogs are tools/make_dialog_interface.py's.
 MESSAGE_WINDOWS = [
     ("alerticon_window", (0, 0), (32, 40), "UPPER_LEFT", [], [], ["alerticon", "alerticon_banner"], []),
     ("diplomessageicon_entry_window", (0, 0), (36, 36), "UPPER_LEFT", ["diplomessageicon_button"], ["flag"], [], []),
-]
-DIALOG_WINDOWS = [
-    ("DefaultDialog", (0, 0), (400, 240), "CENTER", ["AgreeButton", "DeclineButton"],
-     ["Title", "Description", "LeftShield", "RightShield"], [], []),
 ]
 # Named positions: where the alert bar starts, the distance between its icons and between proposal icons.
 POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
@@ -133,27 +129,14 @@ SUB_LISTS = {
                              'scrollbarType = "standard_list_scrollbar" }',
 }
 
-# The windows of messages: a log row, the popup, the settings of one type, a row of the menu's list of types, and
-# the information and confirmation dialogs, with the popup's position types.
+# The windows of messages: a log row, the settings of one type and a row of the menu's list of types, with the
+# popup's position types (the popup itself is tools/make_dialog_interface.py's).
 MESSAGE_TYPES = """\t# One row of the message log: a button showing one line.
 \twindowType = {
 \t\tname = "logtext"
 \t\tposition = { x = 0 y = 0 }
 \t\tsize = { x = 440 y = 16 }
 \t\tguiButtonType = { name = "messagelogbutton" position = { x = 0 y = 0 } size = { x = 440 y = 16 } buttonText = "MESSAGE_LOG_LINE" buttonFont = "interface_small" format = left }
-\t}
-\t# The popup of a message: a header, six lines, one centred button or two.
-\trz5dialogtype = {
-\t\tname = "DefaultPopup"
-\t\tbackground = "DefaultPopup_bg"
-\t\tposition = { x = 0 y = 0 }
-\t\tsize = { x = 400 y = 300 }
-\t\torientation = "CENTER"
-\t\tguiButtonType = { name = "DefaultPopup_bg" quadTextureSprite = "window_frame" }
-\t\ttextBoxType = { name = "Header" font = "interface_title" position = { x = 20 y = 12 } maxWidth = 360 maxHeight = 24 format = centre }
-{lines}\t\tguiButtonType = { name = "CenterOK" position = { x = 150 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_AGREEBUTTON" buttonFont = "interface_small" }
-\t\tguiButtonType = { name = "AgreeButton" position = { x = 60 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_AGREEBUTTON" buttonFont = "interface_small" }
-\t\tguiButtonType = { name = "DeclineButton" position = { x = 240 y = 260 } size = { x = 100 y = 24 } buttonText = "DIALOG_DECLINEBUTTON" buttonFont = "interface_small" }
 \t}
 \tpositionType = { name = "popup_textline_dist" position = { x = 12 y = 4 } }
 \tpositionType = { name = "popup_textline_dist_two" position = { x = 0 y = 8 } }
@@ -177,35 +160,18 @@ MESSAGE_TYPES = """\t# One row of the message log: a button showing one line.
 {row_boxes}\t\tinstantTextBoxType = { name = "text" font = "interface_small" position = { x = 100 y = 2 } maxWidth = 150 maxHeight = 16 }
 \t\tguiButtonType = { name = "message" position = { x = 96 y = 0 } size = { x = 160 y = 20 } buttonText = "MESSAGE_SETTING_CHANGE" buttonFont = "interface_small" }
 \t}
-{dialogs}"""
+"""
 SETTING_BOXES = ["log_button", "popup_button", "onmap_button", "pause_button"]
 ROW_BOXES = ["messageicon_log", "messageicon_dialog", "messageicon_map", "messageicon_pause"]
 
 
 def message_types():
-    lines = "".join(f'\t\ttextBoxType = {{ name = "Line{i}" font = "interface_small" position = {{ x = 20 y = 40 }} '
-                    f'maxWidth = 360 maxHeight = 18 format = left }}\n' for i in range(1, 7))
     boxes = "".join(f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_pip" '
                     f'position = {{ x = 20 y = {36 + i * 26} }} }}\n' for i, name in enumerate(SETTING_BOXES))
     row_boxes = "".join(f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_pip" '
                         f'position = {{ x = {4 + i * 22} y = 2 }} }}\n' for i, name in enumerate(ROW_BOXES))
-    dialogs = ""
-    for name, buttons in [("DefaultInfoDialog", [("AgreeButton", 150)]),
-                          ("DefaultConfirm", [("AgreeButton", 60), ("DeclineButton", 240)])]:
-        dialogs += (f'\trz5dialogtype = {{\n\t\tname = "{name}"\n\t\tbackground = "{name}_bg"\n'
-                    f'\t\tposition = {{ x = 0 y = 0 }}\n\t\tsize = {{ x = 400 y = 200 }}\n\t\torientation = "CENTER"\n'
-                    f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" }}\n'
-                    f'\t\ttextBoxType = {{ name = "Title" font = "interface_title" position = {{ x = 20 y = 12 }} '
-                    f'maxWidth = 360 maxHeight = 24 format = centre }}\n'
-                    f'\t\ttextBoxType = {{ name = "Description" font = "interface_small" position = {{ x = 20 y = 44 }} '
-                    f'maxWidth = 360 maxHeight = 100 format = left }}\n')
-        for button, x in buttons:
-            dialogs += (f'\t\tguiButtonType = {{ name = "{button}" position = {{ x = {x} y = 160 }} '
-                        f'size = {{ x = 100 y = 24 }} buttonText = "DIALOG_{button.upper()}" '
-                        f'buttonFont = "interface_small" }}\n')
-        dialogs += "\t}\n"
-    text = MESSAGE_TYPES.replace("{lines}", lines).replace("{boxes}", boxes).replace("{row_boxes}", row_boxes)
-    return text.replace("{dialogs}", dialogs).rstrip("\n").split("\n")
+    text = MESSAGE_TYPES.replace("{boxes}", boxes).replace("{row_boxes}", row_boxes)
+    return text.rstrip("\n").split("\n")
 
 
 # Top-level objects: icons and text boxes.
@@ -295,8 +261,8 @@ def main():
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
         "# minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
-        "# answer, menu and information dialogs and their named positions, the menu's save rows, the chat's entries and",
-        "# lines, the empire window's shields and layout, and the windows of messages. Written by",
+        "# popups' named positions, the menu's save rows, the chat's entries and lines, the empire window's shields",
+        "# and layout, and the windows of messages. Written by",
         "# tools/make_ingame_interface.py.",
         "",
         "guitypes = {",
@@ -306,8 +272,6 @@ def main():
     # The small windows lay their boxes and icons out from their own left edge.
     for spec in MESSAGE_WINDOWS:
         lines += window(*spec, left=2)
-    for spec in DIALOG_WINDOWS:
-        lines += window(*spec, kind="rz5dialogtype", left=8)
     for spec in ITEM_WINDOWS:
         lines += item_window(*spec)
     for name in TOP_BUTTONS:

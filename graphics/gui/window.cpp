@@ -68,6 +68,16 @@ void CWindowType::AddChild(std::unique_ptr<CGuiType> pType, EChildKind eKind, bo
     m_OwnedChildren.push_back(std::move(pType));
 }
 
+void CWindowType::AddUnlistedChild(std::unique_ptr<CGuiType> pType)
+{
+    CString const Name = pType->GetName();
+    if (!Name.IsEmpty())
+    {
+        m_Children.Add(Name, pType.get());
+    }
+    m_OwnedChildren.push_back(std::move(pType));
+}
+
 void CWindowType::ReadMember(CReader& Reader, int nKey)
 {
     switch (nKey)

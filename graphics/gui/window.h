@@ -148,6 +148,10 @@ public:
     CString const& GetHorizontalBorder() const { return m_HorizontalBorder; }
     CString const& GetVerticalBorder() const { return m_VerticalBorder; }
 
+protected:
+    // Files a child type under its name only, in no kind's list: a subclass makes such children itself.
+    void AddUnlistedChild(std::unique_ptr<CGuiType> pType);
+
 private:
     void AddChild(std::unique_ptr<CGuiType> pType, EChildKind eKind, bool bInAll, bool bUnlessBackground);
     // Edit boxes, icons, 3D buttons and 3D GUI objects.

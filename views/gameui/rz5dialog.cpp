@@ -4,6 +4,7 @@
 #include "graphics/gui/button.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/widgets3d.h"
 #include "views/gameui/rz5gui.h"
 
 namespace
@@ -17,23 +18,55 @@ CString ShieldText(CCountryTag const& tag)
 CRZ5Dialog::CRZ5Dialog(CRZ5Gui* pGui, CGraphicsSet& set, CString const& type)
     : m_pGui(pGui),
       m_pSet(&set),
+      m_Type(type),
       m_pWindow(pGui != nullptr ? pGui->CreateRZ5Dialog(type, set) : nullptr),
       m_AgreeGlue(*this, &CRZ5Dialog::OnAccept, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
       m_DeclineGlue(*this, &CRZ5Dialog::OnDecline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
 {
     if (m_pWindow == nullptr)
     {
+        // The root has logged the type name.
+        m_bBroken = true;
         return;
     }
-    if (TButton* const pAgree = m_pWindow->GetButton(CString(AGREE_BUTTON)))
+    TButton* const pAgree = m_pWindow->GetButton(CString(AGREE_BUTTON));
+    TButton* const pDecline = m_pWindow->GetButton(CString(DECLINE_BUTTON));
+    if (pAgree == nullptr && pDecline == nullptr)
+    {
+        // A dialog nobody can answer would stay on the screen for good.
+        Break(AGREE_BUTTON);
+        return;
+    }
+    if (pAgree != nullptr)
     {
         pAgree->Attach(&m_AgreeGlue);
     }
-    if (TButton* const pDecline = m_pWindow->GetButton(CString(DECLINE_BUTTON)))
+    if (pDecline != nullptr)
     {
         pDecline->Attach(&m_DeclineGlue);
     }
     m_pWindow->Show();
+}
+
+void CRZ5Dialog::Break(char const* pWidget)
+{
+    m_bBroken = true;
+    if (m_pWindow == nullptr)
+    {
+        return;
+    }
+    m_pGui->ReportMissingDialogWidget(m_Type, pWidget);
+    m_pWindow->Hide();
+    if (TButton* const pAgree = m_pWindow->GetButton(CString(AGREE_BUTTON)))
+    {
+        pAgree->Detach(&m_AgreeGlue);
+    }
+    if (TButton* const pDecline = m_pWindow->GetButton(CString(DECLINE_BUTTON)))
+    {
+        pDecline->Detach(&m_DeclineGlue);
+    }
+    m_pWindow->KillWindow();
+    m_pWindow = nullptr;
 }
 
 CRZ5Dialog::~CRZ5Dialog()
@@ -47,6 +80,14 @@ CRZ5Dialog::~CRZ5Dialog()
 
 bool CRZ5Dialog::Update()
 {
+    if (m_bBroken)
+    {
+        if (!m_bAnswered)
+        {
+            OnDecline();
+        }
+        return false;
+    }
     return IsValid() && !m_bAnswered;
 }
 
@@ -77,8 +118,7 @@ void CRZ5Dialog::MoveToFront()
 {
     if (m_pWindow != nullptr)
     {
-        m_pGui->MoveToFront(m_pWindow);
-        m_pWindow->MoveToGuiFront();
+        m_pWindow->MoveToFront();
     }
 }
 
@@ -120,6 +160,24 @@ void CRZ5Dialog::SetBoxText(char const* pBox, CString const& text)
     {
         pInstant->ChangeString(text);
     }
+    else
+    {
+        Break(pBox);
+    }
+}
+
+void CRZ5Dialog::SetShieldCountry(char const* pShield, CCountryTag const& tag)
+{
+    if (m_pWindow == nullptr)
+    {
+        return;
+    }
+    if (CRZIcon* const pIcon = m_pWindow->GetShield(CString(pShield)))
+    {
+        pIcon->SetCustomValue(static_cast<int>(tag.GetID()));
+        return;
+    }
+    SetBoxText(pShield, ShieldText(tag));
 }
 
 void CRZ5Dialog::SetTitle(CString const& title)
@@ -135,13 +193,13 @@ void CRZ5Dialog::SetDescription(CString const& description)
 void CRZ5Dialog::SetLeftCountry(CCountryTag const& tag)
 {
     m_LeftCountry = tag;
-    SetBoxText(LEFT_SHIELD, ShieldText(tag));
+    SetShieldCountry(LEFT_SHIELD, tag);
 }
 
 void CRZ5Dialog::SetRightCountry(CCountryTag const& tag)
 {
     m_RightCountry = tag;
-    SetBoxText(RIGHT_SHIELD, ShieldText(tag));
+    SetShieldCountry(RIGHT_SHIELD, tag);
 }
 
 void CRZ5Dialog::SetButtonText(char const* pButton, CString const& text)

@@ -14,8 +14,10 @@ class CRZ5Gui;
 
 // A dialog window of a game dialog type whose "AgreeButton" answers with OnAccept and "DeclineButton" with
 // OnDecline (each bound only when the window has it). The idler keeps it among its updateables until it is answered
-// or no longer valid. A dialog whose type the interface files lack has no window (the root logs the name once): it
-// shows nothing and is answered only by the code that holds it (a proposal icon declines it when its time runs out).
+// or no longer valid. A dialog that cannot be shown as its kind asks is broken: its type is missing from the
+// interface files or of another class, its window has neither answer button, or it lacks a widget the kind fills
+// ("Title", "Description", a shield). The root logs each fault once per type; a broken dialog shows nothing and, at
+// its first update, declines as a dialog left unanswered would (a parked one when its icon's time runs out).
 // The window goes with the dialog.
 class CRZ5Dialog : public CUpdateable
 {
@@ -32,7 +34,7 @@ public:
     // Kills its window (unless the root already deleted it); the glues leave their buttons as they go.
     ~CRZ5Dialog() override;
 
-    // True while the dialog is valid and unanswered.
+    // True while the dialog is valid and unanswered; a broken dialog declines once and ends.
     bool Update() override;
     // Mark the dialog answered; the kinds post their answer first.
     virtual void OnAccept();
@@ -41,7 +43,9 @@ public:
     virtual bool IsValid() { return true; }
 
     bool IsAnswered() const { return m_bAnswered; }
-    // Null when the interface lacks the window type.
+    // Whether the dialog cannot be shown (see the class comment).
+    bool IsBroken() const { return m_bBroken; }
+    // Null for a broken dialog.
     CRZ5DialogGui* GetWindow() const { return m_pWindow; }
     // The root the dialog was made in (null for a dialog without a root) and the set it draws with.
     CRZ5Gui* GetGui() const { return m_pGui; }
@@ -57,7 +61,8 @@ public:
     // The title and description boxes ("Title", "Description"), when the window has them.
     virtual void SetTitle(CString const& title);
     virtual void SetDescription(CString const& description);
-    // The country of a shield, drawn as its flag when the window has the shield.
+    // The country of a shield: a "shieldtype" shield of the name draws its flag, a text box of the name shows it as
+    // "@" and the tag; a window with neither is broken.
     void SetLeftCountry(CCountryTag const& tag);
     void SetRightCountry(CCountryTag const& tag);
     CCountryTag const& GetLeftCountry() const { return m_LeftCountry; }
@@ -72,14 +77,20 @@ protected:
     CButtonObserverGlue<CRZ5Dialog>& AccessDeclineGlue() { return m_DeclineGlue; }
 
 private:
+    // A window without the box breaks the dialog.
     void SetBoxText(char const* pBox, CString const& text);
+    void SetShieldCountry(char const* pShield, CCountryTag const& tag);
+    // Logs the missing widget once per type, takes the window away and marks the dialog broken.
+    void Break(char const* pWidget);
 
     CRZ5Gui* m_pGui;
     CGraphicsSet* m_pSet;
+    CString m_Type;
     CRZ5DialogGui* m_pWindow = nullptr; // the root's, killed here
     CButtonObserverGlue<CRZ5Dialog> m_AgreeGlue;
     CButtonObserverGlue<CRZ5Dialog> m_DeclineGlue;
     CCountryTag m_LeftCountry;
     CCountryTag m_RightCountry;
     bool m_bAnswered = false;
+    bool m_bBroken = false;
 };

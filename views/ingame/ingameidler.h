@@ -49,6 +49,7 @@ class CGotoBox;
 class CGuiObject;
 class CDiplomacyStatus;
 class CEvent;
+class CEventScope;
 class CHREView;
 class CMessage;
 class CMessageSettingWindow;
@@ -371,6 +372,8 @@ public:
     void AddEventInWindow(CEvent const* pEvent) override;
     void RemoveEventInWindow(CEvent const* pEvent) override;
     bool IsEventInWindow(CEvent const* pEvent) const override;
+    // Opens the event's window for the player, kept among the updateables; nothing before the interface is built.
+    void ShowEventWindow(CEvent const* pEvent, CEventScope const& scope) override;
     void ShowInfoDialog(CString const& type, CString const& title, CString const& description) override;
     // The list box "messagelog"; null without the interface or when the files lack it.
     CStandardlistbox* GetMessageLog() const;

@@ -22,6 +22,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "port/platform/files.h"
+#include "views/country/eventwindow.h"
 #include "views/gameui/gameinterfacenames.h"
 #include "views/gameui/rz5dialog.h"
 #include "views/gameui/rz5gui.h"
@@ -514,6 +515,15 @@ void CInGameIdler::OnBuildingDone(CMessage const& message)
         }
     }
     CenterToProvince(pProvince);
+}
+
+void CInGameIdler::ShowEventWindow(CEvent const* pEvent, CEventScope const& scope)
+{
+    if (pEvent == nullptr || !m_bInterfaceBuilt || m_pGui == nullptr)
+    {
+        return;
+    }
+    AddUpdateable(new CEventWindow(*m_pGui, m_Set, *this, *pEvent, scope));
 }
 
 void CInGameIdler::AddEventInWindow(CEvent const* pEvent)

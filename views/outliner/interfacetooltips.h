@@ -112,6 +112,18 @@ CString DifficultyText(int32_t Difficulty);
 // The tax modifier label's rows for a country.
 CString TaxRowsText(CCountry const& Country);
 
+// The event window's option buttons (names beginning "EventOptionButton"): what the option does, previewed in a
+// fresh scope made from the button's scope "<event>_<option>_<seed>_<province>" (the player's country for a country
+// event, the province alone for a province event) and seeded as the window's own scope. Empty for a malformed
+// scope, a number out of range or an identity that names no event.
+CToolTip EventOptionTooltip(STooltipRequest const& Request);
+// The player's country's modifier icons ("modifier_icon", scope the modifier's name): a triggered modifier of the
+// name, else the last timed modifier of the name with its end date; empty when none is held any more.
+CToolTip CountryModifierTooltip(STooltipRequest const& Request);
+// The province panel's modifier icons ("province_modifier"): the last timed modifier of the name that the shown
+// province holds, with the end date written out.
+CToolTip ProvinceModifierTooltip(STooltipRequest const& Request);
+
 // The sub-unit a scope names: "<type><separator><id>" after the given prefix, both decimal numbers that fit 32 bits.
 // Null for a malformed scope, an identity that names nothing, or an object that is no sub-unit.
 CSubUnit* SubUnitOfScope(CString const& Scope, char const* pPrefix, char Separator);

@@ -70,6 +70,7 @@ protected:
         if (!m_bGuiRead)
         {
             ASSERT_TRUE(ReadGui(MenuSampleText("interface/core.gui") + MenuSampleText("interface/ingame.gui") +
+                                MenuSampleText("interface/dialogs.gui") +
                                 MenuSampleText("interface/outliner.gui") +
                                 MenuSampleText("interface/province.gui")));
             m_bGuiRead = true;

@@ -37,7 +37,8 @@
 
 namespace
 {
-// Only what these tests use: the row of proposal icons, one icon's window, the answer dialog and the icons' gap.
+// Only what these tests use: the row of proposal icons, one icon's window, the answer dialog with its two shields
+// and the icons' gap.
 constexpr char const* PROPOSAL_SCREEN_INTERFACE =
     "guitypes = {\n"
     " windowType = { name = \"diplomessageicons_window\" position = { x = 0 y = 700 } size = { x = 100 y = 36 } }\n"
@@ -50,6 +51,8 @@ constexpr char const* PROPOSAL_SCREEN_INTERFACE =
     "  guiButtonType = { name = \"DeclineButton\" quadTextureSprite = \"btn\" position = { x = 100 y = 150 } }\n"
     "  textBoxType = { name = \"Title\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
     "  textBoxType = { name = \"Description\" font = \"test\" maxWidth = 280 maxHeight = 100 format = left }\n"
+    "  shieldtype = { name = \"LeftShield\" spriteType = \"pip\" position = { x = 10 y = 10 } }\n"
+    "  shieldtype = { name = \"RightShield\" spriteType = \"pip\" position = { x = 260 y = 10 } }\n"
     " }\n"
     " positionType = { name = \"diplomessageicon_offset\" position = { x = 4 y = 0 } }\n"
     "}\n";

@@ -33,6 +33,7 @@ namespace
 std::string OutlinerInterface()
 {
     return ingamesample::MenuSampleText("interface/core.gui") + ingamesample::MenuSampleText("interface/ingame.gui") +
+           ingamesample::MenuSampleText("interface/dialogs.gui") +
            ingamesample::MenuSampleText("interface/outliner.gui");
 }
 
