@@ -36,16 +36,10 @@ def button(name, x, y, key):
 
 
 def answer_dialog():
-    # The answer to a proposal or a repayment: the stand-in layout its goldens were recorded with.
-    lines = head("DefaultDialog", (400, 240))
-    lines.append('\t\tguiButtonType = { name = "AgreeButton" quadTextureSprite = "button_standard" '
-                 'position = { x = 8 y = 8 } }')
-    lines.append('\t\tguiButtonType = { name = "DeclineButton" quadTextureSprite = "button_standard" '
-                 'position = { x = 80 y = 8 } }')
-    for i, name in enumerate(["Title", "Description", "LeftShield", "RightShield"]):
-        lines.append(text(name, FONT, 8 + i * 100, 4, 96, 18, "left"))
-    lines.append("\t}")
-    return lines
+    # The answer to another country's request or a repayment: the two countries' shields in the upper corners, the
+    # title between them, a description tall enough for most requests (the dialog grows for longer ones) and the two
+    # answers along the bottom.
+    return two_country_dialog("DefaultDialog", (440, 520), 1200)
 
 
 def popup():
@@ -73,15 +67,15 @@ def notice(name, buttons):
     return lines
 
 
-def two_country_dialog(name):
+def two_country_dialog(name, size=(440, 260), description_height=132):
     # A question between two countries: their shields in the upper corners, the title between them.
-    lines = head(name, (440, 260))
+    lines = head(name, size)
     lines.append(f'\t\tshieldtype = {{ name = "LeftShield" spriteType = "{SHIELD}" position = {{ x = 16 y = 12 }} }}')
     lines.append(f'\t\tshieldtype = {{ name = "RightShield" spriteType = "{SHIELD}" position = {{ x = 376 y = 12 }} }}')
     lines.append(text("Title", TITLE_FONT, 80, 16, 280, 24, "centre"))
-    lines.append(text("Description", FONT, 24, 72, 392, 132, "left"))
-    lines.append(button("AgreeButton", 80, 220, "DIALOG_AGREEBUTTON"))
-    lines.append(button("DeclineButton", 260, 220, "DIALOG_DECLINEBUTTON"))
+    lines.append(text("Description", FONT, 24, 72, 392, description_height, "left"))
+    lines.append(button("AgreeButton", 80, size[1] - 40, "DIALOG_AGREEBUTTON"))
+    lines.append(button("DeclineButton", 260, size[1] - 40, "DIALOG_DECLINEBUTTON"))
     lines.append("\t}")
     return lines
 
