@@ -1,0 +1,194 @@
+// The statistics ledger book on the sample screen: turning pages and chapters, the page number and title, reopening
+// where it was closed, the pause it makes and gives back, and a game digest it leaves alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/world/digest.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/window.h"
+#include "views/ingame/ingamesample.h"
+#include "views/ledger/statisticsledger.h"
+#include "views/support/screenharness.h"
+
+namespace
+{
+class LedgerBook : public ingamesample::sample_screen
+{
+protected:
+    CStatisticsLedger* Book() const { return m_pIdler->GetStatisticsLedger(); }
+    CFixedWindow* BookWindow() const { return Book() != nullptr ? Book()->GetWindow().Get() : nullptr; }
+    void Press(char const* pButton) const
+    {
+        ASSERT_NE(BookWindow(), nullptr);
+        TButton* const pFound = BookWindow()->GetButton(CString(pButton));
+        ASSERT_NE(pFound, nullptr) << pButton;
+        pFound->NotifyClicked();
+    }
+    std::string Shown(char const* pBox) const
+    {
+        CInstantTextBox* const pText = BookWindow()->GetInstantTextBox(CString(pBox));
+        return pText != nullptr ? std::string(pText->GetText().GetCharPtr()) : std::string("?");
+    }
+    // Opens the book, or closes it at the end of the frame.
+    void ToggleBook() { m_pIdler->OpenStatisticsLedger(); }
+    void EndFrame() { m_pIdler->Idle(); }
+};
+} // namespace
+
+TEST_F(LedgerBook, PagesTurnAndWrapAndShowTheirNumberAndTitle)
+{
+    Build();
+    ToggleBook();
+    ASSERT_NE(Book(), nullptr);
+    ASSERT_NE(BookWindow(), nullptr) << "the sample interface has the book";
+    EXPECT_TRUE(BookWindow()->IsShown());
+    EXPECT_EQ(Book()->GetPage(), 0);
+    EXPECT_EQ(Shown("page_number"), "1");
+    EXPECT_EQ(Shown("header"), "Nation Statistics");
+    struct SStep
+    {
+        char const* pButton;
+        int32_t nPage;
+        char const* pNumber;
+        char const* pTitle;
+    };
+    std::vector<SStep> const Steps = {
+        {"previous_button", 22, "23", "Wars"},
+        {"next_button", 0, "1", "Nation Statistics"},
+        {"next_button", 1, "2", "Technology"},
+        {"ledger_relations", 20, "21", "Friends"},
+        {"ledger_economics", 13, "14", "Income"},
+        {"ledger_military_statistics", 9, "10", "Armies"},
+        {"ledger_national_stastistics", 4, "5", "Provinces"},
+        {"ledger_national_comparison", 0, "1", "Nation Statistics"},
+        {"ledger_relations", 20, "21", "Friends"},
+        {"next_button", 21, "22", "Foes"},
+        {"next_button", 22, "23", "Wars"},
+        {"next_button", 0, "1", "Nation Statistics"},
+    };
+    for (SStep const& Step : Steps)
+    {
+        Press(Step.pButton);
+        EXPECT_EQ(Book()->GetPage(), Step.nPage) << Step.pButton;
+        EXPECT_EQ(Shown("page_number"), Step.pNumber) << Step.pButton;
+        EXPECT_EQ(Shown("header"), Step.pTitle) << Step.pButton;
+    }
+    // Every later page has a title from the localisation, never its bare key (the first page's key is its text).
+    for (int32_t page = 1; page < CStatisticsLedger::NO_OF_PAGES; ++page)
+    {
+        Book()->SetCurrentLedger(page);
+        EXPECT_NE(Shown("header"), CStatisticsLedger::PAGE_TITLES[page]) << page;
+        // The graph frame and its notice stay hidden until a graph page has its graph.
+        EXPECT_FALSE(BookWindow()->GetSubWindow(CString("no_graph_data"))->IsShown()) << page;
+    }
+    Book()->SetCurrentLedger(99);
+    EXPECT_EQ(Book()->GetPage(), 0);
+    Book()->SetCurrentLedger(-1);
+    EXPECT_EQ(Book()->GetPage(), 0);
+}
+
+TEST_F(LedgerBook, TheBookReopensOnThePageItWasClosedOnAndClosesAtTheEndOfTheFrame)
+{
+    Build();
+    ToggleBook();
+    Press("ledger_economics");
+    Press("next_button");
+    Press("next_button");
+    Press("next_button");
+    Press("next_button");
+    ASSERT_EQ(Book()->GetPage(), 17);
+    Press("close_button");
+    // The close only asks: the book stays until the frame ends.
+    ASSERT_NE(Book(), nullptr);
+    EXPECT_TRUE(m_pIdler->IsLedgerCloseRequested());
+    EndFrame();
+    EXPECT_EQ(Book(), nullptr);
+    ToggleBook();
+    ASSERT_NE(Book(), nullptr);
+    EXPECT_EQ(Book()->GetPage(), 17);
+    EXPECT_EQ(Shown("page_number"), "18");
+    // Opening while open is a close.
+    ToggleBook();
+    EndFrame();
+    EXPECT_EQ(Book(), nullptr);
+}
+
+TEST_F(LedgerBook, GraphSettingsStepRoundAsTheirButtonsAreNamed)
+{
+    Build();
+    ToggleBook();
+    Press("ledger_national_comparison");
+    Book()->SetCurrentLedger(CStatisticsLedger::LEDGER_GRAPH_SIZE);
+    auto* const pFrame = dynamic_cast<CFixedWindow*>(BookWindow()->GetSubWindow(CString("graph_background")));
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(Book()->GetGraphSetting(), 0);
+    pFrame->GetButton(CString("prev_graph_button"))->NotifyClicked();
+    EXPECT_EQ(Book()->GetGraphSetting(), 1);
+    pFrame->GetButton(CString("next_graph_button"))->NotifyClicked();
+    pFrame->GetButton(CString("next_graph_button"))->NotifyClicked();
+    EXPECT_EQ(Book()->GetGraphSetting(), 3);
+    EXPECT_EQ(Book()->GetPage(), CStatisticsLedger::LEDGER_GRAPH_SIZE);
+    Book()->SetGraph(7);
+    EXPECT_EQ(Book()->GetGraphSetting(), 0);
+}
+
+TEST_F(LedgerBook, ASinglePlayerGameIsPausedWhileTheBookIsOpen)
+{
+    struct SCase
+    {
+        bool bMultiplayer;
+        bool bPausedBefore;
+        bool bPauseWhileOpen;
+        bool bPausedWhileOpen;
+        bool bPausedAfter;
+    };
+    std::vector<SCase> const Cases = {
+        // Running single player: paused while open, running after.
+        {false, false, false, true, false},
+        // Paused before: stays paused.
+        {false, true, false, true, true},
+        // Multiplayer: the book never pauses; a pause someone else made while it was open stays.
+        {true, false, false, false, false},
+        {true, false, true, true, true},
+    };
+    for (SCase const& Case : Cases)
+    {
+        Build(Case.bMultiplayer);
+        m_pIdler->SetPaused(Case.bPausedBefore);
+        ToggleBook();
+        if (Case.bPauseWhileOpen)
+        {
+            m_pIdler->SetPaused(true);
+        }
+        EXPECT_EQ(m_pIdler->IsPaused(), Case.bPausedWhileOpen) << Case.bMultiplayer << Case.bPausedBefore;
+        Press("close_button");
+        EndFrame();
+        EXPECT_EQ(Book(), nullptr);
+        EXPECT_EQ(m_pIdler->IsPaused(), Case.bPausedAfter) << Case.bMultiplayer << Case.bPausedBefore;
+        m_pIdler.reset();
+    }
+}
+
+TEST_F(LedgerBook, TurningEveryPageAndClosingPostsNothingAndKeepsTheDigest)
+{
+    Build();
+    m_pIdler->SetPaused(true);
+    screenharness::CCommandWatch Watch(*s_pMenuGame, "ledger");
+    ToggleBook();
+    for (int32_t page = 0; page < CStatisticsLedger::NO_OF_PAGES; ++page)
+    {
+        Press("next_button");
+        Book()->Update();
+        EndFrame();
+    }
+    Press("ledger_relations");
+    Press("close_button");
+    EndFrame();
+    EXPECT_EQ(Book(), nullptr);
+    EXPECT_EQ(Watch.Finish(), 0);
+    EXPECT_EQ(FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())), FormatDigest(Watch.GetStartDigest()));
+}
