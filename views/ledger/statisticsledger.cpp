@@ -7,6 +7,7 @@
 #include "game/settings/gametext.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/gui.h"
+#include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/ledgerdata.h"
 #include "graphics/gui/ledgergraph.h"
@@ -15,6 +16,7 @@
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
+#include "graphics/render/graphicsobject.h"
 #include "views/ingame/ingameidler.h"
 
 namespace
@@ -227,6 +229,55 @@ void CStatisticsLedger::SetupPage()
     }
     ShowInWindow(GRAPH_BACKGROUND, false);
     ShowInWindow(NO_GRAPH_DATA, false);
+    switch (m_nPage)
+    {
+    case LEDGER_NATIONS:
+        SetupCountry();
+        break;
+    case LEDGER_TECHNOLOGY:
+        SetupCountryTechLevel();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+CPoint<int> LedgerPoint(CGui* pGui, char const* pName)
+{
+    auto const* const pType =
+        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
+    return pType != nullptr ? pType->GetPosition() : CPoint<int>(0, 0);
+}
+} // namespace
+
+CVector2<int> CStatisticsLedger::GetTablePosition() const
+{
+    CPoint<int> const upperLeft = LedgerPoint(m_pGui, TABLE_UL);
+    CPoint<int> const screen = m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(0, 0);
+    return CVector2<int>(screen.x / 2 - upperLeft.x, screen.y / 2 - upperLeft.y);
+}
+
+CVector2<int> CStatisticsLedger::GetTableSize() const
+{
+    CPoint<int> const lowerRight = LedgerPoint(m_pGui, TABLE_LR);
+    return CVector2<int>(lowerRight.x, lowerRight.y);
+}
+
+void CStatisticsLedger::SetupTable(std::unique_ptr<CTableLedgerData> pData, std::vector<CVector4<int>> const& headers,
+                                   std::vector<CVector4<int>> const& items)
+{
+    m_pTableData = std::move(pData);
+    if (m_pGui == nullptr || m_pGraphics == nullptr || headers.size() < m_pTableData->GetColumns().size() ||
+        items.empty())
+    {
+        return;
+    }
+    m_pTable = new CGraphicalTableLedger(m_pTableData.get(), *m_pGui, *m_pGraphics, headers, items, *m_pSet,
+                                         GetTableSize(), GetTablePosition(), this);
+    ShowInWindow(GRAPH_BACKGROUND, false);
+    ShowInWindow(NO_GRAPH_DATA, false);
 }
 
 void CStatisticsLedger::TurnTo(int32_t page)
@@ -294,9 +345,17 @@ CString CStatisticsLedger::GetYesOrNo(bool bYes) const
     return KeyString(bYes ? YES : NO);
 }
 
-void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem /*Item*/, CMouse* /*pMouse*/)
+void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* /*pMouse*/)
 {
-    // The pages file their rows with the fillers that act on them; a page without one answers no row.
+    switch (m_nPage)
+    {
+    case LEDGER_NATIONS:
+        NationClicked(Item.GetKey());
+        break;
+    default:
+        // The other pages' rows are not acted on from the book.
+        break;
+    }
 }
 
 void CStatisticsLedger::MoveKeysToFront()

@@ -97,6 +97,8 @@ public:
     // The name of each graph setting, shown over the graph.
     static constexpr std::array<char const*, NO_OF_GRAPH_SETTINGS> GRAPH_SETTING_NAMES = {
         "LEDGER_GRAPH_NEIGHBOURS", "LEDGER_GRAPH_LARGEST", "LEDGER_GRAPH_FRIENDS", "LEDGER_GRAPH_ENEMIES"};
+    static constexpr char TABLE_UL[] = "ledger_UL";
+    static constexpr char TABLE_LR[] = "ledger_LR";
     static constexpr char YES[] = "LEDGER_YES";
     static constexpr char NO[] = "LEDGER_NO";
 
@@ -143,6 +145,19 @@ public:
     std::vector<CColor> const& GetPalette() const { return m_Palette; }
     // How many times the page was built, for those who watch rebuilds.
     int32_t GetUpdates() const { return m_nUpdates; }
+
+    // The frame of a table page: the model becomes the book's, and a table of it stands in the book's table area.
+    void SetupTable(std::unique_ptr<CTableLedgerData> pData, std::vector<CVector4<int>> const& headers,
+                    std::vector<CVector4<int>> const& items);
+    // The book's table area: its top-left corner and its size, from the interface's position types.
+    CVector2<int> GetTablePosition() const;
+    CVector2<int> GetTableSize() const;
+
+    // The nation comparison pages.
+    void SetupCountry();
+    void SetupCountryTechLevel();
+    // A nation's row: the map goes to its capital and the book closes, found or not.
+    void NationClicked(CString const& name);
 
 private:
     void TurnTo(int32_t page);

@@ -2,13 +2,20 @@
 // where it was closed, the pause it makes and gives back, and a game digest it leaves alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/country/country.h"
+#include "game/province/province.h"
+#include "game/rules/technology.h"
+#include "game/rules/technologystatus.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/ledgerdata.h"
+#include "graphics/gui/scrollbar.h"
 #include "graphics/gui/window.h"
 #include "views/ingame/ingamesample.h"
 #include "views/ledger/statisticsledger.h"
@@ -191,4 +198,127 @@ TEST_F(LedgerBook, TurningEveryPageAndClosingPostsNothingAndKeepsTheDigest)
     EXPECT_EQ(Book(), nullptr);
     EXPECT_EQ(Watch.Finish(), 0);
     EXPECT_EQ(FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())), FormatDigest(Watch.GetStartDigest()));
+}
+
+namespace
+{
+std::string LedgerCellText(CTableLedgerData::Row const& row, size_t column)
+{
+    return column < row.size() ? std::string(row[column].GetData().GetCharPtr()) : std::string("?");
+}
+
+std::string LedgerPercent(float value)
+{
+    return std::to_string(static_cast<int>(value * 100.0f)) + "%";
+}
+
+std::string LedgerMoney(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "\xA4%.1f", static_cast<double>(value));
+    return text;
+}
+} // namespace
+
+TEST_F(LedgerBook, TheNationsPageListsEveryKnownNationByNameWithItsFigures)
+{
+    Build();
+    ToggleBook();
+    ASSERT_EQ(Book()->GetPage(), CStatisticsLedger::LEDGER_NATIONS);
+    CTableLedgerData const* const pData = Book()->GetTableData();
+    ASSERT_NE(pData, nullptr);
+    ASSERT_NE(Book()->GetTable(), nullptr);
+    EXPECT_EQ(pData->GetColumns().size(), 7u);
+    EXPECT_EQ(pData->GetScope(), CString("Nation_Statistics"));
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CCountryTag const player = pGame->GetPlayer();
+    size_t known = 0;
+    for (CCountry const* pCountry : pGame->GetCountries())
+    {
+        if (pCountry == nullptr || !pCountry->Exists() || pCountry->GetName().IsEmpty())
+        {
+            continue;
+        }
+        CProvince const* const pCapital = pGame->GetProvince(pCountry->GetCapital());
+        CTableLedgerData::Row const row = pData->GetDataByKey(pCountry->GetName());
+        if (!pCapital->IsDiscovered(player))
+        {
+            EXPECT_TRUE(row.empty()) << "an undiscovered capital hides " << pCountry->GetName().GetCharPtr();
+            continue;
+        }
+        ++known;
+        ASSERT_EQ(row.size(), 7u) << pCountry->GetName().GetCharPtr();
+        EXPECT_EQ(row[0].GetFlagId(), pCountry->GetCountryTag().GetID());
+        EXPECT_EQ(LedgerCellText(row, 1), LedgerPercent(pCountry->GetPrestige().Get()));
+        EXPECT_EQ(LedgerCellText(row, 3), LedgerPercent(pCountry->GetInflation().Get() / 100.0f));
+        EXPECT_EQ(LedgerCellText(row, 4), LedgerMoney(pCountry->GetEstimatedMonthlyIncome().Get()));
+        EXPECT_EQ(LedgerCellText(row, 5), LedgerPercent(pCountry->GetTradeEfficiency().Get()));
+        for (CTableLedgerItem const& cell : row)
+        {
+            EXPECT_EQ(cell.GetKey(), pCountry->GetName());
+        }
+    }
+    EXPECT_GT(known, 1u) << "the sample player knows its neighbours";
+    // Sorted by name, in byte order.
+    std::vector<CTableLedgerData::Row> const& rows = pData->GetSortedRows();
+    ASSERT_EQ(rows.size(), known);
+    for (size_t i = 1; i < rows.size(); ++i)
+    {
+        EXPECT_LT(rows[i - 1][0].GetData().GetString(), rows[i][0].GetData().GetString());
+    }
+    EXPECT_EQ(Book()->GetTable()->GetHeaderTexts().size(), 7u);
+}
+
+TEST_F(LedgerBook, ARebuildKeepsTheSortAndTheScrollAndANationRowClosesTheBook)
+{
+    Build();
+    ToggleBook();
+    ASSERT_NE(Book()->GetTable(), nullptr);
+    CString const income = Book()->GetTableData()->GetColumnHeader(4);
+    Book()->GetTableData()->SortByColumns(income, false);
+    CScrollbar* const pSlider = Book()->GetTable()->GetSlider();
+    ASSERT_NE(pSlider, nullptr);
+    float const maximum = pSlider->GetMax();
+    pSlider->SetValue(maximum, true);
+    Book()->Update();
+    ASSERT_NE(Book()->GetTableData(), nullptr);
+    EXPECT_EQ(Book()->GetTableData()->GetSortColumnName(), income);
+    EXPECT_FALSE(Book()->GetTableData()->IsAscending());
+    ASSERT_NE(Book()->GetTable()->GetSlider(), nullptr);
+    EXPECT_FLOAT_EQ(Book()->GetTable()->GetSlider()->GetValue(), maximum);
+
+    // The richest nation's row: the book closes and its capital is selected.
+    CTableLedgerItem const first = Book()->GetTableData()->GetSortedRows().front().front();
+    Book()->KeyHasBeenClicked(first, nullptr);
+    EXPECT_TRUE(m_pIdler->IsLedgerCloseRequested());
+    // A name no nation carries closes the book all the same.
+    EndFrame();
+    ToggleBook();
+    Book()->KeyHasBeenClicked(CTableLedgerItem(CString("Atlantis"), CString(), true, false), nullptr);
+    EXPECT_TRUE(m_pIdler->IsLedgerCloseRequested());
+    EndFrame();
+    EXPECT_EQ(Book(), nullptr);
+}
+
+TEST_F(LedgerBook, TheTechnologyPageHasAColumnPerTableSharingTheWidth)
+{
+    Build();
+    ToggleBook();
+    Press("next_button");
+    ASSERT_EQ(Book()->GetPage(), CStatisticsLedger::LEDGER_TECHNOLOGY);
+    CTechnologyDataBase const* const pTechnologies = CTechnologyDataBase::AccessInstance();
+    size_t const tables = pTechnologies->GetTables().size();
+    ASSERT_GT(tables, 0u);
+    CTableLedgerData const* const pData = Book()->GetTableData();
+    ASSERT_NE(pData, nullptr);
+    EXPECT_EQ(pData->GetColumns().size(), tables + 1);
+    ASSERT_NE(Book()->GetTable(), nullptr);
+    std::vector<CVector4<int>> const& headers = Book()->GetTable()->GetHeaderPosition();
+    ASSERT_EQ(headers.size(), tables + 1);
+    int const width = 450 / static_cast<int>(tables);
+    EXPECT_EQ(headers.back().z, 150 + static_cast<int>(tables) * width);
+    CCountry const* const pPlayer = CCurrentGameState::GetInstance()->GetCountry(CCurrentGameState::GetInstance()->GetPlayer());
+    CTableLedgerData::Row const row = pData->GetDataByKey(pPlayer->GetName());
+    ASSERT_EQ(row.size(), tables + 1);
+    EXPECT_EQ(row[1].GetIntValue(), pPlayer->GetTechnologyStatus()->GetLevel(*pTechnologies->GetTables()[0]));
 }
