@@ -32,17 +32,14 @@ CString EntryName(size_t nIndex)
 
 CGraphLedgerGraphics::CGraphLedgerGraphics(CGraphLedgerData* pData, CGui& Gui, CGraphicsObject& Graphics,
                                            std::vector<CVector4<int>> const& /*HeaderRects*/,
-                                           std::vector<CVector4<int>> const& /*ItemRects*/, CGraphicsSet& Set,
-                                           CVector2<int> Size, CVector2<int> Position, CFixedWindow* pWindow,
+                                           std::vector<CVector4<int>> const& /*ItemRects*/, CGraphicsSet& /*Set*/,
+                                           CVector2<int> /*Size*/, CVector2<int> Position, CFixedWindow* pWindow,
                                            TStatisticsLedger* pLedger)
     : CGuiObject(nullptr, &Gui),
       m_CheckBoxGlue(*this, nullptr, &CGraphLedgerGraphics::OnCheckBox, &CGraphLedgerGraphics::OnCheckBox, nullptr),
       m_pWindow(pWindow),
-      m_pGui(&Gui),
       m_pData(pData),
       m_pGraphics(&Graphics),
-      m_pSet(&Set),
-      m_Size(Size),
       m_Position(Position),
       m_pLedger(pLedger)
 {

@@ -67,14 +67,11 @@ private:
 
     CCheckBoxObserverGlue<CGraphLedgerGraphics> m_CheckBoxGlue;
     CFixedWindow* m_pWindow;
-    CGui* m_pGui;
     CGraphLedgerData* m_pData;
     std::vector<C2dLineObject*> m_CurveLines;
     std::vector<C2dLineObject*> m_Swatches;
     CGraphicsObject* m_pGraphics;
     std::unique_ptr<C2dObject> m_pRoot;
-    CGraphicsSet* m_pSet;
-    CVector2<int> m_Size;
     CVector2<int> m_Position;
     std::vector<CString> m_ShownCurves;
     std::vector<CFixedWindow*> m_LegendEntries;

@@ -24,15 +24,10 @@ constexpr float SWATCH_WIDTH = 10.0f;
 CPieChartLedgerGraphical::CPieChartLedgerGraphical(CPieChartData* pData, CGui& Gui, CGraphicsObject& Graphics,
                                                    std::vector<CVector4<int>> const& /*HeaderRects*/,
                                                    std::vector<CVector4<int>> const& /*ItemRects*/,
-                                                   CGraphicsSet& Set, CVector2<int> Size, CVector2<int> Position,
+                                                   CGraphicsSet& /*Set*/, CVector2<int> Size, CVector2<int> Position,
                                                    TStatisticsLedger* pLedger)
     : CGuiObject(nullptr, &Gui),
-      m_pGui(&Gui),
-      m_pData(pData),
       m_pGraphics(&Graphics),
-      m_pSet(&Set),
-      m_Size(Size),
-      m_Position(Position),
       m_pLedger(pLedger)
 {
     CVector2<int> const P = Position;

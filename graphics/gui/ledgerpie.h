@@ -53,14 +53,9 @@ public:
 private:
     void DeleteSwatches();
 
-    CGui* m_pGui;
-    CPieChartData* m_pData;
     C2dPieChart* m_pPie = nullptr;
     std::vector<C2dLineObject*> m_Swatches;
     CGraphicsObject* m_pGraphics;
-    CGraphicsSet* m_pSet;
-    CVector2<int> m_Size;
-    CVector2<int> m_Position;
     std::vector<CInstantTextBox*> m_LegendTexts;
     CInstantTextBox* m_pHeading = nullptr;
     CString m_HeaderName;

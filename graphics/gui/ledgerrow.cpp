@@ -7,15 +7,14 @@
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
 
-CRowLedgerGraphics::CRowLedgerGraphics(std::vector<SRowLedgerData> Records, CGui& Gui, CGraphicsObject& Graphics,
+CRowLedgerGraphics::CRowLedgerGraphics(std::vector<SRowLedgerData> Records, CGui& Gui,
+                                       CGraphicsObject& /*Graphics*/,
                                        std::vector<CVector4<int>> const& /*HeaderRects*/,
-                                       std::vector<CVector4<int>> const& /*ItemRects*/, CGraphicsSet& Set,
+                                       std::vector<CVector4<int>> const& /*ItemRects*/, CGraphicsSet& /*Set*/,
                                        CVector2<int> Size, CVector2<int> Position)
     : CGuiObject(nullptr, &Gui),
       m_pGui(&Gui),
       m_Records(std::move(Records)),
-      m_pGraphics(&Graphics),
-      m_pSet(&Set),
       m_Size(Size),
       m_Position(Position)
 {

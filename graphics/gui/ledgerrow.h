@@ -56,8 +56,6 @@ private:
 
     CGui* m_pGui;
     std::vector<SRowLedgerData> m_Records;
-    CGraphicsObject* m_pGraphics;
-    CGraphicsSet* m_pSet;
     CVector2<int> m_Size;
     CVector2<int> m_Position;
     std::vector<CInstantTextBox*> m_Texts;

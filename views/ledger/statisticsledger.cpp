@@ -158,31 +158,29 @@ void CStatisticsLedger::ShowWidgets()
     }
 }
 
+bool CStatisticsLedger::IsAlive(CGuiObject const* pWidget) const
+{
+    // A root that has gone, or been replaced, deleted its widgets with it.
+    return pWidget != nullptr && m_pGui != nullptr && CGui::_pGui == m_pGui &&
+           m_pGui->IsValid(const_cast<CGuiObject*>(pWidget));
+}
+
 void CStatisticsLedger::KillWindows()
 {
-    if (m_pTable != nullptr)
-    {
-        m_pTable->KillObject();
-        m_pTable = nullptr;
-    }
+    auto const Kill = [this](auto*& pWidget) {
+        if (IsAlive(pWidget))
+        {
+            pWidget->KillObject();
+        }
+        pWidget = nullptr;
+    };
+    Kill(m_pTable);
     for (CPieChartLedgerGraphical*& pPie : m_Pies)
     {
-        if (pPie != nullptr)
-        {
-            pPie->KillObject();
-            pPie = nullptr;
-        }
+        Kill(pPie);
     }
-    if (m_pGraph != nullptr)
-    {
-        m_pGraph->KillObject();
-        m_pGraph = nullptr;
-    }
-    if (m_pRows != nullptr)
-    {
-        m_pRows->KillObject();
-        m_pRows = nullptr;
-    }
+    Kill(m_pGraph);
+    Kill(m_pRows);
 }
 
 void CStatisticsLedger::ReleaseModels()

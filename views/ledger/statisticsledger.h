@@ -18,6 +18,7 @@ class CGraphicsSet;
 class CGraphLedgerData;
 class CGraphLedgerGraphics;
 class CGui;
+class CGuiObject;
 class CInGameIdler;
 class CPieChartData;
 class CPieChartLedgerGraphical;
@@ -166,6 +167,7 @@ private:
     // The frame every page has: its title; the graph frame and its notice hidden.
     void SetupPage();
     void ShowInWindow(char const* pName, bool bShow) const;
+    bool IsAlive(CGuiObject const* pWidget) const;
     TWindow* GetSubWindow(char const* pName) const;
     void BindGraphButton(char const* pName, CButtonObserverGlue<CStatisticsLedger>& glue);
 

@@ -322,3 +322,46 @@ TEST_F(LedgerBook, TheTechnologyPageHasAColumnPerTableSharingTheWidth)
     ASSERT_EQ(row.size(), tables + 1);
     EXPECT_EQ(row[1].GetIntValue(), pPlayer->GetTechnologyStatus()->GetLevel(*pTechnologies->GetTables()[0]));
 }
+
+TEST_F(LedgerBook, AnInterfaceLackingALedgerNameStillOpensTurnsAndClosesTheBook)
+{
+    std::string const ledger = ingamesample::MenuSampleText("interface/ledger.gui");
+    // First the widget types of its tables all at once (a type once read stays, so they come first), then each name
+    // of the book's window in turn (a window read again replaces the whole window).
+    std::vector<std::vector<char const*>> const Lacks = {
+        {"TableHeaderText", "TableItemText", "MarketShield", "standardlistbox_slider"},
+        {"ledger"}, {"next_button"}, {"previous_button"}, {"close_button"}, {"ledger_relations"}, {"header"},
+        {"page_number"}, {"ledger_overlay"}, {"graph_background"}, {"no_graph_data"}, {"graph_entry"}};
+    for (std::vector<char const*> const& Names : Lacks)
+    {
+        char const* const pName = Names.front();
+        std::string lacking = ledger;
+        for (char const* pLacking : Names)
+        {
+            std::string const defined = std::string("name = \"") + pLacking + "\"";
+            size_t const at = lacking.find(defined);
+            ASSERT_NE(at, std::string::npos) << pLacking;
+            lacking.replace(at, defined.size(), std::string("name = \"") + pLacking + "_renamed\"");
+        }
+        ASSERT_TRUE(ReadGui(ingamesample::MenuSampleText("interface/core.gui") +
+                            ingamesample::MenuSampleText("interface/ingame.gui") +
+                            ingamesample::MenuSampleText("interface/outliner.gui") + lacking))
+            << pName;
+        m_bGuiRead = true;
+        Build();
+        ToggleBook();
+        ASSERT_NE(Book(), nullptr) << pName;
+        for (int32_t page = 0; page <= CStatisticsLedger::NO_OF_PAGES; ++page)
+        {
+            Book()->NextLedger();
+            Book()->Update();
+            EndFrame();
+        }
+        Book()->ChapterEconomics();
+        Book()->NextGraph();
+        Book()->ExitLedger();
+        EndFrame();
+        EXPECT_EQ(Book(), nullptr) << pName;
+        m_pIdler.reset();
+    }
+}
