@@ -50,7 +50,6 @@ WINDOWS = [
     ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button", "emperor_shield"], ["emperor_label"], [], []),
     ("papacy_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
     ("peace_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
-    ("ledger_window", (0, 0), (1024, 700), "CENTER", ["close_button"], [], [], []),
     ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
 ]
@@ -259,7 +258,7 @@ def item_window(name, size, button_names, check_boxes, texts, icons):
 def main():
     lines = [
         "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
-        "# of time's dialog, the outliner, the empire, papacy, peace, ledger and settings windows, the go-to box, the",
+        "# of time's dialog, the outliner, the empire, papacy, peace and settings windows, the go-to box, the",
         "# minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
         "# popups' named positions, the menu's save rows, the chat's entries and lines, the empire window's shields",
         "# and layout, and the windows of messages. Written by",

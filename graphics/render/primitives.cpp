@@ -435,6 +435,15 @@ int C2dLineObject::AddPoint(int nX, int nY)
     return ++m_nPoints;
 }
 
+CPoint<int> C2dLineObject::GetPoint(int32_t nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_nPoints)
+    {
+        return CPoint<int>(0, 0);
+    }
+    return CPoint<int>(static_cast<int>(m_Points[nIndex].x), static_cast<int>(m_Points[nIndex].y));
+}
+
 void C2dLineObject::SetWidth(float fWidth)
 {
     m_fWidth = fWidth;
@@ -477,6 +486,14 @@ void C2dLineObject::OnResetDevice()
 C2dPieChart::C2dPieChart(CVector2<unsigned short> ScreenSize, CGraphicsObject* pGraphics)
     : C2dVisibleObject(ScreenSize), m_pGraphics(pGraphics)
 {
+}
+
+void C2dPieChart::MoveTo(CPoint<int> const& Centre)
+{
+    m_fScreenX = static_cast<float>(Centre.x);
+    m_fScreenY = static_cast<float>(Centre.y);
+    // The fan is drawn around the object's origin, which a placement puts one size above the given point.
+    m_World = PlacedAt(CPoint<int>(Centre.x, Centre.y - m_Size.y));
 }
 
 void C2dPieChart::Render(CGraphicsObject*, IDirect3DDevice9* pDevice, CMatrix4<float> const&, float, unsigned short,

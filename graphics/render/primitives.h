@@ -242,6 +242,10 @@ public:
     void SetWidth(float fWidth);
     void SetColor(CColor const& Colour) { m_Colour = Colour; }
     int32_t GetPointCount() const { return m_nPoints; }
+    // The point of the index in screen pixels; (0, 0) past the count.
+    CPoint<int> GetPoint(int32_t nIndex) const;
+    float GetWidth() const { return m_fWidth; }
+    CColor const& GetColor() const { return m_Colour; }
 
 private:
     ID3DXLine* m_pLine = nullptr;
@@ -268,14 +272,17 @@ public:
     void SetState(unsigned short) override {}
     unsigned short GetState() const override { return 0; }
     void ConfigureType() override {}
-    void MoveTo(CPoint<int> const&) override {}
+    // Places the pie's centre at the screen pixel.
+    void MoveTo(CPoint<int> const& Centre) override;
     CVector2<short> GetSize() override { return m_Size; }
     void SetLowerRightCorner(unsigned short, unsigned short) override {}
     void SetUpperLeftCorner(unsigned short, unsigned short) override {}
+    // The radii across and down.
     void SetSize(CVector2<short> Size) override { m_Size = Size; }
     C2dObjectType* GetType() override { return nullptr; }
 
     void SetSliceSize(std::vector<Slice> const& Slices) { m_Slices = Slices; }
+    std::vector<Slice> const& GetSlices() const { return m_Slices; }
     CGraphicsObject* GetGraphics() const { return m_pGraphics; }
 
 private:

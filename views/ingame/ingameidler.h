@@ -491,7 +491,8 @@ private:
     std::unique_ptr<CGotoBox> m_pGotoBox;
     bool m_bLedgerCloseRequest = false;
     int32_t m_nLedgerPage = 0;
-    bool m_bPausedBeforeLedger = false;
+    // Whether the ledger paused the game when it opened.
+    bool m_bLedgerPaused = false;
 
 protected:
     void RefreshMap(uint32_t mask) override;

@@ -217,8 +217,9 @@ void CInGameIdler::OpenStatisticsLedger()
         m_nLedgerPage = m_pLedger->GetPage();
         return;
     }
-    m_bPausedBeforeLedger = IsPaused();
-    if (!IsMultiplayer() && !IsPaused())
+    // Only a running single-player game is paused, and only a pause the ledger made is given back.
+    m_bLedgerPaused = !IsMultiplayer() && !IsPaused();
+    if (m_bLedgerPaused)
     {
         PauseGameSpeed();
     }
@@ -252,10 +253,10 @@ void CInGameIdler::HandleLedgerCloseRequest()
         return;
     }
     m_pLedger.reset();
-    // The end of time keeps the game paused: the ledger gives back only a pause it made itself.
+    // A game the ledger paused runs again, whoever paused it since; past the end of time it stays paused.
     CCurrentGameState const* const pGameState = CCurrentGameState::GetInstance();
     bool const endOfTime = pGameState != nullptr && pGameState->GetDate().GetYear() > LAST_YEAR;
-    if (!m_bPausedBeforeLedger && IsPaused() && !endOfTime)
+    if (m_bLedgerPaused && IsPaused() && !endOfTime)
     {
         PauseGameSpeed();
     }

@@ -98,6 +98,13 @@ CToolTip WarTaxTooltip(STooltipRequest const& Request);
 // ("button_home", "button_goto", "ledger_button", "menu_button").
 CToolTip LeadersTabTooltip(STooltipRequest const& Request);
 CToolTip SubUnitRowTooltip(STooltipRequest const& Request);
+
+// The statistics ledger: a picture column header by its scope (its short text, and its long one under the line), a
+// chapter button by its name, and a row's shield by its country's tag in the custom value (its name; none for the
+// placeholder tag or an id past the countries).
+CToolTip LedgerHeaderTooltip(STooltipRequest const& Request);
+CToolTip LedgerChapterTooltip(STooltipRequest const& Request);
+CToolTip LedgerFlagTooltip(STooltipRequest const& Request);
 bool IsPeaceWindowOpen(STooltipRequest const& Request);
 CToolTip PeaceWindowTooltip(STooltipRequest const& Request);
 CToolTip BottomBarTooltip(STooltipRequest const& Request);

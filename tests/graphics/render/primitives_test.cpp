@@ -290,6 +290,20 @@ TEST_F(primitives_on_a_recorded_device, PieSlicesBecomeFansAndNeverReadPastTheir
     EXPECT_EQ(VerticesSent(), 28 + 27 + 52) << "centre and two points and 25 steps; centre, start and 25; centre, start, 49 and the closing point";
 }
 
+TEST(PieCharts, APieIsPlacedByItsCentreInScreenPixels)
+{
+    CVector2<unsigned short> const Screen(1024, 768);
+    C2dPieChart Pie(Screen, nullptr);
+    Pie.SetSize(CVector2<short>(50, 40));
+    for (CPoint<int> const& Centre : {CPoint<int>(512, 384), CPoint<int>(100, 200), CPoint<int>(0, 0)})
+    {
+        Pie.MoveTo(Centre);
+        // The 2D space has its origin at the screen's centre and y upward.
+        EXPECT_FLOAT_EQ(Pie.GetWorld()(3, 0), static_cast<float>(Centre.x - 512)) << Centre.x;
+        EXPECT_FLOAT_EQ(Pie.GetWorld()(3, 1), static_cast<float>(384 - Centre.y)) << Centre.y;
+    }
+}
+
 TEST_F(primitives_on_a_recorded_device, ThePrimitiveObjectGivesBackWhatItTook)
 {
     Write("sea.tga", rendertest::TgaBytes(2, 2, 0xFF0000FFu));

@@ -75,7 +75,7 @@ TEST_F(IngameScreen, AfterBuildingTheGameIsPausedAndOnlyTheBarsMinimapIconsAndLo
     for (char const* pHidden : {"domesticpanel", "menu", "multi_unitpanel", "endgame_dialog", "messagelog_window",
                                 "chat_window", "pause_bg", "PauseText", "PauseText_2", "console_edit", "tab_court",
                                 "menu_panel", "closebutton", "outliner", "outliner_configuration", "hre_window",
-                                "papacy_window", "peace_window", "ingame_settings", "goto_box", "ledger_window"})
+                                "papacy_window", "peace_window", "ingame_settings", "goto_box", "ledger"})
     {
         EXPECT_EQ(windows.count(pHidden), 0U) << pHidden;
     }
@@ -112,7 +112,8 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
     std::string const sample = SampleDataText("interface/ingame.gui");
     ASSERT_FALSE(sample.empty());
     Build(SampleDataText("interface/core.gui") + sample + SampleDataText("interface/dialogs.gui") +
-          SampleDataText("interface/outliner.gui") + SampleDataText("interface/province.gui"));
+          SampleDataText("interface/outliner.gui") + SampleDataText("interface/province.gui") +
+          SampleDataText("interface/ledger.gui"));
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         m_pIdler->Idle();

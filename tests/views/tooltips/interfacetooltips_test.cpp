@@ -823,3 +823,60 @@ TEST_F(InterfaceTooltips, NoProducerChangesTheGame)
     EXPECT_EQ(FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())), FormatDigest(Digest));
 }
 } // namespace
+
+namespace
+{
+// A ledger shield: the tag id of its country in the custom value.
+class CLedgerShieldWidget : public CTooltipWidget
+{
+public:
+    explicit CLedgerShieldWidget(int nTag) : CTooltipWidget("MarketShield", "ledger_flags"), m_nTag(nTag) {}
+    int GetCustomValue() override { return m_nTag; }
+
+private:
+    int m_nTag;
+};
+} // namespace
+
+TEST_F(InterfaceTooltips, LedgerHeadersChaptersAndShieldsExplainThemselves)
+{
+    struct SHeader
+    {
+        char const* pScope;
+        char const* pMainKey;
+        char const* pSecondKey;
+    };
+    for (SHeader const& Header : std::vector<SHeader>{
+             {"HOSTILE_RELATIONLEDGER_CB_LEFT", "HOSTILE_RELATIONLEDGER_CB_LEFT_S", "HOSTILE_RELATIONLEDGER_CB_LEFT_L"},
+             {"HOSTILE_RELATIONLEDGER_EMBARGO_LEFT", "HOSTILE_RELATIONLEDGER_EMBARGO_LEFT_T",
+              "HOSTILE_RELATIONLEDGER_EMBARGO_LEFT_L"},
+             {"HOSTILE_RELATIONLEDGER_TRUCE", "LEDGER_TRUCE_S", "LEDGER_TRUCE_L"},
+             {"COTLEDGER_COT_CHANCE", "COTLEDGER_COT_CHANCE_S", "COTLEDGER_COT_CHANCE_L"},
+             {"BUILDINGSLEDGER_BUILDINGS_TEMPLE", "BUILDINGSLEDGER_BUILDINGS_TEMPLE_S",
+              "BUILDINGSLEDGER_BUILDINGS_TEMPLE_L"}})
+    {
+        CToolTip const Tip = Ask(LedgerHeaderTooltip, "any_icon", Header.pScope);
+        EXPECT_EQ(Std(Tip.m_MainText), Std(KeyString(Header.pMainKey))) << Header.pScope;
+        EXPECT_EQ(Std(Tip.m_SecondText), Std(KeyString(Header.pSecondKey))) << Header.pScope;
+        EXPECT_FALSE(Tip.m_MainText.IsEmpty());
+    }
+    CToolTip const Chapter = Ask(LedgerChapterTooltip, "ledger_economics", "whatever");
+    EXPECT_EQ(Std(Chapter.m_MainText), Std(KeyString("LEDGER_ECONOMICS")));
+    EXPECT_TRUE(Chapter.m_SecondText.IsEmpty());
+    EXPECT_TRUE(Ask(LedgerChapterTooltip, "ledger_Economics").IsEmpty());
+
+    // A shield names its country as it is, without colours; the placeholder tag and ids past the countries none.
+    CCountry const& Other = Country("CRV");
+    int const nTag = Other.GetCountryTag().GetID();
+    int const nPast = static_cast<int>(CCurrentGameState::AccessInstance()->GetCountries().size());
+    for (int const nValue : {nTag, 0, -1, nPast, 1 << 30})
+    {
+        CLedgerShieldWidget Shield(nValue);
+        STooltipRequest Request;
+        Request.m_pObject = &Shield;
+        Request.m_pPlayer = &Player();
+        CToolTip const Tip = LedgerFlagTooltip(Request);
+        EXPECT_EQ(Std(Tip.m_MainText), nValue == nTag ? Std(Other.GetName()) : std::string()) << nValue;
+        EXPECT_TRUE(Tip.m_SecondText.IsEmpty());
+    }
+}
