@@ -111,7 +111,8 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
 {
     std::string const sample = SampleDataText("interface/ingame.gui");
     ASSERT_FALSE(sample.empty());
-    Build(SampleDataText("interface/core.gui") + sample + SampleDataText("interface/outliner.gui"));
+    Build(SampleDataText("interface/core.gui") + sample + SampleDataText("interface/domestic.gui") +
+          SampleDataText("interface/outliner.gui"));
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         m_pIdler->Idle();

@@ -70,7 +70,7 @@ protected:
         if (!m_bGuiRead)
         {
             ASSERT_TRUE(ReadGui(MenuSampleText("interface/core.gui") + MenuSampleText("interface/ingame.gui") +
-                                MenuSampleText("interface/outliner.gui")));
+                                MenuSampleText("interface/domestic.gui") + MenuSampleText("interface/outliner.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;
