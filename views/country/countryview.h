@@ -45,13 +45,7 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The seven tabs in their index order.
-class COverviewView : public CCountryView
-{
-public:
-    explicit COverviewView(CInGameIdler& idler) : CCountryView("domesticpanel_overview", idler) {}
-    char const* GetName() const override { return "OVERVIEW"; }
-};
+// The other six tabs in their index order (the overview is in overviewtab.h).
 class CPoliciesView : public CCountryView
 {
 public:

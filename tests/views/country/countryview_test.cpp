@@ -45,8 +45,16 @@ std::string WithoutPage(char const* pPage)
         return text;
     }
     size_t const start = text.rfind("windowType", at);
-    // The page's last line is its size; the brace after the size's own closes the page.
-    size_t const end = text.find('}', text.find('}', text.find("size", at)) + 1);
+    // The page's block ends where its braces balance.
+    size_t end = text.find('{', start);
+    for (int32_t depth = 0; end < text.size(); ++end)
+    {
+        depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+        if (depth == 0)
+        {
+            break;
+        }
+    }
     return text.erase(start, end - start + 1);
 }
 
@@ -141,8 +149,11 @@ TEST_F(DomesticTabs, OpeningHoveringAndClosingEveryTabPostsNothingAndKeepsTheDig
         for (CGuiObject* pObject : screenharness::ShownObjects(*m_pRZ5Gui))
         {
             m_pIdler->GetInterfaceToolTip(pObject);
-            // The base answers no tooltip for any widget.
-            EXPECT_TRUE(tab.GetToolTip(pObject).IsEmpty()) << TABS[i].pName;
+            // The tabs still on the base's answer give no tooltip for any widget.
+            if (i != 0)
+            {
+                EXPECT_TRUE(tab.GetToolTip(pObject).IsEmpty()) << TABS[i].pName;
+            }
         }
         m_pIdler->ResetView();
         m_pIdler->Idle();
