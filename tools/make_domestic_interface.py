@@ -28,6 +28,8 @@ PAGE_POSITION = (10, 40)
 PAGE_SIZE = (620, 420)
 TAB_BUTTONS = ["tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion",
                "tab_leaders"]
+# The tabs' name keys, shown on their buttons.
+TAB_NAMES = ["OVERVIEW", "POLICIES", "ECONOMY", "COURT", "MILITARY", "RELIGION", "LEADER"]
 
 
 VASSAL_BUTTON = "vassalls_button"
@@ -86,8 +88,8 @@ def overview_page():
         caption("label_rank", 8, 96, "CVIEW_RANK_LABEL"),
         text_box("domestictext_ranking", 110, 96, 100, "", instant=True),
         caption("label_reputation", 8, 116, "CVIEW_REPUTATION_LABEL"),
-        text_box("domestictext_reputation", 110, 116, 200, "", instant=True),
-        list_box("domestictext_textlist", 8, 140, 190, 200),
+        text_box("domestictext_reputation", 110, 116, 210, "", instant=True),
+        list_box("domestictext_textlist", 8, 156, 190, 200),
         button("sortby_nation_button", 330, 8, "SORTBY_NATION"),
         button("sortby_relation_button", 440, 8, "SORTBY_RELATION"),
         list_box("domestictext_relationlist", 330, 36, 240, 340),
@@ -144,9 +146,9 @@ def panel():
         '\t\torientation = "UPPER_LEFT"',
         '\t\tguiButtonType = { name = "domesticpanel_bg" quadTextureSprite = "window_frame" }',
     ]
-    for i, name in enumerate(TAB_BUTTONS):
+    for i, (name, caption_key) in enumerate(zip(TAB_BUTTONS, TAB_NAMES)):
         lines.append(f'\t\tguiButtonType = {{ name = "{name}" quadTextureSprite = "{BUTTON}" '
-                     f"position = {{ x = {8 + i * 72} y = 8 }} }}")
+                     f'position = {{ x = {8 + i * 72} y = 8 }} buttonText = "{caption_key}" buttonFont = "{FONT}" }}')
     lines.append(text_box("domestictext_menuname", 380, 4, 96, "\t\t"))
     for make_page in PAGES:
         lines += make_page()

@@ -175,7 +175,8 @@ void COverviewView::Show()
         CCountryView::Show();
         return;
     }
-    pWindow->MoveToFront();
+    // The page is a part of the panel's window, which the panel brings to the front: moving the page itself to the
+    // front would take it out of the panel.
     CCountryView::Show();
     CText government = KeyText("CV_GOVTTYPE");
     government.Set(CString("COUNTRY"), pCountry->GetName());
@@ -502,7 +503,6 @@ void COverviewView::ShowCreateVassal()
     pList->Show();
     Window()->SetScope(CString(SCOPE));
     pVassals->Show();
-    pVassals->MoveToFront();
 }
 
 void COverviewView::BackFromVassal()
