@@ -44,7 +44,7 @@ char const REPUTATION_TEXT[] = "domestictext_reputation";
 char const MODIFIER_ICON[] = "modifier_icon";
 char const VASSAL_ROW[] = "domesticpanel_vassal_selection_entry";
 char const VASSAL_ROW_BUTTON[] = "vassal_selection_button";
-char const SUMMARY_WIDTH_ROW = 180;
+constexpr short SUMMARY_ROW_WIDTH = 180;
 // The height a summary is wrapped into: no summary reaches it.
 constexpr int SUMMARY_WRAP_HEIGHT = 2000;
 constexpr int32_t MAX_LISTED_PROVINCES = 3;
@@ -284,7 +284,7 @@ void COverviewView::FillSummary(CCountry const& country)
     for (int32_t i = 0; i < static_cast<int32_t>(lines.size()); ++i)
     {
         pText->ChangeString(lines[static_cast<size_t>(i)]);
-        pRowWindow->SetSize(CVector2<short>(SUMMARY_WIDTH_ROW, pText->GetSize().y));
+        pRowWindow->SetSize(CVector2<short>(SUMMARY_ROW_WIDTH, pText->GetSize().y));
         if (i + 1 < static_cast<int32_t>(lines.size()))
         {
             pRow = newRow();
@@ -394,6 +394,7 @@ void COverviewView::MakeModifierIcons(CCountry const& country)
     auto const* const pOffset =
         dynamic_cast<CPositionType const*>(Idler().GetGui()->GetGuiType(CString("modifier_icon_offset")));
     int32_t const nIcons = country.GetTemporaryModifiers().GetCount() + country.GetActiveTriggeredModifiers().GetCount();
+    m_nShownModifiers = nIcons;
     if (nIcons == 0)
     {
         return;
@@ -446,7 +447,7 @@ void COverviewView::Update()
     }
     int32_t const nModifiers =
         pCountry->GetTemporaryModifiers().GetCount() + pCountry->GetActiveTriggeredModifiers().GetCount();
-    if (nModifiers != m_ModifierIcons.GetCount())
+    if (nModifiers != m_nShownModifiers)
     {
         Show();
     }

@@ -88,6 +88,8 @@ private:
     int32_t m_nShownRank = 0;
     CString m_ShownReputation;
     CList<SStaticModifierContainer> m_ModifierIcons;
+    // The modifiers counted by the last Show: icons the interface cannot make do not rebuild the tab every frame.
+    int32_t m_nShownModifiers = 0;
 };
 
 // A row of the vassal list ("domesticpanel_vassal_selection_entry"): the candidate's name and shield, and the

@@ -55,11 +55,17 @@ class OverviewTab : public ingamescreen::IngameScreen
 {
 protected:
     // The sample interface drawn with the test world's sprites, which give every button and icon four frames.
-    void BuildOverview()
+    // A line of the domestic file holding pLeftOut is left out.
+    void BuildOverview(char const* pLeftOut = nullptr)
     {
+        std::string domestic = OverviewSampleText("interface/domestic.gui");
+        if (size_t const at = pLeftOut != nullptr ? domestic.find(pLeftOut) : std::string::npos; at != std::string::npos)
+        {
+            size_t const start = domestic.rfind('\n', at) + 1;
+            domestic.erase(start, domestic.find('\n', at) + 1 - start);
+        }
         std::string text = OverviewSampleText("interface/core.gui") + OverviewSampleText("interface/ingame.gui") +
-                           OverviewSampleText("interface/domestic.gui") +
-                           OverviewSampleText("interface/outliner.gui") + DIPLOMACY_DIALOG;
+                           domestic + OverviewSampleText("interface/outliner.gui") + DIPLOMACY_DIALOG;
         for (char const* pSprite : {"\"button_standard\"", "\"domestic_religion\"", "\"domestic_shield_hre\"",
                                     "\"domestic_shield_vatican\"", "\"domestic_modifier\""})
         {
@@ -405,6 +411,29 @@ TEST_F(OverviewVassal, AGainedModifierRebuildsTheTabWithOneIconMoreAndItsEndInTh
     {
         EXPECT_GE(Relation(listed[i - 1]), Relation(listed[i]));
     }
+}
+
+TEST_F(OverviewVassal, ModifierIconsTheInterfaceCannotMakeAreReportedOnceAndRebuildNothing)
+{
+    int32_t const before = Player()->GetTemporaryModifiers().GetCount();
+    Player()->AddTemporaryModifier(CString("emperor"), 30);
+    if (Player()->GetTemporaryModifiers().GetCount() == before)
+    {
+        GTEST_SKIP() << "the sample rules have no static modifier \"emperor\"";
+    }
+    BuildOverview("iconType = { name = \"modifier_icon\"");
+    EXPECT_TRUE(Tab().GetModifierIcons().IsEmpty());
+    EXPECT_EQ(m_pIdler->GetMissingNames().count("modifier_icon"), 1u);
+    // Sorted lowest first, the list stays so frame after frame: the tab is not shown again.
+    Click(Page()->GetButton(CString("sortby_relation_button")));
+    std::vector<int32_t> const lowest = ListedIDs();
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        m_pIdler->Idle();
+    }
+    EXPECT_EQ(ListedIDs(), lowest);
+    ASSERT_GT(lowest.size(), 1u);
+    EXPECT_LE(Relation(lowest.front()), Relation(lowest.back()));
 }
 
 TEST(OverviewVassalTexts, NoProvinceGivesTheBareLeadText)
