@@ -48,7 +48,7 @@ void OnSampleScreen(benchmark::State& State, char const* pFolder,
         return;
     }
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
-        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "messagetypes.txt"});
+        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "messagetypes.txt"});
     SetDataFolder(Folder.c_str());
     benchsupport::CScriptedScreen Screen(1280, 1024);
     {

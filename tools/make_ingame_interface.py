@@ -2,8 +2,8 @@
 """Writes data/interface/ingame.gui: the windows, widgets and icons of the in-game screen.
 
 Every name the screen's idler looks up is here, laid out for a screen of 1280 x 1024 with the windows anchored to the
-screen's edges, drawn with the sample sprites of interface/core.gfx and the fonts of interface/fonts.gfx. Run from the
-repository root.
+screen's edges, drawn with the sample sprites of interface/core.gfx and the fonts of interface/fonts.gfx; the domestic
+panel is in interface/domestic.gui (tools/make_domestic_interface.py). Run from the repository root.
 """
 import os
 
@@ -15,12 +15,6 @@ FONT = "interface_small"
 # Each window: name, position, size, orientation, buttons, text boxes, icons and sub-windows (name, position, size,
 # buttons). Buttons and icons are laid out from left to right in rows.
 WINDOWS = [
-    ("domesticpanel", (0, 60), (640, 480), "UPPER_LEFT",
-     ["tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"],
-     ["domestictext_menuname"], [],
-     [(name, (10, 40), (620, 420), []) for name in
-      ["domesticpanel_overview", "domesticpanel_policies", "domesticpanel_economy", "domesticpanel_court",
-       "domesticpanel_military", "domesticpanel_religion", "domesticpanel_leaders"]]),
     ("topbar", (0, 0), (1280, 40), "UPPER_LEFT",
      ["player_shield", "button_outliner", "button_pause", "button_speedup", "button_speeddown"],
      ["DateText", "PlayerNationText", "text_gold", "text_manpower", "text_stability", "text_settlers",
@@ -257,7 +251,7 @@ def item_window(name, size, button_names, check_boxes, texts, icons):
 
 def main():
     lines = [
-        "# The in-game screen: top bar, menu bar, domestic panel, in-game menu, unit panel, proposal icons, the end",
+        "# The in-game screen: top bar, menu bar, in-game menu, unit panel, proposal icons, the end",
         "# of time's dialog, the outliner, the empire, papacy, peace and settings windows, the go-to box, the",
         "# minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
         "# popups' named positions, the menu's save rows, the chat's entries and lines, the empire window's shields",

@@ -1,5 +1,5 @@
-// CCountryView: the domestic panel's tab views, each a page of the panel's window; the least they do until their
-// pages are filled: show and hide their page.
+// CCountryView: the domestic panel's tab views, each a page of the panel's window: the base shows and hides the page,
+// names the tab and answers no tooltip; the tabs fill their pages.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ public:
     virtual void Update() {}
     // The tooltip of one of the tab's widgets (none here).
     virtual CToolTip GetToolTip(CGuiObject const* /*pObject*/) const { return CToolTip(); }
+    // The tab's name key.
+    virtual char const* GetName() const = 0;
     std::string const& GetWindowName() const { return m_WindowName; }
 
 protected:
@@ -43,39 +45,40 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The seven tabs in their index order.
-class COverviewView : public CCountryView
-{
-public:
-    explicit COverviewView(CInGameIdler& idler) : CCountryView("domesticpanel_overview", idler) {}
-};
+// The other six tabs in their index order (the overview is in overviewtab.h).
 class CPoliciesView : public CCountryView
 {
 public:
     explicit CPoliciesView(CInGameIdler& idler) : CCountryView("domesticpanel_policies", idler) {}
+    char const* GetName() const override { return "POLICIES"; }
 };
 class CEconomyView : public CCountryView
 {
 public:
     explicit CEconomyView(CInGameIdler& idler) : CCountryView("domesticpanel_economy", idler) {}
+    char const* GetName() const override { return "ECONOMY"; }
 };
 class CCourtView : public CCountryView
 {
 public:
     explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
+    char const* GetName() const override { return "COURT"; }
 };
 class CMilitaryView : public CCountryView
 {
 public:
     explicit CMilitaryView(CInGameIdler& idler) : CCountryView("domesticpanel_military", idler) {}
+    char const* GetName() const override { return "MILITARY"; }
 };
 class CReligionView : public CCountryView
 {
 public:
     explicit CReligionView(CInGameIdler& idler) : CCountryView("domesticpanel_religion", idler) {}
+    char const* GetName() const override { return "RELIGION"; }
 };
 class CLeadersView : public CCountryView
 {
 public:
     explicit CLeadersView(CInGameIdler& idler) : CCountryView("domesticpanel_leaders", idler) {}
+    char const* GetName() const override { return "LEADER"; }
 };

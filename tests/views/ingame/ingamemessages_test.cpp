@@ -85,7 +85,8 @@ protected:
         ASSERT_TRUE(s_bReady);
         gameuitest::CGameGuiWorld::SetUp();
         ASSERT_TRUE(ReadGui(MessagesSampleText("interface/core.gui") + MessagesSampleText("interface/ingame.gui") +
-                            MessagesSampleText("interface/dialogs.gui")));
+                            MessagesSampleText("interface/dialogs.gui") +
+                            MessagesSampleText("interface/domestic.gui")));
         SInGameScreen screen;
         screen.m_pGui = m_pRZ5Gui;
         m_pIdler = std::make_unique<CInGameIdler>(&s_pGame->AccessSession(), false, screen);

@@ -71,7 +71,7 @@ protected:
         {
             ASSERT_TRUE(ReadGui(MenuSampleText("interface/core.gui") + MenuSampleText("interface/ingame.gui") +
                                 MenuSampleText("interface/dialogs.gui") +
-                                MenuSampleText("interface/outliner.gui") +
+                                MenuSampleText("interface/domestic.gui") + MenuSampleText("interface/outliner.gui") +
                                 MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui")));
             m_bGuiRead = true;
         }

@@ -42,7 +42,7 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
      {"tab_overview", "tab_policies", "tab_economy", "tab_court", "tab_military", "tab_religion", "tab_leaders"},
      {"domestictext_menuname"},
      {},
-     {{"domesticpanel_overview", {}},
+     {{"domesticpanel_overview", {"sortby_nation_button", "sortby_relation_button", "vassalls_button"}},
       {"domesticpanel_policies", {}},
       {"domesticpanel_economy", {}},
       {"domesticpanel_court", {}},
@@ -104,6 +104,48 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
     {"colonize", {}, {}, {}, {}},
 };
 
+// The overview tab's widgets beyond its buttons: its texts, icons and lists and the vassal list over the page.
+inline std::string OverviewPageWidgets()
+{
+    std::ostringstream gui;
+    for (char const* pText : {"domestictext_typeofgov", "domestictext_ruler", "domestictext_culture",
+                              "domestictext_victorypoints", "domestictext_ranking", "domestictext_reputation"})
+    {
+        gui << "  instantTextBoxType = { name = \"" << pText << "\" font = \"test\" maxWidth = 200 maxHeight = 16 }\n";
+    }
+    gui << "  textBoxType = { name = \"label_reputation\" font = \"test\" maxWidth = 100 maxHeight = 20 }\n";
+    for (char const* pIcon : {"overview_religion_icon", "shield_hre", "shield_vatican"})
+    {
+        gui << "  iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" }\n";
+    }
+    for (char const* pList : {"domestictext_textlist", "domestictext_relationlist"})
+    {
+        gui << "  listBoxType = { name = \"" << pList << "\" size = { x = 200 y = 200 } }\n";
+    }
+    gui << "  windowType = { name = \"domesticpanel_vassal_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   listBoxType = { name = \"domesticpanel_vassal_select_list\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+    return gui.str();
+}
+
+// The overview tab's rows and icons, made one at a time.
+inline std::string OverviewItemTypes()
+{
+    return "windowType = { name = \"domestic_entry\" size = { x = 180 y = 18 }\n"
+           " instantTextBoxType = { name = \"text\" font = \"test\" maxWidth = 176 maxHeight = 16 }\n}\n"
+           "windowType = { name = \"domesticpanel_relation_entry\" size = { x = 220 y = 20 }\n"
+           " instantTextBoxType = { name = \"name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"value\" font = \"test\" maxWidth = 48 maxHeight = 16 }\n}\n"
+           "windowType = { name = \"domesticpanel_vassal_selection_entry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"vassal_selection_button\" quadTextureSprite = \"btn\" }\n"
+           " instantTextBoxType = { name = \"name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"provinces\" font = \"test\" maxWidth = 260 maxHeight = 16 }\n}\n"
+           "iconType = { name = \"modifier_icon\" spriteType = \"btn\" }\n"
+           "positionType = { name = \"modifier_icon_start\" position = { x = 100 y = 180 } }\n"
+           "positionType = { name = \"modifier_icon_offset\" position = { x = 28 y = 0 } }\n";
+}
+
 // The test interface's text, leaving out the names given (window names, or "window/widget").
 std::string IngameInterface(std::set<std::string> const& leftOut = {})
 {
@@ -155,6 +197,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             for (char const* pButton : buttons)
             {
                 gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+            }
+            if (std::strcmp(pSub, "domesticpanel_overview") == 0)
+            {
+                gui << OverviewPageWidgets();
             }
             gui << " }\n";
         }
@@ -226,6 +272,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
     {
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
+    gui << OverviewItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
