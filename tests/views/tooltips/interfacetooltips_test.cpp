@@ -22,6 +22,9 @@
 #include "game/world/defines.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
+#include "engine/session/networkserver.h"
+#include "engine/session/networksettings.h"
+#include "engine/session/proxyserver.h"
 #include "engine/session/session.h"
 #include "graphics/gui/guiobject.h"
 #include "views/ingame/ingameidler.h"
@@ -702,8 +705,29 @@ TEST_F(InterfaceTooltips, EconomyButtonsShowBoostLoanAndWarTaxes)
 
 TEST_F(InterfaceTooltips, OnlyAClientOfAMultiplayerGameIsToldWhoSetsTheSpeed)
 {
-    // A session that was never started is no master: it stands for a client's.
-    CSession ClientSession;
+    // A client that joined a host on this machine, numbered by it.
+    SNetworkSettings const SavedSettings = AccessNetworkSettings();
+    AccessNetworkSettings().m_nHostServiceTimeout = 1;
+    AccessNetworkSettings().m_nClientServiceTimeout = 1;
+    AccessNetworkSettings().m_nDisconnectWait = 200;
+    CSession Host(CString("host"), CString("127.0.0.1"), SESSION_BASIC_HOST, 0, 4, 0, 0, CVersion(CString("v")), false);
+    auto const* const pHostTransport = dynamic_cast<CNetworkServer const*>(Host.GetServer());
+    ASSERT_NE(pHostTransport, nullptr);
+    ASSERT_TRUE(pHostTransport->IsListening());
+    CSession ClientSession(CString("client"), CString("127.0.0.1"), SESSION_BASIC_CLIENT,
+                           pHostTransport->GetBoundPort(), 4, 0, 0, CVersion(CString("v")), false);
+    dynamic_cast<CProxyServer&>(*ClientSession.GetServer()).StartJoining();
+    auto const Joined = [&ClientSession]() {
+        return ClientSession.GetState() == SESSION_STATE_NUMBERED ||
+               ClientSession.GetState() == SESSION_STATE_GAME_STATE_RECEIVED;
+    };
+    for (int32_t i = 0; i < 2000 && !Joined(); ++i)
+    {
+        Host.Update();
+        ClientSession.Update();
+    }
+    ASSERT_TRUE(Joined());
+    ASSERT_TRUE(Host.IsMaster());
     auto* const pMapOwnerBefore = CMap::AccessInstance()->GetGraphicsOwner();
     auto* const pGameOwnerBefore = CCurrentGameState::AccessInstance()->GetGraphicsOwner();
     struct SCase
@@ -713,7 +737,8 @@ TEST_F(InterfaceTooltips, OnlyAClientOfAMultiplayerGameIsToldWhoSetsTheSpeed)
         bool m_bTold;
     };
     for (SCase const& Case : {SCase{&s_pGame->AccessSession(), false, false},
-                              SCase{&s_pGame->AccessSession(), true, false}, SCase{&ClientSession, true, true}})
+                              SCase{&s_pGame->AccessSession(), true, false}, SCase{&Host, true, false},
+                              SCase{&ClientSession, true, true}})
     {
         ASSERT_EQ(Case.m_pSession->IsMaster(), !Case.m_bTold || !Case.m_bMultiplayer);
         CInGameIdler Idler(Case.m_pSession, Case.m_bMultiplayer, SInGameScreen());
@@ -731,6 +756,7 @@ TEST_F(InterfaceTooltips, OnlyAClientOfAMultiplayerGameIsToldWhoSetsTheSpeed)
     }
     CMap::AccessInstance()->SetGraphicsOwner(pMapOwnerBefore);
     CCurrentGameState::AccessInstance()->SetGraphicsOwner(pGameOwnerBefore);
+    AccessNetworkSettings() = SavedSettings;
 }
 
 TEST_F(InterfaceTooltips, DifficultyShowsTheModifiersOfBothSides)
