@@ -27,9 +27,18 @@ MAIN_MENU_BUTTONS = [
 
 # The game setup's buttons: name, text key and position in the window.
 LOBBY_BUTTONS = [
-    ("start_button", "FE_START", (20, 120)),
-    ("back_button", "FE_BACK", (20, 160)),
+    ("start_button", "FE_START", (20, 224)),
+    ("back_button", "FE_BACK", (20, 264)),
 ]
+# The date widget's buttons: name, text and position; the year's three rows step by 100, 10 and 1.
+DATE_BUTTONS = [
+    ("year_down1", "FE_BACK_100", (0, 0)), ("year_up1", "FE_FORWARD_100", (200, 0)),
+    ("year_down2", "FE_BACK_10", (0, 22)), ("year_up2", "FE_FORWARD_10", (200, 22)),
+    ("year_down3", "FE_BACK_1", (0, 44)), ("year_up3", "FE_FORWARD_1", (200, 44)),
+    ("month_down", "FE_DOWN", (0, 66)), ("month_up", "FE_UP", (200, 66)),
+    ("day_down", "FE_DOWN", (0, 88)), ("day_up", "FE_UP", (200, 88)),
+]
+DATE_BUTTON = (40, 20)
 
 
 def text_button(name, key, position, indent):
@@ -66,8 +75,25 @@ def main_menu():
     return out
 
 
+def date_widget():
+    out = "\t\t\twindowType = {\n"
+    out += '\t\t\t\tname = "datewidget"\n'
+    out += "\t\t\t\tposition = { x = 20 y = 100 }\n"
+    out += f"\t\t\t\tsize = {{ x = {BUTTON[0]} y = 110 }}\n"
+    for name, text, (x, y) in DATE_BUTTONS:
+        out += (f'\t\t\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
+                f'size = {{ x = {DATE_BUTTON[0]} y = {DATE_BUTTON[1]} }} buttonText = "{text}" buttonFont = "{FONT}" '
+                f'clicksound = "click" }}\n')
+    out += ('\t\t\t\tinstantTextBoxType = { name = "year" font = "%s" position = { x = 40 y = 20 } '
+            'maxWidth = 160 maxHeight = 24 format = centre }\n' % TITLE_FONT)
+    out += ('\t\t\t\tinstantTextBoxType = { name = "daymonth" font = "%s" position = { x = 40 y = 77 } '
+            'maxWidth = 160 maxHeight = 20 format = centre }\n' % FONT)
+    out += "\t\t\t}\n"
+    return out
+
+
 def lobby():
-    size = (BUTTON[0] + 40, 210)
+    size = (BUTTON[0] + 40, 310)
     out = "\t\twindowType = {\n"
     out += '\t\t\tname = "lobby"\n'
     out += '\t\t\tbackground = "lobby_bg"\n'
@@ -78,6 +104,7 @@ def lobby():
             'position = { x = 20 y = 12 } maxWidth = %d maxHeight = 28 format = centre }\n' % (TITLE_FONT, BUTTON[0]))
     out += ('\t\t\tinstantTextBoxType = { name = "choice_label" font = "%s" '
             'position = { x = 20 y = 60 } maxWidth = %d maxHeight = 48 format = centre }\n' % (FONT, BUTTON[0]))
+    out += date_widget()
     for name, key, position in LOBBY_BUTTONS:
         out += text_button(name, key, position, "\t\t\t")
     out += "\t\t}\n"

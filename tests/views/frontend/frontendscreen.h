@@ -18,6 +18,7 @@
 #include "graphics/gui/window.h"
 #include "support/samplegame.h"
 #include "views/frontend/frontend.h"
+#include "game/commands/setupcommands.h"
 #include "views/frontend/gamesetup.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/gameui/rz5gui.h"
