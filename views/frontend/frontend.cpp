@@ -41,10 +41,20 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     m_pCamera->Set2dPosition(CVector2<float>(CAMERA_X, CAMERA_Y));
     m_pCamera->SetHeight(CAMERA_HEIGHT);
     m_pCamera->LockZoom(true);
+    // The executed set-up commands reach the world's graphics owner.
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->SetGraphicsOwner(this);
+    }
 }
 
 CFrontEnd::~CFrontEnd()
 {
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
+    {
+        pGame->SetGraphicsOwner(nullptr);
+    }
     if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
     {
         m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);

@@ -7,6 +7,7 @@
 #include "engine/app/sound.h"
 #include "engine/core/list.h"
 #include "engine/session/session.h"
+#include "engine/system/system.h"
 #include "game/commands/setupcommands.h"
 #include "game/country/country.h"
 #include "game/settings/gametext.h"
@@ -102,8 +103,9 @@ void CGameSetup::Hide()
 void CGameSetup::Update()
 {
     FollowGameDate();
-    // The start given, the game is launched from here: the front end hands over on its next frame.
-    if (m_pFrontEnd->ReadyForGameStart())
+    // The start command executed, the game is launched from here while it may still start: the front end hands over
+    // on its next frame.
+    if (m_pFrontEnd->ReadyForGameStart() && MayStart())
     {
         m_pFrontEnd->LaunchGame(m_Country, m_Date);
     }
@@ -247,12 +249,39 @@ void CGameSetup::ShowDate()
     }
 }
 
+bool CGameSetup::MayStart() const
+{
+    return CanStart(false, false, {m_Country}, [](CCountryTag const& country) {
+        CCountry const* const pCountry = FindCountry(country);
+        return pCountry != nullptr && pCountry->Exists();
+    });
+}
+
+uint32_t CGameSetup::NewSeed(double seconds)
+{
+    if (!(seconds > 0.0))
+    {
+        return 0;
+    }
+    if (seconds >= 4294967295.0)
+    {
+        return 4294967295u;
+    }
+    return static_cast<uint32_t>(seconds);
+}
+
 void CGameSetup::Start()
 {
-    if (m_Country.IsValid())
+    CSession* const pSession = m_pFrontEnd->GetSession();
+    if (!MayStart() || pSession == nullptr)
     {
-        m_pFrontEnd->PreformeGameStart();
+        return;
     }
+    // The seed travels as its 32 bits; every machine takes it from the command.
+    CSystem* const pSystem = CSystem::AccessInstance();
+    uint32_t const seed = NewSeed(pSystem != nullptr ? pSystem->GetTime() : 0.0);
+    pSession->Post(new CSetRandomSeed(static_cast<int32_t>(seed), 0));
+    pSession->Post(new CStartGame());
 }
 
 void CGameSetup::Back()

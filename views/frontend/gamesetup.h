@@ -72,7 +72,11 @@ public:
     void Update() override;
     void ResetScreen() override;
 
-    // The buttons' handlers. Start does nothing without a country to play.
+    // The seed a start draws from the platform clock's seconds: clamped to 0 .. 4294967295, whole seconds.
+    static uint32_t NewSeed(double seconds);
+
+    // The buttons' handlers. Start posts a new seed and the start command to the front end's session when the
+    // game may start; the launch follows in the update after the command executed.
     void Start();
     void Back();
     // A button of the date widget: the moved date capped, the bookmark cleared and the date set, both by command.
@@ -83,6 +87,8 @@ public:
     CRZ5Date const& GetChosenDate() const { return m_Date; }
 
 private:
+    // The start rule on this screen's choice: the chosen country must exist.
+    bool MayStart() const;
     void ShowChoice();
     void ShowDate();
     // The game's date, capped, as the start date, when the session's commands moved it.

@@ -158,5 +158,8 @@ TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenItsSinglePlayerButtonOpensM
     ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_GAME_SETUP);
     Mvask::ExpectGolden(CropCentre(Frame()), "frontend_game_setup", "views/frontend");
     ClickAt(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
+    // The start command executes in the session's step of the next frame, whose update launches.
+    m_pFrontEnd->Idle();
     EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
+    EXPECT_TRUE(m_pFrontEnd->IsLaunching());
 }

@@ -46,6 +46,20 @@ TEST(multiplayer_configuration, copies_keep_all_three_parts_and_the_session_can_
     EXPECT_EQ(Text(host.GetConfiguration().GetSessionName()), "LobbySession");
 }
 
+TEST(front_end_texts, a_start_seed_is_the_clock_seconds_clamped_to_32_bits)
+{
+    struct SCase
+    {
+        double fSeconds;
+        uint32_t nSeed;
+    };
+    for (SCase const& c : {SCase{-5.0, 0u}, SCase{0.0, 0u}, SCase{12.75, 12u}, SCase{4294967294.5, 4294967294u},
+                           SCase{4294967295.0, 4294967295u}, SCase{1e12, 4294967295u}})
+    {
+        EXPECT_EQ(CGameSetup::NewSeed(c.fSeconds), c.nSeed) << c.fSeconds;
+    }
+}
+
 TEST(front_end_texts, the_version_label_names_a_mod_only_when_one_is_used)
 {
     struct SCase
@@ -160,19 +174,33 @@ TEST_F(front_end_on_sample_world, single_player_offers_the_earliest_bookmark_and
     EXPECT_FALSE(IsShown(CFrontEnd::SETUP_WINDOW));
 }
 
-// Start gives the start; the next update launches (nothing drawn), and the frame after hands over with the choice.
-// The front end changes nothing of the game on the way.
-TEST_F(front_end_on_sample_world, start_launches_over_two_frames_and_hands_over_the_choice)
+// Looking through the screens leaves the game as it was: only commands change it.
+TEST_F(front_end_on_sample_world, opening_and_closing_the_screens_leaves_the_game_alone)
 {
     uint64_t const digest = ComputeDigest(*CCurrentGameState::AccessInstance());
+    Build();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
+        m_pFrontEnd->Idle();
+        Click(CFrontEnd::SETUP_WINDOW, CGameSetup::BACK_BUTTON);
+        m_pFrontEnd->Idle();
+    }
+    EXPECT_EQ(ComputeDigest(*CCurrentGameState::AccessInstance()), digest);
+}
+
+// Start posts the seed and the start command; the session executes them in the next frame, whose update launches
+// (nothing drawn), and the frame after hands over with the choice.
+TEST_F(front_end_on_sample_world, start_launches_over_two_frames_and_hands_over_the_choice)
+{
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
     EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
     Click(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
-    EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
-    EXPECT_FALSE(m_pFrontEnd->IsLaunching());
+    EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
     m_pFrontEnd->Idle();
+    EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
     EXPECT_TRUE(m_pFrontEnd->IsLaunching());
     EXPECT_FALSE(m_pFrontEnd->IsHandOverDue());
     m_pFrontEnd->Idle();
@@ -182,7 +210,6 @@ TEST_F(front_end_on_sample_world, start_launches_over_two_frames_and_hands_over_
     EXPECT_FALSE(IsShown(CFrontEnd::SETUP_WINDOW));
     m_pFrontEnd->Idle();
     EXPECT_TRUE(m_pFrontEnd->IsHandOverDue());
-    EXPECT_EQ(ComputeDigest(*CCurrentGameState::AccessInstance()), digest);
 }
 
 // A start command executed while another screen is current launches nothing until the setup screen updates.
