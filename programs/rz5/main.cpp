@@ -35,6 +35,7 @@
 #include "engine/text/textdatabase.h"
 #include "programs/startup/rz5application.h"
 #include "programs/startup/startup.h"
+#include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "game/messages/messagehandler.h"
 #include "game/session/gameloading.h"
@@ -50,6 +51,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "game/map/map.h"
 #include "views/gameui/rz5gui.h"
+#include "views/frontend/frontend.h"
 #include "views/ingame/ingameidler.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5graphics.h"
@@ -145,6 +147,10 @@ public:
         {
             m_GameFrame();
         }
+        if (m_pNextScreen != nullptr)
+        {
+            SwapScreen();
+        }
         if (m_pKeyBoard != nullptr && m_pScreen == nullptr)
         {
             m_pKeyBoard->Refresh();
@@ -190,14 +196,36 @@ public:
     }
 
     int32_t GetFrames() const { return m_nFrames; }
+    // Another screen and its frame take over once the current frame ends: the current screen's interface goes, the
+    // new one takes the input and builds its own. Neither screen is owned.
+    void ReplaceScreen(CIdler* pScreen, std::function<void()> GameFrame)
+    {
+        m_pNextScreen = pScreen;
+        m_NextFrame = std::move(GameFrame);
+    }
 
 private:
+    void SwapScreen()
+    {
+        if (m_pScreen != nullptr)
+        {
+            m_pScreen->FreeDeviceObjects();
+        }
+        m_pScreen = m_pNextScreen;
+        m_pNextScreen = nullptr;
+        m_GameFrame = std::move(m_NextFrame);
+        m_pScreen->InitInput(m_pMouse, m_pKeyBoard);
+        m_pScreen->RestoreDeviceObjects();
+    }
+
     CMouse* m_pMouse = nullptr;
     CKeyBoard* m_pKeyBoard = nullptr;
     int32_t m_nFrames = 0;
     int32_t m_nFrameLimit;
     std::function<void()> m_GameFrame;
     CIdler* m_pScreen; // the game's screen, not owned
+    CIdler* m_pNextScreen = nullptr; // not owned
+    std::function<void()> m_NextFrame;
 };
 
 // The system's OpenGL driver stays loaded until the process ends: unloaded when the window closes, the memory it still
@@ -537,6 +565,7 @@ public:
             }
             m_pApplication->InitMap();
             std::function<void()> GameFrame;
+            CIdler* pScreenIdler = nullptr;
             if (!m_Options.m_PlayTag.empty())
             {
                 if (!StartPlaying())
@@ -547,29 +576,33 @@ public:
                 GameFrame = [this]() { m_pPlayed->RunFrame(); };
                 if (m_pGraphics != nullptr)
                 {
-                    if (!StartScreen())
+                    if (!PrepareScreen() || !StartScreen())
                     {
                         nExitCode = 1;
                         return false;
                     }
-                    // The screen runs the game's frames; the figures of units gone leave with each frame.
-                    GameFrame = [this]() {
-                        if (++m_nScreenFrames == m_Options.m_nScreenshotFrame)
-                        {
-                            m_pScreenIdler->AccessScreenshots().Request();
-                        }
-                        m_pScreenIdler->Idle();
-                        if (m_nScreenFrames == 1)
-                        {
-                            SetStartMapMode();
-                            SelectStartProvince();
-                            ShowStartMessages();
-                        }
-                        m_pFigures->Prune();
-                    };
+                    GameFrame = ScreenFrame();
+                    pScreenIdler = m_pScreenIdler.get();
                 }
             }
-            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame, m_pScreenIdler.get());
+            else if (m_pGraphics != nullptr)
+            {
+                // No game asked for: the front end's main menu, from which the player starts one.
+                if (!PrepareScreen())
+                {
+                    nExitCode = 1;
+                    return false;
+                }
+                SFrontEndScreen FrontEndScreen;
+                FrontEndScreen.m_pGui = m_pGui.get();
+                FrontEndScreen.m_VersionText = CFrontEnd::VersionText(
+                    m_pApplication->AccessVersion().GetDisplay(),
+                    gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());
+                m_pFrontEnd = std::make_unique<CFrontEnd>(m_pApplication->GetSession(), FrontEndScreen);
+                GameFrame = [this]() { FrontEndFrame(); };
+                pScreenIdler = m_pFrontEnd.get();
+            }
+            auto pIdler = std::make_unique<CFirstRunIdler>(m_nFrameLimit, GameFrame, pScreenIdler);
             if (m_Options.m_nMouseX >= 0)
             {
                 // Pictures to compare: the mouse reads as this point whatever the desktop's pointer does.
@@ -628,6 +661,7 @@ public:
             }
             // The screen before the game it shows, and before the map, the interface and the graphics it draws with.
             m_pScreenIdler.reset();
+            m_pFrontEnd.reset();
             m_pFigures.reset();
             m_pGraphicalMap.reset();
             m_pGui.reset();
@@ -712,9 +746,9 @@ private:
         return true;
     }
 
-    // The played game on the screen: the interface's graphics and windows, the map's renderer and the screen's idler,
-    // which runs the game's frames from then on. False, logged, when the map cannot be drawn.
-    bool StartScreen()
+    // The screen's parts that the front end and the played game share: the interface's graphics and windows, the
+    // map's renderer and the units' figures. False, logged, when the map cannot be drawn.
+    bool PrepareScreen()
     {
         auto* const pGraphics = dynamic_cast<CRZ5Graphics*>(m_pGraphics.get());
         CMap* const pMap = CMap::AccessInstance();
@@ -749,6 +783,12 @@ private:
             m_pGraphicalMap->GetPasses().SetClock([fStill]() { return fStill; });
             m_pGraphicalMap->SetTextClock([fStill]() { return fStill; });
         }
+        return true;
+    }
+
+    // The played game on the screen: the screen's idler, which runs the game's frames from then on.
+    bool StartScreen()
+    {
         SInGameScreen Screen;
         Screen.m_pGui = m_pGui.get();
         Screen.m_pMap = m_pGraphicalMap.get();
@@ -757,6 +797,45 @@ private:
         m_pScreenIdler->SetSaveFolder(program::GetSaveFolder());
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pScreenIdler.get());
         return true;
+    }
+
+    // A frame of the played game on the screen; the figures of units gone leave with each frame.
+    std::function<void()> ScreenFrame()
+    {
+        return [this]() {
+            if (++m_nScreenFrames == m_Options.m_nScreenshotFrame)
+            {
+                m_pScreenIdler->AccessScreenshots().Request();
+            }
+            m_pScreenIdler->Idle();
+            if (m_nScreenFrames == 1)
+            {
+                SetStartMapMode();
+                SelectStartProvince();
+                ShowStartMessages();
+            }
+            m_pFigures->Prune();
+        };
+    }
+
+    // A frame of the front end; once it hands over, the game it launched is set up and its screen replaces the front
+    // end after this frame. A launch that cannot be played ends the program.
+    void FrontEndFrame()
+    {
+        m_pFrontEnd->Idle();
+        if (!m_pFrontEnd->IsHandOverDue() || m_pScreenIdler != nullptr)
+        {
+            return;
+        }
+        m_Options.m_PlayTag = m_pFrontEnd->GetLaunchCountry().GetTag();
+        m_Options.m_Start = m_pFrontEnd->GetLaunchDate().GetRz5String().GetCharPtr();
+        if (!StartPlaying() || !StartScreen())
+        {
+            m_nExitCode = 2;
+            PostQuitMessage(0);
+            return;
+        }
+        m_pIdler->ReplaceScreen(m_pScreenIdler.get(), ScreenFrame());
     }
 
     // The map mode the command line asks for, chosen as its button chooses it once the interface is there.
@@ -928,8 +1007,8 @@ private:
 
     void Present()
     {
-        // The screen presents its own frames.
-        if (m_pGraphics == nullptr || m_pScreenIdler != nullptr || !m_pGraphics->CheckDevice())
+        // The screen and the front end present their own frames.
+        if (m_pGraphics == nullptr || m_pScreenIdler != nullptr || m_pFrontEnd != nullptr || !m_pGraphics->CheckDevice())
         {
             return;
         }
@@ -964,6 +1043,8 @@ private:
     // The settings' window size while --window gives this run's.
     CPoint<int> m_SettingsSize;
     std::unique_ptr<CInGameIdler> m_pScreenIdler;
+    // The main menu and its screens while no game is played; kept, without its windows, once a game replaced it.
+    std::unique_ptr<CFrontEnd> m_pFrontEnd;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;

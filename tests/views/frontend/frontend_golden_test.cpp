@@ -1,0 +1,165 @@
+// The main menu and the game setup screen on the sample interface, drawn through the system's OpenGL at 1280 x 1024
+// and driven by mouse clicks at their buttons, compared with reference pictures.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/graphicssettings.h"
+#include "engine/gui/guisettings.h"
+#include "game/session/headlessgame.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/guisupport.h"
+#include "graphics/gui/window.h"
+#include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/glcontexts.h"
+#include "shell/d3dx/goldensupport.h"
+#include "shell/desktop/gamewindow.h"
+#include "shell/desktop/preferences.h"
+#include "support/gldriver.h"
+#include "support/samplegame.h"
+#include "views/frontend/frontend.h"
+#include "views/frontend/gamesetup.h"
+#include "views/gameui/rz5gui.h"
+#include "views/map/rz5graphics.h"
+
+namespace
+{
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 1024;
+// The part of the screen the centred windows lie in.
+constexpr int32_t kCropX = 480;
+constexpr int32_t kCropY = 320;
+constexpr int32_t kCropWidth = 320;
+constexpr int32_t kCropHeight = 384;
+
+Mvask::SPicture CropCentre(Mvask::SPicture const& Full)
+{
+    Mvask::SPicture Part{kCropWidth, kCropHeight, std::vector<uint8_t>(static_cast<size_t>(kCropWidth * kCropHeight * 3))};
+    for (int32_t y = 0; y < kCropHeight; ++y)
+    {
+        // Rows count from the bottom in both pictures.
+        int32_t const nFrom = Full.m_nHeight - (kCropY + kCropHeight) + y;
+        for (int32_t x = 0; x < kCropWidth * 3; ++x)
+        {
+            Part.m_Rgb[static_cast<size_t>(y * kCropWidth * 3 + x)] =
+                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + kCropX) * 3 + x)];
+        }
+    }
+    return Part;
+}
+
+class FrontEndOnScreen : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
+        {
+            GTEST_SKIP() << "no display for an OpenGL context";
+        }
+        std::filesystem::path const Folder =
+            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("frontend-prefs-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder);
+        std::ofstream(Folder / "preferences.txt") << "";
+        Mvask::Prefs::Reset();
+        Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
+        Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
+        ASSERT_TRUE(samplegame::LoadAndStartGame(m_pGame, "SRN", CRZ5Date(CString("1453.5.30"))));
+        m_pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kScreenWidth, kScreenHeight, "frontend", 0);
+        m_Settings.SetFullscreen(false);
+        m_Settings.SetSize(kScreenWidth, kScreenHeight);
+        m_pGraphics = std::make_unique<CRZ5Graphics>(Direct3DCreate9(32), nullptr, m_Settings);
+        ASSERT_TRUE(m_pGraphics->HasDevice());
+        m_pGraphics->ReadGraphicsDefinitions(CString("interface"));
+        m_pGraphics->InitGraphics();
+        m_pGui = std::make_unique<CRZ5Gui>(*m_pGraphics, m_GuiSettings);
+        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
+        m_pGui->InitGUI();
+        SFrontEndScreen Screen;
+        Screen.m_pGui = m_pGui.get();
+        Screen.m_VersionText = CString("RZ5 test");
+        m_pFrontEnd = std::make_unique<CFrontEnd>(&m_pGame->AccessSession(), Screen);
+        m_pFrontEnd->InitInput(&m_Mouse, nullptr);
+        m_pFrontEnd->RestoreDeviceObjects();
+    }
+    void TearDown() override
+    {
+        if (m_pFrontEnd != nullptr)
+        {
+            m_pFrontEnd->FreeDeviceObjects();
+        }
+        m_pFrontEnd.reset();
+        m_pGui.reset();
+        m_pGraphics.reset();
+        if (m_pGame != nullptr)
+        {
+            samplegame::EndGame(m_pGame);
+        }
+        if (m_pWindow != nullptr)
+        {
+            m_pWindow->close();
+        }
+        m_pWindow.reset();
+        Mvask::SetCurrentContext(nullptr);
+        Mvask::Prefs::Reset();
+    }
+
+    // A few frames with the mouse away from every button, then the screen read back.
+    Mvask::SPicture Frame()
+    {
+        m_Mouse.m_Position = CPoint<int>(4, kScreenHeight - 4);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            m_pFrontEnd->Idle();
+        }
+        return Mvask::ReadBackPicture(kScreenWidth, kScreenHeight);
+    }
+    // The left button pressed and released over the middle of the window's button, a frame each, as the mouse
+    // would: the interface picks the button under the pointer among the pictures drawn in the frame before.
+    void ClickAt(char const* pWindow, char const* pButton)
+    {
+        TWindow* const pFound = m_pFrontEnd->GetSubWindow(pWindow);
+        ASSERT_NE(pFound, nullptr) << pWindow;
+        TButton* const pTarget = pFound->GetButton(CString(pButton));
+        ASSERT_NE(pTarget, nullptr) << pButton;
+        CVector2<short> const At = pTarget->GetPositionAtScreen();
+        m_Mouse.m_Position = CPoint<int>(At.x + 120, At.y + 14);
+        m_pFrontEnd->Idle();
+        m_Mouse.m_bLeft = true;
+        m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
+        m_pFrontEnd->Idle();
+        m_Mouse.m_bLeft = false;
+        m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
+        m_pFrontEnd->Idle();
+    }
+
+    CHeadlessGame* m_pGame = nullptr;
+    std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
+    CGraphicsSettings m_Settings;
+    CGUISettings m_GuiSettings;
+    std::unique_ptr<CRZ5Graphics> m_pGraphics;
+    std::unique_ptr<CRZ5Gui> m_pGui;
+    guitest::CScriptedMouse m_Mouse;
+    std::unique_ptr<CFrontEnd> m_pFrontEnd;
+};
+} // namespace
+
+TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenItsSinglePlayerButtonOpensMatchTheirPictures)
+{
+    Mvask::ExpectGolden(CropCentre(Frame()), "frontend_main_menu", "views/frontend");
+    ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
+    ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_GAME_SETUP);
+    Mvask::ExpectGolden(CropCentre(Frame()), "frontend_game_setup", "views/frontend");
+    ClickAt(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
+    // The start command executes in the session's step of the next frame, whose update launches.
+    m_pFrontEnd->Idle();
+    EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
+    EXPECT_TRUE(m_pFrontEnd->IsLaunching());
+}

@@ -1,0 +1,396 @@
+// CFrontEnd: the front end's frame, its views and the launch of a game.
+#include "views/frontend/frontend.h"
+
+#include "engine/session/session.h"
+#include "engine/system/log.h"
+#include "game/country/country.h"
+#include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/gui.h"
+#include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/window.h"
+#include "graphics/render/graphicsset.h"
+#include "graphics/render/graphicsobject.h"
+#include "port/platform/windowmessages.h"
+#include "views/frontend/gamesetup.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/panelwindow.h"
+#include "views/map/rz5camera.h"
+
+namespace
+{
+// The map's view: field of view (radians) and the near and far planes.
+constexpr float FIELD_OF_VIEW = 0.785f;
+constexpr float NEAR_PLANE = 8.0f;
+constexpr float FAR_PLANE = 250.0f;
+// The camera's screen without a device.
+constexpr int32_t SCREENLESS_WIDTH = 1024;
+constexpr int32_t SCREENLESS_HEIGHT = 768;
+} // namespace
+
+CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
+    : m_pSession(pSession),
+      m_pGui(screen.m_pGui),
+      m_pGraphics(screen.m_pGui != nullptr ? &screen.m_pGui->GetGraphics() : nullptr),
+      m_VersionText(screen.m_VersionText),
+      m_ExitGlue(*this, &CFrontEnd::EndGame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_pCamera(m_pGraphics != nullptr ? std::make_unique<CRZ5Camera>(*m_pGraphics)
+                                       : std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT))
+{
+    m_pCamera->Set2dPosition(CVector2<float>(CAMERA_X, CAMERA_Y));
+    m_pCamera->SetHeight(CAMERA_HEIGHT);
+    m_pCamera->LockZoom(true);
+    // The executed set-up commands reach the world's graphics owner.
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->SetGraphicsOwner(this);
+    }
+}
+
+CFrontEnd::~CFrontEnd()
+{
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
+    {
+        pGame->SetGraphicsOwner(nullptr);
+    }
+    if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
+    {
+        m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
+        m_pDisplayWindow = nullptr;
+    }
+    // Views before the windows they look up.
+    for (std::unique_ptr<CFrontEndView>& pView : m_Views)
+    {
+        pView.reset();
+    }
+    m_pBackground.reset();
+}
+
+CString CFrontEnd::VersionText(CString const& version, CString const& modName)
+{
+    if (modName.IsEmpty())
+    {
+        return version;
+    }
+    return version + CString(MOD_SEPARATOR) + modName;
+}
+
+CString CFrontEnd::LaunchLog(bool multiplayer, bool server, CRZ5Date const& start, CString const& countryName)
+{
+    CString text;
+    if (multiplayer)
+    {
+        text = CString("\n\n\t\t[[ Launching MULTIPLAYER-game ]]\n\tServer: ") + CString(server ? "yes" : "no") +
+               CString("\n");
+    }
+    else
+    {
+        text = CString("\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n");
+    }
+    return text + CString("\tStart-date: ") + start.GetRz5String() + CString("\n\tCountry: ") + countryName +
+           CString("\n\n");
+}
+
+void CFrontEnd::RestoreDeviceObjects()
+{
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->ClearHumans();
+    }
+    // The view of the screen, in which the interface's pictures are picked.
+    if (m_pDisplayWindow == nullptr && m_pGraphics != nullptr)
+    {
+        CPoint<int> const resolution = m_pGraphics->GetResolution();
+        CCamera const& eye = m_pCamera->GetCamera();
+        m_pDisplayWindow = m_pGraphics->CreateDisplayWindow(
+            CRect<unsigned short>(0, 0, static_cast<unsigned short>(resolution.x),
+                                  static_cast<unsigned short>(resolution.y)),
+            eye.GetEye(), eye.GetTarget(), CVector3<float>(0.0f, 0.0f, 1.0f), false, FIELD_OF_VIEW,
+            static_cast<float>(resolution.x) / static_cast<float>(resolution.y > 0 ? resolution.y : 1), NEAR_PLANE,
+            FAR_PLANE, true);
+        if (m_pDisplayWindow != nullptr)
+        {
+            m_pDisplayWindow->AddSet(&m_Set);
+        }
+    }
+    CRZ5Idler::RestoreDeviceObjects();
+    // The background window with the version, its screens hidden.
+    m_pBackground = std::make_unique<CPanelWindow>(m_pGui, &m_Set, BACKGROUND_WINDOW);
+    if (m_pGui != nullptr && !m_pBackground->Exists())
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "The interface has no window " << BACKGROUND_WINDOW << std::endl;
+    }
+    if (CFixedWindow* const pBackground = m_pBackground->Get())
+    {
+        if (CInstantTextBox* const pVersion = pBackground->GetInstantTextBox(CString(VERSION_LABEL)))
+        {
+            pVersion->ChangeString(m_VersionText);
+        }
+    }
+    m_pBackground->Show();
+    if (CFixedWindow* const pBackground = m_pBackground->Get())
+    {
+        pBackground->HideAllSubWindows();
+    }
+    // The views, each hidden when made; the main menu shown instead.
+    m_Views[CFrontEndView::VIEW_GAME_SETUP] = std::make_unique<CGameSetup>(this, GetSubWindow(SETUP_WINDOW));
+    m_Views[CFrontEndView::VIEW_GAME_SETUP]->Hide();
+    m_Views[CFrontEndView::VIEW_MAIN_MENU] = std::make_unique<CFrontEndState>(this, GetSubWindow(MAIN_MENU_WINDOW));
+    m_eCurrent = CFrontEndView::VIEW_MAIN_MENU;
+    m_Views[m_eCurrent]->Initialize();
+    m_Views[m_eCurrent]->Show();
+    if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
+    {
+        if (TButton* const pExit = pMenu->GetButton(CString(EXIT_BUTTON)))
+        {
+            pExit->Attach(&m_ExitGlue);
+        }
+    }
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->SetGameStarted(false);
+    }
+    if (m_pMouse != nullptr)
+    {
+        m_pMouse->SetCursor(NORMAL_CURSOR);
+    }
+}
+
+void CFrontEnd::FreeDeviceObjects()
+{
+    if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
+    {
+        m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
+        m_pDisplayWindow = nullptr;
+    }
+    for (std::unique_ptr<CFrontEndView>& pView : m_Views)
+    {
+        pView.reset();
+    }
+    if (m_pBackground != nullptr)
+    {
+        m_pBackground->Hide();
+    }
+    m_pBackground.reset();
+    CRZ5Idler::FreeDeviceObjects();
+}
+
+void CFrontEnd::QueueInput(CInputEvent const& event)
+{
+    m_InputEvents.Append(event);
+}
+
+TWindow* CFrontEnd::GetBackgroundWindow() const
+{
+    return m_pBackground != nullptr ? m_pBackground->Get() : nullptr;
+}
+
+TWindow* CFrontEnd::GetSubWindow(char const* pName) const
+{
+    CFixedWindow* const pBackground = m_pBackground != nullptr ? m_pBackground->Get() : nullptr;
+    return pBackground != nullptr ? pBackground->GetSubWindow(CString(pName)) : nullptr;
+}
+
+CFrontEndView* CFrontEnd::GetView(CFrontEndView::EViewState state) const
+{
+    if (state < 0 || state >= CFrontEndView::NO_OF_VIEWS)
+    {
+        return nullptr;
+    }
+    return m_Views[static_cast<size_t>(state)].get();
+}
+
+void CFrontEnd::LogMissingView(CFrontEndView::EViewState state)
+{
+    if (m_LoggedMissingViews.insert(state).second)
+    {
+        Log(__FILE__, __LINE__, GameError.GetKey()) << "The front end has no screen " << static_cast<int32_t>(state)
+                                                    << std::endl;
+    }
+}
+
+void CFrontEnd::ChangeState(CFrontEndView::EViewState state)
+{
+    CFrontEndView* const pNew = GetView(state);
+    if (pNew == nullptr)
+    {
+        LogMissingView(state);
+        return;
+    }
+    if (CFrontEndView* const pCurrent = GetView(m_eCurrent))
+    {
+        pCurrent->Hide();
+    }
+    m_eCurrent = state;
+    pNew->Initialize();
+    pNew->Show();
+}
+
+void CFrontEnd::ResetScreen(CFrontEndView::EViewState state)
+{
+    if (CFrontEndView* const pView = GetView(state))
+    {
+        pView->ResetScreen();
+    }
+}
+
+void CFrontEnd::HideBackground()
+{
+    if (m_pBackground != nullptr)
+    {
+        m_pBackground->Hide();
+    }
+}
+
+void CFrontEnd::ShowBackground()
+{
+    if (m_pBackground == nullptr)
+    {
+        return;
+    }
+    m_pBackground->Show();
+    if (CFixedWindow* const pBackground = m_pBackground->Get())
+    {
+        pBackground->HideAllSubWindows();
+    }
+}
+
+void CFrontEnd::LaunchGame(CCountryTag const& country, CRZ5Date const& start)
+{
+    m_LaunchCountry = country;
+    m_LaunchDate = start;
+    m_bLaunch = true;
+}
+
+void CFrontEnd::EndGame()
+{
+    if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
+    {
+        for (char const* pName : MENU_BUTTONS)
+        {
+            if (TButton* const pButton = pMenu->GetButton(CString(pName)))
+            {
+                pButton->Disable();
+            }
+        }
+    }
+    m_bQuit = true;
+    if (m_pMouse != nullptr)
+    {
+        m_pMouse->SetCursor(BUSY_CURSOR);
+    }
+    PostQuitMessage(0);
+}
+
+void CFrontEnd::Idle()
+{
+    CRZ5Idler::Idle();
+    // The map-object editor's button stays hidden.
+    if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
+    {
+        if (TButton* const pNudge = pMenu->GetButton(CString(CFrontEndState::NUDGE_BUTTON)))
+        {
+            pNudge->Hide();
+        }
+    }
+    if (m_pSession != nullptr)
+    {
+        m_pSession->Update();
+    }
+    HandleInput();
+    UpdateStuff();
+    Render();
+    if (m_bQuit)
+    {
+        PostQuitMessage(0);
+    }
+}
+
+void CFrontEnd::HandleInput()
+{
+    if (m_pMouse != nullptr)
+    {
+        if (m_pMouse->Refresh())
+        {
+            m_InputEvents.Append(CInputEvent(m_pMouse, CInputEvent::MOUSE_MOVED, CInputEvent::MOUSE_BUTTON_LEFT));
+        }
+        if (m_pMouse->KeyInput())
+        {
+            m_InputEvents.Append(CInputEvent(m_pMouse, CInputEvent::MOUSE_INPUT, CInputEvent::MOUSE_BUTTON_LEFT));
+        }
+    }
+    m_InputEvents.Append(CInputEvent(CKeyEvent()));
+    if (m_pGui != nullptr)
+    {
+        m_pGui->HandelInput(m_pMouse, m_pKeyBoard, m_InputEvents);
+    }
+    m_InputEvents.RemoveAll();
+    if (m_pKeyBoard != nullptr)
+    {
+        m_pKeyBoard->Refresh();
+    }
+}
+
+void CFrontEnd::UpdateStuff()
+{
+    if (m_bLaunch)
+    {
+        if (m_bHandOver)
+        {
+            return;
+        }
+        CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+        CCountry const* const pCountry =
+            pGame != nullptr && m_LaunchCountry.IsValid() &&
+                    static_cast<size_t>(m_LaunchCountry.GetID()) < pGame->GetCountries().size()
+                ? pGame->GetCountry(m_LaunchCountry)
+                : nullptr;
+        Log(__FILE__, __LINE__, LOG_KEY_GAME) << LaunchLog(IsMultiplayer(), m_Configuration.IsGameOwner(), m_LaunchDate,
+                                                           pCountry != nullptr ? pCountry->GetName() : CString());
+        if (CFrontEndView* const pCurrent = GetView(m_eCurrent))
+        {
+            pCurrent->Hide();
+        }
+        m_bHandOver = true;
+        return;
+    }
+    if (m_bNudge)
+    {
+        return;
+    }
+    if (CFrontEndView* const pCurrent = GetView(m_eCurrent))
+    {
+        pCurrent->Update();
+    }
+}
+
+void CFrontEnd::Render()
+{
+    // The launch frame draws nothing.
+    if (m_bLaunch)
+    {
+        return;
+    }
+    m_Set.MaintainConstraints();
+    if (m_pDisplayWindow != nullptr)
+    {
+        m_pDisplayWindow->SetCamera(m_pCamera->GetCamera());
+        m_pDisplayWindow->UpdateFrustum();
+    }
+    if (m_pGraphics == nullptr || !m_pGraphics->CheckDevice())
+    {
+        return;
+    }
+    m_pGraphics->BeginScene(false);
+    m_pGraphics->ClearScene();
+    if (m_pDisplayWindow != nullptr)
+    {
+        m_pGraphics->RenderToDisplayWindow(m_pDisplayWindow, m_Set);
+    }
+    m_pGraphics->Render2dObjectsToScreen(false);
+    m_pGraphics->RenderAlwaysInFrontObjectsToScreen(false);
+    m_pGraphics->EndScene();
+    m_pGraphics->PresentScene();
+}

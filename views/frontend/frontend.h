@@ -1,0 +1,153 @@
+// CFrontEnd: the idler that runs the program while no game runs: the main menu and the screens behind it, drawn as
+// windows of one full-screen background window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "engine/app/input.h"
+#include "engine/core/list.h"
+#include "engine/core/text.h"
+#include "game/country/countrytag.h"
+#include "game/world/date.h"
+#include "game/world/rz5idler.h"
+#include "graphics/gui/widgetobservers.h"
+#include "graphics/render/graphicsset.h"
+#include "views/frontend/frontendview.h"
+#include "views/frontend/multiplayerconfiguration.h"
+
+class CDisplayWindow;
+class CGraphicsObject;
+class CRZ5Camera;
+class CPanelWindow;
+class CRZ5Gui;
+class CSession;
+class TWindow;
+
+// What the front end draws on; nothing is owned. Without a GUI root the front end keeps its views' states alone
+// (tests of the transitions).
+struct SFrontEndScreen
+{
+    CRZ5Gui* m_pGui = nullptr;
+    // The version label's text: the application's version, and the mod's name when one is in use.
+    CString m_VersionText;
+};
+
+// The front end owns the views of its slots (EViewState) and shows one at a time; views change only through
+// ChangeState. A launch runs over two frames: LaunchGame stops the drawing, the next frame logs the launch and marks
+// the hand-over due, after which the program replaces the front end by the game's idler. A slot whose screen this
+// build lacks stays empty: switching to it is logged once and ignored.
+class CFrontEnd : public CRZ5Idler
+{
+public:
+    static constexpr char const BACKGROUND_WINDOW[] = "country_selection_panel";
+    static constexpr char const VERSION_LABEL[] = "version_label";
+    static constexpr char const MAIN_MENU_WINDOW[] = "mainmenu_panel";
+    static constexpr char const SETUP_WINDOW[] = "lobby";
+    static constexpr char const EXIT_BUTTON[] = "exit_button";
+    // The main menu's buttons that EndGame disables.
+    static constexpr std::array<char const*, 6> MENU_BUTTONS = {"exit_button",          "settings_button",
+                                                                "single_player_button", "multi_player_button",
+                                                                "credits_button",       "tutorial_button"};
+    static constexpr char const MOD_SEPARATOR[] = "    Mod: ";
+    // Mouse cursors.
+    static constexpr int32_t NORMAL_CURSOR = 0;
+    static constexpr int32_t BUSY_CURSOR = 1;
+    // The camera over the map: its position and height as the front end starts.
+    static constexpr float CAMERA_X = 1000.0f;
+    static constexpr float CAMERA_Y = 600.0f;
+    static constexpr float CAMERA_HEIGHT = 187.0f;
+
+    // The session is not owned: the application's idle local session while the front end runs.
+    CFrontEnd(CSession* pSession, SFrontEndScreen const& screen);
+    ~CFrontEnd() override;
+    CFrontEnd(CFrontEnd const&) = delete;
+    CFrontEnd& operator=(CFrontEnd const&) = delete;
+
+    // One frame: the session's step, input to the interface, the current view's update (or the launch), drawing.
+    void Idle() override;
+    // The background window and the views, the main menu shown.
+    void RestoreDeviceObjects() override;
+    // The views and the background window go.
+    void FreeDeviceObjects() override;
+    void QueueInput(CInputEvent const& event) override;
+
+    CSession* GetSession() override { return m_pSession; }
+    void SetSession(CSession* pSession) { m_pSession = pSession; }
+    // The front end plays no country.
+    CCountryTag GetPlayer() override { return CCountryTag(); }
+    bool IsFrontend() const override { return true; }
+    // The executed start command: the game setup screen launches on its next update.
+    void PreformeGameStart() override { m_bGameStart = true; }
+    bool ReadyForGameStart() const { return m_bGameStart; }
+    // The game to launch: the local player's country and the start date.
+    void LaunchGame(CCountryTag const& country, CRZ5Date const& start);
+    bool IsLaunching() const { return m_bLaunch; }
+    // Set on the frame after LaunchGame: the program replaces the front end by the game's idler.
+    bool IsHandOverDue() const { return m_bHandOver; }
+    CCountryTag const& GetLaunchCountry() const { return m_LaunchCountry; }
+    CRZ5Date const& GetLaunchDate() const { return m_LaunchDate; }
+    // The map-object editor's request; the program decides what follows it.
+    void Nudge() { m_bNudge = true; }
+    bool IsNudgeRequested() const { return m_bNudge; }
+    // Leaves the program: the menu's buttons disabled, the quit message posted now and on every later frame.
+    void EndGame();
+    void DoQuit() { EndGame(); }
+    bool IsQuitRequested() const { return m_bQuit; }
+
+    CMultiplayerConfiguration& GetMultiplayerConfiguration() { return m_Configuration; }
+    void SetMultiplayerConfiguration(CMultiplayerConfiguration const& configuration) { m_Configuration = configuration; }
+
+    // Hides the current view, makes the new one current, initialises and shows it.
+    void ChangeState(CFrontEndView::EViewState state);
+    CFrontEndView::EViewState GetCurrentState() const { return m_eCurrent; }
+    // The view of the slot; null for an empty slot or before RestoreDeviceObjects.
+    CFrontEndView* GetView(CFrontEndView::EViewState state) const;
+    void ResetScreen(CFrontEndView::EViewState state);
+    void HideBackground();
+    void ShowBackground();
+    // The background window's sub window; null without one.
+    TWindow* GetSubWindow(char const* pName) const;
+    CGraphicsSet& GetSet() { return m_Set; }
+    // The full-screen window of the screens; null without one.
+    TWindow* GetBackgroundWindow() const;
+    CRZ5Camera& GetCamera() const { return *m_pCamera; }
+    // The view of the screen the interface's pictures are picked in; null without a device.
+    CDisplayWindow* GetDisplayWindow() const { return m_pDisplayWindow; }
+
+    // The version label's text as RestoreDeviceObjects writes it: the version, then the mod's name after the
+    // separator when there is one.
+    static CString VersionText(CString const& version, CString const& modName);
+    // The launch's lines of the game log.
+    static CString LaunchLog(bool multiplayer, bool server, CRZ5Date const& start, CString const& countryName);
+
+private:
+    void UpdateStuff();
+    void HandleInput();
+    void Render();
+    void LogMissingView(CFrontEndView::EViewState state);
+
+    CSession* m_pSession; // not owned
+    CRZ5Gui* m_pGui;      // not owned
+    CGraphicsObject* m_pGraphics;
+    CString m_VersionText;
+    CMultiplayerConfiguration m_Configuration;
+    CButtonObserverGlue<CFrontEnd> m_ExitGlue;
+    CGraphicsSet m_Set;
+    std::unique_ptr<CRZ5Camera> m_pCamera;
+    CDisplayWindow* m_pDisplayWindow = nullptr; // the graphics'
+    std::unique_ptr<CPanelWindow> m_pBackground;
+    std::array<std::unique_ptr<CFrontEndView>, CFrontEndView::NO_OF_VIEWS> m_Views;
+    CFrontEndView::EViewState m_eCurrent = CFrontEndView::VIEW_MAIN_MENU;
+    CList<CInputEvent> m_InputEvents;
+    CCountryTag m_LaunchCountry;
+    CRZ5Date m_LaunchDate;
+    std::set<int32_t> m_LoggedMissingViews;
+    bool m_bGameStart = false;
+    bool m_bLaunch = false;
+    bool m_bHandOver = false;
+    bool m_bNudge = false;
+    bool m_bQuit = false;
+};

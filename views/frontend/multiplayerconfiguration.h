@@ -1,0 +1,30 @@
+// CMultiplayerConfiguration: who the local player is in a multiplayer game and which session to host or join.
+#pragma once
+
+#include "engine/core/text.h"
+#include "engine/session/sessionconfiguration.h"
+
+// A plain value: built by the hosting or joining code, copied into the front end and from there into the in-game
+// idler.
+class CMultiplayerConfiguration
+{
+public:
+    // No name, the default session ("INVALID", game "NO_GAME", local) and no ownership: a configuration nobody has
+    // filled in owns no game.
+    CMultiplayerConfiguration() = default;
+    CMultiplayerConfiguration(CString const& playerName, CSessionConfiguration const& configuration, bool gameOwner)
+        : m_PlayerName(playerName), m_Configuration(configuration), m_bGameOwner(gameOwner)
+    {
+    }
+
+    CString const& GetPlayerName() const { return m_PlayerName; }
+    // Changeable: the in-game lobby rewrites its port and session name.
+    CSessionConfiguration& GetConfiguration() { return m_Configuration; }
+    CSessionConfiguration const& GetConfiguration() const { return m_Configuration; }
+    bool IsGameOwner() const { return m_bGameOwner; }
+
+private:
+    CString m_PlayerName;
+    CSessionConfiguration m_Configuration;
+    bool m_bGameOwner = false;
+};
