@@ -25,6 +25,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsobject.h"
+#include "views/gameui/gamelookups.h"
 #include "views/gameui/rz5gui.h"
 
 namespace
@@ -71,11 +72,6 @@ CProvince* ProvinceOf(CCurrentGameState const& game, int32_t province)
     CArray<CProvince*> const& provinces = game.GetProvinces();
     return province > 0 && static_cast<size_t>(province) < provinces.size() ? provinces[static_cast<size_t>(province)]
                                                                              : nullptr;
-}
-
-CCountry* CountryOf(CCountryTag const& tag)
-{
-    return IsPresentTag(tag) ? tag.GetCountry() : nullptr;
 }
 
 void SetCountryParameters(CText& text, CCurrentGameState const& game, CCountry const& country)
@@ -259,10 +255,10 @@ CString CEventWindow::GetString(CEventScope const& scope, CString const& key)
         return TextString(text);
     }
     CProvince const* const pProvince = ProvinceOf(*pGame, scope.GetProvince());
-    CCountry const* pCountry = CountryOf(scope.GetCountry());
+    CCountry const* pCountry = gamelookups::CountryOf(scope.GetCountry());
     if (pCountry == nullptr && pProvince != nullptr)
     {
-        pCountry = CountryOf(pProvince->GetController());
+        pCountry = gamelookups::CountryOf(pProvince->GetController());
     }
     if (pCountry != nullptr)
     {

@@ -25,7 +25,7 @@
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "views/gameui/rz5gui.h"
-#include "views/province/provincelookups.h"
+#include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
 
 namespace
@@ -216,12 +216,12 @@ void CBuildBuildingsView::MakeSlots()
 
 CCountry* CBuildBuildingsView::Player() const
 {
-    return provincelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
+    return gamelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
 }
 
 CCountry* CBuildBuildingsView::Owner() const
 {
-    return m_pProvince != nullptr ? provincelookups::CountryOf(m_pProvince->GetOwner()) : nullptr;
+    return m_pProvince != nullptr ? gamelookups::CountryOf(m_pProvince->GetOwner()) : nullptr;
 }
 
 void CBuildBuildingsView::Show()
@@ -514,7 +514,7 @@ CConfirmBuilding::CConfirmBuilding(CRZ5Idler& idler, CBuilding const* pBuilding,
         return;
     }
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pPlayer = pGame != nullptr ? provincelookups::CountryOf(pGame->GetPlayer()) : nullptr;
+    CCountry const* const pPlayer = pGame != nullptr ? gamelookups::CountryOf(pGame->GetPlayer()) : nullptr;
     m_Description = Concat({KeyString("CONFIRMBUILDTEXT"), CString(" "), pBuilding->GetName(), CString("\n"),
                             CostMonths(pPlayer, pBuilding)});
     SetDescription(m_Description);

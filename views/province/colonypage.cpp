@@ -18,7 +18,7 @@
 #include "graphics/gui/textbox.h"
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
-#include "views/province/provincelookups.h"
+#include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
 
 namespace
@@ -108,7 +108,7 @@ CColonyView::SFigures CColonyView::TakeFigures() const
     {
         return figures;
     }
-    CCountry const* const pPlayer = provincelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
+    CCountry const* const pPlayer = gamelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
     figures.m_nOwner = pProvince->GetOwner().GetID();
     figures.m_nCitySize = static_cast<int32_t>(pProvince->GetCitySize().Get());
     figures.m_nNatives = static_cast<int32_t>(pProvince->GetNativeSize().Get());
@@ -143,7 +143,7 @@ void CColonyView::Update()
     {
         return;
     }
-    CCountry const* const pPlayer = provincelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
+    CCountry const* const pPlayer = gamelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
     SetButton(pPlayer != nullptr && pPlayer->CanPlaceColonist(pProvince));
     SFigures const figures = TakeFigures();
     if (figures == m_Shown)
@@ -163,7 +163,7 @@ void CColonyView::Refresh()
         return;
     }
     ++m_nRefreshes;
-    CCountry const* const pPlayer = provincelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
+    CCountry const* const pPlayer = gamelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
     SetText("province_name", pProvince->GetName());
     SetText("label_basetax_value", NumberText("%g", static_cast<double>(pProvince->GetBaseTax().Get())));
     SetText("label_colony_time_value", Glued({NumberText("%d", m_Shown.m_nDays), CString(" "), KeyString("DAYS")}));
@@ -232,7 +232,7 @@ CToolTip CColonyView::GetToolTip(CGuiObject const* pObject) const
 {
     CToolTip tip;
     CProvince const* const pProvince = Province();
-    CCountry const* const pPlayer = provincelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
+    CCountry const* const pPlayer = gamelookups::CountryOf(m_Panel.GetOwner().GetPlayer());
     if (pObject == nullptr || pProvince == nullptr || pPlayer == nullptr)
     {
         return tip;

@@ -29,13 +29,13 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "views/gameui/rz5gui.h"
-#include "views/province/provincelookups.h"
+#include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
 
 namespace
 {
-using provincelookups::CountryDefine;
-using provincelookups::CountryOf;
+using gamelookups::CountryDefine;
+using gamelookups::CountryOf;
 
 constexpr char ENEMY_PROVINCE_SOUND[] = "click_enemyprovince";
 constexpr char DIALOG_TYPE[] = "DefaultConfirm";

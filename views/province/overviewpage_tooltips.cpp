@@ -23,13 +23,13 @@
 #include "game/world/rz5idler.h"
 #include "graphics/gui/guiobject.h"
 #include "views/province/overviewpage.h"
-#include "views/province/provincelookups.h"
+#include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
 
 namespace
 {
-using provincelookups::CountryDefine;
-using provincelookups::CountryOf;
+using gamelookups::CountryDefine;
+using gamelookups::CountryOf;
 
 // The texts that read the same for every province: formatted once, on first use, and kept for the run.
 enum ECachedText : int32_t

@@ -1,5 +1,5 @@
 // CProviceView: the province panel's faces, pages, page buttons, city scene settings and building information.
-#include "views/province/provincelookups.h"
+#include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
 
 #include <algorithm>
@@ -24,8 +24,8 @@
 
 namespace
 {
-using provincelookups::CountryOf;
-using provincelookups::ProvinceOf;
+using gamelookups::CountryOf;
+using gamelookups::ProvinceOf;
 
 constexpr char BUILD_BUILDING_SOUND[] = "build_building";
 constexpr char BUILDING_NAME_TEXT[] = "name";

@@ -1,5 +1,5 @@
-// What the province panel and its pages look up in the running game, range-checked: a country by tag, a province
-// by number, a country define.
+// What the views look up in the running game, range-checked: a country by tag, a province by number, a country
+// define.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 class CCountry;
 class CProvince;
 
-namespace provincelookups
+namespace gamelookups
 {
 // The country of a set tag in the current game; null for none, for "XXX" and outside the countries.
 CCountry* CountryOf(CCountryTag const& tag);
@@ -19,4 +19,4 @@ CCountry* CountryOf(CCountryTag const& tag);
 CProvince* ProvinceOf(int32_t id);
 // A country define; 0 without the defines.
 CFixedPoint CountryDefine(CDefines::CountryDefines index);
-} // namespace provincelookups
+} // namespace gamelookups

@@ -1,9 +1,9 @@
-// The province panel's look-ups in the running game.
-#include "views/province/provincelookups.h"
+// The views' look-ups in the running game.
+#include "views/gameui/gamelookups.h"
 
 #include "game/world/gamestate.h"
 
-namespace provincelookups
+namespace gamelookups
 {
 CCountry* CountryOf(CCountryTag const& tag)
 {
@@ -31,4 +31,4 @@ CFixedPoint CountryDefine(CDefines::CountryDefines index)
     CDefines* const pDefines = CDefines::AccessInstance();
     return pDefines != nullptr ? pDefines->GetValue(index) : CFixedPoint();
 }
-} // namespace provincelookups
+} // namespace gamelookups
