@@ -13,12 +13,14 @@ FRAME = "window_frame"
 SHIELD = "country_shield"
 
 
-def head(name, size, kind="rz5dialogtype"):
+def head(name, size, kind="rz5dialogtype", centred=True):
     return [
         f"\t{kind} = {{",
         f'\t\tname = "{name}"',
         f'\t\tbackground = "{name}_bg"',
-        "\t\tposition = { x = 0 y = 0 }",
+        # Anchored at the screen's centre: the window's middle stands there (a popup is placed by its named
+        # positions from the centre instead).
+        f"\t\tposition = {{ x = {-(size[0] // 2) if centred else 0} y = {-(size[1] // 2) if centred else 0} }}",
         f"\t\tsize = {{ x = {size[0]} y = {size[1]} }}",
         '\t\torientation = "CENTER"',
         f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "{FRAME}" }}',
@@ -45,7 +47,7 @@ def answer_dialog():
 def popup():
     # The popup of a message: a header, six lines, one centred button or two, and the shields of the message's
     # countries hung over the upper corners, clear of the header.
-    lines = head("DefaultPopup", (400, 300))
+    lines = head("DefaultPopup", (400, 300), centred=False)
     lines.append(f'\t\tshieldtype = {{ name = "LeftShield" spriteType = "{SHIELD}" position = {{ x = -44 y = 4 }} }}')
     lines.append(f'\t\tshieldtype = {{ name = "RightShield" spriteType = "{SHIELD}" position = {{ x = 392 y = 4 }} }}')
     lines.append(text("Header", TITLE_FONT, 20, 12, 360, 24, "centre"))

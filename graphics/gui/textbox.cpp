@@ -2,6 +2,7 @@
 #include "graphics/gui/textbox.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
@@ -169,6 +170,21 @@ CVector2<short> CTextBox::GetPositionAtScreen()
 CVector2<short> CTextBox::GetSize() const
 {
     return m_pPicture->GetSize();
+}
+
+int32_t CTextBox::GetTextHeight() const
+{
+    CDrawingFont* const pFont = m_pPicture->GetFont();
+    if (pFont == nullptr || m_Text.IsEmpty())
+    {
+        return 0;
+    }
+    CVector2<short> Needed(0, 0);
+    pFont->GetActualRequiredSize(m_Text, std::max<int>(m_pPicture->GetMaxWidth(), 1), SHRT_MAX,
+                                 CVector2<unsigned int>(static_cast<unsigned int>(std::max(m_Border.x, 0)),
+                                                        static_cast<unsigned int>(std::max(m_Border.y, 0))),
+                                 Needed);
+    return Needed.y;
 }
 
 void CTextBox::CutContent(unsigned short nRight, unsigned short nBottom, unsigned short nLeft, unsigned short nTop)

@@ -70,6 +70,8 @@ public:
     uint16_t GetMaxWidth() const { return m_nMaxWidth; }
     // The picture's size.
     CVector2<short> GetSize() const;
+    // The height the current text needs wrapped to the box's width, however tall that is; 0 without a text or font.
+    int32_t GetTextHeight() const;
     // Clips that many pixels from the right, bottom, left and top.
     void CutContent(unsigned short nRight, unsigned short nBottom, unsigned short nLeft, unsigned short nTop);
 

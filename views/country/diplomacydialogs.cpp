@@ -79,7 +79,7 @@ bool IsAmong(CList<CCountryTag> const& side, CCountryTag const& tag)
 int32_t RenderedHeight(CRZ5DialogGui* pWindow, char const* pBox)
 {
     CTextBox* const pText = pWindow != nullptr ? pWindow->GetTextBox(CString(pBox)) : nullptr;
-    return pText != nullptr ? pText->GetSize().y : 0;
+    return pText != nullptr ? pText->GetTextHeight() : 0;
 }
 
 void MoveDown(CRZ5DialogGui& window, char const* pButton, int32_t by)

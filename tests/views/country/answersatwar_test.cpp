@@ -40,6 +40,8 @@ constexpr char const* AT_WAR_DIALOG_INTERFACE =
     "  guiButtonType = { name = \"DeclineButton\" quadTextureSprite = \"btn\" position = { x = 100 y = 150 } }\n"
     "  textBoxType = { name = \"Title\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
     "  textBoxType = { name = \"Description\" font = \"test\" maxWidth = 280 maxHeight = 100 format = left }\n"
+    "  textBoxType = { name = \"LeftShield\" font = \"test\" position = { x = 10 y = 10 } maxWidth = 40 maxHeight = 20 format = left }\n"
+    "  textBoxType = { name = \"RightShield\" font = \"test\" position = { x = 250 y = 10 } maxWidth = 40 maxHeight = 20 format = left }\n"
     " }\n"
     "}\n";
 

@@ -36,7 +36,7 @@ std::string OverviewSampleText(char const* pPath)
     return text.str();
 }
 
-// The diplomacy dialog the release asks with; the sample interface does not have it yet.
+// The diplomacy dialog the release asks with, drawn with the test world's sprites: its shields are text boxes.
 char const DIPLOMACY_DIALOG[] = R"(guitypes = {
 	rz5dialogtype = {
 		name = "DefaultDiplomacyDialog"
@@ -47,6 +47,8 @@ char const DIPLOMACY_DIALOG[] = R"(guitypes = {
 		guiButtonType = { name = "DeclineButton" quadTextureSprite = "button_standard" position = { x = 240 y = 200 } }
 		textBoxType = { name = "Title" font = "interface_small" position = { x = 20 y = 12 } maxWidth = 360 maxHeight = 24 format = left }
 		textBoxType = { name = "Description" font = "interface_small" position = { x = 20 y = 44 } maxWidth = 360 maxHeight = 100 format = left }
+		textBoxType = { name = "LeftShield" font = "interface_small" position = { x = 20 y = 160 } maxWidth = 40 maxHeight = 20 format = left }
+		textBoxType = { name = "RightShield" font = "interface_small" position = { x = 340 y = 160 } maxWidth = 40 maxHeight = 20 format = left }
 	}
 }
 )";
