@@ -31,14 +31,14 @@ run: build
 	./$(BUILD)/rz5
 
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON -DRZ5_TEST_SHARDS_MAX=$(JOBS)
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	$(LEAK_CHECK) $(XVFB) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built by clang, without sanitizers: lockstep peers may use either compiler.
 test-clang: deps
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_TESTS=ON \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRZ5_TEST_SHARDS_MAX=$(JOBS)
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	$(XVFB) ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
@@ -46,7 +46,7 @@ test-clang: deps
 # Look at every picture recorded before committing it.
 GOLDEN_TESTS ?= .
 golden: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON -DRZ5_TEST_SHARDS_MAX=$(JOBS)
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	RZ5_RECORD_GOLDEN=1 $(LEAK_CHECK) $(XVFB) ctest --test-dir $(TEST_BUILD) -R '$(GOLDEN_TESTS)' --output-on-failure -j $(JOBS)
 
