@@ -3,17 +3,10 @@
 // with a reference picture; the click on that option posts it once.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/graphics/graphicssettings.h"
-#include "engine/gui/guisettings.h"
 #include "engine/text/textdatabase.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/country.h"
@@ -24,27 +17,18 @@
 #include "game/world/gamestate.h"
 #include "graphics/gui/buttondrag.h"
 #include "graphics/gui/buttonstandard.h"
-#include "graphics/gui/guisupport.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicalobject.h"
-#include "shell/d3d9/d3d9.h"
-#include "shell/d3d9/glcontexts.h"
 #include "shell/d3dx/goldensupport.h"
-#include "shell/desktop/gamewindow.h"
-#include "shell/desktop/preferences.h"
-#include "support/gldriver.h"
 #include "support/memoryio.h"
 #include "support/samplegame.h"
 #include "views/country/eventwindow.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
-#include "views/map/rz5graphics.h"
+#include "views/support/ingamegolden.h"
 
 namespace
 {
-constexpr int32_t kWidth = 1280;
-constexpr int32_t kHeight = 1024;
-
 // An event of three options and one of five, for this test alone, with texts of their own.
 constexpr char const* DRAWN_EVENTS = R"(
 country_event = {
@@ -70,98 +54,12 @@ constexpr char const* DRAWN_TEXTS[][2] = {
     {"EVWIN_DRAWN_C", "Tell the world"},
 };
 
-// A part of a picture read from the screen: x from the left, y from the top.
-Mvask::SPicture Crop(Mvask::SPicture const& Full, int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight)
-{
-    Mvask::SPicture Part{nWidth, nHeight, std::vector<uint8_t>(static_cast<size_t>(nWidth * nHeight * 3))};
-    for (int32_t y = 0; y < nHeight; ++y)
-    {
-        // Rows count from the bottom in both pictures.
-        int32_t const nFrom = Full.m_nHeight - (nY + nHeight) + y;
-        for (int32_t x = 0; x < nWidth * 3; ++x)
-        {
-            Part.m_Rgb[static_cast<size_t>(y * nWidth * 3 + x)] =
-                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + nX) * 3 + x)];
-        }
-    }
-    return Part;
-}
+using ingamegolden::Crop;
 
-class EventWindowOnScreen : public testing::Test
+class EventWindowOnScreen : public ingamegolden::CInGameOnScreen
 {
 protected:
-    void SetUp() override
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
-        {
-            GTEST_SKIP() << "no display for an OpenGL context";
-        }
-        std::filesystem::path const Folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("eventwindow-prefs-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        std::ofstream(Folder / "preferences.txt") << "";
-        Mvask::Prefs::Reset();
-        Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
-        Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
-        ASSERT_TRUE(samplegame::LoadAndStartGame(m_pGame, "SRN", CRZ5Date(1453, 5, 30)));
-        m_pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kWidth, kHeight, "eventwindow", 0);
-        m_Settings.SetFullscreen(false);
-        m_Settings.SetSize(kWidth, kHeight);
-        m_pGraphics = std::make_unique<CRZ5Graphics>(Direct3DCreate9(32), nullptr, m_Settings);
-        ASSERT_TRUE(m_pGraphics->HasDevice());
-        m_pGraphics->ReadGraphicsDefinitions(CString("interface"));
-        m_pGraphics->InitGraphics();
-        m_pGraphics->LoadFlagTextures();
-        m_pGui = std::make_unique<CRZ5Gui>(*m_pGraphics, m_GuiSettings);
-        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
-        m_pGui->InitGUI();
-        SInGameScreen Screen;
-        Screen.m_pGui = m_pGui.get();
-        m_pIdler = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), false, Screen);
-        CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pIdler.get());
-        m_pIdler->RestoreDeviceObjects();
-        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
-        m_pIdler->InitInput(&m_Mouse, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_pIdler != nullptr)
-        {
-            m_pIdler->FreeDeviceObjects();
-            CCurrentGameState::AccessInstance()->SetGraphicsOwner(nullptr);
-        }
-        m_pIdler.reset();
-        m_pGui.reset();
-        m_pGraphics.reset();
-        if (m_pGame != nullptr)
-        {
-            samplegame::EndGame(m_pGame);
-        }
-        if (m_pWindow != nullptr)
-        {
-            m_pWindow->close();
-        }
-        m_pWindow.reset();
-        Mvask::SetCurrentContext(nullptr);
-        Mvask::Prefs::Reset();
-    }
-    Mvask::SPicture Frame()
-    {
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            m_pIdler->Idle();
-        }
-        return Mvask::ReadBackPicture(kWidth, kHeight);
-    }
-
-    CHeadlessGame* m_pGame = nullptr;
-    std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
-    CGraphicsSettings m_Settings;
-    CGUISettings m_GuiSettings;
-    std::unique_ptr<CRZ5Graphics> m_pGraphics;
-    std::unique_ptr<CRZ5Gui> m_pGui;
-    std::unique_ptr<CInGameIdler> m_pIdler;
-    guitest::CScriptedMouse m_Mouse;
+    EventWindowOnScreen() : CInGameOnScreen("eventwindow") {}
 };
 } // namespace
 
