@@ -1,5 +1,6 @@
 // The province panel on the overview page of the capital of the sample game played as SRN, drawn through the system's
-// OpenGL at 1280 x 1024 and compared with a reference picture of the panel.
+// OpenGL at 1280 x 1024 and compared with a reference picture of the panel; the centre-of-trade page opened by the
+// mouse.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,7 +18,11 @@
 #include "game/province/province.h"
 #include "game/session/headlessgame.h"
 #include "game/settings/settings.h"
+#include "game/trade/trademanagement.h"
 #include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/guisupport.h"
+#include "graphics/gui/window.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
 #include "shell/d3dx/goldensupport.h"
@@ -84,6 +89,7 @@ protected:
         Screen.m_pGui = m_pGui.get();
         m_pIdler = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), false, Screen);
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pIdler.get());
+        m_pIdler->InitInput(&m_Mouse, nullptr);
         m_pIdler->RestoreDeviceObjects();
         ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
         ASSERT_NE(m_pIdler->GetProvinceView(), nullptr);
@@ -112,6 +118,7 @@ protected:
     }
     Mvask::SPicture Frame()
     {
+        m_Mouse.m_Position = CPoint<int>(kWidth - 4, 4);
         for (int32_t i = 0; i < 3; ++i)
         {
             m_pIdler->Idle();
@@ -119,7 +126,23 @@ protected:
         return Mvask::ReadBackPicture(kWidth, kHeight);
     }
 
+    // The left button pressed and released over a button, a frame each, as the mouse would: the interface picks
+    // the button under the pointer among the pictures drawn in the frame before.
+    void ClickAt(TButton& Button)
+    {
+        CVector2<short> const At = Button.GetPositionAtScreen();
+        m_Mouse.m_Position = CPoint<int>(At.x + 8, At.y + 8);
+        m_pIdler->Idle();
+        m_Mouse.m_bLeft = true;
+        m_pIdler->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
+        m_pIdler->Idle();
+        m_Mouse.m_bLeft = false;
+        m_pIdler->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
+        m_pIdler->Idle();
+    }
+
     CHeadlessGame* m_pGame = nullptr;
+    guitest::CScriptedMouse m_Mouse;
     std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
     CGraphicsSettings m_Settings;
     CGUISettings m_GuiSettings;
@@ -182,4 +205,38 @@ TEST_F(ProvincePanelOnScreen, TheColonyFaceOfAnUnsettledProvince)
     Mvask::SPicture const Full = Frame();
     ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
     Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_colony", "views/province");
+}
+
+TEST_F(ProvincePanelOnScreen, TheCentreOfTradeWithMerchantsOfSeveralCountries)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CProvince* const pCapital = pGame->GetProvince(pGame->GetCountry(pGame->GetPlayer())->GetCapital());
+    CCenterOfTrade* const pCenter = pCapital->GetCenterOfTrade();
+    ASSERT_NE(pCenter, nullptr);
+    // Merchants of six countries: one holds the monopoly, the player two, the others one each.
+    int32_t placed = 0;
+    for (auto const& pRecord : pCenter->GetMerchants())
+    {
+        if (pRecord == nullptr || !pRecord->GetCountry().IsValid() || placed == 6)
+        {
+            continue;
+        }
+        bool const player = pRecord->GetCountry().GetID() == pGame->GetPlayer().GetID();
+        pRecord->SetLevel(player ? 2 : placed == 0 ? 6 : 1);
+        ++placed;
+    }
+    pCenter->CalculateTotalLevel();
+    m_pIdler->SelectProvince(pCapital);
+    CProviceView& Panel = *m_pIdler->GetProvinceView();
+    Frame();
+    TButton* const pCotButton = Panel.GetPageButton(CProviceView::COT_BUTTON);
+    ASSERT_NE(pCotButton, nullptr);
+    ClickAt(*pCotButton);
+    ASSERT_EQ(Panel.GetPage(), CProviceView::PAGE_COT);
+    EXPECT_EQ(Panel.GetProvince(), pCenter->GetLocation());
+    CVector2<short> position;
+    CVector2<short> size;
+    Mvask::SPicture const Full = Frame();
+    ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
+    Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_cot", "views/province");
 }
