@@ -304,6 +304,28 @@ TEST_F(cot_page_on_screen, ACrowdedRowNarrowsItsShieldsAndTheRowsAfter)
     }
     // More countries with two merchants than the row holds: the rest have no shield.
     EXPECT_EQ(twos, std::min(page.GetShields()[twoRow].size(), others.size() - 2));
+    // Everybody with one merchant: shields past the tenth of the last row still name their own country.
+    levels.clear();
+    for (CCountryTag const& tag : others)
+    {
+        levels.emplace_back(tag, 1);
+    }
+    saved.Set(levels);
+    page.Update();
+    size_t const lastRow = page.GetShields().size() - 1;
+    std::vector<CCountryTag> const& ones = page.GetCountryRows()[lastRow];
+    ASSERT_GT(ones.size(), 10u);
+    for (CCenterOfTradeView::SShield const& shield : page.GetShields()[lastRow])
+    {
+        if (!shield.m_bShown)
+        {
+            continue;
+        }
+        ASSERT_LT(static_cast<size_t>(shield.m_nSlot), ones.size());
+        std::string const name = Game()->GetCountry(ones[static_cast<size_t>(shield.m_nSlot)])->GetName().GetCharPtr();
+        EXPECT_EQ(std::string(page.GetToolTip(shield.m_pIcon).m_MainText.GetCharPtr()).rfind(name, 0), 0u)
+            << shield.m_nSlot;
+    }
 }
 
 TEST_F(cot_page_on_screen, FreePlacesAreWrittenOnShowAndWhenTheTotalChanges)
