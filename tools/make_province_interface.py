@@ -118,8 +118,42 @@ def back(indent=3):
 
 
 def cot_page():
-    """Page 1: the centre of trade."""
-    return sub_window("marketplace", PAGE_POSITION, PAGE_SIZE, [back()])
+    """Page 1: the centre of trade; the page makes its shields and merchants on their way from cot_types()."""
+    return sub_window("marketplace", PAGE_POSITION, PAGE_SIZE, [
+        text("totalvalueoftrade_label", 4, 4, 150, key="PV_COT_TOTAL_VALUE"),
+        text("totalvalueoftrade_value", 156, 4, 80),
+        text("valueofourtrade_label", 4, 22, 150, key="PV_COT_OUR_VALUE"),
+        text("valueofourtrade_value", 156, 22, 80),
+        text("free_slots", 4, 40, 230),
+        icon("icon_enroute_merchant", 4, 188),
+        text("merchantsenroute_label", 28, 190, 110, key="PV_COT_ENROUTE"),
+        text("merchant_cost_label", 4, 212, 80, key="PV_COT_COST"),
+        text("merchant_cost", 86, 212, 70),
+        text("merchant_successchance_label", 160, 212, 140, key="PV_COT_CHANCE"),
+        text("merchant_successchance", 302, 212, 70),
+        button("send_merchant_button", 4, 236, 140, "PV_SEND_MERCHANT"),
+        button("Back_Button", 276, 236, 100, "PV_BACK"),
+    ])
+
+
+# Rows of shields under the figures, one per number of merchants below a monopoly; enough rows for a monopoly of
+# up to eight merchants.
+COT_ROWS = 8
+
+
+def cot_types():
+    """The centre-of-trade page's merchant on its way, and where its monopoly shield, rows and merchants go."""
+    lines = [
+        icon("merchant_en_route", 0, 0, indent=1),
+        '\tpositionType = { name = "merchants_level_0" position = { x = 330 y = 8 } }',
+    ]
+    for row in range(1, COT_ROWS):
+        lines.append(f'\tpositionType = {{ name = "merchants_level_{row}" position = {{ x = 8 y = {44 + row * 22} }} }}')
+    lines += [
+        '\tpositionType = { name = "merchant_en_route_start" position = { x = 140 y = 188 } }',
+        '\tpositionType = { name = "merchant_en_route_offset" position = { x = 22 y = 0 } }',
+    ]
+    return lines
 
 
 def buildings_page():
@@ -225,11 +259,11 @@ def main():
     lines = [
         "# The province panel: its name, close button, city scene area, page area with the overview, centre of trade,",
         "# buildings, regiment and ship pages, the foreign-country and spy faces, the building information; the colony",
-        "# window; the overview's shield and modifier types. Written by tools/make_province_interface.py.",
+        "# window; the overview's shield and modifier types; the centre of trade's types. Written by tools/make_province_interface.py.",
         "",
         "guitypes = {",
     ]
-    lines += panel() + colony_window() + shared_types() + building_types()
+    lines += panel() + colony_window() + shared_types() + building_types() + cot_types()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -19,6 +19,7 @@
 #include "graphics/gui/window.h"
 #include "views/province/buildingspage.h"
 #include "views/province/colonypage.h"
+#include "views/province/cotpage.h"
 #include "views/province/overviewpage.h"
 #include "views/province/subprovinceview.h"
 
@@ -125,6 +126,10 @@ void CProviceView::MakePages()
         if (page == PAGE_OVERVIEW)
         {
             m_Pages[page] = std::make_unique<CProviceOverview>(*this, pWindow);
+        }
+        else if (page == PAGE_COT)
+        {
+            m_Pages[page] = std::make_unique<CCenterOfTradeView>(*this, pWindow);
         }
         else if (page == PAGE_BUILD_BUILDINGS)
         {

@@ -4,6 +4,7 @@
 
 #include "game/country/country.h"
 #include "game/province/province.h"
+#include "game/trade/trademanagement.h"
 #include "game/world/gamestate.h"
 #include "shell/d3dx/goldensupport.h"
 #include "views/ingame/ingameidler.h"
@@ -83,4 +84,38 @@ TEST_F(ProvincePanelOnScreen, TheColonyFaceOfAnUnsettledProvince)
     Mvask::SPicture const Full = Frame();
     ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
     Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_colony", "views/province");
+}
+
+TEST_F(ProvincePanelOnScreen, TheCentreOfTradeWithMerchantsOfSeveralCountries)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CProvince* const pCapital = pGame->GetProvince(pGame->GetCountry(pGame->GetPlayer())->GetCapital());
+    CCenterOfTrade* const pCenter = pCapital->GetCenterOfTrade();
+    ASSERT_NE(pCenter, nullptr);
+    // Merchants of six countries: one holds the monopoly, the player two, the others one each.
+    int32_t placed = 0;
+    for (auto const& pRecord : pCenter->GetMerchants())
+    {
+        if (pRecord == nullptr || !pRecord->GetCountry().IsValid() || placed == 6)
+        {
+            continue;
+        }
+        bool const player = pRecord->GetCountry().GetID() == pGame->GetPlayer().GetID();
+        pRecord->SetLevel(player ? 2 : placed == 0 ? 6 : 1);
+        ++placed;
+    }
+    pCenter->CalculateTotalLevel();
+    m_pIdler->SelectProvince(pCapital);
+    CProviceView& Panel = *m_pIdler->GetProvinceView();
+    Frame();
+    TButton* const pCotButton = Panel.GetPageButton(CProviceView::COT_BUTTON);
+    ASSERT_NE(pCotButton, nullptr);
+    ClickAt(*pCotButton);
+    ASSERT_EQ(Panel.GetPage(), CProviceView::PAGE_COT);
+    EXPECT_EQ(Panel.GetProvince(), pCenter->GetLocation());
+    CVector2<short> position;
+    CVector2<short> size;
+    Mvask::SPicture const Full = Frame();
+    ASSERT_TRUE(Panel.GetMainWindowPositionSize(position, size));
+    Mvask::ExpectGolden(Crop(Full, position.x, position.y, size.x, size.y), "province_cot", "views/province");
 }

@@ -17,6 +17,7 @@
 #include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
+#include "graphics/gui/button.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "shell/d3d9/d3d9.h"
@@ -57,7 +58,9 @@ class CPlacedMouse : public CNullMouse
 {
 public:
     CPoint<int> GetAbsPos() const override { return m_Position; }
+    bool IsPressedLeft() const override { return m_bLeft; }
     CPoint<int> m_Position{-100, -100};
+    bool m_bLeft = false;
 };
 
 // Skips without a display. The screen's clock and mouse are the test's: the clock stands at m_fNow, the mouse at
@@ -126,6 +129,21 @@ protected:
         m_pWindow.reset();
         Mvask::SetCurrentContext(nullptr);
         Mvask::Prefs::Reset();
+    }
+    // The left button pressed and released over a button, a frame each, as the mouse would: the interface picks
+    // the button under the pointer among the pictures drawn in the frame before. The mouse then leaves the screen.
+    void ClickAt(TButton& Button)
+    {
+        CVector2<short> const At = Button.GetPositionAtScreen();
+        m_Mouse.m_Position = CPoint<int>(At.x + 8, At.y + 8);
+        m_pIdler->Idle();
+        m_Mouse.m_bLeft = true;
+        m_pIdler->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
+        m_pIdler->Idle();
+        m_Mouse.m_bLeft = false;
+        m_pIdler->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
+        m_pIdler->Idle();
+        m_Mouse.m_Position = CPoint<int>(-100, -100);
     }
     // The screen after three frames.
     Mvask::SPicture Frame()
