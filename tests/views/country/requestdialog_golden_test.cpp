@@ -3,17 +3,8 @@
 // its reference picture, and a click on its agree button posts the one accepted answer.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/graphics/graphicssettings.h"
-#include "engine/gui/guisettings.h"
 #include "game/country/country.h"
 #include "game/diplomacy/allianceaction.h"
 #include "game/diplomacy/diplomaticaction.h"
@@ -21,59 +12,25 @@
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
 #include "graphics/gui/button.h"
-#include "shell/d3d9/d3d9.h"
-#include "shell/d3d9/glcontexts.h"
 #include "shell/d3dx/goldensupport.h"
-#include "shell/desktop/gamewindow.h"
-#include "shell/desktop/preferences.h"
-#include "graphics/gui/guisupport.h"
-#include "support/gldriver.h"
-#include "support/samplegame.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
-#include "views/map/rz5graphics.h"
 #include "views/messages/diplomessagehandler.h"
+#include "views/support/ingamegolden.h"
 
 namespace
 {
-constexpr int32_t kRequestWidth = 1280;
-constexpr int32_t kRequestHeight = 1024;
-
-class RequestDialogOnScreen : public testing::Test
+class RequestDialogOnScreen : public ingamegolden::CInGameOnScreen
 {
 protected:
+    RequestDialogOnScreen() : CInGameOnScreen("request") {}
     void SetUp() override
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
+        CInGameOnScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
         {
-            GTEST_SKIP() << "no display for an OpenGL context";
+            return;
         }
-        std::filesystem::path const Folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("request-prefs-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        std::ofstream(Folder / "preferences.txt") << "";
-        Mvask::Prefs::Reset();
-        Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
-        Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
-        ASSERT_TRUE(samplegame::LoadAndStartGame(m_pGame, "SRN", CRZ5Date(1453, 5, 30)));
-        m_pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kRequestWidth, kRequestHeight, "request", 0);
-        m_Settings.SetFullscreen(false);
-        m_Settings.SetSize(kRequestWidth, kRequestHeight);
-        m_pGraphics = std::make_unique<CRZ5Graphics>(Direct3DCreate9(32), nullptr, m_Settings);
-        ASSERT_TRUE(m_pGraphics->HasDevice());
-        m_pGraphics->ReadGraphicsDefinitions(CString("interface"));
-        m_pGraphics->InitGraphics();
-        m_pGraphics->LoadFlagTextures();
-        m_pGui = std::make_unique<CRZ5Gui>(*m_pGraphics, m_GuiSettings);
-        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
-        m_pGui->InitGUI();
-        SInGameScreen Screen;
-        Screen.m_pGui = m_pGui.get();
-        m_pIdler = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), false, Screen);
-        CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pIdler.get());
-        m_pIdler->InitInput(&m_Mouse, nullptr);
-        m_pIdler->RestoreDeviceObjects();
-        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
         for (CHuman& Human : CCurrentGameState::AccessInstance()->AccessHumans())
         {
             Human.SetPrimary(true);
@@ -85,25 +42,7 @@ protected:
         {
             m_pGame->SetPostHook({});
         }
-        if (m_pIdler != nullptr)
-        {
-            m_pIdler->FreeDeviceObjects();
-            CCurrentGameState::AccessInstance()->SetGraphicsOwner(nullptr);
-        }
-        m_pIdler.reset();
-        m_pGui.reset();
-        m_pGraphics.reset();
-        if (m_pGame != nullptr)
-        {
-            samplegame::EndGame(m_pGame);
-        }
-        if (m_pWindow != nullptr)
-        {
-            m_pWindow->close();
-        }
-        m_pWindow.reset();
-        Mvask::SetCurrentContext(nullptr);
-        Mvask::Prefs::Reset();
+        CInGameOnScreen::TearDown();
     }
     // The left button pressed and released over the object's middle, a frame each.
     void ClickOn(CGuiObject& Object, CVector2<int> const& Size)
@@ -142,14 +81,6 @@ protected:
         return CCountryTag();
     }
 
-    CHeadlessGame* m_pGame = nullptr;
-    std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
-    CGraphicsSettings m_Settings;
-    CGUISettings m_GuiSettings;
-    std::unique_ptr<CRZ5Graphics> m_pGraphics;
-    std::unique_ptr<CRZ5Gui> m_pGui;
-    std::unique_ptr<CInGameIdler> m_pIdler;
-    guitest::CScriptedMouse m_Mouse;
 };
 } // namespace
 
@@ -194,7 +125,7 @@ TEST_F(RequestDialogOnScreen, AnAllianceRequestOpenedFromItsIconShowsBothFlagsAn
     {
         m_pIdler->Idle();
     }
-    Mvask::ExpectGolden(Mvask::CropPicture(Mvask::ReadBackPicture(kRequestWidth, kRequestHeight), At.x, At.y, Size.x,
+    Mvask::ExpectGolden(Mvask::CropPicture(Mvask::ReadBackPicture(ingamegolden::SCREEN_WIDTH, ingamegolden::SCREEN_HEIGHT), At.x, At.y, Size.x,
                                            Size.y),
                         "alliance_request", "views/country");
 
