@@ -23,7 +23,7 @@ char const GREEN[] = "\xA7G";
 char const RED[] = "\xA7R";
 char const WHITE[] = "\xA7W";
 
-CCountry const* CountryOf(CCountryTag const& tag)
+CCountry const* NationOf(CCountryTag const& tag)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     if (pGame == nullptr || tag.GetID() < 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
@@ -96,7 +96,7 @@ CString YearlyChangeText(CFixedPoint const& monthly)
 CFixedPoint RelationValue(CCountryTag const& viewer, CCountryTag const& country)
 {
     // Found, never made: a view must not add statuses to the game.
-    CCountry const* const pViewer = CountryOf(viewer);
+    CCountry const* const pViewer = NationOf(viewer);
     CDiplomacyStatus const* const pStatus = pViewer != nullptr ? pViewer->FindRelation(country) : nullptr;
     return pStatus != nullptr ? pStatus->GetValue() : CFixedPoint();
 }
@@ -148,7 +148,7 @@ bool CRelationEntry::HasGuiObject(CGuiObject const* pObject) const
 CToolTip CRelationEntry::GetToolTip() const
 {
     // The drift is asked only of a status the two countries already have: asking makes one otherwise.
-    CCountry const* const pViewer = CountryOf(m_Viewer);
+    CCountry const* const pViewer = NationOf(m_Viewer);
     CFixedPoint monthly;
     if (pViewer != nullptr && pViewer->FindRelation(m_Country) != nullptr)
     {
