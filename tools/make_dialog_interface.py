@@ -14,11 +14,12 @@ SHIELD = "country_shield"
 
 
 def head(name, size, kind="rz5dialogtype"):
+    # The position is the offset of the top left corner from the screen's centre: the window stands centred.
     return [
         f"\t{kind} = {{",
         f'\t\tname = "{name}"',
         f'\t\tbackground = "{name}_bg"',
-        "\t\tposition = { x = 0 y = 0 }",
+        f"\t\tposition = {{ x = {-(size[0] // 2)} y = {-(size[1] // 2)} }}",
         f"\t\tsize = {{ x = {size[0]} y = {size[1]} }}",
         '\t\torientation = "CENTER"',
         f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "{FRAME}" }}',

@@ -39,6 +39,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/map/rz5graphics.h"
+#include "views/support/ingamegolden.h"
 
 namespace
 {
@@ -69,23 +70,6 @@ constexpr char const* DRAWN_TEXTS[][2] = {
     {"EVWIN_DRAWN_B", "Calm the people"},
     {"EVWIN_DRAWN_C", "Tell the world"},
 };
-
-// A part of a picture read from the screen: x from the left, y from the top.
-Mvask::SPicture Crop(Mvask::SPicture const& Full, int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight)
-{
-    Mvask::SPicture Part{nWidth, nHeight, std::vector<uint8_t>(static_cast<size_t>(nWidth * nHeight * 3))};
-    for (int32_t y = 0; y < nHeight; ++y)
-    {
-        // Rows count from the bottom in both pictures.
-        int32_t const nFrom = Full.m_nHeight - (nY + nHeight) + y;
-        for (int32_t x = 0; x < nWidth * 3; ++x)
-        {
-            Part.m_Rgb[static_cast<size_t>(y * nWidth * 3 + x)] =
-                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + nX) * 3 + x)];
-        }
-    }
-    return Part;
-}
 
 class EventWindowOnScreen : public testing::Test
 {
@@ -227,7 +211,7 @@ TEST_F(EventWindowOnScreen, ThreeOptionsWithTheMouseOnTheSecond)
     CVector2<short> const At = pSecond->GetPositionAtScreen();
     m_Mouse.m_Position = CPoint<int>(At.x + 40, At.y + 8);
     CVector2<short> const Corner = pWindow->GetScreenPosition();
-    Mvask::ExpectGolden(Crop(Frame(), Corner.x - 20, Corner.y - 20, Size.x + 40, Size.y + 32 + 100), "event_window_three",
+    Mvask::ExpectGolden(ingamegolden::Crop(Frame(), Corner.x - 20, Corner.y - 20, Size.x + 40, Size.y + 32 + 100), "event_window_three",
                         "views/country");
 
     // The idler's pass leaves the mouse-over flags as the frame found them: the click is the mouse's.
