@@ -13,13 +13,15 @@ FRAME = "window_frame"
 SHIELD = "country_shield"
 
 
-def head(name, size, kind="rz5dialogtype"):
-    # The position is the offset of the top left corner from the screen's centre: the window stands centred.
+def head(name, size, kind="rz5dialogtype", centred=True):
+    # The position is the offset of the top left corner from the screen's centre: a centred window stands in the
+    # middle; the message popup and the notices keep their corner on the centre.
+    offset = (-(size[0] // 2), -(size[1] // 2)) if centred else (0, 0)
     return [
         f"\t{kind} = {{",
         f'\t\tname = "{name}"',
         f'\t\tbackground = "{name}_bg"',
-        f"\t\tposition = {{ x = {-(size[0] // 2)} y = {-(size[1] // 2)} }}",
+        f"\t\tposition = {{ x = {offset[0]} y = {offset[1]} }}",
         f"\t\tsize = {{ x = {size[0]} y = {size[1]} }}",
         '\t\torientation = "CENTER"',
         f'\t\tguiButtonType = {{ name = "{name}_bg" quadTextureSprite = "{FRAME}" }}',
@@ -46,7 +48,7 @@ def answer_dialog():
 def popup():
     # The popup of a message: a header, six lines, one centred button or two, and the shields of the message's
     # countries hung over the upper corners, clear of the header.
-    lines = head("DefaultPopup", (400, 300))
+    lines = head("DefaultPopup", (400, 300), centred=False)
     lines.append(f'\t\tshieldtype = {{ name = "LeftShield" spriteType = "{SHIELD}" position = {{ x = -44 y = 4 }} }}')
     lines.append(f'\t\tshieldtype = {{ name = "RightShield" spriteType = "{SHIELD}" position = {{ x = 392 y = 4 }} }}')
     lines.append(text("Header", TITLE_FONT, 20, 12, 360, 24, "centre"))
@@ -60,7 +62,7 @@ def popup():
 
 def notice(name, buttons):
     # An information or a yes-or-no question: title, description and the buttons along the bottom.
-    lines = head(name, (400, 200))
+    lines = head(name, (400, 200), centred=False)
     lines.append(text("Title", TITLE_FONT, 20, 12, 360, 24, "centre"))
     lines.append(text("Description", FONT, 20, 44, 360, 100, "left"))
     lines += [button(b, x, 160, f"DIALOG_{b.upper()}") for b, x in buttons]
