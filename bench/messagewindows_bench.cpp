@@ -1,6 +1,7 @@
 // The screen's windows of messages on the sample world and its interface, on a recorded device: the empire window's
 // rebuild (every elector and member entry made, laid out and attached anew, the old ones killed and deleted by the
-// root) and a three-line message written into a full message log.
+// root), a three-line message written into a full message log, the preview of the sample fair's option with the most
+// effects, and a frame of the screen at 1280 x 720 with ten answer dialogs open.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,8 +15,12 @@
 #include "engine/data/parser.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/allianceaction.h"
 #include "game/messages/messagehandler.h"
+#include "game/script/event.h"
+#include "game/script/eventscope.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/standardlistbox.h"
 #include "graphics/render/graphicsobject.h"
@@ -29,6 +34,7 @@
 #include "shell/d3d9/glcontexts.h"
 #include "shell/desktop/gamewindow.h"
 #include "support/standindevice.h"
+#include "views/country/diplomacydialogs.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/messages/hreview.h"
@@ -38,7 +44,8 @@ namespace
 // The sample game's screen idler on the sample interface, read from a scratch folder of that name, handed to the
 // measure with its root; the game's own idler is the graphics owner again afterwards.
 void OnSampleScreen(benchmark::State& State, char const* pFolder,
-                    std::function<void(benchmark::State&, CInGameIdler&, CRZ5Gui&)> const& Measure)
+                    std::function<void(benchmark::State&, CInGameIdler&, CRZ5Gui&)> const& Measure,
+                    int32_t nWidth = 1280, int32_t nHeight = 1024)
 {
     UseHeadlessBackend(true);
     benchworld::CSampleWorld World(0);
@@ -50,7 +57,7 @@ void OnSampleScreen(benchmark::State& State, char const* pFolder,
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
         pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "messagetypes.txt"});
     SetDataFolder(Folder.c_str());
-    benchsupport::CScriptedScreen Screen(1280, 1024);
+    benchsupport::CScriptedScreen Screen(nWidth, nHeight);
     {
         CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
         Graphics.ReadGraphicsDefinitions(CString("interface"));
@@ -135,7 +142,78 @@ void BM_LogMessageThreeLines(benchmark::State& State)
         CMessageHandler::UninitialiseInstance();
     });
 }
+
+// The fair's first option: a treasury change, three random picks (an owned province, a neighbour, a country) with
+// their nested effects and prestige, the most of any option of the sample world. Each round previews it from a fresh
+// scope re-seeded as an option button's hover does.
+void BM_SampleEventOptionPreview(benchmark::State& State)
+{
+    UseHeadlessBackend(true);
+    benchworld::CSampleWorld World(0);
+    CEvent const* const pEvent = World.IsReady() ? CEvent::Find(5010) : nullptr;
+    if (pEvent == nullptr)
+    {
+        State.SkipWithError("the sample world or its fair did not load");
+        return;
+    }
+    CCountryTag const Serrane = CCountryDataBase::AccessInstance()->GetTag("SRN");
+    size_t nLength = 0;
+    for (auto _ : State)
+    {
+        CEventScope Preview;
+        Preview.SetSeed(7);
+        Preview.SetCountry(Serrane);
+        Preview.ResetRandom();
+        CString const Text = pEvent->GetEffectDescription(Preview, 0);
+        nLength = static_cast<size_t>(Text.GetSize());
+        benchmark::DoNotOptimize(nLength);
+    }
+    State.counters["characters"] = static_cast<double>(nLength);
+}
+
+// Ten alliance requests of ten countries open on the screen at 1280 x 720; each round is one frame of the screen.
+void BM_FrameWithTenDialogs(benchmark::State& State)
+{
+    OnSampleScreen(
+        State, "rz5_dialogs_bench",
+        [](benchmark::State& Rounds, CInGameIdler& Idler, CRZ5Gui& Gui) {
+            CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+            CCountryTag const Serrane = CCountryDataBase::AccessInstance()->GetTag("SRN");
+            SAnswerContext const Context{&Gui, &Idler.GetSet(), nullptr, 720};
+            int32_t nOpen = 0;
+            for (CCountry* pCountry : pGame->GetCountries())
+            {
+                if (nOpen == 10)
+                {
+                    break;
+                }
+                if (pCountry == nullptr || pCountry->GetCountryTag().GetID() == Serrane.GetID())
+                {
+                    continue;
+                }
+                auto* const pDialog =
+                    new CAskAlliance(Context, CAllianceAction(pCountry->GetCountryTag(), Serrane, pGame->GetDate()));
+                pDialog->MoveTo(CVector2<short>(static_cast<short>(-400 + 24 * nOpen), static_cast<short>(-300 + 16 * nOpen)));
+                Idler.AddUpdateable(pDialog);
+                ++nOpen;
+            }
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                Idler.Idle();
+            }
+            for (auto _ : Rounds)
+            {
+                Idler.Idle();
+            }
+            Rounds.counters["dialogs"] = static_cast<double>(nOpen);
+            Rounds.counters["fps"] =
+                benchmark::Counter(static_cast<double>(Rounds.iterations()), benchmark::Counter::kIsRate);
+        },
+        1280, 720);
+}
 } // namespace
 
+BENCHMARK(BM_SampleEventOptionPreview)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithTenDialogs)->Apply(benchsupport::FixedGuiIterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmpireWindowRebuild)->Apply(benchsupport::FixedGuiIterations);
 BENCHMARK(BM_LogMessageThreeLines)->Apply(benchsupport::FixedGuiIterations)->Unit(benchmark::kMicrosecond);

@@ -98,6 +98,14 @@ CTextBox::~CTextBox()
     m_pGraphics->Delete2dObject(m_pPicture, false);
 }
 
+void CTextBox::SetAllwaysToFront()
+{
+    if (m_pPicture != nullptr)
+    {
+        m_pGraphics->SetAllwaysToFront(m_pPicture);
+    }
+}
+
 void CTextBox::KillObject()
 {
     Deactivate();

@@ -59,6 +59,8 @@ public:
     void Update(CMouse*) override {}
     void Show() override { Activate(); }
     void Hide() override { Deactivate(); }
+    // The picture draws over every window, those made later included.
+    void SetAllwaysToFront() override;
     void KillObject() override;
     char const* GetKindName() const override { return "textbox"; }
     int32_t GetStateForDump() override { return m_bActive ? 1 : 0; }

@@ -264,6 +264,8 @@ void CInGameIdler::BuildToolTipBox()
         return;
     }
     m_pToolTipBox->Hide();
+    // Dialogs and event windows opened later must not cover it.
+    m_pToolTipBox->SetAllwaysToFront();
     m_TooltipDisplay.SetBox(m_pToolTipBox);
 }
 
