@@ -12,12 +12,15 @@
 #include "game/rules/government.h"
 #include "game/war/war.h"
 #include "support/fixedpoint.h"
+#include "support/synchronisedseed.h"
 
 namespace
 {
 using countrylife::country_life;
 
 using support::Thousandths;
+
+constexpr int32_t SUCCESSION_SEED = 1;
 
 // The country defines with another death base.
 void SetDeathBase(int32_t base)
@@ -89,6 +92,8 @@ TEST_F(country_life, ALivingRulerIsKeptAndAMissingOneReplaced)
 TEST_F(country_life, ANewRulerTakesANumberedNameAndIsRecordedToday)
 {
     SetDeathBase(0);
+    // A seed whose succession draw crowns a ruler rather than a regency council, whatever ran before.
+    support::SeedSynchronised(SUCCESSION_SEED);
     CCountry& country = Country("SRN");
     Give(1, "SRN", "serranese", "catholic", 4);
     country.SetGovernment(Government("crown_monarchy"), false);
