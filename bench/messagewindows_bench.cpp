@@ -20,6 +20,7 @@
 #include "game/diplomacy/allianceaction.h"
 #include "game/messages/messagehandler.h"
 #include "game/script/event.h"
+#include "game/script/eventmanager.h"
 #include "game/script/eventscope.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/standardlistbox.h"
@@ -150,6 +151,10 @@ void BM_SampleEventOptionPreview(benchmark::State& State)
 {
     UseHeadlessBackend(true);
     benchworld::CSampleWorld World(0);
+    if (World.IsReady())
+    {
+        CEventManager::AccessInstance().ReadEvents();
+    }
     CEvent const* const pEvent = World.IsReady() ? CEvent::Find(5010) : nullptr;
     if (pEvent == nullptr)
     {

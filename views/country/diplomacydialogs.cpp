@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "engine/session/session.h"
 #include "engine/system/log.h"
@@ -91,8 +93,9 @@ void MoveDown(CRZ5DialogGui& window, char const* pButton, int32_t by)
     }
 }
 
-// Grows the window and moves its buttons down by the growth its texts call for; returns the growth.
-int32_t GrowForTexts(CRZ5DialogGui* pWindow, int32_t threshold, int32_t screenHeight)
+// Grows the window and moves its buttons down by the growth its texts call for; returns the growth. The screen's
+// edge stops the growth short of what the texts wanted: then *pCut is set.
+int32_t GrowForTexts(CRZ5DialogGui* pWindow, int32_t threshold, int32_t screenHeight, bool* pCut = nullptr)
 {
     if (pWindow == nullptr)
     {
@@ -103,6 +106,10 @@ int32_t GrowForTexts(CRZ5DialogGui* pWindow, int32_t threshold, int32_t screenHe
     CVector2<int> const size = pWindow->GetSize();
     int32_t const room = screenHeight > 0 ? screenHeight - pWindow->GetScreenPosition().y - size.y : -1;
     int32_t const growth = answerdialogs::Growth(height, threshold, room);
+    if (pCut != nullptr)
+    {
+        *pCut = growth < answerdialogs::Growth(height, threshold, -1);
+    }
     if (growth > 0)
     {
         pWindow->SetSize(CVector2<short>(static_cast<short>(size.x), static_cast<short>(size.y + growth)));
@@ -184,7 +191,36 @@ CAskDialog::CAskDialog(SAnswerContext const& context, CDiplomaticAction const& r
     }
 }
 
-CAskDialog::~CAskDialog() = default;
+CAskDialog::~CAskDialog()
+{
+    if (CRZ5DialogGui* const pWindow = GetWindow())
+    {
+        pWindow->SetWheelHandler({});
+    }
+}
+
+void CAskDialog::ScrollDescription(int32_t notches)
+{
+    if (!m_bScrolls)
+    {
+        return;
+    }
+    // The lines of the description, one per line break; the box shows them from the first line on.
+    std::string_view const text(m_Description.GetCharPtr(), static_cast<size_t>(m_Description.GetSize()));
+    int32_t const lines = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    auto const first = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_nFirstLine} - notches, 0, lines - 1));
+    if (first == m_nFirstLine)
+    {
+        return;
+    }
+    m_nFirstLine = first;
+    size_t from = 0;
+    for (int32_t i = 0; i < first; ++i)
+    {
+        from = text.find('\n', from) + 1;
+    }
+    SetDescription(CString(std::string(text.substr(from)).c_str()));
+}
 
 void CAskDialog::Fill(CString const& description, int32_t threshold)
 {
@@ -195,7 +231,12 @@ void CAskDialog::Fill(CString const& description, int32_t threshold)
     SetDescription(description);
     SetButtonText(AGREE_BUTTON, KeyString(ACCEPT_KEY));
     SetButtonText(DECLINE_BUTTON, KeyString(DECLINE_KEY));
-    m_nGrowth = GrowForTexts(GetWindow(), threshold, m_nScreenHeight);
+    m_nGrowth = GrowForTexts(GetWindow(), threshold, m_nScreenHeight, &m_bScrolls);
+    // A text the screen cannot hold scrolls line by line under the wheel.
+    if (m_bScrolls && GetWindow() != nullptr)
+    {
+        GetWindow()->SetWheelHandler([this](int32_t notches) { ScrollDescription(notches); });
+    }
 }
 
 CString CAskDialog::ActorName() const

@@ -75,6 +75,14 @@ public:
     CString const& GetDescriptionText() const { return m_Description; }
     // How far the window grew for its texts.
     int32_t GetGrowth() const { return m_nGrowth; }
+    // Whether the description is longer than the screen lets the window grow; it then scrolls.
+    bool DescriptionScrolls() const { return m_bScrolls; }
+    // Turns the description by wheel notches: a notch away from the reader (positive) goes a line back up, one towards
+    // the reader a line down; the box shows the description from that line, between the first and the last. Nothing
+    // for a description that fits.
+    void ScrollDescription(int32_t notches);
+    // The first line of the description the box shows.
+    int32_t GetFirstShownLine() const { return m_nFirstLine; }
 
 protected:
     // Copies the request; a request that was already answered is logged with the error line and left bare.
@@ -99,6 +107,8 @@ private:
     int32_t m_nScreenHeight;
     CString m_Description;
     int32_t m_nGrowth = 0;
+    bool m_bScrolls = false;
+    int32_t m_nFirstLine = 0;
 };
 
 class CAskRoyalMarriage final : public CAskDialog

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/app/input.h"
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
 #include "engine/system/log.h"
@@ -48,6 +49,29 @@ CRZ5DialogGui::CRZ5DialogGui(CRZ5DialogGuiType& Type, CGraphicsObject& Graphics,
 }
 
 CRZ5DialogGui::~CRZ5DialogGui() = default;
+
+bool CRZ5DialogGui::ProcessInput(CInputEvent& Event, CMouse* pMouse)
+{
+    if (CFixedWindow::ProcessInput(Event, pMouse))
+    {
+        return true;
+    }
+    if (!m_OnWheel || pMouse == nullptr || !IsShownObject() || Event.GetType() != CInputEvent::MOUSE_EVENT ||
+        Event.GetMouseButton() != CInputEvent::MOUSE_BUTTON_WHEEL)
+    {
+        return false;
+    }
+    CPoint<int> const Mouse = pMouse->GetAbsPos();
+    CVector2<short> const Corner = GetScreenPosition();
+    CVector2<int> const Size = GetSize();
+    if (Mouse.x < Corner.x || Mouse.y < Corner.y || Mouse.x >= Corner.x + Size.x || Mouse.y >= Corner.y + Size.y)
+    {
+        return false;
+    }
+    m_OnWheel(static_cast<int32_t>(pMouse->GetRelMouseWheel()));
+    Event.Take();
+    return true;
+}
 
 CRZIcon* CRZ5DialogGui::GetShield(CString const& Name) const
 {

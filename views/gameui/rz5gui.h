@@ -1,6 +1,7 @@
 // The game's interface root: the engine's root with the game's dialog window type and the creators of the minimap and popup dialogs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     void KillWindow() override;
     void KillObject() override { KillWindow(); }
 
+    // A wheel turned over the shown window hands its notches (away from the reader positive) to the handler, which the
+    // window's dialog sets; without one the wheel passes on.
+    bool ProcessInput(CInputEvent& Event, CMouse* pMouse) override;
+    void SetWheelHandler(std::function<void(int32_t)> Handler) { m_OnWheel = std::move(Handler); }
     // The shield of the name; null when the type has none.
     CRZIcon* GetShield(CString const& Name) const;
     std::vector<CString> const& GetShieldNames() const { return m_ShieldNames; }
@@ -40,6 +45,7 @@ private:
     std::vector<CString> m_ShieldNames;
     std::vector<CRZIcon*> m_Shields; // the root's, in name order; killed with the window
     CButtonObserverGlue<CRZ5DialogGui> m_FrontGlue;
+    std::function<void(int32_t)> m_OnWheel;
 };
 
 // Read from an "rz5dialogtype" block, which takes every key of a window type and any number of "shieldtype" blocks

@@ -14,6 +14,7 @@
 #include "support/messagerecorder.h"
 #include "support/text.h"
 #include "tests/game/trade/tradefixture.h"
+#include "support/synchronisedseed.h"
 
 namespace
 {
@@ -52,9 +53,7 @@ protected:
     static CCenterOfTrade* Seat() { return Centre(SEAT); }
     static void Seed(int32_t seed)
     {
-        CSystem::_nSeed = seed;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(seed);
     }
     // The first seed from which the next draw passes the test.
     static int32_t SeedWhere(std::function<bool(int32_t)> const& test)

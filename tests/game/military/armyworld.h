@@ -21,6 +21,7 @@
 #include "game/military/unit.h"
 #include "game/province/province_countryfacts.h"
 #include "game/rules/modifier.h"
+#include "support/synchronisedseed.h"
 
 namespace armyworld
 {
@@ -33,9 +34,7 @@ protected:
         // Provinces made from here on carry every modifier kind.
         m_bOwnDefinitions = CModifier::GetNumberOfEntries() == 0;
         CModifier::InitDefinitions();
-        CSystem::_nSeed = 0;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(0);
         m_Infantry.SetType(SUBUNIT_INFANTRY);
         m_Cavalry.SetType(SUBUNIT_CAVALRY);
         m_Artillery.SetType(SUBUNIT_ARTILLERY);

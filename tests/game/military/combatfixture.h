@@ -20,6 +20,7 @@
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "support/memoryio.h"
+#include "support/synchronisedseed.h"
 
 namespace combattest
 {
@@ -116,9 +117,7 @@ protected:
     // The synchronised generator from a known seed.
     static void Seed(int32_t seed)
     {
-        CSystem::_nSeed = seed;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(seed);
     }
     // The integer the generator gives n draws from now, without drawing.
     static int32_t Peek(int32_t draws)

@@ -13,6 +13,7 @@
 #include "game/military/unit.h"
 #include "game/province/provincehistoryhooks.h"
 #include "provincelifefixture.h"
+#include "support/synchronisedseed.h"
 
 namespace
 {
@@ -51,9 +52,7 @@ protected:
 
     static void Seed(int32_t seed)
     {
-        CSystem::_nSeed = seed;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(seed);
     }
     // The next draw of the synchronised generator, without drawing it.
     static int NextDraw()

@@ -212,9 +212,9 @@ TEST_F(event_file, AnOptionOutOfRangeExecutesAndDescribesNothing)
 TEST_F(event_file, TheSampleWorldsEventsLoadWithoutErrors)
 {
     Manager().ReadEvents();
-    EXPECT_EQ(Manager().GetCountryEvents().size(), 6u);
+    EXPECT_EQ(Manager().GetCountryEvents().size(), 7u);
     EXPECT_EQ(Manager().GetProvinceEvents().size(), 3u);
-    EXPECT_EQ(Logged(GameSetup, "Events loaded events/known_shores.txt' #9"), 1);
+    EXPECT_EQ(Logged(GameSetup, "Events loaded events/known_shores.txt' #10"), 1);
     // The only errors are the effects still to come with war and diplomacy;
     // every other statement, revolts and pirates included, is read.
     for (support::SLoggedLine const& line : m_pRecorder->Lines())

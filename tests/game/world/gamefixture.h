@@ -22,6 +22,7 @@
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
 #include "port/platform/files.h"
+#include "support/synchronisedseed.h"
 
 namespace testgame
 {
@@ -85,9 +86,7 @@ protected:
         m_pGame = CCurrentGameState::AccessInstance();
         m_pGame->Initialise();
         m_pGame->SetDate(CRZ5Date(1453, 4, 29));
-        CSystem::_nSeed = 0;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(0);
         m_pGame->ClearSynchChecks();
         UseMaster();
     }

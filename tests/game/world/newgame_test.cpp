@@ -8,6 +8,7 @@
 #include "engine/system/system.h"
 #include "game/world/digest.h"
 #include "sampleworldgame.h"
+#include "support/synchronisedseed.h"
 
 namespace
 {
@@ -18,9 +19,7 @@ protected:
     uint64_t FreshGameAfter(int32_t days)
     {
         TearDown();
-        CSystem::_nSeed = 0;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(0);
         std::srand(1);
         SetUp();
         m_pHeadless->RunDays(days);

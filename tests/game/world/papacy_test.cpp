@@ -20,6 +20,7 @@
 #include "support/memoryio.h"
 #include "sampleworldgame.h"
 #include "support/fixedpoint.h"
+#include "support/synchronisedseed.h"
 
 namespace
 {
@@ -48,9 +49,7 @@ protected:
     static CCountryTag Tag(char const* text) { return Country(text).GetCountryTag(); }
     static void Seed(int32_t seed)
     {
-        CSystem::_nSeed = seed;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(seed);
     }
     static void Faith(char const* tag, char const* culture, char const* religion, char const* government)
     {

@@ -21,6 +21,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/synchronisedseed.h"
 
 namespace preparedworld
 {
@@ -39,9 +40,7 @@ protected:
         CString problem;
         ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
         ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
-        CSystem::_nSeed = 0;
-        CSystem::_nRandomCount = 0;
-        CRandom::SynchronisedSeed();
+        support::SeedSynchronised(0);
         CCountry::_nStartUnitIndex = 1;
         m_pGame = CCurrentGameState::AccessInstance();
         m_pGame->Initialise();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/session/session.h"
@@ -16,6 +17,8 @@
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/textbox.h"
+#include "answerdialoginterface.h"
 #include "support/samplegame.h"
 #include "views/country/diplomacydialogs.h"
 #include "views/country/loandialogs.h"
@@ -70,18 +73,7 @@ TEST(AnswerDialogGrowth, ARequestCanBeAnsweredUntilTwoMonthsAfterItsDate)
     }
 }
 
-// Only what these tests use: the answer dialog with its texts, buttons and both shields.
-constexpr char const* ANSWER_DIALOG_INTERFACE =
-    "guitypes = {\n"
-    " rz5dialogtype = { name = \"DefaultDialog\" position = { x = 100 y = 100 } size = { x = 300 y = 200 }\n"
-    "  guiButtonType = { name = \"AgreeButton\" quadTextureSprite = \"btn\" position = { x = 10 y = 150 } }\n"
-    "  guiButtonType = { name = \"DeclineButton\" quadTextureSprite = \"btn\" position = { x = 100 y = 150 } }\n"
-    "  textBoxType = { name = \"Title\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
-    "  textBoxType = { name = \"Description\" font = \"test\" maxWidth = 280 maxHeight = 100 format = left }\n"
-    "  textBoxType = { name = \"LeftShield\" font = \"test\" position = { x = 10 y = 10 } maxWidth = 40 maxHeight = 20 format = left }\n"
-    "  textBoxType = { name = \"RightShield\" font = \"test\" position = { x = 250 y = 10 } maxWidth = 40 maxHeight = 20 format = left }\n"
-    " }\n"
-    "}\n";
+using answerdialogtest::ANSWER_DIALOG_INTERFACE;
 
 class AnswerDialogs : public gameuitest::CGameGuiWorld
 {
@@ -283,5 +275,80 @@ TEST_F(AnswerDialogs, TheSalePriceIsAWholeNumber)
     CTextPart const* const pPrice = text.GetParameters().Find(CString("PRICE"));
     ASSERT_NE(pPrice, nullptr);
     EXPECT_EQ(pPrice->GetString(STextFormatCondition()), CString("250"));
+}
+// A request whose description the test writes, as long as it likes.
+class CAskWithText final : public CAskDialog
+{
+public:
+    CAskWithText(SAnswerContext const& context, CDiplomaticAction const& request, CString const& description)
+        : CAskDialog(context, request, "a test request")
+    {
+        Fill(description);
+    }
+};
+
+// A mouse at a point whose wheel turned by some notches.
+class CWheelAt : public guitest::CScriptedMouse
+{
+public:
+    int GetRelMouseWheel() const override { return m_nWheel; }
+    int m_nWheel = 0;
+};
+
+TEST_F(AnswerDialogs, ADescriptionTallerThanTheScreenAllowsScrollsLineByLineUnderTheWheel)
+{
+    std::string long_text;
+    for (int32_t i = 0; i < 120; ++i)
+    {
+        long_text += "Line " + std::to_string(i) + (i < 119 ? "\n" : "");
+    }
+    CAllianceAction const request(TagOf("QSH"), Player()->GetCountryTag(), m_Today);
+    // The stand-in window stands at y 100 and is 200 high: on a screen of 320 it may grow by 20 at most.
+    SAnswerContext context = Context();
+    context.m_nScreenHeight = 320;
+    CAskWithText dialog(context, request, CString(long_text.c_str()));
+    ASSERT_NE(dialog.GetWindow(), nullptr);
+    EXPECT_EQ(dialog.GetGrowth(), 20);
+    ASSERT_TRUE(dialog.DescriptionScrolls());
+    dialog.Show();
+    CTextBox* const pBox = dialog.GetWindow()->GetTextBox(CString(CRZ5Dialog::DESCRIPTION_BOX));
+    ASSERT_NE(pBox, nullptr);
+    auto const firstShown = [pBox]
+    {
+        std::string const shown = pBox->GetText().GetCharPtr();
+        return shown.substr(0, shown.find('\n'));
+    };
+    EXPECT_EQ(firstShown(), "Line 0");
+
+    // Notches towards the reader go down, away from the reader back up; the first and last lines bound the turn.
+    CVector2<short> const corner = dialog.GetWindow()->GetScreenPosition();
+    CWheelAt mouse;
+    mouse.m_Position = CPoint<int>(corner.x + 20, corner.y + 20);
+    struct SCase
+    {
+        int m_nWheel;
+        char const* m_pFirst;
+    };
+    for (SCase const row : {SCase{-3, "Line 3"}, SCase{1, "Line 2"}, SCase{5, "Line 0"}, SCase{-200, "Line 119"}})
+    {
+        mouse.m_nWheel = row.m_nWheel;
+        CInputEvent wheel(&mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_WHEEL);
+        EXPECT_TRUE(dialog.GetWindow()->ProcessInput(wheel, &mouse)) << row.m_nWheel;
+        EXPECT_TRUE(wheel.IsTaken());
+        EXPECT_EQ(firstShown(), row.m_pFirst) << row.m_nWheel;
+    }
+    EXPECT_EQ(dialog.GetDescriptionText(), CString(long_text.c_str())) << "the whole text is kept";
+
+    // Beside the window the wheel passes on.
+    mouse.m_Position = CPoint<int>(corner.x - 5, corner.y + 20);
+    mouse.m_nWheel = 1;
+    CInputEvent beside(&mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_WHEEL);
+    EXPECT_FALSE(dialog.GetWindow()->ProcessInput(beside, &mouse));
+    EXPECT_EQ(firstShown(), "Line 119");
+
+    // A description that fits does not scroll.
+    CAskWithText short_dialog(context, request, CString("One line"));
+    EXPECT_FALSE(short_dialog.DescriptionScrolls());
+    EXPECT_EQ(m_nPosted, 0);
 }
 } // namespace

@@ -25,6 +25,7 @@
 #include "game/world/human.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/textbox.h"
+#include "answerdialoginterface.h"
 #include "support/samplegame.h"
 #include "views/country/diplomacydialogs.h"
 #include "views/country/loandialogs.h"
@@ -33,17 +34,7 @@
 
 namespace
 {
-constexpr char const* AT_WAR_DIALOG_INTERFACE =
-    "guitypes = {\n"
-    " rz5dialogtype = { name = \"DefaultDialog\" position = { x = 100 y = 100 } size = { x = 300 y = 200 }\n"
-    "  guiButtonType = { name = \"AgreeButton\" quadTextureSprite = \"btn\" position = { x = 10 y = 150 } }\n"
-    "  guiButtonType = { name = \"DeclineButton\" quadTextureSprite = \"btn\" position = { x = 100 y = 150 } }\n"
-    "  textBoxType = { name = \"Title\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
-    "  textBoxType = { name = \"Description\" font = \"test\" maxWidth = 280 maxHeight = 100 format = left }\n"
-    "  textBoxType = { name = \"LeftShield\" font = \"test\" position = { x = 10 y = 10 } maxWidth = 40 maxHeight = 20 format = left }\n"
-    "  textBoxType = { name = \"RightShield\" font = \"test\" position = { x = 250 y = 10 } maxWidth = 40 maxHeight = 20 format = left }\n"
-    " }\n"
-    "}\n";
+using answerdialogtest::ANSWER_DIALOG_INTERFACE;
 
 class AnswersAtWar : public gameuitest::CGameGuiWorld
 {
@@ -54,7 +45,7 @@ protected:
     {
         ASSERT_TRUE(s_bReady);
         gameuitest::CGameGuiWorld::SetUp();
-        ASSERT_TRUE(ReadGui(AT_WAR_DIALOG_INTERFACE));
+        ASSERT_TRUE(ReadGui(ANSWER_DIALOG_INTERFACE));
         s_pGame->SetPostHook(
             [this](CCommand const& command)
             {
