@@ -345,6 +345,9 @@ public:
     // Whether the request is a peace the recipient accepts without being asked: it controls no province, and the
     // actor is run by the computer or demands terms worth at most 100 points.
     static bool AcceptsPeaceAtOnce(CDiplomaticAction const& request);
+    // Whether the request is a call to arms between the two crowns of a personal union, either leading: accepted
+    // without being asked.
+    static bool AcceptsCallAtOnce(CDiplomaticAction const& request);
     // The click on an alert of the alert bar, by its kind.
     void OnAlertAction(int32_t alert);
     // The row of proposal icons and the alert bar; null while the interface is not built.

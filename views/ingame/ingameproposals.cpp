@@ -6,6 +6,8 @@
 #include "game/country/country.h"
 #include "game/commands/countrycommands.h"
 #include "game/country/loan.h"
+#include "game/diplomacy/callallyaction.h"
+#include "game/diplomacy/relation.h"
 #include "game/diplomacy/requestpeaceaction.h"
 #include "game/war/peaceoffer.h"
 #include "game/world/gamestate.h"
@@ -52,9 +54,20 @@ bool CInGameIdler::AcceptsPeaceAtOnce(CDiplomaticAction const& request)
     return terms.IsDemanding() && terms.GetPeaceScore() <= UNREFUSABLE_PEACE_SCORE;
 }
 
+bool CInGameIdler::AcceptsCallAtOnce(CDiplomaticAction const& request)
+{
+    if (dynamic_cast<CCallAllyAction const*>(&request) == nullptr)
+    {
+        return false;
+    }
+    CCountry const* const pActor = request.GetActorCountry();
+    CDiplomacyStatus const* const pTie = pActor != nullptr ? pActor->FindRelation(request.GetRecipient()) : nullptr;
+    return pTie != nullptr && (pTie->IsLeadingUnion() || pTie->IsLesserInUnion());
+}
+
 void CInGameIdler::OnIncomingRequest(CDiplomaticAction const& request)
 {
-    if (AcceptsPeaceAtOnce(request))
+    if (AcceptsPeaceAtOnce(request) || AcceptsCallAtOnce(request))
     {
         std::unique_ptr<CDiplomaticAction> const pAnswer = request.Clone();
         pAnswer->SetType(CDiplomaticAction::ACCEPTED);

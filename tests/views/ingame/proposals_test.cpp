@@ -273,6 +273,30 @@ TEST_F(ProposalScreen, APeaceOnACountryWithoutProvincesIsAcceptedUnaskedFromTheC
         << "the recipient controls provinces";
 }
 
+TEST_F(ProposalScreen, ACallToArmsBetweenTheCrownsOfAUnionIsAcceptedUnasked)
+{
+    // Skavia leads a union over Halvard; Corvalle is Valsa's overlord, not its partner in a union.
+    CRZ5Date const today = Game()->GetDate();
+    CCountryTag const skavia = TagOf("SKV");
+    CCountryTag const halvard = TagOf("HLV");
+    CCountryTag const enemy = TagOf("CRV");
+    struct SCase
+    {
+        CCountryTag m_Actor;
+        CCountryTag m_Recipient;
+        bool m_bAtOnce;
+    };
+    for (SCase const& row : {SCase{skavia, halvard, true}, SCase{halvard, skavia, true},
+                             SCase{TagOf("CRV"), TagOf("VLS"), false}, SCase{Player()->GetCountryTag(), skavia, false}})
+    {
+        EXPECT_EQ(CInGameIdler::AcceptsCallAtOnce(CCallAllyAction(row.m_Actor, row.m_Recipient, enemy, today)),
+                  row.m_bAtOnce)
+            << row.m_Actor.GetTagString().GetCharPtr() << " calls " << row.m_Recipient.GetTagString().GetCharPtr();
+    }
+    // Only a call: the union's other requests are asked.
+    EXPECT_FALSE(CInGameIdler::AcceptsCallAtOnce(CAllianceAction(skavia, halvard, today)));
+}
+
 TEST_F(ProposalScreen, AProposalReachesOnlyThePrimaryHumansIcons)
 {
     for (CHuman& human : Game()->AccessHumans())
