@@ -9,6 +9,7 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
+#include "game/country/country.h"
 #include "game/map/map.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
@@ -92,6 +93,19 @@ inline void ReturnToHeadless(CHeadlessGame* pGame)
 }
 
 // The game deleted, then its events, the map and the world unloaded.
+// The tag of the running game's country of those letters; the empty tag when the game has none.
+inline CCountryTag TagOf(char const* pLetters)
+{
+    for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+    {
+        if (pCountry != nullptr && pCountry->GetCountryTag().GetTagString() == pLetters)
+        {
+            return pCountry->GetCountryTag();
+        }
+    }
+    return CCountryTag();
+}
+
 inline void EndGame(CHeadlessGame*& pGame)
 {
     delete pGame;

@@ -111,17 +111,7 @@ protected:
 
     static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     static CCountry* Player() { return Game()->GetCountry(Game()->GetLocalHuman().GetCountryTag()); }
-    static CCountryTag TagOf(char const* pLetters)
-    {
-        for (CCountry* pCountry : Game()->GetCountries())
-        {
-            if (pCountry != nullptr && pCountry->GetCountryTag().GetTagString() == pLetters)
-            {
-                return pCountry->GetCountryTag();
-            }
-        }
-        return CCountryTag();
-    }
+    static CCountryTag TagOf(char const* pLetters) { return samplegame::TagOf(pLetters); }
     SAnswerContext Context() { return SAnswerContext{m_pRZ5Gui, &m_Set, &s_pGame->AccessSession(), 0}; }
     static TButton* ButtonOf(CRZ5Dialog const& dialog, char const* pName)
     {

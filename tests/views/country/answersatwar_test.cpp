@@ -64,17 +64,7 @@ protected:
 
     static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     static CCountryTag Player() { return Game()->GetLocalHuman().GetCountryTag(); }
-    static CCountryTag TagOf(char const* pLetters)
-    {
-        for (CCountry* pCountry : Game()->GetCountries())
-        {
-            if (pCountry != nullptr && pCountry->GetCountryTag().GetTagString() == pLetters)
-            {
-                return pCountry->GetCountryTag();
-            }
-        }
-        return CCountryTag();
-    }
+    static CCountryTag TagOf(char const* pLetters) { return samplegame::TagOf(pLetters); }
     static CWar* WarBetween(CCountryTag const& a, CCountryTag const& b)
     {
         CDiplomacyStatus const* const pStatus = Game()->GetCountry(a)->FindRelation(b);

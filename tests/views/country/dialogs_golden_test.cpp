@@ -75,17 +75,7 @@ protected:
 
     static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     static CCountryTag Player() { return Game()->GetLocalHuman().GetCountryTag(); }
-    static CCountryTag TagOf(char const* pLetters)
-    {
-        for (CCountry* pCountry : Game()->GetCountries())
-        {
-            if (pCountry != nullptr && pCountry->GetCountryTag().GetTagString() == pLetters)
-            {
-                return pCountry->GetCountryTag();
-            }
-        }
-        return CCountryTag();
-    }
+    static CCountryTag TagOf(char const* pLetters) { return samplegame::TagOf(pLetters); }
     SAnswerContext Context()
     {
         return SAnswerContext{m_pGui.get(), &m_pIdler->GetSet(), &m_pGame->AccessSession(), ingamegolden::SCREEN_HEIGHT};

@@ -69,17 +69,7 @@ protected:
         }
         return nullptr;
     }
-    static CCountryTag TagOf(char const* pLetters)
-    {
-        for (CCountry* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
-        {
-            if (pCountry != nullptr && pCountry->GetCountryTag().GetTagString() == pLetters)
-            {
-                return pCountry->GetCountryTag();
-            }
-        }
-        return CCountryTag();
-    }
+    static CCountryTag TagOf(char const* pLetters) { return samplegame::TagOf(pLetters); }
 
 };
 } // namespace

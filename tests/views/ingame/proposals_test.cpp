@@ -91,17 +91,7 @@ protected:
 
     static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     static CCountry* Player() { return Game()->GetCountry(Game()->GetLocalHuman().GetCountryTag()); }
-    static CCountryTag TagOf(char const* pLetters)
-    {
-        for (CCountry* pCountry : Game()->GetCountries())
-        {
-            if (pCountry != nullptr && pCountry->GetCountryTag().GetTagString() == pLetters)
-            {
-                return pCountry->GetCountryTag();
-            }
-        }
-        return CCountryTag();
-    }
+    static CCountryTag TagOf(char const* pLetters) { return samplegame::TagOf(pLetters); }
     // The shown answer dialogs of the root.
     std::vector<CRZ5DialogGui*> ShownDialogs() const
     {
