@@ -33,6 +33,9 @@ TAB_NAMES = ["OVERVIEW", "POLICIES", "ECONOMY", "COURT", "MILITARY", "RELIGION",
 
 
 VASSAL_BUTTON = "vassalls_button"
+# A button wide enough for a government's name.
+WIDE_BUTTON = "domestic_wide_button"
+IDEAS = os.path.join("data", "common", "ideas.txt")
 
 
 def text_box(name, x, y, width, indent, align="left", instant=False):
@@ -109,7 +112,38 @@ def overview_page():
 
 
 def policies_page():
-    return page("domesticpanel_policies", [])
+    """The government button over the idea slots (placed at run time from idea_start), the policy sliders' column
+    (placed from domestic_policy_slider_start) and the two selection windows over the page."""
+    widgets = [
+        caption("policies_government_label", 8, 8, "POLICIES_GOVERNMENT", 120),
+        # Its text is the government's name, written by the tab in the button's font.
+        f'guiButtonType = {{ name = "FOG_button" quadTextureSprite = "{WIDE_BUTTON}" position = {{ x = 8 y = 26 }} '
+        f'buttonFont = "{FONT}" }}',
+        caption("policies_ideas_label", 8, 66, "POLICIES_IDEAS", 200),
+        caption("policies_sliders_label", 260, 8, "POLICIES_SLIDERS", 200),
+        "windowType = {",
+        '\tname = "domesticpanel_idea_select"',
+        '\tbackground = "domesticpanel_idea_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_idea_select_bg" quadTextureSprite = "window_frame" }',
+        "\t" + caption("idea_select_title", 16, 12, "IDEA_SELECT_TITLE", 400),
+        "\t" + button("back_button", 16, 380, "IDEA_SELECT_BACK"),
+        "}",
+        "windowType = {",
+        '\tname = "domesticpanel_fog_select"',
+        '\tbackground = "domesticpanel_fog_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_fog_select_bg" quadTextureSprite = "window_frame" }',
+        text_box("domestictext_fog_selection_name_current", 16, 12, 580, "\t", instant=True),
+        "\t" + (f'instantTextBoxType = {{ name = "domestictext_fog_selection_name_effect" font = "{FONT}" '
+                 "position = { x = 16 y = 34 } maxWidth = 580 maxHeight = 60 format = left }"),
+        "\t" + list_box("domesticpanel_fog_select_list", 16, 100, 580, 270),
+        "\t" + button("back_button", 16, 380, "FOG_SELECT_BACK"),
+        "}",
+    ]
+    return page("domesticpanel_policies", widgets)
 
 
 def economy_page():
@@ -177,6 +211,53 @@ def item(name, size, widgets):
     return lines
 
 
+def policies_items():
+    """The idea slot buttons and the idea selection buttons, the restriction marker, one policy's slider window with
+    its scrollbar (-5 to 5 in steps of 1), a row of the government list and the positions they are placed at."""
+    lines = [
+        f'\tguiButtonType = {{ name = "idea_button" quadTextureSprite = "domestic_idea" position = {{ x = 0 y = 0 }} }}',
+        f'\tguiButtonType = {{ name = "idea_selection_button" quadTextureSprite = "domestic_idea" '
+        "position = { x = 0 y = 0 } }",
+        '\tguiButtonType = { name = "restriction_button" quadTextureSprite = "domestic_restriction" '
+        "position = { x = 0 y = 0 } }",
+        "\tscrollbarType = {",
+        '\t\tname = "policy_scrollbar"',
+        '\t\tslider = "ds_SliderButton"',
+        '\t\ttrack = "ds_TrackButton"',
+        '\t\tleftButton = "ds_upButton"',
+        '\t\trightButton = "ds_downButton"',
+        "\t\tsize = { x = 200 y = 16 }",
+        "\t\tminValue = -5",
+        "\t\tmaxValue = 5",
+        "\t\tstepSize = 1",
+        "\t\thorizontal = 1",
+        '\t\tguiButtonType = { name = "ds_SliderButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_TrackButton" quadTextureSprite = "progress_bar" }',
+        '\t\tguiButtonType = { name = "ds_upButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_downButton" quadTextureSprite = "button_pip" }',
+        "\t}",
+    ]
+    # The scrollbar stands at the window's origin, its end names under its two ends.
+    lines += item("domestic_policy_slider_window", (340, 44), [
+        'scrollbarType = { name = "policy_slider" parent = "policy_scrollbar" position = { x = 0 y = 0 } '
+        "size = { x = 200 y = 16 } minValue = -5 maxValue = 5 stepSize = 1 horizontal = 1 }",
+        text_box("policy_left", 0, 20, 150, "", instant=True),
+        text_box("policy_right", 80, 20, 150, "", "right", instant=True),
+    ])
+    lines += item("domesticpanel_fog_selection_entry", (560, 84), [
+        button("fog_selection_button", 4, 4, "FOG_SELECT"),
+        text_box("gov_name", 80, 2, 360, "", instant=True),
+        text_box("circle_text", 480, 2, 60, "", "right", instant=True),
+        'instantTextBoxType = { name = "effect" font = "interface_small" position = { x = 80 y = 22 } '
+        "maxWidth = 470 maxHeight = 60 format = left }",
+    ])
+    for name, x, y in [("idea_start", 8, 88), ("idea_offset", 48, 48), ("domestic_policy_slider_start", 260, 30),
+                       ("domestic_policy_slider_offset", 0, 50), ("idea_selection_start", 24, 44),
+                       ("idea_selection_offset", 200, 48)]:
+        lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
+    return lines
+
+
 def overview_items():
     """A line of the diplomatic summary, a row of the vassal list, the modifier icons and where they stand."""
     lines = item("domestic_entry", (180, 18), [text_box("text", 0, 0, 176, "", instant=True)])
@@ -236,8 +317,63 @@ def modifier(x, y):
     return (r, g, b, 255)
 
 
+# The idea strip: one frame per idea in the ideas file's order, coloured by its group, then the empty slot.
+IDEA = 40
+IDEA_GROUP_COLOURS = [(60, 100, 170), (170, 60, 50), (70, 150, 70), (200, 160, 60), (130, 80, 160)]
+
+
+def idea_groups():
+    """The group number of each idea, in file order."""
+    groups = []
+    group = -1
+    with open(IDEAS, encoding="latin-1") as source:
+        for line in source:
+            if re.match(r"^[a-z_]+ = \{", line):
+                group += 1
+            elif re.match(r"^\t[a-z_]+ = \{", line):
+                groups.append(group)
+    return groups
+
+
+def idea(groups):
+    def draw(x, y):
+        frame, fx, fy = x // IDEA, x % IDEA, y
+        if fx < 2 or fx > IDEA - 3 or fy < 2 or fy > IDEA - 3:
+            return (0, 0, 0, 0)
+        border = fx < 5 or fx > IDEA - 6 or fy < 5 or fy > IDEA - 6
+        if frame >= len(groups):
+            return (110, 100, 80, 255) if border else (40, 36, 30, 200)
+        if border:
+            return (200, 170, 90, 255)
+        r, g, b = IDEA_GROUP_COLOURS[groups[frame] % len(IDEA_GROUP_COLOURS)]
+        # A lighter lozenge whose size tells the ideas of a group apart.
+        size = 5 + 2 * (frame % 4)
+        if abs(fx - IDEA / 2) + abs(fy - IDEA / 2) < size:
+            return (min(255, r + 80), min(255, g + 80), min(255, b + 80), 255)
+        return (r, g, b, 255)
+    return draw
+
+
+def restriction(x, y):
+    """Two frames: the marker of a minimum (pointing right) and of a maximum (pointing left)."""
+    frame, fx = x // 12, x % 12
+    reach = y // 2 if y < 8 else (15 - y) // 2
+    inside = fx <= reach + 2 if frame == 0 else 11 - fx <= reach + 2
+    return (210, 60, 40, 255) if inside and 0 <= y < 16 else (0, 0, 0, 0)
+
+
+def wide_button(x, y):
+    frame, fx = x // 160, x % 160
+    if fx == 0 or fx == 159 or y == 0 or y == 23:
+        return (40, 30, 20, 255)
+    shades = [(120, 100, 70), (90, 75, 50), (150, 125, 85), (90, 90, 90)]
+    r, g, b = shades[frame]
+    return (r, g, b, 255) if y > 2 else (min(255, r + 40), min(255, g + 40), min(255, b + 40), 255)
+
+
 def sprites():
     religions = religion_colours()
+    groups = idea_groups()
     return [
         ("domestic_religion", "domestic_religion.tga", len(religions), ICON * len(religions), ICON, disc(religions)),
         ("domestic_shield_hre", "domestic_shield_hre.tga", 1, ICON, ICON, shield((200, 160, 40), (30, 30, 30, 255))),
@@ -245,6 +381,9 @@ def sprites():
          shield((235, 235, 225), (220, 180, 40, 255))),
         ("domestic_modifier", "domestic_modifier.tga", len(MODIFIER_COLOURS), ICON * len(MODIFIER_COLOURS), ICON,
          modifier),
+        ("domestic_idea", "domestic_idea.tga", len(groups) + 1, IDEA * (len(groups) + 1), IDEA, idea(groups)),
+        ("domestic_restriction", "domestic_restriction.tga", 2, 24, 16, restriction),
+        (WIDE_BUTTON, "domestic_wide_button.tga", 4, 640, 24, wide_button),
     ]
 
 
@@ -284,6 +423,7 @@ def main():
     lines += panel()
     lines += relation_entry()
     lines += overview_items()
+    lines += policies_items()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -45,13 +45,7 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The other six tabs in their index order (the overview is in overviewtab.h).
-class CPoliciesView : public CCountryView
-{
-public:
-    explicit CPoliciesView(CInGameIdler& idler) : CCountryView("domesticpanel_policies", idler) {}
-    char const* GetName() const override { return "POLICIES"; }
-};
+// The other tabs in their index order (the overview is in overviewtab.h, the policies in policiestab.h).
 class CEconomyView : public CCountryView
 {
 public:

@@ -129,6 +129,53 @@ inline std::string OverviewPageWidgets()
     return gui.str();
 }
 
+// The policies tab's widgets: the government button and the two selection windows over the page.
+inline std::string PoliciesPageWidgets()
+{
+    return "  guiButtonType = { name = \"FOG_button\" quadTextureSprite = \"btn\" }\n"
+           "  windowType = { name = \"domesticpanel_idea_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "  }\n"
+           "  windowType = { name = \"domesticpanel_fog_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   instantTextBoxType = { name = \"domestictext_fog_selection_name_current\" font = \"test\" maxWidth = 200 "
+           "maxHeight = 16 }\n"
+           "   instantTextBoxType = { name = \"domestictext_fog_selection_name_effect\" font = \"test\" maxWidth = 200 "
+           "maxHeight = 16 }\n"
+           "   listBoxType = { name = \"domesticpanel_fog_select_list\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+}
+
+// The policies tab's slots, markers, slider windows and government rows, made one at a time.
+inline std::string PoliciesItemTypes()
+{
+    return "guiButtonType = { name = \"idea_button\" quadTextureSprite = \"btn\" }\n"
+           "guiButtonType = { name = \"idea_selection_button\" quadTextureSprite = \"btn\" }\n"
+           "guiButtonType = { name = \"restriction_button\" quadTextureSprite = \"pip\" }\n"
+           "scrollbarType = { name = \"policy_scrollbar\" slider = \"ds_SliderButton\" track = \"ds_TrackButton\"\n"
+           " leftButton = \"ds_upButton\" rightButton = \"ds_downButton\" size = { x = 200 y = 16 } minValue = -5\n"
+           " maxValue = 5 stepSize = 1 horizontal = 1\n"
+           " guiButtonType = { name = \"ds_SliderButton\" quadTextureSprite = \"pip\" }\n"
+           " guiButtonType = { name = \"ds_TrackButton\" quadTextureSprite = \"btn\" }\n"
+           " guiButtonType = { name = \"ds_upButton\" quadTextureSprite = \"pip\" }\n"
+           " guiButtonType = { name = \"ds_downButton\" quadTextureSprite = \"pip\" }\n}\n"
+           "windowType = { name = \"domestic_policy_slider_window\" size = { x = 340 y = 44 }\n"
+           " scrollbarType = { name = \"policy_slider\" parent = \"policy_scrollbar\" }\n"
+           " instantTextBoxType = { name = \"policy_left\" font = \"test\" maxWidth = 150 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"policy_right\" font = \"test\" maxWidth = 150 maxHeight = 16 }\n}\n"
+           "windowType = { name = \"domesticpanel_fog_selection_entry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"fog_selection_button\" quadTextureSprite = \"btn\" }\n"
+           " instantTextBoxType = { name = \"gov_name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"circle_text\" font = \"test\" maxWidth = 40 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"effect\" font = \"test\" maxWidth = 260 maxHeight = 16 }\n}\n"
+           "positionType = { name = \"idea_start\" position = { x = 8 y = 8 } }\n"
+           "positionType = { name = \"idea_offset\" position = { x = 64 y = 24 } }\n"
+           "positionType = { name = \"domestic_policy_slider_start\" position = { x = 400 y = 8 } }\n"
+           "positionType = { name = \"domestic_policy_slider_offset\" position = { x = 0 y = 48 } }\n"
+           "positionType = { name = \"idea_selection_start\" position = { x = 8 y = 8 } }\n"
+           "positionType = { name = \"idea_selection_offset\" position = { x = 64 y = 24 } }\n";
+}
+
 // The overview tab's rows and icons, made one at a time.
 inline std::string OverviewItemTypes()
 {
@@ -202,6 +249,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             {
                 gui << OverviewPageWidgets();
             }
+            if (std::strcmp(pSub, "domesticpanel_policies") == 0)
+            {
+                gui << PoliciesPageWidgets();
+            }
             gui << " }\n";
         }
         // The outliner's list and its configuration window's list.
@@ -272,7 +323,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
     {
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
-    gui << OverviewItemTypes();
+    gui << OverviewItemTypes() << PoliciesItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
