@@ -154,8 +154,65 @@ def court_page():
     return page("domesticpanel_court", [])
 
 
+# The military tab's unit types: icon, type widget, count, in SubUnitType order; the first three are land types.
+MILITARY_TYPES = [("unit_type_infantry", "infantry_type_button", "infantry_count"),
+                  ("unit_type_cavalry", "cavalry_type_button", "cavalry_count"),
+                  ("unit_type_artillery", "artillery_type_button", "artillery_count"),
+                  ("unit_type_bigship", "ship1_type_label", "ship1_count"),
+                  ("unit_type_smallship", "ship2_type_label", "ship2_count"),
+                  ("unit_type_galley", "ship3_type_label", "ship3_count"),
+                  ("unit_type_transport", "ship4_type_label", "ship4_count")]
+
+
+def military_column(x, naval):
+    """One column of the military tab: land (x = 8) or naval; section labels filled by the tab."""
+    suffix = "_naval" if naval else ""
+    types = MILITARY_TYPES[3:] if naval else MILITARY_TYPES[:3]
+    widgets = [text_box("domestic_military_land_label" + suffix, x, 8, 200, "", instant=True)]
+    y = 32
+    for icon_name, type_widget, count in types:
+        widgets.append(icon(icon_name, "domestic_unit_types", x, y))
+        if naval:
+            widgets.append(text_box(type_widget, x + 32, y + 4, 170, "", instant=True))
+        else:
+            widgets.append(f'guiButtonType = {{ name = "{type_widget}" quadTextureSprite = "{WIDE_BUTTON}" '
+                           f'position = {{ x = {x + 32} y = {y} }} buttonFont = "{FONT}" }}')
+        widgets.append(text_box(count, x + 200, y + 4, 60, "", "right", instant=True))
+        y += 30
+    y = 160
+    widgets += [
+        text_box("domestic_military_morale_label" + suffix, x, y + 4, 100, "", instant=True),
+        icon("domestic_military_morale_value" + suffix, "domestic_morale", x + 110, y),
+        text_box("domestic_military_total_label" + suffix, x, y + 34, 100, "", instant=True),
+        text_box("domestic_military_total_value" + suffix, x + 110, y + 34, 80, "", instant=True),
+        text_box("domestic_military_maximum_label" + suffix, x, y + 54, 100, "", instant=True),
+        text_box("domestic_military_maximum_value" + suffix, x + 110, y + 54, 80, "", instant=True),
+        text_box("domestic_military_maintenance" + suffix, x, y + 80, 200, "", instant=True),
+        f'scrollbarType = {{ name = "{"naval_slider" if naval else "land_slider"}" '
+        f'parent = "{"navalslider" if naval else "landslider"}" position = {{ x = {x} y = {y + 100} }} '
+        "size = { x = 200 y = 16 } minValue = 0 maxValue = 100 stepSize = 1 horizontal = 1 }",
+        text_box("domestic_military_maintenance_value" + suffix, x + 210, y + 100, 60, "", "right", instant=True),
+    ]
+    return widgets
+
+
 def military_page():
-    return page("domesticpanel_military", [])
+    """Land forces on the left, naval on the right, each with morale, totals, limit and maintenance slider; the
+    selection of a preferred land type over the page."""
+    widgets = military_column(8, False) + military_column(320, True)
+    widgets += [
+        "windowType = {",
+        '\tname = "domesticpanel_unit_select"',
+        '\tbackground = "domesticpanel_unit_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_unit_select_bg" quadTextureSprite = "window_frame" }',
+        "\t" + caption("unit_select_title", 16, 12, "MIL_UNIT_SELECT_TITLE", 400),
+        "\t" + list_box("domesticpanel_unit_select_list", 16, 40, 580, 320),
+        "\t" + button("back_button", 16, 380, "MIL_UNIT_SELECT_BACK"),
+        "}",
+    ]
+    return page("domesticpanel_military", widgets)
 
 
 def religion_page():
@@ -255,6 +312,37 @@ def policies_items():
                        ("domestic_policy_slider_offset", 0, 50), ("idea_selection_start", 24, 44),
                        ("idea_selection_offset", 200, 48)]:
         lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
+    return lines
+
+
+def military_items():
+    """The maintenance sliders' types (0 to 100, their parts named after the slider) and a row of the unit type
+    selection with its six rating icons."""
+    lines = []
+    for name in ("landslider", "navalslider"):
+        lines += [
+            "\tscrollbarType = {",
+            f'\t\tname = "{name}"',
+            f'\t\tslider = "{name}_SliderButton"',
+            f'\t\ttrack = "{name}_TrackButton"',
+            f'\t\tleftButton = "{name}_downButton"',
+            f'\t\trightButton = "{name}_upButton"',
+            "\t\tsize = { x = 200 y = 16 }",
+            "\t\tminValue = 0",
+            "\t\tmaxValue = 100",
+            "\t\tstepSize = 1",
+            "\t\thorizontal = 1",
+            f'\t\tguiButtonType = {{ name = "{name}_SliderButton" quadTextureSprite = "button_pip" }}',
+            f'\t\tguiButtonType = {{ name = "{name}_TrackButton" quadTextureSprite = "progress_bar" }}',
+            f'\t\tguiButtonType = {{ name = "{name}_downButton" quadTextureSprite = "button_pip" }}',
+            f'\t\tguiButtonType = {{ name = "{name}_upButton" quadTextureSprite = "button_pip" }}',
+            "\t}",
+        ]
+    row = [button("unit_selection_button", 4, 4, "MIL_UNIT_SELECT"), text_box("name", 60, 8, 190, "", instant=True)]
+    for i, rating in enumerate(["fire_offensive", "fire_defensive", "shock_offensive", "shock_defensive",
+                                "morale_offensive", "morale_defensive"]):
+        row.append(icon(rating, "domestic_rating", 260 + 40 * i, 4))
+    lines += item("domesticpanel_unit_selection_entry", (560, 32), row)
     return lines
 
 
@@ -371,6 +459,41 @@ def wide_button(x, y):
     return (r, g, b, 255) if y > 2 else (min(255, r + 40), min(255, g + 40), min(255, b + 40), 255)
 
 
+def unit_types(x, y):
+    """Seven frames: infantry, cavalry and artillery in earth colours, the four ship types in sea colours."""
+    frame, fx, fy = x // ICON, x % ICON, y
+    if fx < 2 or fx > 21 or fy < 2 or fy > 21:
+        return (0, 0, 0, 0)
+    colours = [(150, 60, 50), (190, 150, 60), (90, 90, 90), (40, 70, 140), (60, 120, 170), (50, 140, 120),
+               (120, 110, 90)]
+    r, g, b = colours[frame]
+    # A mark whose width counts the frame, so that the types tell apart without colour.
+    if 6 <= fy <= 17 and abs(fx - 11.5) < 1 + frame:
+        return (235, 225, 200, 255)
+    return (r, g, b, 255)
+
+
+def morale(x, y):
+    """Six frames: a bar filled to one sixth more each frame."""
+    frame, fx = x // 48, x % 48
+    if y < 4 or y > 19 or fx < 1 or fx > 46:
+        return (0, 0, 0, 0)
+    if fx < 3 or fx > 44 or y < 6 or y > 17:
+        return (200, 170, 90, 255)
+    return (70, 160, 70, 255) if fx - 3 < (frame + 1) * 7 else (40, 36, 30, 255)
+
+
+def rating(x, y):
+    """Eight frames (ratings 0 to 7): as many pips as the rating."""
+    frame, fx = x // ICON, x % ICON
+    if y < 2 or y > 21 or fx < 1 or fx > 22:
+        return (0, 0, 0, 0)
+    pip = fx // 3 if 1 <= fx <= 21 else 99
+    if 8 <= y <= 15 and pip < frame and fx % 3 != 0:
+        return (230, 200, 110, 255)
+    return (60, 50, 40, 255)
+
+
 def sprites():
     religions = religion_colours()
     groups = idea_groups()
@@ -384,6 +507,9 @@ def sprites():
         ("domestic_idea", "domestic_idea.tga", len(groups) + 1, IDEA * (len(groups) + 1), IDEA, idea(groups)),
         ("domestic_restriction", "domestic_restriction.tga", 2, 24, 16, restriction),
         (WIDE_BUTTON, "domestic_wide_button.tga", 4, 640, 24, wide_button),
+        ("domestic_unit_types", "domestic_unit_types.tga", 7, ICON * 7, ICON, unit_types),
+        ("domestic_morale", "domestic_morale.tga", 6, 48 * 6, 24, morale),
+        ("domestic_rating", "domestic_rating.tga", 8, ICON * 8, ICON, rating),
     ]
 
 
@@ -424,6 +550,7 @@ def main():
     lines += relation_entry()
     lines += overview_items()
     lines += policies_items()
+    lines += military_items()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -45,7 +45,8 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The other tabs in their index order (the overview is in overviewtab.h, the policies in policiestab.h).
+// The other tabs in their index order (the overview, policies and military tabs are in overviewtab.h,
+// policiestab.h and militarytab.h).
 class CEconomyView : public CCountryView
 {
 public:
@@ -57,12 +58,6 @@ class CCourtView : public CCountryView
 public:
     explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
     char const* GetName() const override { return "COURT"; }
-};
-class CMilitaryView : public CCountryView
-{
-public:
-    explicit CMilitaryView(CInGameIdler& idler) : CCountryView("domesticpanel_military", idler) {}
-    char const* GetName() const override { return "MILITARY"; }
 };
 class CReligionView : public CCountryView
 {

@@ -61,7 +61,7 @@ CCountryTag PlayerTag()
     return pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
 }
 
-void SetBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
+void SetPolicyText(CFixedWindow* pWindow, char const* pBox, CString const& text)
 {
     if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
     {
@@ -69,7 +69,7 @@ void SetBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
     }
 }
 
-CPoint<int> PositionOf(CRZ5Gui* pGui, char const* pName, CInGameIdler& idler)
+CPoint<int> PolicyPositionOf(CRZ5Gui* pGui, char const* pName, CInGameIdler& idler)
 {
     auto const* const pType = pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName)))
                                               : nullptr;
@@ -81,18 +81,18 @@ CPoint<int> PositionOf(CRZ5Gui* pGui, char const* pName, CInGameIdler& idler)
     return pType->GetPosition();
 }
 
-CVector2<short> ShortPoint(int32_t x, int32_t y)
+CVector2<short> PolicyPoint(int32_t x, int32_t y)
 {
     return CVector2<short>(static_cast<short>(x), static_cast<short>(y));
 }
 
-CString Nested(CString const& text)
+CString PolicyNested(CString const& text)
 {
     return text;
 }
 
 template<class T>
-T* NthOf(CList<T*> const& list, int32_t n)
+T* PolicyNthOf(CList<T*> const& list, int32_t n)
 {
     for (T* pElement : list)
     {
@@ -104,7 +104,7 @@ T* NthOf(CList<T*> const& list, int32_t n)
     return nullptr;
 }
 
-void Post(CInGameIdler& idler, CCommand* pCommand)
+void PostPolicyCommand(CInGameIdler& idler, CCommand* pCommand)
 {
     if (CSession* const pSession = idler.GetSession())
     {
@@ -229,7 +229,7 @@ void CSelectNewIdea::MoveTo(CPoint<int> const& at)
 {
     if (m_pButton != nullptr)
     {
-        m_pButton->MoveTo(ShortPoint(at.x, at.y));
+        m_pButton->MoveTo(PolicyPoint(at.x, at.y));
     }
 }
 
@@ -295,13 +295,13 @@ CString CConfirmNewIdea::Description(CIdea const* pOld, CIdea const* pNew)
     if (pOld != nullptr)
     {
         CText change = KeyText("IDEADESCCHANGE");
-        change.Set(CString("OLDIDEA"), Nested(pOld->GetName()));
-        change.Set(CString("NEWIDEA"), Nested(chosen));
+        change.Set(CString("OLDIDEA"), PolicyNested(pOld->GetName()));
+        change.Set(CString("NEWIDEA"), PolicyNested(chosen));
         change.Set(CString("LOSS"), NumberText("%d", policiestab::IDEA_REPLACEMENT_LOSS));
         return TextString(change);
     }
     CText fresh = KeyText("IDEADESCNEW");
-    fresh.Set(CString("IDEA"), Nested(chosen));
+    fresh.Set(CString("IDEA"), PolicyNested(chosen));
     return TextString(fresh);
 }
 
@@ -311,7 +311,7 @@ void CConfirmNewIdea::OnAccept()
     {
         auto* const pCommand = new CChangeIdea();
         pCommand->Set(PlayerTag(), m_pIdea->GetKey(), m_nSlot);
-        Post(*m_pIdler, pCommand);
+        PostPolicyCommand(*m_pIdler, pCommand);
     }
     CRZ5Dialog::OnAccept();
     m_pIdler->ResetView();
@@ -339,10 +339,10 @@ CSelectNewFoG::CSelectNewFoG(CInGameIdler& idler, CGovernment const* pGovernment
     }
     CCountry const* const pCountry = PoliciesCountry();
     CGovernment const* const pCurrent = pCountry != nullptr ? pCountry->GetGovernment() : nullptr;
-    SetBoxText(pWindow, "gov_name", pGovernment != nullptr ? pGovernment->GetName() : CString());
-    SetBoxText(pWindow, "circle_text", NumberText("%.0f", static_cast<double>(
+    SetPolicyText(pWindow, "gov_name", pGovernment != nullptr ? pGovernment->GetName() : CString());
+    SetPolicyText(pWindow, "circle_text", NumberText("%.0f", static_cast<double>(
                                                               policiestab::ConversionCost(pCurrent, pGovernment))));
-    SetBoxText(pWindow, "effect", pGovernment != nullptr ? pGovernment->GetFullDescription() : CString());
+    SetPolicyText(pWindow, "effect", pGovernment != nullptr ? pGovernment->GetFullDescription() : CString());
     if (TButton* const pButton = pWindow->GetButton(CString(FOG_ROW_BUTTON)))
     {
         pButton->Attach(&m_Glue);
@@ -413,8 +413,8 @@ CConfirmNewFoG::CConfirmNewFoG(CInGameIdler& idler, CGovernment const* pGovernme
     CCountry const* const pCountry = PoliciesCountry();
     CGovernment const* const pCurrent = pCountry != nullptr ? pCountry->GetGovernment() : nullptr;
     CText change = KeyText("FOGDESCCHANGE");
-    change.Set(CString("OLDIDEA"), Nested(pCurrent != nullptr ? pCurrent->GetName() : CString()));
-    change.Set(CString("NEWIDEA"), Nested(pGovernment != nullptr ? pGovernment->GetName() : CString()));
+    change.Set(CString("OLDIDEA"), PolicyNested(pCurrent != nullptr ? pCurrent->GetName() : CString()));
+    change.Set(CString("NEWIDEA"), PolicyNested(pGovernment != nullptr ? pGovernment->GetName() : CString()));
     change.Set(CString("LOSS"),
                NumberText("%d", static_cast<int32_t>(policiestab::ConversionCost(pCurrent, pGovernment))));
     SetDescription(TextString(change));
@@ -427,7 +427,7 @@ void CConfirmNewFoG::OnAccept()
     {
         auto* const pCommand = new CChangeFoG();
         pCommand->Set(PlayerTag(), m_pGovernment->GetKey());
-        Post(*m_pIdler, pCommand);
+        PostPolicyCommand(*m_pIdler, pCommand);
     }
     CRZ5Dialog::OnDecline();
     m_pIdler->ResetView();
@@ -563,8 +563,8 @@ void CPoliciesView::ConfigureView()
     CRZ5Gui* const pGui = Idler().GetGui();
     CTechnologyStatus const* const pStatus = pCountry->GetTechnologyStatus();
     m_nAllowedIdeas = pStatus != nullptr ? pStatus->GetAllowedIdeas() : 0;
-    CPoint<int> const ideaStart = PositionOf(pGui, "idea_start", Idler());
-    CPoint<int> const ideaStep = PositionOf(pGui, "idea_offset", Idler());
+    CPoint<int> const ideaStart = PolicyPositionOf(pGui, "idea_start", Idler());
+    CPoint<int> const ideaStep = PolicyPositionOf(pGui, "idea_offset", Idler());
     int32_t x = ideaStart.x;
     int32_t y = ideaStart.y;
     for (int32_t i = 0; i < policiestab::IDEA_SLOTS; ++i)
@@ -575,7 +575,7 @@ void CPoliciesView::ConfigureView()
             Idler().ReportMissingName(IDEA_BUTTON);
             break;
         }
-        pButton->MoveTo(ShortPoint(x, y));
+        pButton->MoveTo(PolicyPoint(x, y));
         m_IdeaButtons.Append(pButton);
         pWindow->AttachObject(CString(IDEA_BUTTON) + NumberText("%d", i), pButton);
         pButton->Attach(&m_ChangeGlue);
@@ -590,8 +590,8 @@ void CPoliciesView::ConfigureView()
             pButton->SetState(BUTTON_DISABLED);
         }
     }
-    CPoint<int> const sliderStart = PositionOf(pGui, "domestic_policy_slider_start", Idler());
-    CPoint<int> const sliderStep = PositionOf(pGui, "domestic_policy_slider_offset", Idler());
+    CPoint<int> const sliderStart = PolicyPositionOf(pGui, "domestic_policy_slider_start", Idler());
+    CPoint<int> const sliderStep = PolicyPositionOf(pGui, "domestic_policy_slider_offset", Idler());
     x = sliderStart.x;
     y = sliderStart.y;
     int32_t k = 0;
@@ -604,12 +604,12 @@ void CPoliciesView::ConfigureView()
             break;
         }
         pWindow->AttachObject(CString("slider_window") + NumberText("%d", k), pSlider);
-        pSlider->MoveTo(ShortPoint(x, y));
+        pSlider->MoveTo(PolicyPoint(x, y));
         x += sliderStep.x;
         y += sliderStep.y;
         CPolicyDefinition const* const pDefinition = pPolicy != nullptr ? pPolicy->GetPolicyDefinition() : nullptr;
-        SetBoxText(pSlider, "policy_left", pDefinition != nullptr ? pDefinition->GetLeftName() : CString());
-        SetBoxText(pSlider, "policy_right", pDefinition != nullptr ? pDefinition->GetRightName() : CString());
+        SetPolicyText(pSlider, "policy_left", pDefinition != nullptr ? pDefinition->GetLeftName() : CString());
+        SetPolicyText(pSlider, "policy_right", pDefinition != nullptr ? pDefinition->GetRightName() : CString());
         if (CScrollbar* const pScrollbar = SliderOf(pSlider))
         {
             pScrollbar->GetDecButton()->Attach(&m_PolicyGlue);
@@ -643,8 +643,8 @@ void CPoliciesView::BuildIdeaGrid()
     {
         return;
     }
-    CPoint<int> const start = PositionOf(Idler().GetGui(), "idea_selection_start", Idler());
-    CPoint<int> const step = PositionOf(Idler().GetGui(), "idea_selection_offset", Idler());
+    CPoint<int> const start = PolicyPositionOf(Idler().GetGui(), "idea_selection_start", Idler());
+    CPoint<int> const step = PolicyPositionOf(Idler().GetGui(), "idea_selection_offset", Idler());
     m_IdeaGrid.resize(pIdeas->GetGroups().size());
     int32_t x = start.x;
     size_t column = 0;
@@ -701,7 +701,7 @@ void CPoliciesView::Show()
         {
             CVector2<float> const at =
                 pScrollbar->GetWindowPositionFromValue(static_cast<float>(m_pGovernment->GetLimitingPosition()));
-            pMarker->MoveTo(ShortPoint(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)));
+            pMarker->MoveTo(PolicyPoint(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)));
             pMarker->SetFrame(m_pGovernment->IsMaxPolicy() ? 2 : 1);
             pMarker->Show();
         }
@@ -845,7 +845,7 @@ void CPoliciesView::ChangePolicy()
     }
     auto* const pCommand = new CChangePolicies();
     pCommand->Set(PlayerTag(), positions);
-    Post(Idler(), pCommand);
+    PostPolicyCommand(Idler(), pCommand);
 }
 
 void CPoliciesView::OpenFogChange()
@@ -875,9 +875,9 @@ void CPoliciesView::OpenFogChange()
             }
         }
     }
-    SetBoxText(pFog, "domestictext_fog_selection_name_current",
+    SetPolicyText(pFog, "domestictext_fog_selection_name_current",
                m_pGovernment != nullptr ? m_pGovernment->GetName() : CString());
-    SetBoxText(pFog, "domestictext_fog_selection_name_effect",
+    SetPolicyText(pFog, "domestictext_fog_selection_name_effect",
                m_pGovernment != nullptr ? m_pGovernment->GetFullDescription() : CString());
     pFog->SetScope(CString(SCOPE));
     ShowMadeParts(false);
@@ -928,7 +928,7 @@ CString CPoliciesView::CannotChangeNote() const
         return CString();
     }
     CText note = KeyText("CANT_CHANGE");
-    note.Set(CString("DATE"), Nested(pCountry->GetLastPolicyChange().GetLongRZ5String()));
+    note.Set(CString("DATE"), PolicyNested(pCountry->GetLastPolicyChange().GetLongRZ5String()));
     return TextString(note);
 }
 
@@ -956,7 +956,7 @@ CToolTip CPoliciesView::GetToolTip(CGuiObject const* pObject) const
         {
             return tip;
         }
-        CButtonStandard* const pButton = NthOf(m_IdeaButtons, i);
+        CButtonStandard* const pButton = PolicyNthOf(m_IdeaButtons, i);
         CIdea const* const pIdea = policiestab::IdeaInSlot(*pCountry, i);
         if (pButton->GetState() == BUTTON_DISABLED)
         {
@@ -992,7 +992,7 @@ CToolTip CPoliciesView::GetToolTip(CGuiObject const* pObject) const
     {
         int32_t const k = SliderHolding(pObject, bDecrease ? "dec" : "inc");
         CPolicy const* const pPolicy = k >= 0 ? pCountry->GetPolicy(k) : nullptr;
-        CScrollbar* const pScrollbar = k >= 0 ? SliderOf(NthOf(m_SliderWindows, k)) : nullptr;
+        CScrollbar* const pScrollbar = k >= 0 ? SliderOf(PolicyNthOf(m_SliderWindows, k)) : nullptr;
         if (pPolicy != nullptr && pScrollbar != nullptr)
         {
             float const fValue = pScrollbar->GetValue() + (bDecrease ? -1.0f : 1.0f);

@@ -1,7 +1,8 @@
-// The policies tab of SRN on 1453.5.30 and its government selection, on the in-game screen of the sample game,
+// The policies tab of SRN on 1453.5.30 with its government selection, and the military tab, on the in-game screen of the sample game,
 // compared with reference pictures of the domestic panel.
 #include <gtest/gtest.h>
 
+#include "views/country/militarytab.h"
 #include "views/country/policiestab.h"
 #include "views/support/ingamegolden.h"
 
@@ -29,5 +30,13 @@ TEST_F(PoliciesOnScreen, ThePoliciesOfSRNAndTheGovernmentSelection)
     dynamic_cast<CPoliciesView&>(*m_pIdler->GetTabViews()[1]).OpenFogChange();
     Mvask::ExpectGolden(ingamegolden::Crop(Frame(), POLICIES_PANEL_X, POLICIES_PANEL_Y, POLICIES_PANEL_WIDTH, POLICIES_PANEL_HEIGHT),
                         "policies_government", "views/country");
+}
+TEST_F(PoliciesOnScreen, TheMilitaryOfSRN)
+{
+    m_pIdler->ViewMilitary();
+    ASSERT_TRUE(m_pIdler->IsDomesticPanelOpen());
+    Mvask::ExpectGolden(ingamegolden::Crop(Frame(), POLICIES_PANEL_X, POLICIES_PANEL_Y, POLICIES_PANEL_WIDTH,
+                                           POLICIES_PANEL_HEIGHT),
+                        "military", "views/country");
 }
 } // namespace

@@ -163,6 +163,9 @@ inline std::string PoliciesItemTypes()
            " scrollbarType = { name = \"policy_slider\" parent = \"policy_scrollbar\" }\n"
            " instantTextBoxType = { name = \"policy_left\" font = \"test\" maxWidth = 150 maxHeight = 16 }\n"
            " instantTextBoxType = { name = \"policy_right\" font = \"test\" maxWidth = 150 maxHeight = 16 }\n}\n"
+           "windowType = { name = \"domesticpanel_unit_selection_entry\" size = { x = 280 y = 30 }\n"
+           " guiButtonType = { name = \"unit_selection_button\" quadTextureSprite = \"btn\" }\n"
+           " instantTextBoxType = { name = \"name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n}\n"
            "windowType = { name = \"domesticpanel_fog_selection_entry\" size = { x = 280 y = 40 }\n"
            " guiButtonType = { name = \"fog_selection_button\" quadTextureSprite = \"btn\" }\n"
            " instantTextBoxType = { name = \"gov_name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
@@ -174,6 +177,40 @@ inline std::string PoliciesItemTypes()
            "positionType = { name = \"domestic_policy_slider_offset\" position = { x = 0 y = 48 } }\n"
            "positionType = { name = \"idea_selection_start\" position = { x = 8 y = 8 } }\n"
            "positionType = { name = \"idea_selection_offset\" position = { x = 64 y = 24 } }\n";
+}
+
+// The military tab's widgets: the unit types, the figures, the two sliders and the selection over the page.
+inline std::string MilitaryPageWidgets()
+{
+    std::ostringstream gui;
+    for (char const* pButton : {"infantry_type_button", "cavalry_type_button", "artillery_type_button"})
+    {
+        gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+    }
+    for (char const* pIcon : {"unit_type_infantry", "unit_type_cavalry", "unit_type_artillery", "unit_type_bigship",
+                              "unit_type_smallship", "unit_type_galley", "unit_type_transport",
+                              "domestic_military_morale_value", "domestic_military_morale_value_naval"})
+    {
+        gui << "  iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" }\n";
+    }
+    for (char const* pText :
+         {"infantry_count", "cavalry_count", "artillery_count", "ship1_count", "ship2_count", "ship3_count",
+          "ship4_count", "ship1_type_label", "ship2_type_label", "ship3_type_label", "ship4_type_label",
+          "domestic_military_total_value", "domestic_military_maximum_value", "domestic_military_maintenance_value",
+          "domestic_military_total_value_naval", "domestic_military_maximum_value_naval",
+          "domestic_military_maintenance_value_naval"})
+    {
+        gui << "  instantTextBoxType = { name = \"" << pText << "\" font = \"test\" maxWidth = 100 maxHeight = 16 }\n";
+    }
+    for (char const* pSlider : {"land_slider", "naval_slider"})
+    {
+        gui << "  scrollbarType = { name = \"" << pSlider << "\" parent = \"policy_scrollbar\" minValue = 0 maxValue = 100 }\n";
+    }
+    gui << "  windowType = { name = \"domesticpanel_unit_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   listBoxType = { name = \"domesticpanel_unit_select_list\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+    return gui.str();
 }
 
 // The overview tab's rows and icons, made one at a time.
@@ -252,6 +289,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             if (std::strcmp(pSub, "domesticpanel_policies") == 0)
             {
                 gui << PoliciesPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_military") == 0)
+            {
+                gui << MilitaryPageWidgets();
             }
             gui << " }\n";
         }
