@@ -33,6 +33,7 @@ TAB_NAMES = ["OVERVIEW", "POLICIES", "ECONOMY", "COURT", "MILITARY", "RELIGION",
 
 
 VASSAL_BUTTON = "vassalls_button"
+CLAIM_BUTTON = "defender_of_the_faith_button"
 # A button wide enough for a government's name.
 WIDE_BUTTON = "domestic_wide_button"
 IDEAS = os.path.join("data", "common", "ideas.txt")
@@ -216,7 +217,23 @@ def military_page():
 
 
 def religion_page():
-    return page("domesticpanel_religion", [])
+    """The state religion with its group's picture, the defender of the faith (a shield and a line) or the claim
+    button; the tolerance entries are placed at run time from domestic_rel_tolerance_start."""
+    widgets = [
+        text_box("domestictext_ourreligion", 8, 8, 300, "", instant=True),
+        icon("illustration_religion", "domestic_religion_group", 8, 30),
+        "windowType = {",
+        '\tname = "defender_window"',
+        "\tposition = { x = 330 y = 30 }",
+        "\tsize = { x = 280 y = 40 }",
+        f'\tguiButtonType = {{ name = "shield_button" quadTextureSprite = "domestic_shield_hre" '
+        "position = { x = 0 y = 4 } }",
+        text_box("label_defender", 32, 8, 240, "\t", instant=True),
+        "}",
+        button(CLAIM_BUTTON, 330, 30, sprite=WIDE_BUTTON),
+        caption("religion_tolerance_label", 8, 110, "RELIGION_TOLERANCES", 300),
+    ]
+    return page("domesticpanel_religion", widgets)
 
 
 def leaders_page():
@@ -343,6 +360,39 @@ def military_items():
                                 "morale_offensive", "morale_defensive"]):
         row.append(icon(rating, "domestic_rating", 260 + 40 * i, 4))
     lines += item("domesticpanel_unit_selection_entry", (560, 32), row)
+    return lines
+
+
+def religion_items():
+    """A tolerance entry: the religion's icon and name, the convert button and the slider (0 to 10: the tolerance
+    plus 5), and where the entries stand."""
+    lines = [
+        "\tscrollbarType = {",
+        '\t\tname = "tolerance_scrollbar"',
+        '\t\tslider = "ds_SliderButton"',
+        '\t\ttrack = "ds_TrackButton"',
+        '\t\tleftButton = "ds_upButton"',
+        '\t\trightButton = "ds_downButton"',
+        "\t\tsize = { x = 200 y = 16 }",
+        "\t\tminValue = 0",
+        "\t\tmaxValue = 10",
+        "\t\tstepSize = 1",
+        "\t\thorizontal = 1",
+        '\t\tguiButtonType = { name = "ds_SliderButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_TrackButton" quadTextureSprite = "progress_bar" }',
+        '\t\tguiButtonType = { name = "ds_upButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_downButton" quadTextureSprite = "button_pip" }',
+        "\t}",
+    ]
+    lines += item("domestice_rel_tolerance", (600, 30), [
+        icon("domestic_religion_icon", "domestic_religion_entry", 0, 2),
+        text_box("religion_type", 32, 6, 180, "", instant=True),
+        button("button", 220, 2, "RELIGION_CONVERT"),
+        'scrollbarType = { name = "tolerance_slider" parent = "tolerance_scrollbar" position = { x = 300 y = 6 } '
+        "size = { x = 200 y = 16 } minValue = 0 maxValue = 10 stepSize = 1 horizontal = 1 }",
+    ])
+    lines.append('\tpositionType = { name = "domestic_rel_tolerance_start" position = { x = 8 y = 134 } }')
+    lines.append('\tpositionType = { name = "domestic_rel_tolerance_offset" position = { x = 0 y = 34 } }')
     return lines
 
 
@@ -494,6 +544,23 @@ def rating(x, y):
     return (60, 50, 40, 255)
 
 
+def religion_entry(colours):
+    """The religions' discs in file order, then grey discs standing for another group."""
+    return disc(colours + [(150, 150, 150), (150, 150, 150)])
+
+
+def religion_group(x, y):
+    """One picture per religion group (four), a coloured field with a lighter band."""
+    frame, fx = x // 48, x % 48
+    if y < 2 or y > 45 or fx < 2 or fx > 45:
+        return (0, 0, 0, 0)
+    colours = [(170, 140, 60), (70, 110, 160), (150, 70, 60), (80, 140, 90)]
+    r, g, b = colours[frame]
+    if 18 <= y <= 28:
+        return (min(255, r + 60), min(255, g + 60), min(255, b + 60), 255)
+    return (r, g, b, 255)
+
+
 def sprites():
     religions = religion_colours()
     groups = idea_groups()
@@ -510,6 +577,9 @@ def sprites():
         ("domestic_unit_types", "domestic_unit_types.tga", 7, ICON * 7, ICON, unit_types),
         ("domestic_morale", "domestic_morale.tga", 6, 48 * 6, 24, morale),
         ("domestic_rating", "domestic_rating.tga", 8, ICON * 8, ICON, rating),
+        ("domestic_religion_entry", "domestic_religion_entry.tga", len(religions) + 2, ICON * (len(religions) + 2),
+         ICON, religion_entry(religions)),
+        ("domestic_religion_group", "domestic_religion_group.tga", 4, 48 * 4, 48, religion_group),
     ]
 
 
@@ -551,6 +621,7 @@ def main():
     lines += overview_items()
     lines += policies_items()
     lines += military_items()
+    lines += religion_items()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

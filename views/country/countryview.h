@@ -45,8 +45,8 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The other tabs in their index order (the overview, policies and military tabs are in overviewtab.h,
-// policiestab.h and militarytab.h).
+// The other tabs in their index order (the overview, policies, military and religion tabs are in
+// overviewtab.h, policiestab.h, militarytab.h and religiontab.h).
 class CEconomyView : public CCountryView
 {
 public:
@@ -58,12 +58,6 @@ class CCourtView : public CCountryView
 public:
     explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
     char const* GetName() const override { return "COURT"; }
-};
-class CReligionView : public CCountryView
-{
-public:
-    explicit CReligionView(CInGameIdler& idler) : CCountryView("domesticpanel_religion", idler) {}
-    char const* GetName() const override { return "RELIGION"; }
 };
 class CLeadersView : public CCountryView
 {

@@ -22,6 +22,7 @@
 #include "views/country/overviewtab.h"
 #include "views/country/militarytab.h"
 #include "views/country/policiestab.h"
+#include "views/country/religiontab.h"
 #include "views/country/gotobox.h"
 #include "views/country/papacyview.h"
 #include "views/country/peaceview.h"

@@ -1,9 +1,10 @@
-// The policies tab of SRN on 1453.5.30 with its government selection, and the military tab, on the in-game screen of the sample game,
+// The policies tab of SRN on 1453.5.30 with its government selection, the military and the religion tabs, on the in-game screen of the sample game,
 // compared with reference pictures of the domestic panel.
 #include <gtest/gtest.h>
 
 #include "views/country/militarytab.h"
 #include "views/country/policiestab.h"
+#include "views/country/religiontab.h"
 #include "views/support/ingamegolden.h"
 
 namespace
@@ -38,5 +39,13 @@ TEST_F(PoliciesOnScreen, TheMilitaryOfSRN)
     Mvask::ExpectGolden(ingamegolden::Crop(Frame(), POLICIES_PANEL_X, POLICIES_PANEL_Y, POLICIES_PANEL_WIDTH,
                                            POLICIES_PANEL_HEIGHT),
                         "military", "views/country");
+}
+TEST_F(PoliciesOnScreen, TheReligionOfSRN)
+{
+    m_pIdler->ViewReligion();
+    ASSERT_TRUE(m_pIdler->IsDomesticPanelOpen());
+    Mvask::ExpectGolden(ingamegolden::Crop(Frame(), POLICIES_PANEL_X, POLICIES_PANEL_Y, POLICIES_PANEL_WIDTH,
+                                           POLICIES_PANEL_HEIGHT),
+                        "religion", "views/country");
 }
 } // namespace

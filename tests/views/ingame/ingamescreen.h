@@ -213,6 +213,30 @@ inline std::string MilitaryPageWidgets()
     return gui.str();
 }
 
+// The religion tab's widgets, its tolerance entry and where the entries stand.
+inline std::string ReligionPageWidgets()
+{
+    return "  instantTextBoxType = { name = \"domestictext_ourreligion\" font = \"test\" maxWidth = 200 maxHeight = 16 }\n"
+           "  iconType = { name = \"illustration_religion\" spriteType = \"btn\" }\n"
+           "  guiButtonType = { name = \"defender_of_the_faith_button\" quadTextureSprite = \"btn\" }\n"
+           "  windowType = { name = \"defender_window\" size = { x = 200 y = 30 }\n"
+           "   guiButtonType = { name = \"shield_button\" quadTextureSprite = \"btn\" }\n"
+           "   instantTextBoxType = { name = \"label_defender\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
+           "  }\n";
+}
+
+inline std::string ReligionItemTypes()
+{
+    return "windowType = { name = \"domestice_rel_tolerance\" size = { x = 300 y = 30 }\n"
+           " iconType = { name = \"domestic_religion_icon\" spriteType = \"btn\" }\n"
+           " instantTextBoxType = { name = \"religion_type\" font = \"test\" maxWidth = 100 maxHeight = 16 }\n"
+           " guiButtonType = { name = \"button\" quadTextureSprite = \"btn\" }\n"
+           " scrollbarType = { name = \"tolerance_slider\" parent = \"policy_scrollbar\" minValue = 0 maxValue = 10 }\n"
+           "}\n"
+           "positionType = { name = \"domestic_rel_tolerance_start\" position = { x = 8 y = 60 } }\n"
+           "positionType = { name = \"domestic_rel_tolerance_offset\" position = { x = 0 y = 30 } }\n";
+}
+
 // The overview tab's rows and icons, made one at a time.
 inline std::string OverviewItemTypes()
 {
@@ -294,6 +318,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             {
                 gui << MilitaryPageWidgets();
             }
+            if (std::strcmp(pSub, "domesticpanel_religion") == 0)
+            {
+                gui << ReligionPageWidgets();
+            }
             gui << " }\n";
         }
         // The outliner's list and its configuration window's list.
@@ -364,7 +392,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
     {
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
-    gui << OverviewItemTypes() << PoliciesItemTypes();
+    gui << OverviewItemTypes() << PoliciesItemTypes() << ReligionItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
