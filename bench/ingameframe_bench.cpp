@@ -1,7 +1,7 @@
 // The running game's frame on the screen: the sample game played as SRN from 1453.5.30, paused, with the whole
 // interface built from the sample world's interface files, drawn on the system's OpenGL at 1280 x 1024: frames per
 // second of the screen idler's frame, with and without the map, so that the map passes' share shows; and at 1280 x 720
-// with the outliner closed and with every one of its groups open.
+// with the outliner closed and with every one of its groups open, and with a tab of the domestic panel open.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -37,7 +37,7 @@ constexpr int32_t kScreenWidth = 1280;
 
 // Range 0: 1 with the map, 0 without it (the interface and the rest of the frame alone); range 1: the map mode
 // (0 terrain, 1 political); range 2: 1 with the outliner open on all its groups, 0 with it closed; range 3: the
-// screen's height.
+// screen's height; range 4: the domestic panel's tab open (-1 none, 1 the policies).
 void BM_IngameFrame(benchmark::State& State)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -119,6 +119,10 @@ void BM_IngameFrame(benchmark::State& State)
             {
                 pIdler->MapModePolitical();
             }
+            if (State.range(4) == 1)
+            {
+                pIdler->ViewPolicies();
+            }
             // The first frames redraw the whole map and make the names' pictures.
             for (int32_t i = 0; i < 3; ++i)
             {
@@ -153,12 +157,13 @@ void BM_IngameFrame(benchmark::State& State)
     Mvask::SetCurrentContext(nullptr);
 }
 BENCHMARK(BM_IngameFrame)
-    ->Args({1, 0, 0, 1024})
-    ->Args({1, 1, 0, 1024})
-    ->Args({0, 0, 0, 1024})
-    ->Args({1, 0, 0, 720})
-    ->Args({1, 0, 1, 720})
-    ->ArgNames({"map", "mode", "outliner", "height"})
+    ->Args({1, 0, 0, 1024, -1})
+    ->Args({1, 1, 0, 1024, -1})
+    ->Args({0, 0, 0, 1024, -1})
+    ->Args({1, 0, 0, 720, -1})
+    ->Args({1, 0, 1, 720, -1})
+    ->Args({1, 0, 0, 720, 1})
+    ->ArgNames({"map", "mode", "outliner", "height", "tab"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace

@@ -33,6 +33,10 @@ TAB_NAMES = ["OVERVIEW", "POLICIES", "ECONOMY", "COURT", "MILITARY", "RELIGION",
 
 
 VASSAL_BUTTON = "vassalls_button"
+CLAIM_BUTTON = "defender_of_the_faith_button"
+# A button wide enough for a government's name.
+WIDE_BUTTON = "domestic_wide_button"
+IDEAS = os.path.join("data", "common", "ideas.txt")
 
 
 def text_box(name, x, y, width, indent, align="left", instant=False):
@@ -109,7 +113,38 @@ def overview_page():
 
 
 def policies_page():
-    return page("domesticpanel_policies", [])
+    """The government button over the idea slots (placed at run time from idea_start), the policy sliders' column
+    (placed from domestic_policy_slider_start) and the two selection windows over the page."""
+    widgets = [
+        caption("policies_government_label", 8, 8, "POLICIES_GOVERNMENT", 120),
+        # Its text is the government's name, written by the tab in the button's font.
+        f'guiButtonType = {{ name = "FOG_button" quadTextureSprite = "{WIDE_BUTTON}" position = {{ x = 8 y = 26 }} '
+        f'buttonFont = "{FONT}" }}',
+        caption("policies_ideas_label", 8, 66, "POLICIES_IDEAS", 200),
+        caption("policies_sliders_label", 260, 8, "POLICIES_SLIDERS", 200),
+        "windowType = {",
+        '\tname = "domesticpanel_idea_select"',
+        '\tbackground = "domesticpanel_idea_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_idea_select_bg" quadTextureSprite = "window_frame" }',
+        "\t" + caption("idea_select_title", 16, 12, "IDEA_SELECT_TITLE", 400),
+        "\t" + button("back_button", 16, 380, "IDEA_SELECT_BACK"),
+        "}",
+        "windowType = {",
+        '\tname = "domesticpanel_fog_select"',
+        '\tbackground = "domesticpanel_fog_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_fog_select_bg" quadTextureSprite = "window_frame" }',
+        text_box("domestictext_fog_selection_name_current", 16, 12, 580, "\t", instant=True),
+        "\t" + (f'instantTextBoxType = {{ name = "domestictext_fog_selection_name_effect" font = "{FONT}" '
+                 "position = { x = 16 y = 34 } maxWidth = 580 maxHeight = 60 format = left }"),
+        "\t" + list_box("domesticpanel_fog_select_list", 16, 100, 580, 270),
+        "\t" + button("back_button", 16, 380, "FOG_SELECT_BACK"),
+        "}",
+    ]
+    return page("domesticpanel_policies", widgets)
 
 
 def economy_page():
@@ -120,12 +155,85 @@ def court_page():
     return page("domesticpanel_court", [])
 
 
+# The military tab's unit types: icon, type widget, count, in SubUnitType order; the first three are land types.
+MILITARY_TYPES = [("unit_type_infantry", "infantry_type_button", "infantry_count"),
+                  ("unit_type_cavalry", "cavalry_type_button", "cavalry_count"),
+                  ("unit_type_artillery", "artillery_type_button", "artillery_count"),
+                  ("unit_type_bigship", "ship1_type_label", "ship1_count"),
+                  ("unit_type_smallship", "ship2_type_label", "ship2_count"),
+                  ("unit_type_galley", "ship3_type_label", "ship3_count"),
+                  ("unit_type_transport", "ship4_type_label", "ship4_count")]
+
+
+def military_column(x, naval):
+    """One column of the military tab: land (x = 8) or naval; section labels filled by the tab."""
+    suffix = "_naval" if naval else ""
+    types = MILITARY_TYPES[3:] if naval else MILITARY_TYPES[:3]
+    widgets = [text_box("domestic_military_land_label" + suffix, x, 8, 200, "", instant=True)]
+    y = 32
+    for icon_name, type_widget, count in types:
+        widgets.append(icon(icon_name, "domestic_unit_types", x, y))
+        if naval:
+            widgets.append(text_box(type_widget, x + 32, y + 4, 170, "", instant=True))
+        else:
+            widgets.append(f'guiButtonType = {{ name = "{type_widget}" quadTextureSprite = "{WIDE_BUTTON}" '
+                           f'position = {{ x = {x + 32} y = {y} }} buttonFont = "{FONT}" }}')
+        widgets.append(text_box(count, x + 200, y + 4, 60, "", "right", instant=True))
+        y += 30
+    y = 160
+    widgets += [
+        text_box("domestic_military_morale_label" + suffix, x, y + 4, 100, "", instant=True),
+        icon("domestic_military_morale_value" + suffix, "domestic_morale", x + 110, y),
+        text_box("domestic_military_total_label" + suffix, x, y + 34, 100, "", instant=True),
+        text_box("domestic_military_total_value" + suffix, x + 110, y + 34, 80, "", instant=True),
+        text_box("domestic_military_maximum_label" + suffix, x, y + 54, 100, "", instant=True),
+        text_box("domestic_military_maximum_value" + suffix, x + 110, y + 54, 80, "", instant=True),
+        text_box("domestic_military_maintenance" + suffix, x, y + 80, 200, "", instant=True),
+        f'scrollbarType = {{ name = "{"naval_slider" if naval else "land_slider"}" '
+        f'parent = "{"navalslider" if naval else "landslider"}" position = {{ x = {x} y = {y + 100} }} '
+        "size = { x = 200 y = 16 } minValue = 0 maxValue = 100 stepSize = 1 horizontal = 1 }",
+        text_box("domestic_military_maintenance_value" + suffix, x + 210, y + 100, 60, "", "right", instant=True),
+    ]
+    return widgets
+
+
 def military_page():
-    return page("domesticpanel_military", [])
+    """Land forces on the left, naval on the right, each with morale, totals, limit and maintenance slider; the
+    selection of a preferred land type over the page."""
+    widgets = military_column(8, False) + military_column(320, True)
+    widgets += [
+        "windowType = {",
+        '\tname = "domesticpanel_unit_select"',
+        '\tbackground = "domesticpanel_unit_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_unit_select_bg" quadTextureSprite = "window_frame" }',
+        "\t" + caption("unit_select_title", 16, 12, "MIL_UNIT_SELECT_TITLE", 400),
+        "\t" + list_box("domesticpanel_unit_select_list", 16, 40, 580, 320),
+        "\t" + button("back_button", 16, 380, "MIL_UNIT_SELECT_BACK"),
+        "}",
+    ]
+    return page("domesticpanel_military", widgets)
 
 
 def religion_page():
-    return page("domesticpanel_religion", [])
+    """The state religion with its group's picture, the defender of the faith (a shield and a line) or the claim
+    button; the tolerance entries are placed at run time from domestic_rel_tolerance_start."""
+    widgets = [
+        text_box("domestictext_ourreligion", 8, 8, 300, "", instant=True),
+        icon("illustration_religion", "domestic_religion_group", 8, 30),
+        "windowType = {",
+        '\tname = "defender_window"',
+        "\tposition = { x = 330 y = 30 }",
+        "\tsize = { x = 280 y = 40 }",
+        f'\tguiButtonType = {{ name = "shield_button" quadTextureSprite = "domestic_shield_hre" '
+        "position = { x = 0 y = 4 } }",
+        text_box("label_defender", 32, 8, 240, "\t", instant=True),
+        "}",
+        button(CLAIM_BUTTON, 330, 30, sprite=WIDE_BUTTON),
+        caption("religion_tolerance_label", 8, 110, "RELIGION_TOLERANCES", 300),
+    ]
+    return page("domesticpanel_religion", widgets)
 
 
 def leaders_page():
@@ -174,6 +282,117 @@ def item(name, size, widgets):
              f"\t\tsize = {{ x = {size[0]} y = {size[1]} }}"]
     lines += ["\t\t" + widget for widget in widgets]
     lines.append("\t}")
+    return lines
+
+
+def policies_items():
+    """The idea slot buttons and the idea selection buttons, the restriction marker, one policy's slider window with
+    its scrollbar (-5 to 5 in steps of 1), a row of the government list and the positions they are placed at."""
+    lines = [
+        f'\tguiButtonType = {{ name = "idea_button" quadTextureSprite = "domestic_idea" position = {{ x = 0 y = 0 }} }}',
+        f'\tguiButtonType = {{ name = "idea_selection_button" quadTextureSprite = "domestic_idea" '
+        "position = { x = 0 y = 0 } }",
+        '\tguiButtonType = { name = "restriction_button" quadTextureSprite = "domestic_restriction" '
+        "position = { x = 0 y = 0 } }",
+        "\tscrollbarType = {",
+        '\t\tname = "policy_scrollbar"',
+        '\t\tslider = "ds_SliderButton"',
+        '\t\ttrack = "ds_TrackButton"',
+        '\t\tleftButton = "ds_upButton"',
+        '\t\trightButton = "ds_downButton"',
+        "\t\tsize = { x = 200 y = 16 }",
+        "\t\tminValue = -5",
+        "\t\tmaxValue = 5",
+        "\t\tstepSize = 1",
+        "\t\thorizontal = 1",
+        '\t\tguiButtonType = { name = "ds_SliderButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_TrackButton" quadTextureSprite = "progress_bar" }',
+        '\t\tguiButtonType = { name = "ds_upButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_downButton" quadTextureSprite = "button_pip" }',
+        "\t}",
+    ]
+    # The scrollbar stands at the window's origin, its end names under its two ends.
+    lines += item("domestic_policy_slider_window", (340, 44), [
+        'scrollbarType = { name = "policy_slider" parent = "policy_scrollbar" position = { x = 0 y = 0 } '
+        "size = { x = 200 y = 16 } minValue = -5 maxValue = 5 stepSize = 1 horizontal = 1 }",
+        text_box("policy_left", 0, 20, 150, "", instant=True),
+        text_box("policy_right", 80, 20, 150, "", "right", instant=True),
+    ])
+    lines += item("domesticpanel_fog_selection_entry", (560, 84), [
+        button("fog_selection_button", 4, 4, "FOG_SELECT"),
+        text_box("gov_name", 80, 2, 360, "", instant=True),
+        text_box("circle_text", 480, 2, 60, "", "right", instant=True),
+        'instantTextBoxType = { name = "effect" font = "interface_small" position = { x = 80 y = 22 } '
+        "maxWidth = 470 maxHeight = 60 format = left }",
+    ])
+    for name, x, y in [("idea_start", 8, 88), ("idea_offset", 48, 48), ("domestic_policy_slider_start", 260, 30),
+                       ("domestic_policy_slider_offset", 0, 50), ("idea_selection_start", 24, 44),
+                       ("idea_selection_offset", 200, 48)]:
+        lines.append(f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}')
+    return lines
+
+
+def military_items():
+    """The maintenance sliders' types (0 to 100, their parts named after the slider) and a row of the unit type
+    selection with its six rating icons."""
+    lines = []
+    for name in ("landslider", "navalslider"):
+        lines += [
+            "\tscrollbarType = {",
+            f'\t\tname = "{name}"',
+            f'\t\tslider = "{name}_SliderButton"',
+            f'\t\ttrack = "{name}_TrackButton"',
+            f'\t\tleftButton = "{name}_downButton"',
+            f'\t\trightButton = "{name}_upButton"',
+            "\t\tsize = { x = 200 y = 16 }",
+            "\t\tminValue = 0",
+            "\t\tmaxValue = 100",
+            "\t\tstepSize = 1",
+            "\t\thorizontal = 1",
+            f'\t\tguiButtonType = {{ name = "{name}_SliderButton" quadTextureSprite = "button_pip" }}',
+            f'\t\tguiButtonType = {{ name = "{name}_TrackButton" quadTextureSprite = "progress_bar" }}',
+            f'\t\tguiButtonType = {{ name = "{name}_downButton" quadTextureSprite = "button_pip" }}',
+            f'\t\tguiButtonType = {{ name = "{name}_upButton" quadTextureSprite = "button_pip" }}',
+            "\t}",
+        ]
+    row = [button("unit_selection_button", 4, 4, "MIL_UNIT_SELECT"), text_box("name", 60, 8, 190, "", instant=True)]
+    for i, rating in enumerate(["fire_offensive", "fire_defensive", "shock_offensive", "shock_defensive",
+                                "morale_offensive", "morale_defensive"]):
+        row.append(icon(rating, "domestic_rating", 260 + 40 * i, 4))
+    lines += item("domesticpanel_unit_selection_entry", (560, 32), row)
+    return lines
+
+
+def religion_items():
+    """A tolerance entry: the religion's icon and name, the convert button and the slider (0 to 10: the tolerance
+    plus 5), and where the entries stand."""
+    lines = [
+        "\tscrollbarType = {",
+        '\t\tname = "tolerance_scrollbar"',
+        '\t\tslider = "ds_SliderButton"',
+        '\t\ttrack = "ds_TrackButton"',
+        '\t\tleftButton = "ds_upButton"',
+        '\t\trightButton = "ds_downButton"',
+        "\t\tsize = { x = 200 y = 16 }",
+        "\t\tminValue = 0",
+        "\t\tmaxValue = 10",
+        "\t\tstepSize = 1",
+        "\t\thorizontal = 1",
+        '\t\tguiButtonType = { name = "ds_SliderButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_TrackButton" quadTextureSprite = "progress_bar" }',
+        '\t\tguiButtonType = { name = "ds_upButton" quadTextureSprite = "button_pip" }',
+        '\t\tguiButtonType = { name = "ds_downButton" quadTextureSprite = "button_pip" }',
+        "\t}",
+    ]
+    lines += item("domestice_rel_tolerance", (600, 30), [
+        icon("domestic_religion_icon", "domestic_religion_entry", 0, 2),
+        text_box("religion_type", 32, 6, 180, "", instant=True),
+        button("button", 220, 2, "RELIGION_CONVERT"),
+        'scrollbarType = { name = "tolerance_slider" parent = "tolerance_scrollbar" position = { x = 300 y = 6 } '
+        "size = { x = 200 y = 16 } minValue = 0 maxValue = 10 stepSize = 1 horizontal = 1 }",
+    ])
+    lines.append('\tpositionType = { name = "domestic_rel_tolerance_start" position = { x = 8 y = 134 } }')
+    lines.append('\tpositionType = { name = "domestic_rel_tolerance_offset" position = { x = 0 y = 34 } }')
     return lines
 
 
@@ -236,8 +455,115 @@ def modifier(x, y):
     return (r, g, b, 255)
 
 
+# The idea strip: one frame per idea in the ideas file's order, coloured by its group, then the empty slot.
+IDEA = 40
+IDEA_GROUP_COLOURS = [(60, 100, 170), (170, 60, 50), (70, 150, 70), (200, 160, 60), (130, 80, 160)]
+
+
+def idea_groups():
+    """The group number of each idea, in file order."""
+    groups = []
+    group = -1
+    with open(IDEAS, encoding="latin-1") as source:
+        for line in source:
+            if re.match(r"^[a-z_]+ = \{", line):
+                group += 1
+            elif re.match(r"^\t[a-z_]+ = \{", line):
+                groups.append(group)
+    return groups
+
+
+def idea(groups):
+    def draw(x, y):
+        frame, fx, fy = x // IDEA, x % IDEA, y
+        if fx < 2 or fx > IDEA - 3 or fy < 2 or fy > IDEA - 3:
+            return (0, 0, 0, 0)
+        border = fx < 5 or fx > IDEA - 6 or fy < 5 or fy > IDEA - 6
+        if frame >= len(groups):
+            return (110, 100, 80, 255) if border else (40, 36, 30, 200)
+        if border:
+            return (200, 170, 90, 255)
+        r, g, b = IDEA_GROUP_COLOURS[groups[frame] % len(IDEA_GROUP_COLOURS)]
+        # A lighter lozenge whose size tells the ideas of a group apart.
+        size = 5 + 2 * (frame % 4)
+        if abs(fx - IDEA / 2) + abs(fy - IDEA / 2) < size:
+            return (min(255, r + 80), min(255, g + 80), min(255, b + 80), 255)
+        return (r, g, b, 255)
+    return draw
+
+
+def restriction(x, y):
+    """Two frames: the marker of a minimum (pointing right) and of a maximum (pointing left)."""
+    frame, fx = x // 12, x % 12
+    reach = y // 2 if y < 8 else (15 - y) // 2
+    inside = fx <= reach + 2 if frame == 0 else 11 - fx <= reach + 2
+    return (210, 60, 40, 255) if inside and 0 <= y < 16 else (0, 0, 0, 0)
+
+
+def wide_button(x, y):
+    frame, fx = x // 160, x % 160
+    if fx == 0 or fx == 159 or y == 0 or y == 23:
+        return (40, 30, 20, 255)
+    shades = [(120, 100, 70), (90, 75, 50), (150, 125, 85), (90, 90, 90)]
+    r, g, b = shades[frame]
+    return (r, g, b, 255) if y > 2 else (min(255, r + 40), min(255, g + 40), min(255, b + 40), 255)
+
+
+def unit_types(x, y):
+    """Seven frames: infantry, cavalry and artillery in earth colours, the four ship types in sea colours."""
+    frame, fx, fy = x // ICON, x % ICON, y
+    if fx < 2 or fx > 21 or fy < 2 or fy > 21:
+        return (0, 0, 0, 0)
+    colours = [(150, 60, 50), (190, 150, 60), (90, 90, 90), (40, 70, 140), (60, 120, 170), (50, 140, 120),
+               (120, 110, 90)]
+    r, g, b = colours[frame]
+    # A mark whose width counts the frame, so that the types tell apart without colour.
+    if 6 <= fy <= 17 and abs(fx - 11.5) < 1 + frame:
+        return (235, 225, 200, 255)
+    return (r, g, b, 255)
+
+
+def morale(x, y):
+    """Six frames: a bar filled to one sixth more each frame."""
+    frame, fx = x // 48, x % 48
+    if y < 4 or y > 19 or fx < 1 or fx > 46:
+        return (0, 0, 0, 0)
+    if fx < 3 or fx > 44 or y < 6 or y > 17:
+        return (200, 170, 90, 255)
+    return (70, 160, 70, 255) if fx - 3 < (frame + 1) * 7 else (40, 36, 30, 255)
+
+
+def rating(x, y):
+    """Eight frames (ratings 0 to 7): as many pips as the rating."""
+    frame, fx = x // ICON, x % ICON
+    if y < 2 or y > 21 or fx < 1 or fx > 22:
+        return (0, 0, 0, 0)
+    pip = fx // 3 if 1 <= fx <= 21 else 99
+    if 8 <= y <= 15 and pip < frame and fx % 3 != 0:
+        return (230, 200, 110, 255)
+    return (60, 50, 40, 255)
+
+
+def religion_entry(colours):
+    """The religions' discs in file order, then grey discs standing for another group."""
+    return disc(colours + [(150, 150, 150), (150, 150, 150)])
+
+
+def religion_group(x, y):
+    """One picture per religion group (four), a coloured field with a lighter band."""
+    frame, fx = x // 48, x % 48
+    if y < 2 or y > 45 or fx < 2 or fx > 45:
+        return (0, 0, 0, 0)
+    colours = [(170, 140, 60), (70, 110, 160), (150, 70, 60), (80, 140, 90)]
+    r, g, b = colours[frame]
+    if 18 <= y <= 28:
+        return (min(255, r + 60), min(255, g + 60), min(255, b + 60), 255)
+    return (r, g, b, 255)
+
+
 def sprites():
     religions = religion_colours()
+    groups = idea_groups()
     return [
         ("domestic_religion", "domestic_religion.tga", len(religions), ICON * len(religions), ICON, disc(religions)),
         ("domestic_shield_hre", "domestic_shield_hre.tga", 1, ICON, ICON, shield((200, 160, 40), (30, 30, 30, 255))),
@@ -245,6 +571,15 @@ def sprites():
          shield((235, 235, 225), (220, 180, 40, 255))),
         ("domestic_modifier", "domestic_modifier.tga", len(MODIFIER_COLOURS), ICON * len(MODIFIER_COLOURS), ICON,
          modifier),
+        ("domestic_idea", "domestic_idea.tga", len(groups) + 1, IDEA * (len(groups) + 1), IDEA, idea(groups)),
+        ("domestic_restriction", "domestic_restriction.tga", 2, 24, 16, restriction),
+        (WIDE_BUTTON, "domestic_wide_button.tga", 4, 640, 24, wide_button),
+        ("domestic_unit_types", "domestic_unit_types.tga", 7, ICON * 7, ICON, unit_types),
+        ("domestic_morale", "domestic_morale.tga", 6, 48 * 6, 24, morale),
+        ("domestic_rating", "domestic_rating.tga", 8, ICON * 8, ICON, rating),
+        ("domestic_religion_entry", "domestic_religion_entry.tga", len(religions) + 2, ICON * (len(religions) + 2),
+         ICON, religion_entry(religions)),
+        ("domestic_religion_group", "domestic_religion_group.tga", 4, 48 * 4, 48, religion_group),
     ]
 
 
@@ -284,6 +619,9 @@ def main():
     lines += panel()
     lines += relation_entry()
     lines += overview_items()
+    lines += policies_items()
+    lines += military_items()
+    lines += religion_items()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -45,13 +45,8 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The other six tabs in their index order (the overview is in overviewtab.h).
-class CPoliciesView : public CCountryView
-{
-public:
-    explicit CPoliciesView(CInGameIdler& idler) : CCountryView("domesticpanel_policies", idler) {}
-    char const* GetName() const override { return "POLICIES"; }
-};
+// The other tabs in their index order (the overview, policies, military and religion tabs are in
+// overviewtab.h, policiestab.h, militarytab.h and religiontab.h).
 class CEconomyView : public CCountryView
 {
 public:
@@ -63,18 +58,6 @@ class CCourtView : public CCountryView
 public:
     explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
     char const* GetName() const override { return "COURT"; }
-};
-class CMilitaryView : public CCountryView
-{
-public:
-    explicit CMilitaryView(CInGameIdler& idler) : CCountryView("domesticpanel_military", idler) {}
-    char const* GetName() const override { return "MILITARY"; }
-};
-class CReligionView : public CCountryView
-{
-public:
-    explicit CReligionView(CInGameIdler& idler) : CCountryView("domesticpanel_religion", idler) {}
-    char const* GetName() const override { return "RELIGION"; }
 };
 class CLeadersView : public CCountryView
 {

@@ -149,8 +149,8 @@ TEST_F(DomesticTabs, OpeningHoveringAndClosingEveryTabPostsNothingAndKeepsTheDig
         for (CGuiObject* pObject : screenharness::ShownObjects(*m_pRZ5Gui))
         {
             m_pIdler->GetInterfaceToolTip(pObject);
-            // The tabs still on the base's answer give no tooltip for any widget.
-            if (i != 0)
+            // The tabs still on the base's answer (court, economy and leaders) give no tooltip.
+            if (i == 2 || i == 3 || i == 6)
             {
                 EXPECT_TRUE(tab.GetToolTip(pObject).IsEmpty()) << TABS[i].pName;
             }

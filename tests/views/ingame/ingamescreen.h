@@ -129,6 +129,114 @@ inline std::string OverviewPageWidgets()
     return gui.str();
 }
 
+// The policies tab's widgets: the government button and the two selection windows over the page.
+inline std::string PoliciesPageWidgets()
+{
+    return "  guiButtonType = { name = \"FOG_button\" quadTextureSprite = \"btn\" }\n"
+           "  windowType = { name = \"domesticpanel_idea_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "  }\n"
+           "  windowType = { name = \"domesticpanel_fog_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   instantTextBoxType = { name = \"domestictext_fog_selection_name_current\" font = \"test\" maxWidth = 200 "
+           "maxHeight = 16 }\n"
+           "   instantTextBoxType = { name = \"domestictext_fog_selection_name_effect\" font = \"test\" maxWidth = 200 "
+           "maxHeight = 16 }\n"
+           "   listBoxType = { name = \"domesticpanel_fog_select_list\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+}
+
+// The policies tab's slots, markers, slider windows and government rows, made one at a time.
+inline std::string PoliciesItemTypes()
+{
+    return "guiButtonType = { name = \"idea_button\" quadTextureSprite = \"btn\" }\n"
+           "guiButtonType = { name = \"idea_selection_button\" quadTextureSprite = \"btn\" }\n"
+           "guiButtonType = { name = \"restriction_button\" quadTextureSprite = \"pip\" }\n"
+           "scrollbarType = { name = \"policy_scrollbar\" slider = \"ds_SliderButton\" track = \"ds_TrackButton\"\n"
+           " leftButton = \"ds_upButton\" rightButton = \"ds_downButton\" size = { x = 200 y = 16 } minValue = -5\n"
+           " maxValue = 5 stepSize = 1 horizontal = 1\n"
+           " guiButtonType = { name = \"ds_SliderButton\" quadTextureSprite = \"pip\" }\n"
+           " guiButtonType = { name = \"ds_TrackButton\" quadTextureSprite = \"btn\" }\n"
+           " guiButtonType = { name = \"ds_upButton\" quadTextureSprite = \"pip\" }\n"
+           " guiButtonType = { name = \"ds_downButton\" quadTextureSprite = \"pip\" }\n}\n"
+           "windowType = { name = \"domestic_policy_slider_window\" size = { x = 340 y = 44 }\n"
+           " scrollbarType = { name = \"policy_slider\" parent = \"policy_scrollbar\" }\n"
+           " instantTextBoxType = { name = \"policy_left\" font = \"test\" maxWidth = 150 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"policy_right\" font = \"test\" maxWidth = 150 maxHeight = 16 }\n}\n"
+           "windowType = { name = \"domesticpanel_unit_selection_entry\" size = { x = 280 y = 30 }\n"
+           " guiButtonType = { name = \"unit_selection_button\" quadTextureSprite = \"btn\" }\n"
+           " instantTextBoxType = { name = \"name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n}\n"
+           "windowType = { name = \"domesticpanel_fog_selection_entry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"fog_selection_button\" quadTextureSprite = \"btn\" }\n"
+           " instantTextBoxType = { name = \"gov_name\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"circle_text\" font = \"test\" maxWidth = 40 maxHeight = 16 }\n"
+           " instantTextBoxType = { name = \"effect\" font = \"test\" maxWidth = 260 maxHeight = 16 }\n}\n"
+           "positionType = { name = \"idea_start\" position = { x = 8 y = 8 } }\n"
+           "positionType = { name = \"idea_offset\" position = { x = 64 y = 24 } }\n"
+           "positionType = { name = \"domestic_policy_slider_start\" position = { x = 400 y = 8 } }\n"
+           "positionType = { name = \"domestic_policy_slider_offset\" position = { x = 0 y = 48 } }\n"
+           "positionType = { name = \"idea_selection_start\" position = { x = 8 y = 8 } }\n"
+           "positionType = { name = \"idea_selection_offset\" position = { x = 64 y = 24 } }\n";
+}
+
+// The military tab's widgets: the unit types, the figures, the two sliders and the selection over the page.
+inline std::string MilitaryPageWidgets()
+{
+    std::ostringstream gui;
+    for (char const* pButton : {"infantry_type_button", "cavalry_type_button", "artillery_type_button"})
+    {
+        gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+    }
+    for (char const* pIcon : {"unit_type_infantry", "unit_type_cavalry", "unit_type_artillery", "unit_type_bigship",
+                              "unit_type_smallship", "unit_type_galley", "unit_type_transport",
+                              "domestic_military_morale_value", "domestic_military_morale_value_naval"})
+    {
+        gui << "  iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" }\n";
+    }
+    for (char const* pText :
+         {"infantry_count", "cavalry_count", "artillery_count", "ship1_count", "ship2_count", "ship3_count",
+          "ship4_count", "ship1_type_label", "ship2_type_label", "ship3_type_label", "ship4_type_label",
+          "domestic_military_total_value", "domestic_military_maximum_value", "domestic_military_maintenance_value",
+          "domestic_military_total_value_naval", "domestic_military_maximum_value_naval",
+          "domestic_military_maintenance_value_naval"})
+    {
+        gui << "  instantTextBoxType = { name = \"" << pText << "\" font = \"test\" maxWidth = 100 maxHeight = 16 }\n";
+    }
+    for (char const* pSlider : {"land_slider", "naval_slider"})
+    {
+        gui << "  scrollbarType = { name = \"" << pSlider << "\" parent = \"policy_scrollbar\" minValue = 0 maxValue = 100 }\n";
+    }
+    gui << "  windowType = { name = \"domesticpanel_unit_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   listBoxType = { name = \"domesticpanel_unit_select_list\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+    return gui.str();
+}
+
+// The religion tab's widgets, its tolerance entry and where the entries stand.
+inline std::string ReligionPageWidgets()
+{
+    return "  instantTextBoxType = { name = \"domestictext_ourreligion\" font = \"test\" maxWidth = 200 maxHeight = 16 }\n"
+           "  iconType = { name = \"illustration_religion\" spriteType = \"btn\" }\n"
+           "  guiButtonType = { name = \"defender_of_the_faith_button\" quadTextureSprite = \"btn\" }\n"
+           "  windowType = { name = \"defender_window\" size = { x = 200 y = 30 }\n"
+           "   guiButtonType = { name = \"shield_button\" quadTextureSprite = \"btn\" }\n"
+           "   instantTextBoxType = { name = \"label_defender\" font = \"test\" maxWidth = 160 maxHeight = 16 }\n"
+           "  }\n";
+}
+
+inline std::string ReligionItemTypes()
+{
+    return "windowType = { name = \"domestice_rel_tolerance\" size = { x = 300 y = 30 }\n"
+           " iconType = { name = \"domestic_religion_icon\" spriteType = \"btn\" }\n"
+           " instantTextBoxType = { name = \"religion_type\" font = \"test\" maxWidth = 100 maxHeight = 16 }\n"
+           " guiButtonType = { name = \"button\" quadTextureSprite = \"btn\" }\n"
+           " scrollbarType = { name = \"tolerance_slider\" parent = \"policy_scrollbar\" minValue = 0 maxValue = 10 }\n"
+           "}\n"
+           "positionType = { name = \"domestic_rel_tolerance_start\" position = { x = 8 y = 60 } }\n"
+           "positionType = { name = \"domestic_rel_tolerance_offset\" position = { x = 0 y = 30 } }\n";
+}
+
 // The overview tab's rows and icons, made one at a time.
 inline std::string OverviewItemTypes()
 {
@@ -202,6 +310,18 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             {
                 gui << OverviewPageWidgets();
             }
+            if (std::strcmp(pSub, "domesticpanel_policies") == 0)
+            {
+                gui << PoliciesPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_military") == 0)
+            {
+                gui << MilitaryPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_religion") == 0)
+            {
+                gui << ReligionPageWidgets();
+            }
             gui << " }\n";
         }
         // The outliner's list and its configuration window's list.
@@ -272,7 +392,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
     {
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
-    gui << OverviewItemTypes();
+    gui << OverviewItemTypes() << PoliciesItemTypes() << ReligionItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
