@@ -34,6 +34,8 @@ public:
     // The tab's name key.
     virtual char const* GetName() const = 0;
     std::string const& GetWindowName() const { return m_WindowName; }
+    // The tab's page; null when the interface lacks it.
+    TWindow* GetPage() const { return Page(); }
 
 protected:
     TWindow* Page() const;
@@ -45,7 +47,7 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The other six tabs in their index order (the overview is in overviewtab.h).
+// The other tabs in their index order (the overview, court, leaders and economy tabs have headers of their own).
 class CPoliciesView : public CCountryView
 {
 public:
@@ -57,12 +59,6 @@ class CEconomyView : public CCountryView
 public:
     explicit CEconomyView(CInGameIdler& idler) : CCountryView("domesticpanel_economy", idler) {}
     char const* GetName() const override { return "ECONOMY"; }
-};
-class CCourtView : public CCountryView
-{
-public:
-    explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
-    char const* GetName() const override { return "COURT"; }
 };
 class CMilitaryView : public CCountryView
 {

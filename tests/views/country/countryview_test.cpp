@@ -150,7 +150,8 @@ TEST_F(DomesticTabs, OpeningHoveringAndClosingEveryTabPostsNothingAndKeepsTheDig
         {
             m_pIdler->GetInterfaceToolTip(pObject);
             // The tabs still on the base's answer give no tooltip for any widget.
-            if (i != 0)
+            std::string const name = TABS[i].pName;
+            if (name != "OVERVIEW" && name != "COURT")
             {
                 EXPECT_TRUE(tab.GetToolTip(pObject).IsEmpty()) << TABS[i].pName;
             }

@@ -129,6 +129,27 @@ inline std::string OverviewPageWidgets()
     return gui.str();
 }
 
+// The court tab's selection window over its page: the two buttons and the list.
+inline std::string CourtPageWidgets()
+{
+    return "  windowType = { name = \"domesticpanel_court_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   guiButtonType = { name = \"dismiss_button\" quadTextureSprite = \"btn\" }\n"
+           "   listBoxType = { name = \"domesticpanel_court_select_slider\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+}
+
+// The court tab's seats, list rows and the seats' places, made one at a time.
+inline std::string CourtItemTypes()
+{
+    return "windowType = { name = \"domesticpanel_greatmenentry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"greatmen_button\" quadTextureSprite = \"btn\" }\n}\n"
+           "windowType = { name = \"domesticpanel_greatmen_selection_entry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"greatmen_button\" quadTextureSprite = \"btn\" }\n}\n"
+           "positionType = { name = \"domestic_advisor_start\" position = { x = 0 y = 40 } }\n"
+           "positionType = { name = \"domestic_advisor_offset\" position = { x = 0 y = 44 } }\n";
+}
+
 // The overview tab's rows and icons, made one at a time.
 inline std::string OverviewItemTypes()
 {
@@ -202,6 +223,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             {
                 gui << OverviewPageWidgets();
             }
+            if (std::strcmp(pSub, "domesticpanel_court") == 0)
+            {
+                gui << CourtPageWidgets();
+            }
             gui << " }\n";
         }
         // The outliner's list and its configuration window's list.
@@ -273,6 +298,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
     gui << OverviewItemTypes();
+    gui << CourtItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
