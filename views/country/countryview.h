@@ -72,9 +72,3 @@ public:
     explicit CReligionView(CInGameIdler& idler) : CCountryView("domesticpanel_religion", idler) {}
     char const* GetName() const override { return "RELIGION"; }
 };
-class CLeadersView : public CCountryView
-{
-public:
-    explicit CLeadersView(CInGameIdler& idler) : CCountryView("domesticpanel_leaders", idler) {}
-    char const* GetName() const override { return "LEADER"; }
-};

@@ -151,7 +151,7 @@ TEST_F(DomesticTabs, OpeningHoveringAndClosingEveryTabPostsNothingAndKeepsTheDig
             m_pIdler->GetInterfaceToolTip(pObject);
             // The tabs still on the base's answer give no tooltip for any widget.
             std::string const name = TABS[i].pName;
-            if (name != "OVERVIEW" && name != "COURT")
+            if (name != "OVERVIEW" && name != "COURT" && name != "LEADER")
             {
                 EXPECT_TRUE(tab.GetToolTip(pObject).IsEmpty()) << TABS[i].pName;
             }

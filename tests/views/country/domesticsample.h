@@ -8,7 +8,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "game/country/country.h"
+#include "game/country/leader.h"
+#include "game/world/gamestate.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/window.h"
 #include "views/country/countryview.h"
@@ -83,5 +87,30 @@ inline std::string TextOf(CFixedWindow* pWindow, char const* pBox)
 {
     CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr;
     return pText != nullptr ? pText->GetText().GetCharPtr() : std::string("<none>");
+}
+
+// Two leaders joining the country, a general and an admiral of different ratings, neither commanding.
+inline std::vector<CLeader*> AddFixtureLeaders(CCountry& country)
+{
+    std::vector<CLeader*> added;
+    struct SFixture
+    {
+        char const* pName;
+        LeaderType eType;
+        int32_t nFire, nShock, nManoeuvre, nSiege;
+    };
+    SFixture const fixtures[] = {{"Ansel Harrow", LEADER_GENERAL, 3, 1, 4, 0},
+                                 {"Mira Tolvane", LEADER_ADMIRAL, 2, 5, 1, 2}};
+    for (SFixture const& fixture : fixtures)
+    {
+        CLeader* const pLeader = CLeader::CreateLeader();
+        pLeader->SetName(CString(fixture.pName));
+        pLeader->SetType(fixture.eType);
+        pLeader->SetValues(fixture.nFire, fixture.nShock, fixture.nManoeuvre, fixture.nSiege);
+        pLeader->SetHistoricalID();
+        country.AddLeader(pLeader, CCurrentGameState::AccessInstance()->GetDate(), false);
+        added.push_back(pLeader);
+    }
+    return added;
 }
 } // namespace domesticsample

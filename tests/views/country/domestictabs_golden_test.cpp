@@ -2,7 +2,9 @@
 // screen of the sample game, compared with reference pictures of the domestic panel.
 #include <gtest/gtest.h>
 
+#include "game/world/gamestate.h"
 #include "views/country/courttab.h"
+#include "views/country/domesticsample.h"
 #include "views/support/ingamegolden.h"
 
 namespace
@@ -32,5 +34,17 @@ TEST_F(DomesticTabsOnScreen, TheCourtOfSRNAndTheListOfItsSecondSeat)
     ExpectPanel("court");
     dynamic_cast<CCourtView&>(*m_pIdler->GetTabViews()[3]).OpenSubMenuFor(1);
     ExpectPanel("court_selection");
+}
+} // namespace
+
+namespace
+{
+TEST_F(DomesticTabsOnScreen, TheLeadersOfSRNWithTwoFixtureLeaders)
+{
+    domesticsample::AddFixtureLeaders(*CCurrentGameState::AccessInstance()->GetCountry(
+        CCurrentGameState::AccessInstance()->GetPlayer()));
+    m_pIdler->ViewLeader();
+    ASSERT_TRUE(m_pIdler->IsDomesticPanelOpen());
+    ExpectPanel("leaders");
 }
 } // namespace

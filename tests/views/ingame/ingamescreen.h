@@ -139,6 +139,19 @@ inline std::string CourtPageWidgets()
            "  }\n";
 }
 
+// The leaders tab's buttons and list.
+inline std::string LeadersPageWidgets()
+{
+    std::ostringstream gui;
+    for (char const* pButton : {"button_recruit_general", "button_recruit_admiral", "button_recruit_explorer",
+                                "button_recruit_conquistador", "button_makerulergeneral"})
+    {
+        gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+    }
+    gui << "  listBoxType = { name = \"leaderlist\" size = { x = 280 y = 80 } }\n";
+    return gui.str();
+}
+
 // The court tab's seats, list rows and the seats' places, made one at a time.
 inline std::string CourtItemTypes()
 {
@@ -147,7 +160,8 @@ inline std::string CourtItemTypes()
            "windowType = { name = \"domesticpanel_greatmen_selection_entry\" size = { x = 280 y = 40 }\n"
            " guiButtonType = { name = \"greatmen_button\" quadTextureSprite = \"btn\" }\n}\n"
            "positionType = { name = \"domestic_advisor_start\" position = { x = 0 y = 40 } }\n"
-           "positionType = { name = \"domestic_advisor_offset\" position = { x = 0 y = 44 } }\n";
+           "positionType = { name = \"domestic_advisor_offset\" position = { x = 0 y = 44 } }\n"
+           "windowType = { name = \"leader_list_entry\" size = { x = 280 y = 20 } }\n";
 }
 
 // The overview tab's rows and icons, made one at a time.
@@ -226,6 +240,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             if (std::strcmp(pSub, "domesticpanel_court") == 0)
             {
                 gui << CourtPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_leaders") == 0)
+            {
+                gui << LeadersPageWidgets();
             }
             gui << " }\n";
         }
