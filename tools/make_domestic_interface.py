@@ -131,7 +131,7 @@ ECONOMY_ROWS = [
     ("domestictext_inflation", ["domestictext_inflation_value"]),
 ]
 ECONOMY_ROW_HEIGHT = 20
-SLIDER_SIZE = (290, 44)
+SLIDER_SIZE = (292, 44)
 
 
 def sized_text(name, x, y, width, height, align="left"):
@@ -159,11 +159,11 @@ def economy_items():
     """A budget slider: the setting's title, level and progress, its boost button, the slider and its value; and
     where the sliders stand."""
     lines = item("domesticpanel_slider", SLIDER_SIZE, [
-        sized_text("title", 4, 2, 130, 18),
-        icon("tech_circle", "domestic_tech_circle", 138, 0),
-        sized_text("current_tech_level", 140, 2, 20, 18, "centre"),
-        icon("domesticpanel_slider_progress", "domestic_progress", 166, 6),
-        button("boost_button", 262, 0, sprite="button_pip"),
+        sized_text("title", 4, 2, 150, 18),
+        icon("tech_circle", "domestic_tech_circle", 156, 0),
+        sized_text("current_tech_level", 158, 2, 20, 18, "centre"),
+        icon("domesticpanel_slider_progress", "domestic_progress", 184, 6),
+        button("boost_button", 268, 0, sprite="button_pip"),
         "scrollbarType = {",
         '\tname = "actual_slider"',
         '\tparent = "standard_scrollbar"',

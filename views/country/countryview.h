@@ -54,12 +54,6 @@ public:
     explicit CPoliciesView(CInGameIdler& idler) : CCountryView("domesticpanel_policies", idler) {}
     char const* GetName() const override { return "POLICIES"; }
 };
-class CEconomyView : public CCountryView
-{
-public:
-    explicit CEconomyView(CInGameIdler& idler) : CCountryView("domesticpanel_economy", idler) {}
-    char const* GetName() const override { return "ECONOMY"; }
-};
 class CMilitaryView : public CCountryView
 {
 public:

@@ -29,12 +29,12 @@
 namespace
 {
 // The accession date as the court writes it: weekday, day, month and year.
-char const ACCESSION_PATTERN[] = "dw w d , w mw w y";
-char const SEAT_BUTTON[] = "greatmen_button";
-char const SKILL_ICON[] = "greatman_skill";
-char const EXCLUSIVE_OVERLAY[] = "great_men_exclusive_overlay";
-char const NO_ADVISORS_LABEL[] = "no_advisors_label";
-char const DISMISS_BUTTON[] = "dismiss_button";
+char const COURT_ACCESSION_PATTERN[] = "dw w d , w mw w y";
+char const COURT_SEAT_BUTTON[] = "greatmen_button";
+char const COURT_SKILL_ICON[] = "greatman_skill";
+char const COURT_EXCLUSIVE_OVERLAY[] = "great_men_exclusive_overlay";
+char const COURT_NO_ADVISORS_LABEL[] = "no_advisors_label";
+char const COURT_DISMISS_BUTTON[] = "dismiss_button";
 
 CCurrentGameState* CourtGame()
 {
@@ -63,7 +63,7 @@ CRZ5Date CourtDate()
     return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
 }
 
-void SetText(CFixedWindow* pWindow, char const* pBox, CString const& text)
+void SetCourtText(CFixedWindow* pWindow, char const* pBox, CString const& text)
 {
     if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
     {
@@ -71,7 +71,7 @@ void SetText(CFixedWindow* pWindow, char const* pBox, CString const& text)
     }
 }
 
-void SetFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
+void SetCourtFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
 {
     if (CRZIcon* const pFound = pWindow != nullptr ? pWindow->GetIcon(CString(pIcon)) : nullptr)
     {
@@ -80,7 +80,7 @@ void SetFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
     }
 }
 
-void HideIcon(CFixedWindow* pWindow, char const* pIcon)
+void HideCourtIcon(CFixedWindow* pWindow, char const* pIcon)
 {
     if (CRZIcon* const pFound = pWindow != nullptr ? pWindow->GetIcon(CString(pIcon)) : nullptr)
     {
@@ -88,7 +88,7 @@ void HideIcon(CFixedWindow* pWindow, char const* pIcon)
     }
 }
 
-void EnableButton(CFixedWindow* pWindow, char const* pButton, bool bEnable)
+void EnableCourtButton(CFixedWindow* pWindow, char const* pButton, bool bEnable)
 {
     if (TButton* const pFound = pWindow != nullptr ? pWindow->GetButton(CString(pButton)) : nullptr)
     {
@@ -96,7 +96,7 @@ void EnableButton(CFixedWindow* pWindow, char const* pButton, bool bEnable)
     }
 }
 
-void SetButtonFrame(CFixedWindow* pWindow, char const* pButton, int32_t nFrame)
+void SetCourtButtonFrame(CFixedWindow* pWindow, char const* pButton, int32_t nFrame)
 {
     if (TButton* const pFound = pWindow != nullptr ? pWindow->GetButton(CString(pButton)) : nullptr)
     {
@@ -104,12 +104,12 @@ void SetButtonFrame(CFixedWindow* pWindow, char const* pButton, int32_t nFrame)
     }
 }
 
-CAdvisor* NullAdvisor()
+CAdvisor* CourtNullAdvisor()
 {
     return CNullAdvisor::GetNullAdvisor();
 }
 
-bool IsShownAdvisor(CAdvisor const* pAdvisor)
+bool IsShownCourtAdvisor(CAdvisor const* pAdvisor)
 {
     return pAdvisor != nullptr && pAdvisor->IsValid();
 }
@@ -155,7 +155,7 @@ int32_t CCourtView::EmptyTypeFrame()
 
 int32_t CCourtView::TypeFrame(CAdvisor const* pAdvisor)
 {
-    if (!IsShownAdvisor(pAdvisor) || pAdvisor->GetType() == nullptr)
+    if (!IsShownCourtAdvisor(pAdvisor) || pAdvisor->GetType() == nullptr)
     {
         return EmptyTypeFrame();
     }
@@ -190,7 +190,7 @@ CCourtAdvisorSlot::CCourtAdvisorSlot(CInGameIdler& idler, int32_t nIndex, CCourt
     : m_Glue(*this, &CCourtAdvisorSlot::Change, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
       m_nIndex(nIndex),
       m_pView(&view),
-      m_pAdvisor(NullAdvisor()),
+      m_pAdvisor(CourtNullAdvisor()),
       m_pIdler(&idler)
 {
     CFixedWindow* const pPage = dynamic_cast<CFixedWindow*>(view.GetPage());
@@ -205,13 +205,13 @@ CCourtAdvisorSlot::CCourtAdvisorSlot(CInGameIdler& idler, int32_t nIndex, CCourt
         return;
     }
     m_pWindow->Hide();
-    if (TButton* const pButton = m_pWindow->GetButton(CString(SEAT_BUTTON)))
+    if (TButton* const pButton = m_pWindow->GetButton(CString(COURT_SEAT_BUTTON)))
     {
         pButton->Attach(&m_Glue);
     }
     else
     {
-        idler.ReportMissingName(std::string(WINDOW_TYPE) + "/" + SEAT_BUTTON);
+        idler.ReportMissingName(std::string(WINDOW_TYPE) + "/" + COURT_SEAT_BUTTON);
     }
 }
 
@@ -229,29 +229,29 @@ CCourtAdvisorSlot::~CCourtAdvisorSlot()
 
 void CCourtAdvisorSlot::Reset(CAdvisor* pAdvisor)
 {
-    m_pAdvisor = pAdvisor != nullptr ? pAdvisor : NullAdvisor();
+    m_pAdvisor = pAdvisor != nullptr ? pAdvisor : CourtNullAdvisor();
     CFixedWindow* const pWindow = m_pWindow;
-    SetText(pWindow, "domestictext_greatmen_name", m_pAdvisor->GetName());
-    if (IsShownAdvisor(m_pAdvisor))
+    SetCourtText(pWindow, "domestictext_greatmen_name", m_pAdvisor->GetName());
+    if (IsShownCourtAdvisor(m_pAdvisor))
     {
-        SetText(pWindow, "domestictext_greatmen_effect", CCourtView::EffectText(*m_pAdvisor));
-        SetText(pWindow, "domestictext_greatmen_title", CString());
-        SetText(pWindow, "domestictext_greatmen_value",
+        SetCourtText(pWindow, "domestictext_greatmen_effect", CCourtView::EffectText(*m_pAdvisor));
+        SetCourtText(pWindow, "domestictext_greatmen_title", CString());
+        SetCourtText(pWindow, "domestictext_greatmen_value",
                 CCourtView::MonthlyCostText(m_pAdvisor->GetMonthlyCost(CourtPlayerTag()).Get()));
-        SetText(pWindow, "domestictext_greatmen_desc",
+        SetCourtText(pWindow, "domestictext_greatmen_desc",
                 CCourtView::DescriptionText(*m_pAdvisor, CourtDate().GetYear()));
-        SetFrame(pWindow, SKILL_ICON, m_pAdvisor->GetSkill() + 1);
+        SetCourtFrame(pWindow, COURT_SKILL_ICON, m_pAdvisor->GetSkill() + 1);
     }
     else
     {
         for (char const* pBox : {"domestictext_greatmen_effect", "domestictext_greatmen_title",
                                  "domestictext_greatmen_value", "domestictext_greatmen_desc"})
         {
-            SetText(pWindow, pBox, CString());
+            SetCourtText(pWindow, pBox, CString());
         }
-        HideIcon(pWindow, SKILL_ICON);
+        HideCourtIcon(pWindow, COURT_SKILL_ICON);
     }
-    SetButtonFrame(pWindow, SEAT_BUTTON, CCourtView::TypeFrame(m_pAdvisor));
+    SetCourtButtonFrame(pWindow, COURT_SEAT_BUTTON, CCourtView::TypeFrame(m_pAdvisor));
 }
 
 void CCourtAdvisorSlot::Change()
@@ -283,7 +283,7 @@ CCourtView::CCourtView(CInGameIdler& idler)
         return;
     }
     for (auto const& [pButton, pGlue] : {std::pair<char const*, CButtonObserverGlue<CCourtView>*>{"back_button", &m_BackGlue},
-                                         std::pair<char const*, CButtonObserverGlue<CCourtView>*>{DISMISS_BUTTON,
+                                         std::pair<char const*, CButtonObserverGlue<CCourtView>*>{COURT_DISMISS_BUTTON,
                                                                                                  &m_DismissGlue}})
     {
         if (TButton* const pFound = pSelect->GetButton(CString(pButton)))
@@ -334,22 +334,22 @@ void CCourtView::Show()
     }
     CMonarch const* const pMonarch = pCountry->GetCurrentMonarch();
     CGovernment const* const pGovernment = pCountry->GetGovernment();
-    SetText(pWindow, "domestictext_rulertitles",
+    SetCourtText(pWindow, "domestictext_rulertitles",
             pGovernment != nullptr ? pGovernment->GetRulerTitle(pMonarch != nullptr && pMonarch->IsFemale())
                                    : CString());
-    SetText(pWindow, "domestictext_rulername", pMonarch != nullptr ? pMonarch->GetName() : CString());
+    SetCourtText(pWindow, "domestictext_rulername", pMonarch != nullptr ? pMonarch->GetName() : CString());
     if (pMonarch != nullptr && pMonarch->IsValid())
     {
         CRZ5Date const accession = CCountry::FindInauguration(
             pMonarch, dynamic_cast<CHistoryEntry const*>(pCountry->GetHistory()));
-        SetText(pWindow, "domestictext_inaugurationyear",
-                accession.GetString(CString(ACCESSION_PATTERN), CSettings::AccessInstance().GetTextCondition()));
+        SetCourtText(pWindow, "domestictext_inaugurationyear",
+                accession.GetString(CString(COURT_ACCESSION_PATTERN), CSettings::AccessInstance().GetTextCondition()));
     }
-    SetFrame(pWindow, "administration_skill",
+    SetCourtFrame(pWindow, "administration_skill",
              CGameIdler::GetStars(pMonarch != nullptr ? pMonarch->GetAdministrativeSkill() : 0) + 1);
-    SetFrame(pWindow, "diplomatic_skill",
+    SetCourtFrame(pWindow, "diplomatic_skill",
              CGameIdler::GetStars(pMonarch != nullptr ? pMonarch->GetDiplomaticSkill() : 0) + 1);
-    SetFrame(pWindow, "military_skill",
+    SetCourtFrame(pWindow, "military_skill",
              CGameIdler::GetStars(pMonarch != nullptr ? pMonarch->GetMilitarySkill() : 0) + 1);
     if (CFixedWindow* const pSelect = SelectWindow())
     {
@@ -400,7 +400,7 @@ void CCourtView::ConfigureGreatMen()
     auto court = pCountry->GetCourt().begin();
     for (std::unique_ptr<CCourtAdvisorSlot> const& pSlot : m_Slots)
     {
-        CAdvisor* pAdvisor = NullAdvisor();
+        CAdvisor* pAdvisor = CourtNullAdvisor();
         if (court != pCountry->GetCourt().end())
         {
             pAdvisor = *court;
@@ -421,19 +421,19 @@ void CCourtView::ConfigureGreatMen()
 
 void CCourtView::FillSelectedAdvisor(CFixedWindow& select, CAdvisor const& advisor) const
 {
-    SetText(&select, "domestictext_greatmen_selection_name_effect", EffectText(advisor));
-    SetText(&select, "domestictext_greatmen_selection_cost_title", CString());
-    SetText(&select, "domestictext_greatmen_selection_cost_value",
+    SetCourtText(&select, "domestictext_greatmen_selection_name_effect", EffectText(advisor));
+    SetCourtText(&select, "domestictext_greatmen_selection_cost_title", CString());
+    SetCourtText(&select, "domestictext_greatmen_selection_cost_value",
             MonthlyCostText(advisor.GetMonthlyCost(CourtPlayerTag()).Get()));
-    SetText(&select, "domestictext_greatmen_selection_desc", DescriptionText(advisor, CourtDate().GetYear()));
-    SetFrame(&select, "greatmen_selection_current", TypeFrame(&advisor));
-    SetFrame(&select, SKILL_ICON, advisor.GetSkill() + 1);
+    SetCourtText(&select, "domestictext_greatmen_selection_desc", DescriptionText(advisor, CourtDate().GetYear()));
+    SetCourtFrame(&select, "greatmen_selection_current", TypeFrame(&advisor));
+    SetCourtFrame(&select, COURT_SKILL_ICON, advisor.GetSkill() + 1);
 }
 
 void CCourtView::ShowNoAdvisorsLabel(CFixedWindow& select, bool bEmpty) const
 {
     // Shown whenever the list is empty, however often it was hidden before.
-    if (CInstantTextBox* const pLabel = select.GetInstantTextBox(CString(NO_ADVISORS_LABEL)))
+    if (CInstantTextBox* const pLabel = select.GetInstantTextBox(CString(COURT_NO_ADVISORS_LABEL)))
     {
         bEmpty ? pLabel->Show() : pLabel->Hide();
     }
@@ -456,10 +456,10 @@ void CCourtView::OpenSubMenuFor(int32_t nIndex)
         return;
     }
     pSelect->Show();
-    SetText(pSelect, "domestictext_greatmen_selection_name_current", m_pSelectedAdvisor->GetName());
-    if (IsShownAdvisor(m_pSelectedAdvisor))
+    SetCourtText(pSelect, "domestictext_greatmen_selection_name_current", m_pSelectedAdvisor->GetName());
+    if (IsShownCourtAdvisor(m_pSelectedAdvisor))
     {
-        EnableButton(pSelect, DISMISS_BUTTON, true);
+        EnableCourtButton(pSelect, COURT_DISMISS_BUTTON, true);
         FillSelectedAdvisor(*pSelect, *m_pSelectedAdvisor);
     }
     else
@@ -468,11 +468,11 @@ void CCourtView::OpenSubMenuFor(int32_t nIndex)
                                  "domestictext_greatmen_selection_cost_title",
                                  "domestictext_greatmen_selection_cost_value", "domestictext_greatmen_selection_desc"})
         {
-            SetText(pSelect, pBox, CString());
+            SetCourtText(pSelect, pBox, CString());
         }
-        SetFrame(pSelect, "greatmen_selection_current", EmptyTypeFrame());
-        HideIcon(pSelect, SKILL_ICON);
-        EnableButton(pSelect, DISMISS_BUTTON, false);
+        SetCourtFrame(pSelect, "greatmen_selection_current", EmptyTypeFrame());
+        HideCourtIcon(pSelect, COURT_SKILL_ICON);
+        EnableCourtButton(pSelect, COURT_DISMISS_BUTTON, false);
     }
     if (pList == nullptr)
     {
@@ -516,7 +516,7 @@ void CCourtView::Update()
     auto court = pCountry->GetCourt().begin();
     for (std::unique_ptr<CCourtAdvisorSlot> const& pSlot : m_Slots)
     {
-        CAdvisor* pExpected = NullAdvisor();
+        CAdvisor* pExpected = CourtNullAdvisor();
         if (court != pCountry->GetCourt().end())
         {
             pExpected = *court;
@@ -641,37 +641,37 @@ CSelectNewAdvisor::CSelectNewAdvisor(CInGameIdler* pIdler, CAdvisor* pAdvisor, i
         return;
     }
     CCountryTag const player = CourtPlayerTag();
-    SetText(pWindow, "name", pAdvisor->GetName());
-    SetText(pWindow, "effect", CCourtView::EffectText(*pAdvisor));
-    SetText(pWindow, "title", CString());
-    SetText(pWindow, "value", CCourtView::MonthlyCostText(pAdvisor->GetMonthlyCost(player).Get()));
-    SetText(pWindow, "desc", CCourtView::DescriptionText(*pAdvisor, CourtDate().GetYear()));
-    SetText(pWindow, "purchase", KeyString("COUVIEW_PCOST"));
-    SetText(pWindow, "purchase_cost", CCourtView::PriceText(pAdvisor->GetPurchaseCost(player, CourtDate()).Get()));
-    if (TButton* const pButton = pWindow->GetButton(CString(SEAT_BUTTON)))
+    SetCourtText(pWindow, "name", pAdvisor->GetName());
+    SetCourtText(pWindow, "effect", CCourtView::EffectText(*pAdvisor));
+    SetCourtText(pWindow, "title", CString());
+    SetCourtText(pWindow, "value", CCourtView::MonthlyCostText(pAdvisor->GetMonthlyCost(player).Get()));
+    SetCourtText(pWindow, "desc", CCourtView::DescriptionText(*pAdvisor, CourtDate().GetYear()));
+    SetCourtText(pWindow, "purchase", KeyString("COUVIEW_PCOST"));
+    SetCourtText(pWindow, "purchase_cost", CCourtView::PriceText(pAdvisor->GetPurchaseCost(player, CourtDate()).Get()));
+    if (TButton* const pButton = pWindow->GetButton(CString(COURT_SEAT_BUTTON)))
     {
         pButton->SetFrame(CCourtView::TypeFrame(pAdvisor));
         pButton->Attach(&m_Glue);
     }
     else
     {
-        pIdler->ReportMissingName(std::string(WINDOW_TYPE) + "/" + SEAT_BUTTON);
+        pIdler->ReportMissingName(std::string(WINDOW_TYPE) + "/" + COURT_SEAT_BUTTON);
     }
     if (!pAdvisor->IsExclusive())
     {
-        if (CRZIcon* const pOverlay = pWindow->GetIcon(CString(EXCLUSIVE_OVERLAY)))
+        if (CRZIcon* const pOverlay = pWindow->GetIcon(CString(COURT_EXCLUSIVE_OVERLAY)))
         {
             pOverlay->StayHidden();
         }
     }
-    EnableButton(pWindow, SEAT_BUTTON, pAdvisor->CanHire(player));
-    SetFrame(pWindow, SKILL_ICON, pAdvisor->GetSkill() + 1);
+    EnableCourtButton(pWindow, COURT_SEAT_BUTTON, pAdvisor->CanHire(player));
+    SetCourtFrame(pWindow, COURT_SKILL_ICON, pAdvisor->GetSkill() + 1);
     pWindow->SetScope(CString(CCourtView::SCOPE));
 }
 
 void CSelectNewAdvisor::Update()
 {
-    EnableButton(dynamic_cast<CFixedWindow*>(GetWindow()), SEAT_BUTTON, m_pAdvisor->CanHire(CourtPlayerTag()));
+    EnableCourtButton(dynamic_cast<CFixedWindow*>(GetWindow()), COURT_SEAT_BUTTON, m_pAdvisor->CanHire(CourtPlayerTag()));
 }
 
 bool CSelectNewAdvisor::HasObject(CGuiObject const* pObject) const
@@ -681,8 +681,8 @@ bool CSelectNewAdvisor::HasObject(CGuiObject const* pObject) const
     {
         return false;
     }
-    return pObject == pWindow->GetButton(CString(SEAT_BUTTON)) ||
-           pObject == pWindow->GetIcon(CString(EXCLUSIVE_OVERLAY));
+    return pObject == pWindow->GetButton(CString(COURT_SEAT_BUTTON)) ||
+           pObject == pWindow->GetIcon(CString(COURT_EXCLUSIVE_OVERLAY));
 }
 
 void CSelectNewAdvisor::Select()

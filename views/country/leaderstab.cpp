@@ -20,12 +20,12 @@
 
 namespace
 {
-char const GENERAL_BUTTON[] = "button_recruit_general";
-char const ADMIRAL_BUTTON[] = "button_recruit_admiral";
-char const EXPLORER_BUTTON[] = "button_recruit_explorer";
-char const CONQUISTADOR_BUTTON[] = "button_recruit_conquistador";
-char const RULER_BUTTON[] = "button_makerulergeneral";
-char const TYPE_ICON[] = "leader_types";
+char const LEADERS_GENERAL_BUTTON[] = "button_recruit_general";
+char const LEADERS_ADMIRAL_BUTTON[] = "button_recruit_admiral";
+char const LEADERS_EXPLORER_BUTTON[] = "button_recruit_explorer";
+char const LEADERS_CONQUISTADOR_BUTTON[] = "button_recruit_conquistador";
+char const LEADERS_RULER_BUTTON[] = "button_makerulergeneral";
+char const LEADERS_TYPE_ICON[] = "leader_types";
 
 // The recruit buttons in the order their states are set, with their leader types.
 struct SRecruitButton
@@ -33,10 +33,10 @@ struct SRecruitButton
     char const* pName;
     LeaderType eType;
 };
-SRecruitButton const RECRUIT_BUTTONS[] = {{GENERAL_BUTTON, LEADER_GENERAL},
-                                          {ADMIRAL_BUTTON, LEADER_ADMIRAL},
-                                          {EXPLORER_BUTTON, LEADER_EXPLORER},
-                                          {CONQUISTADOR_BUTTON, LEADER_CONQUISTADOR}};
+SRecruitButton const LEADERS_RECRUIT_BUTTONS[] = {{LEADERS_GENERAL_BUTTON, LEADER_GENERAL},
+                                          {LEADERS_ADMIRAL_BUTTON, LEADER_ADMIRAL},
+                                          {LEADERS_EXPLORER_BUTTON, LEADER_EXPLORER},
+                                          {LEADERS_CONQUISTADOR_BUTTON, LEADER_CONQUISTADOR}};
 
 CCountry* LeadersCountry()
 {
@@ -53,7 +53,7 @@ CCountry* LeadersCountry()
     return pGame->GetCountry(tag);
 }
 
-void SetInstantText(CFixedWindow* pWindow, char const* pBox, CString const& text)
+void SetLeadersText(CFixedWindow* pWindow, char const* pBox, CString const& text)
 {
     if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
     {
@@ -61,7 +61,7 @@ void SetInstantText(CFixedWindow* pWindow, char const* pBox, CString const& text
     }
 }
 
-void SetBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
+void SetLeadersBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
 {
     if (CTextBox* const pText = pWindow != nullptr ? pWindow->GetTextBox(CString(pBox)) : nullptr)
     {
@@ -69,7 +69,7 @@ void SetBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
     }
 }
 
-void SetIconFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
+void SetLeadersIconFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
 {
     if (CRZIcon* const pFound = pWindow != nullptr ? pWindow->GetIcon(CString(pIcon)) : nullptr)
     {
@@ -102,11 +102,11 @@ CLeadersView::CLeadersView(CInGameIdler& idler)
         char const* pCaption;
         CButtonObserverGlue<CLeadersView>* pGlue;
     };
-    SBinding const bindings[] = {{GENERAL_BUTTON, "RECRUIT_GENERAL", &m_GeneralGlue},
-                                 {ADMIRAL_BUTTON, "RECRUIT_ADMIRAL", &m_AdmiralGlue},
-                                 {EXPLORER_BUTTON, "RECRUIT_EXPLORER", &m_ExplorerGlue},
-                                 {CONQUISTADOR_BUTTON, "RECRUIT_CONQUISTADOR", &m_ConquistadorGlue},
-                                 {RULER_BUTTON, "RULER_TO_GENERAL", &m_RulerGlue}};
+    SBinding const bindings[] = {{LEADERS_GENERAL_BUTTON, "RECRUIT_GENERAL", &m_GeneralGlue},
+                                 {LEADERS_ADMIRAL_BUTTON, "RECRUIT_ADMIRAL", &m_AdmiralGlue},
+                                 {LEADERS_EXPLORER_BUTTON, "RECRUIT_EXPLORER", &m_ExplorerGlue},
+                                 {LEADERS_CONQUISTADOR_BUTTON, "RECRUIT_CONQUISTADOR", &m_ConquistadorGlue},
+                                 {LEADERS_RULER_BUTTON, "RULER_TO_GENERAL", &m_RulerGlue}};
     for (SBinding const& binding : bindings)
     {
         TButton* const pButton = pWindow->GetButton(CString(binding.pButton));
@@ -118,8 +118,8 @@ CLeadersView::CLeadersView(CInGameIdler& idler)
         pButton->SetText(KeyString(binding.pCaption), pButton->GetFont());
         pButton->Attach(binding.pGlue);
     }
-    SetInstantText(pWindow, "navaltradition_label", KeyString("NAVY_TRADITION"));
-    SetInstantText(pWindow, "landtradition_label", KeyString("ARMY_TRADITION"));
+    SetLeadersText(pWindow, "navaltradition_label", KeyString("NAVY_TRADITION"));
+    SetLeadersText(pWindow, "landtradition_label", KeyString("ARMY_TRADITION"));
     pWindow->SetScope(CString(SCOPE));
 }
 
@@ -148,8 +148,8 @@ void CLeadersView::Show()
     {
         return;
     }
-    SetBoxText(pWindow, "landtradition_value", TraditionText(pCountry->GetArmyTradition()));
-    SetBoxText(pWindow, "navaltradition_value", TraditionText(pCountry->GetNavyTradition()));
+    SetLeadersBoxText(pWindow, "landtradition_value", TraditionText(pCountry->GetArmyTradition()));
+    SetLeadersBoxText(pWindow, "navaltradition_value", TraditionText(pCountry->GetNavyTradition()));
     RebuildLeaderList();
 }
 
@@ -186,14 +186,14 @@ void CLeadersView::Update()
     {
         return;
     }
-    for (SRecruitButton const& recruit : RECRUIT_BUTTONS)
+    for (SRecruitButton const& recruit : LEADERS_RECRUIT_BUTTONS)
     {
         if (TButton* const pButton = pWindow->GetButton(CString(recruit.pName)))
         {
             pCountry->CanRecruit(recruit.eType) ? pButton->Enable() : pButton->Disable();
         }
     }
-    if (TButton* const pButton = pWindow->GetButton(CString(RULER_BUTTON)))
+    if (TButton* const pButton = pWindow->GetButton(CString(LEADERS_RULER_BUTTON)))
     {
         pCountry->CanConvertRuler() ? pButton->Enable() : pButton->Disable();
     }
@@ -257,7 +257,7 @@ CToolTip CLeadersView::GetToolTip(CGuiObject const* pObject) const
         for (CStandardlistboxItem* pRow : pList->GetRows())
         {
             auto const* const pEntry = dynamic_cast<CLeaderEntry const*>(pRow);
-            if (pEntry != nullptr && pEntry->HasGuiObject(pObject) && pObject->GetName() == TYPE_ICON)
+            if (pEntry != nullptr && pEntry->HasGuiObject(pObject) && pObject->GetName() == LEADERS_TYPE_ICON)
             {
                 CLeader const* const pLeader = pEntry->GetLeader();
                 if (pLeader != nullptr)
@@ -303,18 +303,18 @@ CLeaderEntry::CLeaderEntry(CInGameIdler* pIdler, CLeader* pLeader)
         pIdler->ReportMissingName(WINDOW_TYPE);
         return;
     }
-    SetIconFrame(pWindow, TYPE_ICON, static_cast<int32_t>(pLeader->GetType()) + 1);
-    SetInstantText(pWindow, "leader_name", pLeader->GetName());
-    SetInstantText(pWindow, "leader_assignment", AssignmentText(*pLeader));
-    SetIconFrame(pWindow, "leader_fire", pLeader->GetFire() + 1);
-    SetIconFrame(pWindow, "leader_shock", pLeader->GetShock() + 1);
-    SetIconFrame(pWindow, "leader_siege", pLeader->GetSiege() + 1);
-    SetIconFrame(pWindow, "leader_maneuever", pLeader->GetManuever() + 1);
+    SetLeadersIconFrame(pWindow, LEADERS_TYPE_ICON, static_cast<int32_t>(pLeader->GetType()) + 1);
+    SetLeadersText(pWindow, "leader_name", pLeader->GetName());
+    SetLeadersText(pWindow, "leader_assignment", AssignmentText(*pLeader));
+    SetLeadersIconFrame(pWindow, "leader_fire", pLeader->GetFire() + 1);
+    SetLeadersIconFrame(pWindow, "leader_shock", pLeader->GetShock() + 1);
+    SetLeadersIconFrame(pWindow, "leader_siege", pLeader->GetSiege() + 1);
+    SetLeadersIconFrame(pWindow, "leader_maneuever", pLeader->GetManuever() + 1);
     pWindow->SetScope(CString(CLeadersView::SCOPE));
 }
 
 bool CLeaderEntry::HasGuiObject(CGuiObject const* pObject) const
 {
     CFixedWindow* const pWindow = dynamic_cast<CFixedWindow*>(GetWindow());
-    return pObject != nullptr && pWindow != nullptr && pObject == pWindow->GetIcon(CString(TYPE_ICON));
+    return pObject != nullptr && pWindow != nullptr && pObject == pWindow->GetIcon(CString(LEADERS_TYPE_ICON));
 }

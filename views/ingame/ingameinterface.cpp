@@ -20,6 +20,7 @@
 #include "shell/d3dx/d3dx9.h"
 #include "views/country/countryview.h"
 #include "views/country/courttab.h"
+#include "views/country/economytab.h"
 #include "views/country/leaderstab.h"
 #include "views/country/overviewtab.h"
 #include "views/country/gotobox.h"

@@ -48,3 +48,13 @@ TEST_F(DomesticTabsOnScreen, TheLeadersOfSRNWithTwoFixtureLeaders)
     ExpectPanel("leaders");
 }
 } // namespace
+
+namespace
+{
+TEST_F(DomesticTabsOnScreen, TheEconomyOfSRN)
+{
+    m_pIdler->ViewEconomy();
+    ASSERT_TRUE(m_pIdler->IsDomesticPanelOpen());
+    ExpectPanel("economy");
+}
+} // namespace

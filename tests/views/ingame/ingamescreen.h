@@ -152,6 +152,13 @@ inline std::string LeadersPageWidgets()
     return gui.str();
 }
 
+// The economy tab's two buttons.
+inline std::string EconomyPageWidgets()
+{
+    return "  guiButtonType = { name = \"button_take_loan\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"button_raise_war_taxes\" quadTextureSprite = \"btn\" }\n";
+}
+
 // The court tab's seats, list rows and the seats' places, made one at a time.
 inline std::string CourtItemTypes()
 {
@@ -161,7 +168,16 @@ inline std::string CourtItemTypes()
            " guiButtonType = { name = \"greatmen_button\" quadTextureSprite = \"btn\" }\n}\n"
            "positionType = { name = \"domestic_advisor_start\" position = { x = 0 y = 40 } }\n"
            "positionType = { name = \"domestic_advisor_offset\" position = { x = 0 y = 44 } }\n"
-           "windowType = { name = \"leader_list_entry\" size = { x = 280 y = 20 } }\n";
+           "windowType = { name = \"leader_list_entry\" size = { x = 280 y = 20 } }\n"
+           "windowType = { name = \"domesticpanel_slider\" size = { x = 280 y = 40 }\n"
+           " scrollbarType = { name = \"actual_slider\" slider = \"s\" track = \"t\" leftButton = \"l\" "
+           "rightButton = \"r\" size = { x = 200 y = 16 } maxValue = 100 stepSize = 0.1 horizontal = 1\n"
+           "  guiButtonType = { name = \"s\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"t\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"l\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"r\" quadTextureSprite = \"btn\" }\n }\n}\n"
+           "positionType = { name = \"domestic_eco_slider_start\" position = { x = 300 y = 0 } }\n"
+           "positionType = { name = \"domestic_eco_slider_offset\" position = { x = 0 y = 44 } }\n";
 }
 
 // The overview tab's rows and icons, made one at a time.
@@ -244,6 +260,10 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             if (std::strcmp(pSub, "domesticpanel_leaders") == 0)
             {
                 gui << LeadersPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_economy") == 0)
+            {
+                gui << EconomyPageWidgets();
             }
             gui << " }\n";
         }
