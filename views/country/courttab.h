@@ -122,6 +122,7 @@ public:
     void Select() override;
     // Every frame: the button follows whether the player can hire.
     void Update() override;
+    using CStandardlistboxItem::Update;
     // The row's button or its exclusivity mark.
     bool HasObject(CGuiObject const* pObject) const;
     CToolTip GetTooltip() const;

@@ -169,6 +169,11 @@ TEST_F(EconomyTab, ShowsTheFiguresAndOneSliderPerSettingFromTheCommittedShares)
         }
         EXPECT_FLOAT_EQ(Tab().GetSliderPosition(i), slider.GetValue());
     }
+    // What the maxed settings gave up stands on the treasury's slider.
+    CEconomySlider const& treasury = *Tab().GetSlider(0);
+    EXPECT_NEAR(treasury.GetValue(),
+                CEconomyView::RoundToTenth(treasury.GetMax() * treasury.GetSetting().GetShare().Get()) + fReleased,
+                0.051f + 0.051f * static_cast<float>(Tab().GetNumberOfSliders()));
     EXPECT_FLOAT_EQ(Tab().GetSliderPosition(Tab().GetNumberOfSliders()), 0.0f);
     EXPECT_FLOAT_EQ(Tab().GetSliderPosition(-1), 0.0f);
     // The treasury slider, last on the page, has no boost button.
