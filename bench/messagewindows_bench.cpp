@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "benchsupport.h"
+#include "samplescreen.h"
 #include "scriptedscreen.h"
 #include "engine/app/input.h"
 #include "engine/data/lexer.h"
@@ -42,44 +43,7 @@
 
 namespace
 {
-// The sample game's screen idler on the sample interface, read from a scratch folder of that name, handed to the
-// measure with its root; the game's own idler is the graphics owner again afterwards.
-void OnSampleScreen(benchmark::State& State, char const* pFolder,
-                    std::function<void(benchmark::State&, CInGameIdler&, CRZ5Gui&)> const& Measure,
-                    int32_t nWidth = 1280, int32_t nHeight = 1024)
-{
-    UseHeadlessBackend(true);
-    benchworld::CSampleWorld World(0);
-    if (!World.IsReady())
-    {
-        State.SkipWithError("the sample world did not load");
-        return;
-    }
-    std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
-        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "messagetypes.txt"});
-    SetDataFolder(Folder.c_str());
-    benchsupport::CScriptedScreen Screen(nWidth, nHeight);
-    {
-        CGraphicsObject Graphics(Screen.NewDirect3D(), nullptr, Screen.GetSettings());
-        Graphics.ReadGraphicsDefinitions(CString("interface"));
-        Graphics.InitGraphics();
-        CGUISettings GuiSettings;
-        CRZ5Gui Gui(Graphics, GuiSettings);
-        Gui.ReadInterfaceFiles();
-        Gui.InitGUI();
-        SInGameScreen Screen;
-        Screen.m_pGui = &Gui;
-        {
-            CInGameIdler Idler(&World.GetGame()->AccessSession(), false, Screen);
-            CCurrentGameState::AccessInstance()->SetGraphicsOwner(&Idler);
-            Idler.RestoreDeviceObjects();
-            Measure(State, Idler, Gui);
-            CCurrentGameState::AccessInstance()->SetGraphicsOwner(&World.GetGame()->AccessIdler());
-        }
-    }
-    Mvask::SetCurrentContext(nullptr);
-    SetDataFolder(RZ5_SOURCE_DIR "/data");
-}
+using samplescreen::OnSampleScreen;
 
 void BM_EmpireWindowRebuild(benchmark::State& State)
 {
@@ -104,7 +68,7 @@ void BM_EmpireWindowRebuild(benchmark::State& State)
 // and then, outside the measure, the two frames after trim it back to 100 and the root deletes what they removed.
 void BM_LogMessageThreeLines(benchmark::State& State)
 {
-    OnSampleScreen(State, "rz5_messagelog_bench", [](benchmark::State& Rounds, CInGameIdler& Idler, CRZ5Gui& Gui) {
+    samplescreen::OnSampleScreen(State, "rz5_messagelog_bench", [](benchmark::State& Rounds, CInGameIdler& Idler, CRZ5Gui& Gui) {
         CMessageHandler::UninitialiseInstance();
         CMessageHandler::AccessInstance().InitTypes(
             new CReader(new CTextLexer(CString(CMessageHandler::SHIPPED_TYPES_FILE)), CString("UNNAMED_SESSION")));

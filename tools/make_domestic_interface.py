@@ -147,12 +147,136 @@ def policies_page():
     return page("domesticpanel_policies", widgets)
 
 
+# The economy tab's figures, one row each: the label box and the value boxes beside it.
+ECONOMY_ROWS = [
+    ("domestictext_income", []),
+    ("domestictext_taxes", ["domestictext_taxes_value", "domestictext_taxes_modifier"]),
+    ("domestictext_goods", ["domestictext_goods_value", "domestictext_goods_modifier"]),
+    ("domestictext_trading", ["domestictext_trading_value", "domestictext_trading_modifier"]),
+    ("domestictext_mines", ["domestictext_mines_value"]),
+    ("domestictext_subsidies", ["domestictext_subsidies_value"]),
+    (None, ["domestictext_incometotal_value"]),
+    ("domestictext_fixedexpense", []),
+    ("domestictext_advisorcost", ["domestictext_advisorcost_value"]),
+    ("domestictext_militarymaintenance", ["domestictext_militarymaintenance_value"]),
+    ("domestictext_interest", ["domestictext_interest_value"]),
+    ("domestictext_investments", ["domestictext_investments_value"]),
+    (None, ["domestictext_expensetotal_value"]),
+    ("domestictext_balance", ["domestictext_balance_value"]),
+    ("domestictext_inflation", ["domestictext_inflation_value"]),
+]
+ECONOMY_ROW_HEIGHT = 20
+SLIDER_SIZE = (292, 44)
+
+
+def sized_text(name, x, y, width, height, align="left"):
+    return (f'instantTextBoxType = {{ name = "{name}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
+            f"maxWidth = {width} maxHeight = {height} format = {align} }}")
+
+
 def economy_page():
-    return page("domesticpanel_economy", [])
+    """Last month's figures in rows down the left, the bank loan and war tax buttons under them; the budget sliders
+    are made one per setting and placed down the right from the named positions."""
+    widgets = []
+    for i, (label, values) in enumerate(ECONOMY_ROWS):
+        y = 8 + i * ECONOMY_ROW_HEIGHT
+        if label is not None:
+            widgets.append(sized_text(label, 8, y, 150, 18))
+        for k, value in enumerate(values):
+            widgets.append(sized_text(value, 160 + k * 70, y, 64, 18, "right"))
+    buttons_y = 8 + len(ECONOMY_ROWS) * ECONOMY_ROW_HEIGHT + 12
+    widgets.append(button("button_take_loan", 8, buttons_y, "ECO_TAKE_LOAN"))
+    widgets.append(button("button_raise_war_taxes", 140, buttons_y, "ECO_WAR_TAXES"))
+    return page("domesticpanel_economy", widgets)
+
+
+def economy_items():
+    """A budget slider: the setting's title, level and progress, its boost button, the slider and its value; and
+    where the sliders stand."""
+    lines = item("domesticpanel_slider", SLIDER_SIZE, [
+        sized_text("title", 4, 2, 150, 18),
+        icon("tech_circle", "domestic_tech_circle", 156, 0),
+        sized_text("current_tech_level", 158, 2, 20, 18, "centre"),
+        icon("domesticpanel_slider_progress", "domestic_progress", 184, 6),
+        button("boost_button", 268, 0, sprite="button_pip"),
+        "scrollbarType = {",
+        '\tname = "actual_slider"',
+        '\tparent = "standard_scrollbar"',
+        "\tposition = { x = 4 y = 24 }",
+        "\tsize = { x = 200 y = 16 }",
+        "\tminValue = 0",
+        "\tmaxValue = 100",
+        "\tstepSize = 0.1",
+        "\thorizontal = 1",
+        "}",
+        sized_text("value", 210, 24, 60, 18, "right"),
+    ])
+    lines.append('\tpositionType = { name = "domestic_eco_slider_start" position = { x = 320 y = 8 } }')
+    lines.append(f'\tpositionType = {{ name = "domestic_eco_slider_offset" position = {{ x = 0 y = {SLIDER_SIZE[1] + 4} }} }}')
+    return lines
 
 
 def court_page():
-    return page("domesticpanel_court", [])
+    """The ruler's title, name, accession and three skills over the three advisor seats (made one per seat and
+    placed from the named positions); the selection list of a seat over the page."""
+    widgets = [
+        sized_text("domestictext_rulertitles", 8, 8, 240, 18),
+        sized_text("domestictext_rulername", 8, 28, 240, 18),
+        sized_text("domestictext_inaugurationyear", 8, 48, 240, 18),
+        icon("administration_skill", "domestic_stars", 300, 8),
+        icon("diplomatic_skill", "domestic_stars", 300, 30),
+        icon("military_skill", "domestic_stars", 300, 52),
+        "windowType = {",
+        '\tname = "domesticpanel_court_select"',
+        '\tbackground = "domesticpanel_court_select_bg"',
+        "\tposition = { x = 0 y = 0 }",
+        f"\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
+        '\tguiButtonType = { name = "domesticpanel_court_select_bg" quadTextureSprite = "window_frame" }',
+        "\t" + icon("greatmen_selection_current", "domestic_advisor_type", 8, 8),
+        "\t" + icon("greatman_skill", "domestic_skill", 8, 60),
+        "\t" + sized_text("domestictext_greatmen_selection_name_current", 64, 8, 260, 18),
+        "\t" + sized_text("domestictext_greatmen_selection_name_effect", 64, 28, 260, 54),
+        "\t" + sized_text("domestictext_greatmen_selection_cost_title", 340, 8, 260, 18),
+        "\t" + sized_text("domestictext_greatmen_selection_cost_value", 340, 28, 260, 18),
+        "\t" + sized_text("domestictext_greatmen_selection_desc", 340, 48, 260, 18),
+        "\t" + list_box("domesticpanel_court_select_slider", 8, 90, 600, 280),
+        "\t" + sized_text("no_advisors_label", 24, 100, 400, 18).replace("font =", 'text = "COURT_NO_ADVISORS" font ='),
+        "\t" + button("back_button", 16, 380, "VASSALBACK"),
+        "\t" + button("dismiss_button", 140, 380, "COURT_DISMISS"),
+        "}",
+    ]
+    return page("domesticpanel_court", widgets)
+
+
+ADVISOR_ENTRY_SIZE = (600, 96)
+
+
+def court_items():
+    """An advisor seat, a row of the selection list, and where the seats stand."""
+    lines = item("domesticpanel_greatmenentry", ADVISOR_ENTRY_SIZE, [
+        button("greatmen_button", 4, 4, sprite="domestic_advisor_type"),
+        icon("greatman_skill", "domestic_skill", 4, 58),
+        sized_text("domestictext_greatmen_name", 64, 4, 260, 18),
+        sized_text("domestictext_greatmen_effect", 64, 24, 260, 66),
+        sized_text("domestictext_greatmen_title", 340, 4, 250, 18),
+        sized_text("domestictext_greatmen_value", 340, 24, 250, 18),
+        sized_text("domestictext_greatmen_desc", 340, 44, 250, 18),
+    ])
+    lines += item("domesticpanel_greatmen_selection_entry", (580, 80), [
+        button("greatmen_button", 4, 4, sprite="domestic_advisor_type"),
+        icon("great_men_exclusive_overlay", "domestic_exclusive", 4, 4),
+        icon("greatman_skill", "domestic_skill", 4, 58),
+        sized_text("name", 64, 2, 250, 18),
+        sized_text("effect", 64, 20, 250, 56),
+        sized_text("title", 320, 2, 120, 18),
+        sized_text("value", 320, 20, 120, 18),
+        sized_text("desc", 320, 38, 150, 18),
+        sized_text("purchase", 476, 2, 100, 18),
+        sized_text("purchase_cost", 476, 20, 100, 18),
+    ])
+    lines.append('\tpositionType = { name = "domestic_advisor_start" position = { x = 8 y = 84 } }')
+    lines.append(f'\tpositionType = {{ name = "domestic_advisor_offset" position = {{ x = 0 y = {ADVISOR_ENTRY_SIZE[1] + 8} }} }}')
+    return lines
 
 
 # The military tab's unit types: icon, type widget, count, in SubUnitType order; the first three are land types.
@@ -236,8 +360,42 @@ def religion_page():
     return page("domesticpanel_religion", widgets)
 
 
+# The leaders' rating columns: the caption icon over the column and the row's icon in it.
+RATING_COLUMNS = [("maneuver_icon", "leader_maneuever"), ("siege_icon", "leader_siege"), ("fire_icon", "leader_fire"),
+                  ("shock_icon", "leader_shock")]
+RATING_X = 380
+RATING_STEP = 32
+
+
 def leaders_page():
-    return page("domesticpanel_leaders", [])
+    """The five recruitment buttons, the two traditions, the rating captions and the list of leaders."""
+    widgets = [
+        button("button_recruit_general", 8, 8),
+        button("button_recruit_admiral", 130, 8),
+        button("button_recruit_explorer", 252, 8),
+        button("button_recruit_conquistador", 374, 8),
+        button("button_makerulergeneral", 496, 8),
+        sized_text("landtradition_label", 8, 48, 150, 18),
+        text_box("landtradition_value", 160, 48, 60, ""),
+        sized_text("navaltradition_label", 8, 68, 150, 18),
+        text_box("navaltradition_value", 160, 68, 60, ""),
+        list_box("leaderlist", 8, 124, 600, 280),
+    ]
+    for k, (caption_icon, _) in enumerate(RATING_COLUMNS):
+        widgets.append(icon(caption_icon, "domestic_rating_caption", RATING_X + k * RATING_STEP + 8, 100))
+    return page("domesticpanel_leaders", widgets)
+
+
+def leaders_items():
+    """A row of the leader list."""
+    widgets = [
+        icon("leader_types", "domestic_leader_type", 4, 2),
+        sized_text("leader_name", 36, 4, 180, 18),
+        sized_text("leader_assignment", 220, 4, 150, 18),
+    ]
+    for k, (_, row_icon) in enumerate(RATING_COLUMNS):
+        widgets.append(icon(row_icon, "domestic_leader_rating", RATING_X - 8 + k * RATING_STEP, 2))
+    return item("leader_list_entry", (580, 28), widgets)
 
 
 # The pages in the tabs' index order.
@@ -561,10 +719,118 @@ def religion_group(x, y):
     return (r, g, b, 255)
 
 
+# Strips of the court, leaders and economy tabs. A widget's frame k draws picture k - 1 (frame 0 the first): picture k
+# of a count strip shows k pips.
+STAR_FRAMES = 8
+RATING_FRAMES = 8
+ADVISOR_TYPES = os.path.join("data", "common", "advisortypes.txt")
+ADVISOR_ICON = 48
+PROGRESS_SIZE = (80, 10)
+PROGRESS_FRAMES = 101
+
+
+def advisor_type_count():
+    with open(ADVISOR_TYPES, encoding="latin-1") as source:
+        return len(re.findall(r"^[A-Za-z_]+ = \{", source.read(), re.MULTILINE))
+
+
+def pips(colour, size=ICON):
+    def draw(x, y):
+        frame, fx = x // size, x % size
+        if y < 8 or y > 15 or fx % 8 > 5 or fx // 8 >= frame or fx // 8 >= size // 8:
+            return (0, 0, 0, 0)
+        return colour + (255,)
+    return draw
+
+
+ADVISOR_TYPE_COUNT = advisor_type_count()
+
+
+def leader_rating(x, y):
+    """Picture k, a rating of k: a column k steps high over a foot."""
+    frame, fx = x // ICON, x % ICON
+    if fx < 7 or fx > 16 or y < ICON - 3 - frame * 3 or y > ICON - 2:
+        return (0, 0, 0, 0)
+    return (200, 90, 60, 255)
+
+
+def advisor_type(x, y):
+    """Frame k draws picture k - 1: one picture per advisor type in the file's order, then a plain frame for an empty
+    seat."""
+    picture, fx = x // ADVISOR_ICON, x % ADVISOR_ICON
+    if fx < 2 or fx > ADVISOR_ICON - 3 or y < 2 or y > ADVISOR_ICON - 3:
+        return (60, 45, 30, 255)
+    if picture >= ADVISOR_TYPE_COUNT:
+        return (90, 80, 70, 255)
+    r, g, b = MODIFIER_COLOURS[(picture + 1) % len(MODIFIER_COLOURS)]
+    head = (fx - ADVISOR_ICON / 2) ** 2 + (y - 18) ** 2 < 64
+    body = y > 28 and abs(fx - ADVISOR_ICON / 2) < (y - 22)
+    return (230, 210, 180, 255) if head else ((r, g, b, 255) if body else (r // 3, g // 3, b // 3, 255))
+
+
+def leader_type(x, y):
+    frame, fx = x // ICON, x % ICON
+    colours = [(120, 120, 120), (170, 60, 50), (60, 100, 170), (200, 160, 60), (70, 150, 70)]
+    if abs(fx - 11.5) + abs(y - 11.5) > 11:
+        return (0, 0, 0, 0)
+    r, g, b = colours[frame % len(colours)]
+    return (r, g, b, 255)
+
+
+def progress(x, y):
+    frame, fx = x // PROGRESS_SIZE[0], x % PROGRESS_SIZE[0]
+    if y == 0 or y == PROGRESS_SIZE[1] - 1 or fx == 0 or fx == PROGRESS_SIZE[0] - 1:
+        return (40, 30, 20, 255)
+    if (fx - 1) * 100 < frame * (PROGRESS_SIZE[0] - 2):
+        return (70, 150, 70, 255)
+    return (30, 30, 30, 255)
+
+
+def caption_marks(x, y):
+    frame, fx = x // ICON, x % ICON
+    if fx < 4 or fx > 19 or y < 4 or y > 19:
+        return (0, 0, 0, 0)
+    r, g, b = MODIFIER_COLOURS[(frame + 2) % len(MODIFIER_COLOURS)]
+    return (r, g, b, 255)
+
+
+def exclusive(x, y):
+    if x < 36 or y > 11:
+        return (0, 0, 0, 0)
+    return (220, 180, 40, 255)
+
+
+def tech_circle(x, y):
+    r2 = (x - 11.5) ** 2 + (y - 11.5) ** 2
+    if r2 > 130 or r2 < 80:
+        return (0, 0, 0, 0)
+    return (200, 160, 60, 255)
+
+
+def tab_sprites():
+    types = ADVISOR_TYPE_COUNT + 1
+    return [
+        ("domestic_stars", "domestic_stars.tga", STAR_FRAMES, ICON * 3 * STAR_FRAMES, ICON,
+         pips((220, 180, 40), ICON * 3)),
+        ("domestic_skill", "domestic_skill.tga", STAR_FRAMES, ICON * 3 * STAR_FRAMES, ICON,
+         pips((90, 170, 220), ICON * 3)),
+        ("domestic_advisor_type", "domestic_advisor_type.tga", types, ADVISOR_ICON * types, ADVISOR_ICON,
+         advisor_type),
+        ("domestic_exclusive", "domestic_exclusive.tga", 1, ADVISOR_ICON, ADVISOR_ICON, exclusive),
+        ("domestic_leader_type", "domestic_leader_type.tga", 5, ICON * 5, ICON, leader_type),
+        ("domestic_leader_rating", "domestic_leader_rating.tga", RATING_FRAMES, ICON * RATING_FRAMES, ICON,
+         leader_rating),
+        ("domestic_rating_caption", "domestic_rating_caption.tga", 1, ICON, ICON, caption_marks),
+        ("domestic_progress", "domestic_progress.tga", PROGRESS_FRAMES, PROGRESS_SIZE[0] * PROGRESS_FRAMES,
+         PROGRESS_SIZE[1], progress),
+        ("domestic_tech_circle", "domestic_tech_circle.tga", 1, ICON, ICON, tech_circle),
+    ]
+
+
 def sprites():
     religions = religion_colours()
     groups = idea_groups()
-    return [
+    return tab_sprites() + [
         ("domestic_religion", "domestic_religion.tga", len(religions), ICON * len(religions), ICON, disc(religions)),
         ("domestic_shield_hre", "domestic_shield_hre.tga", 1, ICON, ICON, shield((200, 160, 40), (30, 30, 30, 255))),
         ("domestic_shield_vatican", "domestic_shield_vatican.tga", 1, ICON, ICON,
@@ -620,8 +886,11 @@ def main():
     lines += relation_entry()
     lines += overview_items()
     lines += policies_items()
+    lines += economy_items()
+    lines += court_items()
     lines += military_items()
     lines += religion_items()
+    lines += leaders_items()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -34,6 +34,8 @@ public:
     // The tab's name key.
     virtual char const* GetName() const = 0;
     std::string const& GetWindowName() const { return m_WindowName; }
+    // The tab's page; null when the interface lacks it.
+    TWindow* GetPage() const { return Page(); }
 
 protected:
     TWindow* Page() const;
@@ -45,23 +47,5 @@ private:
     int32_t m_nClosings = 0;
 };
 
-// The other tabs in their index order (the overview, policies, military and religion tabs are in
-// overviewtab.h, policiestab.h, militarytab.h and religiontab.h).
-class CEconomyView : public CCountryView
-{
-public:
-    explicit CEconomyView(CInGameIdler& idler) : CCountryView("domesticpanel_economy", idler) {}
-    char const* GetName() const override { return "ECONOMY"; }
-};
-class CCourtView : public CCountryView
-{
-public:
-    explicit CCourtView(CInGameIdler& idler) : CCountryView("domesticpanel_court", idler) {}
-    char const* GetName() const override { return "COURT"; }
-};
-class CLeadersView : public CCountryView
-{
-public:
-    explicit CLeadersView(CInGameIdler& idler) : CCountryView("domesticpanel_leaders", idler) {}
-    char const* GetName() const override { return "LEADER"; }
-};
+// Each tab has a header of its own: overviewtab.h, policiestab.h, economytab.h, courttab.h, militarytab.h,
+// religiontab.h and leaderstab.h.

@@ -8,6 +8,7 @@
 #include "game/settings/gametext.h"
 #include "game/world/defines.h"
 #include "graphics/gui/guiobject.h"
+#include "views/country/countryview.h"
 #include "views/country/peaceview.h"
 #include "views/ingame/ingameidler.h"
 #include "views/outliner/interfacetooltips.h"
@@ -59,10 +60,16 @@ CString ShipLines(CSubUnit const& Ship, CSubUnitDefinition const& Type)
 }
 } // namespace
 
-CToolTip LeadersTabTooltip(STooltipRequest const& /*Request*/)
+CToolTip LeadersTabTooltip(STooltipRequest const& Request)
 {
-    // The leaders tab explains none of its widgets yet.
-    return CToolTip();
+    // The leaders tab is asked whether or not it is the open tab: its rows and captions explain themselves.
+    constexpr size_t LEADERS_TAB = 6;
+    if (Request.m_pIdler == nullptr || Request.m_pIdler->GetTabViews().size() <= LEADERS_TAB ||
+        Request.m_pIdler->GetTabViews()[LEADERS_TAB] == nullptr)
+    {
+        return CToolTip();
+    }
+    return Request.m_pIdler->GetTabViews()[LEADERS_TAB]->GetToolTip(Request.m_pObject);
 }
 
 CFixedPoint SubUnitMaintenance(CSubUnit const& SubUnit)

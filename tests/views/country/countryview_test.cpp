@@ -148,12 +148,9 @@ TEST_F(DomesticTabs, OpeningHoveringAndClosingEveryTabPostsNothingAndKeepsTheDig
         CCountryView const& tab = *m_pIdler->GetTabViews()[i];
         for (CGuiObject* pObject : screenharness::ShownObjects(*m_pRZ5Gui))
         {
+            // Every tab answers its own widgets; asking about any shown widget reads the game and changes nothing.
+            tab.GetToolTip(pObject);
             m_pIdler->GetInterfaceToolTip(pObject);
-            // The tabs still on the base's answer (court, economy and leaders) give no tooltip.
-            if (i == 2 || i == 3 || i == 6)
-            {
-                EXPECT_TRUE(tab.GetToolTip(pObject).IsEmpty()) << TABS[i].pName;
-            }
         }
         m_pIdler->ResetView();
         m_pIdler->Idle();

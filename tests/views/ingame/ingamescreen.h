@@ -235,6 +235,55 @@ inline std::string ReligionItemTypes()
            "}\n"
            "positionType = { name = \"domestic_rel_tolerance_start\" position = { x = 8 y = 60 } }\n"
            "positionType = { name = \"domestic_rel_tolerance_offset\" position = { x = 0 y = 30 } }\n";
+// The court tab's selection window over its page: the two buttons and the list.
+inline std::string CourtPageWidgets()
+{
+    return "  windowType = { name = \"domesticpanel_court_select\" size = { x = 300 y = 100 }\n"
+           "   guiButtonType = { name = \"back_button\" quadTextureSprite = \"btn\" }\n"
+           "   guiButtonType = { name = \"dismiss_button\" quadTextureSprite = \"btn\" }\n"
+           "   listBoxType = { name = \"domesticpanel_court_select_slider\" size = { x = 280 y = 80 } }\n"
+           "  }\n";
+}
+
+// The leaders tab's buttons and list.
+inline std::string LeadersPageWidgets()
+{
+    std::ostringstream gui;
+    for (char const* pButton : {"button_recruit_general", "button_recruit_admiral", "button_recruit_explorer",
+                                "button_recruit_conquistador", "button_makerulergeneral"})
+    {
+        gui << "  guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+    }
+    gui << "  listBoxType = { name = \"leaderlist\" size = { x = 280 y = 80 } }\n";
+    return gui.str();
+}
+
+// The economy tab's two buttons.
+inline std::string EconomyPageWidgets()
+{
+    return "  guiButtonType = { name = \"button_take_loan\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"button_raise_war_taxes\" quadTextureSprite = \"btn\" }\n";
+}
+
+// The court tab's seats, list rows and the seats' places, made one at a time.
+inline std::string CourtItemTypes()
+{
+    return "windowType = { name = \"domesticpanel_greatmenentry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"greatmen_button\" quadTextureSprite = \"btn\" }\n}\n"
+           "windowType = { name = \"domesticpanel_greatmen_selection_entry\" size = { x = 280 y = 40 }\n"
+           " guiButtonType = { name = \"greatmen_button\" quadTextureSprite = \"btn\" }\n}\n"
+           "positionType = { name = \"domestic_advisor_start\" position = { x = 0 y = 40 } }\n"
+           "positionType = { name = \"domestic_advisor_offset\" position = { x = 0 y = 44 } }\n"
+           "windowType = { name = \"leader_list_entry\" size = { x = 280 y = 20 } }\n"
+           "windowType = { name = \"domesticpanel_slider\" size = { x = 280 y = 40 }\n"
+           " scrollbarType = { name = \"actual_slider\" slider = \"s\" track = \"t\" leftButton = \"l\" "
+           "rightButton = \"r\" size = { x = 200 y = 16 } maxValue = 100 stepSize = 0.1 horizontal = 1\n"
+           "  guiButtonType = { name = \"s\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"t\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"l\" quadTextureSprite = \"btn\" }\n"
+           "  guiButtonType = { name = \"r\" quadTextureSprite = \"btn\" }\n }\n}\n"
+           "positionType = { name = \"domestic_eco_slider_start\" position = { x = 300 y = 0 } }\n"
+           "positionType = { name = \"domestic_eco_slider_offset\" position = { x = 0 y = 44 } }\n";
 }
 
 // The overview tab's rows and icons, made one at a time.
@@ -322,6 +371,18 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
             {
                 gui << ReligionPageWidgets();
             }
+            if (std::strcmp(pSub, "domesticpanel_court") == 0)
+            {
+                gui << CourtPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_leaders") == 0)
+            {
+                gui << LeadersPageWidgets();
+            }
+            if (std::strcmp(pSub, "domesticpanel_economy") == 0)
+            {
+                gui << EconomyPageWidgets();
+            }
             gui << " }\n";
         }
         // The outliner's list and its configuration window's list.
@@ -393,6 +454,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
     gui << OverviewItemTypes() << PoliciesItemTypes() << ReligionItemTypes();
+    gui << CourtItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
