@@ -60,6 +60,8 @@ public:
     void Show() override { Activate(); }
     void Hide() override { Deactivate(); }
     void KillObject() override;
+    // Drawn after every other picture of its parent: over the windows brought to the front before it.
+    void MoveToFront() const override;
     char const* GetKindName() const override { return "textbox"; }
     int32_t GetStateForDump() override { return m_bActive ? 1 : 0; }
     CVector2<short> GetPosition() override { return m_Position; }
@@ -91,6 +93,8 @@ public:
 private:
     CGraphicsObject* m_pGraphics;
     CInstantTextObject* m_pPicture;
+    // The picture's parent; null for the root of the screen's pictures.
+    C2dObject* m_pParent;
     CString m_Text;
     CVector2<short> m_Position{0, 0};
     CVector2<short> m_OriginalPosition{0, 0};
