@@ -71,6 +71,7 @@ CTextBox::CTextBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, C2dObj
                    bool bFixedSize)
     : CGuiObject(pType, &Gui),
       m_pGraphics(&Graphics),
+      m_pParent(pParent),
       m_Text(Text),
       m_Position(static_cast<short>(Position.x), static_cast<short>(Position.y)),
       m_OriginalPosition(m_Position),
@@ -89,6 +90,23 @@ CTextBox::CTextBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, C2dObj
     else
     {
         Graphics.AppendToOrigo(m_pPicture);
+    }
+}
+
+void CTextBox::MoveToFront() const
+{
+    if (IsKilled())
+    {
+        return;
+    }
+    m_pPicture->Detach();
+    if (m_pParent != nullptr)
+    {
+        m_pPicture->AttachTo(m_pParent);
+    }
+    else
+    {
+        m_pGraphics->AppendToOrigo(m_pPicture);
     }
 }
 

@@ -62,6 +62,8 @@ public:
     // The picture draws over every window, those made later included.
     void SetAllwaysToFront() override;
     void KillObject() override;
+    // Drawn after every other picture of its parent: over the windows brought to the front before it.
+    void MoveToFront() const override;
     char const* GetKindName() const override { return "textbox"; }
     int32_t GetStateForDump() override { return m_bActive ? 1 : 0; }
     CVector2<short> GetPosition() override { return m_Position; }
@@ -93,6 +95,8 @@ public:
 private:
     CGraphicsObject* m_pGraphics;
     CInstantTextObject* m_pPicture;
+    // The picture's parent; null for the root of the screen's pictures.
+    C2dObject* m_pParent;
     CString m_Text;
     CVector2<short> m_Position{0, 0};
     CVector2<short> m_OriginalPosition{0, 0};

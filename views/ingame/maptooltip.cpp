@@ -186,6 +186,7 @@ void CTooltipDisplay::Show(CToolTip const& Tooltip, CVector2<float> const& Mouse
             {
                 pGui->MoveToFront(m_pBox);
             }
+            m_pBox->MoveToFront();
         }
     }
     // The box draws no more of a text than the height limit, whatever the text needs.

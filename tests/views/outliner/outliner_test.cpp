@@ -7,6 +7,7 @@
 
 #include "../ingame/ingamescreen.h"
 #include "../ingame/ingamesample.h"
+#include "game/commands/countrycommands.h"
 #include "game/military/combat.h"
 #include "game/military/unit.h"
 #include "game/province/construction.h"
@@ -17,6 +18,7 @@
 #include "game/settings/gametext.h"
 #include "support/memoryio.h"
 #include "game/settings/settings.h"
+#include "game/world/digest.h"
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/standardlistbox.h"
@@ -24,8 +26,11 @@
 #include "views/gameui/gameinterfacenames.h"
 #include "views/ingame/selection.h"
 #include "views/ingame/unitviews.h"
+#include "views/map/rz5camera.h"
 #include "views/outliner/outliner.h"
 #include "views/outliner/rowtooltips.h"
+#include "views/support/screenharness.h"
+#include "tests/game/world/sampleprovinces.h"
 
 namespace
 {
@@ -707,4 +712,89 @@ TEST_F(outliner_screen, ConstructionRowsShowTheDaysLeft)
         EXPECT_TRUE(RowsOf(eType).empty()) << eType;
     }
     EXPECT_TRUE(Layout().empty());
+}
+
+namespace
+{
+// A game of its own for the clicks: a colonist sent out and a province made a colony stay out of the other suites.
+class outliner_clicks : public outliner_screen
+{
+};
+} // namespace
+
+// A click on a province's, a colony's, a colonist's or a centre of trade's row takes the camera to the row's
+// province, as centring on that province does; the centre's row also selects its province. Nothing is posted, the
+// game's digest stays, and the selection changes only where the row selects.
+TEST_F(outliner_clicks, ARowsClickMovesOnlyTheCameraAndTheSelection)
+{
+    CProvince* const pColony = Game()->GetProvince(sampleprovinces::LUNESSE);
+    ASSERT_EQ(pColony->GetOwner().GetID(), Player()->GetCountryTag().GetID());
+    pColony->SetCitySize(CFixedPoint(600), false);
+    ASSERT_TRUE(pColony->IsColony());
+    CSendColonistCommand Colonist;
+    Colonist.Set(Player()->GetCountryTag(), sampleprovinces::NATIVE_LAND);
+    Colonist.Execute();
+    ASSERT_FALSE(Player()->GetCurrentColonists().IsEmpty());
+    CUnit* pArmy = nullptr;
+    for (CUnit* pUnit : Player()->GetUnits())
+    {
+        if (pArmy == nullptr && pUnit->IsArmy())
+        {
+            pArmy = pUnit;
+        }
+    }
+    ASSERT_NE(pArmy, nullptr);
+    Open({PROVINCES, COLONISTS_ENROUTE, COTS, COLONIES});
+    m_pOutLiner->Show();
+    CRZ5Camera& Camera = *m_pIdler->GetCamera();
+    CVector2<float> const Away(1.0f, 1.0f);
+    struct SClick
+    {
+        EOutLinerMemberType m_eType;
+        int32_t m_nProvince;
+        bool m_bSelectsProvince;
+    };
+    for (SClick const& Click : {SClick{PROVINCES, sampleprovinces::VAUMARRE, false},
+                                SClick{COLONIES, sampleprovinces::LUNESSE, false},
+                                SClick{COLONISTS_ENROUTE, sampleprovinces::NATIVE_LAND, false},
+                                SClick{COTS, sampleprovinces::SERRANCE, true}})
+    {
+        SCOPED_TRACE(Click.m_eType);
+        COutLinerMember* pRow = nullptr;
+        for (COutLinerMember* pCandidate : RowsOf(Click.m_eType))
+        {
+            if (pCandidate->GetProvince() != nullptr && pCandidate->GetProvince()->GetID() == Click.m_nProvince)
+            {
+                pRow = pCandidate;
+            }
+        }
+        ASSERT_NE(pRow, nullptr) << "a row of province " << Click.m_nProvince;
+        CProvince* const pProvince = pRow->GetProvince();
+        TButton* const pSurface = pRow->Button("outliner_standard");
+        ASSERT_NE(pSurface, nullptr);
+        // Where centring on the province puts the camera.
+        Camera.Set2dPosition(Away);
+        m_pIdler->CenterToProvince(pProvince->GetID());
+        CVector2<float> const Expected = Camera.Get2dPosition();
+        ASSERT_FALSE(Expected.x == Away.x && Expected.y == Away.y);
+        // The army alone selected, the camera away from the province.
+        m_pIdler->DeselectAll();
+        m_pIdler->SelectUnit(pArmy);
+        ASSERT_EQ(1, m_pIdler->GetAmountSelected());
+        Camera.Set2dPosition(Away);
+        float const fHeight = Camera.GetHeight();
+        screenharness::CCommandWatch Watch(*s_pGame, "outliner_click");
+
+        pSurface->NotifyClicked();
+
+        EXPECT_EQ(Watch.Finish(), 0) << "see " << Watch.GetPath();
+        EXPECT_EQ(ComputeDigest(*Game()), Watch.GetStartDigest());
+        EXPECT_EQ(Expected.x, Camera.Get2dPosition().x);
+        EXPECT_EQ(Expected.y, Camera.Get2dPosition().y);
+        EXPECT_EQ(fHeight, Camera.GetHeight());
+        EXPECT_EQ(1, m_pIdler->GetAmountSelected());
+        EXPECT_EQ(Click.m_bSelectsProvince, m_pIdler->IsProvinceSelected(pProvince));
+        EXPECT_EQ(!Click.m_bSelectsProvince, m_pIdler->AccessSelection().IsUnitSelected(pArmy));
+    }
+    m_pIdler->DeselectAll();
 }
