@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the front end's interface: data/interface/frontend.gui, the full-screen window "country_selection_panel"
 whose sub windows are the front end's screens (the main menu, the game setup, the multiplayer menu and its connection
-log), with the version label; the naming window of the multiplayer menu and the rows of its lists.
+log), with the version label; the naming window of the multiplayer menu, the rows of its lists, and the credits' window
+and text types.
 
 Run from the repository root.
 """
@@ -124,6 +125,7 @@ MULTIPLAYER_BUTTONS = [
 MULTIPLAYER_SIZE = (BUTTON[0] + 40, 474)
 CONNECT_SIZE = (360, 300)
 NAMING_SIZE = (320, 150)
+CREDITS_SIZE = (280, 60)
 
 
 def list_box(name, position, size, indent):
@@ -213,6 +215,25 @@ def naming_window():
     return out
 
 
+def credits():
+    # The credits' column scrolls behind the window at the top left of the screen's centre third; the window with
+    # its back button lies at the bottom.
+    out = ('\tinstantTextBoxType = { name = "CreditsText" font = "%s" position = { x = 340 y = 200 } maxWidth = 600 '
+           'maxHeight = 20 format = centre }\n' % FONT)
+    out += ('\tinstantTextBoxType = { name = "CreditsTextBold" font = "%s" position = { x = 340 y = 200 } '
+            'maxWidth = 600 maxHeight = 20 format = centre }\n' % TITLE_FONT)
+    size = CREDITS_SIZE
+    out += "\twindowType = {\n"
+    out += '\t\tname = "CreditsWindow"\n'
+    out += '\t\tbackground = "credits_bg"\n'
+    out += f"\t\tposition = {{ x = {-(size[0] // 2)} y = 380 }}\n\t\tsize = {{ x = {size[0]} y = {size[1]} }}\n"
+    out += '\t\torientation = "CENTER"\n'
+    out += frame("credits_bg", size, "\t\t")
+    out += text_button("back_button", "FE_BACK", (20, 16), "\t\t")
+    out += "\t}\n"
+    return out
+
+
 def main():
     out = ("# The front end: the full-screen window \"country_selection_panel\" and its screens, the main menu and the\n"
            "# game setup, with the version label. Written by tools/make_frontend_interface.py.\n\n")
@@ -230,7 +251,7 @@ def main():
     out += "\t}\n"
     out += multiplayer_rows()
     out += naming_window()
-
+    out += credits()
     out += "}\n"
     with open(GUI, "w", encoding="latin-1", newline="\n") as f:
         f.write(out)

@@ -13,6 +13,7 @@
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/graphicsobject.h"
 #include "port/platform/windowmessages.h"
+#include "views/frontend/credits.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
 #include "views/gameui/rz5gui.h"
@@ -162,6 +163,8 @@ void CFrontEnd::RestoreDeviceObjects()
     m_eCurrent = CFrontEndView::VIEW_MAIN_MENU;
     m_Views[m_eCurrent]->Initialize();
     m_Views[m_eCurrent]->Show();
+    m_Views[CFrontEndView::VIEW_CREDITS] = std::make_unique<CCreditsScreen>(this, m_pGui, &m_Set);
+    m_Views[CFrontEndView::VIEW_CREDITS]->Hide();
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
     {
         if (TButton* const pExit = pMenu->GetButton(CString(EXIT_BUTTON)))
