@@ -216,17 +216,18 @@ def naming_window():
 
 
 def credits():
-    # The credits' column scrolls behind the window at the top left of the screen's centre third; the window with
-    # its back button lies at the bottom.
-    out = ('\tinstantTextBoxType = { name = "CreditsText" font = "%s" position = { x = 340 y = 200 } maxWidth = 600 '
-           'maxHeight = 20 format = centre }\n' % FONT)
-    out += ('\tinstantTextBoxType = { name = "CreditsTextBold" font = "%s" position = { x = 340 y = 200 } '
-            'maxWidth = 600 maxHeight = 20 format = centre }\n' % TITLE_FONT)
+    # The credits' column scrolls from the text types' position, centred across the screen; the window with its
+    # back button lies below the band.
+    # Both fit the column's spacing: the regular lines in the small font, the bold ones in the normal one.
+    out = ('\tinstantTextBoxType = { name = "CreditsText" font = "interface_small" position = { x = 340 y = 400 } '
+           'maxWidth = 600 maxHeight = 20 format = centre }\n')
+    out += ('\tinstantTextBoxType = { name = "CreditsTextBold" font = "%s" position = { x = 340 y = 400 } '
+            'maxWidth = 600 maxHeight = 20 format = centre }\n' % FONT)
     size = CREDITS_SIZE
     out += "\twindowType = {\n"
     out += '\t\tname = "CreditsWindow"\n'
     out += '\t\tbackground = "credits_bg"\n'
-    out += f"\t\tposition = {{ x = {-(size[0] // 2)} y = 380 }}\n\t\tsize = {{ x = {size[0]} y = {size[1]} }}\n"
+    out += f"\t\tposition = {{ x = {-(size[0] // 2)} y = 300 }}\n\t\tsize = {{ x = {size[0]} y = {size[1]} }}\n"
     out += '\t\torientation = "CENTER"\n'
     out += frame("credits_bg", size, "\t\t")
     out += text_button("back_button", "FE_BACK", (20, 16), "\t\t")

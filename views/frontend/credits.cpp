@@ -90,6 +90,17 @@ CInstantTextBox* CCreditsScreen::MakeBox(CTextLine const& line)
     return pBox;
 }
 
+void CCreditsScreen::GiveLine(SBox& box, CTextLine const& line)
+{
+    box.m_pText = MakeBox(line);
+    if (box.m_pText != nullptr)
+    {
+        CVector2<short> const origin = box.m_pText->GetPositionAtScreen();
+        box.m_nOriginX = origin.x;
+        box.m_nOriginY = origin.y;
+    }
+}
+
 void CCreditsScreen::Initialize()
 {
     std::vector<CTextLine> lines;
@@ -112,15 +123,15 @@ void CCreditsScreen::Start(std::vector<CTextLine> lines)
     m_Lines = std::move(lines);
     m_nNextLine = 0;
     m_pClock.reset();
-    if (CSystem* const pSystem = CSystem::AccessInstance())
+    if (CSystem* const pSystem = CSystem::AccessInstance(); pSystem != nullptr && !m_TimeSource)
     {
         m_pClock.reset(pSystem->CreateClock());
     }
     if (m_pClock != nullptr)
     {
         m_pClock->Start();
-        m_fLastUpdate = static_cast<float>(m_pClock->GetTime());
     }
+    m_fLastUpdate = Now();
     // The column below the band; boxes without a line to show stay empty and unmade.
     float fY = static_cast<float>(FIRST_BOX_Y);
     for (SBox& box : m_Boxes)
@@ -130,7 +141,7 @@ void CCreditsScreen::Start(std::vector<CTextLine> lines)
         fY += static_cast<float>(SPACING);
         if (m_nNextLine < static_cast<int32_t>(m_Lines.size()))
         {
-            box.m_pText = MakeBox(m_Lines[static_cast<size_t>(m_nNextLine)]);
+            GiveLine(box, m_Lines[static_cast<size_t>(m_nNextLine)]);
             ++m_nNextLine;
         }
     }
@@ -139,19 +150,24 @@ void CCreditsScreen::Start(std::vector<CTextLine> lines)
     m_pWindow->Show();
 }
 
+float CCreditsScreen::Now() const
+{
+    if (m_TimeSource)
+    {
+        return static_cast<float>(m_TimeSource());
+    }
+    return m_pClock != nullptr ? static_cast<float>(m_pClock->GetTime()) : 0.0f;
+}
+
 void CCreditsScreen::Update()
 {
     if (m_Lines.empty())
     {
         return;
     }
-    float fElapsed = 0.0f;
-    if (m_pClock != nullptr)
-    {
-        float const fNow = static_cast<float>(m_pClock->GetTime());
-        fElapsed = fNow - m_fLastUpdate;
-        m_fLastUpdate = fNow;
-    }
+    float const fNow = Now();
+    float const fElapsed = fNow - m_fLastUpdate;
+    m_fLastUpdate = fNow;
     Scroll(fElapsed);
 }
 
@@ -166,7 +182,8 @@ void CCreditsScreen::Scroll(float fSeconds)
         box.m_fY -= fSeconds * SPEED;
         if (box.m_pText != nullptr)
         {
-            box.m_pText->MoveTo(CVector2<int>(static_cast<int>(box.m_fX), static_cast<int>(box.m_fY)));
+            box.m_pText->MoveTo(CVector2<int>(box.m_nOriginX + static_cast<int>(box.m_fX),
+                                              box.m_nOriginY + static_cast<int>(box.m_fY)));
             if (box.m_fY < static_cast<float>(BAND_TOP))
             {
                 box.m_pText->Hide();
@@ -184,7 +201,7 @@ void CCreditsScreen::Scroll(float fSeconds)
             {
                 box.m_pText->KillObject();
             }
-            box.m_pText = MakeBox(m_Lines[static_cast<size_t>(m_nNextLine)]);
+            GiveLine(box, m_Lines[static_cast<size_t>(m_nNextLine)]);
             ++m_nNextLine;
         }
         else if (box.m_fY < static_cast<float>(PARKED_Y))

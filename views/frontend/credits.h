@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/text.h"
@@ -50,12 +52,15 @@ public:
         CString m_Text;
         bool m_bBold = false;
     };
-    // One box of the column: its text box (null when none was made) and its place on the screen.
+    // One box of the column: its text box (null when none was made) and its place in the column, whose origin is
+    // where the interface puts a text box of its type.
     struct SBox
     {
         CInstantTextBox* m_pText = nullptr; // the GUI's
         float m_fX = 0.0f;
         float m_fY = 0.0f;
+        int32_t m_nOriginX = 0;
+        int32_t m_nOriginY = 0;
     };
 
     // The lines of a credits file: one per line end, the last one also when no line end closes it; a line keeps
@@ -79,6 +84,8 @@ public:
 
     // Starts afresh from these lines instead of the file's (the window as Initialize makes it).
     void Start(std::vector<CTextLine> lines);
+    // The seconds the scrolling follows, instead of the system's clock (pictures to compare stand still).
+    void SetTimeSource(std::function<double()> source) { m_TimeSource = std::move(source); }
 
     std::vector<CTextLine> const& GetLines() const { return m_Lines; }
     std::array<SBox, BOXES> const& GetBoxes() const { return m_Boxes; }
@@ -87,13 +94,18 @@ public:
 
 private:
     void KillBoxes();
+    // The scrolling's time in seconds.
+    float Now() const;
     // A text box of the line's kind with its text; null without a GUI root or the type.
     CInstantTextBox* MakeBox(CTextLine const& line);
+    // The box with a new text box for the line, its origin where the interface put it.
+    void GiveLine(SBox& box, CTextLine const& line);
 
     CRZ5Gui* m_pGui;      // not owned
     CGraphicsSet* m_pSet; // not owned
     CButtonObserverGlue<CCreditsScreen> m_BackGlue;
     std::unique_ptr<CClock> m_pClock;
+    std::function<double()> m_TimeSource;
     float m_fLastUpdate = 0.0f;
     std::vector<CTextLine> m_Lines;
     int32_t m_nNextLine = 0;
