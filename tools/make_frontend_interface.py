@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the front end's interface: data/interface/frontend.gui, the full-screen window "country_selection_panel"
-whose sub windows are the front end's screens (the main menu, the game setup), with the version label.
+whose sub windows are the front end's screens (the main menu, the game setup, the multiplayer menu and its connection
+log), with the version label; the naming window of the multiplayer menu, the rows of its lists, and the credits' window
+and text types.
 
 Run from the repository root.
 """
@@ -111,6 +113,128 @@ def lobby():
     return out
 
 
+# The multiplayer menu's buttons: name, text key and position in its window.
+MULTIPLAYER_BUTTONS = [
+    ("host", "FE_HOST", (20, 250)),
+    ("scan", "SCAN", (20, 286)),
+    ("join", "FE_JOIN", (20, 322)),
+    ("join_direct", "FE_JOIN_DIRECT", (20, 358)),
+    ("metaserver", "FE_METASERVER", (20, 394)),
+    ("back", "FE_BACK", (20, 430)),
+]
+MULTIPLAYER_SIZE = (BUTTON[0] + 40, 474)
+CONNECT_SIZE = (360, 300)
+NAMING_SIZE = (320, 150)
+CREDITS_SIZE = (280, 60)
+
+
+def list_box(name, position, size, indent):
+    return (f'{indent}listBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
+            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 2 y = 2 }} '
+            f'scrollbarType = "standard_list_scrollbar" spacing = 2 }}\n')
+
+
+def edit_box(name, position, size, indent):
+    return (f'{indent}editBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
+            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" }}\n')
+
+
+def title(name, key, width, indent):
+    text = f'text = "{key}" ' if key else ""
+    return (f'{indent}instantTextBoxType = {{ name = "{name}" {text}font = "{TITLE_FONT}" '
+            f'position = {{ x = 20 y = 12 }} maxWidth = {width} maxHeight = 28 format = centre }}\n')
+
+
+def multiplayer_menu():
+    size = MULTIPLAYER_SIZE
+    out = "\t\twindowType = {\n"
+    out += '\t\t\tname = "multiplayer_menu"\n'
+    out += '\t\t\tbackground = "multiplayer_menu_bg"\n'
+    out += centred(size)
+    out += '\t\t\torientation = "CENTER"\n'
+    out += frame("multiplayer_menu_bg", size, "\t\t\t")
+    out += title("multiplayer_title", "FE_MULTIPLAYER", BUTTON[0], "\t\t\t")
+    out += ('\t\t\tinstantTextBoxType = { name = "playername_label" text = "FE_PLAYER_NAME" font = "%s" '
+            'position = { x = 20 y = 48 } maxWidth = %d maxHeight = 20 format = left }\n' % (FONT, BUTTON[0]))
+    out += edit_box("playername", (20, 70), (BUTTON[0], 24), "\t\t\t")
+    out += list_box("games", (20, 104), (BUTTON[0], 136), "\t\t\t")
+    for name, key, position in MULTIPLAYER_BUTTONS:
+        out += text_button(name, key, position, "\t\t\t")
+    out += "\t\t}\n"
+    return out
+
+
+def connect_menu():
+    size = CONNECT_SIZE
+    out = "\t\twindowType = {\n"
+    out += '\t\t\tname = "multiplayer_connect_menu"\n'
+    out += '\t\t\tbackground = "multiplayer_connect_bg"\n'
+    out += centred(size)
+    out += '\t\t\torientation = "CENTER"\n'
+    out += frame("multiplayer_connect_bg", size, "\t\t\t")
+    out += title("connect_title", "FE_CONNECTION", size[0] - 40, "\t\t\t")
+    out += list_box("info_list", (20, 48), (size[0] - 40, size[1] - 110), "\t\t\t")
+    out += text_button("back", "FE_BACK", ((size[0] - BUTTON[0]) // 2, size[1] - 48), "\t\t\t")
+    out += "\t\t}\n"
+    return out
+
+
+def multiplayer_rows():
+    out = "\twindowType = {\n"
+    out += '\t\tname = "local_game_entry"\n'
+    out += "\t\tposition = { x = 0 y = 0 }\n"
+    out += f"\t\tsize = {{ x = {BUTTON[0] - 20} y = 24 }}\n"
+    out += ('\t\tcheckboxType = { name = "game" quadTextureSprite = "button_standard" position = { x = 0 y = 0 } }\n')
+    out += "\t}\n"
+    out += "\twindowType = {\n"
+    out += '\t\tname = "connection_log_text"\n'
+    out += "\t\tposition = { x = 0 y = 0 }\n"
+    out += f"\t\tsize = {{ x = {CONNECT_SIZE[0] - 60} y = 20 }}\n"
+    out += ('\t\tinstantTextBoxType = { name = "text" font = "%s" position = { x = 4 y = 2 } maxWidth = %d '
+            'maxHeight = 18 format = left }\n' % (FONT, CONNECT_SIZE[0] - 68))
+    out += "\t}\n"
+    return out
+
+
+def naming_window():
+    size = NAMING_SIZE
+    out = "\twindowType = {\n"
+    out += '\t\tname = "naming_window"\n'
+    out += '\t\tbackground = "naming_window_bg"\n'
+    out += ("\t\tposition = { x = %d y = %d }\n\t\tsize = { x = %d y = %d }\n"
+            % (-(size[0] // 2), -(size[1] // 2), size[0], size[1]))
+    out += '\t\torientation = "CENTER"\n'
+    out += frame("naming_window_bg", size, "\t\t")
+    out += title("Title", "", size[0] - 40, "\t\t")
+    out += edit_box("edit", (20, 50), (size[0] - 40, 24), "\t\t")
+    out += text_button("ok_host_button", "HOST_BUTTON", (20, 100), "\t\t").replace(
+        f"x = {BUTTON[0]} y", f"x = {(size[0] - 50) // 2} y")
+    out += text_button("back_button", "FE_BACK", (size[0] // 2 + 5, 100), "\t\t").replace(
+        f"x = {BUTTON[0]} y", f"x = {(size[0] - 50) // 2} y")
+    out += "\t}\n"
+    return out
+
+
+def credits():
+    # The credits' column scrolls from the text types' position, centred across the screen; the window with its
+    # back button lies below the band.
+    # Both fit the column's spacing: the regular lines in the small font, the bold ones in the normal one.
+    out = ('\tinstantTextBoxType = { name = "CreditsText" font = "interface_small" position = { x = 340 y = 400 } '
+           'maxWidth = 600 maxHeight = 20 format = centre }\n')
+    out += ('\tinstantTextBoxType = { name = "CreditsTextBold" font = "%s" position = { x = 340 y = 400 } '
+            'maxWidth = 600 maxHeight = 20 format = centre }\n' % FONT)
+    size = CREDITS_SIZE
+    out += "\twindowType = {\n"
+    out += '\t\tname = "CreditsWindow"\n'
+    out += '\t\tbackground = "credits_bg"\n'
+    out += f"\t\tposition = {{ x = {-(size[0] // 2)} y = 300 }}\n\t\tsize = {{ x = {size[0]} y = {size[1]} }}\n"
+    out += '\t\torientation = "CENTER"\n'
+    out += frame("credits_bg", size, "\t\t")
+    out += text_button("back_button", "FE_BACK", (20, 16), "\t\t")
+    out += "\t}\n"
+    return out
+
+
 def main():
     out = ("# The front end: the full-screen window \"country_selection_panel\" and its screens, the main menu and the\n"
            "# game setup, with the version label. Written by tools/make_frontend_interface.py.\n\n")
@@ -123,7 +247,12 @@ def main():
             'maxWidth = 600 maxHeight = 18 format = left }\n')
     out += main_menu()
     out += lobby()
+    out += multiplayer_menu()
+    out += connect_menu()
     out += "\t}\n"
+    out += multiplayer_rows()
+    out += naming_window()
+    out += credits()
     out += "}\n"
     with open(GUI, "w", encoding="latin-1", newline="\n") as f:
         f.write(out)

@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -86,7 +87,10 @@ void CNetworkServer::Init(unsigned int nAddress, int nPort, int nPeerCount, int 
     ENetAddress Address{};
     Address.host = nAddress;
     Address.port = static_cast<enet_uint16>(nPort);
-    m_pHost = enet_host_create(&Address, static_cast<size_t>(nPeerCount > 0 ? nPeerCount : 1), 2,
+    // The network library refuses more peers than its protocol can number: a session made from a configuration
+    // accepts "every" peer, which is as many as that.
+    int const nPeers = std::clamp(nPeerCount, 1, static_cast<int>(ENET_PROTOCOL_MAXIMUM_PEER_ID));
+    m_pHost = enet_host_create(&Address, static_cast<size_t>(nPeers), 2,
                                static_cast<enet_uint32>(nIncomingBandwidth), static_cast<enet_uint32>(nOutgoingBandwidth));
     if (m_pHost == nullptr)
     {

@@ -13,7 +13,9 @@
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/graphicsobject.h"
 #include "port/platform/windowmessages.h"
+#include "views/frontend/credits.h"
 #include "views/frontend/gamesetup.h"
+#include "views/frontend/multiplayermenu.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
@@ -31,6 +33,8 @@ constexpr int32_t SCREENLESS_HEIGHT = 768;
 
 CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     : m_pSession(pSession),
+      m_pIdleSession(pSession),
+      m_Version(screen.m_Version),
       m_pGui(screen.m_pGui),
       m_pGraphics(screen.m_pGui != nullptr ? &screen.m_pGui->GetGraphics() : nullptr),
       m_VersionText(screen.m_VersionText),
@@ -66,6 +70,21 @@ CFrontEnd::~CFrontEnd()
         pView.reset();
     }
     m_pBackground.reset();
+    m_pSession = m_pIdleSession;
+    m_pOwnedSession.reset();
+}
+
+void CFrontEnd::ChangeSession(std::unique_ptr<CSession> pSession)
+{
+    // The old session goes before the new one is installed: its name is free again only once it is gone, and no
+    // session is current while it is deleted.
+    m_pSession = m_pIdleSession;
+    m_pOwnedSession.reset();
+    m_pOwnedSession = std::move(pSession);
+    if (m_pOwnedSession != nullptr)
+    {
+        m_pSession = m_pOwnedSession.get();
+    }
 }
 
 CString CFrontEnd::VersionText(CString const& version, CString const& modName)
@@ -137,10 +156,15 @@ void CFrontEnd::RestoreDeviceObjects()
     // The views, each hidden when made; the main menu shown instead.
     m_Views[CFrontEndView::VIEW_GAME_SETUP] = std::make_unique<CGameSetup>(this, GetSubWindow(SETUP_WINDOW));
     m_Views[CFrontEndView::VIEW_GAME_SETUP]->Hide();
+    m_Views[CFrontEndView::VIEW_MULTIPLAYER_MENU] = std::make_unique<CMultiplayerMenuView>(
+        this, GetSubWindow(CMultiplayerMenuView::MENU_WINDOW), GetSubWindow(CMultiplayerMenuView::CONNECT_WINDOW));
+    m_Views[CFrontEndView::VIEW_MULTIPLAYER_MENU]->Hide();
     m_Views[CFrontEndView::VIEW_MAIN_MENU] = std::make_unique<CFrontEndState>(this, GetSubWindow(MAIN_MENU_WINDOW));
     m_eCurrent = CFrontEndView::VIEW_MAIN_MENU;
     m_Views[m_eCurrent]->Initialize();
     m_Views[m_eCurrent]->Show();
+    m_Views[CFrontEndView::VIEW_CREDITS] = std::make_unique<CCreditsScreen>(this, m_pGui, &m_Set);
+    m_Views[CFrontEndView::VIEW_CREDITS]->Hide();
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
     {
         if (TButton* const pExit = pMenu->GetButton(CString(EXIT_BUTTON)))

@@ -10,6 +10,7 @@
 #include "engine/app/input.h"
 #include "engine/core/list.h"
 #include "engine/core/text.h"
+#include "engine/system/version.h"
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 #include "game/world/rz5idler.h"
@@ -19,6 +20,7 @@
 #include "views/frontend/multiplayerconfiguration.h"
 
 class CDisplayWindow;
+class CMouse;
 class CGraphicsObject;
 class CRZ5Camera;
 class CPanelWindow;
@@ -33,6 +35,8 @@ struct SFrontEndScreen
     CRZ5Gui* m_pGui = nullptr;
     // The version label's text: the application's version, and the mod's name when one is in use.
     CString m_VersionText;
+    // The application's version: sessions of multiplayer games are made with it, and peers must match it.
+    CVersion m_Version = CVersion(CString());
 };
 
 // The front end owns the views of its slots (EViewState) and shows one at a time; views change only through
@@ -76,6 +80,14 @@ public:
 
     CSession* GetSession() override { return m_pSession; }
     void SetSession(CSession* pSession) { m_pSession = pSession; }
+    // Installs a session of the front end's own in place of the current one, which is deleted when it is the front
+    // end's; null returns to the session given to the constructor, the program's idle one.
+    void ChangeSession(std::unique_ptr<CSession> pSession);
+    // Whether the current session is one the front end installed (hosting, scanning or joining).
+    bool OwnsSession() const { return m_pOwnedSession != nullptr; }
+    CVersion const& GetVersion() const { return m_Version; }
+    CRZ5Gui* GetGui() const { return m_pGui; }
+    CMouse* GetMouse() const { return m_pMouse; }
     // The front end plays no country.
     CCountryTag GetPlayer() override { return CCountryTag(); }
     bool IsFrontend() const override { return true; }
@@ -129,7 +141,10 @@ private:
     void Render();
     void LogMissingView(CFrontEndView::EViewState state);
 
-    CSession* m_pSession; // not owned
+    CSession* m_pSession; // the idle session or the owned one
+    CSession* m_pIdleSession; // not owned
+    std::unique_ptr<CSession> m_pOwnedSession;
+    CVersion m_Version;
     CRZ5Gui* m_pGui;      // not owned
     CGraphicsObject* m_pGraphics;
     CString m_VersionText;

@@ -32,6 +32,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/ingame/mapcursor.h"
+#include "views/ingame/multiplayerhandler.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
@@ -647,4 +648,17 @@ void CInGameIdler::OnResetDevice()
     }
     SwitchSound(true);
     CBackgroundSound::SetUp();
+}
+
+void CInGameIdler::PreformeGameStart()
+{
+    if (!IsMultiplayer())
+    {
+        CGameIdler::PreformeGameStart();
+        return;
+    }
+    if (m_pMultiplayerHandler == nullptr)
+    {
+        m_pMultiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
+    }
 }

@@ -53,6 +53,7 @@ class CEventScope;
 class CHREView;
 class CMessage;
 class CMessageSettingWindow;
+class CMultiplayerHandler;
 class CRZ5Dialog;
 class CStandardlistbox;
 class CIngameSettingsScreen;
@@ -142,6 +143,11 @@ public:
     ~CInGameIdler() override;
     CInGameIdler(CInGameIdler const&) = delete;
     CInGameIdler& operator=(CInGameIdler const&) = delete;
+
+    // The start command of a multiplayer game: from now on lost hosts and players are handled.
+    void PreformeGameStart() override;
+    // Null before a multiplayer game started.
+    CMultiplayerHandler* GetMultiplayerHandler() const { return m_pMultiplayerHandler.get(); }
 
     // The interface: built when the idler is swapped in, released when it leaves.
     void RestoreDeviceObjects() override;
@@ -580,6 +586,7 @@ private:
     CBackgroundSound m_BackgroundSound;
     CScreenshots m_Screenshots;
     std::unique_ptr<CConsole> m_pConsole;
+    std::unique_ptr<CMultiplayerHandler> m_pMultiplayerHandler;
     struct SGlueEntry
     {
         CHandler m_pClick;

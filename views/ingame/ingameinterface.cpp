@@ -32,6 +32,7 @@
 #include "views/frontend/ingamesettingsscreen.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
+#include "views/ingame/multiplayerhandler.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
@@ -400,6 +401,8 @@ void CInGameIdler::FreeDeviceObjects()
         m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
         m_pDisplayWindow = nullptr;
     }
+    // The lost players' dialog before the windows and the chat it uses.
+    m_pMultiplayerHandler.reset();
     // 5. The tab views; 3. the windows; 6. the base's part (the updateables, blinks of the top bar among them).
     m_TabViews.clear();
     FreeUnitViews();

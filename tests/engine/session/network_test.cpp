@@ -429,6 +429,20 @@ TEST_F(network, TheLocalNetworkScanFindsTheHostOnce)
     EXPECT_FALSE(Transport.IsChecking());
 }
 
+TEST_F(network, AGameHostedFromAConfigurationListensWithItsKind)
+{
+    // A configuration's session accepts as many peers as the network library can number.
+    CSessionConfiguration const Hosting(CString("lobby"), CString("localhost"), 0, CString("Brevaine"), 0,
+                                        static_cast<ESessionType>(6), SESSION_BASIC_HOST, GAME_STATUS_OPEN,
+                                        CVersion(CString("one")), true);
+    CSession Hosted(Hosting);
+    auto const* const pTransport = dynamic_cast<CNetworkServer const*>(Hosted.GetServer());
+    ASSERT_NE(nullptr, pTransport);
+    ASSERT_TRUE(pTransport->IsListening());
+    EXPECT_EQ(6, static_cast<int>(Hosted.GetSessionType()));
+    EXPECT_NE(0, pTransport->GetBoundPort());
+}
+
 TEST_F(network, AJoinNobodyAnswersFailsWhenTheWaitEnds)
 {
     AccessNetworkSettings().m_nConnectWait = 100;

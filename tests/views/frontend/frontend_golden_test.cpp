@@ -25,7 +25,11 @@
 #include "support/gldriver.h"
 #include "support/samplegame.h"
 #include "views/frontend/frontend.h"
+#include "views/frontend/credits.h"
 #include "views/frontend/gamesetup.h"
+#include "views/frontend/multiplayermenu.h"
+#include "graphics/gui/editbox.h"
+#include "engine/session/networksettings.h"
 #include "views/gameui/rz5gui.h"
 #include "views/map/rz5graphics.h"
 
@@ -39,20 +43,26 @@ constexpr int32_t kCropY = 320;
 constexpr int32_t kCropWidth = 320;
 constexpr int32_t kCropHeight = 384;
 
-Mvask::SPicture CropCentre(Mvask::SPicture const& Full)
+// The part of the picture from (nX, nY) (from the top left) of the size given.
+Mvask::SPicture CropPart(Mvask::SPicture const& Full, int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight)
 {
-    Mvask::SPicture Part{kCropWidth, kCropHeight, std::vector<uint8_t>(static_cast<size_t>(kCropWidth * kCropHeight * 3))};
-    for (int32_t y = 0; y < kCropHeight; ++y)
+    Mvask::SPicture Part{nWidth, nHeight, std::vector<uint8_t>(static_cast<size_t>(nWidth * nHeight * 3))};
+    for (int32_t y = 0; y < nHeight; ++y)
     {
         // Rows count from the bottom in both pictures.
-        int32_t const nFrom = Full.m_nHeight - (kCropY + kCropHeight) + y;
-        for (int32_t x = 0; x < kCropWidth * 3; ++x)
+        int32_t const nFrom = Full.m_nHeight - (nY + nHeight) + y;
+        for (int32_t x = 0; x < nWidth * 3; ++x)
         {
-            Part.m_Rgb[static_cast<size_t>(y * kCropWidth * 3 + x)] =
-                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + kCropX) * 3 + x)];
+            Part.m_Rgb[static_cast<size_t>(y * nWidth * 3 + x)] =
+                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + nX) * 3 + x)];
         }
     }
     return Part;
+}
+
+Mvask::SPicture CropCentre(Mvask::SPicture const& Full)
+{
+    return CropPart(Full, kCropX, kCropY, kCropWidth, kCropHeight);
 }
 
 class FrontEndOnScreen : public testing::Test
@@ -162,4 +172,53 @@ TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenItsSinglePlayerButtonOpensM
     m_pFrontEnd->Idle();
     EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
     EXPECT_TRUE(m_pFrontEnd->IsLaunching());
+}
+
+// The multiplayer menu as its button opens it, the naming window of a join by address, and the connection log after
+// a join to an address that names no machine.
+TEST_F(FrontEndOnScreen, TheMultiplayerMenuItsNamingWindowAndAFailedJoinMatchTheirPictures)
+{
+    Frame();
+    ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "multi_player_button");
+    ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_MULTIPLAYER_MENU);
+    Mvask::ExpectGolden(CropPart(Frame(), 440, 272, 400, 480), "frontend_multiplayer_menu", "views/frontend");
+    ClickAt(CMultiplayerMenuView::MENU_WINDOW, "join_direct");
+    auto* const pNaming = dynamic_cast<CFixedWindow*>(
+        dynamic_cast<CMultiplayerMenuView*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_MULTIPLAYER_MENU))->GetNamingWindow());
+    ASSERT_NE(pNaming, nullptr);
+    ASSERT_TRUE(pNaming->IsShown());
+    CEditBox* const pAddress = pNaming->GetEditBox(CString("edit"));
+    ASSERT_NE(pAddress, nullptr);
+    pAddress->SetString(CString("no.such.host.invalid"));
+    pAddress->UpdateEditSprite();
+    Mvask::ExpectGolden(CropPart(Frame(), 440, 412, 400, 200), "frontend_join_address", "views/frontend");
+    // The naming window is no sub window of the background: its button is clicked where it is drawn.
+    TButton* const pOk = pNaming->GetButton(CString("ok_host_button"));
+    ASSERT_NE(pOk, nullptr);
+    CVector2<short> const At = pOk->GetPositionAtScreen();
+    m_Mouse.m_Position = CPoint<int>(At.x + 40, At.y + 14);
+    m_pFrontEnd->Idle();
+    m_Mouse.m_bLeft = true;
+    m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
+    m_pFrontEnd->Idle();
+    m_Mouse.m_bLeft = false;
+    m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
+    m_pFrontEnd->Idle();
+    ASSERT_TRUE(m_pFrontEnd->GetSubWindow(CMultiplayerMenuView::CONNECT_WINDOW)->IsShown());
+    Mvask::ExpectGolden(CropPart(Frame(), 440, 352, 400, 320), "frontend_join_failed", "views/frontend");
+}
+
+// The credits as their button opens them, twelve seconds into the scrolling.
+TEST_F(FrontEndOnScreen, TheCreditsMatchTheirPicture)
+{
+    Frame();
+    double fNow = 0.0;
+    auto* const pCredits = dynamic_cast<CCreditsScreen*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_CREDITS));
+    ASSERT_NE(pCredits, nullptr);
+    pCredits->SetTimeSource([&fNow] { return fNow; });
+    ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "credits_button");
+    ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_CREDITS);
+    ASSERT_FALSE(pCredits->GetLines().empty());
+    fNow = 12.0;
+    Mvask::ExpectGolden(CropPart(Frame(), 320, 0, 640, 1024), "frontend_credits", "views/frontend");
 }

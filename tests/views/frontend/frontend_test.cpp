@@ -10,6 +10,7 @@
 #include "game/world/digest.h"
 #include "views/frontend/frontendscreen.h"
 #include "views/frontend/multiplayerconfiguration.h"
+#include "views/frontend/multiplayermenu.h"
 
 namespace
 {
@@ -119,9 +120,9 @@ TEST_F(front_end_on_sample_world, each_menu_button_sets_the_lobby_state_and_open
         {"single_player_button", CFrontEndView::LOBBY_JOINED, CFrontEndView::LOBBY_SINGLE_PLAYER,
          CFrontEndView::VIEW_GAME_SETUP},
         {"multi_player_button", CFrontEndView::LOBBY_SINGLE_PLAYER, CFrontEndView::LOBBY_HOSTING,
-         CFrontEndView::VIEW_MAIN_MENU},
+         CFrontEndView::VIEW_MULTIPLAYER_MENU},
         {"settings_button", CFrontEndView::LOBBY_JOINED, CFrontEndView::LOBBY_JOINED, CFrontEndView::VIEW_MAIN_MENU},
-        {"credits_button", CFrontEndView::LOBBY_HOSTING, CFrontEndView::LOBBY_HOSTING, CFrontEndView::VIEW_MAIN_MENU},
+        {"credits_button", CFrontEndView::LOBBY_HOSTING, CFrontEndView::LOBBY_HOSTING, CFrontEndView::VIEW_CREDITS},
         {"tutorial_button", CFrontEndView::LOBBY_SINGLE_PLAYER, CFrontEndView::LOBBY_SINGLE_PLAYER,
          CFrontEndView::VIEW_MAIN_MENU},
     };
@@ -135,6 +136,8 @@ TEST_F(front_end_on_sample_world, each_menu_button_sets_the_lobby_state_and_open
         EXPECT_EQ(m_pFrontEnd->GetCurrentState(), c.eView) << c.pButton;
         EXPECT_EQ(IsShown(CFrontEnd::MAIN_MENU_WINDOW), c.eView == CFrontEndView::VIEW_MAIN_MENU) << c.pButton;
         EXPECT_EQ(IsShown(CFrontEnd::SETUP_WINDOW), c.eView == CFrontEndView::VIEW_GAME_SETUP) << c.pButton;
+        EXPECT_EQ(IsShown(CMultiplayerMenuView::MENU_WINDOW), c.eView == CFrontEndView::VIEW_MULTIPLAYER_MENU)
+            << c.pButton;
     }
     EXPECT_FALSE(m_pFrontEnd->IsNudgeRequested());
     Click(CFrontEnd::MAIN_MENU_WINDOW, "nudge_button");
@@ -150,7 +153,7 @@ TEST_F(front_end_on_sample_world, changing_to_the_current_screen_shows_it_again)
     // A screen this build lacks changes nothing, however often it is asked for.
     for (int32_t i = 0; i < 2; ++i)
     {
-        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_CREDITS);
+        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_MATCHMAKING);
         EXPECT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU);
         EXPECT_TRUE(IsShown(CFrontEnd::MAIN_MENU_WINDOW));
     }

@@ -72,7 +72,8 @@ protected:
             ASSERT_TRUE(ReadGui(MenuSampleText("interface/core.gui") + MenuSampleText("interface/ingame.gui") +
                                 MenuSampleText("interface/dialogs.gui") +
                                 MenuSampleText("interface/domestic.gui") + MenuSampleText("interface/outliner.gui") +
-                                MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui")));
+                                MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui") +
+                                MenuSampleText("interface/multiplayer.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;
