@@ -136,13 +136,21 @@ void CStatisticsLedger::Open()
     if (m_pGraph != nullptr)
     {
         ShowInWindow(OVERLAY, false);
+        ShowInWindow(GRAPH_BACKGROUND, true);
     }
     if (m_Pies[0] != nullptr || m_nPage == LEDGER_TECHNOLOGY_OVERVIEW)
     {
         ShowInWindow(OVERLAY, false);
         ShowInWindow(GRAPH_BACKGROUND, false);
     }
-    ShowInWindow(NO_GRAPH_DATA, false);
+    // A graph page without statistics shows its notice in place of the graph frame.
+    bool const bNoData = IsGraphPage() && m_pGraph == nullptr;
+    if (bNoData)
+    {
+        ShowInWindow(OVERLAY, false);
+        ShowInWindow(GRAPH_BACKGROUND, false);
+    }
+    ShowInWindow(NO_GRAPH_DATA, bNoData);
     MoveKeysToFront();
 }
 
@@ -218,9 +226,7 @@ void CStatisticsLedger::SetupPage()
     {
         pHeader->ChangeString(KeyString(PAGE_TITLES[m_nPage]));
     }
-    bool const bGraphPage =
-        m_nPage == LEDGER_GRAPH_SIZE || m_nPage == LEDGER_GRAPH_INCOME || m_nPage == LEDGER_GRAPH_INFLATION;
-    bool const bWithoutOverlay = bGraphPage || m_nPage == LEDGER_PIE_CHARTS || m_nPage == LEDGER_TECHNOLOGY_OVERVIEW;
+    bool const bWithoutOverlay = IsGraphPage() || m_nPage == LEDGER_PIE_CHARTS || m_nPage == LEDGER_TECHNOLOGY_OVERVIEW;
     if (bWithoutOverlay)
     {
         ShowInWindow(OVERLAY, false);
@@ -234,6 +240,18 @@ void CStatisticsLedger::SetupPage()
         break;
     case LEDGER_TECHNOLOGY:
         SetupCountryTechLevel();
+        break;
+    case LEDGER_GRAPH_SIZE:
+        SetupGraphOverNationsSize();
+        break;
+    case LEDGER_PIE_CHARTS:
+        SetupCountryPieChart();
+        break;
+    case LEDGER_GRAPH_INCOME:
+        SetupGraphOverTest();
+        break;
+    case LEDGER_GRAPH_INFLATION:
+        SetupGraphOverInflation();
         break;
     default:
         break;
@@ -264,7 +282,7 @@ CVector2<int> CStatisticsLedger::GetTableSize() const
 }
 
 void CStatisticsLedger::SetupTable(std::unique_ptr<CTableLedgerData> pData, std::vector<CVector4<int>> const& headers,
-                                   std::vector<CVector4<int>> const& items)
+                                   std::vector<CVector4<int>> const& items, int extraWidth)
 {
     m_pTableData = std::move(pData);
     if (m_pGui == nullptr || m_pGraphics == nullptr || headers.size() < m_pTableData->GetColumns().size() ||
@@ -272,8 +290,9 @@ void CStatisticsLedger::SetupTable(std::unique_ptr<CTableLedgerData> pData, std:
     {
         return;
     }
+    CVector2<int> const size = GetTableSize();
     m_pTable = new CGraphicalTableLedger(m_pTableData.get(), *m_pGui, *m_pGraphics, headers, items, *m_pSet,
-                                         GetTableSize(), GetTablePosition(), this);
+                                         CVector2<int>(size.x + extraWidth, size.y), GetTablePosition(), this);
     ShowInWindow(GRAPH_BACKGROUND, false);
     ShowInWindow(NO_GRAPH_DATA, false);
 }
