@@ -244,6 +244,15 @@ void CStatisticsLedger::SetupPage()
     case LEDGER_GRAPH_SIZE:
         SetupGraphOverNationsSize();
         break;
+    case LEDGER_PROVINCES:
+        SetupCountryOverView();
+        break;
+    case LEDGER_RULERS:
+        SetupPreviousRulers();
+        break;
+    case LEDGER_BUILDINGS:
+        SetupStructures();
+        break;
     case LEDGER_PIE_CHARTS:
         SetupCountryPieChart();
         break;
@@ -362,12 +371,21 @@ CString CStatisticsLedger::GetYesOrNo(bool bYes) const
     return KeyString(bYes ? YES : NO);
 }
 
-void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* /*pMouse*/)
+void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* pMouse)
 {
     switch (m_nPage)
     {
     case LEDGER_NATIONS:
         NationClicked(Item.GetKey());
+        break;
+    case LEDGER_PROVINCES:
+        ProvinceClicked(Item.GetKey());
+        break;
+    case LEDGER_BUILDINGS:
+        if (pMouse != nullptr)
+        {
+            BuildingClicked(Item.GetKey(), pMouse->GetAbsPos().x);
+        }
         break;
     default:
         // The other pages' rows are not acted on from the book.

@@ -20,30 +20,11 @@
 #include "views/ingame/ingamesample.h"
 #include "views/ledger/ledgerfigures.h"
 #include "views/ledger/statisticsledger.h"
+#include "views/ledger/ledgersupport.h"
 
-namespace
-{
-std::string Str(CString const& text)
-{
-    return std::string(text.GetCharPtr());
-}
-
-bool SameColour(CColor const& a, CColor const& b)
-{
-    return a.GetRed() == b.GetRed() && a.GetGreen() == b.GetGreen() && a.GetBlue() == b.GetBlue() &&
-           a.GetAlpha() == b.GetAlpha();
-}
-
-std::vector<std::string> Strs(std::vector<CString> const& texts)
-{
-    std::vector<std::string> out;
-    for (CString const& text : texts)
-    {
-        out.push_back(Str(text));
-    }
-    return out;
-}
-} // namespace
+using ledgersupport::SameColour;
+using ledgersupport::Str;
+using ledgersupport::Strs;
 
 TEST(LedgerFigures, SharesOfProvincesRoundHalfUpAndAReligionHeldAnywhereShowsAtLeastOne)
 {
