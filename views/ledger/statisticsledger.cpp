@@ -256,11 +256,26 @@ void CStatisticsLedger::SetupPage()
     case LEDGER_PIE_CHARTS:
         SetupCountryPieChart();
         break;
+    case LEDGER_INCOME:
+        SetupIncomeOverView();
+        break;
+    case LEDGER_EXPENSES:
+        SetupCostOverView();
+        break;
+    case LEDGER_LOANS:
+        SetupLoans();
+        break;
+    case LEDGER_CENTRES_OF_TRADE:
+        SetupCOTOverView();
+        break;
     case LEDGER_GRAPH_INCOME:
         SetupGraphOverTest();
         break;
     case LEDGER_GRAPH_INFLATION:
         SetupGraphOverInflation();
+        break;
+    case LEDGER_TRADE_GOODS:
+        SetupTradeGoods();
         break;
     default:
         break;
@@ -386,6 +401,9 @@ void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* pMouse)
         {
             BuildingClicked(Item.GetKey(), pMouse->GetAbsPos().x);
         }
+        break;
+    case LEDGER_CENTRES_OF_TRADE:
+        MerchantClicked(Item.GetKey());
         break;
     default:
         // The other pages' rows are not acted on from the book.

@@ -21,6 +21,7 @@
 #include "views/ledger/ledgerfigures.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/ledger/ledgersupport.h"
+#include "views/ledger/ledgeryears.h"
 
 using ledgersupport::SameColour;
 using ledgersupport::Str;
@@ -112,38 +113,6 @@ TEST(LedgerFigures, GraphLabelsStandAtQuartersOfTheSpanAndOfTheTop)
     EXPECT_EQ(Strs(ledgerfigures::ValueLabels(0)), (std::vector<std::string>{"0", "0", "0", "0"}));
 }
 
-namespace
-{
-// The sample game played on for ten years once for the suite: the yearly statistics have points.
-class LedgerAfterYears : public ingamesample::sample_screen
-{
-protected:
-    static constexpr int32_t DAYS = 3650;
-
-    static void SetUpTestSuite()
-    {
-        ingamesample::sample_screen::SetUpTestSuite();
-        if (s_pMenuGame != nullptr)
-        {
-            s_pMenuGame->RunDays(DAYS);
-        }
-    }
-    CStatisticsLedger* Book() const { return m_pIdler->GetStatisticsLedger(); }
-    CFixedWindow* BookWindow() const { return Book() != nullptr ? Book()->GetWindow().Get() : nullptr; }
-    void Open(int32_t page)
-    {
-        Build();
-        m_pIdler->OpenStatisticsLedger();
-        ASSERT_NE(Book(), nullptr);
-        Book()->SetCurrentLedger(page);
-    }
-    static CCountry const* Player()
-    {
-        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-        return pGame->GetCountry(pGame->GetPlayer());
-    }
-};
-} // namespace
 
 TEST_F(LedgerAfterYears, EachGraphPageDrawsThePlayerFirstAndAtMostSevenOthersFromItsSeries)
 {
