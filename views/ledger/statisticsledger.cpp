@@ -241,6 +241,9 @@ void CStatisticsLedger::SetupPage()
     case LEDGER_TECHNOLOGY:
         SetupCountryTechLevel();
         break;
+    case LEDGER_ADVISORS:
+        SetupAdvisors();
+        break;
     case LEDGER_GRAPH_SIZE:
         SetupGraphOverNationsSize();
         break;
@@ -255,6 +258,18 @@ void CStatisticsLedger::SetupPage()
         break;
     case LEDGER_PIE_CHARTS:
         SetupCountryPieChart();
+        break;
+    case LEDGER_ARMIES:
+        SetupArmies();
+        break;
+    case LEDGER_NAVIES:
+        SetupNavies();
+        break;
+    case LEDGER_REGIMENTS:
+        SetupArmyRegiments();
+        break;
+    case LEDGER_SHIPS:
+        SetupShips();
         break;
     case LEDGER_INCOME:
         SetupIncomeOverView();
@@ -276,6 +291,15 @@ void CStatisticsLedger::SetupPage()
         break;
     case LEDGER_TRADE_GOODS:
         SetupTradeGoods();
+        break;
+    case LEDGER_FRIENDS:
+        SetupFriendlyRelation();
+        break;
+    case LEDGER_FOES:
+        SetupHostileRelation();
+        break;
+    case LEDGER_WARS:
+        SetupWar();
         break;
     default:
         break;
@@ -401,6 +425,12 @@ void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* pMouse)
         {
             BuildingClicked(Item.GetKey(), pMouse->GetAbsPos().x);
         }
+        break;
+    case LEDGER_ARMIES:
+    case LEDGER_NAVIES:
+    case LEDGER_REGIMENTS:
+    case LEDGER_SHIPS:
+        UnitClicked(Item.GetKey());
         break;
     case LEDGER_CENTRES_OF_TRADE:
         MerchantClicked(Item.GetKey());
