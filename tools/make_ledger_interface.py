@@ -95,7 +95,8 @@ def book():
         "windowType = {",
         '\tname = "ledger"',
         '\tbackground = "ledger_bg"',
-        "\tposition = { x = 0 y = 0 }",
+        "\t# Centred: the position is the top-left corner's offset from the screen's centre.",
+        f"\tposition = {{ x = {-BOOK_WIDTH // 2} y = {-BOOK_HEIGHT // 2} }}",
         f"\tsize = {{ x = {BOOK_WIDTH} y = {BOOK_HEIGHT} }}",
         '\torientation = "CENTER"',
         '\tguiButtonType = { name = "ledger_bg" quadTextureSprite = "window_frame" }',
@@ -131,7 +132,7 @@ def widget_types():
         "\thorizontal = 0",
         "}",
         "# Where the pie charts stand and how large they are, from the screen's centre.",
-        'positionType = { name = "pie_LR" position = { x = 340 y = 0 } }',
+        'positionType = { name = "pie_LR" position = { x = 212 y = 10 } }',
     ]
 
 

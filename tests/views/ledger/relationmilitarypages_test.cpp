@@ -13,11 +13,15 @@
 #include "game/military/unit.h"
 #include "game/war/war.h"
 #include "game/world/advisor.h"
+#include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/ledgerdata.h"
+#include "graphics/gui/ledgertable.h"
+#include "graphics/gui/scrollbar.h"
 #include "views/ledger/ledgersupport.h"
 #include "views/ledger/ledgeryears.h"
 #include "views/ledger/statisticsledger.h"
+#include "views/support/screenharness.h"
 
 using ledgersupport::Str;
 
@@ -215,4 +219,53 @@ TEST_F(LedgerAfterYears, TheMilitaryPagesCountThePlayersUnitsAndAUnitRowTakesThe
                                   CString(static_cast<unsigned int>(pFirstArmy->GetID().GetID()))).front(),
                               nullptr);
     EXPECT_TRUE(m_pIdler->IsLedgerCloseRequested());
+}
+
+TEST_F(LedgerAfterYears, TurningSortingAndScrollingEveryPagePostsNothingAndKeepsTheDigestAndThePause)
+{
+    Build();
+    m_pIdler->SetPaused(true);
+    screenharness::CCommandWatch Watch(*s_pMenuGame, "ledger_years");
+    m_pIdler->OpenStatisticsLedger();
+    ASSERT_NE(Book(), nullptr);
+    size_t sorted = 0;
+    for (int32_t page = 0; page < CStatisticsLedger::NO_OF_PAGES; ++page)
+    {
+        Book()->SetCurrentLedger(page);
+        Book()->Open();
+        if (CTableLedgerData* const pData = Book()->GetTableData())
+        {
+            for (size_t column = 0; column < pData->GetColumns().size(); ++column)
+            {
+                for (bool const bAscending : {true, false})
+                {
+                    pData->SortByColumns(pData->GetColumnHeader(static_cast<int>(column)), bAscending);
+                    ++sorted;
+                }
+                if (CGraphicalTableLedger* const pTable = Book()->GetTable())
+                {
+                    pTable->ClearText();
+                    pTable->CreatPrintText();
+                    if (pTable->GetSlider() != nullptr)
+                    {
+                        pTable->GetSlider()->SetValue(pTable->GetSlider()->GetMax(), true);
+                    }
+                }
+            }
+        }
+        for (int32_t setting = 0; setting < CStatisticsLedger::NO_OF_GRAPH_SETTINGS && Book()->IsGraphPage(); ++setting)
+        {
+            Book()->NextGraph();
+        }
+        Book()->Update();
+        m_pIdler->Idle();
+        EXPECT_TRUE(m_pIdler->IsPaused()) << page;
+    }
+    EXPECT_GT(sorted, 100u);
+    Book()->ExitLedger();
+    m_pIdler->Idle();
+    EXPECT_EQ(Book(), nullptr);
+    EXPECT_TRUE(m_pIdler->IsPaused()) << "the pause the player made stays";
+    EXPECT_EQ(Watch.Finish(), 0);
+    EXPECT_EQ(FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())), FormatDigest(Watch.GetStartDigest()));
 }
