@@ -268,3 +268,35 @@ TEST_F(LedgerAfterYears, ThePiesShareThePlayersProvincesByReligionGoodsCultureAn
     EXPECT_TRUE(SameColour(Core[0].m_Colour, CColor(1, 0, 0, 1)));
     EXPECT_TRUE(SameColour(Core[1].m_Colour, CColor(0, 0, 1, 1)));
 }
+
+TEST_F(LedgerAfterYears, APlayerWithoutProvincesSeesEmptyPiesAndTablesWithHeadersOnly)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CCountry const* pLandless = nullptr;
+    for (CCountry const* pCountry : pGame->GetCountries())
+    {
+        if (pCountry != nullptr && pCountry->GetCountryTag().IsValid() && pCountry->GetOwnedProvinces().IsEmpty())
+        {
+            pLandless = pCountry;
+        }
+    }
+    ASSERT_NE(pLandless, nullptr) << "the sample world has a nation without land";
+    CCountryTag const Before = pGame->GetPlayer();
+    pGame->SetPlayer(pLandless->GetCountryTag());
+    Open(CStatisticsLedger::LEDGER_PIE_CHARTS);
+    // No division by the number of provinces: the religion, goods and core pies are empty.
+    for (int32_t pie : {0, 1, 3})
+    {
+        ASSERT_NE(Book()->GetPieData(pie), nullptr);
+        EXPECT_TRUE(Book()->GetPieData(pie)->m_Slices.empty()) << pie;
+    }
+    for (int32_t page : {CStatisticsLedger::LEDGER_PROVINCES, CStatisticsLedger::LEDGER_BUILDINGS})
+    {
+        Book()->SetCurrentLedger(page);
+        ASSERT_NE(Book()->GetTableData(), nullptr);
+        EXPECT_TRUE(Book()->GetTableData()->GetSortedRows().empty()) << page;
+        EXPECT_FALSE(Book()->GetTableData()->GetColumns().empty()) << page;
+    }
+    m_pIdler.reset();
+    pGame->SetPlayer(Before);
+}
