@@ -95,7 +95,8 @@ def book():
         "windowType = {",
         '\tname = "ledger"',
         '\tbackground = "ledger_bg"',
-        "\tposition = { x = 0 y = 0 }",
+        "\t# Centred: the position is the top-left corner's offset from the screen's centre.",
+        f"\tposition = {{ x = {-BOOK_WIDTH // 2} y = {-BOOK_HEIGHT // 2} }}",
         f"\tsize = {{ x = {BOOK_WIDTH} y = {BOOK_HEIGHT} }}",
         '\torientation = "CENTER"',
         '\tguiButtonType = { name = "ledger_bg" quadTextureSprite = "window_frame" }',
@@ -131,8 +132,42 @@ def widget_types():
         "\thorizontal = 0",
         "}",
         "# Where the pie charts stand and how large they are, from the screen's centre.",
-        'positionType = { name = "pie_LR" position = { x = 340 y = 0 } }',
+        'positionType = { name = "pie_LR" position = { x = 212 y = 10 } }',
     ]
+
+
+def building_keys():
+    """The buildings of the sample rules, in file order: each gets its picture column on the buildings page."""
+    keys = []
+    with open(os.path.join("data", "common", "buildings.txt"), encoding="latin-1") as rules:
+        for line in rules:
+            stripped = line.split("#", 1)[0].rstrip()
+            if stripped and not stripped[0].isspace() and stripped.endswith("{") and "=" in stripped:
+                keys.append(stripped.split("=", 1)[0].strip())
+    return keys
+
+
+# The pictures the table pages name, each a frame of the sample pip: (name, frame). Frame 1 marks what is there or
+# may be done, frame 2 what is lacking, frame 3 what stands against the player.
+PICTURES = [
+    ("ledger_building", 1), ("ledger_no_building", 2),
+    ("ledger_COT_free_slot", 0), ("ledger_COT_number_merchants", 1), ("ledger_COT_placement_cost", 2),
+    ("ledger_COT_chance", 3), ("ledger_COT_merchant_enroute", 0),
+    ("ledger_friendly_relations", 1), ("ledger_friendly_relations_lesser", 2), ("ledger_hostile_marker", 3),
+    ("ledger_CB_left", 3), ("ledger_CB_right", 3), ("ledger_Embargo_left", 2), ("ledger_Embargo_right", 2),
+    ("ledger_truce", 1),
+    ("ledger_o-shock", 0), ("ledger_d-shock", 1), ("ledger_o-fire", 2), ("ledger_d-fire", 3), ("ledger_o-morale", 0),
+    ("ledger_d-morale", 1), ("ledger_manuever", 2),
+]
+
+
+def pictures():
+    lines = ["# The pictures of the table pages' headers and cells."]
+    shown = PICTURES + [("ledger_buildings_" + key, 0) for key in building_keys()]
+    for name, frame in shown:
+        lines.append(f'iconType = {{ name = "{name}" spriteType = "{ICON}" position = {{ x = 0 y = 0 }} '
+                     f"frame = {frame} }}")
+    return lines
 
 
 def main():
@@ -143,6 +178,7 @@ def main():
     ]
     lines += ["\t" + line for line in book()]
     lines += ["\t" + line for line in widget_types()]
+    lines += ["\t" + line for line in pictures()]
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

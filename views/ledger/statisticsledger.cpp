@@ -136,13 +136,21 @@ void CStatisticsLedger::Open()
     if (m_pGraph != nullptr)
     {
         ShowInWindow(OVERLAY, false);
+        ShowInWindow(GRAPH_BACKGROUND, true);
     }
     if (m_Pies[0] != nullptr || m_nPage == LEDGER_TECHNOLOGY_OVERVIEW)
     {
         ShowInWindow(OVERLAY, false);
         ShowInWindow(GRAPH_BACKGROUND, false);
     }
-    ShowInWindow(NO_GRAPH_DATA, false);
+    // A graph page without statistics shows its notice in place of the graph frame.
+    bool const bNoData = IsGraphPage() && m_pGraph == nullptr;
+    if (bNoData)
+    {
+        ShowInWindow(OVERLAY, false);
+        ShowInWindow(GRAPH_BACKGROUND, false);
+    }
+    ShowInWindow(NO_GRAPH_DATA, bNoData);
     MoveKeysToFront();
 }
 
@@ -218,9 +226,7 @@ void CStatisticsLedger::SetupPage()
     {
         pHeader->ChangeString(KeyString(PAGE_TITLES[m_nPage]));
     }
-    bool const bGraphPage =
-        m_nPage == LEDGER_GRAPH_SIZE || m_nPage == LEDGER_GRAPH_INCOME || m_nPage == LEDGER_GRAPH_INFLATION;
-    bool const bWithoutOverlay = bGraphPage || m_nPage == LEDGER_PIE_CHARTS || m_nPage == LEDGER_TECHNOLOGY_OVERVIEW;
+    bool const bWithoutOverlay = IsGraphPage() || m_nPage == LEDGER_PIE_CHARTS || m_nPage == LEDGER_TECHNOLOGY_OVERVIEW;
     if (bWithoutOverlay)
     {
         ShowInWindow(OVERLAY, false);
@@ -234,6 +240,66 @@ void CStatisticsLedger::SetupPage()
         break;
     case LEDGER_TECHNOLOGY:
         SetupCountryTechLevel();
+        break;
+    case LEDGER_ADVISORS:
+        SetupAdvisors();
+        break;
+    case LEDGER_GRAPH_SIZE:
+        SetupGraphOverNationsSize();
+        break;
+    case LEDGER_PROVINCES:
+        SetupCountryOverView();
+        break;
+    case LEDGER_RULERS:
+        SetupPreviousRulers();
+        break;
+    case LEDGER_BUILDINGS:
+        SetupStructures();
+        break;
+    case LEDGER_PIE_CHARTS:
+        SetupCountryPieChart();
+        break;
+    case LEDGER_ARMIES:
+        SetupArmies();
+        break;
+    case LEDGER_NAVIES:
+        SetupNavies();
+        break;
+    case LEDGER_REGIMENTS:
+        SetupArmyRegiments();
+        break;
+    case LEDGER_SHIPS:
+        SetupShips();
+        break;
+    case LEDGER_INCOME:
+        SetupIncomeOverView();
+        break;
+    case LEDGER_EXPENSES:
+        SetupCostOverView();
+        break;
+    case LEDGER_LOANS:
+        SetupLoans();
+        break;
+    case LEDGER_CENTRES_OF_TRADE:
+        SetupCOTOverView();
+        break;
+    case LEDGER_GRAPH_INCOME:
+        SetupGraphOverTest();
+        break;
+    case LEDGER_GRAPH_INFLATION:
+        SetupGraphOverInflation();
+        break;
+    case LEDGER_TRADE_GOODS:
+        SetupTradeGoods();
+        break;
+    case LEDGER_FRIENDS:
+        SetupFriendlyRelation();
+        break;
+    case LEDGER_FOES:
+        SetupHostileRelation();
+        break;
+    case LEDGER_WARS:
+        SetupWar();
         break;
     default:
         break;
@@ -264,7 +330,7 @@ CVector2<int> CStatisticsLedger::GetTableSize() const
 }
 
 void CStatisticsLedger::SetupTable(std::unique_ptr<CTableLedgerData> pData, std::vector<CVector4<int>> const& headers,
-                                   std::vector<CVector4<int>> const& items)
+                                   std::vector<CVector4<int>> const& items, int extraWidth)
 {
     m_pTableData = std::move(pData);
     if (m_pGui == nullptr || m_pGraphics == nullptr || headers.size() < m_pTableData->GetColumns().size() ||
@@ -272,8 +338,9 @@ void CStatisticsLedger::SetupTable(std::unique_ptr<CTableLedgerData> pData, std:
     {
         return;
     }
+    CVector2<int> const size = GetTableSize();
     m_pTable = new CGraphicalTableLedger(m_pTableData.get(), *m_pGui, *m_pGraphics, headers, items, *m_pSet,
-                                         GetTableSize(), GetTablePosition(), this);
+                                         CVector2<int>(size.x + extraWidth, size.y), GetTablePosition(), this);
     ShowInWindow(GRAPH_BACKGROUND, false);
     ShowInWindow(NO_GRAPH_DATA, false);
 }
@@ -343,12 +410,30 @@ CString CStatisticsLedger::GetYesOrNo(bool bYes) const
     return KeyString(bYes ? YES : NO);
 }
 
-void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* /*pMouse*/)
+void CStatisticsLedger::KeyHasBeenClicked(CTableLedgerItem Item, CMouse* pMouse)
 {
     switch (m_nPage)
     {
     case LEDGER_NATIONS:
         NationClicked(Item.GetKey());
+        break;
+    case LEDGER_PROVINCES:
+        ProvinceClicked(Item.GetKey());
+        break;
+    case LEDGER_BUILDINGS:
+        if (pMouse != nullptr)
+        {
+            BuildingClicked(Item.GetKey(), pMouse->GetAbsPos().x);
+        }
+        break;
+    case LEDGER_ARMIES:
+    case LEDGER_NAVIES:
+    case LEDGER_REGIMENTS:
+    case LEDGER_SHIPS:
+        UnitClicked(Item.GetKey());
+        break;
+    case LEDGER_CENTRES_OF_TRADE:
+        MerchantClicked(Item.GetKey());
         break;
     default:
         // The other pages' rows are not acted on from the book.

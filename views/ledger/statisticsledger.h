@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/colour.h"
@@ -17,6 +18,7 @@ class CGraphicsObject;
 class CGraphicsSet;
 class CGraphLedgerData;
 class CGraphLedgerGraphics;
+class CGraphStatistics;
 class CGui;
 class CGuiObject;
 class CInGameIdler;
@@ -114,6 +116,10 @@ public:
     // Rebuilds the current page, keeping the table's scroll position and sort.
     void Update();
     int32_t GetPage() const { return m_nPage; }
+    bool IsGraphPage() const
+    {
+        return m_nPage == LEDGER_GRAPH_SIZE || m_nPage == LEDGER_GRAPH_INCOME || m_nPage == LEDGER_GRAPH_INFLATION;
+    }
     // Releases the current page and fills the given one; a page out of range is the first.
     void SetCurrentLedger(int32_t page);
     void SetPage(int32_t page) { SetCurrentLedger(page); }
@@ -147,9 +153,10 @@ public:
     // How many times the page was built, for those who watch rebuilds.
     int32_t GetUpdates() const { return m_nUpdates; }
 
-    // The frame of a table page: the model becomes the book's, and a table of it stands in the book's table area.
+    // The frame of a table page: the model becomes the book's, and a table of it stands in the book's table area,
+    // widened by the extra width.
     void SetupTable(std::unique_ptr<CTableLedgerData> pData, std::vector<CVector4<int>> const& headers,
-                    std::vector<CVector4<int>> const& items);
+                    std::vector<CVector4<int>> const& items, int extraWidth = 0);
     // The book's table area: its top-left corner and its size, from the interface's position types.
     CVector2<int> GetTablePosition() const;
     CVector2<int> GetTableSize() const;
@@ -160,6 +167,53 @@ public:
     // A nation's row: the map goes to its capital and the book closes, found or not.
     void NationClicked(CString const& name);
 
+    // The graph pages: provinces, income and inflation over the years.
+    void SetupGraphOverNationsSize();
+    void SetupGraphOverTest();
+    void SetupGraphOverInflation();
+    // The curves of the current setting: (tag, name), the player first, at most MAX_CURVES.
+    std::vector<std::pair<CString, CString>> GetKeysForCurrentGraph() const;
+    static constexpr size_t MAX_CURVES = 8;
+    // The pie charts of the player's country: religions, trade goods, cultures, core provinces.
+    void SetupCountryPieChart();
+    static constexpr int32_t NO_OF_PIES = 4;
+
+    // The national pages: provinces, previous rulers, buildings.
+    void SetupCountryOverView();
+    void SetupPreviousRulers();
+    void SetupStructures();
+    // The economic pages: income, expenses, loans, trade goods and centres of trade.
+    void SetupIncomeOverView();
+    void SetupCostOverView();
+    void SetupLoans();
+    void SetupTradeGoods();
+    void SetupCOTOverView();
+    // The relations pages: advisors, friends, foes and wars.
+    void SetupAdvisors();
+    void SetupFriendlyRelation();
+    void SetupHostileRelation();
+    void SetupWar();
+    // The military pages: armies, navies, regiments and ships.
+    void SetupArmies();
+    void SetupNavies();
+    void SetupArmyRegiments();
+    void SetupShips();
+
+    // A province row: the province is selected, the map centred on it and its city shown; the book closes.
+    void ProvinceClicked(CString const& key);
+    // A building cell under the mouse's x: a building the province may have asks to be built; the book stays.
+    void BuildingClicked(CString const& key, int32_t mouseX);
+    // A centre of trade row: a merchant goes there when the player may send one; the book stays.
+    void MerchantClicked(CString const& key);
+    // A unit, regiment or ship row: the map goes to the player's unit of that number, or holding it, and the book
+    // closes; nothing for a number of none.
+    void UnitClicked(CString const& key);
+
+    CGraphLedgerGraphics* GetGraph() const { return m_pGraph; }
+    CGraphLedgerData* GetGraphData() const { return m_pGraphData.get(); }
+    CPieChartData* GetPieData(int32_t pie) const;
+    CPieChartLedgerGraphical* GetPie(int32_t pie) const;
+
 private:
     void TurnTo(int32_t page);
     void ReleaseModels();
@@ -169,6 +223,11 @@ private:
     void ShowInWindow(char const* pName, bool bShow) const;
     bool IsAlive(CGuiObject const* pWidget) const;
     TWindow* GetSubWindow(char const* pName) const;
+    // One graph page from its yearly statistics.
+    void SetupGraph(CGraphStatistics const& statistics);
+    void ShowGraphLabel();
+    void AddPie(int32_t pie, std::unique_ptr<CPieChartData> pData, CVector2<int> size, CVector2<int> position,
+                char const* pHeading);
     void BindGraphButton(char const* pName, CButtonObserverGlue<CStatisticsLedger>& glue);
 
     CPanelWindow m_Window;

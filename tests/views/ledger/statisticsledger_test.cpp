@@ -89,8 +89,14 @@ TEST_F(LedgerBook, PagesTurnAndWrapAndShowTheirNumberAndTitle)
     {
         Book()->SetCurrentLedger(page);
         EXPECT_NE(Shown("header"), CStatisticsLedger::PAGE_TITLES[page]) << page;
-        // The graph frame and its notice stay hidden until a graph page has its graph.
-        EXPECT_FALSE(BookWindow()->GetSubWindow(CString("no_graph_data"))->IsShown()) << page;
+        // Before the first change of year there are no yearly statistics: the graph pages show their notice in
+        // place of the graph, the other pages neither.
+        bool const bGraph = page == CStatisticsLedger::LEDGER_GRAPH_SIZE ||
+                            page == CStatisticsLedger::LEDGER_GRAPH_INCOME ||
+                            page == CStatisticsLedger::LEDGER_GRAPH_INFLATION;
+        EXPECT_EQ(BookWindow()->GetSubWindow(CString("no_graph_data"))->IsShown(), bGraph) << page;
+        EXPECT_FALSE(BookWindow()->GetSubWindow(CString("graph_background"))->IsShown()) << page;
+        EXPECT_EQ(Book()->GetGraph(), nullptr) << page;
     }
     Book()->SetCurrentLedger(99);
     EXPECT_EQ(Book()->GetPage(), 0);
