@@ -257,6 +257,27 @@ void CFrontEnd::ShowBackground()
     }
 }
 
+CPoint<int> CFrontEnd::GetScreenSize() const
+{
+    return m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT);
+}
+
+void CFrontEnd::ApplyBookmark(SBookmarkBlock const& bookmark)
+{
+    if (CFrontEndView* const pSetup = GetView(CFrontEndView::VIEW_GAME_SETUP))
+    {
+        pSetup->OnBookMarkSelected(bookmark);
+    }
+}
+
+void CFrontEnd::ClearBookmark()
+{
+    if (CFrontEndView* const pSetup = GetView(CFrontEndView::VIEW_GAME_SETUP))
+    {
+        pSetup->ClearBookmark();
+    }
+}
+
 void CFrontEnd::LaunchGame(CCountryTag const& country, CRZ5Date const& start)
 {
     m_LaunchCountry = country;

@@ -118,9 +118,12 @@ TEST_F(front_end_on_sample_world, the_date_widget_moves_the_game_date_through_th
     CRZ5Date const before = CCurrentGameState::AccessInstance()->GetDate();
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
+    m_pFrontEnd->Idle();
+    PickBookmark("BM_BREVAINE_WAR");
+    PickShield("SRN");
     TWindow* const pDates = Window(CFrontEnd::SETUP_WINDOW)->GetSubWindow(CString(CGameSetup::DATE_WIDGET));
     ASSERT_NE(pDates, nullptr);
-    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
+    CGameSetup* const pSetup = Setup();
     struct SCase
     {
         char const* pButton;
