@@ -4,6 +4,7 @@
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
+#include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -17,6 +18,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
+#include "views/outliner/tooltips.h"
 
 namespace
 {
@@ -260,6 +262,16 @@ void CFrontEnd::ShowBackground()
 CPoint<int> CFrontEnd::GetScreenSize() const
 {
     return m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT);
+}
+
+CToolTip CFrontEnd::GetInterfaceToolTip(CGuiObject* pObject)
+{
+    CFrontEndView* const pSetup = GetView(CFrontEndView::VIEW_GAME_SETUP);
+    auto setupTooltip = [pSetup](CGuiObject* pSetupObject) {
+        return pSetup != nullptr ? pSetup->GetToolTip(pSetupObject) : CToolTip();
+    };
+    return interfacetooltips::MakeFrontEndTooltip(pObject, setupTooltip, CSettings::AccessInstance().GetDifficulty(),
+                                                  GetScreenSize().y);
 }
 
 void CFrontEnd::ApplyBookmark(SBookmarkBlock const& bookmark)

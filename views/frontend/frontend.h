@@ -81,6 +81,9 @@ public:
     bool IsFrontend() const override { return true; }
     // The executed start command: the game setup screen launches on its next update.
     void PreformeGameStart() override { m_bGameStart = true; }
+    // The tooltip of the interface object under the mouse: the game setup screen's objects explain themselves, the
+    // difficulty value what the settings' difficulty does; placed at the object.
+    CToolTip GetInterfaceToolTip(CGuiObject* pObject);
     // The executed bookmark commands reach the game setup screen.
     void ApplyBookmark(SBookmarkBlock const& bookmark) override;
     void ClearBookmark() override;

@@ -17,6 +17,7 @@
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
 #include "game/rules/government.h"
+#include "game/rules/religion.h"
 #include "game/settings/gametext.h"
 #include "game/world/bookmark.h"
 #include "game/world/gamelog.h"
@@ -389,21 +390,131 @@ bool CGameSetup::CanStart(bool busy, bool multiplayer, std::vector<CCountryTag> 
     return !multiplayer || humanCountries.size() >= 2;
 }
 
-bool CGameSetup::CanStart() const
+namespace
 {
-    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+bool CountryExists(CCountryTag const& country)
+{
+    CCountry const* const pCountry = CGameSetup::FindCountry(country);
+    return pCountry != nullptr && pCountry->Exists();
+}
+} // namespace
+
+std::vector<CCountryTag> CGameSetup::HumanCountries() const
+{
     std::vector<CCountryTag> countries;
-    if (pGame != nullptr)
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
     {
         for (CHuman const& human : pGame->GetHumans())
         {
             countries.push_back(human.GetCountryTag());
         }
     }
-    return CanStart(m_bBusy, GetState() != LOBBY_SINGLE_PLAYER, countries, [](CCountryTag const& country) {
-        CCountry const* const pCountry = FindCountry(country);
-        return pCountry != nullptr && pCountry->Exists();
-    });
+    return countries;
+}
+
+bool CGameSetup::CanStart() const
+{
+    return CanStart(m_bBusy, GetState() != LOBBY_SINGLE_PLAYER, HumanCountries(), CountryExists);
+}
+
+CString CGameSetup::StartProblem(bool multiplayer, std::vector<CCountryTag> const& humanCountries,
+                                 std::function<bool(CCountryTag const&)> const& countryExists)
+{
+    if (multiplayer && humanCountries.size() <= 1)
+    {
+        return KeyString("MP_FEW_PLAYERS");
+    }
+    for (CCountryTag const& country : humanCountries)
+    {
+        if (!IsCountrySet(country))
+        {
+            return KeyString("NOT_SELECT");
+        }
+        if (!countryExists(country))
+        {
+            return KeyWith("NOT_EXIST", "TAG", country.GetName());
+        }
+    }
+    return CString();
+}
+
+CCountry const* CGameSetup::FirstHumanCountry() const
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    if (pGame == nullptr || pGame->GetHumans().IsEmpty())
+    {
+        return nullptr;
+    }
+    return FindCountry((*pGame->GetHumans().begin()).GetCountryTag());
+}
+
+CToolTip CGameSetup::GetToolTip(CGuiObject* pObject)
+{
+    CToolTip tooltip;
+    if (pObject == nullptr)
+    {
+        return tooltip;
+    }
+    std::string const name = pObject->GetName().GetCharPtr();
+    // The position of the object among the shields, and the country at the same position of their countries.
+    auto countryOf = [pObject](auto const& shields, std::vector<CCountryTag> const& countries, CCountryTag& found) {
+        for (size_t index = 0; index < shields.size() && index < countries.size(); ++index)
+        {
+            if (static_cast<CGuiObject*>(shields[index]) == pObject)
+            {
+                found = countries[index];
+                return true;
+            }
+        }
+        return false;
+    };
+    CCountryTag country;
+    if (name == WAR_SHIELD)
+    {
+        if (countryOf(m_WarShields, m_WarEnemies, country) || countryOf(m_AllyShields, m_Allies, country))
+        {
+            tooltip.m_MainText = country.GetName();
+        }
+    }
+    else if (name == START_BUTTON)
+    {
+        tooltip.m_MainText = StartProblem(GetState() != LOBBY_SINGLE_PLAYER, HumanCountries(), CountryExists);
+    }
+    else if (name == SHORTCUT_SHIELD)
+    {
+        if (countryOf(m_ShortcutShields, m_ShortcutCountries, country) && IsCountrySet(country))
+        {
+            tooltip.m_MainText = KeyWith("SHORTCUT_SHIELD", "TAG", country.GetName());
+        }
+    }
+    else if (name == "button_kick")
+    {
+        tooltip.m_MainText = KeyString("TIP_KICK");
+    }
+    else if (name == "button_ban")
+    {
+        tooltip.m_MainText = KeyString("TIP_BAN");
+    }
+    else if (name == "religion_icon")
+    {
+        CCountry const* const pCountry = FirstHumanCountry();
+        if (pCountry != nullptr && pCountry->GetReligion() != nullptr)
+        {
+            tooltip.m_MainText = pCountry->GetReligion()->GetName();
+        }
+    }
+    else if (name == "selected_ruler")
+    {
+        CCountry const* const pCountry = FirstHumanCountry();
+        CMonarch const* const pMonarch = pCountry != nullptr ? pCountry->GetCurrentMonarch() : nullptr;
+        if (pMonarch != nullptr)
+        {
+            tooltip.m_MainText = KeyWith("COURT_ADM", "VALUE", CString(pMonarch->GetAdministrativeSkill())) + " " +
+                                 KeyWith("COURT_DIP", "VALUE", CString(pMonarch->GetDiplomaticSkill())) + " " +
+                                 KeyWith("COURT_MIL", "VALUE", CString(pMonarch->GetMilitarySkill()));
+        }
+    }
+    return tooltip;
 }
 
 CCountryTag CGameSetup::GetChosenCountry() const

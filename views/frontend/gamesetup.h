@@ -91,6 +91,11 @@ public:
                          std::function<bool(CCountryTag const&)> const& countryExists);
     // The same on the game state's humans.
     bool CanStart() const;
+    // Why the game may not start, as the start button explains it: in multiplayer with at most one human
+    // "MP_FEW_PLAYERS"; else the first human without a country "NOT_SELECT", or whose country does not exist
+    // "NOT_EXIST" (with that country's name); empty when nothing stands in the way. Busy is not explained.
+    static CString StartProblem(bool multiplayer, std::vector<CCountryTag> const& humanCountries,
+                                std::function<bool(CCountryTag const&)> const& countryExists);
     // The country of the tag when the game holds it; null otherwise.
     static CCountry* FindCountry(CCountryTag const& tag);
     // A tag naming a country: neither id 0 nor the unset "XXX".
@@ -105,6 +110,9 @@ public:
     void Hide() override;
     void Update() override;
     void ResetScreen() override;
+    // The screen's widgets explain themselves by name: the war and ally shields, the start button, the bookmark's
+    // shields, the kick and ban buttons, the religion and the ruler of the chosen country.
+    CToolTip GetToolTip(CGuiObject* pObject) override;
     // The local player takes the province's owner.
     void OnProvinceClicked(CProvince const* pProvince) override;
     // On every machine when a select-bookmark command executes: the bookmark's countries as shields; the machine
@@ -169,6 +177,9 @@ private:
     void PlaceRelationShields(std::vector<CCountryTag> const& countries, char const* pPosition,
                               std::vector<CRZIcon*>& shields);
     void PostController(CCountryTag const& country);
+    std::vector<CCountryTag> HumanCountries() const;
+    // The country of the game state's first human; null without one.
+    CCountry const* FirstHumanCountry() const;
     void PlaySound(char const* pName) const;
 
     TWindow* m_pWindow; // the GUI's

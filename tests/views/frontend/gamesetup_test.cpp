@@ -11,7 +11,10 @@
 #include "game/country/monarch.h"
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
+#include "game/settings/gametext.h"
 #include "game/world/bookmark.h"
+#include "graphics/gui/widgets3d.h"
+#include "views/outliner/tooltips.h"
 #include "views/frontend/frontendscreen.h"
 
 namespace
@@ -350,5 +353,127 @@ TEST_F(front_end_on_sample_world, a_joined_player_cannot_change_the_date_or_the_
     EXPECT_FALSE(pSetup->CanStart());
     CFrontEndView::SetState(CFrontEndView::LOBBY_SINGLE_PLAYER);
     EXPECT_TRUE(pSetup->CanStart());
+}
+} // namespace
+
+namespace
+{
+using frontendscreen::Tag;
+
+TEST(game_setup_tooltips, the_start_button_names_the_first_thing_that_keeps_the_game_from_starting)
+{
+    CCountryTag const serrane("SRN", 5);
+    CCountryTag const gone("GON", 7);
+    auto exists = [&](CCountryTag const& tag) { return !tag.IsTag("GON"); };
+    struct SCase
+    {
+        char const* pName;
+        bool bMultiplayer;
+        std::vector<CCountryTag> humans;
+        char const* pKey;
+    };
+    SCase const cases[] = {
+        {"one player in a lobby", true, {serrane}, "MP_FEW_PLAYERS"},
+        {"nobody in a lobby", true, {}, "MP_FEW_PLAYERS"},
+        {"no country, then a gone one: the first problem wins", true, {CCountryTag(), gone}, "NOT_SELECT"},
+        {"a gone country first", true, {gone, CCountryTag()}, "NOT_EXIST"},
+        {"the unset country", false, {CCountryTag("XXX", 9)}, "NOT_SELECT"},
+        {"single player ready", false, {serrane}, nullptr},
+        {"two players ready", true, {serrane, CCountryTag("CRV", 6)}, nullptr},
+    };
+    for (SCase const& c : cases)
+    {
+        CString const text = CGameSetup::StartProblem(c.bMultiplayer, c.humans, exists);
+        if (c.pKey == nullptr)
+        {
+            EXPECT_TRUE(text.IsEmpty()) << c.pName;
+        }
+        else if (std::string(c.pKey) == "NOT_EXIST")
+        {
+            CText expected = KeyText("NOT_EXIST");
+            expected.Set("TAG", gone.GetName());
+            EXPECT_EQ(SetupText(text), SetupText(TextString(expected))) << c.pName;
+        }
+        else
+        {
+            EXPECT_EQ(SetupText(text), SetupText(KeyString(c.pKey))) << c.pName;
+        }
+    }
+}
+
+TEST(game_setup_tooltips, front_end_tooltips_stand_at_their_object_whatever_the_producer_set)
+{
+    struct SCase
+    {
+        short nY;
+        int32_t nHeight;
+        short nShownY;
+        bool bBelow;
+    };
+    for (SCase const& c : {SCase{100, 1024, 164, true}, SCase{819, 1024, 883, true}, SCase{820, 1024, 820, false},
+                           SCase{700, 768, 700, false}})
+    {
+        CToolTip produced;
+        produced.m_MainText = CString("text");
+        produced.m_Position = CVector2<short>(300, 300);
+        CToolTip const placed =
+            interfacetooltips::PlaceFrontEndTooltip(produced, CVector2<short>(40, c.nY), c.nHeight);
+        EXPECT_EQ(placed.m_Position.x, 40) << c.nY;
+        EXPECT_EQ(placed.m_Position.y, c.nShownY) << c.nY;
+        EXPECT_EQ(placed.m_bBelow, c.bBelow) << c.nY;
+        EXPECT_EQ(SetupText(placed.m_MainText), "text");
+    }
+}
+
+// The setup screen's widgets explain themselves through the front end: the start button why it cannot start, a
+// bookmark's shield whom it plays, the war and ally shields their countries, the ruler his skills.
+TEST_F(front_end_on_sample_world, the_setup_screen_explains_its_widgets_through_the_front_end)
+{
+    Build();
+    Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
+    m_pFrontEnd->Idle();
+    CGameSetup* const pSetup = Setup();
+    TButton* const pStart = Button(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
+    CToolTip const notChosen = m_pFrontEnd->GetInterfaceToolTip(pStart);
+    EXPECT_EQ(SetupText(notChosen.m_MainText), SetupText(KeyString("NOT_SELECT")));
+    EXPECT_EQ(notChosen.m_Position.x, pStart->GetPositionAtScreen().x);
+    // Objects of other screens have none.
+    EXPECT_TRUE(m_pFrontEnd->GetInterfaceToolTip(Button(CFrontEnd::MAIN_MENU_WINDOW, "exit_button")).IsEmpty());
+    EXPECT_TRUE(m_pFrontEnd->GetInterfaceToolTip(nullptr).IsEmpty());
+
+    PickBookmark("BM_BREVAINE_WAR");
+    PickShield("SRN");
+    m_pFrontEnd->Idle();
+    EXPECT_TRUE(m_pFrontEnd->GetInterfaceToolTip(pStart).m_MainText.IsEmpty());
+    CToolTip const shield = m_pFrontEnd->GetInterfaceToolTip(pSetup->GetShortcutShields()[1]);
+    CText play = KeyText("SHORTCUT_SHIELD");
+    play.Set("TAG", Tag("CRV").GetName());
+    EXPECT_EQ(SetupText(shield.m_MainText), SetupText(TextString(play)));
+    for (size_t i = 0; i < pSetup->GetWarShields().size(); ++i)
+    {
+        EXPECT_EQ(SetupText(m_pFrontEnd->GetInterfaceToolTip(pSetup->GetWarShields()[i]).m_MainText),
+                  SetupText(pSetup->GetWarEnemies()[i].GetName()));
+    }
+    // An ally's shield is no war enemy's: its tooltip names the ally.
+    for (size_t i = 0; i < pSetup->GetAllyShields().size(); ++i)
+    {
+        EXPECT_EQ(SetupText(m_pFrontEnd->GetInterfaceToolTip(pSetup->GetAllyShields()[i]).m_MainText),
+                  SetupText(pSetup->GetAllies()[i].GetName()));
+    }
+    TWindow* const pPanel = Window(CFrontEnd::SETUP_WINDOW)->GetSubWindow(CString(CGameSetup::PANEL_WINDOW));
+    CMonarch const* const pRuler = CGameSetup::FindCountry(Tag("SRN"))->GetCurrentMonarch();
+    ASSERT_NE(pRuler, nullptr);
+    EXPECT_EQ(SetupText(pSetup->GetToolTip(pPanel->GetInstantTextBox(CString("selected_ruler"))).m_MainText),
+              "Administration " + std::to_string(pRuler->GetAdministrativeSkill()) + " Diplomacy " +
+                  std::to_string(pRuler->GetDiplomaticSkill()) + " Military " +
+                  std::to_string(pRuler->GetMilitarySkill()));
+
+    // A bookmark shield naming no country explains nothing.
+    SBookmarkBlock odd;
+    odd.m_NameKey = CString("ODD");
+    odd.m_Countries.Append(CCountryTag());
+    pSetup->OnBookMarkSelected(odd);
+    ASSERT_EQ(pSetup->GetShortcutShields().size(), 1u);
+    EXPECT_TRUE(m_pFrontEnd->GetInterfaceToolTip(pSetup->GetShortcutShields()[0]).m_MainText.IsEmpty());
 }
 } // namespace
