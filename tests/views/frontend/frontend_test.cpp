@@ -167,7 +167,7 @@ TEST_F(front_end_on_sample_world, single_player_lists_the_bookmarks_and_the_play
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     ASSERT_NE(pSetup, nullptr);
     ASSERT_EQ(pSetup->GetBookmarkRows().size(), CBookmarkDatabase::AccessInstance()->GetBookmarks().GetCount());
     EXPECT_TRUE(pSetup->GetBookmarkRows().front()->IsRowShown());
@@ -319,7 +319,7 @@ TEST_F(front_end_on_sample_world, without_its_windows_the_front_end_still_runs_a
     EXPECT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_GAME_SETUP);
     m_pFrontEnd->Idle();
     // Without shields the player's choice comes from the map.
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     pSetup->SelectBookmark(*CBookmarkDatabase::AccessInstance()->Find(CString("BM_BREVAINE_WAR")));
     m_pFrontEnd->Idle();
     EXPECT_TRUE(pSetup->GetShortcutShields().empty());

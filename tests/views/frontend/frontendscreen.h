@@ -95,7 +95,7 @@ protected:
         ASSERT_NE(pButton, nullptr) << pWindow << "/" << pName;
         pButton->NotifyClicked();
     }
-    CGameSetup* Setup() const
+    CGameSetup* SetupScreen() const
     {
         return dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
     }
@@ -103,7 +103,7 @@ protected:
     // then its date).
     void PickBookmark(char const* pNameKey)
     {
-        CGameSetup* const pSetup = Setup();
+        CGameSetup* const pSetup = SetupScreen();
         ASSERT_NE(pSetup, nullptr);
         for (CSetupBookmarkEntry* pRow : pSetup->GetBookmarkRows())
         {
@@ -121,7 +121,7 @@ protected:
     // Clicks the shortcut shield of the country and lets the session execute the controller command.
     void PickShield(char const* pTag)
     {
-        CGameSetup* const pSetup = Setup();
+        CGameSetup* const pSetup = SetupScreen();
         ASSERT_NE(pSetup, nullptr);
         for (size_t i = 0; i < pSetup->GetShortcutCountries().size(); ++i)
         {

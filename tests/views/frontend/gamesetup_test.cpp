@@ -136,7 +136,7 @@ TEST_F(front_end_on_sample_world, the_date_widget_moves_the_game_date_through_th
     PickShield("SRN");
     TWindow* const pDates = Window(CFrontEnd::SETUP_WINDOW)->GetSubWindow(CString(CGameSetup::DATE_WIDGET));
     ASSERT_NE(pDates, nullptr);
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     struct SCase
     {
         char const* pButton;
@@ -197,7 +197,7 @@ TEST_F(front_end_on_sample_world, only_the_machine_that_chose_a_bookmark_sets_it
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     CBookmark const* const pSails = CBookmarkDatabase::AccessInstance()->Find(CString("BM_SAILS_OVER_THE_DEEP"));
     ASSERT_NE(pSails, nullptr);
     CRZ5Date const before = pGame->GetDate();
@@ -229,7 +229,7 @@ TEST_F(front_end_on_sample_world, bookmark_shields_line_up_and_only_real_countri
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     SBookmarkBlock odd;
     odd.m_NameKey = CString("ODD");
     odd.m_Date = CRZ5Date(1453, 5, 30);
@@ -275,7 +275,7 @@ TEST_F(front_end_on_sample_world, the_panel_describes_the_chosen_country_and_its
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     EXPECT_TRUE(Window(CFrontEnd::SETUP_WINDOW)->GetInstantTextBox(CString(CGameSetup::NO_PLAYER))->IsShown());
     PickBookmark("BM_BREVAINE_WAR");
     PickShield("SRN");
@@ -327,7 +327,7 @@ TEST_F(front_end_on_sample_world, a_joined_player_cannot_change_the_date_or_the_
     m_pFrontEnd->ResetScreen(CFrontEndView::VIEW_GAME_SETUP);
     m_pFrontEnd->ChangeState(CFrontEndView::VIEW_GAME_SETUP);
     m_pFrontEnd->Idle();
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     ASSERT_FALSE(pSetup->GetBookmarkRows().empty());
     for (CSetupBookmarkEntry* pRow : pSetup->GetBookmarkRows())
     {
@@ -432,7 +432,7 @@ TEST_F(front_end_on_sample_world, the_setup_screen_explains_its_widgets_through_
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
-    CGameSetup* const pSetup = Setup();
+    CGameSetup* const pSetup = SetupScreen();
     TButton* const pStart = Button(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
     CToolTip const notChosen = m_pFrontEnd->GetInterfaceToolTip(pStart);
     EXPECT_EQ(SetupText(notChosen.m_MainText), SetupText(KeyString("NOT_SELECT")));
