@@ -29,9 +29,10 @@ MAIN_MENU_BUTTONS = [
 
 # The game setup's buttons: name, text key and position in the window.
 LOBBY_BUTTONS = [
-    ("start_button", "FE_START", (20, 224)),
-    ("back_button", "FE_BACK", (20, 264)),
+    ("play_button", "FE_START", (20, 540)),
+    ("back_button", "FE_BACK", (340, 540)),
 ]
+LOBBY_SIZE = (620, 590)
 # The date widget's buttons: name, text and position; the year's three rows step by 100, 10 and 1.
 DATE_BUTTONS = [
     ("year_down1", "FE_BACK_100", (0, 0)), ("year_up1", "FE_FORWARD_100", (200, 0)),
@@ -41,6 +42,22 @@ DATE_BUTTONS = [
     ("day_down", "FE_DOWN", (0, 88)), ("day_up", "FE_UP", (200, 88)),
 ]
 DATE_BUTTON = (40, 20)
+# The chosen country's panel: its text boxes (name, position, width) and its rating icons.
+PANEL_TEXTS = [
+    ("selected_nation_label", (56, 4), 220), ("selected_fog", (56, 24), 220), ("selected_ruler", (4, 52), 272),
+    ("selected_nation_status_label", (4, 72), 272), ("wars_label", (4, 100), 130), ("allies_label", (146, 100), 130),
+]
+PANEL_ICONS = [("military_value", (4, 130)), ("economy_value", (40, 130)), ("diplomacy_value", (76, 130)),
+               ("difficultybar", (112, 130)), ("religion_icon", (148, 130))]
+# A bookmark's row of the bookmark list.
+BOOKMARK_ROW = (260, 40)
+# Where the shields the screen makes go: a bookmark's countries along the bottom of the screen (the y counted from
+# the screen's height), the chosen country's enemies and allies from the right edge (the x counted from the width).
+SHIELD_SIZE = (36, 36)
+SETUP_POSITIONS = [
+    ("shield_position", (0, -120)), ("shield_offset", (44, 0)),
+    ("warshield_position", (-160, 60)), ("alliesshield_position", (-160, 110)), ("warshield_offset", (40, 0)),
+]
 
 
 def text_button(name, key, position, indent):
@@ -80,7 +97,7 @@ def main_menu():
 def date_widget():
     out = "\t\t\twindowType = {\n"
     out += '\t\t\t\tname = "datewidget"\n'
-    out += "\t\t\t\tposition = { x = 20 y = 100 }\n"
+    out += "\t\t\t\tposition = { x = 40 y = 262 }\n"
     out += f"\t\t\t\tsize = {{ x = {BUTTON[0]} y = 110 }}\n"
     for name, text, (x, y) in DATE_BUTTONS:
         out += (f'\t\t\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
@@ -94,19 +111,55 @@ def date_widget():
     return out
 
 
+def text_box(name, position, width, height, indent, key=None, font=FONT, fmt="left"):
+    text = f' text = "{key}"' if key else ""
+    return (f'{indent}instantTextBoxType = {{ name = "{name}"{text} font = "{font}" '
+            f'position = {{ x = {position[0]} y = {position[1]} }} maxWidth = {width} maxHeight = {height} '
+            f'format = {fmt} }}\n')
+
+
+def bookmarks():
+    out = "\t\t\twindowType = {\n"
+    out += '\t\t\t\tname = "bookmarks"\n'
+    out += "\t\t\t\tposition = { x = 20 y = 50 }\n"
+    out += f"\t\t\t\tsize = {{ x = {BOOKMARK_ROW[0] + 20} y = 170 }}\n"
+    out += (f'\t\t\t\tlistBoxType = {{ name = "bookmarks_list" position = {{ x = 0 y = 0 }} '
+            f'size = {{ x = {BOOKMARK_ROW[0] + 20} y = 170 }} borderSize = {{ x = 2 y = 2 }} '
+            f'scrollbarType = "standard_list_scrollbar" spacing = 2 }}\n')
+    out += "\t\t\t}\n"
+    return out
+
+
+def single_player_panel():
+    out = "\t\t\twindowType = {\n"
+    out += '\t\t\t\tname = "singleplayer"\n'
+    out += "\t\t\t\tposition = { x = 320 y = 230 }\n"
+    out += "\t\t\t\tsize = { x = 280 y = 170 }\n"
+    out += (f'\t\t\t\tguiButtonType = {{ name = "player_shield" position = {{ x = 4 y = 4 }} '
+            f'size = {{ x = {SHIELD_SIZE[0]} y = {SHIELD_SIZE[1]} }} quadTextureSprite = "button_standard" }}\n')
+    for name, position, width in PANEL_TEXTS:
+        out += text_box(name, position, width, 18, "\t\t\t\t")
+    for name, (x, y) in PANEL_ICONS:
+        out += f'\t\t\t\ticonType = {{ name = "{name}" spriteType = "button_pip" position = {{ x = {x} y = {y} }} }}\n'
+    out += "\t\t\t}\n"
+    return out
+
+
 def lobby():
-    size = (BUTTON[0] + 40, 310)
+    size = LOBBY_SIZE
     out = "\t\twindowType = {\n"
     out += '\t\t\tname = "lobby"\n'
     out += '\t\t\tbackground = "lobby_bg"\n'
     out += centred(size)
     out += '\t\t\torientation = "CENTER"\n'
     out += frame("lobby_bg", size, "\t\t\t")
-    out += ('\t\t\tinstantTextBoxType = { name = "lobby_title" text = "FE_SINGLE_PLAYER" font = "%s" '
-            'position = { x = 20 y = 12 } maxWidth = %d maxHeight = 28 format = centre }\n' % (TITLE_FONT, BUTTON[0]))
-    out += ('\t\t\tinstantTextBoxType = { name = "choice_label" font = "%s" '
-            'position = { x = 20 y = 60 } maxWidth = %d maxHeight = 48 format = centre }\n' % (FONT, BUTTON[0]))
+    out += text_box("lobby_title", (20, 12), size[0] - 40, 28, "\t\t\t", "FE_SINGLE_PLAYER", TITLE_FONT, "centre")
+    out += bookmarks()
+    out += text_box("scenario_description", (320, 50), 280, 170, "\t\t\t")
+    out += text_box("year_label", (20, 236), 280, 20, "\t\t\t", None, FONT, "centre")
     out += date_widget()
+    out += single_player_panel()
+    out += text_box("no_player", (320, 230), 280, 40, "\t\t\t", "FE_NO_PLAYER")
     for name, key, position in LOBBY_BUTTONS:
         out += text_button(name, key, position, "\t\t\t")
     out += "\t\t}\n"
@@ -235,6 +288,26 @@ def credits():
     return out
 
 
+def setup_types():
+    """The windows and widgets the setup screen makes one at a time: a bookmark's row, the shields and their
+    places."""
+    out = "\twindowType = {\n"
+    out += '\t\tname = "bookmark_entry"\n'
+    out += "\t\tposition = { x = 0 y = 0 }\n"
+    out += f"\t\tsize = {{ x = {BOOKMARK_ROW[0]} y = {BOOKMARK_ROW[1]} }}\n"
+    out += (f'\t\tguiButtonType = {{ name = "bookmark" quadTextureSprite = "button_standard" position = {{ x = 0 y = 0 }} '
+            f'size = {{ x = {BOOKMARK_ROW[0]} y = {BOOKMARK_ROW[1]} }} clicksound = "click" }}\n')
+    out += text_box("title", (54, 2), BOOKMARK_ROW[0] - 60, 18, "\t\t")
+    out += text_box("date", (54, 20), BOOKMARK_ROW[0] - 60, 18, "\t\t")
+    out += "\t}\n"
+    out += (f'\tguiButtonType = {{ name = "shield" quadTextureSprite = "button_standard" '
+            f'size = {{ x = {SHIELD_SIZE[0]} y = {SHIELD_SIZE[1]} }} clicksound = "click" }}\n')
+    out += '\ticonType = { name = "war_shield" spriteType = "button_pip" }\n'
+    for name, (x, y) in SETUP_POSITIONS:
+        out += f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}\n'
+    return out
+
+
 def main():
     out = ("# The front end: the full-screen window \"country_selection_panel\" and its screens, the main menu and the\n"
            "# game setup, with the version label. Written by tools/make_frontend_interface.py.\n\n")
@@ -253,6 +326,7 @@ def main():
     out += multiplayer_rows()
     out += naming_window()
     out += credits()
+    out += setup_types()
     out += "}\n"
     with open(GUI, "w", encoding="latin-1", newline="\n") as f:
         f.write(out)

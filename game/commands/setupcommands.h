@@ -110,6 +110,12 @@ class CSelectBookmark : public CGameCommand<CSelectBookmark, KEYWORD_SELECTBOOKM
 public:
     static constexpr char CLASS_NAME[] = "CSelectBookmark";
 
+    CSelectBookmark() = default;
+    explicit CSelectBookmark(SBookmarkBlock const& bookmark)
+        : m_Bookmark(bookmark)
+    {
+    }
+
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
     {

@@ -4,6 +4,7 @@
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
+#include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -19,6 +20,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
+#include "views/outliner/tooltips.h"
 
 namespace
 {
@@ -278,6 +280,37 @@ void CFrontEnd::ShowBackground()
     if (CFixedWindow* const pBackground = m_pBackground->Get())
     {
         pBackground->HideAllSubWindows();
+    }
+}
+
+CPoint<int> CFrontEnd::GetScreenSize() const
+{
+    return m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT);
+}
+
+CToolTip CFrontEnd::GetInterfaceToolTip(CGuiObject* pObject)
+{
+    CFrontEndView* const pSetup = GetView(CFrontEndView::VIEW_GAME_SETUP);
+    auto setupTooltip = [pSetup](CGuiObject* pSetupObject) {
+        return pSetup != nullptr ? pSetup->GetToolTip(pSetupObject) : CToolTip();
+    };
+    return interfacetooltips::MakeFrontEndTooltip(pObject, setupTooltip, CSettings::AccessInstance().GetDifficulty(),
+                                                  GetScreenSize().y);
+}
+
+void CFrontEnd::ApplyBookmark(SBookmarkBlock const& bookmark)
+{
+    if (CFrontEndView* const pSetup = GetView(CFrontEndView::VIEW_GAME_SETUP))
+    {
+        pSetup->OnBookMarkSelected(bookmark);
+    }
+}
+
+void CFrontEnd::ClearBookmark()
+{
+    if (CFrontEndView* const pSetup = GetView(CFrontEndView::VIEW_GAME_SETUP))
+    {
+        pSetup->ClearBookmark();
     }
 }
 

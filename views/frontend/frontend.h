@@ -93,6 +93,12 @@ public:
     bool IsFrontend() const override { return true; }
     // The executed start command: the game setup screen launches on its next update.
     void PreformeGameStart() override { m_bGameStart = true; }
+    // The tooltip of the interface object under the mouse: the game setup screen's objects explain themselves, the
+    // difficulty value what the settings' difficulty does; placed at the object.
+    CToolTip GetInterfaceToolTip(CGuiObject* pObject);
+    // The executed bookmark commands reach the game setup screen.
+    void ApplyBookmark(SBookmarkBlock const& bookmark) override;
+    void ClearBookmark() override;
     bool ReadyForGameStart() const { return m_bGameStart; }
     // The game to launch: the local player's country and the start date.
     void LaunchGame(CCountryTag const& country, CRZ5Date const& start);
@@ -123,6 +129,10 @@ public:
     // The background window's sub window; null without one.
     TWindow* GetSubWindow(char const* pName) const;
     CGraphicsSet& GetSet() { return m_Set; }
+    // The interface root; null without one.
+    CRZ5Gui* GetGui() const { return m_pGui; }
+    // The screen's resolution; a fixed size without a device.
+    CPoint<int> GetScreenSize() const;
     // The full-screen window of the screens; null without one.
     TWindow* GetBackgroundWindow() const;
     CRZ5Camera& GetCamera() const { return *m_pCamera; }

@@ -377,6 +377,39 @@ CToolTip PlaceTooltip(CToolTip Tooltip, CVector2<short> const& ObjectAtScreen, i
     return Tooltip;
 }
 
+CToolTip PlaceFrontEndTooltip(CToolTip Tooltip, CVector2<short> const& ObjectAtScreen, int32_t nScreenHeight)
+{
+    Tooltip.m_Position = ObjectAtScreen;
+    if (static_cast<float>(Tooltip.m_Position.y) > ABOVE_FROM_HEIGHT * static_cast<float>(nScreenHeight))
+    {
+        Tooltip.m_bBelow = false;
+    }
+    else
+    {
+        Tooltip.m_Position.y = Wrap16(int32_t{Tooltip.m_Position.y} + BELOW_OFFSET);
+    }
+    return Tooltip;
+}
+
+CToolTip MakeFrontEndTooltip(CGuiObject* pObject, std::function<CToolTip(CGuiObject*)> const& SetupTooltip,
+                             int32_t nDifficulty, int32_t nScreenHeight)
+{
+    if (pObject == nullptr)
+    {
+        return CToolTip();
+    }
+    CToolTip Tooltip;
+    if (pObject->GetScope() == CString("gamesetup"))
+    {
+        Tooltip = SetupTooltip ? SetupTooltip(pObject) : CToolTip();
+    }
+    else if (pObject->GetName() == CString("difficulty_value"))
+    {
+        Tooltip = detail::MainOnly(DifficultyText(nDifficulty));
+    }
+    return PlaceFrontEndTooltip(Tooltip, pObject->GetPositionAtScreen(), nScreenHeight);
+}
+
 CToolTip MakeInterfaceTooltip(STooltipRequest const& Request, int32_t nScreenHeight)
 {
     STooltipRule const* const pRule = FindTooltipRule(Request);

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/maths.h"
 #include "views/outliner/tooltiprequest.h"
+
+class CGuiObject;
 
 namespace interfacetooltips
 {
@@ -50,6 +53,15 @@ CToolTip MakeInterfaceTooltip(STooltipRequest const& Request, int32_t nScreenHei
 // The anchor moved by the object's screen position (16-bit wrap-around); above it when the anchor ends lower than
 // four fifths of the screen, else 64 pixels below it.
 CToolTip PlaceTooltip(CToolTip Tooltip, CVector2<short> const& ObjectAtScreen, int32_t nScreenHeight);
+
+// The front end's chain: an object of the game setup screen (scope "gamesetup") is explained by that screen, the
+// settings' "difficulty_value" by what the difficulty does to players and computer, nothing else. Every tooltip is
+// placed by PlaceFrontEndTooltip. A null object has no tooltip.
+CToolTip MakeFrontEndTooltip(CGuiObject* pObject, std::function<CToolTip(CGuiObject*)> const& SetupTooltip,
+                             int32_t nDifficulty, int32_t nScreenHeight);
+// The front end's placement: the anchor is the object's screen position, whatever the producer set; above it when
+// that lies lower than four fifths of the screen, else 64 pixels below it.
+CToolTip PlaceFrontEndTooltip(CToolTip Tooltip, CVector2<short> const& ObjectAtScreen, int32_t nScreenHeight);
 
 // How far below its object a tooltip hangs, and the share of the screen's height below which it stands above.
 constexpr int32_t BELOW_OFFSET = 64;

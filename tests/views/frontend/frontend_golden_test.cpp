@@ -15,6 +15,8 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/buttonstandard.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/guisupport.h"
 #include "graphics/gui/window.h"
 #include "shell/d3d9/d3d9.h"
@@ -24,12 +26,11 @@
 #include "shell/desktop/preferences.h"
 #include "support/gldriver.h"
 #include "support/samplegame.h"
-#include "views/frontend/frontend.h"
 #include "views/frontend/credits.h"
+#include "views/frontend/frontend.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
-#include "graphics/gui/editbox.h"
-#include "engine/session/networksettings.h"
+#include "views/frontend/setupbookmarks.h"
 #include "views/gameui/rz5gui.h"
 #include "views/map/rz5graphics.h"
 
@@ -37,32 +38,33 @@ namespace
 {
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 1024;
-// The part of the screen the centred windows lie in.
-constexpr int32_t kCropX = 480;
-constexpr int32_t kCropY = 320;
-constexpr int32_t kCropWidth = 320;
-constexpr int32_t kCropHeight = 384;
-
-// The part of the picture from (nX, nY) (from the top left) of the size given.
-Mvask::SPicture CropPart(Mvask::SPicture const& Full, int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight)
+// A part of the screen: its top-left corner and size.
+struct SCrop
 {
-    Mvask::SPicture Part{nWidth, nHeight, std::vector<uint8_t>(static_cast<size_t>(nWidth * nHeight * 3))};
-    for (int32_t y = 0; y < nHeight; ++y)
+    int32_t m_nX;
+    int32_t m_nY;
+    int32_t m_nWidth;
+    int32_t m_nHeight;
+};
+// Where the main menu lies; where the setup screen lies, with the bookmark's shields along the bottom.
+constexpr SCrop kMenuCrop{480, 320, 320, 384};
+constexpr SCrop kSetupCrop{320, 200, 640, 800};
+
+Mvask::SPicture Crop(Mvask::SPicture const& Full, SCrop const& crop)
+{
+    Mvask::SPicture Part{crop.m_nWidth, crop.m_nHeight,
+                         std::vector<uint8_t>(static_cast<size_t>(crop.m_nWidth * crop.m_nHeight * 3))};
+    for (int32_t y = 0; y < crop.m_nHeight; ++y)
     {
         // Rows count from the bottom in both pictures.
-        int32_t const nFrom = Full.m_nHeight - (nY + nHeight) + y;
-        for (int32_t x = 0; x < nWidth * 3; ++x)
+        int32_t const nFrom = Full.m_nHeight - (crop.m_nY + crop.m_nHeight) + y;
+        for (int32_t x = 0; x < crop.m_nWidth * 3; ++x)
         {
-            Part.m_Rgb[static_cast<size_t>(y * nWidth * 3 + x)] =
-                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + nX) * 3 + x)];
+            Part.m_Rgb[static_cast<size_t>(y * crop.m_nWidth * 3 + x)] =
+                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + crop.m_nX) * 3 + x)];
         }
     }
     return Part;
-}
-
-Mvask::SPicture CropCentre(Mvask::SPicture const& Full)
-{
-    return CropPart(Full, kCropX, kCropY, kCropWidth, kCropHeight);
 }
 
 class FrontEndOnScreen : public testing::Test
@@ -139,8 +141,14 @@ protected:
         ASSERT_NE(pFound, nullptr) << pWindow;
         TButton* const pTarget = pFound->GetButton(CString(pButton));
         ASSERT_NE(pTarget, nullptr) << pButton;
+        ClickObject(pTarget, CPoint<int>(120, 14));
+    }
+    // The same on a button, pressed at the offset from its top-left corner.
+    void ClickObject(CGuiObject* pTarget, CPoint<int> const& offset)
+    {
+        ASSERT_NE(pTarget, nullptr);
         CVector2<short> const At = pTarget->GetPositionAtScreen();
-        m_Mouse.m_Position = CPoint<int>(At.x + 120, At.y + 14);
+        m_Mouse.m_Position = CPoint<int>(At.x + offset.x, At.y + offset.y);
         m_pFrontEnd->Idle();
         m_Mouse.m_bLeft = true;
         m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
@@ -161,17 +169,35 @@ protected:
 };
 } // namespace
 
-TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenItsSinglePlayerButtonOpensMatchTheirPictures)
+// The player opens single player, clicks the Brevaine War bookmark and the shield of Serrane, and starts.
+TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenWithABookmarkAndACountryMatchTheirPictures)
 {
-    Mvask::ExpectGolden(CropCentre(Frame()), "frontend_main_menu", "views/frontend");
+    Mvask::ExpectGolden(Crop(Frame(), kMenuCrop), "frontend_main_menu", "views/frontend");
     ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_GAME_SETUP);
-    Mvask::ExpectGolden(CropCentre(Frame()), "frontend_game_setup", "views/frontend");
+    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
+    ASSERT_NE(pSetup, nullptr);
+    Frame();
+    CSetupBookmarkEntry* pBrevaine = nullptr;
+    for (CSetupBookmarkEntry* pRow : pSetup->GetBookmarkRows())
+    {
+        pBrevaine = pRow->GetBookmark().GetNameKey() == CString("BM_BREVAINE_WAR") ? pRow : pBrevaine;
+    }
+    ASSERT_NE(pBrevaine, nullptr);
+    ClickObject(pBrevaine->GetButton(), CPoint<int>(20, 10));
+    Frame();
+    ASSERT_EQ(pSetup->GetShortcutShields().size(), 5u);
+    ASSERT_TRUE(pSetup->GetShortcutCountries().front().IsTag("SRN"));
+    ClickObject(pSetup->GetShortcutShields().front(), CPoint<int>(18, 18));
+    Frame();
+    EXPECT_STREQ(pSetup->GetChosenCountry().GetTag(), "SRN");
+    Mvask::ExpectGolden(Crop(Frame(), kSetupCrop), "frontend_game_setup", "views/frontend");
     ClickAt(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
     // The start command executes in the session's step of the next frame, whose update launches.
     m_pFrontEnd->Idle();
     EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
     EXPECT_TRUE(m_pFrontEnd->IsLaunching());
+    EXPECT_STREQ(m_pFrontEnd->GetLaunchCountry().GetTag(), "SRN");
 }
 
 // The multiplayer menu as its button opens it, the naming window of a join by address, and the connection log after
@@ -181,7 +207,7 @@ TEST_F(FrontEndOnScreen, TheMultiplayerMenuItsNamingWindowAndAFailedJoinMatchThe
     Frame();
     ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "multi_player_button");
     ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_MULTIPLAYER_MENU);
-    Mvask::ExpectGolden(CropPart(Frame(), 440, 272, 400, 480), "frontend_multiplayer_menu", "views/frontend");
+    Mvask::ExpectGolden(Crop(Frame(), SCrop{440, 272, 400, 480}), "frontend_multiplayer_menu", "views/frontend");
     ClickAt(CMultiplayerMenuView::MENU_WINDOW, "join_direct");
     auto* const pNaming = dynamic_cast<CFixedWindow*>(
         dynamic_cast<CMultiplayerMenuView*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_MULTIPLAYER_MENU))->GetNamingWindow());
@@ -191,7 +217,7 @@ TEST_F(FrontEndOnScreen, TheMultiplayerMenuItsNamingWindowAndAFailedJoinMatchThe
     ASSERT_NE(pAddress, nullptr);
     pAddress->SetString(CString("no.such.host.invalid"));
     pAddress->UpdateEditSprite();
-    Mvask::ExpectGolden(CropPart(Frame(), 440, 412, 400, 200), "frontend_join_address", "views/frontend");
+    Mvask::ExpectGolden(Crop(Frame(), SCrop{440, 412, 400, 200}), "frontend_join_address", "views/frontend");
     // The naming window is no sub window of the background: its button is clicked where it is drawn.
     TButton* const pOk = pNaming->GetButton(CString("ok_host_button"));
     ASSERT_NE(pOk, nullptr);
@@ -205,7 +231,7 @@ TEST_F(FrontEndOnScreen, TheMultiplayerMenuItsNamingWindowAndAFailedJoinMatchThe
     m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
     m_pFrontEnd->Idle();
     ASSERT_TRUE(m_pFrontEnd->GetSubWindow(CMultiplayerMenuView::CONNECT_WINDOW)->IsShown());
-    Mvask::ExpectGolden(CropPart(Frame(), 440, 352, 400, 320), "frontend_join_failed", "views/frontend");
+    Mvask::ExpectGolden(Crop(Frame(), SCrop{440, 352, 400, 320}), "frontend_join_failed", "views/frontend");
 }
 
 // The credits as their button opens them, twelve seconds into the scrolling.
@@ -220,5 +246,5 @@ TEST_F(FrontEndOnScreen, TheCreditsMatchTheirPicture)
     ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_CREDITS);
     ASSERT_FALSE(pCredits->GetLines().empty());
     fNow = 12.0;
-    Mvask::ExpectGolden(CropPart(Frame(), 320, 0, 640, 1024), "frontend_credits", "views/frontend");
+    Mvask::ExpectGolden(Crop(Frame(), SCrop{320, 0, 640, 1024}), "frontend_credits", "views/frontend");
 }

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/session/session.h"
 #include "engine/session/sessionconfiguration.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/world/bookmark.h"
 #include "game/world/digest.h"
 #include "views/frontend/frontendscreen.h"
 #include "views/frontend/multiplayerconfiguration.h"
@@ -15,6 +18,7 @@
 namespace
 {
 using frontendscreen::front_end_on_sample_world;
+using frontendscreen::Tag;
 
 std::string Text(CString const& text)
 {
@@ -159,37 +163,87 @@ TEST_F(front_end_on_sample_world, changing_to_the_current_screen_shows_it_again)
     }
 }
 
-TEST_F(front_end_on_sample_world, single_player_offers_the_earliest_bookmark_and_back_returns_to_the_menu)
+// Single player lists the bookmarks and chooses nothing by itself; a bookmark sets its date and offers its countries,
+// a shield gives the player its country, and Back leaves the game as it found it.
+TEST_F(front_end_on_sample_world, single_player_lists_the_bookmarks_and_the_player_chooses_one_and_its_country)
 {
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
-    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
+    m_pFrontEnd->Idle();
+    CGameSetup* const pSetup = SetupScreen();
     ASSERT_NE(pSetup, nullptr);
+    ASSERT_EQ(pSetup->GetBookmarkRows().size(), CBookmarkDatabase::AccessInstance()->GetBookmarks().GetCount());
+    EXPECT_TRUE(pSetup->GetBookmarkRows().front()->IsRowShown());
+    EXPECT_FALSE(pSetup->GetChosenCountry().IsValid());
+    EXPECT_EQ(Text(pSetup->GetLocalHuman().GetName()), "MrHuman");
+    ASSERT_EQ(CCurrentGameState::AccessInstance()->GetHumans().GetCount(), 1);
+
+    PickBookmark("BM_SAILS_OVER_THE_DEEP");
+    EXPECT_EQ(Text(pSetup->GetBookMarkNameSelected()), "BM_SAILS_OVER_THE_DEEP");
+    EXPECT_EQ(Text(CCurrentGameState::AccessInstance()->GetDate().GetRz5String()), "1501.3.14");
+    EXPECT_EQ(Text(pSetup->GetChosenDate().GetRz5String()), "1501.3.14");
+    EXPECT_EQ(Text(Window(CFrontEnd::SETUP_WINDOW)->GetInstantTextBox(CString(CGameSetup::YEAR_LABEL))->GetText()),
+              "The world in 1501");
+    std::vector<std::string> tags;
+    for (CCountryTag const& tag : pSetup->GetShortcutCountries())
+    {
+        tags.emplace_back(tag.GetTag());
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"SRN", "VSR", "VRK", "EBH", "YSK"}));
+    EXPECT_EQ(pSetup->GetShortcutShields().size(), 5u);
+
+    PickShield("SRN");
     EXPECT_STREQ(pSetup->GetChosenCountry().GetTag(), "SRN");
-    EXPECT_EQ(Text(pSetup->GetChosenDate().GetRz5String()), "1453.5.30");
-    CInstantTextBox* const pChoice = Window(CFrontEnd::SETUP_WINDOW)->GetInstantTextBox(CString(CGameSetup::CHOICE_LABEL));
-    ASSERT_NE(pChoice, nullptr);
-    CCountry const* const pSerrane = CCurrentGameState::AccessInstance()->GetCountry(pSetup->GetChosenCountry());
-    EXPECT_EQ(Text(pChoice->GetText()), Text(pSerrane->GetName()) + " from 1453.5.30");
+    EXPECT_EQ(CCurrentGameState::AccessInstance()->GetControllerType(pSetup->GetChosenCountry()), CONTROLLER_LOCAL_PLAYER);
+    // A second choice gives the first country back to the computer.
+    PickShield("VSR");
+    EXPECT_STREQ(pSetup->GetChosenCountry().GetTag(), "VSR");
+    EXPECT_EQ(CCurrentGameState::AccessInstance()->GetControllerType(Tag("SRN")), CONTROLLER_COMPUTER);
+
     Click(CFrontEnd::SETUP_WINDOW, CGameSetup::BACK_BUTTON);
     EXPECT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU);
     EXPECT_TRUE(IsShown(CFrontEnd::MAIN_MENU_WINDOW));
     EXPECT_FALSE(IsShown(CFrontEnd::SETUP_WINDOW));
+    EXPECT_EQ(CCurrentGameState::AccessInstance()->GetHumans().GetCount(), 0);
+    EXPECT_TRUE(pSetup->GetShortcutShields().empty());
+    s_pGame->AccessSession().Post(new CSetHistoryDate(CRZ5Date(1453, 5, 30)));
+    s_pGame->AccessSession().Update();
 }
 
-// Looking through the screens leaves the game as it was: only commands change it.
+// Looking through the screens leaves the game as it was: frames of the menu change nothing, and the setup screen
+// changes the game only through the commands of its player joining and leaving, which the session keeps (their
+// copies count in the digest's identity counters, so the digest itself moves with them).
 TEST_F(front_end_on_sample_world, opening_and_closing_the_screens_leaves_the_game_alone)
 {
-    uint64_t const digest = ComputeDigest(*CCurrentGameState::AccessInstance());
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
     Build();
+    uint64_t const digest = ComputeDigest(*pGame);
+    m_pFrontEnd->Idle();
+    m_pFrontEnd->Idle();
+    EXPECT_EQ(ComputeDigest(*pGame), digest);
+    CRZ5Date const date = pGame->GetDate();
+    int32_t const kept = s_pGame->AccessSession().GetKeptCommands().GetCount();
     for (int32_t i = 0; i < 2; ++i)
     {
         Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
         m_pFrontEnd->Idle();
+        EXPECT_EQ(pGame->GetHumans().GetCount(), 1);
         Click(CFrontEnd::SETUP_WINDOW, CGameSetup::BACK_BUTTON);
         m_pFrontEnd->Idle();
+        EXPECT_EQ(pGame->GetHumans().GetCount(), 0);
     }
-    EXPECT_EQ(ComputeDigest(*CCurrentGameState::AccessInstance()), digest);
+    EXPECT_EQ(pGame->GetDate(), date);
+    int32_t index = 0;
+    int32_t players = 0;
+    for (CCommand const* pCommand : s_pGame->AccessSession().GetKeptCommands())
+    {
+        if (index++ >= kept)
+        {
+            EXPECT_NE(dynamic_cast<CAddPlayer const*>(pCommand), nullptr) << pCommand->GetSpecificTokenType();
+            ++players;
+        }
+    }
+    EXPECT_EQ(players, 4);
 }
 
 // Start posts the seed and the start command; the session executes them in the next frame, whose update launches
@@ -199,7 +253,14 @@ TEST_F(front_end_on_sample_world, start_launches_over_two_frames_and_hands_over_
     Build();
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
+    // Without a country the game does not start.
+    Click(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
+    EXPECT_EQ(Button(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON)->GetState(), BUTTON_DISABLED);
+    m_pFrontEnd->Idle();
     EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
+    PickBookmark("BM_BREVAINE_WAR");
+    PickShield("SRN");
+    EXPECT_EQ(Button(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON)->GetState(), BUTTON_UP);
     Click(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
     EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
     m_pFrontEnd->Idle();
@@ -223,9 +284,14 @@ TEST_F(front_end_on_sample_world, a_start_outside_the_setup_screen_waits_for_it)
     m_pFrontEnd->Idle();
     m_pFrontEnd->Idle();
     EXPECT_FALSE(m_pFrontEnd->IsLaunching());
+    // On the screen the player chooses a country; the update after the choice launches.
     Click(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
     m_pFrontEnd->Idle();
+    EXPECT_FALSE(m_pFrontEnd->IsLaunching());
+    PickBookmark("BM_BREVAINE_WAR");
+    PickShield("SRN");
     EXPECT_TRUE(m_pFrontEnd->IsLaunching());
+    EXPECT_STREQ(m_pFrontEnd->GetLaunchCountry().GetTag(), "SRN");
 }
 
 TEST_F(front_end_on_sample_world, exit_disables_the_menu_and_asks_to_quit_once_or_twice_alike)
@@ -254,10 +320,20 @@ TEST_F(front_end_on_sample_world, without_its_windows_the_front_end_still_runs_a
     ASSERT_NE(pMenu, nullptr);
     pMenu->SinglePlayer();
     EXPECT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_GAME_SETUP);
-    dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP))->Start();
+    m_pFrontEnd->Idle();
+    // Without shields the player's choice comes from the map.
+    CGameSetup* const pSetup = SetupScreen();
+    pSetup->SelectBookmark(*CBookmarkDatabase::AccessInstance()->Find(CString("BM_BREVAINE_WAR")));
+    m_pFrontEnd->Idle();
+    EXPECT_TRUE(pSetup->GetShortcutShields().empty());
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    pSetup->OnProvinceClicked(pGame->GetProvince(pGame->GetCountry(Tag("SRN"))->GetCapital()));
+    m_pFrontEnd->Idle();
+    pSetup->Start();
     m_pFrontEnd->Idle();
     m_pFrontEnd->Idle();
     EXPECT_TRUE(m_pFrontEnd->IsHandOverDue());
+    EXPECT_STREQ(m_pFrontEnd->GetLaunchCountry().GetTag(), "SRN");
     pMenu->EndGame();
     EXPECT_TRUE(m_pFrontEnd->IsQuitRequested());
 }

@@ -10,21 +10,29 @@
 #include <sstream>
 #include <string>
 
+#include "game/country/countrydatabase.h"
 #include "game/session/headlessgame.h"
 #include "game/world/date.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/window.h"
 #include "support/samplegame.h"
 #include "views/frontend/frontend.h"
 #include "game/commands/setupcommands.h"
 #include "views/frontend/gamesetup.h"
+#include "views/frontend/setupbookmarks.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/gameui/rz5gui.h"
 
 namespace frontendscreen
 {
+inline CCountryTag Tag(char const* pTag)
+{
+    return CCountryDataBase::AccessInstance()->GetTag(pTag);
+}
+
 // The sample front-end interface with the test graphics' font and sprite.
 inline std::string TestInterface()
 {
@@ -54,6 +62,8 @@ protected:
     {
         if (m_pFrontEnd != nullptr)
         {
+            // What the screens posted runs now, not in the next test.
+            s_pGame->AccessSession().Update();
             m_pFrontEnd->FreeDeviceObjects();
         }
         m_pFrontEnd.reset();
@@ -84,6 +94,45 @@ protected:
         TButton* const pButton = Button(pWindow, pName);
         ASSERT_NE(pButton, nullptr) << pWindow << "/" << pName;
         pButton->NotifyClicked();
+    }
+    CGameSetup* SetupScreen() const
+    {
+        return dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
+    }
+    // Clicks the row of the bookmark with the name key, and lets the session execute what it posted (the bookmark,
+    // then its date).
+    void PickBookmark(char const* pNameKey)
+    {
+        CGameSetup* const pSetup = SetupScreen();
+        ASSERT_NE(pSetup, nullptr);
+        for (CSetupBookmarkEntry* pRow : pSetup->GetBookmarkRows())
+        {
+            if (pRow->GetBookmark().GetNameKey() == CString(pNameKey))
+            {
+                ASSERT_NE(pRow->GetButton(), nullptr);
+                pRow->GetButton()->NotifyClicked();
+                m_pFrontEnd->Idle();
+                m_pFrontEnd->Idle();
+                return;
+            }
+        }
+        FAIL() << "no bookmark row " << pNameKey;
+    }
+    // Clicks the shortcut shield of the country and lets the session execute the controller command.
+    void PickShield(char const* pTag)
+    {
+        CGameSetup* const pSetup = SetupScreen();
+        ASSERT_NE(pSetup, nullptr);
+        for (size_t i = 0; i < pSetup->GetShortcutCountries().size(); ++i)
+        {
+            if (pSetup->GetShortcutCountries()[i].IsTag(pTag))
+            {
+                pSetup->GetShortcutShields()[i]->NotifyClicked(pSetup->GetShortcutShields()[i]);
+                m_pFrontEnd->Idle();
+                return;
+            }
+        }
+        FAIL() << "no shortcut shield " << pTag;
     }
     bool IsShown(char const* pWindow) const
     {
