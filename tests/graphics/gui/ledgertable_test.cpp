@@ -356,3 +356,33 @@ TEST_F(LedgerTables, KillingRemovesEveryChildAndTheTableStopsListening)
     EXPECT_EQ(CGuiObject::gui_obj_count, nBefore);
     EXPECT_TRUE(m_Book.m_Clicked.empty());
 }
+
+TEST_F(LedgerTables, HeadersAndCellsOfHostileTextsAreDrawnAndSortedWithoutHarm)
+{
+    // A header 64 KB long ending in a lone colour mark, a header that is only a colour mark, and cells of the same.
+    std::string const Long = std::string(64 * 1024, 'A') + "\xA7";
+    CTableLedgerData Data(std::vector<CString>{CString(Long.c_str()), CString("\xA7")});
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string const Key = "r" + std::to_string(i);
+        Data.AddDataByKey(CString(Key.c_str()),
+                          {CTableLedgerItem(CString((Key + "\xA7").c_str()), CString(), false, false),
+                           CTableLedgerItem(CString(i == 0 ? Long.c_str() : "\xA7"), CString(), false, false)},
+                          true);
+    }
+    Data.SortByColumns(CString(Long.c_str()), true);
+    CGraphicalTableLedger* const pTable = Table(Data);
+    ASSERT_EQ(pTable->GetHeaderTexts().size(), 2u);
+    EXPECT_EQ(pTable->GetRowAreas().size(), 3u);
+    // The first header's click sorts by it, both ways, and the rows stay whole.
+    for (bool bAscending : {true, false})
+    {
+        Data.SortByColumns(CString(Long.c_str()), bAscending);
+        pTable->ClearText();
+        pTable->CreatPrintText();
+        pTable->Show();
+        Frame(X + 20, Y + 45);
+        EXPECT_EQ(pTable->GetRowAreas().size(), 3u);
+    }
+    pTable->KillObject();
+}
