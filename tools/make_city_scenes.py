@@ -66,7 +66,7 @@ OWN_CAMERAS = ["temple", "courthouse", "customs_house", "shipyard", "drill_yard"
 HOUSE_COUNT = 40
 FORT_WALLS = [(-600, 600, 90), (700, 600, 90), (50, 1180, 0), (-600, 1180, 0)]
 WATER = (50, -120)
-MAIN_CAMERA = ((47.4, 380.0, -820.0), (47.4, 0.0, 360.0))
+MAIN_CAMERA = ((47.4, 430.0, -560.0), (47.4, 0.0, 560.0))
 
 
 def culture_names():
@@ -266,7 +266,7 @@ def house_places(culture_index):
 
 
 def camera_for(x, z):
-    return (x - 40, 170.0, z - 330), (x, 40.0, z)
+    return (x - 70, 250.0, z - 560), (x, 70.0, z)
 
 
 def scene_text(culture_index, keys):
@@ -354,7 +354,7 @@ vec4 GlowColour()
 {
     vec3 normal = normalize(SceneNormal);
     float rim = 1.0 - abs(normal.y);
-    vec3 glow = Lit() * 1.35 + vec3(0.30, 0.24, 0.08) + vec3(0.25, 0.20, 0.05) * rim;
+    vec3 glow = Lit() * 1.15 + vec3(0.16, 0.13, 0.04) + vec3(0.14, 0.11, 0.03) * rim;
     return vec4(Fogged(clamp(glow, 0.0, 1.0)), Diffuse.a);
 }
 

@@ -171,6 +171,7 @@ public:
     // The seconds of the flights (the system's time unless a test gives its own).
     void SetTimeSource(std::function<double()> now) { m_Now = std::move(now); }
     CDisplayWindow* GetWindow() const { return m_pWindow; }
+    CGraphicsObject& GetGraphics() const { return m_Graphics; }
     CString const& GetCameraName() const { return m_CameraName; }
     bool IsFlying() const { return m_bFlying; }
     CVector3<float> const& GetCameraEnd() const { return m_Path[2]; }

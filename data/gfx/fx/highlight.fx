@@ -46,7 +46,7 @@ vec4 GlowColour()
 {
     vec3 normal = normalize(SceneNormal);
     float rim = 1.0 - abs(normal.y);
-    vec3 glow = Lit() * 1.35 + vec3(0.30, 0.24, 0.08) + vec3(0.25, 0.20, 0.05) * rim;
+    vec3 glow = Lit() * 1.15 + vec3(0.16, 0.13, 0.04) + vec3(0.14, 0.11, 0.03) * rim;
     return vec4(Fogged(clamp(glow, 0.0, 1.0)), Diffuse.a);
 }
 
