@@ -4,10 +4,13 @@
 
 #include "game/country/country.h"
 #include "game/province/province.h"
+#include "game/rules/building.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/trade/trademanagement.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "graphics/render/camera.h"
+#include "graphics/render/light.h"
 #include "shell/d3dx/goldensupport.h"
 #include "views/ingame/ingameidler.h"
 #include "views/province/cityscene.h"
@@ -189,4 +192,68 @@ TEST_F(ProvincePanelOnScreen, ACapitalsBuildingPickedInTheTownIsShownCloseUpAndT
     m_pGame->SetPostHook({});
     EXPECT_EQ(posted, 0);
     EXPECT_EQ(FormatDigest(ComputeDigest(*pGame)), FormatDigest(before));
+}
+
+TEST_F(ProvincePanelOnScreen, TheTownFollowsTheProvinceAndOnlyTheOwnNonColonyShowsIt)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CProvince* const pCapital = pGame->GetProvince(pGame->GetCountry(pGame->GetPlayer())->GetCapital());
+    m_pIdler->SelectProvince(pCapital);
+    CProviceView& Panel = *m_pIdler->GetProvinceView();
+    ASSERT_TRUE(Panel.IsSceneShown());
+    CCityView& Scene = *Panel.GetCityView();
+    int32_t const culture = pGame->GetCountry(pGame->GetPlayer())->GetGraphicalCulture()->GetIndex();
+    EXPECT_EQ(Scene.GetCurrentCulture(), culture);
+    // Each building stands where the province has it.
+    for (CBuilding const* pBuilding : CBuildingDataBase::GetInstance()->GetBuildings())
+    {
+        CGraphicalObject* const pObject = Scene.FindObject(pBuilding->GetKey() + CString("_0"));
+        if (pObject != nullptr)
+        {
+            EXPECT_EQ(pObject->IsActive(), pCapital->HasBuilding(pBuilding)) << pBuilding->GetKey().GetCharPtr();
+        }
+    }
+    CGraphicalObject* const pCover = Scene.FindObject(CString("antiwater_0"));
+    ASSERT_NE(pCover, nullptr);
+    EXPECT_EQ(pCover->IsActive(), !pCapital->HasPort());
+    int32_t lit = 0;
+    for (CGraphicalObject* pHouse : Scene.GetGenericHouses())
+    {
+        lit += pHouse->IsActive() ? 1 : 0;
+    }
+    EXPECT_EQ(lit, cityscene::LitHouseCount(static_cast<int32_t>(Scene.GetGenericHouses().size()),
+                                            CProviceView::ActivityLevel(pCapital->GetCitySize())));
+    int32_t forts = 0;
+    for (CGraphicalObject* pFort : Scene.GetForts())
+    {
+        forts += pFort->IsActive() ? 1 : 0;
+    }
+    EXPECT_EQ(forts, pCapital->GetFortLevel() > 0 ? static_cast<int32_t>(Scene.GetForts().size()) : 0);
+    // The same province is lit the same way each time it is opened.
+    ASSERT_NE(Panel.GetWorkingLight(), nullptr);
+    D3DLIGHT9 const first = Panel.GetWorkingLight()->GetLight();
+    CProvince* pForeign = nullptr;
+    for (CProvince* pProvince : pGame->GetProvinces())
+    {
+        if (pProvince != nullptr && pProvince->GetOwner().IsValid() &&
+            pProvince->GetOwner().GetID() != pGame->GetPlayer().GetID() &&
+            pGame->GetProvince(pGame->GetCountry(pProvince->GetOwner())->GetCapital()) != nullptr &&
+            pGame->GetProvince(pGame->GetCountry(pProvince->GetOwner())->GetCapital())
+                ->IsDiscovered(pGame->GetPlayer()))
+        {
+            pForeign = pProvince;
+            break;
+        }
+    }
+    ASSERT_NE(pForeign, nullptr);
+    m_pIdler->SetCityView(pForeign);
+    Frame();
+    EXPECT_FALSE(Panel.IsSceneShown());
+    EXPECT_FALSE(Scene.IsShow());
+    m_pIdler->SetCityView(pCapital);
+    EXPECT_TRUE(Scene.IsShow());
+    D3DLIGHT9 const again = Panel.GetWorkingLight()->GetLight();
+    EXPECT_EQ(again.Direction.x, first.Direction.x);
+    EXPECT_EQ(again.Diffuse.g, first.Diffuse.g);
+    EXPECT_EQ(again.Ambient.b, first.Ambient.b);
 }
