@@ -74,8 +74,17 @@ protected:
         std::filesystem::create_directories(m_Folder / "interface");
         std::filesystem::copy(data / "gfx" / "cityview", m_Folder / "gfx" / "cityview",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(data / "gfx" / "fx" / "highlight.fx", m_Folder / "gfx" / "fx" / "highlight.fx");
-        std::filesystem::copy_file(data / "interface" / "cityview.gfx", m_Folder / "interface" / "cityview.gfx");
+        for (char const* pEffect : {"highlight.fx", "citywater.fx"})
+        {
+            std::filesystem::copy_file(data / "gfx" / "fx" / pEffect, m_Folder / "gfx" / "fx" / pEffect);
+        }
+        // The scene's light and water types: their block of the map's definitions.
+        std::string const map = support::ReadWholeFile(data / "interface" / "map.gfx");
+        std::size_t const first = map.find("# The city scene's types");
+        std::size_t const last = map.find("# End of the city scene's types.");
+        ASSERT_NE(first, std::string::npos);
+        ASSERT_NE(last, std::string::npos);
+        Write("interface/cityview.gfx", map.substr(first, last - first));
         ASSERT_TRUE(m_pGraphics->ReadGraphicsDefinitionFile(CString("interface/cityview.gfx")));
         m_pGraphics->InitGraphics();
     }
