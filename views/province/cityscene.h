@@ -62,7 +62,7 @@ public:
     virtual void ResetCityView() = 0;
 
 protected:
-    ~CCityViewHost() = default;
+    virtual ~CCityViewHost() = default;
 };
 
 namespace cityscene

@@ -101,7 +101,7 @@ public:
     // The idler tells who the local player is and takes the commands; the city scene is the one the graphics object
     // made for the player's culture (null: none). Nothing here is owned.
     CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet, CCityView* pCityView = nullptr);
-    ~CProviceView();
+    ~CProviceView() override;
     CProviceView(CProviceView const&) = delete;
     CProviceView& operator=(CProviceView const&) = delete;
 
