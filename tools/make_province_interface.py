@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the province panel's interface: data/interface/province.gui.
 
-The panel "provincepanel" (its name, close button, the city scene's area, the building information and the
+The panel "provincepanel" (the city scene's area and the widget that takes its input, its name and close button,
+the building information and the
 foreign-country and spy faces), one sub-window per page in the page area, the colony window "colonize", and the types
 the overview page makes its core shields and modifier icons from. One function per page. Run from the repository
 root.
@@ -15,11 +16,15 @@ BUTTON = "button_standard"
 ICON = "button_pip"
 FRAME = "window_frame"
 
-PANEL_POSITION = (0, -584)
-PANEL_SIZE = (400, 520)
+PANEL_POSITION = (0, -712)
+PANEL_SIZE = (516, 648)
+# The city scene's window: its own size, 18 pixels into the panel; the name and close button below it.
+SCENE_POSITION = (18, 18)
+SCENE_SIZE = (480, 320)
+NAME_Y = 344
 # The page area under the city scene; every page fills it.
-PAGE_POSITION = (10, 250)
-PAGE_SIZE = (380, 262)
+PAGE_POSITION = (18, 376)
+PAGE_SIZE = (480, 262)
 
 
 def button(name, x, y, width=100, key=None, indent=3):
@@ -187,8 +192,10 @@ def navy_page():
 
 def faces():
     """The foreign-country and spy faces and the building information, over the page area."""
-    lines = sub_window("diplomacy", (10, 40), (380, 472), [button("send_spy_button", 4, 440, 120, "PV_SEND_SPY")])
-    lines += sub_window("spies", (10, 40), (380, 472), [])
+    face_size = (SCENE_SIZE[0], PANEL_SIZE[1] - SCENE_POSITION[1] - 10)
+    lines = sub_window("diplomacy", SCENE_POSITION, face_size,
+                       [button("send_spy_button", 4, face_size[1] - 32, 120, "PV_SEND_SPY")])
+    lines += sub_window("spies", SCENE_POSITION, face_size, [])
     lines += sub_window("building_info_window", PAGE_POSITION, PAGE_SIZE, [
         text("name", 8, 8, 360, font=TITLE_FONT),
         text("effect", 8, 36, 360, height=160),
@@ -206,10 +213,12 @@ def panel():
         f"\t\tsize = {{ x = {PANEL_SIZE[0]} y = {PANEL_SIZE[1]} }}",
         '\t\torientation = "LOWER_LEFT"',
         f'\t\tguiButtonType = {{ name = "provincepanel_bg" quadTextureSprite = "{FRAME}" }}',
-        text("provincetext_provincename", 12, 10, 300, indent=2, font=TITLE_FONT),
-        button("closebutton", 364, 8, 24, indent=2),
+        text("provincetext_provincename", SCENE_POSITION[0], NAME_Y, 420, indent=2, font=TITLE_FONT),
+        button("closebutton", PANEL_SIZE[0] - 18 - 48, NAME_Y, 24, indent=2),
+        f'\t\tthreeDguiType = {{ name = "city_gfx_view" position = {{ x = {SCENE_POSITION[0]} y = {SCENE_POSITION[1]} }} '
+        f'size = {{ x = {SCENE_SIZE[0]} y = {SCENE_SIZE[1]} }} }}',
     ]
-    lines += sub_window("provincepanel_city", (10, 40), (380, 206), [])
+    lines += sub_window("provincepanel_city", SCENE_POSITION, SCENE_SIZE, [])
     lines += overview_page() + cot_page() + buildings_page() + army_page() + navy_page() + faces()
     lines.append("\t}")
     return lines
@@ -225,7 +234,7 @@ def colony_window():
         "\twindowType = {",
         '\t\tname = "colonize"',
         '\t\tbackground = "colonize_bg"',
-        f"\t\tposition = {{ x = {PANEL_POSITION[0] + 10} y = {PANEL_POSITION[1] + 250} }}",
+        f"\t\tposition = {{ x = {PANEL_POSITION[0] + PAGE_POSITION[0]} y = {PANEL_POSITION[1] + PAGE_POSITION[1]} }}",
         f"\t\tsize = {{ x = {PAGE_SIZE[0]} y = {PAGE_SIZE[1]} }}",
         '\t\torientation = "LOWER_LEFT"',
         f'\t\tguiButtonType = {{ name = "colonize_bg" quadTextureSprite = "{FRAME}" }}',

@@ -176,6 +176,8 @@ void CGraphicsObject::RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSe
         p->SetTexture(0, m_TextureHandler.GetTexture(nTexture));
         ++m_PassStatistics.nTextureBinds;
         int32_t nLastShader = -1;
+        // Objects of one shader may each name their own technique (a highlighted one among plain ones).
+        CString LastTechnique;
         for (auto const& [pObject, nNumber] : Bucket.Objects)
         {
             CRenderBlock* const pBlock = BlockNumbered(m_UsedRenderBlocks, nNumber);
@@ -190,15 +192,18 @@ void CGraphicsObject::RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSe
                 Matrices.m_World = pObject->GetAbsolute();
                 pObject->ConfigureShader();
             }
-            if (nShader != nLastShader)
+            bool const bOwnTechnique = pObject->HasTec();
+            if (nShader != nLastShader || (bOwnTechnique && pObject->GetTec() != LastTechnique))
             {
-                if (pObject->HasTec())
+                if (bOwnTechnique)
                 {
                     pBlock->SetUpShader(p, m_TextureHandler, Matrices, pObject->GetTec());
+                    LastTechnique = pObject->GetTec();
                 }
                 else
                 {
                     pBlock->SetUpShader(p, m_TextureHandler, Matrices);
+                    LastTechnique = CString();
                 }
                 nLastShader = nShader;
             }

@@ -7,7 +7,9 @@
 #include "game/map/provincetemplate.h"
 #include "game/map/terrain.h"
 #include "game/military/combat.h"
+#include "game/country/country.h"
 #include "game/province/province.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/textbox.h"
@@ -19,6 +21,7 @@
 #include "views/map/rz5minimap.h"
 #include "views/outliner/outliner.h"
 #include "views/province/combatview.h"
+#include "views/map/rz5graphics.h"
 #include "views/province/provinceview.h"
 
 namespace
@@ -38,7 +41,17 @@ short Short(int64_t value)
 
 void CInGameIdler::MakeProvinceView()
 {
-    m_pProvinceView = std::make_unique<CProviceView>(*this, m_pGui, &m_Set);
+    // The town of the player's culture is made with the device objects of the game's screen.
+    CCityView* pCityView = nullptr;
+    if (m_pRZ5Graphics != nullptr)
+    {
+        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+        CCountry const* const pPlayer = pGame != nullptr ? pGame->GetCountry(GetPlayer()) : nullptr;
+        CGraphicalCultureType const* const pCulture = pPlayer != nullptr ? pPlayer->GetGraphicalCulture() : nullptr;
+        m_pRZ5Graphics->LoadCityView(pCulture != nullptr ? pCulture->GetIndex() : -1);
+        pCityView = m_pRZ5Graphics->GetCityView();
+    }
+    m_pProvinceView = std::make_unique<CProviceView>(*this, m_pGui, &m_Set, pCityView);
     m_pProvinceView->SetMissingNameReporter([this](std::string const& name) { ReportMissing(name); });
     m_pProvinceView->PreformHide();
 }

@@ -21,6 +21,7 @@
 #include "views/map/rz5camera.h"
 #include "views/messages/hreview.h"
 #include "views/outliner/outliner.h"
+#include "views/map/rz5graphics.h"
 #include "views/province/provinceview.h"
 
 namespace
@@ -57,6 +58,10 @@ void CInGameIdler::MakePanelViews()
 void CInGameIdler::FreePanelViews()
 {
     m_pProvinceView.reset();
+    if (m_pRZ5Graphics != nullptr)
+    {
+        m_pRZ5Graphics->UnloadCityView();
+    }
     m_pLedger.reset();
     m_bLedgerCloseRequest = false;
     m_pOutLiner.reset();

@@ -8,6 +8,7 @@
 #include "engine/data/keywordids.h"
 #include "engine/system/log.h"
 #include "game/country/countrydatabase.h"
+#include "game/rules/graphicalculturetype.h"
 #include "game/map/map.h"
 #include "graphics/render/graphicalobject.h"
 #include "graphics/render/graphicsset.h"
@@ -24,6 +25,7 @@
 #include "views/map/rz5bitmapfont.h"
 #include "views/map/rz5smallavatar.h"
 #include "views/map/shieldobject.h"
+#include "views/province/cityscene.h"
 
 CRZ5Graphics* CRZ5Graphics::_pRZ5Graphics = nullptr;
 
@@ -36,6 +38,7 @@ CRZ5Graphics::CRZ5Graphics(IDirect3D9* pDirect3D, HWND hWindow, CGraphicsSetting
 
 CRZ5Graphics::~CRZ5Graphics()
 {
+    m_pCityView.reset();
     for (IDirect3DTexture9*& pTexture : m_LoadingScreens)
     {
         if (pTexture != nullptr)
@@ -256,4 +259,26 @@ void CRZ5Graphics::DrawLoadingFrame(CString const& Text)
     }
     EndScene();
     PresentScene();
+}
+
+void CRZ5Graphics::LoadCityView(int32_t playerCulture)
+{
+    UnloadCityView();
+    std::vector<CString> names;
+    if (CGraphicalCultureTypeDataBase const* const pCultures = CGraphicalCultureTypeDataBase::GetInstance())
+    {
+        for (int32_t index = 0; index < pCultures->GetNumberOfTypes(); ++index)
+        {
+            CGraphicalCultureType const* const pType = pCultures->GetCultureType(index);
+            names.push_back(pType != nullptr ? pType->GetName() : CString());
+        }
+    }
+    m_pCityView = std::make_unique<CCityView>(*this, std::move(names));
+    m_pCityView->LoadViews(playerCulture);
+    m_pCityView->Hide();
+}
+
+void CRZ5Graphics::UnloadCityView()
+{
+    m_pCityView.reset();
 }

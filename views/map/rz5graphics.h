@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/text.h"
@@ -11,6 +12,7 @@
 struct IDirect3DTexture9;
 class CConstruction;
 class CCountryTag;
+class CCityView;
 class CRZ5MovingSmallAvatar;
 class CRZ5SmallAvatar;
 class CDisplayWindow;
@@ -73,6 +75,12 @@ public:
     CRZ5MovingSmallAvatar* CreateRZ5MovingSmallAvatar(CConstruction* pConstruction, CString const& Model,
                                                       CGraphicsSet& Set, CGraphicsSet& SecondSet);
 
+    // The province panel's town, made with the in-game device objects for the player's graphical culture (by
+    // index) and deleted when they are freed; null in between.
+    void LoadCityView(int32_t playerCulture);
+    void UnloadCityView();
+    CCityView* GetCityView() const { return m_pCityView.get(); }
+
     int32_t GetLoadingScreenCount() const { return static_cast<int32_t>(m_LoadingScreenNames.size()); }
     std::vector<CString> const& GetLoadingScreenNames() const { return m_LoadingScreenNames; }
     bool HasLoadingScreen(int32_t n) const;
@@ -96,4 +104,5 @@ private:
     int32_t m_nLoadingScreen = 0;
     int32_t m_nShownScreen = -1;
     std::vector<CString> m_MissingTypesLogged;
+    std::unique_ptr<CCityView> m_pCityView;
 };

@@ -16,7 +16,10 @@
 #include "game/world/rz5idler.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
+#include "graphics/render/graphicsobject.h"
+#include "graphics/render/light.h"
 #include "views/province/buildingspage.h"
 #include "views/province/colonypage.h"
 #include "views/province/cotpage.h"
@@ -45,7 +48,7 @@ void PlaySound(char const* pName)
 }
 } // namespace
 
-CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet)
+CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet, CCityView* pCityView)
     : m_Idler(idler),
       m_pGui(pGui),
       m_pSet(pSet),
@@ -59,7 +62,9 @@ CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet)
       m_NavyGlue(*this, &CProviceView::ShowBuildNavyView, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                  nullptr),
       m_CloseGlue(*this, &CProviceView::Hide, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-      m_SpyGlue(*this, &CProviceView::ShowSendSpies, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+      m_SpyGlue(*this, &CProviceView::ShowSendSpies, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_pCityView(pCityView),
+      m_SceneInputGlue(*this, &CProviceView::ProcessInput)
 {
     if (pGui != nullptr && !m_Window.Exists())
     {
@@ -80,9 +85,75 @@ CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet)
     {
         pColony->SetScope(CString(COLONY_SCOPE));
     }
+    MakeSceneHooks();
 }
 
-CProviceView::~CProviceView() = default;
+CProviceView::~CProviceView()
+{
+    if (m_pCityView != nullptr)
+    {
+        m_pCityView->Hide();
+        m_pCityView->SetProvinceView(nullptr);
+    }
+    if (m_pSceneDrawer != nullptr)
+    {
+        m_pSceneDrawer->Deactivate();
+        m_pSceneDrawer->Detach();
+    }
+}
+
+void CProviceView::MakeSceneHooks()
+{
+    if (m_pCityView == nullptr)
+    {
+        return;
+    }
+    m_pCityView->SetProvinceView(this);
+    CVector2<short> position;
+    if (GetMainWindowPosition(position))
+    {
+        m_pCityView->MoveTo(CPoint<int>(position.x + SCENE_OFFSET, position.y + SCENE_OFFSET));
+    }
+    CGraphicsObject& graphics = m_pCityView->GetGraphics();
+    for (size_t i = 0; i < m_SceneLights.size(); ++i)
+    {
+        m_SceneLights[i] = graphics.CreateLight(CString(SCENE_LIGHTS[i]));
+    }
+    m_pWorkingLight = graphics.CreateLight(CString(SCENE_LIGHTS[0]));
+    CFixedWindow* const pWindow = m_Window.Get();
+    C3dGuiObject* const pWidget = pWindow != nullptr ? pWindow->Get3dObject(CString(CITY_GFX_VIEW)) : nullptr;
+    if (pWidget == nullptr)
+    {
+        if (pWindow != nullptr)
+        {
+            NoteMissing(std::string(PANEL_WINDOW) + "/" + CITY_GFX_VIEW);
+        }
+        return;
+    }
+    pWidget->Attach(&m_SceneInputGlue);
+    // The scene draws in the widget's place of the interface's drawing order.
+    m_pSceneDrawer = std::make_unique<C2dCallBackObject<CProviceView>>(pWidget->GetRectangle()->GetReferenceSize());
+    m_pSceneDrawer->SetCallBack(this, &CProviceView::Render);
+    m_pSceneDrawer->AttachTo(pWidget->GetRectangle());
+    m_pSceneDrawer->Activate();
+}
+
+void CProviceView::Render(CGraphicsObject*, IDirect3DDevice9*, CMatrix4<float> const&, float, unsigned short,
+                          IDirect3DTexture9*)
+{
+    if (m_pCityView != nullptr && IsSceneShown())
+    {
+        m_pCityView->Render();
+    }
+}
+
+void CProviceView::ProcessInput(CInputEvent& event, CMouse* pMouse)
+{
+    if (m_pCityView != nullptr && IsSceneShown())
+    {
+        m_pCityView->ProcessInput(event, pMouse);
+    }
+}
 
 void CProviceView::BindButtons()
 {
@@ -178,6 +249,11 @@ void CProviceView::ChangeProvince(CProvince* pProvince)
     {
         ResetCityView();
     }
+    CVector2<short> position;
+    if (m_pCityView != nullptr && GetMainWindowPosition(position))
+    {
+        m_pCityView->MoveTo(CPoint<int>(position.x + SCENE_OFFSET, position.y + SCENE_OFFSET));
+    }
     m_pProvince = pProvince;
     m_NameText = pProvince != nullptr ? pProvince->GetName() : CString();
     SetText(m_Window.Get(), NAME_TEXT, m_NameText);
@@ -250,6 +326,77 @@ void CProviceView::PrepareCityScene()
     scene.m_fActivity = ActivityLevel(m_pProvince->GetCitySize());
     scene.m_nFortSize = m_pProvince->GetFortLevel();
     m_CityScene = std::move(scene);
+    // A culture whose town failed to load shows the province without it.
+    m_bSceneReady = DriveCityScene(pOwner->GetGraphicalCulture()->GetIndex());
+}
+
+bool CProviceView::DriveCityScene(int32_t culture)
+{
+    if (m_pCityView == nullptr)
+    {
+        return false;
+    }
+    m_pCityView->SetCurrentCulture(culture);
+    if (!m_pCityView->HasCulture(culture))
+    {
+        return false;
+    }
+    if (m_pWorkingLight != nullptr && m_SceneLights[0] != nullptr && m_SceneLights[1] != nullptr &&
+        m_SceneLights[2] != nullptr)
+    {
+        D3DLIGHT9 light = m_SceneLights[0]->GetLight();
+        auto const blend = [&light](D3DLIGHT9 const& toward, float share) {
+            auto const mix = [share](float& value, float target) { value = value + (target - value) * share; };
+            mix(light.Direction.x, toward.Direction.x);
+            mix(light.Direction.y, toward.Direction.y);
+            mix(light.Direction.z, toward.Direction.z);
+            for (auto [pValue, pTarget] : {std::pair{&light.Diffuse, &toward.Diffuse},
+                                           std::pair{&light.Ambient, &toward.Ambient}})
+            {
+                mix(pValue->r, pTarget->r);
+                mix(pValue->g, pTarget->g);
+                mix(pValue->b, pTarget->b);
+                mix(pValue->a, pTarget->a);
+            }
+        };
+        blend(m_SceneLights[1]->GetLight(), m_CityScene.m_fLightBlend1);
+        blend(m_SceneLights[2]->GetLight(), m_CityScene.m_fLightBlend2);
+        m_pWorkingLight->SetDirection(CVector3<float>(light.Direction.x, light.Direction.y, light.Direction.z));
+        m_pWorkingLight->SetDiffuse(CVector4<float>(light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, light.Diffuse.a));
+        m_pWorkingLight->SetAmbient(CVector4<float>(light.Ambient.r, light.Ambient.g, light.Ambient.b, light.Ambient.a));
+        m_pCityView->SetLight(m_pWorkingLight);
+    }
+    if (CBuildingDataBase const* const pBuildings = CBuildingDataBase::GetInstance())
+    {
+        for (CBuilding const* pBuilding : pBuildings->GetBuildings())
+        {
+            if (pBuilding == nullptr)
+            {
+                continue;
+            }
+            bool const has = std::find(m_CityScene.m_Buildings.begin(), m_CityScene.m_Buildings.end(),
+                                       pBuilding->GetKey()) != m_CityScene.m_Buildings.end();
+            if (has)
+            {
+                m_pCityView->ActivateBuilding(pBuilding->GetKey());
+            }
+            else
+            {
+                m_pCityView->DeacivateBuilding(pBuilding->GetKey());
+            }
+        }
+    }
+    if (m_CityScene.m_bHarbourWater)
+    {
+        m_pCityView->DeactivateOcean();
+    }
+    else
+    {
+        m_pCityView->ActivateOcean();
+    }
+    m_pCityView->SetActivityLevel(m_CityScene.m_fActivity, m_CityScene.m_nProvince);
+    m_pCityView->SetFortSize(m_CityScene.m_nFortSize);
+    return true;
 }
 
 void CProviceView::PrepareBuildButtons()
@@ -363,6 +510,10 @@ void CProviceView::ResetView()
     if (IsOwn())
     {
         ShowCity(m_bCityShown);
+        if (m_pCityView != nullptr && m_bSceneReady)
+        {
+            m_pCityView->ResetCamera();
+        }
     }
     else if (OwnerCapitalDiscovered() && !m_bDiplomacyShown)
     {
@@ -402,6 +553,10 @@ void CProviceView::ResetCityView()
 void CProviceView::Update(double time)
 {
     m_fLastUpdate = time;
+    if (m_pCityView != nullptr && IsSceneShown())
+    {
+        m_pCityView->Update(static_cast<float>(time));
+    }
     if (m_bColonyShown && m_pColony->IsShow())
     {
         m_pColony->Update();
@@ -598,6 +753,17 @@ void CProviceView::ShowCity(bool bShow)
 {
     m_bCityShown = bShow;
     ShowPart(m_Window.Exists() ? PanelPart(CITY_WINDOW) : nullptr, bShow && m_Window.IsShown());
+    if (m_pCityView != nullptr)
+    {
+        if (IsSceneShown())
+        {
+            m_pCityView->Show();
+        }
+        else
+        {
+            m_pCityView->Hide();
+        }
+    }
 }
 
 void CProviceView::ShowDiplomacy(bool bShow)

@@ -16,8 +16,15 @@
 #include "engine/gui/tooltip.h"
 #include "graphics/gui/widgetobservers.h"
 #include "views/ingame/panelwindow.h"
+#include "views/province/cityscene.h"
 
 class CBuilding;
+class CCityView;
+class CInputEvent;
+class CLight;
+class CMouse;
+struct IDirect3DDevice9;
+struct IDirect3DTexture9;
 class CColonyView;
 class CGraphicsSet;
 class CGuiObject;
@@ -49,7 +56,7 @@ struct SCityScene
 // scene and the current page, another country's province the foreign-country face, a province nobody owns or the
 // player's colony the colony face. Without a GUI root, or when the interface lacks a name, the view keeps the same
 // state and reports each missing name once.
-class CProviceView
+class CProviceView : public CCityViewHost
 {
 public:
     enum EPage : int32_t
@@ -65,8 +72,13 @@ public:
     static constexpr char BACKGROUND[] = "provincepanel_bg";
     static constexpr char CLOSE_BUTTON[] = "closebutton";
     static constexpr char NAME_TEXT[] = "provincetext_provincename";
-    // The area the city scene is drawn in.
+    // The area the city scene is drawn in, and the widget that hands the scene its input.
     static constexpr char CITY_WINDOW[] = "provincepanel_city";
+    static constexpr char CITY_GFX_VIEW[] = "city_gfx_view";
+    // The scene's window stands this far right of and below the panel's background.
+    static constexpr int32_t SCENE_OFFSET = 18;
+    // The lights blended per province, and the one the blend goes into.
+    static constexpr std::array<char const*, 3> SCENE_LIGHTS = {"CityLight0", "CityLight1", "CityLight2"};
     static constexpr char DIPLOMACY_WINDOW[] = "diplomacy";
     static constexpr char SPY_BUTTON[] = "send_spy_button";
     static constexpr char SPY_WINDOW[] = "spies";
@@ -86,9 +98,10 @@ public:
     // A town this big or bigger is as busy as a town gets.
     static constexpr float FULL_ACTIVITY_SIZE = 40000.0f;
 
-    // The idler tells who the local player is and takes the commands; nothing here is owned.
-    CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet);
-    ~CProviceView();
+    // The idler tells who the local player is and takes the commands; the city scene is the one the graphics object
+    // made for the player's culture (null: none). Nothing here is owned.
+    CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet, CCityView* pCityView = nullptr);
+    ~CProviceView() override;
     CProviceView(CProviceView const&) = delete;
     CProviceView& operator=(CProviceView const&) = delete;
 
@@ -105,19 +118,30 @@ public:
     // The current page again for the province; another page than the regiments' turns back to the overview.
     void ResetView();
     // From the building information back to the overview page.
-    void ResetCityView();
+    void ResetCityView() override;
+    // Draws the city scene where the panel's scene widget stands (the widget's drawing calls it).
+    void Render(CGraphicsObject* pGraphics, IDirect3DDevice9* pDevice, CMatrix4<float> const& world, float time,
+                unsigned short state, IDirect3DTexture9* pTexture);
+    // The scene widget's input for the city scene.
+    void ProcessInput(CInputEvent& event, CMouse* pMouse);
+    CCityView* GetCityView() const { return m_pCityView; }
+    // Whether the city scene draws the current province.
+    bool IsSceneShown() const { return m_bSceneReady && m_bCityShown && m_Window.IsShown(); }
+    // The light the scene was last given for the province.
+    CLight* GetWorkingLight() const { return m_pWorkingLight; }
     // Once a frame with the game clock's time: the shown page and colony face follow the province.
     void Update(double time);
     double GetLastUpdateTime() const { return m_fLastUpdate; }
 
     // The city scene's house under the mouse: a building type's key name or any other object's name.
-    void SetMouseOver(CString const& name);
-    void ResetMouseOver();
+    void SetMouseOver(CString const& name) override;
+    void ResetMouseOver() override;
     bool IsMouseOver() const { return m_pHoveredBuilding != nullptr; }
     // Whether a name is a building type's, so that the scene may make its house clickable.
     static bool IsClickale(CString const& name);
+    bool IsClickable(CString const& name) const override { return IsClickale(name); }
     // A house of the city scene clicked: the building information of its type.
-    void BuildingClicked(CString const& name);
+    void BuildingClicked(CString const& name) override;
     // The tooltip of the house under the mouse: its building's name and full description.
     CToolTip GetToolTip() const;
     // The tooltip of one of the panel's widgets, asked of the face or page it belongs to.
@@ -174,6 +198,9 @@ private:
     void BindButtons();
     // The own-province steps of ChangeProvince: the scene and the page buttons.
     void PrepareCityScene();
+    // The scene set for the province from what PrepareCityScene worked out; false without a scene for its culture.
+    bool DriveCityScene(int32_t culture);
+    void MakeSceneHooks();
     void PrepareBuildButtons();
     void RouteForeign();
     void SetCurrentPage(EPage page);
@@ -219,6 +246,12 @@ private:
     bool m_bBuildingInfoShown = false;
     double m_fLastUpdate = 0.0;
     SCityScene m_CityScene;
+    CCityView* m_pCityView = nullptr; // not owned
+    bool m_bSceneReady = false;
+    std::array<CLight*, 3> m_SceneLights{}; // owned by the graphics object
+    CLight* m_pWorkingLight = nullptr;      // owned by the graphics object
+    C3dObjectObserverGlue<CProviceView> m_SceneInputGlue;
+    std::unique_ptr<C2dCallBackObject<CProviceView>> m_pSceneDrawer;
     CString m_NameText;
     std::array<CString, 3> m_BuildingInfo;
     mutable std::vector<std::string> m_MissingNames;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,30 @@ public:
     std::vector<std::pair<std::string, bool>>* m_pLog;
     IDirect3DDevice9* m_pDevice;
 };
+
+// A mesh instance that names the technique it is drawn with.
+class CTechniqueInstance : public C3dVisibleObject
+{
+public:
+    CTechniqueInstance(C3dObjectType* pType, char const* pTechnique) : C3dVisibleObject(pType), m_Technique(pTechnique)
+    {
+        Activate();
+    }
+    void ConfigureShader() override {}
+    CString const& GetTec() override { return m_Technique; }
+    bool HasTec() override { return true; }
+
+    CString m_Technique;
+};
+
+constexpr char TWO_TECHNIQUES_EFFECT[] = R"(// One vertex program, two colours.
+mat4 WorldViewProjectionMatrix;
+vec4 Pass() { return gl_Vertex * WorldViewProjectionMatrix; }
+vec4 Dark() { return vec4(0.1, 0.1, 0.1, 1.0); }
+vec4 Bright() { return vec4(1.0, 0.9, 0.5, 1.0); }
+technique Plain { pass P { VertexProgram = compile vp Pass(); FragmentProgram = compile fp Dark(); } }
+technique Glow { pass P { VertexProgram = compile vp Pass(); FragmentProgram = compile fp Bright(); } }
+)";
 
 class ThreeDimensions : public rendertest::CRecordedGraphics
 {
@@ -207,6 +232,41 @@ TEST_F(ThreeDimensions, ASetWithoutLightsHandsTheBlocksDefinedLight)
     EXPECT_EQ(Value("LightDirection"), (std::vector<float>{0, 0, 1, 1})) << "normalised";
     EXPECT_EQ(Value("LightColor"), (std::vector<float>{0.5f, 0.25f, 1.0f, 1}));
     EXPECT_EQ(Value("LightAmbient"), (std::vector<float>{0.1f, 0.2f, 0.3f, 1}));
+}
+
+TEST_F(ThreeDimensions, ObjectsOfOneShaderEachDrawWithTheTechniqueTheyName)
+{
+    Write("gfx/fx/two.fx", TWO_TECHNIQUES_EFFECT);
+    CMeshType* const pType = Model("two", "wood.tga", "wood.tga", "effectFile = \"gfx/FX/two.fx\"");
+    ASSERT_NE(pType, nullptr);
+    auto const Programs = [this]() {
+        std::set<std::string> Used;
+        for (std::string const& Line : m_Recording.Lines())
+        {
+            if (Line.rfind("glUseProgram(", 0) == 0 && Line != "glUseProgram(0)")
+            {
+                Used.insert(Line);
+            }
+        }
+        return Used;
+    };
+    for (char const* pTechnique : {"Plain", "Plain", "Glow"})
+    {
+        auto* const pObject = new CTechniqueInstance(pType, pTechnique);
+        m_Set.Add3dObject(pObject);
+        m_Set.AddToVisibleList(pObject);
+    }
+    m_Recording.Clear();
+    m_pGraphics->RenderToDisplayWindow(m_pWindow, m_Set);
+    EXPECT_EQ(Programs().size(), 2u) << m_Recording.Text();
+    // All of one technique: one program.
+    for (auto const& Entry : m_Set.Get3dObjects())
+    {
+        static_cast<CTechniqueInstance*>(Entry.first)->m_Technique = CString("Glow");
+    }
+    m_Recording.Clear();
+    m_pGraphics->RenderToDisplayWindow(m_pWindow, m_Set);
+    EXPECT_EQ(Programs().size(), 1u) << m_Recording.Text();
 }
 
 TEST_F(ThreeDimensions, ASphereExactlyItsRadiusOutsideAPlaneIsInside)
