@@ -86,7 +86,6 @@ public:
     // Whether the current session is one the front end installed (hosting, scanning or joining).
     bool OwnsSession() const { return m_pOwnedSession != nullptr; }
     CVersion const& GetVersion() const { return m_Version; }
-    CRZ5Gui* GetGui() const { return m_pGui; }
     CMouse* GetMouse() const { return m_pMouse; }
     // The front end plays no country.
     CCountryTag GetPlayer() override { return CCountryTag(); }

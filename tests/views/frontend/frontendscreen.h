@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/session/session.h"
 #include "game/country/countrydatabase.h"
 #include "game/session/headlessgame.h"
 #include "game/world/date.h"
