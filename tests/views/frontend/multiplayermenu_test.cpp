@@ -305,7 +305,7 @@ TEST_F(multiplayer_menu_on_loopback, joining_under_a_name_in_the_game_is_refused
     HostThroughTheMenu("Alice", "Brevaine");
     CSession* const pHost = m_pFrontEnd->GetSession();
     BuildClient();
-    pHost->Post(new CAddPlayer(CString("Alice"), 1, true));
+    // The host's setup screen adds its own player as it opens.
     ASSERT_TRUE(PumpBoth([] { return CCurrentGameState::AccessInstance()->GetHumans().GetCount() == 1; }));
     JoinByAddress("Alice", "127.0.0.1", pHost);
     EXPECT_EQ(LogOf(*m_pClient), (std::vector<std::string>{Key("CONNECTING"), Key("NAME_TAKEN")}));
