@@ -235,6 +235,8 @@ inline std::string ReligionItemTypes()
            "}\n"
            "positionType = { name = \"domestic_rel_tolerance_start\" position = { x = 8 y = 60 } }\n"
            "positionType = { name = \"domestic_rel_tolerance_offset\" position = { x = 0 y = 30 } }\n";
+}
+
 // The court tab's selection window over its page: the two buttons and the list.
 inline std::string CourtPageWidgets()
 {
@@ -304,7 +306,7 @@ inline std::string OverviewItemTypes()
 }
 
 // The test interface's text, leaving out the names given (window names, or "window/widget").
-std::string IngameInterface(std::set<std::string> const& leftOut = {})
+inline std::string IngameInterface(std::set<std::string> const& leftOut = {})
 {
     std::ostringstream gui;
     gui << "guitypes = {\n";
@@ -463,7 +465,7 @@ std::string IngameInterface(std::set<std::string> const& leftOut = {})
 }
 
 // The type names of the objects the dump shows as shown, in dump order.
-std::vector<std::string> ShownTypes(std::string const& dump)
+inline std::vector<std::string> ShownTypes(std::string const& dump)
 {
     std::vector<std::string> shown;
     std::istringstream lines(dump);
