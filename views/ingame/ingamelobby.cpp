@@ -65,6 +65,33 @@ CCountryTag LobbyShieldTag(CHuman const& human)
 }
 } // namespace
 
+namespace
+{
+// A player's row of the list: shown as any row, but without its kick button where this machine may not kick.
+class CLobbyHumanRow : public CStandardlistboxItem
+{
+public:
+    CLobbyHumanRow(CGui& gui, CGraphicsSet* pSet, bool bHideKick)
+        : CStandardlistboxItem(gui, pSet, CString(CIngameLobbyView::PLAYER_ROW)), m_bHideKick(bHideKick)
+    {
+    }
+
+    void Show() override
+    {
+        CStandardlistboxItem::Show();
+        CFixedWindow* const pRow = LobbyRowWindow(this);
+        TButton* const pKick = pRow != nullptr ? pRow->GetButton(CString(CIngameLobbyView::ROW_KICK)) : nullptr;
+        if (m_bHideKick && pKick != nullptr)
+        {
+            pKick->Hide();
+        }
+    }
+
+private:
+    bool m_bHideKick;
+};
+} // namespace
+
 // A player's row: the row (the list's), the player's name and which of the humans of that name it stands for.
 struct CIngameLobbyView::SRowPlayer
 {
@@ -257,7 +284,7 @@ void CIngameLobbyView::AddPlayerRows()
         pPlayer->m_bHideKick = !(bHost && human.GetName() != local);
         if (pList != nullptr && pGui != nullptr)
         {
-            auto pRow = std::make_unique<CStandardlistboxItem>(*pGui, &m_Idler.GetSet(), CString(PLAYER_ROW));
+            auto pRow = std::make_unique<CLobbyHumanRow>(*pGui, &m_Idler.GetSet(), pPlayer->m_bHideKick);
             if (CFixedWindow* const pRowWindow = LobbyRowWindow(pRow.get()))
             {
                 if (CInstantTextBox* const pName = pRowWindow->GetInstantTextBox(CString(ROW_NAME)))
@@ -276,14 +303,6 @@ void CIngameLobbyView::AddPlayerRows()
             }
             pPlayer->m_pRow = pRow.get();
             pList->Add(pRow.release(), true);
-            if (pPlayer->m_bHideKick)
-            {
-                CFixedWindow* const pRowWindow = LobbyRowWindow(pPlayer->m_pRow);
-                if (TButton* const pKick = pRowWindow != nullptr ? pRowWindow->GetButton(CString(ROW_KICK)) : nullptr)
-                {
-                    pKick->Hide();
-                }
-            }
         }
         Log(__FILE__, __LINE__, LOG_KEY_GAME) << "Adding player " << human.GetName().GetCharPtr() << " to list"
                                               << std::endl;
