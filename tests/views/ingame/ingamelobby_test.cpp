@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/data/wellknownids.h"
+#include "engine/session/networkserver.h"
+#include "engine/session/networksettings.h"
 #include "engine/session/session.h"
 #include "game/commands/setupcommands.h"
 #include "game/country/countrydatabase.h"
@@ -350,5 +355,145 @@ TEST_F(ingame_lobby, back_asks_the_game_to_end)
     EXPECT_TRUE(m_pIdler->IsGameOver());
     m_pLobby->Hide();
     EXPECT_FALSE(m_pLobby->IsShown());
+}
+} // namespace
+
+namespace
+{
+// A machine that joins the launched game: its lobby looks for a host listening on loopback.
+class ingame_lobby_joining : public ingame_lobby
+{
+protected:
+    void SetUp() override
+    {
+        ingame_lobby::SetUp();
+        m_SavedNetwork = AccessNetworkSettings();
+        SNetworkSettings& network = AccessNetworkSettings();
+        network.m_nHostServiceTimeout = 1;
+        network.m_nClientServiceTimeout = 1;
+        network.m_nConnectWait = 2000;
+        network.m_nJoinWait = 2000;
+        network.m_nProbeWait = 2000;
+        network.m_nDisconnectWait = 100;
+    }
+    void TearDown() override
+    {
+        m_pLobby.reset();
+        m_pHost.reset();
+        AccessNetworkSettings() = m_SavedNetwork;
+        ingame_lobby::TearDown();
+    }
+
+    // A host listening where the system puts it, of the kind and version given; the lobby's port follows it.
+    void Listen(ESessionType eType, char const* pVersion)
+    {
+        m_pHost = std::make_unique<CSession>(CSessionConfiguration(
+            CString(CIngameLobbyView::SESSION_NAME), CString("localhost"), 0, CString("game"), 0, eType,
+            SESSION_BASIC_HOST, GAME_STATUS_OPEN, CVersion(CString(pVersion)), true));
+        m_pHost->SetVersion(CVersion(CString(pVersion)));
+        m_pHost->SetNoServerTakeover();
+        ASSERT_TRUE(m_pHost->Connect(0));
+        auto const* const pTransport = dynamic_cast<CNetworkServer const*>(m_pHost->GetServer());
+        ASSERT_NE(pTransport, nullptr);
+        AccessMultiplayerPorts().m_nIngamePort = pTransport->GetBoundPort();
+    }
+    void Join(std::vector<SPlayer> const& players, char const* pName)
+    {
+        SetHumans(players);
+        CSessionConfiguration const session(CString("LobbySession"), CString("127.0.0.1"), 1, CString("game"), 0,
+                                            SESSION_TYPE_LOBBY_CLIENT, SESSION_BASIC_CLIENT, GAME_STATUS_OPEN,
+                                            CVersion(CString("lobby test")), false);
+        m_Configuration = CMultiplayerConfiguration(CString(pName), session, false);
+        m_pLobby = std::make_unique<CIngameLobbyView>(*m_pIdler, m_Configuration, CVersion(CString("lobby test")),
+                                                      [this] { return m_fNow; });
+    }
+    // The lobby's frame while the host answers from another thread, as the blocking probe and join need.
+    void UpdateWhileTheHostAnswers()
+    {
+        std::atomic<bool> bDone(false);
+        CSession* const pHost = m_pHost.get();
+        std::thread host([pHost, &bDone] {
+            while (!bDone)
+            {
+                pHost->Update();
+            }
+        });
+        m_pLobby->Update();
+        bDone = true;
+        host.join();
+    }
+    // Both machines' frames until the condition holds; false when it never did.
+    bool PumpBoth(std::function<bool()> const& done) const
+    {
+        for (int32_t i = 0; i < 400 && !done(); ++i)
+        {
+            m_pHost->Update();
+            m_pLobby->GetLobbySession()->Update();
+            m_pLobby->Update();
+        }
+        return done();
+    }
+
+    SNetworkSettings m_SavedNetwork;
+    std::unique_ptr<CSession> m_pHost;
+};
+
+// The client looks for the host only once its clock shows more than five seconds, connects, announces itself and
+// stops looking; it never shows the start button.
+TEST_F(ingame_lobby_joining, a_client_reaches_the_host_on_loopback_and_arrives)
+{
+    Listen(SESSION_TYPE_LOBBY_HOST, "lobby test");
+    Join({{"Anna", 1, "SRN"}, {"Bob", 2, "CRV"}}, "Bob");
+    EXPECT_FALSE(m_pLobby->GetLobbySession()->IsMaster());
+    EXPECT_EQ(m_Configuration.GetConfiguration().GetPort(), AccessMultiplayerPorts().m_nIngamePort);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Line("CONNECTING")}));
+    m_fNow = CIngameLobbyView::RETRY_SECONDS;
+    m_pLobby->Update();
+    EXPECT_EQ(Lines().size(), 1U) << "no attempt before the time is over";
+    EXPECT_FALSE(m_pLobby->GetWindow()->GetButton(CString(CIngameLobbyView::START_BUTTON))->IsShown());
+    m_fNow = CIngameLobbyView::RETRY_SECONDS + 0.5;
+    UpdateWhileTheHostAnswers();
+    EXPECT_TRUE(m_pLobby->IsConnected());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Line("CONNECTING"), Line("LOOKING_FOR_HOST"), Line("CONNECTING"),
+                                                 Line("CONNECTED")}));
+    EXPECT_EQ(m_pIdler->GetSession(), m_pLobby->GetLobbySession());
+    int32_t const nClient = static_cast<int32_t>(m_pLobby->GetLobbySession()->GetInternalSessionID());
+    EXPECT_NE(nClient, 1);
+    ASSERT_TRUE(PumpBoth([this] { return m_pLobby->GetWaiting().size() == 1; }));
+    EXPECT_EQ(m_pLobby->GetWaiting(), (std::vector<CString>{CString("Anna")}));
+    EXPECT_EQ(MachinesOf("Bob"), (std::vector<int32_t>{nClient}));
+    EXPECT_EQ(Game().GetPlayer().GetTagString(), CString("CRV"));
+    // Connected: no further attempts.
+    size_t const lines = Lines().size();
+    m_fNow = 60.0;
+    m_pLobby->Update();
+    EXPECT_EQ(Lines().size(), lines);
+}
+
+// A host of another kind, or of another version, is only looked for, again at every attempt.
+TEST_F(ingame_lobby_joining, a_host_of_another_kind_or_version_is_looked_for_again)
+{
+    struct SCase
+    {
+        ESessionType m_eType;
+        char const* m_pVersion;
+    };
+    for (SCase const& c : {SCase{SESSION_TYPE_LOBBY_CLIENT, "lobby test"}, SCase{SESSION_TYPE_LOBBY_HOST, "other"}})
+    {
+        SCOPED_TRACE(c.m_pVersion);
+        m_pLobby.reset();
+        m_pHost.reset();
+        m_fNow = 0.0;
+        Listen(c.m_eType, c.m_pVersion);
+        Join({{"Anna", 1, "SRN"}, {"Bob", 2, "CRV"}}, "Bob");
+        for (double fNow : {6.0, 12.0})
+        {
+            m_fNow = fNow;
+            UpdateWhileTheHostAnswers();
+        }
+        EXPECT_FALSE(m_pLobby->IsConnected());
+        EXPECT_EQ(Lines(), (std::vector<std::string>{Line("CONNECTING"), Line("LOOKING_FOR_HOST"),
+                                                     Line("LOOKING_FOR_HOST")}));
+    }
 }
 } // namespace
