@@ -95,6 +95,12 @@ private:
 // A player's row: the row (the list's), the player's name and which of the humans of that name it stands for.
 struct CIngameLobbyView::SRowPlayer
 {
+    // The row's window; null once the lobby's window (and with it the row) is gone.
+    CFixedWindow* Window(CIngameLobbyView const& lobby) const
+    {
+        return lobby.GetWindow() != nullptr ? LobbyRowWindow(m_pRow) : nullptr;
+    }
+
     CStandardlistboxItem* m_pRow = nullptr;
     CString m_Name;
     int32_t m_nOccurrence = 0;
@@ -196,7 +202,7 @@ CIngameLobbyView::~CIngameLobbyView()
     }
     for (std::unique_ptr<SRowPlayer> const& pPlayer : m_Rows)
     {
-        CFixedWindow* const pRow = LobbyRowWindow(pPlayer->m_pRow);
+        CFixedWindow* const pRow = pPlayer->Window(*this);
         if (TButton* const pKick = pRow != nullptr ? pRow->GetButton(CString(ROW_KICK)) : nullptr)
         {
             pKick->Detach(&m_KickGlue);
@@ -477,7 +483,7 @@ void CIngameLobbyView::PlayerArrived(CString const& name, int32_t machineId)
                 }
             }
             RemoveWaiting(name);
-            CFixedWindow* const pRow = LobbyRowWindow(pPlayer->m_pRow);
+            CFixedWindow* const pRow = pPlayer->Window(*this);
             if (TButton* const pShield = pRow != nullptr ? pRow->GetButton(CString(ROW_SHIELD)) : nullptr)
             {
                 pShield->SetState(BUTTON_UP);
@@ -516,7 +522,7 @@ void CIngameLobbyView::PlayerLeft(CString const& name, int32_t machineId)
         {
             m_Waiting.push_back(name);
         }
-        CFixedWindow* const pRow = LobbyRowWindow(pPlayer->m_pRow);
+        CFixedWindow* const pRow = pPlayer->Window(*this);
         if (TButton* const pShield = pRow != nullptr ? pRow->GetButton(CString(ROW_SHIELD)) : nullptr)
         {
             pShield->SetState(BUTTON_DISABLED);
@@ -534,7 +540,7 @@ void CIngameLobbyView::OnPlayerKick(CGuiObject* pClicked)
 {
     for (std::unique_ptr<SRowPlayer> const& pPlayer : m_Rows)
     {
-        CFixedWindow* const pRow = LobbyRowWindow(pPlayer->m_pRow);
+        CFixedWindow* const pRow = pPlayer->Window(*this);
         TButton* const pKick = pRow != nullptr ? pRow->GetButton(CString(ROW_KICK)) : nullptr;
         if (pKick != nullptr && static_cast<CGuiObject*>(pKick) == pClicked)
         {
@@ -574,7 +580,7 @@ void CIngameLobbyView::RemovePlayer(CString const& name)
         Log(__FILE__, __LINE__, LOG_KEY_GAME) << "Player " << name.GetCharPtr() << " found" << std::endl;
         std::unique_ptr<SRowPlayer> const pPlayer = std::move(*row);
         m_Rows.erase(row);
-        if (CFixedWindow* const pRow = LobbyRowWindow(pPlayer->m_pRow))
+        if (CFixedWindow* const pRow = pPlayer->Window(*this))
         {
             if (TButton* const pKick = pRow->GetButton(CString(ROW_KICK)))
             {
@@ -709,7 +715,7 @@ std::vector<CStandardlistboxItem*> CIngameLobbyView::GetPlayerRows() const
     std::vector<CStandardlistboxItem*> rows;
     for (std::unique_ptr<SRowPlayer> const& pPlayer : m_Rows)
     {
-        rows.push_back(pPlayer->m_pRow);
+        rows.push_back(GetWindow() != nullptr ? pPlayer->m_pRow : nullptr);
     }
     return rows;
 }
@@ -746,6 +752,16 @@ void CIngameLobbyView::Start()
 void CIngameLobbyView::Back()
 {
     m_Idler.DoResign();
+}
+
+void CIngameLobbyView::SetChatBuffer(CChatBuffer* pBuffer)
+{
+    m_pChatListener.reset();
+    m_pChatBuffer = pBuffer;
+    if (m_pChatBuffer != nullptr && !m_bGameStarted)
+    {
+        m_pChatListener = std::make_unique<CChatListener>(*this, *m_pChatBuffer);
+    }
 }
 
 void CIngameLobbyView::OnGameStart()

@@ -77,6 +77,9 @@ public:
     // Every frame: a client's attempt to reach the host when due; the host's start button.
     void Update();
     void OnGameStart();
+    // The chat buffer whose lines the lobby shows until the game starts: the idler's, which it makes and frees with
+    // its interface (null: none).
+    void SetChatBuffer(CChatBuffer* pBuffer);
     bool GameStarted() const { return m_bGameStarted; }
 
     // The arrival command, on every machine.
@@ -101,7 +104,7 @@ public:
     CFixedWindow* GetWindow() const;
     // The chat log's lines in order, read from its rows.
     std::vector<std::string> GetChatLines() const;
-    // The player rows in list order.
+    // The player rows in list order (null entries once the window is gone).
     std::vector<CStandardlistboxItem*> GetPlayerRows() const;
     // Button state of the start button (-1 without it).
     int32_t GetStartState() const;

@@ -358,6 +358,37 @@ TEST_F(ingame_lobby, back_asks_the_game_to_end)
 }
 } // namespace
 
+// The idler of a launched multiplayer game makes its lobby with its interface, shows it over the paused game, keeps it
+// through a rebuilt interface, and hides it once the start command has run.
+TEST_F(ingame_lobby, the_idler_shows_its_lobby_until_the_game_starts)
+{
+    SetHumans({{"Anna", 1, "SRN"}});
+    EXPECT_EQ(m_pIdler->GetIngameLobby(), nullptr);
+    CSessionConfiguration const session(CString("LobbySession"), CString("localhost"), 0, CString("game"), 0,
+                                        SESSION_TYPE_LOBBY_HOST, SESSION_BASIC_HOST, GAME_STATUS_OPEN,
+                                        CVersion(CString("lobby test")), true);
+    m_pIdler->FreeDeviceObjects();
+    m_pIdler->SetLobbyConfiguration(CMultiplayerConfiguration(CString("Anna"), session, true),
+                                    CVersion(CString("lobby test")));
+    m_pIdler->SetPaused(false);
+    m_pIdler->RestoreDeviceObjects();
+    CIngameLobbyView* const pLobby = m_pIdler->GetIngameLobby();
+    ASSERT_NE(pLobby, nullptr);
+    EXPECT_TRUE(pLobby->IsShown());
+    EXPECT_TRUE(m_pIdler->IsPaused());
+    EXPECT_EQ(m_pIdler->GetSession(), pLobby->GetLobbySession());
+    pLobby->GetLobbySession()->Update();
+    EXPECT_TRUE(pLobby->GetWaiting().empty());
+    // A rebuilt interface keeps the one lobby.
+    m_pIdler->FreeDeviceObjects();
+    m_pIdler->RestoreDeviceObjects();
+    EXPECT_EQ(m_pIdler->GetIngameLobby(), pLobby);
+    m_pIdler->PreformeGameStart();
+    EXPECT_TRUE(pLobby->GameStarted());
+    m_pIdler->Idle();
+    EXPECT_FALSE(pLobby->IsShown());
+}
+
 namespace
 {
 // A machine that joins the launched game: its lobby looks for a host listening on loopback.
