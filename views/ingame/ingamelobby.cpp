@@ -49,7 +49,8 @@ CFixedWindow* LobbyRowWindow(CStandardlistboxItem const* pRow)
 bool IsBlankLobbyLine(CString const& text)
 {
     std::string const bytes = text.GetCharPtr();
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 // The shield a player shows: his country's, or the rebels' when he has none.
@@ -553,8 +554,9 @@ void CIngameLobbyView::OnPlayerKick(CGuiObject* pClicked)
 void CIngameLobbyView::RemovePlayer(CString const& name)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    auto const row = std::find_if(m_Rows.begin(), m_Rows.end(),
-                                  [&name](std::unique_ptr<SRowPlayer> const& pPlayer) { return pPlayer->m_Name == name; });
+    auto const row = std::find_if(m_Rows.begin(), m_Rows.end(), [&name](std::unique_ptr<SRowPlayer> const& pPlayer) {
+        return pPlayer->m_Name == name;
+    });
     // The player's entry in the game: the row's occurrence of the name.
     CHuman player;
     if (pGame != nullptr && row != m_Rows.end())

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/diplomacy/allianceaction.h"
 #include "game/diplomacy/diplomaticaction.h"
