@@ -28,9 +28,11 @@
 #include "views/country/papacyview.h"
 #include "views/country/peaceview.h"
 #include "views/frontend/ingamesettingsscreen.h"
+#include "views/frontend/multiplayerconfiguration.h"
 #include "views/gameui/iconblink.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
+#include "views/ingame/ingamelobby.h"
 #include "views/ingame/mapcursor.h"
 #include "views/ingame/multiplayerhandler.h"
 #include "views/ledger/statisticsledger.h"
@@ -94,6 +96,8 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
 
 CInGameIdler::~CInGameIdler()
 {
+    // The lobby gives back the session it made the game's.
+    m_pIngameLobby.reset();
     // The updateables go while the idler is whole: the menu's dialogs take their leave of it.
     Deinitialize();
     if (m_bInterfaceBuilt)
@@ -325,6 +329,8 @@ void CInGameIdler::InterfaceBeforeAutosave()
     {
         return;
     }
+    // The players of a launched multiplayer game meet in its lobby until it starts.
+    StepIngameLobby();
     // 5. The tutorial of a tutorial game.
     StepTutorial();
     // 6. The frame's time for the camera.
@@ -657,8 +663,48 @@ void CInGameIdler::PreformeGameStart()
         CGameIdler::PreformeGameStart();
         return;
     }
+    if (m_pIngameLobby != nullptr)
+    {
+        m_pIngameLobby->OnGameStart();
+    }
     if (m_pMultiplayerHandler == nullptr)
     {
         m_pMultiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
+    }
+}
+
+void CInGameIdler::SetLobbyConfiguration(CMultiplayerConfiguration const& configuration, CVersion const& version)
+{
+    m_pLobbyConfiguration = std::make_unique<CMultiplayerConfiguration>(configuration);
+    m_pLobbyVersion = std::make_unique<CVersion>(version);
+}
+
+void CInGameIdler::OpenIngameLobby()
+{
+    if (!IsMultiplayer() || m_pLobbyConfiguration == nullptr)
+    {
+        return;
+    }
+    if (m_pIngameLobby != nullptr)
+    {
+        // Back after the interface was rebuilt: the new chat.
+        m_pIngameLobby->SetChatBuffer(m_pChatBuffer.get());
+        return;
+    }
+    m_pIngameLobby = std::make_unique<CIngameLobbyView>(*this, *m_pLobbyConfiguration, *m_pLobbyVersion);
+    m_pIngameLobby->Show();
+    SetPaused(true);
+}
+
+void CInGameIdler::StepIngameLobby()
+{
+    if (m_pIngameLobby == nullptr)
+    {
+        return;
+    }
+    m_pIngameLobby->Update();
+    if (m_pIngameLobby->GameStarted() && m_pIngameLobby->IsShown())
+    {
+        m_pIngameLobby->Hide();
     }
 }

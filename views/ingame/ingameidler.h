@@ -54,6 +54,9 @@ class CHREView;
 class CMessage;
 class CMessageSettingWindow;
 class CMultiplayerHandler;
+class CIngameLobbyView;
+class CMultiplayerConfiguration;
+class CVersion;
 class CRZ5Dialog;
 class CStandardlistbox;
 class CIngameSettingsScreen;
@@ -148,6 +151,11 @@ public:
     void PreformeGameStart() override;
     // Null before a multiplayer game started.
     CMultiplayerHandler* GetMultiplayerHandler() const { return m_pMultiplayerHandler.get(); }
+    // A launched multiplayer game: who plays here and which session to host or join. Given before the interface is
+    // built, the in-game lobby is made with it, shown and the game paused; the lobby is kept until the idler goes.
+    void SetLobbyConfiguration(CMultiplayerConfiguration const& configuration, CVersion const& version);
+    // Null unless a lobby was made.
+    CIngameLobbyView* GetIngameLobby() const { return m_pIngameLobby.get(); }
 
     // The interface: built when the idler is swapped in, released when it leaves.
     void RestoreDeviceObjects() override;
@@ -587,6 +595,12 @@ private:
     CScreenshots m_Screenshots;
     std::unique_ptr<CConsole> m_pConsole;
     std::unique_ptr<CMultiplayerHandler> m_pMultiplayerHandler;
+    std::unique_ptr<CMultiplayerConfiguration> m_pLobbyConfiguration;
+    std::unique_ptr<CVersion> m_pLobbyVersion;
+    std::unique_ptr<CIngameLobbyView> m_pIngameLobby;
+    // Makes the lobby once, when the configuration is there; its frame step.
+    void OpenIngameLobby();
+    void StepIngameLobby();
     struct SGlueEntry
     {
         CHandler m_pClick;

@@ -33,6 +33,7 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/ingame/multiplayerhandler.h"
+#include "views/ingame/ingamelobby.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5camera.h"
@@ -137,6 +138,7 @@ void CInGameIdler::RestoreDeviceObjects()
     MakeMessageViews();
     MakeChat();
     m_bInterfaceBuilt = true;
+    OpenIngameLobby();
     // 14. Sound on.
     SwitchSound(true);
     CBackgroundSound::SetUp();
@@ -407,6 +409,10 @@ void CInGameIdler::FreeDeviceObjects()
     m_TabViews.clear();
     FreeUnitViews();
     FreeMessageViews();
+    if (m_pIngameLobby != nullptr)
+    {
+        m_pIngameLobby->SetChatBuffer(nullptr);
+    }
     FreeChat();
     CGameIdler::FreeDeviceObjects();
     KillInterface();
