@@ -2,6 +2,7 @@
 #include "views/country/countryview.h"
 
 #include "engine/core/text.h"
+#include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/window.h"
 #include "views/ingame/ingameidler.h"
 
@@ -26,3 +27,14 @@ void CCountryView::Hide()
         pPage->Hide();
     }
 }
+
+namespace countryview
+{
+void SetBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
+{
+    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
+    {
+        pText->ChangeString(text);
+    }
+}
+} // namespace countryview

@@ -8,7 +8,9 @@
 
 #include "engine/gui/tooltip.h"
 
+class CFixedWindow;
 class CGuiObject;
+class CString;
 class CInGameIdler;
 class TWindow;
 
@@ -49,3 +51,9 @@ private:
 
 // Each tab has a header of its own: overviewtab.h, policiestab.h, economytab.h, courttab.h, militarytab.h,
 // religiontab.h and leaderstab.h.
+
+namespace countryview
+{
+// Writes the text into the window's instant text box of that name; nothing for a window or box that is missing.
+void SetBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text);
+} // namespace countryview

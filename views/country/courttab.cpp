@@ -63,14 +63,6 @@ CRZ5Date CourtDate()
     return pGame != nullptr ? pGame->GetDate() : CRZ5Date();
 }
 
-void SetCourtText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
-}
-
 void SetCourtFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
 {
     if (CRZIcon* const pFound = pWindow != nullptr ? pWindow->GetIcon(CString(pIcon)) : nullptr)
@@ -231,14 +223,14 @@ void CCourtAdvisorSlot::Reset(CAdvisor* pAdvisor)
 {
     m_pAdvisor = pAdvisor != nullptr ? pAdvisor : CourtNullAdvisor();
     CFixedWindow* const pWindow = m_pWindow;
-    SetCourtText(pWindow, "domestictext_greatmen_name", m_pAdvisor->GetName());
+    countryview::SetBoxText(pWindow, "domestictext_greatmen_name", m_pAdvisor->GetName());
     if (IsShownCourtAdvisor(m_pAdvisor))
     {
-        SetCourtText(pWindow, "domestictext_greatmen_effect", CCourtView::EffectText(*m_pAdvisor));
-        SetCourtText(pWindow, "domestictext_greatmen_title", CString());
-        SetCourtText(pWindow, "domestictext_greatmen_value",
+        countryview::SetBoxText(pWindow, "domestictext_greatmen_effect", CCourtView::EffectText(*m_pAdvisor));
+        countryview::SetBoxText(pWindow, "domestictext_greatmen_title", CString());
+        countryview::SetBoxText(pWindow, "domestictext_greatmen_value",
                 CCourtView::MonthlyCostText(m_pAdvisor->GetMonthlyCost(CourtPlayerTag()).Get()));
-        SetCourtText(pWindow, "domestictext_greatmen_desc",
+        countryview::SetBoxText(pWindow, "domestictext_greatmen_desc",
                 CCourtView::DescriptionText(*m_pAdvisor, CourtDate().GetYear()));
         SetCourtFrame(pWindow, COURT_SKILL_ICON, m_pAdvisor->GetSkill() + 1);
     }
@@ -247,7 +239,7 @@ void CCourtAdvisorSlot::Reset(CAdvisor* pAdvisor)
         for (char const* pBox : {"domestictext_greatmen_effect", "domestictext_greatmen_title",
                                  "domestictext_greatmen_value", "domestictext_greatmen_desc"})
         {
-            SetCourtText(pWindow, pBox, CString());
+            countryview::SetBoxText(pWindow, pBox, CString());
         }
         HideCourtIcon(pWindow, COURT_SKILL_ICON);
     }
@@ -334,15 +326,15 @@ void CCourtView::Show()
     }
     CMonarch const* const pMonarch = pCountry->GetCurrentMonarch();
     CGovernment const* const pGovernment = pCountry->GetGovernment();
-    SetCourtText(pWindow, "domestictext_rulertitles",
+    countryview::SetBoxText(pWindow, "domestictext_rulertitles",
             pGovernment != nullptr ? pGovernment->GetRulerTitle(pMonarch != nullptr && pMonarch->IsFemale())
                                    : CString());
-    SetCourtText(pWindow, "domestictext_rulername", pMonarch != nullptr ? pMonarch->GetName() : CString());
+    countryview::SetBoxText(pWindow, "domestictext_rulername", pMonarch != nullptr ? pMonarch->GetName() : CString());
     if (pMonarch != nullptr && pMonarch->IsValid())
     {
         CRZ5Date const accession = CCountry::FindInauguration(
             pMonarch, dynamic_cast<CHistoryEntry const*>(pCountry->GetHistory()));
-        SetCourtText(pWindow, "domestictext_inaugurationyear",
+        countryview::SetBoxText(pWindow, "domestictext_inaugurationyear",
                 accession.GetString(CString(COURT_ACCESSION_PATTERN), CSettings::AccessInstance().GetTextCondition()));
     }
     SetCourtFrame(pWindow, "administration_skill",
@@ -421,11 +413,11 @@ void CCourtView::ConfigureGreatMen()
 
 void CCourtView::FillSelectedAdvisor(CFixedWindow& select, CAdvisor const& advisor) const
 {
-    SetCourtText(&select, "domestictext_greatmen_selection_name_effect", EffectText(advisor));
-    SetCourtText(&select, "domestictext_greatmen_selection_cost_title", CString());
-    SetCourtText(&select, "domestictext_greatmen_selection_cost_value",
+    countryview::SetBoxText(&select, "domestictext_greatmen_selection_name_effect", EffectText(advisor));
+    countryview::SetBoxText(&select, "domestictext_greatmen_selection_cost_title", CString());
+    countryview::SetBoxText(&select, "domestictext_greatmen_selection_cost_value",
             MonthlyCostText(advisor.GetMonthlyCost(CourtPlayerTag()).Get()));
-    SetCourtText(&select, "domestictext_greatmen_selection_desc", DescriptionText(advisor, CourtDate().GetYear()));
+    countryview::SetBoxText(&select, "domestictext_greatmen_selection_desc", DescriptionText(advisor, CourtDate().GetYear()));
     SetCourtFrame(&select, "greatmen_selection_current", TypeFrame(&advisor));
     SetCourtFrame(&select, COURT_SKILL_ICON, advisor.GetSkill() + 1);
 }
@@ -456,7 +448,7 @@ void CCourtView::OpenSubMenuFor(int32_t nIndex)
         return;
     }
     pSelect->Show();
-    SetCourtText(pSelect, "domestictext_greatmen_selection_name_current", m_pSelectedAdvisor->GetName());
+    countryview::SetBoxText(pSelect, "domestictext_greatmen_selection_name_current", m_pSelectedAdvisor->GetName());
     if (IsShownCourtAdvisor(m_pSelectedAdvisor))
     {
         EnableCourtButton(pSelect, COURT_DISMISS_BUTTON, true);
@@ -468,7 +460,7 @@ void CCourtView::OpenSubMenuFor(int32_t nIndex)
                                  "domestictext_greatmen_selection_cost_title",
                                  "domestictext_greatmen_selection_cost_value", "domestictext_greatmen_selection_desc"})
         {
-            SetCourtText(pSelect, pBox, CString());
+            countryview::SetBoxText(pSelect, pBox, CString());
         }
         SetCourtFrame(pSelect, "greatmen_selection_current", EmptyTypeFrame());
         HideCourtIcon(pSelect, COURT_SKILL_ICON);
@@ -641,13 +633,13 @@ CSelectNewAdvisor::CSelectNewAdvisor(CInGameIdler* pIdler, CAdvisor* pAdvisor, i
         return;
     }
     CCountryTag const player = CourtPlayerTag();
-    SetCourtText(pWindow, "name", pAdvisor->GetName());
-    SetCourtText(pWindow, "effect", CCourtView::EffectText(*pAdvisor));
-    SetCourtText(pWindow, "title", CString());
-    SetCourtText(pWindow, "value", CCourtView::MonthlyCostText(pAdvisor->GetMonthlyCost(player).Get()));
-    SetCourtText(pWindow, "desc", CCourtView::DescriptionText(*pAdvisor, CourtDate().GetYear()));
-    SetCourtText(pWindow, "purchase", KeyString("COUVIEW_PCOST"));
-    SetCourtText(pWindow, "purchase_cost", CCourtView::PriceText(pAdvisor->GetPurchaseCost(player, CourtDate()).Get()));
+    countryview::SetBoxText(pWindow, "name", pAdvisor->GetName());
+    countryview::SetBoxText(pWindow, "effect", CCourtView::EffectText(*pAdvisor));
+    countryview::SetBoxText(pWindow, "title", CString());
+    countryview::SetBoxText(pWindow, "value", CCourtView::MonthlyCostText(pAdvisor->GetMonthlyCost(player).Get()));
+    countryview::SetBoxText(pWindow, "desc", CCourtView::DescriptionText(*pAdvisor, CourtDate().GetYear()));
+    countryview::SetBoxText(pWindow, "purchase", KeyString("COUVIEW_PCOST"));
+    countryview::SetBoxText(pWindow, "purchase_cost", CCourtView::PriceText(pAdvisor->GetPurchaseCost(player, CourtDate()).Get()));
     if (TButton* const pButton = pWindow->GetButton(CString(COURT_SEAT_BUTTON)))
     {
         pButton->SetFrame(CCourtView::TypeFrame(pAdvisor));

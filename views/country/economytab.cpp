@@ -25,6 +25,7 @@
 #include "graphics/gui/window.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
+#include "views/gameui/gamelookups.h"
 
 namespace
 {
@@ -35,29 +36,6 @@ char const ECONOMY_PROGRESS_ICON[] = "domesticpanel_slider_progress";
 // Differences below this are used up.
 constexpr float ECONOMY_SETTLED = 0.005f;
 constexpr float ECONOMY_LEAST_STEP = 0.1f;
-
-CCountry* EconomyCountry()
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return nullptr;
-    }
-    CCountryTag const tag = pGame->GetPlayer();
-    if (tag.GetID() < 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-void SetEconomyText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
-}
 
 void ShowEconomyWidget(CGuiObject* pObject, bool bShown)
 {
@@ -155,7 +133,7 @@ CEconomySlider::CEconomySlider(CInGameIdler& idler, CDistributionSetting& settin
       m_pIdler(&idler)
 {
     m_pWindow->Hide();
-    SetEconomyText(m_pWindow, "title", setting.GetName());
+    countryview::SetBoxText(m_pWindow, "title", setting.GetName());
     if (TButton* const pBoost = m_pWindow->GetButton(CString(ECONOMY_BOOST_BUTTON)))
     {
         pBoost->Attach(&m_BoostGlue);
@@ -232,7 +210,7 @@ bool CEconomySlider::TakePlayerMove()
 
 void CEconomySlider::UpdateProgress()
 {
-    CCountry const* const pCountry = EconomyCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     if (TButton* const pBoost = m_pWindow->GetButton(CString(ECONOMY_BOOST_BUTTON)))
     {
         pCountry != nullptr && pCountry->GetTreasury() >= CFixedPoint(CEconomyView::BOOST_TREASURY) ? pBoost->Enable()
@@ -240,7 +218,7 @@ void CEconomySlider::UpdateProgress()
     }
     float const fProgress = m_pSetting->GetProgress().Get();
     CRZIcon* const pProgress = m_pWindow->GetIcon(CString(ECONOMY_PROGRESS_ICON));
-    SetEconomyText(m_pWindow, "value", CString(CFixedPoint(GetValue()), 1));
+    countryview::SetBoxText(m_pWindow, "value", CString(CFixedPoint(GetValue()), 1));
     if (fProgress < 0.0f)
     {
         ShowEconomyWidget(pProgress, false);
@@ -248,7 +226,7 @@ void CEconomySlider::UpdateProgress()
         ShowEconomyWidget(m_pWindow->GetInstantTextBox(CString("current_tech_level")), false);
         return;
     }
-    SetEconomyText(m_pWindow, "current_tech_level", NumberText("%d", m_pSetting->GetLevel()));
+    countryview::SetBoxText(m_pWindow, "current_tech_level", NumberText("%d", m_pSetting->GetLevel()));
     if (pProgress != nullptr)
     {
         pProgress->Show();
@@ -257,7 +235,7 @@ void CEconomySlider::UpdateProgress()
     if (m_pSetting->GetTag() == CString("stability") && pCountry != nullptr)
     {
         float const fStability = pCountry->GetStability().Get();
-        SetEconomyText(m_pWindow, "current_tech_level",
+        countryview::SetBoxText(m_pWindow, "current_tech_level",
                 CString(fStability > 0.0f ? "+" : "") + CString(CFixedPoint(fStability)));
     }
 }
@@ -380,7 +358,7 @@ CFixedWindow* CEconomyView::Window() const
 
 CCountry* CEconomyView::Player() const
 {
-    return EconomyCountry();
+    return gamelookups::PlayerCountry();
 }
 
 CEconomySlider* CEconomyView::GetSlider(int32_t n) const
@@ -462,26 +440,26 @@ void CEconomyView::SetTexts()
                              {"domestictext_inflation", "INFLATION"}};
     for (SLabel const& label : labels)
     {
-        SetEconomyText(pWindow, label.pBox, KeyString(label.pKey));
+        countryview::SetBoxText(pWindow, label.pBox, KeyString(label.pKey));
     }
     float const fTaxModifier = pCountry->GetGlobalModifier().GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).Get();
-    SetEconomyText(pWindow, "domestictext_taxes_value", Figure(fTaxes));
-    SetEconomyText(pWindow, "domestictext_taxes_modifier", Percentage(100.0f * fTaxModifier + 100.0f));
-    SetEconomyText(pWindow, "domestictext_goods_value", Figure(fGoods));
-    SetEconomyText(pWindow, "domestictext_goods_modifier",
+    countryview::SetBoxText(pWindow, "domestictext_taxes_value", Figure(fTaxes));
+    countryview::SetBoxText(pWindow, "domestictext_taxes_modifier", Percentage(100.0f * fTaxModifier + 100.0f));
+    countryview::SetBoxText(pWindow, "domestictext_goods_value", Figure(fGoods));
+    countryview::SetBoxText(pWindow, "domestictext_goods_modifier",
             Percentage(pCountry->GetProductionEfficiency().Get() * 100.0f));
-    SetEconomyText(pWindow, "domestictext_trading_value", Figure(fTrade));
-    SetEconomyText(pWindow, "domestictext_trading_modifier", Percentage(pCountry->GetTradeEfficiency().Get() * 100.0f));
-    SetEconomyText(pWindow, "domestictext_mines_value", Figure(fGold));
-    SetEconomyText(pWindow, "domestictext_subsidies_value", Figure(fSubsidies));
-    SetEconomyText(pWindow, "domestictext_incometotal_value", Figure(fIncome));
-    SetEconomyText(pWindow, "domestictext_advisorcost_value", Figure(fCourt));
-    SetEconomyText(pWindow, "domestictext_militarymaintenance_value", Figure(fMaintenance));
-    SetEconomyText(pWindow, "domestictext_interest_value", Figure(fInterest));
-    SetEconomyText(pWindow, "domestictext_investments_value", Figure(fInvestments));
-    SetEconomyText(pWindow, "domestictext_expensetotal_value", Figure(fExpenses + fInvestments));
-    SetEconomyText(pWindow, "domestictext_balance_value", Figure(fBalance));
-    SetEconomyText(pWindow, "domestictext_inflation_value", Figure(pCountry->GetInflation().Get()));
+    countryview::SetBoxText(pWindow, "domestictext_trading_value", Figure(fTrade));
+    countryview::SetBoxText(pWindow, "domestictext_trading_modifier", Percentage(pCountry->GetTradeEfficiency().Get() * 100.0f));
+    countryview::SetBoxText(pWindow, "domestictext_mines_value", Figure(fGold));
+    countryview::SetBoxText(pWindow, "domestictext_subsidies_value", Figure(fSubsidies));
+    countryview::SetBoxText(pWindow, "domestictext_incometotal_value", Figure(fIncome));
+    countryview::SetBoxText(pWindow, "domestictext_advisorcost_value", Figure(fCourt));
+    countryview::SetBoxText(pWindow, "domestictext_militarymaintenance_value", Figure(fMaintenance));
+    countryview::SetBoxText(pWindow, "domestictext_interest_value", Figure(fInterest));
+    countryview::SetBoxText(pWindow, "domestictext_investments_value", Figure(fInvestments));
+    countryview::SetBoxText(pWindow, "domestictext_expensetotal_value", Figure(fExpenses + fInvestments));
+    countryview::SetBoxText(pWindow, "domestictext_balance_value", Figure(fBalance));
+    countryview::SetBoxText(pWindow, "domestictext_inflation_value", Figure(pCountry->GetInflation().Get()));
 }
 
 void CEconomyView::Show()

@@ -17,6 +17,7 @@
 #include "graphics/gui/window.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
+#include "views/gameui/gamelookups.h"
 
 namespace
 {
@@ -37,29 +38,6 @@ SRecruitButton const LEADERS_RECRUIT_BUTTONS[] = {{LEADERS_GENERAL_BUTTON, LEADE
                                           {LEADERS_ADMIRAL_BUTTON, LEADER_ADMIRAL},
                                           {LEADERS_EXPLORER_BUTTON, LEADER_EXPLORER},
                                           {LEADERS_CONQUISTADOR_BUTTON, LEADER_CONQUISTADOR}};
-
-CCountry* LeadersCountry()
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return nullptr;
-    }
-    CCountryTag const tag = pGame->GetPlayer();
-    if (tag.GetID() < 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-void SetLeadersText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
-}
 
 void SetLeadersBoxText(CFixedWindow* pWindow, char const* pBox, CString const& text)
 {
@@ -118,8 +96,8 @@ CLeadersView::CLeadersView(CInGameIdler& idler)
         pButton->SetText(KeyString(binding.pCaption), pButton->GetFont());
         pButton->Attach(binding.pGlue);
     }
-    SetLeadersText(pWindow, "navaltradition_label", KeyString("NAVY_TRADITION"));
-    SetLeadersText(pWindow, "landtradition_label", KeyString("ARMY_TRADITION"));
+    countryview::SetBoxText(pWindow, "navaltradition_label", KeyString("NAVY_TRADITION"));
+    countryview::SetBoxText(pWindow, "landtradition_label", KeyString("ARMY_TRADITION"));
     pWindow->SetScope(CString(SCOPE));
 }
 
@@ -130,7 +108,7 @@ CFixedWindow* CLeadersView::Window() const
 
 CCountry* CLeadersView::Player() const
 {
-    return LeadersCountry();
+    return gamelookups::PlayerCountry();
 }
 
 CString CLeadersView::TraditionText(CFixedPoint tradition)
@@ -304,8 +282,8 @@ CLeaderEntry::CLeaderEntry(CInGameIdler* pIdler, CLeader* pLeader)
         return;
     }
     SetLeadersIconFrame(pWindow, LEADERS_TYPE_ICON, static_cast<int32_t>(pLeader->GetType()) + 1);
-    SetLeadersText(pWindow, "leader_name", pLeader->GetName());
-    SetLeadersText(pWindow, "leader_assignment", AssignmentText(*pLeader));
+    countryview::SetBoxText(pWindow, "leader_name", pLeader->GetName());
+    countryview::SetBoxText(pWindow, "leader_assignment", AssignmentText(*pLeader));
     SetLeadersIconFrame(pWindow, "leader_fire", pLeader->GetFire() + 1);
     SetLeadersIconFrame(pWindow, "leader_shock", pLeader->GetShock() + 1);
     SetLeadersIconFrame(pWindow, "leader_siege", pLeader->GetSiege() + 1);

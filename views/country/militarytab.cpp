@@ -20,6 +20,7 @@
 #include "graphics/gui/window.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
+#include "views/gameui/gamelookups.h"
 
 namespace
 {
@@ -64,29 +65,6 @@ std::pair<char const*, char const*> const LABELS[] = {
     {"domestic_military_maximum_label_naval", "MVIEW_MAXIMUM"},
     {"domestic_military_maintenance_naval", "MVIEW_MAINTENANCE"},
 };
-
-CCountry* MilitaryCountry()
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return nullptr;
-    }
-    CCountryTag const tag = pGame->GetPlayer();
-    if (tag.GetID() < 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
-void SetMilitaryText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
-}
 
 void SetMilitaryIconFrame(CFixedWindow* pWindow, char const* pIcon, int32_t nFrame)
 {
@@ -162,7 +140,7 @@ CSelectNewUnitType::CSelectNewUnitType(CInGameIdler& idler, CSubUnitDefinition c
         idler.ReportMissingName(UNIT_ROW);
         return;
     }
-    SetMilitaryText(pWindow, "name", pDefinition->GetName());
+    countryview::SetBoxText(pWindow, "name", pDefinition->GetName());
     for (SRating const& rating : RATINGS)
     {
         SetMilitaryIconFrame(pWindow, rating.pIcon, (pDefinition->*rating.pValue)() + 1);
@@ -315,7 +293,7 @@ CMilitaryView::~CMilitaryView()
 
 CCountry* CMilitaryView::Player() const
 {
-    return MilitaryCountry();
+    return gamelookups::PlayerCountry();
 }
 
 CFixedWindow* CMilitaryView::Window() const
@@ -372,17 +350,17 @@ void CMilitaryView::Show()
         }
         else
         {
-            SetMilitaryText(pWindow, UNIT_WIDGETS[type].pType, name);
+            countryview::SetBoxText(pWindow, UNIT_WIDGETS[type].pType, name);
         }
-        SetMilitaryText(pWindow, UNIT_WIDGETS[type].pCount, NumberText("%d", pCountry->GetUnits().GetCount(eType)));
+        countryview::SetBoxText(pWindow, UNIT_WIDGETS[type].pCount, NumberText("%d", pCountry->GetUnits().GetCount(eType)));
         m_Preferred[static_cast<size_t>(type)] = pCountry->GetSubunitTypePreferred(eType);
     }
     for (auto const& [pWidget, pKey] : LABELS)
     {
-        SetMilitaryText(pWindow, pWidget, KeyString(pKey));
+        countryview::SetBoxText(pWindow, pWidget, KeyString(pKey));
     }
-    SetMilitaryText(pWindow, "domestic_military_total_value", NumberText("%d", pCountry->GetTotalMen().GetTruncated()));
-    SetMilitaryText(pWindow, "domestic_military_maximum_value",
+    countryview::SetBoxText(pWindow, "domestic_military_total_value", NumberText("%d", pCountry->GetTotalMen().GetTruncated()));
+    countryview::SetBoxText(pWindow, "domestic_military_maximum_value",
                NumberText("%d", pCountry->GetLandForceLimit().GetTruncated()));
     if (CScrollbar* const pLand = Slider(LAND_SLIDER))
     {
@@ -390,9 +368,9 @@ void CMilitaryView::Show()
         m_fShownLand = pLand->GetValue();
     }
     SetMilitaryIconFrame(pWindow, "domestic_military_morale_value", militarytab::MoraleFrame(pCountry->GetLandMorale()));
-    SetMilitaryText(pWindow, "domestic_military_total_value_naval",
+    countryview::SetBoxText(pWindow, "domestic_military_total_value_naval",
                NumberText("%d", pCountry->GetTotalShips().GetTruncated()));
-    SetMilitaryText(pWindow, "domestic_military_maximum_value_naval",
+    countryview::SetBoxText(pWindow, "domestic_military_maximum_value_naval",
                NumberText("%d", pCountry->GetNavalForceLimit().GetTruncated()));
     if (CScrollbar* const pNaval = Slider(NAVAL_SLIDER))
     {
@@ -418,12 +396,12 @@ void CMilitaryView::Update()
     }
     if (CScrollbar* const pNaval = Slider(NAVAL_SLIDER))
     {
-        SetMilitaryText(pWindow, "domestic_military_maintenance_value_naval",
+        countryview::SetBoxText(pWindow, "domestic_military_maintenance_value_naval",
                    militarytab::MaintenanceText(pCountry->GetNavalMaintenance(CFixedPoint(pNaval->GetValue() * 0.01f))));
     }
     if (CScrollbar* const pLand = Slider(LAND_SLIDER))
     {
-        SetMilitaryText(pWindow, "domestic_military_maintenance_value",
+        countryview::SetBoxText(pWindow, "domestic_military_maintenance_value",
                    militarytab::MaintenanceText(pCountry->GetLandMaintenance(CFixedPoint(pLand->GetValue() * 0.01f))));
     }
     bool bChanged = false;

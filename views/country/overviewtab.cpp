@@ -83,14 +83,6 @@ bool CountryExists(CCountryTag const& tag)
     return pCountry != nullptr && pCountry->Exists();
 }
 
-void SetPageText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
-}
-
 CString WidgetName(CGuiObject const* pObject)
 {
     return pObject != nullptr ? pObject->GetName() : CString();
@@ -182,12 +174,12 @@ void COverviewView::Show()
     government.Set(CString("COUNTRY"), pCountry->GetName());
     government.Set(CString("GOVT"), pCountry->GetGovernment() != nullptr ? pCountry->GetGovernment()->GetName()
                                                                           : CString());
-    SetPageText(pWindow, "domestictext_typeofgov", TextString(government));
+    countryview::SetBoxText(pWindow, "domestictext_typeofgov", TextString(government));
     CText ruler = KeyText("CV_RULEDBY");
     ruler.Set(CString("NAME"),
               pCountry->GetCurrentMonarch() != nullptr ? pCountry->GetCurrentMonarch()->GetName() : CString());
-    SetPageText(pWindow, "domestictext_ruler", TextString(ruler));
-    SetPageText(pWindow, "domestictext_culture",
+    countryview::SetBoxText(pWindow, "domestictext_ruler", TextString(ruler));
+    countryview::SetBoxText(pWindow, "domestictext_culture",
             pCountry->GetPrimaryCulture() != nullptr ? pCountry->GetPrimaryCulture()->GetName() : CString());
     FillSummary(*pCountry);
     if (CRZIcon* const pReligion = pWindow->GetIcon(CString("overview_religion_icon")))
@@ -220,9 +212,9 @@ void COverviewView::WriteValues(CCountry const& country)
     CFixedWindow* const pWindow = Window();
     int32_t const nRank = country.CalculateCurrentRank();
     CString const reputation = country.GetBadboyDescription();
-    SetPageText(pWindow, PRESTIGE_TEXT, CString(country.GetPrestige() * 100, 0));
-    SetPageText(pWindow, RANK_TEXT, CString("#") + NumberText("%d", nRank));
-    SetPageText(pWindow, REPUTATION_TEXT, reputation);
+    countryview::SetBoxText(pWindow, PRESTIGE_TEXT, CString(country.GetPrestige() * 100, 0));
+    countryview::SetBoxText(pWindow, RANK_TEXT, CString("#") + NumberText("%d", nRank));
+    countryview::SetBoxText(pWindow, REPUTATION_TEXT, reputation);
     m_fShownPrestige = country.GetPrestige().Get();
     m_nShownRank = nRank;
     m_ShownReputation = reputation;
@@ -719,7 +711,7 @@ CVassalEntry::CVassalEntry(CInGameIdler& idler, CCountryTag const& candidate, CO
         idler.ReportMissingName(VASSAL_ROW);
         return;
     }
-    SetPageText(pWindow, "name", candidate.GetName());
+    countryview::SetBoxText(pWindow, "name", candidate.GetName());
     if (TButton* const pButton = pWindow->GetButton(CString(VASSAL_ROW_BUTTON)))
     {
         pButton->Attach(&m_SelectGlue);
@@ -729,7 +721,7 @@ CVassalEntry::CVassalEntry(CInGameIdler& idler, CCountryTag const& candidate, CO
     {
         idler.ReportMissingName(std::string(VASSAL_ROW) + "/" + VASSAL_ROW_BUTTON);
     }
-    SetPageText(pWindow, "provinces", ProvincesText(m_Provinces));
+    countryview::SetBoxText(pWindow, "provinces", ProvincesText(m_Provinces));
 }
 
 bool CVassalEntry::HasGuiObject(CGuiObject const* pObject) const

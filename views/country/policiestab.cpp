@@ -23,6 +23,7 @@
 #include "graphics/gui/window.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
+#include "views/gameui/gamelookups.h"
 
 namespace
 {
@@ -40,33 +41,10 @@ char const IDEA_SELECTION_BUTTON[] = "idea_selection_button";
 char const CONFIRM_DIALOG[] = "DefaultConfirm";
 constexpr float SLIDER_TOP = 4.99f;
 
-CCountry* PoliciesCountry()
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return nullptr;
-    }
-    CCountryTag const tag = pGame->GetPlayer();
-    if (tag.GetID() < 0 || static_cast<size_t>(tag.GetID()) >= pGame->GetCountries().size())
-    {
-        return nullptr;
-    }
-    return pGame->GetCountry(tag);
-}
-
 CCountryTag PlayerTag()
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
     return pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
-}
-
-void SetPolicyText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
 }
 
 CPoint<int> PolicyPositionOf(CRZ5Gui* pGui, char const* pName, CInGameIdler& idler)
@@ -235,7 +213,7 @@ void CSelectNewIdea::MoveTo(CPoint<int> const& at)
 
 void CSelectNewIdea::SetCurrentSlot(int32_t nSlot)
 {
-    CCountry const* const pCountry = PoliciesCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     if (m_pButton != nullptr && pCountry != nullptr)
     {
         bool const bHeld = pCountry->HasIdea(m_pIdea);
@@ -255,7 +233,7 @@ void CSelectNewIdea::Select()
 CToolTip CSelectNewIdea::GetToolTip() const
 {
     CToolTip tip;
-    CCountry const* const pCountry = PoliciesCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     if (m_pIdea == nullptr || pCountry == nullptr)
     {
         return tip;
@@ -284,7 +262,7 @@ CConfirmNewIdea::CConfirmNewIdea(CInGameIdler& idler, CIdea const* pIdea, int32_
       m_nSlot(nSlot)
 {
     SetTitle(KeyString("IDEATITLE"));
-    CCountry const* const pCountry = PoliciesCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     SetDescription(Description(pCountry != nullptr ? policiestab::IdeaInSlot(*pCountry, nSlot) : nullptr, pIdea));
     MoveToFront();
 }
@@ -337,12 +315,12 @@ CSelectNewFoG::CSelectNewFoG(CInGameIdler& idler, CGovernment const* pGovernment
         idler.ReportMissingName(FOG_ROW);
         return;
     }
-    CCountry const* const pCountry = PoliciesCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     CGovernment const* const pCurrent = pCountry != nullptr ? pCountry->GetGovernment() : nullptr;
-    SetPolicyText(pWindow, "gov_name", pGovernment != nullptr ? pGovernment->GetName() : CString());
-    SetPolicyText(pWindow, "circle_text", NumberText("%.0f", static_cast<double>(
+    countryview::SetBoxText(pWindow, "gov_name", pGovernment != nullptr ? pGovernment->GetName() : CString());
+    countryview::SetBoxText(pWindow, "circle_text", NumberText("%.0f", static_cast<double>(
                                                               policiestab::ConversionCost(pCurrent, pGovernment))));
-    SetPolicyText(pWindow, "effect", pGovernment != nullptr ? pGovernment->GetFullDescription() : CString());
+    countryview::SetBoxText(pWindow, "effect", pGovernment != nullptr ? pGovernment->GetFullDescription() : CString());
     if (TButton* const pButton = pWindow->GetButton(CString(FOG_ROW_BUTTON)))
     {
         pButton->Attach(&m_Glue);
@@ -396,7 +374,7 @@ CToolTip CSelectNewFoG::GetToolTip() const
 
 CToolTip CSelectNewFoG::GetStabilityTooltip() const
 {
-    CCountry const* const pCountry = PoliciesCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     float const fCost = policiestab::ConversionCost(pCountry != nullptr ? pCountry->GetGovernment() : nullptr,
                                                     m_pGovernment);
     CToolTip tip;
@@ -410,7 +388,7 @@ CConfirmNewFoG::CConfirmNewFoG(CInGameIdler& idler, CGovernment const* pGovernme
       m_pGovernment(pGovernment)
 {
     SetTitle(KeyString("FOGTITLE"));
-    CCountry const* const pCountry = PoliciesCountry();
+    CCountry const* const pCountry = gamelookups::PlayerCountry();
     CGovernment const* const pCurrent = pCountry != nullptr ? pCountry->GetGovernment() : nullptr;
     CText change = KeyText("FOGDESCCHANGE");
     change.Set(CString("OLDIDEA"), PolicyNested(pCurrent != nullptr ? pCurrent->GetName() : CString()));
@@ -508,7 +486,7 @@ CPoliciesView::~CPoliciesView()
 
 CCountry* CPoliciesView::Player() const
 {
-    return PoliciesCountry();
+    return gamelookups::PlayerCountry();
 }
 
 CFixedWindow* CPoliciesView::Window() const
@@ -608,8 +586,8 @@ void CPoliciesView::ConfigureView()
         x += sliderStep.x;
         y += sliderStep.y;
         CPolicyDefinition const* const pDefinition = pPolicy != nullptr ? pPolicy->GetPolicyDefinition() : nullptr;
-        SetPolicyText(pSlider, "policy_left", pDefinition != nullptr ? pDefinition->GetLeftName() : CString());
-        SetPolicyText(pSlider, "policy_right", pDefinition != nullptr ? pDefinition->GetRightName() : CString());
+        countryview::SetBoxText(pSlider, "policy_left", pDefinition != nullptr ? pDefinition->GetLeftName() : CString());
+        countryview::SetBoxText(pSlider, "policy_right", pDefinition != nullptr ? pDefinition->GetRightName() : CString());
         if (CScrollbar* const pScrollbar = SliderOf(pSlider))
         {
             pScrollbar->GetDecButton()->Attach(&m_PolicyGlue);
@@ -875,9 +853,9 @@ void CPoliciesView::OpenFogChange()
             }
         }
     }
-    SetPolicyText(pFog, "domestictext_fog_selection_name_current",
+    countryview::SetBoxText(pFog, "domestictext_fog_selection_name_current",
                m_pGovernment != nullptr ? m_pGovernment->GetName() : CString());
-    SetPolicyText(pFog, "domestictext_fog_selection_name_effect",
+    countryview::SetBoxText(pFog, "domestictext_fog_selection_name_effect",
                m_pGovernment != nullptr ? m_pGovernment->GetFullDescription() : CString());
     pFog->SetScope(CString(SCOPE));
     ShowMadeParts(false);

@@ -51,14 +51,6 @@ CCountryTag ReligionPlayer()
     return pGame != nullptr ? pGame->GetPlayer() : CCountryTag();
 }
 
-void SetReligionText(CFixedWindow* pWindow, char const* pBox, CString const& text)
-{
-    if (CInstantTextBox* const pText = pWindow != nullptr ? pWindow->GetInstantTextBox(CString(pBox)) : nullptr)
-    {
-        pText->ChangeString(text);
-    }
-}
-
 bool SameGroup(CReligion const* pA, CReligion const* pB)
 {
     return pA != nullptr && pB != nullptr && pA->GetGroup() != nullptr && pB->GetGroup() != nullptr &&
@@ -182,7 +174,7 @@ CEntryForReligion::CEntryForReligion(CInGameIdler& idler, CReligion const* pReli
         pIcon->SetFrame(SameGroup(pReligion, pState) ? pReligion->GetIndex()
                                                      : (pReligions != nullptr ? pReligions->GetNumberOfReligions() : 0) + 1);
     }
-    SetReligionText(m_pWindow, "religion_type", SameGroup(pReligion, pState) ? pReligion->GetName()
+    countryview::SetBoxText(m_pWindow, "religion_type", SameGroup(pReligion, pState) ? pReligion->GetName()
                                                                              : pReligion->GetGroup()->GetName());
     m_pWindow->Hide();
     m_pWindow->MoveTo(CVector2<short>(static_cast<short>(at.x), static_cast<short>(at.y)));
@@ -382,7 +374,7 @@ void CReligionView::ConfigureWindow()
     {
         return;
     }
-    SetReligionText(pWindow, "domestictext_ourreligion", ReligionKeyText("MYRELIGION", "RELIGION",
+    countryview::SetBoxText(pWindow, "domestictext_ourreligion", ReligionKeyText("MYRELIGION", "RELIGION",
                                                                          m_pShownReligion->GetName()));
     if (CRZIcon* const pIllustration = pWindow->GetIcon(CString("illustration_religion")))
     {
@@ -522,7 +514,7 @@ void CReligionView::ShowDefender(bool bSetFrame)
             CText current = KeyText("CURRENT_DEFENDER");
             current.Set(CString("COUNTRY"), pState->GetDefender().GetName());
             current.Set(CString("RELIGION"), pState->GetName());
-            SetReligionText(pDefenderWindow, "label_defender", TextString(current));
+            countryview::SetBoxText(pDefenderWindow, "label_defender", TextString(current));
         }
         m_ShownDefender = pState->GetDefender();
         if (pClaim != nullptr)

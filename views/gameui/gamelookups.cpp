@@ -16,6 +16,12 @@ CCountry* CountryOf(CCountryTag const& tag)
     return pGame->GetCountry(tag);
 }
 
+CCountry* PlayerCountry()
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    return pGame != nullptr ? CountryOf(pGame->GetPlayer()) : nullptr;
+}
+
 CProvince* ProvinceOf(int32_t id)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();

@@ -15,6 +15,8 @@ namespace gamelookups
 {
 // The country of a set tag in the current game; null for none, for "XXX" and outside the countries.
 CCountry* CountryOf(CCountryTag const& tag);
+// The country the local player plays; null without a game or a country.
+CCountry* PlayerCountry();
 // The province of a number; null outside the provinces.
 CProvince* ProvinceOf(int32_t id);
 // A country define; 0 without the defines.

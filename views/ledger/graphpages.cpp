@@ -24,6 +24,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "views/ledger/ledgerfigures.h"
 #include "views/ledger/statisticsledger.h"
+#include "views/gameui/gamelookups.h"
 
 namespace
 {
@@ -40,18 +41,6 @@ CPoint<int> PositionOf(CGui* pGui, char const* pName)
     auto const* const pType =
         pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
     return pType != nullptr ? pType->GetPosition() : CPoint<int>(0, 0);
-}
-
-CCountry const* PlayerCountry()
-{
-    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    if (pGame == nullptr)
-    {
-        return nullptr;
-    }
-    int32_t const id = pGame->GetPlayer().GetID();
-    return id >= 0 && id < static_cast<int32_t>(pGame->GetCountries().size()) ? pGame->GetCountry(pGame->GetPlayer())
-                                                                              : nullptr;
 }
 
 CProvince const* ProvinceOfId(int32_t id)
@@ -72,7 +61,7 @@ std::vector<std::pair<CString, CString>> CStatisticsLedger::GetKeysForCurrentGra
 {
     std::vector<std::pair<CString, CString>> keys;
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pPlayer = PlayerCountry();
+    CCountry const* const pPlayer = gamelookups::PlayerCountry();
     if (pPlayer == nullptr)
     {
         return keys;
@@ -264,7 +253,7 @@ void CStatisticsLedger::SetupCountryPieChart()
     auto pCultures = std::make_unique<CPieChartData>(100);
     auto pCores = std::make_unique<CPieChartData>(100);
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
-    CCountry const* const pPlayer = PlayerCountry();
+    CCountry const* const pPlayer = gamelookups::PlayerCountry();
     std::vector<CProvince const*> owned;
     if (pPlayer != nullptr)
     {
