@@ -30,18 +30,15 @@ build: deps
 run: build
 	./$(BUILD)/rz5
 
-# A test program's cases go into no more processes than the jobs run at once (nproc counts the CPUs this make may
-# use, so a make held to two CPUs splits them in two).
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON \
-	  -DRZ5_TEST_SHARDS_MAX=$(JOBS)
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_SANITIZE=ON -DRZ5_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	$(LEAK_CHECK) $(XVFB) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built by clang, without sanitizers: lockstep peers may use either compiler.
 test-clang: deps
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRZ5_TESTS=ON \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRZ5_TEST_SHARDS_MAX=$(JOBS)
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	$(XVFB) ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 

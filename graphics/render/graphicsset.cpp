@@ -1,6 +1,8 @@
 // Graphics sets and display windows: ownership of a scene's objects, absolute matrices, lights, and the view volume.
 #include "graphics/render/graphicsset.h"
 
+#include <algorithm>
+
 #include "graphics/render/light.h"
 #include "shell/d3d9/d3d9.h"
 
@@ -38,19 +40,21 @@ CGraphicsSet::~CGraphicsSet()
 
 void CGraphicsSet::DeleteAndRemoveAll()
 {
-    std::map<CGraphicalObject*, CGraphicalObject*> Objects;
-    Objects.swap(m_Objects);
+    std::vector<CGraphicalObject*> Objects;
+    Objects.swap(m_Order);
+    m_Objects.clear();
     m_Visible.clear();
-    for (auto const& Entry : Objects)
+    for (CGraphicalObject* pObject : Objects)
     {
-        Entry.first->Detach();
-        delete Entry.first;
+        pObject->Detach();
+        delete pObject;
     }
 }
 
 void CGraphicsSet::RemoveAll()
 {
     m_Objects.clear();
+    m_Order.clear();
     m_Visible.clear();
 }
 
@@ -63,13 +67,19 @@ void CGraphicsSet::Add3dObject(CGraphicalObject* pObject)
 {
     pObject->AttachTo(&m_Root);
     pObject->SetGraphicsSet(this);
-    m_Objects[pObject] = pObject;
+    if (m_Objects.emplace(pObject, pObject).second)
+    {
+        m_Order.push_back(pObject);
+    }
 }
 
 void CGraphicsSet::DeleteObject(CGraphicalObject* pObject)
 {
     pObject->Detach();
-    m_Objects.erase(pObject);
+    if (m_Objects.erase(pObject) > 0)
+    {
+        m_Order.erase(std::find(m_Order.begin(), m_Order.end(), pObject));
+    }
     for (auto Position = m_Visible.begin(); Position != m_Visible.end(); ++Position)
     {
         if (*Position == pObject)
@@ -82,11 +92,7 @@ void CGraphicsSet::DeleteObject(CGraphicalObject* pObject)
 
 void CGraphicsSet::AddAllToVisibleList()
 {
-    m_Visible.clear();
-    for (auto const& Entry : m_Objects)
-    {
-        m_Visible.push_back(Entry.first);
-    }
+    m_Visible.assign(m_Order.begin(), m_Order.end());
 }
 
 int32_t CGraphicsSet::RenderLights(IDirect3DDevice9* pDevice) const

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "engine/core/array.h"
 #include "engine/core/maths.h"
@@ -48,12 +49,15 @@ public:
     virtual void Update() {}
     virtual CArray<CLight*> GetLightList() const { return m_Lights; }
 
+    // Every object, in the order they were added, so that a frame draws them alike in every run.
     void AddAllToVisibleList();
     void SetIsNull() {}
     C3dObject& GetRoot() { return m_Root; }
 
 private:
     std::map<CGraphicalObject*, CGraphicalObject*> m_Objects;
+    // The objects in the order they were added: the map's order is the objects' addresses.
+    std::vector<CGraphicalObject*> m_Order;
     std::deque<CGraphicalObject*> m_Visible;
     C3dObject m_Root;
     CArray<CLight*> m_Lights;

@@ -193,7 +193,8 @@ void CGraphicsObject::RenderToDisplayWindow(CDisplayWindow* pWindow, CGraphicsSe
                 pObject->ConfigureShader();
             }
             bool const bOwnTechnique = pObject->HasTec();
-            if (nShader != nLastShader || (bOwnTechnique && pObject->GetTec() != LastTechnique))
+            CString const Wanted = bOwnTechnique ? pObject->GetTec() : CString();
+            if (nShader != nLastShader || Wanted != LastTechnique)
             {
                 if (bOwnTechnique)
                 {

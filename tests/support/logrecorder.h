@@ -1,6 +1,7 @@
 // Test support: loggers that keep every line, so that tests can read back what was logged.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ public:
     }
 
     using CLogger::Log;
+    // A network test's second thread may log while the test's own does: one line at a time.
     void Log(int nCategory, CString const& File, int nLine, CString const& Text) override
     {
+        std::lock_guard<std::mutex> const Lock(m_Mutex);
         m_pLines->push_back({ nCategory, TextOf(File), nLine, TextOf(Text) });
     }
 
@@ -58,6 +61,7 @@ public:
 private:
     std::vector<SLoggedLine> m_OwnLines;
     std::vector<SLoggedLine>* m_pLines;
+    std::mutex m_Mutex;
 };
 
 // Installs a line keeper as the logger while the object lives; no logger is left behind.
