@@ -4,6 +4,8 @@
 // a display the suite is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +110,23 @@ bool ReadTga(std::filesystem::path const& Path, Mvask::SPicture& Picture)
 }
 
 // Each block of two by two pixels becomes their rounded mean: the reference stays small.
+// Paints the area from (nLeft, nTop) to (nRight, nBottom), counted from the top left, black.
+void BlankArea(Mvask::SPicture& Picture, int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom)
+{
+    for (int32_t y = std::max(nTop, 0); y < std::min(nBottom, Picture.m_nHeight); ++y)
+    {
+        // Rows count from the bottom.
+        int32_t const nRow = Picture.m_nHeight - 1 - y;
+        for (int32_t x = std::max(nLeft, 0); x < std::min(nRight, Picture.m_nWidth); ++x)
+        {
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                Picture.m_Rgb[static_cast<size_t>((nRow * Picture.m_nWidth + x) * 3 + c)] = 0;
+            }
+        }
+    }
+}
+
 Mvask::SPicture HalfSize(Mvask::SPicture const& Full)
 {
     Mvask::SPicture Half{Full.m_nWidth / 2, Full.m_nHeight / 2, {}};
@@ -225,7 +244,14 @@ TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalM
         EXPECT_EQ(Picture.m_nHeight, 1024);
         // One request, one picture.
         EXPECT_FALSE(std::filesystem::exists(Screenshot(pKind, 2))) << pKind;
-        Mvask::ExpectGolden(HalfSize(Picture), std::string("ingame_start_") + pKind, "programs/rz5");
+        Mvask::SPicture Half = HalfSize(Picture);
+        if (std::string(pKind) == "province")
+        {
+            // The town under the province panel moves with the program's own clock (its camera and water): its
+            // window is left out here; its pictures are compared on the test's clock with the panel's.
+            BlankArea(Half, 8, 160, 252, 336);
+        }
+        Mvask::ExpectGolden(Half, std::string("ingame_start_") + pKind, "programs/rz5");
     }
 }
 
