@@ -22,15 +22,7 @@ void BM_AlertRecomputationLargestCountry(benchmark::State& state)
     }
     CHeadlessGame game(CRZ5Date(1453, 4, 29));
     CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
-    CCountry const* pLargest = nullptr;
-    for (CCountry const* pCountry : pGame->GetCountries())
-    {
-        if (pCountry != nullptr &&
-            (pLargest == nullptr || pCountry->GetOwnedProvinces().GetCount() > pLargest->GetOwnedProvinces().GetCount()))
-        {
-            pLargest = pCountry;
-        }
-    }
+    CCountry const* const pLargest = benchworld::LargestCountry();
     if (pLargest == nullptr)
     {
         state.SkipWithError("the large world has no country");

@@ -43,15 +43,7 @@ void LedgerOnLargeWorld(benchmark::State& State, ELedgerMeasure eMeasure)
     }
     CHeadlessGame Game(CRZ5Date(1453, 4, 29));
     CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
-    CCountry const* pLargest = nullptr;
-    for (CCountry const* pCountry : pGame->GetCountries())
-    {
-        if (pCountry != nullptr &&
-            (pLargest == nullptr || pCountry->GetOwnedProvinces().GetCount() > pLargest->GetOwnedProvinces().GetCount()))
-        {
-            pLargest = pCountry;
-        }
-    }
+    CCountry const* const pLargest = benchworld::LargestCountry();
     if (pLargest == nullptr)
     {
         State.SkipWithError("the large world has no country");

@@ -15,6 +15,7 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
+#include "game/country/country.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -135,4 +136,18 @@ private:
     bool m_bDecisionsBefore = false;
     std::unique_ptr<CHeadlessGame> m_pGame;
 };
+// The country of the running game that owns the most provinces (the first of equals); null without countries.
+inline CCountry const* LargestCountry()
+{
+    CCountry const* pLargest = nullptr;
+    for (CCountry const* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+    {
+        if (pCountry != nullptr &&
+            (pLargest == nullptr || pCountry->GetOwnedProvinces().GetCount() > pLargest->GetOwnedProvinces().GetCount()))
+        {
+            pLargest = pCountry;
+        }
+    }
+    return pLargest;
+}
 } // namespace benchworld
