@@ -196,6 +196,10 @@ protected:
         s_pOptions->SetMode(CMapRenderingOptions::MODE_TERRAIN);
         s_pOptions->SetMapOptions(CMapRenderingOptions::ALL_OPTIONS);
         s_pGraphicalMap->SetSelectedProvince(0);
+        // Trees are drawn slot by slot with blending, and which block holds
+        // which slot depends on where the camera has been: every test starts
+        // from empty slots, as a freshly loaded map does.
+        s_pGraphicalMap->GetScenery().GetTrees().FreeAll();
     }
 
     // One frame with the camera at the height over the map point (x, row), the picture read back.
