@@ -15,6 +15,7 @@
 #include "engine/session/networksettings.h"
 #include "engine/session/session.h"
 #include "game/commands/setupcommands.h"
+#include "game/country/countrydatabase.h"
 #include "game/script/eventmanager.h"
 #include "game/session/commandlog.h"
 #include "game/session/gameloading.h"
@@ -151,6 +152,23 @@ bool StartAtBookmark(SSimulatorOptions& options, std::string& problem)
         return false;
     }
     options.m_Start = pBookmark->GetDate();
+    return true;
+}
+
+// The country --play names is one of the data's; its machine's player is set for the game about to start.
+bool PlayCountry(SSimulatorOptions const& options, std::string& problem)
+{
+    if (options.m_PlayTag.empty())
+    {
+        return true;
+    }
+    CCountryTag const tag = CCountryDataBase::AccessInstance()->GetTag(options.m_PlayTag.c_str());
+    if (!CGameIdler::IsTagSet(tag))
+    {
+        problem = "--play names no country of the data folder: \"" + options.m_PlayTag + "\"";
+        return false;
+    }
+    CHeadlessGame::SetLocalCountry(CString(options.m_PlayTag.c_str()));
     return true;
 }
 
@@ -426,7 +444,7 @@ int main(int argc, char** argv)
     {
         result = Refuse("bad data folder \"" + GetDataFolder() + "\": " + dataProblem.GetCharPtr());
     }
-    else if (!StartAtBookmark(options, problem))
+    else if (!StartAtBookmark(options, problem) || !PlayCountry(options, problem))
     {
         result = Refuse(problem);
     }

@@ -118,10 +118,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                            option == "--join" || option == "--players" || option == "--commands" ||
                            option == "--record-commands" || option == "--record-commands-text" ||
                            option == "--checkpoint-every" || option == "--difficulty" || option == "--mod" ||
-                           option == "--autosave" || option == "--pause-request" || option == "--clock-rate";
+                           option == "--autosave" || option == "--pause-request" || option == "--clock-rate" ||
+                           option == "--play";
         if (!known)
         {
-            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME, --autosave DIR, --pause-request DAY:FRAMES:PLAYER, --clock-rate N)";
+            problem = "unknown option \"" + option + "\" (the options are --data DIR, --days N, --start DATE|BOOKMARK, --digest-every N, --load FILE, --save FILE, --save-text FILE, --host PORT, --join HOST:PORT, --players N, --commands FILE, --record-commands FILE, --record-commands-text FILE, --ai, --checkpoint-every N, --difficulty N, --mod NAME, --autosave DIR, --pause-request DAY:FRAMES:PLAYER, --clock-rate N, --play TAG)";
             return false;
         }
         if (index + 1 >= argc)
@@ -238,6 +239,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
                 return false;
             }
         }
+        else if (option == "--play")
+        {
+            // Checked against the data's countries once they are read.
+            options.m_PlayTag = value;
+        }
         else if (option == "--mod")
         {
             // The name is checked where the mod is loaded: one that is not a
@@ -304,6 +310,11 @@ bool ReadSimulatorOptions(int argc, char const* const* argv, SSimulatorOptions& 
     if ((options.m_bHost || options.m_bJoin) && options.m_nCheckpointEvery > 0)
     {
         problem = "--checkpoint-every runs alone: it excludes --host and --join";
+        return false;
+    }
+    if ((options.m_bHost || options.m_bJoin) && !options.m_PlayTag.empty())
+    {
+        problem = "--play runs alone: it excludes --host and --join";
         return false;
     }
     if ((options.m_bHost || options.m_bJoin) && options.m_nDifficulty >= 0)

@@ -51,6 +51,9 @@ struct SSimulatorOptions
     bool m_bRecordText = false;
     // --ai: the computer opponents take their decisions (else they only answer requests).
     bool m_bAI = false;
+    // --play TAG: the country of the tag is this machine's player's, as on the game's screen; empty: no country is
+    // played. The tag is checked once the data folder's countries are read.
+    std::string m_PlayTag;
     // --checkpoint-every N: every N days the game is saved, cleared and loaded back in the process. 0: never.
     int32_t m_nCheckpointEvery = 0;
     // --difficulty N (0 to 4): the game's difficulty, set by command at the start of the game. -1: not given, the
@@ -71,9 +74,10 @@ struct SSimulatorOptions
 // Reads "--data DIR", "--days N", "--start DATE|BOOKMARK", "--digest-every N",
 // "--load FILE", "--save FILE", "--save-text FILE", "--host PORT", "--join HOST:PORT", "--players N", "--commands FILE",
 // "--record-commands FILE", "--record-commands-text FILE", "--ai" (no value), "--checkpoint-every N",
-// "--difficulty N", "--mod NAME", "--autosave DIR", "--pause-request DAY:FRAMES:PLAYER" and "--clock-rate N"; --join excludes --load, --commands, the recording and --checkpoint-every;
+// "--difficulty N", "--mod NAME", "--autosave DIR", "--pause-request DAY:FRAMES:PLAYER", "--clock-rate N" and "--play TAG"; --join excludes --load, --commands, the recording and --checkpoint-every;
 // --difficulty runs alone (a joining machine's first month would come before the host's difficulty reaches it);
-// --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save).
+// --start and --load exclude each other, --host and --join each other, --join and --load (a host sends its save);
+// --play runs alone (it excludes --host and --join).
 // A --start date names a day of the calendar within the start dates (IsStartDate); a bookmark's date is checked
 // once the data folder's bookmarks are read.
 // False, with one line saying what is wrong, for anything else.

@@ -40,6 +40,7 @@
 #include "game/messages/messagehandler.h"
 #include "game/session/gameloading.h"
 #include "game/session/gameidler.h"
+#include "game/session/commandlog.h"
 #include "game/session/headlessgame.h"
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/diplomaticnews.h"
@@ -71,6 +72,7 @@
 #include "shell/desktop/sdlbackend.h"
 #include "shell/desktop/settingsdialog.h"
 #include "shell/desktop/shellapplication.h"
+#include "shell/desktop/syntheticinput.h"
 #include "shell/desktop/updatepackage.h"
 #include "shell/desktop/userdefaults.h"
 
@@ -311,6 +313,11 @@ struct SOptions
     std::string m_PlayTag;
     std::string m_Start;
     std::string m_LoadFile;
+    // Scripted runs of a played game on the screen: the input script's file, whose events go on the platform's event
+    // queue in their frames; the command log every command the game executes is written to. Empty: none.
+    std::string m_InputFile;
+    std::string m_RecordFile;
+    CSyntheticInput m_Input;
 };
 
 // A whole number from 0 up, as a command line gives it.
@@ -359,6 +366,19 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         else if (std::strcmp(argv[i], "--start") == 0 && i + 1 < argc)
         {
             Options.m_Start = argv[++i];
+        }
+        else if ((std::strcmp(argv[i], "--input") == 0 || std::strcmp(argv[i], "--record-commands") == 0) &&
+                 i + 1 < argc)
+        {
+            // Named from the folder the program started in, before the data folder becomes the working folder.
+            bool const bInput = std::strcmp(argv[i], "--input") == 0;
+            std::error_code Error;
+            std::filesystem::path const Absolute = std::filesystem::absolute(argv[++i], Error);
+            if (Error)
+            {
+                return false;
+            }
+            (bInput ? Options.m_InputFile : Options.m_RecordFile) = Absolute.string();
         }
         else if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc)
         {
@@ -448,6 +468,21 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     if ((!Options.m_Start.empty() && !Options.m_LoadFile.empty()) || (bStartOrLoad && Options.m_PlayTag.empty()))
     {
         return false;
+    }
+    // Scripted input plays a game on the screen; recorded commands are a played game's.
+    if ((!Options.m_InputFile.empty() && (Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_nMouseX >= 0)) ||
+        (!Options.m_RecordFile.empty() && Options.m_PlayTag.empty()))
+    {
+        return false;
+    }
+    if (!Options.m_InputFile.empty())
+    {
+        std::string Problem;
+        if (!Options.m_Input.ReadFile(Options.m_InputFile, Problem))
+        {
+            std::fprintf(stderr, "--input: %s\n", Problem.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -627,6 +662,11 @@ public:
     {
         try
         {
+            if (m_pIdler != nullptr && m_pScreen != nullptr)
+            {
+                // The script's events of the frame about to run reach the game as the desktop's would.
+                m_Options.m_Input.PushFrame(m_pIdler->GetFrames() + 1);
+            }
             bool const bGoOn = m_pApplication->MidRun();
             Present();
             return bGoOn;
@@ -659,6 +699,22 @@ public:
                 std::printf("played %s: date %s digest %s\n", m_Options.m_PlayTag.c_str(),
                             GameState.GetDate().GetRz5String().GetCharPtr(),
                             FormatDigest(ComputeDigest(GameState)).GetCharPtr());
+            }
+            if (m_pRecorder != nullptr)
+            {
+                // What the last frame posted was never executed: the log leaves it out, as the digest does.
+                int32_t const nCommands = m_pRecorder->GetCount();
+                if (m_pRecorder->Close(false))
+                {
+                    std::printf("recorded %d commands\n", static_cast<int>(nCommands));
+                }
+                else
+                {
+                    std::fprintf(stderr, "the command log \"%s\" could not be written whole\n",
+                                 m_Options.m_RecordFile.c_str());
+                    m_nExitCode = 1;
+                }
+                m_pRecorder.reset();
             }
             // The screen before the game it shows, and before the map, the interface and the graphics it draws with.
             m_pScreenIdler.reset();
@@ -741,6 +797,17 @@ private:
             }
         }
         m_pPlayed->AccessIdler().SetSaveFolder(program::GetSaveFolder());
+        if (!m_Options.m_RecordFile.empty())
+        {
+            m_pRecorder = std::make_unique<commandlog::CRecorder>(*m_pPlayed, true);
+            std::string Problem;
+            if (!m_pRecorder->Open(m_Options.m_RecordFile, Problem))
+            {
+                std::fprintf(stderr, "%s\n", Problem.c_str());
+                m_pRecorder.reset();
+                return false;
+            }
+        }
         Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Playing " << CString(m_Options.m_PlayTag.c_str()) << " from "
                                                         << CCurrentGameState::AccessInstance()->GetDate().GetRz5String()
                                                         << std::endl;
@@ -807,6 +874,11 @@ private:
             if (++m_nScreenFrames == m_Options.m_nScreenshotFrame)
             {
                 m_pScreenIdler->AccessScreenshots().Request();
+            }
+            if (m_pRecorder != nullptr)
+            {
+                // The commands posted in the last frame are executed in this one, on today's date.
+                m_pRecorder->StampWaiting();
             }
             m_pScreenIdler->Idle();
             if (m_nScreenFrames == 1)
@@ -1037,6 +1109,7 @@ private:
     CFirstRunIdler* m_pIdler = nullptr;
     SOptions m_Options;
     std::unique_ptr<CHeadlessGame> m_pPlayed;
+    std::unique_ptr<commandlog::CRecorder> m_pRecorder;
     std::unique_ptr<CRZ5Gui> m_pGui;
     std::unique_ptr<CRZ5GraphicalMap> m_pGraphicalMap;
     std::unique_ptr<CUnitFigures> m_pFigures;
@@ -1060,7 +1133,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
-                     " [--open-log] [--message TYPE,TAG]\n",
+                     " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

@@ -152,6 +152,12 @@ TEST(simulator, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         "--clock-rate 0",
         "--clock-rate 1000001",
         "--clock-rate fast",
+        // A played country named by no tag of the data, or with a network game.
+        "--play",
+        "--play QQQ",
+        "--play srnx",
+        "--play SRN --host 0",
+        "--play SRN --join localhost:1632",
     };
     for (char const* arguments : badCommandLines)
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cstdint>
 #include <cstdio>
@@ -155,6 +156,48 @@ Mvask::SPicture HalfSize(Mvask::SPicture const& Full)
 char const SHOWN_GAME[] =
     "--play SRN --start 1453.5.30 --window 1280x1024 --frames 12 --screenshot 10 --still 40 --mouse 1240,990";
 
+// A player's session through the platform's event queue, Serrance's panel open: the pause button clicked (the game
+// runs), the wheel turned over the map, the panel's centre-of-trade button and its send-merchant button clicked, '+'
+// typed.
+char const PLAYER_SCRIPT[] = "# the pause button of the top bar, once the screen takes input\n"
+                             "16 move 162 16\n17 press left 162 16\n18 release left 162 16\n"
+                             "20 move 900 600\n21 wheel -1\n"
+                             "# the centre of trade, then a merchant sent there\n"
+                             "24 move 268 872\n25 press left 268 872\n26 release left 268 872\n"
+                             "29 move 42 934\n30 press left 42 934\n31 release left 42 934\n"
+                             "34 key +\n";
+
+// The days from the start date to the year.month.day text; -1 for a text that is no date.
+int32_t DaysSinceStart(std::string const& Date)
+{
+    int nYear = 0;
+    unsigned nMonth = 0;
+    unsigned nDay = 0;
+    if (std::sscanf(Date.c_str(), "%d.%u.%u", &nYear, &nMonth, &nDay) != 3)
+    {
+        return -1;
+    }
+    std::chrono::year_month_day const Day{std::chrono::year{nYear}, std::chrono::month{nMonth}, std::chrono::day{nDay}};
+    std::chrono::year_month_day const Start{std::chrono::year{1453}, std::chrono::month{5}, std::chrono::day{30}};
+    if (!Day.ok())
+    {
+        return -1;
+    }
+    return static_cast<int32_t>((std::chrono::sys_days{Day} - std::chrono::sys_days{Start}).count());
+}
+
+// The word after the first occurrence of the label in the output; empty when it is missing.
+std::string WordAfter(std::string const& Output, std::string const& Label)
+{
+    size_t const nAt = Output.find(Label);
+    if (nAt == std::string::npos)
+    {
+        return std::string();
+    }
+    size_t const nStart = nAt + Label.size();
+    return Output.substr(nStart, Output.find_first_of(" \n", nStart) - nStart);
+}
+
 class WindowedGame : public testing::Test
 {
 protected:
@@ -180,6 +223,12 @@ protected:
             RunWindowed(s_Folder / "message", Cache, std::string(SHOWN_GAME) + " --open-log --message GUARATOUS,CRV");
         s_Runs["headless"] =
             RunWindowed(s_Folder / "headless", Cache, "--play SRN --start 1453.5.30 --headless --frames 1");
+        // The player's session, its commands recorded.
+        support::WriteWholeFile(s_Folder / "player.script", PLAYER_SCRIPT);
+        s_Runs["scripted"] = RunWindowed(s_Folder / "scripted", Cache,
+                                         "--play SRN --start 1453.5.30 --window 1280x1024 --frames 70 --still 40 --select-province 26 --input " +
+                                             QuotedPath(s_Folder / "player.script") + " --record-commands " +
+                                             QuotedPath(s_Folder / "player.commands"));
         // A month of the game saved by the simulator, continued on the screen and without one.
         std::filesystem::path const Save = s_Folder / "month.rz5";
         std::string const Simulate = "RZ5_CACHE_DIR=" + QuotedPath(Cache) + " " + RZ5_SIMULATOR + " --days 30 --save " +
@@ -234,6 +283,35 @@ TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)
     EXPECT_EQ(PlayedDigestLine(Run("loaded").m_Output), LoadedHeadless) << Run("loaded").m_Output;
 }
 
+TEST_F(WindowedGame, APlayersScriptedSessionRunsTheGameAndItsCommandsReplayInTheSimulator)
+{
+    SWindowedRun const& Scripted = Run("scripted");
+    ASSERT_EQ(Scripted.m_nExit, 0) << Scripted.m_Output;
+    // The pause button let the days run, and what the game executed was written down.
+    std::string const Date = WordAfter(Scripted.m_Output, "played SRN: date ");
+    int32_t const nDays = DaysSinceStart(Date);
+    EXPECT_GT(nDays, 0) << Scripted.m_Output;
+    int32_t nCommands = -1;
+    ASSERT_EQ(std::sscanf(WordAfter(Scripted.m_Output, "recorded ").c_str(), "%d", &nCommands), 1) << Scripted.m_Output;
+    EXPECT_GT(nCommands, 0) << Scripted.m_Output;
+    // The simulator takes every command of the log on its day and reaches the same date.
+    std::string const Simulate = "RZ5_CACHE_DIR=" + QuotedPath(s_Folder / "cache") + " " + RZ5_SIMULATOR +
+                                 " --ai --play SRN --start 1453.5.30 --days " + std::to_string(std::max(nDays, 0)) +
+                                 " --commands " + QuotedPath(s_Folder / "player.commands") + " 2>&1";
+    std::string Simulated;
+    if (FILE* const pPipe = popen(Simulate.c_str(), "r"); pPipe != nullptr)
+    {
+        char Buffer[512];
+        while (std::fgets(Buffer, sizeof(Buffer), pPipe) != nullptr)
+        {
+            Simulated += Buffer;
+        }
+        EXPECT_EQ(pclose(pPipe), 0) << Simulated;
+    }
+    EXPECT_EQ(WordAfter(Simulated, "date "), Date) << Simulated;
+    EXPECT_EQ(Simulated.find("command log entry"), std::string::npos) << Simulated;
+}
+
 TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalModeAndWithTheProvincePanel)
 {
     for (char const* pKind : {"terrain", "political", "province"})
@@ -273,6 +351,8 @@ TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
         "--still -1",     "--still 1.5",     "--frames 3 --window", "--select-province 0", "--select-province x",
         "--select-province -26", "--mouse 10", "--mouse 10,", "--mouse -1,5", "--mouse a,b",
         "--message GUARATOUS", "--message ,CRV", "--message GUARATOUS,", "--message",
+        // Scripted input plays a game on a screen, and a played game records commands.
+        "--play SRN --input /dev/null", "--record-commands /dev/null", "--input",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("windowed_game_options");
     for (char const* pArguments : Refused)
@@ -281,5 +361,11 @@ TEST(windowed_game_options, TheScreenOptionsRefuseWhatTheyCannotMean)
         EXPECT_EQ(Run.m_nExit, 2) << pArguments;
         EXPECT_EQ(Run.m_Output, "") << pArguments;
     }
+    // A script with a bad line is refused before anything runs, saying where.
+    support::WriteWholeFile(Folder / "bad.script", "1 move 1 2\n2 fly 3 4\n");
+    SWindowedRun const Bad =
+        RunWindowed(Folder, Folder / "cache", "--play SRN --input " + QuotedPath(Folder / "bad.script"));
+    EXPECT_EQ(Bad.m_nExit, 2);
+    EXPECT_NE(support::ReadWholeFile(Folder / "stderr.txt").find("--input: line 2: "), std::string::npos);
 }
 } // namespace

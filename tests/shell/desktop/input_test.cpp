@@ -11,6 +11,7 @@
 
 namespace
 {
+using shelltest::At;
 using shelltest::Drain;
 using shelltest::Only;
 using shelltest::SMessage;
@@ -18,10 +19,6 @@ using shelltest::SMessage;
 constexpr int32_t VIEW_WIDTH = 640;
 constexpr int32_t VIEW_HEIGHT = 480;
 
-LPARAM At(int32_t x, int32_t y)
-{
-    return static_cast<LPARAM>(static_cast<uint32_t>(x) | (static_cast<uint32_t>(y) << 16));
-}
 
 class InputTranslation : public testing::Test
 {

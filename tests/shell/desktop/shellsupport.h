@@ -29,6 +29,12 @@ inline std::ostream& operator<<(std::ostream& Stream, SMessage const& Message)
     return Stream << "{" << Message.m_nMessage << ", " << Message.m_wParam << ", " << Message.m_lParam << "}";
 }
 
+// A mouse message's position: x in the low word, y in the high.
+inline LPARAM At(int32_t x, int32_t y)
+{
+    return static_cast<LPARAM>(static_cast<uint32_t>(x) | (static_cast<uint32_t>(y) << 16));
+}
+
 // Every queued message, oldest first; the queue is empty afterwards.
 inline std::vector<SMessage> Drain()
 {
