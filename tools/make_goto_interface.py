@@ -38,8 +38,8 @@ def main():
         f"\t\tsize = {{ x = {SIZE[0]} y = {SIZE[1]} }}",
         '\t\torientation = "CENTER"',
         f'\t\tguiButtonType = {{ name = "goto_box_bg" quadTextureSprite = "{FRAME}" }}',
-        f'\t\ttextBoxType = {{ name = "goto_title" font = "{TITLE_FONT}" position = {{ x = 8 y = 8 }} '
-        'maxWidth = 304 maxHeight = 24 format = left text = "GOTO_TITLE" }',
+        f'\t\ttextBoxType = {{ name = "goto_title" font = "{TITLE_FONT}" position = {{ x = 12 y = 12 }} '
+        'maxWidth = 296 maxHeight = 24 format = left text = "GOTO_TITLE" }',
         f'\t\teditBoxType = {{ name = "goto_edit" position = {{ x = 8 y = 36 }} size = {{ x = 304 y = 20 }} '
         f'borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}',
         f'\t\tlistBoxType = {{ name = "provinces" position = {{ x = {LIST_POSITION[0]} y = {LIST_POSITION[1]} }} '

@@ -14,9 +14,10 @@ TITLE_FONT = "interface_title"
 FRAME = "window_frame"
 SHIELD = "country_shield"
 
-WINDOW_SIZE = (640, 360)
-ENTRY_SIZE = (84, 176)
-ENTRY_STEP = 88
+# Wide enough for a full college of seven entries.
+WINDOW_SIZE = (760, 360)
+ENTRY_SIZE = (100, 176)
+ENTRY_STEP = 104
 # The row's middle entry stands in the middle of the window.
 ENTRY_POSITION = ((WINDOW_SIZE[0] - ENTRY_SIZE[0]) // 2, 96)
 
@@ -50,7 +51,7 @@ def window():
         f'\t\tguiButtonType = {{ name = "papacy_window_bg" quadTextureSprite = "{FRAME}" }}',
         text("papacy_title", 16, 12, 400, font=TITLE_FONT, key="PAPACY_TITLE"),
         shield("controller_shield", 16, 44),
-        text("curia_label", 72, 56, 480),
+        text("curia_label", 80, 60, 480),
         button("close_button", WINDOW_SIZE[0] - 116, WINDOW_SIZE[1] - 34, 100, "PAPACY_CLOSE"),
         "\t}",
     ]
