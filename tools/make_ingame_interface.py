@@ -42,10 +42,8 @@ WINDOWS = [
     ("outliner", (-260, 60), (260, 480), "UPPER_RIGHT", [], [], [], []),
     ("outliner_configuration", (-540, 60), (260, 400), "UPPER_RIGHT", ["close_button"], [], [], []),
     ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button", "emperor_shield"], ["emperor_label"], [], []),
-    ("papacy_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
     ("peace_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
     ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
-    ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
 ]
 
 # The alert bar's icon and a proposal's icon. The dialogs are tools/make_dialog_interface.py's.
@@ -57,7 +55,7 @@ MESSAGE_WINDOWS = [
 POSITIONS = [("alerticon_startposition", (400, 48)), ("alerticon_offset", (36, 0)), ("diplomessageicon_offset", (4, 0))]
 
 # Edit fields of the windows above, below their buttons.
-EDIT_BOXES = {"goto_box": ["goto_edit"]}
+EDIT_BOXES = {}
 
 # Further widgets of a window or sub-window above, by its name, written as they stand.
 EXTRA_WIDGETS = {
@@ -252,7 +250,7 @@ def item_window(name, size, button_names, check_boxes, texts, icons):
 def main():
     lines = [
         "# The in-game screen: top bar, menu bar, in-game menu, unit panel, proposal icons, the end",
-        "# of time's dialog, the outliner, the empire, papacy, peace and settings windows, the go-to box, the",
+        "# of time's dialog, the outliner, the empire, peace and settings windows, the",
         "# minimap's backdrop, the pause banner and the tooltip; the alert and proposal icons, the",
         "# popups' named positions, the menu's save rows, the chat's entries and lines, the empire window's shields",
         "# and layout, and the windows of messages. Written by",

@@ -8,6 +8,10 @@ the overview page makes its core shields and modifier icons from. One function p
 root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_spies_interface import page_widgets as spies_page_widgets  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "province.gui")
 FONT = "interface_small"
@@ -195,7 +199,8 @@ def faces():
     face_size = (SCENE_SIZE[0], PANEL_SIZE[1] - SCENE_POSITION[1] - 10)
     lines = sub_window("diplomacy", SCENE_POSITION, face_size,
                        [button("send_spy_button", 4, face_size[1] - 32, 120, "PV_SEND_SPY")])
-    lines += sub_window("spies", SCENE_POSITION, face_size, [])
+    # The espionage page lays out its own widgets (tools/make_spies_interface.py).
+    lines += sub_window("spies", SCENE_POSITION, face_size, spies_page_widgets(face_size))
     lines += sub_window("building_info_window", PAGE_POSITION, PAGE_SIZE, [
         text("name", 8, 8, 360, font=TITLE_FONT),
         text("effect", 8, 36, 360, height=160),

@@ -20,6 +20,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/light.h"
+#include "views/country/spiespage.h"
 #include "views/province/buildingspage.h"
 #include "views/province/colonypage.h"
 #include "views/province/cotpage.h"
@@ -77,6 +78,7 @@ CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet, CCi
     BindButtons();
     MakePages();
     m_pColony = std::make_unique<CColonyView>(*this, m_ColonyWindow.Get());
+    m_pSpies = std::make_unique<CSpyView>(*this, m_Window.Exists() ? PanelPart(SPY_WINDOW) : nullptr);
     if (CFixedWindow* const pWindow = m_Window.Get())
     {
         pWindow->SetScope(CString(SCOPE));
@@ -631,6 +633,8 @@ void CProviceView::ShowSendSpies()
 {
     CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
     pPage->Hide();
+    CCountryTag const owner = m_pProvince != nullptr ? m_pProvince->GetOwner() : CCountryTag();
+    m_pSpies->SetCountry(owner);
     ShowSpies(true);
     pPage->SetProvince(m_pProvince);
     pPage->Show();
@@ -701,8 +705,12 @@ CToolTip CProviceView::GetToolTip(CGuiObject const* pObject) const
     {
         return m_pColony->GetToolTip(pObject);
     }
-    // The foreign-country and spy faces explain nothing yet.
-    if (scope == CString(DIPLOMACY_SCOPE) || scope == CString(SPY_SCOPE))
+    if (scope == CString(SPY_SCOPE))
+    {
+        return m_pSpies->GetToolTip(pObject);
+    }
+    // The foreign-country face explains nothing yet.
+    if (scope == CString(DIPLOMACY_SCOPE))
     {
         return CToolTip();
     }
@@ -737,6 +745,10 @@ void CProviceView::HideAllSubWindows()
     m_bBuildingInfoShown = false;
     m_bDiplomacyShown = false;
     m_bSpyShown = false;
+    if (m_pSpies != nullptr)
+    {
+        m_pSpies->Hide();
+    }
     for (std::unique_ptr<CSubProvinceView> const& pPage : m_Pages)
     {
         pPage->Hide();
@@ -775,7 +787,14 @@ void CProviceView::ShowDiplomacy(bool bShow)
 void CProviceView::ShowSpies(bool bShow)
 {
     m_bSpyShown = bShow;
-    ShowPart(m_Window.Exists() ? PanelPart(SPY_WINDOW) : nullptr, bShow);
+    if (bShow)
+    {
+        m_pSpies->Show();
+    }
+    else
+    {
+        m_pSpies->Hide();
+    }
 }
 
 void CProviceView::ShowColony(bool bShow)

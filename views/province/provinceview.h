@@ -31,6 +31,7 @@ class CGuiObject;
 class CGui;
 class CProvince;
 class CRZ5Idler;
+class CSpyView;
 class CSubProvinceView;
 class TButton;
 class TWindow;
@@ -176,6 +177,7 @@ public:
     // What the city scene shows for the last own province given.
     SCityScene const& GetCityScene() const { return m_CityScene; }
     CColonyView* GetColonyView() const { return m_pColony.get(); }
+    CSpyView* GetSpyView() const { return m_pSpies.get(); }
     // Activity of a town of a size, 0 to 1.
     static float ActivityLevel(CFixedPoint citySize);
     // The text last written into the name box.
@@ -233,6 +235,7 @@ private:
     CButtonObserverGlue<CProviceView> m_SpyGlue;
     std::array<std::unique_ptr<CSubProvinceView>, NO_OF_PAGES> m_Pages;
     std::unique_ptr<CColonyView> m_pColony;
+    std::unique_ptr<CSpyView> m_pSpies;
     EPage m_eCurrentPage = PAGE_OVERVIEW;
     CProvince* m_pProvince = nullptr;       // not owned
     CProvince* m_pReturnProvince = nullptr; // not owned

@@ -73,7 +73,9 @@ protected:
                                 MenuSampleText("interface/dialogs.gui") +
                                 MenuSampleText("interface/domestic.gui") + MenuSampleText("interface/outliner.gui") +
                                 MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui") +
-                                MenuSampleText("interface/multiplayer.gui")));
+                                MenuSampleText("interface/multiplayer.gui") +
+                                MenuSampleText("interface/goto.gui") + MenuSampleText("interface/papacy.gui") +
+                                MenuSampleText("interface/spies.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;

@@ -77,7 +77,7 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
     {"outliner", {}, {}, {}, {}},
     {"outliner_configuration", {"close_button"}, {}, {}, {}},
     {"hre_window", {"close_button", "emperor_shield"}, {"emperor_label"}, {}, {}},
-    {"papacy_window", {"close_button"}, {}, {}, {}},
+    {"papacy_window", {"close_button", "controller_shield"}, {"curia_label"}, {}, {}},
     {"peace_window", {"close_button"}, {}, {}, {}},
     {"ledger",
      {"close_button", "next_button", "previous_button", "ledger_national_comparison", "ledger_national_stastistics",
@@ -86,7 +86,7 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
      {},
      {}},
     {"ingame_settings", {"close_button"}, {}, {}, {}},
-    {"goto_box", {}, {}, {}, {}},
+    {"goto_box", {"goto", "cancel"}, {}, {}, {}},
     {"provincepanel",
      {"provincepanel_bg", "closebutton"},
      {"provincetext_provincename"},
@@ -401,6 +401,10 @@ inline std::string IngameInterface(std::set<std::string> const& leftOut = {})
         {
             gui << " editBoxType = { name = \"goto_edit\" size = { x = 300 y = 20 } font = \"test\" }\n";
         }
+        if (std::strcmp(window.pName, "goto_box") == 0 && kept("provinces"))
+        {
+            gui << " listBoxType = { name = \"provinces\" size = { x = 300 y = 150 } }\n";
+        }
         gui << "}\n";
     }
     for (char const* pIcon : {"minimap_bg", "minimap_pic", "pause_bg"})
@@ -422,6 +426,25 @@ inline std::string IngameInterface(std::set<std::string> const& leftOut = {})
     gui << "textBoxType = { name = \"relation\" font = \"test\" maxWidth = 60 maxHeight = 20 }\n";
     for (char const* pPosition : {"elector_shield_position", "elector_shield_offset", "elector_vote_position",
                                   "elector_relation_position", "member_shield_position", "member_shield_offset"})
+    {
+        gui << "positionType = { name = \"" << pPosition << "\" position = { x = 8 y = 8 } }\n";
+    }
+    // The papacy window's cardinal entry and layout.
+    if (leftOut.count("cardinal_window") == 0)
+    {
+        gui << "windowType = { name = \"cardinal_window\" size = { x = 56 y = 160 }\n";
+        for (char const* pButton : {"cardinal_vote_shield", "bribe_button"})
+        {
+            gui << " guiButtonType = { name = \"" << pButton << "\" quadTextureSprite = \"btn\" }\n";
+        }
+        for (char const* pText :
+             {"cardinal_title", "cardinal_name", "cardinal_location", "cardinal_chance", "cardinal_cost"})
+        {
+            gui << " textBoxType = { name = \"" << pText << "\" font = \"test\" maxWidth = 56 maxHeight = 18 }\n";
+        }
+        gui << "}\n";
+    }
+    for (char const* pPosition : {"cardinal_shield_position", "cardinal_shield_offset"})
     {
         gui << "positionType = { name = \"" << pPosition << "\" position = { x = 8 y = 8 } }\n";
     }
