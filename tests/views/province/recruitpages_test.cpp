@@ -12,7 +12,9 @@
 #include "game/province/construction.h"
 #include "game/province/province.h"
 #include "game/settings/gametext.h"
+#include "game/session/commandlog.h"
 #include "game/world/digest.h"
+#include "game/world/mercenarygenerator.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/textbox.h"
@@ -275,10 +277,10 @@ TEST_F(recruit_pages, ARegimentBannerPostsOneCommandAndHoveringPostsNone)
         {
             for (CFixedWindow* pRow : page.GetUnitRows())
             {
-                for (char const* pName : {"build_unit_banner", "unit_name", "icon_type", "fire_offensive"})
-                {
-                    page.GetToolTip(pRow->GetGuiObject(CString(pName)));
-                }
+                page.GetToolTip(recruitrows::Banner(pRow));
+                page.GetToolTip(pRow->GetTextBox(CString("unit_name")));
+                page.GetToolTip(pRow->GetIcon(CString("icon_type")));
+                page.GetToolTip(pRow->GetIcon(CString("fire_offensive")));
             }
             page.Update();
             page.Recruit(); // no banner under the mouse: nothing
@@ -355,5 +357,139 @@ TEST_F(recruit_pages, TheShipRowsFollowThePortAndAPriceEqualToTheTreasuryDisable
     EXPECT_EQ(posted[0].GetUnitType(), type.GetKey());
     EXPECT_EQ(posted[0].GetMercenaryProvince(), -1);
     Restore(saved);
+}
+
+// SRN's offers at hand: days run until its technology group has at least the count; false when none came in a year.
+bool OffersForThePlayer(CHeadlessGame& game, int32_t count)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CCountry const* const pPlayer = pGame->GetCountry(pGame->GetPlayer());
+    for (int32_t day = 0; day < 365; day += 10)
+    {
+        if (CMercenaryGenerator::AccessInstance().GetNoAvailableSubunit(pPlayer->GetTechnologyGroup()) >= count)
+        {
+            return true;
+        }
+        game.RunDays(10);
+    }
+    return false;
+}
+
+TEST_F(recruit_pages, AHireHidesTheOffersInTheInterfaceOnlyAndNamesTheOfferingProvince)
+{
+    ASSERT_TRUE(OffersForThePlayer(*s_pMenuGame, 1));
+    Build();
+    SSaved const saved = Save();
+    Player()->ChangeTreasury(CFixedPoint(5000) - Player()->GetTreasury());
+    OpenArmy(Capital());
+    CBuildArmyView& page = Army();
+    CMercenaryGenerator const& mercenaries = CMercenaryGenerator::AccessInstance();
+    CTechnologyGroup const* const pGroup = Player()->GetTechnologyGroup();
+    int32_t const offers = mercenaries.GetNoAvailableSubunit(pGroup);
+    ASSERT_FALSE(page.GetMercenaryTypes().empty());
+    EXPECT_EQ(page.GetMercenaryTypes().size(), offers >= 2 ? 2u : 1u);
+    CFixedWindow* const pRow = page.GetMercenaryRows()[0];
+    EXPECT_TRUE(pRow->IsShown());
+    EXPECT_EQ(RowText(pRow, "unit_buildtime"), CString("---"));
+    EXPECT_EQ(RowText(pRow, "unit_cost"),
+              recruitrows::CostText(Player()->GetBuildCost(page.GetMercenaryTypes()[0]->GetType(), true)));
+    page.Update();
+    EXPECT_FALSE(recruitrows::IsBannerDisabled(pRow)) << "no battle, no siege, money enough";
+    // A mercenary banner never speaks of manpower; its shock icons explain with the offence text.
+    Player()->ChangeTreasury(CFixedPoint(0) - Player()->GetTreasury());
+    Player()->SetManpower(CFixedPoint(0));
+    page.Update();
+    EXPECT_TRUE(recruitrows::IsBannerDisabled(pRow));
+    CText afford = KeyText("AFFORD_REGIMENT");
+    afford.Set(CString("COST"),
+               NumberText("%d", Player()->GetBuildCost(page.GetMercenaryTypes()[0]->GetType(), true).GetTruncated()));
+    EXPECT_EQ(page.GetToolTip(recruitrows::Banner(pRow)).m_MainText, TextString(afford));
+    EXPECT_EQ(Text(page.GetToolTip(pRow->GetIcon(CString("shock_defensive"))).m_SecondText),
+              Text(KeyString("OFFENSEDESCR")));
+    Player()->ChangeTreasury(CFixedPoint(5000) - Player()->GetTreasury());
+    page.Update();
+
+    uint64_t const digest = ComputeDigest(*Game());
+    CString const key = page.GetMercenaryTypes()[0]->GetKey();
+    int32_t others = 0;
+    std::vector<CConstructUnitCommand> const posted =
+        Posted<CConstructUnitCommand>([&] { page.HireRow(0); }, others);
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_NE(mercenaries.GetProvince(pGroup), nullptr);
+    EXPECT_EQ(posted[0].GetMercenaryProvince(), mercenaries.GetProvince(pGroup)->GetID());
+    EXPECT_EQ(posted[0].GetUnitType(), key);
+    // The country is not marked in the shared generator: the mark is the page's, and the game is unchanged.
+    EXPECT_FALSE(mercenaries.IsRecruiting(Player()->GetCountryTag()));
+    EXPECT_EQ(ComputeDigest(*Game()), digest);
+    EXPECT_TRUE(page.IsHirePending());
+    EXPECT_TRUE(page.GetMercenaryTypes().empty());
+    EXPECT_TRUE(pRow->IsShown());
+    EXPECT_EQ(RowText(pRow, "unit_name"), KeyString("NONE_AVAILABLE"));
+    EXPECT_FALSE(page.GetMercenaryRows()[1]->IsShown());
+    // The none-available row explains itself by name alone.
+    for (CGuiObject const* pWidget :
+         {static_cast<CGuiObject const*>(recruitrows::Banner(pRow)), static_cast<CGuiObject const*>(
+              pRow->GetIcon(CString("icon_type"))), static_cast<CGuiObject const*>(pRow->GetTextBox(CString("unit_name"))),
+          static_cast<CGuiObject const*>(pRow->GetIcon(CString("morale_offensive")))})
+    {
+        ASSERT_NE(pWidget, nullptr);
+        EXPECT_EQ(Text(page.GetToolTip(pWidget).m_MainText), Text(KeyString("NO_MERCS_DESC"))) << Text(pWidget->GetName());
+    }
+    Restore(saved);
+}
+
+// Recruitment and hire on a fresh game each, recorded, and the record replayed on another fresh game.
+class recruit_replay : public recruit_pages
+{
+protected:
+    static constexpr int32_t DAYS = 20;
+    void Restart()
+    {
+        m_pIdler.reset();
+        samplegame::EndGame(s_pMenuGame);
+        ASSERT_TRUE(samplegame::LoadWorldAndMap());
+        s_pMenuGame = samplegame::StartGame("SRN", START);
+        samplegame::ReturnToHeadless(s_pMenuGame);
+    }
+    uint64_t RunAndDigest()
+    {
+        m_pIdler.reset();
+        samplegame::ReturnToHeadless(s_pMenuGame);
+        s_pMenuGame->RunDays(DAYS);
+        return ComputeDigest(*Game());
+    }
+    static inline CRZ5Date const START{1453, 5, 30};
+};
+
+TEST_F(recruit_replay, ARecruitAndAHireReplayToTheSameDigest)
+{
+    std::filesystem::path const log = m_SaveFolder / "recruits.txt";
+    std::string problem;
+    Build(); // the interface is read into the test's folder before a world load points the data elsewhere
+    Restart();
+    ASSERT_TRUE(OffersForThePlayer(*s_pMenuGame, 1));
+    uint64_t ordered = 0;
+    {
+        commandlog::CRecorder recorder(*s_pMenuGame, false);
+        ASSERT_TRUE(recorder.Open(log.string(), problem)) << problem;
+        Build();
+        OpenArmy(Capital());
+        ASSERT_FALSE(Army().GetOfferedTypes().empty());
+        ASSERT_FALSE(Army().GetMercenaryTypes().empty());
+        int32_t const units = Player()->GetUnits().GetCount();
+        Army().RecruitRow(0);
+        Army().HireRow(0);
+        ordered = RunAndDigest();
+        EXPECT_EQ(recorder.GetCount(), 2);
+        EXPECT_GT(Player()->GetUnits().GetCount(), units) << "the hired band at least stands";
+        ASSERT_TRUE(recorder.Close(false));
+    }
+    commandlog::SLog replayed;
+    ASSERT_TRUE(commandlog::ReadFile(log.string(), START, replayed, problem)) << problem;
+    Restart();
+    ASSERT_TRUE(OffersForThePlayer(*s_pMenuGame, 1));
+    commandlog::CReplay replay(*s_pMenuGame, replayed);
+    EXPECT_EQ(RunAndDigest(), ordered);
+    EXPECT_EQ(replay.GetPosted(), 2);
 }
 } // namespace
