@@ -39,13 +39,14 @@ TERRAIN_COLOURS = {"Plains": (150, 170, 80), "Farmland": (180, 160, 70), "Steppe
                    "Hills": (130, 120, 80), "Mountains": (120, 115, 110), "Impassable Mountains": (90, 90, 95),
                    "Desert": (215, 190, 120), "Jungle": (40, 110, 50), "Marsh": (80, 110, 90),
                    "Broadleaf Forest": (60, 120, 50), "Coniferous Forest": (40, 90, 60)}
-# Frame 0 blank; 1 to 7 infantry, cavalry, artillery, big ships, light ships, galleys, transports.
-UNIT_TYPE_COLOURS = [(0, 0, 0), (170, 60, 50), (200, 160, 60), (90, 90, 90), (40, 70, 150), (70, 140, 200),
+# The interface counts frames from 1 (frame 0 shows the first picture too): frame n is the strip's picture n - 1.
+# Frames 1 to 7: infantry, cavalry, artillery, big ships, light ships, galleys, transports.
+UNIT_TYPE_COLOURS = [(170, 60, 50), (200, 160, 60), (90, 90, 90), (40, 70, 150), (70, 140, 200),
                      (120, 80, 160), (140, 120, 90)]
-# Frame 0 blank; 1 to 4 general, admiral, conquistador, explorer.
-LEADER_COLOURS = [(0, 0, 0), (190, 60, 50), (50, 90, 170), (200, 150, 40), (60, 150, 90)]
-# Frame 0 blank; 1 to 5 dice, shock, fire, terrain, crossing.
-MODIFIER_COLOURS = [(0, 0, 0), (230, 230, 230), (200, 70, 50), (230, 150, 40), (110, 150, 60), (60, 120, 200)]
+# Frames 1 to 4: general, admiral, conquistador, explorer.
+LEADER_COLOURS = [(190, 60, 50), (50, 90, 170), (200, 150, 40), (60, 150, 90)]
+# Frames 1 to 5: dice, shock, fire, terrain, crossing.
+MODIFIER_COLOURS = [(230, 230, 230), (200, 70, 50), (230, 150, 40), (110, 150, 60), (60, 120, 200)]
 
 
 def disc(frame_colours, size):
@@ -53,7 +54,7 @@ def disc(frame_colours, size):
         frame = x // size
         fx, fy = x % size - (size - 1) / 2, y - (size - 1) / 2
         radius = size / 2 - 1
-        if frame == 0 or frame >= len(frame_colours) or fx * fx + fy * fy > radius * radius:
+        if frame >= len(frame_colours) or fx * fx + fy * fy > radius * radius:
             return (0, 0, 0, 0)
         r, g, b = frame_colours[frame]
         edge = fx * fx + fy * fy > (radius - 1.5) ** 2
@@ -62,21 +63,19 @@ def disc(frame_colours, size):
 
 
 def rating(x, y):
-    # Frame f shows f - 1 gold pips on a dark strip; frame 0 is empty.
+    # Frame f (value f - 1) shows f - 1 gold pips on a dark strip.
     width, height = RATING
-    frame, fx = x // width, x % width
-    if frame == 0:
-        return (0, 0, 0, 0)
+    picture, fx = x // width, x % width
     pip = fx // 3
-    if 2 <= y < height - 2 and fx % 3 != 2 and pip < frame - 1:
+    if 2 <= y < height - 2 and fx % 3 != 2 and pip < picture:
         return (230, 190, 70, 255)
     return (30, 26, 20, 200)
 
 
 def morale(x, y):
-    # Frame f fills f percent of the bar in green, the rest dark.
+    # Frame f fills f percent of the bar in green, the rest dark (frames 0 and 1 both show one percent).
     width, height = MORALE
-    frame, fx = x // width, x % width
+    frame, fx = x // width + 1, x % width
     if y in (0, height - 1) or fx in (0, width - 1):
         return (10, 10, 10, 255)
     if fx - 1 < frame * (width - 2) / 100:
@@ -85,11 +84,9 @@ def morale(x, y):
 
 
 def town(x, y):
-    # Frame f of the siege's progress: a town whose walls crumble and burn as the frame rises.
+    # Frame f of the siege's progress: a town whose walls crumble and burn as the frame rises (0 and 1 stand intact).
     width, height = TOWN
-    frame, fx = x // width, x % width
-    if frame == 0:
-        return (0, 0, 0, 0)
+    frame, fx = x // width + 1, x % width
     ground = y > height - 12
     if ground:
         return (90, 80, 50, 255)
@@ -151,8 +148,8 @@ SPRITES = [
     ("military_unit_type", "military_unit_type.tga", len(UNIT_TYPE_COLOURS), TYPE_ICON * len(UNIT_TYPE_COLOURS),
      TYPE_ICON, disc(UNIT_TYPE_COLOURS, TYPE_ICON)),
     ("military_rating", "military_rating.tga", 8, RATING[0] * 8, RATING[1], rating),
-    ("military_morale", "military_morale.tga", 101, MORALE[0] * 101, MORALE[1], morale),
-    ("military_siege_town", "military_siege_town.tga", 9, TOWN[0] * 9, TOWN[1], town),
+    ("military_morale", "military_morale.tga", 100, MORALE[0] * 100, MORALE[1], morale),
+    ("military_siege_town", "military_siege_town.tga", 8, TOWN[0] * 8, TOWN[1], town),
     ("military_leader_type", "military_leader_type.tga", len(LEADER_COLOURS), TYPE_ICON * len(LEADER_COLOURS),
      TYPE_ICON, disc(LEADER_COLOURS, TYPE_ICON)),
     ("military_modifier", "military_modifier.tga", len(MODIFIER_COLOURS), MODIFIER_ICON * len(MODIFIER_COLOURS),
@@ -242,10 +239,10 @@ SIDE_SIZE = (268, 232)
 
 def side_window(name, x):
     widgets = [icon("shield", SHIELD, 4, 4, 3),
-               icon("leader_icon", "military_leader_type", 48, 6, 3),
-               text("leader_name", 72, 8, 190, 3, font=NORMAL_FONT),
-               text("morale_label", 4, 50, 60, 3),
-               icon("morale", "military_morale", 70, 54, 3)]
+               icon("leader_icon", "military_leader_type", 66, 6, 3),
+               text("leader_name", 90, 8, 174, 3, font=NORMAL_FONT),
+               text("morale_label", 66, 34, 60, 3),
+               icon("morale", "military_morale", 130, 38, 3)]
     for i in range(4):
         widgets.append(icon(f"unit_type_{i + 1}", "military_unit_type", 4 + i * 66, 72, 3))
         widgets.append(text(f"unit_type_{i + 1}_value", 26 + i * 66, 74, 40, 3))

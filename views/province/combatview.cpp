@@ -245,16 +245,18 @@ CCombatView::CCombatView(std::shared_ptr<CCombat> const& pCombat, SViewWindows c
         }
         AddRegimentMarkers(true);
         AddRegimentMarkers(false);
+        // Ahead of the terrain pictures in the interface's order (the windows stay where they are in this one).
         for (char const* pName : {"attacker", "defender"})
         {
             if (CFixedWindow* const pSide = Sub(pWindow, pName))
             {
-                pSide->MoveToFront();
+                m_Windows.m_pGui->MoveToFront(pSide);
+                pSide->MoveToGuiFront();
             }
         }
         if (CTextBox* const pPhase = pWindow->GetTextBox(CString("phase_name")))
         {
-            pPhase->MoveToFront();
+            m_Windows.m_pGui->MoveToFront(pPhase);
         }
         pWindow->SetScope(CString(SCOPE));
         if (TButton* const pClose = pWindow->GetButton(CString(CLOSE_BUTTON)))
