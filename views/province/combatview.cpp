@@ -157,6 +157,10 @@ bool ReadPosition(CGui* pGui, char const* pName, CVector2<int>& At)
     auto const* const pType = pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
     if (pType == nullptr)
     {
+        if (pGui != nullptr)
+        {
+            pGui->ReportMissingName(CString(pName));
+        }
         return false;
     }
     At = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);

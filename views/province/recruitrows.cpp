@@ -61,6 +61,7 @@ bool ReadPosition(CGui& gui, char const* pName, CVector2<int>& at)
     auto const* const pType = dynamic_cast<CPositionType const*>(gui.GetGuiType(CString(pName)));
     if (pType == nullptr)
     {
+        gui.ReportMissingName(CString(pName));
         return false;
     }
     at = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);

@@ -45,7 +45,7 @@ CString BuildTimeText(int32_t days);
 CString ValueText(char const* pKey, int32_t value);
 CString CostReason(char const* pKey, CFixedPoint cost);
 
-// A position type's point; false (and the point untouched) when the interface lacks it.
+// A position type's point; false (the point untouched, the name logged once) when the interface lacks it.
 bool ReadPosition(CGui& gui, char const* pName, CVector2<int>& at);
 
 // One row window of a type, attached to the page under its type name and the number, moved, hidden, its banner

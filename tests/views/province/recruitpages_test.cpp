@@ -251,6 +251,8 @@ TEST_F(recruit_pages, ADisabledBannerTellsWhatStandsInTheWay)
     EXPECT_EQ(Text(tip.m_MainText), Text(KeyString("RECRUIT_REGIMENT")));
     EXPECT_EQ(tip.m_SecondText, Player()->GetBuildTimeCostString(page.GetOfferedTypes()[0], Capital(), false));
     EXPECT_EQ(page.GetToolTip(pName).m_MainText, page.GetOfferedTypes()[0]->GetDescription());
+    // The interface's tooltip chain hands the page's widgets to the page.
+    EXPECT_EQ(m_pIdler->GetInterfaceToolTip(pBanner).m_MainText, tip.m_MainText);
     // The value icons and labels.
     CToolTip const fire = page.GetToolTip(pRow->GetIcon(CString("shock_offensive")));
     EXPECT_EQ(fire.m_MainText, recruitrows::ValueText("OFFENSESHOCK", page.GetOfferedTypes()[0]->GetOffensiveShock()));
