@@ -20,6 +20,7 @@ public:
     CNavyOption(CSubUnit const* pShip, CGui& gui, CGraphicsSet& set);
     ~CNavyOption() override;
 
+    using CStandardlistboxItem::Update;
     // The strength text of the ship as it stands; left as it was once the ship is gone.
     void Update() override;
     // True for the row's "ship_name" and "navy_icon" alone.
