@@ -185,13 +185,21 @@ def building_types():
 
 
 def army_page():
-    """Page 3: regiments."""
-    return sub_window("regimental_camp", PAGE_POSITION, PAGE_SIZE, [back()])
+    """Page 3: regiments; the rows are the military interface's (tools/make_military_interface.py)."""
+    return sub_window("regimental_camp", PAGE_POSITION, PAGE_SIZE, [
+        text("label_morale", 160, 4, 50, key="RECRUIT_MORALE_LABEL"),
+        text("label_fire", 216, 4, 50, key="RECRUIT_FIRE_LABEL"),
+        text("label_shock", 272, 4, 50, key="RECRUIT_SHOCK_LABEL"),
+        back()])
 
 
 def navy_page():
-    """Page 4: ships."""
-    return sub_window("shipyard", PAGE_POSITION, PAGE_SIZE, [back()])
+    """Page 4: ships; the rows are the military interface's (tools/make_military_interface.py)."""
+    return sub_window("shipyard", PAGE_POSITION, PAGE_SIZE, [
+        text("label_fire", 160, 4, 50, key="RECRUIT_HULL_LABEL"),
+        text("label_shock", 216, 4, 50, key="RECRUIT_CANNONS_LABEL"),
+        text("label_morale", 272, 4, 50, key="RECRUIT_SPEED_LABEL"),
+        back()])
 
 
 def faces():

@@ -342,7 +342,7 @@ void CUnitViews::UpdateCombatView()
         CloseCombatView();
         if (pNewBattle != nullptr)
         {
-            m_pCombatView = std::make_unique<CCombatView>(pNewBattle, m_Windows);
+            m_pCombatView = std::make_unique<CCombatView>(pNewBattle, m_Windows, FightHost());
             OpenFightView(m_pCombatView.get(), nullptr);
         }
     }
@@ -364,7 +364,7 @@ void CUnitViews::UpdateCombatView()
         }
         if (m_pCombatView == nullptr && pNewSiege != nullptr)
         {
-            m_pSiegeView = std::make_unique<CSiegeView>(pNewSiege, m_Windows);
+            m_pSiegeView = std::make_unique<CSiegeView>(pNewSiege, m_Windows, FightHost());
             OpenFightView(nullptr, m_pSiegeView.get());
         }
     }
@@ -383,7 +383,7 @@ CSiegeView* CUnitViews::OpenSiegeView(std::shared_ptr<CCombat> const& pSiege)
     m_pSiegeView.reset();
     if (pSiege != nullptr)
     {
-        m_pSiegeView = std::make_unique<CSiegeView>(pSiege, m_Windows);
+        m_pSiegeView = std::make_unique<CSiegeView>(pSiege, m_Windows, FightHost());
     }
     return m_pSiegeView.get();
 }
@@ -401,6 +401,11 @@ void CUnitViews::UpdatePanels()
     if (!m_UnitViews.empty())
     {
         UpdateCombatView();
+    }
+    else
+    {
+        // No selected unit takes part in the battle any more (the battle window's close deselects them all).
+        CloseCombatView();
     }
     if (m_pCombatView != nullptr)
     {
@@ -488,6 +493,14 @@ void CUnitViews::OpenFightView(CCombatView* pCombatView, CSiegeView* pSiegeView)
     }
     m_Host.HideViewsForFight();
     m_Host.PlaceProposalIconsBeside(nWidth);
+}
+
+SFightHost CUnitViews::FightHost()
+{
+    SFightHost Host;
+    Host.m_DeselectAll = [this]() { m_Selection.DeselectAll(); };
+    Host.m_GetSession = [this]() { return m_Host.GetSession(); };
+    return Host;
 }
 
 void CUnitViews::CloseCombatView()

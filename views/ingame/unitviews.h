@@ -134,6 +134,8 @@ private:
     void SetButtonsEnabled(bool bMerge, bool bReorganise);
     void OpenFightView(CCombatView* pCombatView, CSiegeView* pSiegeView);
     void CloseCombatView();
+    // What the battle and siege windows ask of the screen: deselecting everything and the session.
+    SFightHost FightHost();
 
     TUnitViewsHost& m_Host;         // not owned
     CInGameSelection& m_Selection;  // not owned

@@ -21,7 +21,9 @@
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/light.h"
 #include "views/country/spiespage.h"
+#include "views/province/buildarmyview.h"
 #include "views/province/buildingspage.h"
+#include "views/province/buildnavyview.h"
 #include "views/province/colonypage.h"
 #include "views/province/cotpage.h"
 #include "views/province/overviewpage.h"
@@ -208,9 +210,13 @@ void CProviceView::MakePages()
         {
             m_Pages[page] = std::make_unique<CBuildBuildingsView>(*this, pWindow);
         }
+        else if (page == PAGE_BUILD_ARMY)
+        {
+            m_Pages[page] = std::make_unique<CBuildArmyView>(*this, pWindow);
+        }
         else
         {
-            m_Pages[page] = std::make_unique<CPlainProvincePage>(*this, pWindow);
+            m_Pages[page] = std::make_unique<CBuildNavyView>(*this, pWindow);
         }
         m_Pages[page]->Hide();
     }

@@ -37,15 +37,3 @@ protected:
 private:
     bool m_bShown = false;
 };
-
-// A page whose own contents are drawn by the interface alone: it shows its window for the province it is given and
-// explains nothing (the recruitment pages until they are filled).
-class CPlainProvincePage final : public CSubProvinceView
-{
-public:
-    using CSubProvinceView::CSubProvinceView;
-
-    void SetProvince(CProvince* pProvince) override { m_pProvince = pProvince; }
-    void Update() override {}
-    CToolTip GetToolTip(CGuiObject const* /*pObject*/) const override { return CToolTip(); }
-};

@@ -75,7 +75,8 @@ protected:
                                 MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui") +
                                 MenuSampleText("interface/multiplayer.gui") +
                                 MenuSampleText("interface/goto.gui") + MenuSampleText("interface/papacy.gui") +
-                                MenuSampleText("interface/spies.gui")));
+                                MenuSampleText("interface/spies.gui") +
+                                MenuSampleText("interface/military.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;
