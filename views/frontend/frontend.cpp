@@ -2,6 +2,7 @@
 #include "views/frontend/frontend.h"
 
 #include "engine/session/session.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/settings/settings.h"
@@ -17,6 +18,7 @@
 #include "views/frontend/credits.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
+#include "views/frontend/setupsaves.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
@@ -44,6 +46,7 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
       m_pCamera(m_pGraphics != nullptr ? std::make_unique<CRZ5Camera>(*m_pGraphics)
                                        : std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT))
 {
+    SetSaveFolder(screen.m_SaveFolder);
     m_pCamera->Set2dPosition(CVector2<float>(CAMERA_X, CAMERA_Y));
     m_pCamera->SetHeight(CAMERA_HEIGHT);
     m_pCamera->LockZoom(true);
@@ -51,6 +54,19 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
     {
         pGame->SetGraphicsOwner(this);
+    }
+}
+
+void CFrontEnd::SetSaveFolder(std::string const& folder)
+{
+    m_SaveFolder = folder;
+    if (m_SaveFolder.empty())
+    {
+        m_SaveFolder = setupsaves::SaveFolder(CDirectorySettings::Current().GetModFolderName().GetCharPtr());
+    }
+    if (m_SaveFolder.back() != '/')
+    {
+        m_SaveFolder += '/';
     }
 }
 
@@ -351,6 +367,10 @@ void CFrontEnd::Idle()
         {
             pNudge->Hide();
         }
+    }
+    if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
+    {
+        pSetup->ClaimReceivers();
     }
     if (m_pSession != nullptr)
     {
