@@ -47,6 +47,7 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
                                        : std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT))
 {
     SetSaveFolder(screen.m_SaveFolder);
+    m_eLobbyState = CFrontEndView::GetState();
     m_pCamera->Set2dPosition(CVector2<float>(CAMERA_X, CAMERA_Y));
     m_pCamera->SetHeight(CAMERA_HEIGHT);
     m_pCamera->LockZoom(true);
@@ -55,6 +56,15 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     {
         pGame->SetGraphicsOwner(this);
     }
+}
+
+CFrontEnd* CFrontEnd::_pLobbyStateOwner = nullptr;
+
+void CFrontEnd::SetLobbyState(CFrontEndView::ELobbyState state)
+{
+    m_eLobbyState = state;
+    CFrontEndView::SetState(state);
+    _pLobbyStateOwner = this;
 }
 
 void CFrontEnd::SetSaveFolder(std::string const& folder)
@@ -72,6 +82,10 @@ void CFrontEnd::SetSaveFolder(std::string const& folder)
 
 CFrontEnd::~CFrontEnd()
 {
+    if (_pLobbyStateOwner == this)
+    {
+        _pLobbyStateOwner = nullptr;
+    }
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
     {
@@ -102,6 +116,11 @@ void CFrontEnd::ChangeSession(std::unique_ptr<CSession> pSession)
     if (m_pOwnedSession != nullptr)
     {
         m_pSession = m_pOwnedSession.get();
+    }
+    // What the new session executes (a joined game's set-up commands replayed at once) reports to this front end.
+    if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
+    {
+        pSetup->ClaimReceivers();
     }
 }
 
@@ -359,6 +378,14 @@ void CFrontEnd::EndGame()
 
 void CFrontEnd::Idle()
 {
+    if (_pLobbyStateOwner != this)
+    {
+        if (_pLobbyStateOwner != nullptr)
+        {
+            CFrontEndView::SetState(m_eLobbyState);
+        }
+        _pLobbyStateOwner = this;
+    }
     CRZ5Idler::Idle();
     // The map-object editor's button stays hidden.
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
@@ -379,6 +406,7 @@ void CFrontEnd::Idle()
     HandleInput();
     UpdateStuff();
     Render();
+    m_eLobbyState = CFrontEndView::GetState();
     if (m_bQuit)
     {
         PostQuitMessage(0);

@@ -124,6 +124,10 @@ public:
     CMultiplayerConfiguration& GetMultiplayerConfiguration() { return m_Configuration; }
     void SetMultiplayerConfiguration(CMultiplayerConfiguration const& configuration) { m_Configuration = configuration; }
 
+    // The lobby state of this front end's views (CFrontEndView::GetState). Where several front ends share one process
+    // (tests of two machines), each takes its own state back for its frame when another's ran since.
+    void SetLobbyState(CFrontEndView::ELobbyState state);
+
     // Hides the current view, makes the new one current, initialises and shows it.
     void ChangeState(CFrontEndView::EViewState state);
     CFrontEndView::EViewState GetCurrentState() const { return m_eCurrent; }
@@ -182,4 +186,7 @@ private:
     bool m_bHandOver = false;
     bool m_bNudge = false;
     bool m_bQuit = false;
+    CFrontEndView::ELobbyState m_eLobbyState;
+    // The front end whose lobby state the views' shared state holds.
+    static CFrontEnd* _pLobbyStateOwner;
 };

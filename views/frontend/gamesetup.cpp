@@ -1026,6 +1026,8 @@ void CGameSetup::ResetGame(bool /*clear*/)
 void CGameSetup::RefreshPanels()
 {
     CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    TWindow* const pPlayers = m_pWindow != nullptr ? m_pWindow->GetSubWindow(CString(MULTIPLAYER_WINDOW)) : nullptr;
+    SetText(pPlayers, PLAYER_AMOUNT, PlayerAmount(static_cast<int32_t>(GetPlayerRows().size())));
     if (GetState() != LOBBY_SINGLE_PLAYER || pGame == nullptr)
     {
         ShowOrHide(m_pWindow, PANEL_WINDOW, false);

@@ -154,16 +154,17 @@ protected:
     }
 
     // What the menu does on this thread while the host answers from another: a join waits for the host's answers
-    // as the program does, and only the host's transport runs meanwhile.
+    // as the program does, and only the host's transport runs meanwhile; the commands it orders wait for the host's
+    // own frame, where they reach the host's screens.
     void WhileTheHostAnswers(CSession* pHost, std::function<void()> const& action)
     {
         std::atomic<bool> bDone(false);
         std::thread host([pHost, &bDone] {
             while (!bDone)
             {
-                if (pHost != nullptr)
+                if (pHost != nullptr && pHost->GetServer() != nullptr)
                 {
-                    pHost->Update();
+                    pHost->GetServer()->Update(false);
                 }
             }
         });
