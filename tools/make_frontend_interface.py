@@ -370,13 +370,13 @@ def lobby_rows():
         out += f"\t\tsize = {{ x = {PLAYER_ROW[0]} y = {PLAYER_ROW[1]} }}\n"
         out += ('\t\tguiButtonType = { name = "player_shield" quadTextureSprite = "button_standard" '
                 'position = { x = 2 y = 2 } size = { x = 20 y = 20 } }\n')
-        out += text_box("name", (26, 3), 130, 18, "\t\t")
-        out += text_box("save_progress", (158, 3), 44, 18, "\t\t")
+        out += text_box("name", (52, 3), 120, 18, "\t\t")
+        out += text_box("save_progress", (174, 3), 40, 18, "\t\t")
         if server:
-            for name, key, x in (("button_kick", "FE_KICK", 204), ("button_ban", "FE_BAN", 234)):
+            for name, key, x in (("button_kick", "FE_KICK", 216), ("button_ban", "FE_BAN", 240)):
                 out += (f'\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = 2 }} '
-                        f'size = {{ x = 28 y = 20 }} buttonText = "{key}" buttonFont = "{FONT}" '
-                        f'quadTextureSprite = "button_standard" clicksound = "click" }}\n')
+                        f'size = {{ x = 20 y = 20 }} buttonText = "{key}" buttonFont = "{FONT}" '
+                        f'clicksound = "click" }}\n')
         out += "\t}\n"
     out += "\twindowType = {\n"
     out += '\t\tname = "lobby_chat_text"\n'
