@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/blob.h"
+#include "engine/data/id.h"
 #include "engine/data/keywordids.h"
 #include "engine/session/command.h"
 #include "engine/session/commandfiletransfer.h"
@@ -126,4 +127,72 @@ void BM_NetworkFileChunkRoundTrip(benchmark::State& State)
     State.SetBytesProcessed(State.iterations() * CLargefileHandler::CHUNK_SIZE);
 }
 BENCHMARK(BM_NetworkFileChunkRoundTrip);
+
+// Paces a transfer as the setup screen does: the next chunk goes when the joiner acknowledged the last. Both machines
+// of this one process execute each acknowledgement; only one that follows a newly received chunk sends.
+class CPacingReceiver : public CLargefileHandlerInterface
+{
+public:
+    void IncomingFileChunkAck(int32_t /*nMachineID*/, float /*fProgress*/, bool /*bDone*/) override
+    {
+        if (m_pSender != nullptr && m_pReceived != nullptr && m_pReceived->GetProgress() > m_fLast)
+        {
+            m_fLast = m_pReceived->GetProgress();
+            m_pSender->SendNext();
+        }
+    }
+    void NotifyTransferStarted(CLargefileHandler& Handler) override { m_pReceived = &Handler; }
+    CSession* GetSession() override { return m_pSession; }
+
+    CLargefileHandler* m_pSender = nullptr;
+    CLargefileHandler* m_pReceived = nullptr;
+    CSession* m_pSession = nullptr;
+    float m_fLast = 0.0f;
+};
+
+// A save of 2 MB from the host to the joiner in acknowledged chunks of a kilobyte, one in flight at a time.
+void BM_NetworkSaveTransfer(benchmark::State& State)
+{
+    CLoopbackGame Game;
+    if (!Game.IsJoined())
+    {
+        State.SkipWithError("the machine did not join");
+        return;
+    }
+    CCommandFactory::AddPrototype(std::make_unique<CStartFileTransfer>());
+    CCommandFactory::AddPrototype(std::make_unique<CChunkReceived>());
+    // The receiving end and the receiver of transfer events are found by their identities.
+    CReferenceObject::TotalInit(0, 1);
+    uint32_t const nSize = 2u * 1024u * 1024u;
+    std::vector<uint8_t> Bytes(nSize);
+    for (uint32_t i = 0; i < nSize; ++i)
+    {
+        Bytes[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    }
+    CBlob const Save(Bytes);
+    for (auto _ : State)
+    {
+        CPacingReceiver Receiver;
+        Receiver.m_pSession = Game.m_pClient.get();
+        CLargefileHandler Sender(CID(), 2);
+        // The sending end is not found by its identity on the host, nor, in this one process, by the joiner.
+        Sender.Destroy();
+        Sender.SetFileSession(Game.m_pHost.get());
+        Sender.SetFileInfo(CString("save.rz5"), 0);
+        Receiver.m_pSender = &Sender;
+        Sender.Startsend(Save);
+        Sender.SendNext();
+        for (int64_t i = 0; i < 10000000 && (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone()); ++i)
+        {
+            Game.Pump();
+        }
+        if (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone())
+        {
+            State.SkipWithError("the save did not arrive");
+            return;
+        }
+    }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(nSize));
+}
+BENCHMARK(BM_NetworkSaveTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -49,8 +49,18 @@ PANEL_TEXTS = [
 ]
 PANEL_ICONS = [("military_value", (4, 130)), ("economy_value", (40, 130)), ("diplomacy_value", (76, 130)),
                ("difficultybar", (112, 130)), ("religion_icon", (148, 130))]
-# A bookmark's row of the bookmark list.
+# A bookmark's row of the bookmark list, and where the list and the saved games' list stand below the tabs.
 BOOKMARK_ROW = (260, 40)
+LIST_PLACE = (20, 64)
+LIST_HEIGHT = 156
+# The tabs of new and saved games: name, text key and position.
+SETUP_TABS = [("newgame_tab", "FE_NEW_GAME", (20, 40)), ("savedgame_tab", "FE_SAVED_GAME", (160, 40))]
+SETUP_TAB = (130, 20)
+# A player's row of a multiplayer lobby, a saved game's row, and a line of the lobby's chat.
+PLAYER_ROW = (262, 24)
+SAVE_ROW = (260, 40)
+CHAT_PLACE = (20, 408)
+CHAT_SIZE = (580, 96)
 # Where the shields the screen makes go: a bookmark's countries along the bottom of the screen (the y counted from
 # the screen's height), the chosen country's enemies and allies from the right edge (the x counted from the width).
 SHIELD_SIZE = (36, 36)
@@ -121,11 +131,34 @@ def text_box(name, position, width, height, indent, key=None, font=FONT, fmt="le
 def bookmarks():
     out = "\t\t\twindowType = {\n"
     out += '\t\t\t\tname = "bookmarks"\n'
-    out += "\t\t\t\tposition = { x = 20 y = 50 }\n"
-    out += f"\t\t\t\tsize = {{ x = {BOOKMARK_ROW[0] + 20} y = 170 }}\n"
+    out += f"\t\t\t\tposition = {{ x = {LIST_PLACE[0]} y = {LIST_PLACE[1]} }}\n"
+    out += f"\t\t\t\tsize = {{ x = {BOOKMARK_ROW[0] + 20} y = {LIST_HEIGHT} }}\n"
     out += (f'\t\t\t\tlistBoxType = {{ name = "bookmarks_list" position = {{ x = 0 y = 0 }} '
-            f'size = {{ x = {BOOKMARK_ROW[0] + 20} y = 170 }} borderSize = {{ x = 2 y = 2 }} '
+            f'size = {{ x = {BOOKMARK_ROW[0] + 20} y = {LIST_HEIGHT} }} borderSize = {{ x = 2 y = 2 }} '
             f'scrollbarType = "standard_list_scrollbar" spacing = 2 }}\n')
+    out += "\t\t\t}\n"
+    return out
+
+
+def save_games():
+    """The saved-game tab's window, in the bookmarks' place; hidden until the tab is chosen."""
+    out = "\t\t\twindowType = {\n"
+    out += '\t\t\t\tname = "save_games"\n'
+    out += f"\t\t\t\tposition = {{ x = {LIST_PLACE[0]} y = {LIST_PLACE[1]} }}\n"
+    out += f"\t\t\t\tsize = {{ x = {BOOKMARK_ROW[0] + 20} y = {LIST_HEIGHT} }}\n"
+    out += list_box("save_games_list", (0, 0), (BOOKMARK_ROW[0] + 20, LIST_HEIGHT), "\t\t\t\t")
+    out += "\t\t\t}\n"
+    return out
+
+
+def multiplayer_panel():
+    """The players of a multiplayer lobby, in the chosen country's place, which a multiplayer game does not show."""
+    out = "\t\t\twindowType = {\n"
+    out += '\t\t\t\tname = "multiplayer"\n'
+    out += "\t\t\t\tposition = { x = 320 y = 230 }\n"
+    out += "\t\t\t\tsize = { x = 280 y = 170 }\n"
+    out += text_box("player_amount", (4, 2), 270, 18, "\t\t\t\t")
+    out += list_box("multiplayer_list", (0, 24), (PLAYER_ROW[0], 144), "\t\t\t\t")
     out += "\t\t\t}\n"
     return out
 
@@ -154,12 +187,20 @@ def lobby():
     out += '\t\t\torientation = "CENTER"\n'
     out += frame("lobby_bg", size, "\t\t\t")
     out += text_box("lobby_title", (20, 12), size[0] - 40, 28, "\t\t\t", "FE_SINGLE_PLAYER", TITLE_FONT, "centre")
+    for name, key, (x, y) in SETUP_TABS:
+        out += (f'\t\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
+                f'size = {{ x = {SETUP_TAB[0]} y = {SETUP_TAB[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
+                f'clicksound = "click" }}\n')
     out += bookmarks()
+    out += save_games()
     out += text_box("scenario_description", (320, 50), 280, 170, "\t\t\t")
     out += text_box("year_label", (20, 236), 280, 20, "\t\t\t", None, FONT, "centre")
     out += date_widget()
     out += single_player_panel()
     out += text_box("no_player", (320, 230), 280, 40, "\t\t\t", "FE_NO_PLAYER")
+    out += multiplayer_panel()
+    out += list_box("chatlog", CHAT_PLACE, CHAT_SIZE, "\t\t\t")
+    out += edit_box("lobby_chat_edit", (CHAT_PLACE[0], CHAT_PLACE[1] + CHAT_SIZE[1] + 4), (CHAT_SIZE[0], 24), "\t\t\t")
     for name, key, position in LOBBY_BUTTONS:
         out += text_button(name, key, position, "\t\t\t")
     out += "\t\t}\n"
@@ -303,8 +344,46 @@ def setup_types():
     out += (f'\tguiButtonType = {{ name = "shield" quadTextureSprite = "button_standard" '
             f'size = {{ x = {SHIELD_SIZE[0]} y = {SHIELD_SIZE[1]} }} clicksound = "click" }}\n')
     out += '\ticonType = { name = "war_shield" spriteType = "button_pip" }\n'
+    out += lobby_rows()
     for name, (x, y) in SETUP_POSITIONS:
         out += f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}\n'
+    return out
+
+
+def lobby_rows():
+    """A saved game's row, a player's rows (the host's rows of other players have kick and ban) and a chat line."""
+    out = "\twindowType = {\n"
+    out += '\t\tname = "savegameentry"\n'
+    out += "\t\tposition = { x = 0 y = 0 }\n"
+    out += f"\t\tsize = {{ x = {SAVE_ROW[0]} y = {SAVE_ROW[1]} }}\n"
+    out += ('\t\tcheckboxType = { name = "save_game" quadTextureSprite = "button_standard" '
+            'position = { x = 2 y = 10 } }\n')
+    out += text_box("title", (30, 2), SAVE_ROW[0] - 80, 18, "\t\t")
+    out += text_box("date", (30, 20), SAVE_ROW[0] - 80, 18, "\t\t")
+    out += (f'\t\tguiButtonType = {{ name = "shield" quadTextureSprite = "button_standard" '
+            f'position = {{ x = {SAVE_ROW[0] - 40} y = 2 }} size = {{ x = 36 y = 36 }} clicksound = "click" }}\n')
+    out += "\t}\n"
+    for row, server in (("multiplayer_entry", False), ("multiplayer_entry_server", True)):
+        out += "\twindowType = {\n"
+        out += f'\t\tname = "{row}"\n'
+        out += "\t\tposition = { x = 0 y = 0 }\n"
+        out += f"\t\tsize = {{ x = {PLAYER_ROW[0]} y = {PLAYER_ROW[1]} }}\n"
+        out += ('\t\tguiButtonType = { name = "player_shield" quadTextureSprite = "button_standard" '
+                'position = { x = 2 y = 2 } size = { x = 20 y = 20 } }\n')
+        out += text_box("name", (52, 3), 120, 18, "\t\t")
+        out += text_box("save_progress", (174, 3), 40, 18, "\t\t")
+        if server:
+            for name, key, x in (("button_kick", "FE_KICK", 216), ("button_ban", "FE_BAN", 240)):
+                out += (f'\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = 2 }} '
+                        f'size = {{ x = 20 y = 20 }} buttonText = "{key}" buttonFont = "{FONT}" '
+                        f'clicksound = "click" }}\n')
+        out += "\t}\n"
+    out += "\twindowType = {\n"
+    out += '\t\tname = "lobby_chat_text"\n'
+    out += "\t\tposition = { x = 0 y = 0 }\n"
+    out += f"\t\tsize = {{ x = {CHAT_SIZE[0] - 20} y = 18 }}\n"
+    out += text_box("messagelogtext", (4, 1), CHAT_SIZE[0] - 28, 17, "\t\t")
+    out += "\t}\n"
     return out
 
 

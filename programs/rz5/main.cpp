@@ -631,6 +631,7 @@ public:
                 SFrontEndScreen FrontEndScreen;
                 FrontEndScreen.m_pGui = m_pGui.get();
                 FrontEndScreen.m_Version = m_pApplication->AccessVersion();
+                FrontEndScreen.m_SaveFolder = program::GetSaveFolder();
                 FrontEndScreen.m_VersionText = CFrontEnd::VersionText(
                     m_pApplication->AccessVersion().GetDisplay(),
                     gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());

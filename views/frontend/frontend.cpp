@@ -2,6 +2,7 @@
 #include "views/frontend/frontend.h"
 
 #include "engine/session/session.h"
+#include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
 #include "game/settings/settings.h"
@@ -17,6 +18,7 @@
 #include "views/frontend/credits.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
+#include "views/frontend/setupsaves.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
@@ -44,6 +46,8 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
       m_pCamera(m_pGraphics != nullptr ? std::make_unique<CRZ5Camera>(*m_pGraphics)
                                        : std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT))
 {
+    SetSaveFolder(screen.m_SaveFolder);
+    m_eLobbyState = CFrontEndView::GetState();
     m_pCamera->Set2dPosition(CVector2<float>(CAMERA_X, CAMERA_Y));
     m_pCamera->SetHeight(CAMERA_HEIGHT);
     m_pCamera->LockZoom(true);
@@ -54,8 +58,34 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     }
 }
 
+CFrontEnd* CFrontEnd::_pLobbyStateOwner = nullptr;
+
+void CFrontEnd::SetLobbyState(CFrontEndView::ELobbyState state)
+{
+    m_eLobbyState = state;
+    CFrontEndView::SetState(state);
+    _pLobbyStateOwner = this;
+}
+
+void CFrontEnd::SetSaveFolder(std::string const& folder)
+{
+    m_SaveFolder = folder;
+    if (m_SaveFolder.empty())
+    {
+        m_SaveFolder = setupsaves::SaveFolder(CDirectorySettings::Current().GetModFolderName().GetCharPtr());
+    }
+    if (m_SaveFolder.back() != '/')
+    {
+        m_SaveFolder += '/';
+    }
+}
+
 CFrontEnd::~CFrontEnd()
 {
+    if (_pLobbyStateOwner == this)
+    {
+        _pLobbyStateOwner = nullptr;
+    }
     CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
     if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
     {
@@ -86,6 +116,11 @@ void CFrontEnd::ChangeSession(std::unique_ptr<CSession> pSession)
     if (m_pOwnedSession != nullptr)
     {
         m_pSession = m_pOwnedSession.get();
+    }
+    // What the new session executes (a joined game's set-up commands replayed at once) reports to this front end.
+    if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
+    {
+        pSetup->ClaimReceivers();
     }
 }
 
@@ -343,6 +378,14 @@ void CFrontEnd::EndGame()
 
 void CFrontEnd::Idle()
 {
+    if (_pLobbyStateOwner != this)
+    {
+        if (_pLobbyStateOwner != nullptr)
+        {
+            CFrontEndView::SetState(m_eLobbyState);
+        }
+        _pLobbyStateOwner = this;
+    }
     CRZ5Idler::Idle();
     // The map-object editor's button stays hidden.
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
@@ -352,6 +395,10 @@ void CFrontEnd::Idle()
             pNudge->Hide();
         }
     }
+    if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
+    {
+        pSetup->ClaimReceivers();
+    }
     if (m_pSession != nullptr)
     {
         m_pSession->Update();
@@ -359,6 +406,7 @@ void CFrontEnd::Idle()
     HandleInput();
     UpdateStuff();
     Render();
+    m_eLobbyState = CFrontEndView::GetState();
     if (m_bQuit)
     {
         PostQuitMessage(0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "engine/app/input.h"
 #include "engine/core/list.h"
@@ -37,6 +38,9 @@ struct SFrontEndScreen
     CString m_VersionText;
     // The application's version: sessions of multiplayer games are made with it, and peers must match it.
     CVersion m_Version = CVersion(CString());
+    // The folder of the save games, ending in its separator; empty: "save games/" of the working folder (under
+    // "mod/<mod>/" while a mod is in use).
+    std::string m_SaveFolder;
 };
 
 // The front end owns the views of its slots (EViewState) and shows one at a time; views change only through
@@ -86,6 +90,9 @@ public:
     // Whether the current session is one the front end installed (hosting, scanning or joining).
     bool OwnsSession() const { return m_pOwnedSession != nullptr; }
     CVersion const& GetVersion() const { return m_Version; }
+    // The folder the setup screen lists, loads and stores saves in, ending in its separator.
+    std::string const& GetSaveFolder() const { return m_SaveFolder; }
+    void SetSaveFolder(std::string const& folder);
     CMouse* GetMouse() const { return m_pMouse; }
     // The front end plays no country.
     CCountryTag GetPlayer() override { return CCountryTag(); }
@@ -116,6 +123,10 @@ public:
 
     CMultiplayerConfiguration& GetMultiplayerConfiguration() { return m_Configuration; }
     void SetMultiplayerConfiguration(CMultiplayerConfiguration const& configuration) { m_Configuration = configuration; }
+
+    // The lobby state of this front end's views (CFrontEndView::GetState). Where several front ends share one process
+    // (tests of two machines), each takes its own state back for its frame when another's ran since.
+    void SetLobbyState(CFrontEndView::ELobbyState state);
 
     // Hides the current view, makes the new one current, initialises and shows it.
     void ChangeState(CFrontEndView::EViewState state);
@@ -154,6 +165,7 @@ private:
     CSession* m_pIdleSession; // not owned
     std::unique_ptr<CSession> m_pOwnedSession;
     CVersion m_Version;
+    std::string m_SaveFolder;
     CRZ5Gui* m_pGui;      // not owned
     CGraphicsObject* m_pGraphics;
     CString m_VersionText;
@@ -174,4 +186,7 @@ private:
     bool m_bHandOver = false;
     bool m_bNudge = false;
     bool m_bQuit = false;
+    CFrontEndView::ELobbyState m_eLobbyState;
+    // The front end whose lobby state the views' shared state holds.
+    static CFrontEnd* _pLobbyStateOwner;
 };

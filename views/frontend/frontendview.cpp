@@ -81,14 +81,14 @@ void CFrontEndState::OpenSettings()
 
 void CFrontEndState::SinglePlayer()
 {
-    SetState(LOBBY_SINGLE_PLAYER);
+    m_pFrontEnd->SetLobbyState(LOBBY_SINGLE_PLAYER);
     m_pFrontEnd->ResetScreen(VIEW_GAME_SETUP);
     m_pFrontEnd->ChangeState(VIEW_GAME_SETUP);
 }
 
 void CFrontEndState::MultiPlayer()
 {
-    SetState(LOBBY_HOSTING);
+    m_pFrontEnd->SetLobbyState(LOBBY_HOSTING);
     m_pFrontEnd->ChangeState(VIEW_MULTIPLAYER_MENU);
 }
 

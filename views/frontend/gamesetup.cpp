@@ -24,12 +24,15 @@
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/buttonstandard.h"
+#include "graphics/gui/editbox.h"
+#include "graphics/gui/standardlistbox.h"
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "views/frontend/frontend.h"
 #include "views/frontend/setupbookmarks.h"
+#include "views/frontend/setuprows.h"
 #include "views/gameui/rz5gui.h"
 
 namespace
@@ -95,7 +98,15 @@ CGameSetup::CGameSetup(CFrontEnd* pFrontEnd, TWindow* pWindow)
       m_BackGlue(*this, &CGameSetup::Back, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
       m_DateGlue(*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CGameSetup::ChangeDate, nullptr),
       m_ShortcutGlue(*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CGameSetup::OnShortcutSelected,
-                     nullptr)
+                     nullptr),
+      m_NewGameTabGlue(*this, &CGameSetup::ViewNewGame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_SaveTabGlue(*this, &CGameSetup::ViewSave, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_KickGlue(*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 static_cast<void (CGameSetup::*)(CGuiObject*)>(&CGameSetup::OnKick), nullptr),
+      m_BanGlue(*this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                static_cast<void (CGameSetup::*)(CGuiObject*)>(&CGameSetup::OnBan), nullptr),
+      m_TransferReceiver(*this),
+      m_EnterGlue(*this, nullptr, nullptr, &CGameSetup::SendChatMessage)
 {
     // The set-up commands report to the one screen registered as the lobby.
     if (CReferenceObject::GetObjectFromID(METASERVER_LOBBYHANDLER, CString()) == nullptr)
@@ -113,6 +124,14 @@ CGameSetup::CGameSetup(CFrontEnd* pFrontEnd, TWindow* pWindow)
         {
             pBack->Attach(&m_BackGlue);
         }
+        if (TButton* const pTab = m_pWindow->GetButton(CString(NEWGAME_TAB)))
+        {
+            pTab->Attach(&m_NewGameTabGlue);
+        }
+        if (TButton* const pTab = m_pWindow->GetButton(CString(SAVEDGAME_TAB)))
+        {
+            pTab->Attach(&m_SaveTabGlue);
+        }
         if (TWindow* const pDates = m_pWindow->GetSubWindow(CString(DATE_WIDGET)))
         {
             for (SDateStep const& step : DATE_STEPS)
@@ -125,6 +144,7 @@ CGameSetup::CGameSetup(CFrontEnd* pFrontEnd, TWindow* pWindow)
         }
         m_pWindow->SetScope(CString(SCOPE));
     }
+    StartChat();
     ResetScreen();
 }
 
@@ -132,6 +152,39 @@ CGameSetup::~CGameSetup()
 {
     ClearShortcutShields();
     ClearRelationShields();
+    ClearLists();
+    StopChat();
+}
+
+void CGameSetup::ClaimReceivers()
+{
+    CLobbyInterface& lobby = *this;
+    if (CReferenceObject::GetObjectFromID(METASERVER_LOBBYHANDLER, CString()) != static_cast<CReferenceObject*>(&lobby))
+    {
+        lobby.IsCreated() ? lobby.StoreObject() : lobby.CLobbyInterface::Create(METASERVER_LOBBYHANDLER, CString());
+    }
+    if (CLargefileHandlerInterface::Find() != &m_TransferReceiver)
+    {
+        m_TransferReceiver.StoreObject();
+    }
+    if (m_pChat != nullptr && CReferenceObject::GetObjectFromID(CHATBUFFER_ID, CString()) != m_pChat.get())
+    {
+        m_pChat->StoreObject();
+    }
+}
+
+void CGameSetup::ClearLists()
+{
+    m_Notices.clear();
+    for (auto [pWindow, pList] : {std::pair<char const*, char const*>(MULTIPLAYER_WINDOW, PLAYER_LIST),
+                                  std::pair<char const*, char const*>(nullptr, CHAT_LOG),
+                                  std::pair<char const*, char const*>(SAVE_WINDOW, SAVE_LIST)})
+    {
+        if (CStandardlistbox* const pFound = ListOf(pWindow, pList))
+        {
+            pFound->DeleteAndRemoveAll();
+        }
+    }
 }
 
 CSession* CGameSetup::Session() const
@@ -213,10 +266,39 @@ void CGameSetup::Show()
     }
     ShowOrHide(m_pWindow, PANEL_WINDOW, false);
     ShowOrHide(m_pWindow, NO_PLAYER, GetState() == LOBBY_SINGLE_PLAYER);
+    SetTab(false);
+    ShowMultiplayerWidgets(GetState() != LOBBY_SINGLE_PLAYER);
+}
+
+void CGameSetup::ShowMultiplayerWidgets(bool shown)
+{
+    if (m_pWindow == nullptr)
+    {
+        return;
+    }
+    ShowOrHide(m_pWindow, MULTIPLAYER_WINDOW, shown);
+    for (CHumanItem* pRow : GetPlayerRows())
+    {
+        shown ? pRow->Show() : pRow->Hide();
+    }
+    auto* const pFixed = dynamic_cast<CFixedWindow*>(m_pWindow);
+    if (CEditBox* const pEdit = pFixed != nullptr ? pFixed->GetEditBox(CString(CHAT_EDIT)) : nullptr)
+    {
+        shown ? pEdit->Show() : pEdit->Hide();
+    }
+    if (CStandardlistbox* const pChat = ListOf(nullptr, CHAT_LOG))
+    {
+        shown ? pChat->Show() : pChat->Hide();
+    }
 }
 
 void CGameSetup::Hide()
 {
+    ShowMultiplayerWidgets(false);
+    for (CSavegameItem* pRow : GetSaveRows())
+    {
+        pRow->Hide();
+    }
     if (m_pWindow != nullptr)
     {
         m_pWindow->Hide();
@@ -250,6 +332,10 @@ void CGameSetup::Update()
     }
     CSession* const pSession = Session();
     bool const master = pSession != nullptr && pSession->IsMaster();
+    if (m_bBusy)
+    {
+        master ? TestSendingDone() : TestReceivingDone();
+    }
     if (TButton* const pStart = m_pWindow != nullptr ? m_pWindow->GetButton(CString(START_BUTTON)) : nullptr)
     {
         // Enabling leaves a pressed or hovered button as it is.
@@ -282,6 +368,7 @@ void CGameSetup::ResetScreen()
     }
     SetText(m_pWindow, DESCRIPTION_TEXT, CString());
     ClearShortcutShields();
+    ClearLists();
     FillBookmarks();
     if (m_pWindow != nullptr)
     {
@@ -776,14 +863,60 @@ void CGameSetup::PostController(CCountryTag const& country)
     }
 }
 
-void CGameSetup::HumanAdded(CHuman const& /*human*/)
+void CGameSetup::HumanAdded(CHuman const& human)
 {
     m_bDateTextChanged = true;
+    CStandardlistbox* const pList = ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST);
+    CGui* const pGui = m_pFrontEnd->GetGui();
+    if (GetState() == LOBBY_SINGLE_PLAYER || pList == nullptr || pGui == nullptr)
+    {
+        return;
+    }
+    // A machine has one player: a second add of it replaces the first row.
+    if (CHumanItem* const pOld = PlayerRow(human.GetSessionID()))
+    {
+        pList->Remove(pOld, true);
+        delete pOld;
+    }
+    bool const plain = GetState() == LOBBY_JOINED || human.GetSessionID() == m_LocalHuman.GetSessionID();
+    auto* const pRow = new CHumanItem(*pGui, &m_pFrontEnd->GetSet(), human,
+                                      plain ? CHumanItem::ROW_TYPE : CHumanItem::SERVER_ROW_TYPE);
+    if (!plain)
+    {
+        if (TButton* const pKick = pRow->GetButton(CHumanItem::KICK))
+        {
+            pKick->Attach(&m_KickGlue);
+        }
+        if (TButton* const pBan = pRow->GetButton(CHumanItem::BAN))
+        {
+            pBan->Attach(&m_BanGlue);
+        }
+    }
+    pList->Add(pRow, true);
+    pRow->SetScope(CString(SCOPE));
+    m_pWindow != nullptr && m_pWindow->IsShown() ? pRow->Show() : pRow->Hide();
+    ShowNotice(KeyWith("PLR_CONNECT", "NAME", human.GetName()));
+    CSession* const pSession = Session();
+    if (pSession != nullptr && pSession->IsMaster() && !m_bNothingRead && m_Compressed.GetSize() > 0 &&
+        human.GetSessionID() != m_LocalHuman.GetSessionID())
+    {
+        SendSaveTo(*pRow);
+        ShowNotice(KeyString("TRANSERING_SAVE"));
+    }
 }
 
-void CGameSetup::HumanRemoved(CHuman const& /*human*/)
+void CGameSetup::HumanRemoved(CHuman const& human)
 {
     m_bDateTextChanged = true;
+    CStandardlistbox* const pList = ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST);
+    CHumanItem* const pRow = PlayerRow(human.GetSessionID());
+    if (pList == nullptr || pRow == nullptr)
+    {
+        return;
+    }
+    pList->Remove(pRow, true);
+    delete pRow;
+    ShowNotice(KeyWith("PLR_DISC", "NAME", human.GetName()));
 }
 
 void CGameSetup::ContollerSet(CHuman const& human)
@@ -792,7 +925,96 @@ void CGameSetup::ContollerSet(CHuman const& human)
     {
         m_LocalHuman.SetCountryTag(human.GetCountryTag());
     }
+    if (CHumanItem* const pRow = PlayerRow(human.GetSessionID()))
+    {
+        pRow->SetCountry(human.GetCountryTag());
+    }
     m_bDateTextChanged = true;
+}
+
+CHumanItem* CGameSetup::PlayerRow(int32_t machineId) const
+{
+    for (CHumanItem* pRow : GetPlayerRows())
+    {
+        if (pRow->GetHuman().GetSessionID() == machineId)
+        {
+            return pRow;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<CHumanItem*> CGameSetup::GetPlayerRows() const
+{
+    std::vector<CHumanItem*> rows;
+    if (CStandardlistbox* const pList = ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST))
+    {
+        for (CStandardlistboxItem* pRow : pList->GetRows())
+        {
+            if (auto* const pHuman = dynamic_cast<CHumanItem*>(pRow))
+            {
+                rows.push_back(pHuman);
+            }
+        }
+    }
+    return rows;
+}
+
+void CGameSetup::OnKick(CGuiObject* pButton)
+{
+    for (CHumanItem* pRow : GetPlayerRows())
+    {
+        if (pButton != nullptr && static_cast<CGuiObject*>(pRow->GetButton(CHumanItem::KICK)) == pButton)
+        {
+            OnKick(CHuman(pRow->GetHuman()));
+            return;
+        }
+    }
+}
+
+void CGameSetup::OnBan(CGuiObject* pButton)
+{
+    for (CHumanItem* pRow : GetPlayerRows())
+    {
+        if (pButton != nullptr && static_cast<CGuiObject*>(pRow->GetButton(CHumanItem::BAN)) == pButton)
+        {
+            OnBan(CHuman(pRow->GetHuman()));
+            return;
+        }
+    }
+}
+
+void CGameSetup::OnKick(CHuman const& human)
+{
+    CSession* const pSession = Session();
+    // Only the host drops players, and never its own.
+    if (pSession == nullptr || !pSession->IsMaster() || human.GetSessionID() <= 0 ||
+        human.GetSessionID() == m_LocalHuman.GetSessionID())
+    {
+        return;
+    }
+    pSession->KickUser(static_cast<unsigned int>(human.GetSessionID()));
+    pSession->Post(new CAddPlayer(human.GetName(), human.GetSessionID(), false));
+    PostSystemMessage(KeyWith("PLAYER_KICKED", "NAME", human.GetName()));
+}
+
+void CGameSetup::OnBan(CHuman const& human)
+{
+    CSession* const pSession = Session();
+    if (pSession == nullptr || !pSession->IsMaster() || human.GetSessionID() <= 0 ||
+        human.GetSessionID() == m_LocalHuman.GetSessionID())
+    {
+        return;
+    }
+    pSession->BanUser(static_cast<unsigned int>(human.GetSessionID()));
+    pSession->KickUser(static_cast<unsigned int>(human.GetSessionID()));
+    pSession->Post(new CAddPlayer(human.GetName(), human.GetSessionID(), false));
+    PostSystemMessage(KeyWith("PLAYER_BANNED", "NAME", human.GetName()));
+}
+
+CString CGameSetup::PlayerAmount(int32_t players)
+{
+    return CString(players) + CString(players == 1 ? " player" : " players");
 }
 
 void CGameSetup::ResetGame(bool /*clear*/)
@@ -804,6 +1026,8 @@ void CGameSetup::ResetGame(bool /*clear*/)
 void CGameSetup::RefreshPanels()
 {
     CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    TWindow* const pPlayers = m_pWindow != nullptr ? m_pWindow->GetSubWindow(CString(MULTIPLAYER_WINDOW)) : nullptr;
+    SetText(pPlayers, PLAYER_AMOUNT, PlayerAmount(static_cast<int32_t>(GetPlayerRows().size())));
     if (GetState() != LOBBY_SINGLE_PLAYER || pGame == nullptr)
     {
         ShowOrHide(m_pWindow, PANEL_WINDOW, false);

@@ -5,9 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/maths.h"
+#include "engine/data/blob.h"
+#include "engine/session/commandchat.h"
+#include "engine/session/largefile.h"
+#include "engine/text/textbuffer.h"
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
 #include "game/commands/lobby.h"
@@ -16,6 +22,10 @@
 
 class CBookmark;
 class CButtonStandard;
+class CChatMessage;
+class CCheckBox;
+class CHumanItem;
+class CSavegameItem;
 class CCountry;
 class CRZIcon;
 class CSetupBookmarkEntry;
@@ -29,7 +39,11 @@ class CStandardlistbox;
 // "datewidget" moves the start date. "singleplayer" describes the chosen country. "play_button" starts the game when
 // every human plays a country that exists; the launch follows in the update after the start command executed.
 // While the screen lives it is the set-up's lobby: the set-up commands tell it of the players they add, remove and
-// give countries.
+// give countries. The tab "savedgame_tab" lists the saved games instead of the bookmarks; a ticked save is loaded at
+// once in single player, while a host compresses it and sends it to every other player, each of whom loads it (from
+// his own identical file when he has one) once it arrived; the host loads it when every player has it. In a
+// multiplayer lobby "multiplayer_list" shows the players (the host's rows of others kick and ban) and "chatlog" the
+// chat and the screen's own notices.
 class CGameSetup : public CFrontEndView, public CLobbyInterface
 {
 public:
@@ -52,6 +66,19 @@ public:
     static constexpr char const DAY_MONTH_TEXT[] = "daymonth";
     static constexpr char const FORWARD_SOUND[] = "time_forward";
     static constexpr char const BACK_SOUND[] = "time_back";
+    static constexpr char const NEWGAME_TAB[] = "newgame_tab";
+    static constexpr char const SAVEDGAME_TAB[] = "savedgame_tab";
+    static constexpr char const SAVE_WINDOW[] = "save_games";
+    static constexpr char const SAVE_LIST[] = "save_games_list";
+    static constexpr char const MULTIPLAYER_WINDOW[] = "multiplayer";
+    static constexpr char const PLAYER_LIST[] = "multiplayer_list";
+    static constexpr char const PLAYER_AMOUNT[] = "player_amount";
+    static constexpr char const CHAT_LOG[] = "chatlog";
+    static constexpr char const CHAT_EDIT[] = "lobby_chat_edit";
+    static constexpr char const CHAT_ROW[] = "lobby_chat_text";
+    static constexpr char const CHAT_ROW_TEXT[] = "messagelogtext";
+    // The chat log keeps this many rows, the newest.
+    static constexpr int32_t CHAT_ROWS = 100;
 
     // A button of the date widget and how far it moves the date.
     struct SDateStep
@@ -133,6 +160,48 @@ public:
     // A shortcut shield was clicked: the local player takes its country.
     void OnShortcutSelected(CGuiObject* pObject);
 
+    // Saved games.
+    // The tabs: the bookmarks and the date, or the saved games of the save folder.
+    void ViewNewGame();
+    void ViewSave();
+    // A row's box was ticked: the bookmark is cleared, the row's save chosen (the other rows' boxes go up) and loaded.
+    void SaveSelected(CCheckBox* pBox);
+    // Loads the chosen save: in single player into the game; as host it is read, compressed and sent to every other
+    // player, and loaded when all have it.
+    void Load();
+    // The transfer events of this machine's session.
+    void NotifyTransferStarted(CLargefileHandler& handler);
+    void IncomingFileChunkAck(int32_t machineId, float progress, bool done);
+    // A set-up command carried a save: it becomes the read bytes.
+    void AddSave(CBlob const& save) override;
+    // The folder of the saves, with its separator at the end or none.
+    std::string SaveFolder() const;
+    // The screen's lobby receivers answer this front end's session: they claim their fixed identities before the
+    // session runs its commands (where several front ends share one process, each in its turn).
+    void ClaimReceivers();
+    std::vector<CSavegameItem*> GetSaveRows() const;
+    std::vector<CHumanItem*> GetPlayerRows() const;
+    std::string const& GetChosenSave() const { return m_ChosenSave; }
+    int32_t GetChosenChecksum() const { return m_nChosenChecksum; }
+    bool IsBusy() const { return m_bBusy; }
+    // The local notices the screen showed, oldest first.
+    std::vector<CString> const& GetNotices() const { return m_Notices; }
+
+    // The players of a multiplayer lobby: a row's kick or ban button, and what they do to the row's player (the host
+    // only, whose rows of others have the buttons).
+    void OnKick(CGuiObject* pButton);
+    void OnBan(CGuiObject* pButton);
+    void OnKick(CHuman const& human);
+    void OnBan(CHuman const& human);
+    // Lobby chat: Enter in "lobby_chat_edit" posts the typed line (a blank one stays in the box); every machine's
+    // chat log shows the lines that arrive, wrapped to the log's rows, the newest CHAT_ROWS kept.
+    void SendChatMessage();
+    void OnChatMessage(CChatMessage const& message);
+    // The texts of the chat log's rows, oldest first.
+    std::vector<std::string> GetChatLines() const;
+    // The player count of the multiplayer panel: "1 player", "0 players", "2 players".
+    static CString PlayerAmount(int32_t players);
+
     // The seed a start draws from the platform clock's seconds: clamped to 0 .. 4294967295, whole seconds.
     static uint32_t NewSeed(double seconds);
 
@@ -157,6 +226,22 @@ public:
     std::vector<CRZIcon*> const& GetAllyShields() const { return m_AllyShields; }
 
 private:
+    // The screen's receiver of transfer events under the fixed identity.
+    class CTransferReceiver : public CLargefileHandlerInterface
+    {
+    public:
+        explicit CTransferReceiver(CGameSetup& setup) : m_pSetup(&setup) {}
+        void IncomingFileChunkAck(int32_t nMachineID, float fProgress, bool bDone) override
+        {
+            m_pSetup->IncomingFileChunkAck(nMachineID, fProgress, bDone);
+        }
+        void NotifyTransferStarted(CLargefileHandler& Handler) override { m_pSetup->NotifyTransferStarted(Handler); }
+        CSession* GetSession() override { return m_pSetup->Session(); }
+
+    private:
+        CGameSetup* m_pSetup; // the owner
+    };
+
     CSession* Session() const;
     // This machine's id in the front end's session.
     int32_t MachineID() const;
@@ -181,6 +266,27 @@ private:
     // The country of the game state's first human; null without one.
     CCountry const* FirstHumanCountry() const;
     void PlaySound(char const* pName) const;
+    // A notice of this machine alone, shown in the chat log.
+    void ShowNotice(CString const& text);
+    void AddChatLines(CString const& text);
+    CStandardlistbox* ListOf(char const* pWindow, char const* pList) const;
+    // Loads the save file into the game; false (logged, the game as it was) when it cannot be loaded.
+    bool LoadSaveFile(std::string const& fileName);
+    void SendSaveTo(CHumanItem& row);
+    // While busy: the host's transfers, or this machine's incoming one, tested for completion.
+    void TestSendingDone();
+    void TestReceivingDone();
+    void FinishReceiving();
+    void SetTab(bool saves);
+    // The row of the player at the machine; null without one.
+    CHumanItem* PlayerRow(int32_t machineId) const;
+    void ClearLists();
+    void ShowMultiplayerWidgets(bool shown);
+    // A system line posted to every machine's chat.
+    void PostSystemMessage(CString const& text);
+    class CChatListener;
+    void StartChat();
+    void StopChat();
 
     TWindow* m_pWindow; // the GUI's
     CRZ5Date m_Date;
@@ -204,4 +310,21 @@ private:
     CButtonObserverGlue<CGameSetup> m_BackGlue;
     CButtonObserverGlue<CGameSetup> m_DateGlue;
     CButtonObserverGlue<CGameSetup> m_ShortcutGlue;
+    CButtonObserverGlue<CGameSetup> m_NewGameTabGlue;
+    CButtonObserverGlue<CGameSetup> m_SaveTabGlue;
+    CButtonObserverGlue<CGameSetup> m_KickGlue;
+    CButtonObserverGlue<CGameSetup> m_BanGlue;
+    // Saved games: the chosen save's file name and checksum, its bytes as read and compressed (host), and the
+    // transfer coming in (the session's, which keeps received transfers).
+    std::string m_ChosenSave;
+    int32_t m_nChosenChecksum = -1;
+    std::string m_ReadBytes;
+    CBlob m_Compressed;
+    bool m_bNothingRead = true;
+    CLargefileHandler* m_pIncoming = nullptr;
+    std::vector<CString> m_Notices;
+    CTransferReceiver m_TransferReceiver;
+    std::unique_ptr<CChatBuffer> m_pChat;
+    std::unique_ptr<CChatListener> m_pChatListener;
+    CTextBufferObserverGlue<CGameSetup> m_EnterGlue;
 };

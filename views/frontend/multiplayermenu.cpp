@@ -319,7 +319,7 @@ void CMultiplayerMenuView::StartHosted()
     pSession->SetNoServerTakeover();
     pSession->Connect(0);
     m_pFrontEnd->ChangeSession(std::move(pSession));
-    SetState(LOBBY_HOSTING);
+    m_pFrontEnd->SetLobbyState(LOBBY_HOSTING);
     m_pNamingWindow->Hide();
     m_pFrontEnd->ResetScreen(VIEW_GAME_SETUP);
     m_pFrontEnd->ChangeState(VIEW_GAME_SETUP);
@@ -424,7 +424,7 @@ void CMultiplayerMenuView::Join()
     CString const name = PlayerName();
     CSettings::AccessInstance().SetLastName(name);
     m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(name, pGame->GetConfiguration(), false));
-    SetState(LOBBY_JOINED);
+    m_pFrontEnd->SetLobbyState(LOBBY_JOINED);
     ConnectToGame();
 }
 
@@ -453,7 +453,7 @@ void CMultiplayerMenuView::DoJoinDirect()
     CString const name = PlayerName();
     CSettings::AccessInstance().SetLastName(name);
     m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(name, configuration, false));
-    SetState(LOBBY_JOINED);
+    m_pFrontEnd->SetLobbyState(LOBBY_JOINED);
     ConnectToGame();
 }
 

@@ -2,11 +2,14 @@
 #include "views/frontend/setupsaves.h"
 
 #include <array>
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/text.h"
+#include "engine/data/blob.h"
 #include "views/ingame/savegames.h"
 
 namespace
@@ -106,6 +109,42 @@ bool IsDateText(std::string const& text)
 std::string setupsaves::SaveFolder(std::string const& modName)
 {
     return modName.empty() ? std::string(SAVE_FOLDER) : "mod/" + modName + "/" + SAVE_FOLDER;
+}
+
+std::vector<std::string> setupsaves::ListSaveFiles(std::string const& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? std::string(".") : folder, error);
+    if (error)
+    {
+        return names;
+    }
+    for (std::filesystem::directory_entry const& entry : entries)
+    {
+        std::string const file = entry.path().filename().string();
+        if (entry.is_regular_file(error) && file.size() >= 3 && file.compare(file.size() - 3, 3, "rz5") == 0)
+        {
+            names.push_back(file);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool setupsaves::DecompressReceivedSave(CBlob const& received, std::string& bytes, uint32_t limit)
+{
+    bytes.clear();
+    CBlob plain;
+    if (received.GetSize() == 0 || !CZip::DeCompress(&received, &plain, limit))
+    {
+        return false;
+    }
+    if (plain.GetSize() > 0)
+    {
+        bytes.assign(plain.GetData(), plain.GetSize());
+    }
+    return true;
 }
 
 setupsaves::SSaveHeader setupsaves::ParseSaveHeader(std::string const& bytes)

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
+
+class CBlob;
 
 namespace setupsaves
 {
@@ -16,6 +19,8 @@ inline constexpr size_t HEADER_BYTES = 4096;
 // The longest name a received save may be stored under, and the most numbered names tried beside a different save.
 inline constexpr size_t MAX_NAME_LENGTH = 128;
 inline constexpr int32_t MAX_NAME_TRIES = 99;
+// The largest save the setup screen sends or takes from the host, before compression and after it is undone.
+inline constexpr uint32_t MAX_SAVE_BYTES = 128u * 1024u * 1024u;
 // The folder of saves under the game's folder, and under a mod's.
 inline constexpr char SAVE_FOLDER[] = "save games";
 
@@ -31,6 +36,12 @@ struct SSaveHeader
 
 // The folder of the saves: "save games", or "mod/<mod>/save games" while a mod is in use.
 std::string SaveFolder(std::string const& modName);
+// The save files of the folder: plain files whose names end in "rz5", sorted; nothing for a folder that cannot be
+// read. Listing reads the folder only.
+std::vector<std::string> ListSaveFiles(std::string const& folder);
+// The bytes of a save received compressed: false (bytes empty) for anything that is no complete compressed stream or
+// would grow beyond the limit.
+bool DecompressReceivedSave(CBlob const& received, std::string& bytes, uint32_t limit);
 // The header of a save's leading bytes (only the first HEADER_BYTES count). Anything cut, mutated or binary leaves the
 // header as far as it could be read.
 SSaveHeader ParseSaveHeader(std::string const& bytes);

@@ -10,8 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/wellknownids.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guisettings.h"
+#include "engine/session/commandchat.h"
+#include "engine/session/session.h"
+#include "game/commands/setupcommands.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -247,4 +251,34 @@ TEST_F(FrontEndOnScreen, TheCreditsMatchTheirPicture)
     ASSERT_FALSE(pCredits->GetLines().empty());
     fNow = 12.0;
     Mvask::ExpectGolden(Crop(Frame(), SCrop{320, 0, 640, 1024}), "frontend_credits", "views/frontend");
+}
+
+// A hosted lobby: Alice's own row and Bob's with kick and ban, the count of players, and the chat with the screen's
+// notices and a line of Bob's.
+TEST_F(FrontEndOnScreen, TheMultiplayerLobbyWithTwoPlayersAndChatMatchesItsPicture)
+{
+    Frame();
+    m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(CString("Alice"), CSessionConfiguration(), true));
+    m_pFrontEnd->SetLobbyState(CFrontEndView::LOBBY_HOSTING);
+    m_pFrontEnd->ResetScreen(CFrontEndView::VIEW_GAME_SETUP);
+    m_pFrontEnd->ChangeState(CFrontEndView::VIEW_GAME_SETUP);
+    Frame();
+    CSession& Session = m_pGame->AccessSession();
+    Session.Post(new CAddPlayer(CString("Bob"), 2, true));
+    Frame();
+    auto* const pChat = dynamic_cast<CChatBuffer*>(CReferenceObject::GetObjectFromID(CHATBUFFER_ID, CString()));
+    ASSERT_NE(pChat, nullptr);
+    Session.Post(new CChatBuffer::CSendChatMessage(
+        std::make_unique<CStandardChatMessage>(CString("Good morning. I take Corvalle."), CString("Bob")), pChat,
+        CString()));
+    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
+    ASSERT_NE(pSetup, nullptr);
+    Frame();
+    ASSERT_EQ(pSetup->GetPlayerRows().size(), 2u);
+    ASSERT_EQ(pSetup->GetChatLines().size(), 3u);
+    Mvask::ExpectGolden(Crop(Frame(), kSetupCrop), "frontend_lobby", "views/frontend");
+    Session.Post(new CAddPlayer(CString("Bob"), 2, false));
+    Session.Post(new CAddPlayer(CString("Alice"), 1, false));
+    m_pFrontEnd->Idle();
+    m_pFrontEnd->SetLobbyState(CFrontEndView::LOBBY_SINGLE_PLAYER);
 }

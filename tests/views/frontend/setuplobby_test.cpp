@@ -1,0 +1,405 @@
+// The multiplayer lobby of the setup screen over the loopback network, host and joining machine in one process: the
+// players' rows, the save the host sends and every machine loads (the joiner's own identical copy, or the received
+// bytes stored beside a different local save), received transfers that are damaged or name files outside the save
+// folder, kick and ban, and the chat.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/blob.h"
+#include "engine/session/largefile.h"
+#include "game/world/digest.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/checkbox.h"
+#include "graphics/gui/editbox.h"
+#include "views/frontend/multiplayerloopback.h"
+#include "views/frontend/setuprows.h"
+#include "views/frontend/setupsaves.h"
+
+namespace setuplobbytest
+{
+using multiplayerloopback::multiplayer_menu_on_loopback;
+
+// Frames a test waits for a save to cross: one chunk travels per acknowledgement.
+constexpr int32_t TRANSFER_PATIENCE = 3000;
+
+std::string Text(CString const& text)
+{
+    return text.GetCharPtr();
+}
+
+std::string Bytes(std::filesystem::path const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> FilesOf(std::filesystem::path const& folder)
+{
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Contains(std::vector<CString> const& notices, char const* pKey)
+{
+    return std::find(notices.begin(), notices.end(), KeyString(pKey)) != notices.end();
+}
+
+class setup_lobby_on_loopback : public multiplayer_menu_on_loopback
+{
+protected:
+    void SetUp() override
+    {
+        multiplayer_menu_on_loopback::SetUp();
+        m_Folder = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("setup-lobby-" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder / "host");
+        std::filesystem::create_directories(m_Folder / "joined");
+    }
+    void TearDown() override
+    {
+        multiplayer_menu_on_loopback::TearDown();
+        std::filesystem::remove_all(m_Folder);
+    }
+
+    // Alice hosts, Bob joins; both screens list both players.
+    void MeetInTheLobby()
+    {
+        HostThroughTheMenu("Alice", "Brevaine");
+        m_pFrontEnd->SetSaveFolder((m_Folder / "host").string());
+        // The host's screen adds its own player as it opens.
+        ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 1; }));
+        BuildClient();
+        m_pClient->SetSaveFolder((m_Folder / "joined").string());
+        JoinByAddress("Bob", "127.0.0.1", m_pFrontEnd->GetSession());
+        ASSERT_TRUE(PumpBoth([this] {
+            return Host().GetPlayerRows().size() == 2 && Joined().GetPlayerRows().size() == 2;
+        }));
+    }
+    CGameSetup& Host() const { return SetupOf(*m_pFrontEnd); }
+    CGameSetup& Joined() const { return SetupOf(*m_pClient); }
+    static CGameSetup& SetupOf(CFrontEnd& frontEnd)
+    {
+        return *dynamic_cast<CGameSetup*>(frontEnd.GetView(CFrontEndView::VIEW_GAME_SETUP));
+    }
+    // Both machines' frames until the condition holds, with the patience a transfer needs.
+    bool PumpLong(std::function<bool()> const& done)
+    {
+        for (int32_t i = 0; i < TRANSFER_PATIENCE && !done(); ++i)
+        {
+            m_pFrontEnd->Idle();
+            m_pClient->Idle();
+        }
+        return done();
+    }
+    // The sample game saved by the host under the name.
+    void HostSaves(char const* pName)
+    {
+        CString problem;
+        ASSERT_TRUE(CCurrentGameState::AccessInstance()->Save(CString((m_Folder / "host" / pName).string().c_str()),
+                                                              false, problem))
+            << Text(problem);
+    }
+    // The host ticks its save of the name on the saved-game tab.
+    void HostTicks(char const* pName)
+    {
+        m_pFrontEnd->Idle(); // the host's own frame: its lobby state and receivers
+        Host().ViewSave();
+        for (CSavegameItem* pRow : Host().GetSaveRows())
+        {
+            if (pRow->GetFileName() == pName)
+            {
+                pRow->GetBox()->SetUpWithoutNotify();
+                pRow->GetBox()->SetDown();
+                return;
+            }
+        }
+        FAIL() << "no saved game " << pName;
+    }
+    static uint64_t Digest() { return ComputeDigest(*CCurrentGameState::AccessInstance()); }
+    // The digest of the game loaded from the file.
+    static uint64_t DigestOfFile(std::filesystem::path const& path)
+    {
+        CString problem;
+        EXPECT_TRUE(CCurrentGameState::AccessInstance()->Load(CString(path.string().c_str()), problem)) << Text(problem);
+        return Digest();
+    }
+    CHumanItem* HostRowOf(char const* pName) const
+    {
+        for (CHumanItem* pRow : Host().GetPlayerRows())
+        {
+            if (pRow->GetHuman().GetName() == CString(pName))
+            {
+                return pRow;
+            }
+        }
+        return nullptr;
+    }
+    static std::string ProgressOf(CHumanItem const& row)
+    {
+        CInstantTextBox* const pBox = row.GetWindow()->GetInstantTextBox(CString(CHumanItem::PROGRESS));
+        return pBox != nullptr ? Text(pBox->GetText()) : std::string();
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+// Each player's row: the host's row of Bob kicks and bans, every other row does not; the count reads "2 players".
+TEST_F(setup_lobby_on_loopback, both_machines_list_both_players_and_only_the_host_may_drop_the_other)
+{
+    MeetInTheLobby();
+    struct SCase
+    {
+        CGameSetup* pSetup;
+        char const* pPlayer;
+        bool bButtons;
+    };
+    for (SCase const& c : {SCase{&Host(), "Alice", false}, SCase{&Host(), "Bob", true},
+                           SCase{&Joined(), "Alice", false}, SCase{&Joined(), "Bob", false}})
+    {
+        CHumanItem const* pFound = nullptr;
+        for (CHumanItem* pRow : c.pSetup->GetPlayerRows())
+        {
+            pFound = pRow->GetHuman().GetName() == CString(c.pPlayer) ? pRow : pFound;
+        }
+        ASSERT_NE(pFound, nullptr) << c.pPlayer;
+        EXPECT_EQ(pFound->GetButton(CHumanItem::KICK) != nullptr, c.bButtons) << c.pPlayer;
+        EXPECT_EQ(pFound->GetButton(CHumanItem::BAN) != nullptr, c.bButtons) << c.pPlayer;
+    }
+    CText joined = KeyText("PLR_CONNECT");
+    joined.Set("NAME", CString("Bob"));
+    EXPECT_NE(std::find(Host().GetNotices().begin(), Host().GetNotices().end(), TextString(joined)),
+              Host().GetNotices().end());
+    TWindow* const pPlayers = m_pFrontEnd->GetSubWindow(CFrontEnd::SETUP_WINDOW)
+                                  ->GetSubWindow(CString(CGameSetup::MULTIPLAYER_WINDOW));
+    ASSERT_NE(pPlayers, nullptr);
+    EXPECT_EQ(Text(pPlayers->GetInstantTextBox(CString(CGameSetup::PLAYER_AMOUNT))->GetText()), "2 players");
+}
+
+// The host sends its save; what reaches the joined machine depends on what it has under that name already: nothing
+// (the save is stored and loaded), the same save (its own copy is loaded, nothing stored), or a different save (the
+// received one is stored beside it). Both machines end loading the host's save, and the joiner's copy is the host's
+// to the byte.
+TEST_F(setup_lobby_on_loopback, a_sent_save_is_loaded_on_both_machines_and_kept_beside_a_different_local_one)
+{
+    MeetInTheLobby();
+    HostSaves("war.rz5");
+    std::filesystem::path const hosted = m_Folder / "host" / "war.rz5";
+    std::string const hostBytes = Bytes(hosted);
+    CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(CString("1460.2.3")));
+    std::string const different = "date = 1500.1.1\nplayer = CRV\n";
+    struct SCase
+    {
+        char const* pName;
+        std::string joinersFile; // what the joiner holds as "war.rz5" beforehand; empty: nothing
+        char const* pNotice;
+        std::vector<std::string> files;
+        char const* pStored;
+    };
+    SCase const cases[] = {
+        {"nothing of the name", "", "SAVE_TRANSFER_DONE", {"war.rz5"}, "war.rz5"},
+        {"the same save", hostBytes, "LOADING_LOCAL_SAVE", {"war.rz5"}, "war.rz5"},
+        {"a different save", different, "SAVE_TRANSFER_DONE", {"war (2).rz5", "war.rz5"}, "war (2).rz5"},
+    };
+    for (SCase const& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        std::filesystem::path const joined = m_Folder / "joined";
+        std::filesystem::remove_all(joined);
+        std::filesystem::create_directories(joined);
+        if (!c.joinersFile.empty())
+        {
+            std::ofstream(joined / "war.rz5", std::ios::binary) << c.joinersFile;
+        }
+        size_t const notices = Joined().GetNotices().size();
+        HostTicks("war.rz5");
+        ASSERT_TRUE(Host().IsBusy());
+        ASSERT_TRUE(PumpLong([this] { return !Host().IsBusy() && !Joined().IsBusy(); }));
+        std::vector<CString> const seen(Joined().GetNotices().begin() + static_cast<std::ptrdiff_t>(notices),
+                                        Joined().GetNotices().end());
+        EXPECT_TRUE(Contains(seen, c.pNotice));
+        EXPECT_FALSE(Contains(seen, "LOAD_GAME_FAILED"));
+        EXPECT_TRUE(Contains(Host().GetNotices(), "SAVE_LOADED"));
+        // The host loaded last: the game is the save's, as the host's file and the joiner's copy give it.
+        uint64_t const loaded = Digest();
+        EXPECT_EQ(FilesOf(joined), c.files);
+        EXPECT_EQ(Bytes(joined / c.pStored), hostBytes);
+        if (!c.joinersFile.empty())
+        {
+            EXPECT_EQ(Bytes(joined / "war.rz5"), c.joinersFile);
+        }
+        EXPECT_EQ(Joined().GetChosenSave(), c.pStored);
+        EXPECT_EQ(DigestOfFile(hosted), loaded);
+        EXPECT_EQ(DigestOfFile(joined / c.pStored), loaded);
+        CHumanItem* const pBob = HostRowOf("Bob");
+        ASSERT_NE(pBob, nullptr);
+        EXPECT_EQ(ProgressOf(*pBob), Text(CHumanItem::ProgressText(1.0f, true)));
+        CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(CString("1460.2.3")));
+    }
+}
+
+// Transfers that reach the joined machine damaged, swollen, cut, empty or naming folders: nothing is loaded or stored
+// but a whole save, and that only inside the save folder under its plain name.
+TEST_F(setup_lobby_on_loopback, a_received_save_is_loaded_and_stored_only_whole_and_inside_the_save_folder)
+{
+    MeetInTheLobby();
+    HostSaves("war.rz5");
+    std::string const save = Bytes(m_Folder / "host" / "war.rz5");
+    CBlob plain;
+    plain.Append(save.data(), static_cast<uint32_t>(save.size()));
+    CBlob packed;
+    ASSERT_TRUE(CZip::Compress(&plain, &packed));
+    std::string const packedBytes(packed.GetData(), packed.GetSize());
+    std::string mutated = packedBytes;
+    mutated[mutated.size() / 2] = static_cast<char>(mutated[mutated.size() / 2] ^ 0x21);
+    std::string const notASave = "this is not a save";
+    CBlob notASavePlain;
+    notASavePlain.Append(notASave.data(), static_cast<uint32_t>(notASave.size()));
+    CBlob notASavePacked;
+    ASSERT_TRUE(CZip::Compress(&notASavePlain, &notASavePacked));
+    int32_t const checksum = setupsaves::SaveChecksum(save);
+    struct SCase
+    {
+        char const* pName;
+        char const* pAnnounced;
+        std::string payload;
+        int32_t nChecksum;
+        std::vector<std::string> files;
+    };
+    SCase const cases[] = {
+        {"cut", "war.rz5", packedBytes.substr(0, packedBytes.size() / 2), checksum, {}},
+        {"mutated", "war.rz5", mutated, checksum, {}},
+        {"announced under another checksum", "war.rz5", packedBytes, checksum ^ 1, {}},
+        {"not compressed", "war.rz5", save.substr(0, 4096), setupsaves::SaveChecksum(save.substr(0, 4096)), {}},
+        {"no save inside", "war.rz5", std::string(notASavePacked.GetData(), notASavePacked.GetSize()),
+         setupsaves::SaveChecksum(notASave), {}},
+        {"empty", "war.rz5", "", 0, {}},
+        {"a name climbing out of the folder", "../../escape.rz5", packedBytes, checksum, {"escape.rz5"}},
+        {"a Windows path", "C:\\games\\war.rz5", packedBytes, checksum, {"war.rz5"}},
+    };
+    std::filesystem::path const joined = m_Folder / "joined";
+    for (SCase const& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        std::filesystem::remove_all(joined);
+        std::filesystem::create_directories(joined);
+        CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(CString("1460.2.3")));
+        m_pClient->Idle();
+        Joined().ClaimReceivers();
+        CLargefileHandler transfer(CID(), 0);
+        transfer.SetFileSession(m_pClient->GetSession());
+        transfer.SetFileInfo(CString(c.pAnnounced), c.nChecksum);
+        int32_t const chunks = static_cast<int32_t>((c.payload.size() + CLargefileHandler::CHUNK_SIZE - 1) /
+                                                    CLargefileHandler::CHUNK_SIZE);
+        transfer.StartAccept(chunks);
+        ASSERT_TRUE(Joined().IsBusy());
+        for (size_t at = 0; at < c.payload.size(); at += CLargefileHandler::CHUNK_SIZE)
+        {
+            std::string const piece = c.payload.substr(at, CLargefileHandler::CHUNK_SIZE);
+            CBlob chunk;
+            chunk.Append(piece.data(), static_cast<uint32_t>(piece.size()));
+            transfer.AcceptIncomingChunk(chunk);
+        }
+        // Made now: a new transfer numbers its identity, which the game's digest counts.
+        uint64_t const before = Digest();
+        ASSERT_TRUE(PumpBoth([this] { return !Joined().IsBusy(); }));
+        EXPECT_EQ(FilesOf(joined), c.files);
+        EXPECT_FALSE(std::filesystem::exists(m_Folder / "escape.rz5"));
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.parent_path() / "escape.rz5"));
+        bool const whole = !c.files.empty();
+        EXPECT_EQ(Joined().GetNotices().back(), KeyString(whole ? "SAVE_TRANSFER_DONE" : "LOAD_GAME_FAILED"));
+        if (!whole)
+        {
+            EXPECT_EQ(Digest(), before);
+        }
+        else
+        {
+            EXPECT_EQ(Bytes(joined / c.files.front()), save);
+        }
+    }
+}
+
+// The host kicks Bob by his row's button: the host's session lets him go, his row goes on the host and every chat
+// tells why; banned, his machine cannot come back.
+TEST_F(setup_lobby_on_loopback, the_host_kicks_a_player_by_his_row_and_a_banned_one_cannot_come_back)
+{
+    MeetInTheLobby();
+    CSession* const pHost = m_pFrontEnd->GetSession();
+    CHumanItem* const pBob = HostRowOf("Bob");
+    ASSERT_NE(pBob, nullptr);
+    TButton* const pKick = pBob->GetButton(CHumanItem::KICK);
+    ASSERT_NE(pKick, nullptr);
+    m_pFrontEnd->Idle();
+    pKick->NotifyClicked(pKick);
+    ASSERT_TRUE(PumpBoth([this, pHost] {
+        return pHost->GetConnectionList().GetCount() == 1 && Host().GetPlayerRows().size() == 1;
+    }));
+    CText kicked = KeyText("PLAYER_KICKED");
+    kicked.Set("NAME", CString("Bob"));
+    std::vector<std::string> const lines = Host().GetChatLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), Text(TextString(kicked))), lines.end());
+    EXPECT_EQ(Host().GetPlayerRows().front()->GetHuman().GetName(), CString("Alice"));
+
+    // Bob comes back and is banned.
+    m_pClient->FreeDeviceObjects();
+    BuildClient();
+    JoinByAddress("Bob", "127.0.0.1", pHost);
+    ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 2; }));
+    TButton* const pBan = HostRowOf("Bob")->GetButton(CHumanItem::BAN);
+    ASSERT_NE(pBan, nullptr);
+    m_pFrontEnd->Idle();
+    pBan->NotifyClicked(pBan);
+    ASSERT_TRUE(PumpBoth([this, pHost] {
+        return pHost->GetConnectionList().GetCount() == 1 && Host().GetPlayerRows().size() == 1;
+    }));
+    CText banned = KeyText("PLAYER_BANNED");
+    banned.Set("NAME", CString("Bob"));
+    std::vector<std::string> const after = Host().GetChatLines();
+    EXPECT_NE(std::find(after.begin(), after.end(), Text(TextString(banned))), after.end());
+    m_pClient->FreeDeviceObjects();
+    BuildClient();
+    JoinByAddress("Bob", "127.0.0.1", pHost);
+    EXPECT_EQ(LogOf(*m_pClient), (std::vector<std::string>{Key("CONNECTING"), Key("BANNED")}));
+}
+
+// Bob's line reaches both chats with his name; a line of blanks is not sent and stays in his box.
+TEST_F(setup_lobby_on_loopback, a_typed_line_reaches_every_chat_and_a_blank_one_stays_in_the_box)
+{
+    MeetInTheLobby();
+    auto* const pWindow = dynamic_cast<CFixedWindow*>(m_pClient->GetSubWindow(CFrontEnd::SETUP_WINDOW));
+    ASSERT_NE(pWindow, nullptr);
+    CEditBox* const pEdit = pWindow->GetEditBox(CString(CGameSetup::CHAT_EDIT));
+    ASSERT_NE(pEdit, nullptr);
+    m_pClient->Idle();
+    pEdit->SetString(CString(" \t "));
+    pEdit->NotifyEnterPressed();
+    EXPECT_EQ(Text(pEdit->GetString()), " \t ");
+    pEdit->SetString(CString("Good morning"));
+    pEdit->NotifyEnterPressed();
+    EXPECT_TRUE(pEdit->GetString().IsEmpty());
+    std::string const line = "\xA7YBob\xA7W: Good morning";
+    auto said = [&line](CGameSetup const& setup) {
+        std::vector<std::string> const lines = setup.GetChatLines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    ASSERT_TRUE(PumpBoth([&] { return said(Host()) == 1 && said(Joined()) == 1; }));
+    PumpFrames(5);
+    EXPECT_EQ(said(Host()), 1);
+    EXPECT_EQ(said(Joined()), 1);
+}
+} // namespace setuplobbytest
