@@ -131,8 +131,6 @@ public:
     void RemoveGame(CString const& Creator);
     // The game announced by the creator, or null.
     CGameInfo* GetGame(CString const& Creator) const;
-    // The announced game with the id, or null.
-    CGameInfo* FindListedGame(int32_t nGameId) const;
     // The announced games in table order; not owned.
     std::vector<CGameInfo*> GetGames() const;
     int32_t GetGameCount() const { return static_cast<int32_t>(m_Games.size()); }
@@ -205,7 +203,9 @@ private:
     // The row in the table of created games and its id; throws CDatabaseException.
     void StoreAnnouncedGame(CGameInfo& Game, CString const& Password);
     // The launch of each table flavour; they throw CDatabaseException.
-    void LaunchTarvoskGame(CLaunchRequest const& Request);
+    void LaunchTarvoskGame(CLaunchRequest const& Request, CMetaserverUser const& Launcher);
+    // The launcher's listed game of the id, or null (logged).
+    CGameInfo* GetLaunchedGame(CMetaserverUser const& Launcher, int32_t nGameId) const;
     void LaunchOtherGame(CLaunchRequest const& Request, CMetaserverUser const& Launcher);
     // The players of a launched game and, for a ladder game, a started game on each one's ladder row.
     void RecordPlayers(CGameInfo const& Game);

@@ -37,18 +37,6 @@ CGameInfo* CMetaServerApplication::GetGame(CString const& Creator) const
     return It == m_Games.end() ? nullptr : It->second.get();
 }
 
-CGameInfo* CMetaServerApplication::FindListedGame(int32_t nGameId) const
-{
-    for (auto const& Entry : m_Games)
-    {
-        if (Entry.second->GetId() == nGameId)
-        {
-            return Entry.second.get();
-        }
-    }
-    return nullptr;
-}
-
 std::vector<CGameInfo*> CMetaServerApplication::GetGames() const
 {
     std::vector<CGameInfo*> Games;
@@ -369,7 +357,7 @@ void CMetaServerApplication::HandleLaunch(CLaunchRequest const& Request)
         }
         if (m_bTarvosk)
         {
-            LaunchTarvoskGame(Request);
+            LaunchTarvoskGame(Request, *pSender);
         }
         else
         {
@@ -384,7 +372,19 @@ void CMetaServerApplication::HandleLaunch(CLaunchRequest const& Request)
     Post(new CLaunchGame(Request.GetSenderAddress(), Request.GetSenderPort()));
 }
 
-void CMetaServerApplication::LaunchTarvoskGame(CLaunchRequest const& Request)
+CGameInfo* CMetaServerApplication::GetLaunchedGame(CMetaserverUser const& Launcher, int32_t nGameId) const
+{
+    // The launcher's own listed game: another user's listing may carry the same id.
+    CGameInfo* const pGame = GetGame(Launcher.GetName());
+    if (pGame == nullptr || pGame->GetId() != nGameId)
+    {
+        MetaLog() << "failed to find launched game " << nGameId << std::endl;
+        return nullptr;
+    }
+    return pGame;
+}
+
+void CMetaServerApplication::LaunchTarvoskGame(CLaunchRequest const& Request, CMetaserverUser const& Launcher)
 {
     CString const Id = Number(Request.GetGameID());
     if (CBlob const* const pState = Request.GetGame().Get())
@@ -400,14 +400,11 @@ void CMetaServerApplication::LaunchTarvoskGame(CLaunchRequest const& Request)
         }
     }
     m_Database.Query("UPDATE created_tarvosk_games SET status = 'RUNNING_LOBBY' WHERE id = ?;", Values({ Id }));
-    CGameInfo const* const pGame = FindListedGame(Request.GetGameID());
-    if (pGame == nullptr)
+    // Without the listed game nobody's name is at hand: no players are recorded.
+    if (CGameInfo const* const pGame = GetLaunchedGame(Launcher, Request.GetGameID()))
     {
-        // Without the listed game nobody's name is at hand: no players are recorded.
-        MetaLog() << "failed to find launched game " << Request.GetGameID() << std::endl;
-        return;
+        RecordPlayers(*pGame);
     }
-    RecordPlayers(*pGame);
 }
 
 void CMetaServerApplication::RecordPlayers(CGameInfo const& Game)
@@ -468,7 +465,7 @@ void CMetaServerApplication::LaunchOtherGame(CLaunchRequest const& Request, CMet
 {
     m_Database.Query("UPDATE " + m_CreatedGamesTable + " SET status = 'RUNNING' WHERE id = ?;",
                      Values({ Number(Request.GetGameID()) }));
-    if (CGameInfo const* const pGame = FindListedGame(Request.GetGameID()))
+    if (CGameInfo const* const pGame = GetLaunchedGame(Launcher, Request.GetGameID()))
     {
         std::set<CString> Counted;
         for (CString const& Name : pGame->GetPlayers())
@@ -486,10 +483,6 @@ void CMetaServerApplication::LaunchOtherGame(CLaunchRequest const& Request, CMet
             m_Database.Query("UPDATE " + m_CountersTable + " SET " + Column + " = ? WHERE id = ?;",
                              Values({ Number(Count.GetValue(0, 0).GetInt() + 1), Id }));
         }
-    }
-    else
-    {
-        MetaLog() << "failed to find launched game " << Request.GetGameID() << std::endl;
     }
     RemoveGame(Launcher.GetName());
 }

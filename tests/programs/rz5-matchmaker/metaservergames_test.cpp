@@ -340,11 +340,18 @@ TEST_F(matchmaker_games, LaunchingRecordsThePlayersAndCountsLadderStarts)
     EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Launch of game " + Id + " refused: Brann is not its creator"), 1);
     EXPECT_EQ(Field("SELECT status FROM created_tarvosk_games WHERE id = ?", { Id }), "created");
 
+    // Cato lists a game of his own under the same id: it plays no part in Ada's launch.
+    CGameInfo Copycat(2, 0, 0, "Copycat", "Cato", true, "", CMetaserverDate());
+    Copycat.SetId(nId);
+    m_pC->Send(new CAnnounceGame(Copycat, "Cato", "pw-cato", false));
+    Fence("Cato");
+
     // The first launch: the state stored, "RUNNING_LOBBY", each player once, new ladder rows.
     std::string const State(3000, 'q');
     ASSERT_TRUE(Launch("Ada", nId, State));
     EXPECT_EQ(Field("SELECT status FROM created_tarvosk_games WHERE id = ?", { Id }), "RUNNING_LOBBY");
     EXPECT_EQ(Field("SELECT COUNT(*) FROM users_in_tarvoskgames WHERE game = ?", { Id }), "2");
+    EXPECT_EQ(Field("SELECT COUNT(*) FROM users_in_tarvoskgames WHERE \"user\" = 3"), "0");
     EXPECT_EQ(LadderRow(1), "1,0,0,0,0,1000");
     EXPECT_EQ(LadderRow(2), "1,0,0,0,0,1000");
     CBlob Stored;
@@ -353,7 +360,8 @@ TEST_F(matchmaker_games, LaunchingRecordsThePlayersAndCountsLadderStarts)
     ASSERT_TRUE(CZip::DeCompress(&Stored, &Unpacked));
     EXPECT_EQ(std::string(Unpacked.GetData(), Unpacked.GetSize()), State);
     // The game stays listed.
-    EXPECT_EQ(Server().GetGameCount(), 1);
+    ASSERT_NE(Server().GetGame(CString("Ada")), nullptr);
+    EXPECT_EQ(Server().GetGame(CString("Ada"))->GetId(), nId);
 
     // The second launch without a state: started 2, the players written anew, the stored state kept.
     ASSERT_TRUE(Launch("Ada", nId));
