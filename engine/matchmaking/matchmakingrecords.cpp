@@ -230,6 +230,22 @@ int32_t CGameInfo::GetStatusFromString(CString const& Text)
     return GAMESTATUS_NEW;
 }
 
+void CGameInfo::Leave(CString const& Name)
+{
+    if (Name == m_Creator)
+    {
+        m_bToBeRemoved = true;
+    }
+    for (auto It = m_Players.begin(); It != m_Players.end(); ++It)
+    {
+        if (*It == Name)
+        {
+            m_Players.erase(It);
+            return;
+        }
+    }
+}
+
 CString CGameInfo::GetStringFromType(int32_t nType)
 {
     return CString(nType == GAMETYPE_TOURNAMENT ? TYPE_TOURNAMENT_TEXT : TYPE_NORMAL_TEXT);

@@ -68,13 +68,18 @@ public:
     uint32_t GetAdress() const { return m_nAddress; }
     void SetAdress(uint32_t nAddress) { m_nAddress = nAddress; }
     void SetGamePort(uint32_t nPort) { m_nPort = nPort; }
+    uint32_t GetGamePort() const { return m_nPort; }
     CString const& GetName() const { return m_Name; }
     CString const& GetCreator() const { return m_Creator; }
     CArray<CString> const& GetPlayers() const { return m_Players; }
     // Appends a player's name; a name already there is added again.
     void AddPlayer(CString const& Name) { m_Players.push_back(Name); }
+    // A player leaves: the creator leaving marks the game to be removed; the first occurrence of the name goes from
+    // the players, the others keep their order.
+    void Leave(CString const& Name);
     bool IsLadder() const { return m_bLadder; }
     CString const& GetPassword() const { return m_Password; }
+    void SetPassword(CString const& Password) { m_Password = Password; }
     int32_t GetId() const { return m_nID; }
     void SetId(int32_t nID) { m_nID = nID; }
     void SetDate(CMetaserverDate const& Date) { m_Date = Date; }
@@ -132,6 +137,12 @@ public:
     // 0 normal, 1 banned.
     uint8_t GetStatus() const { return m_nStatus; }
     int32_t GetScore() const { return m_nScore; }
+    int32_t GetStarted() const { return m_nStarted; }
+    int32_t GetFinish() const { return m_nFinish; }
+    int32_t GetLoss() const { return m_nLoss; }
+    int32_t GetWin() const { return m_nWin; }
+    int32_t GetDraw() const { return m_nDraw; }
+    int32_t GetRank() const { return m_nRank; }
 
 private:
     CString m_Name;

@@ -210,6 +210,136 @@ CBanUser::CBanUser(CString const& User, bool bBan)
 {
 }
 
+CSimpleRequest::CSimpleRequest(int32_t nRequest, CString const& User, CString const& Password)
+    : m_nRequest(nRequest)
+{
+    SetCredentials(User, Password);
+}
+
+CSendGameListing::CSendGameListing(uint32_t nAddress, uint16_t nPort, CArray<CGameInfo> Games, int32_t nListingType)
+    : m_Games(std::move(Games))
+    , m_nListingType(nListingType)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CAnnounceGame::CAnnounceGame(CGameInfo const& Game, CString const& User, CString const& Password, bool bStore)
+    : m_Game(Game)
+    , m_bStore(bStore)
+{
+    SetCredentials(User, Password);
+}
+
+CGameAnnounced::CGameAnnounced(CGameInfo const& Game, uint32_t nAddress, uint16_t nPort)
+    : m_Game(Game)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CRemoveGame::CRemoveGame(CString const& GameKey, CString const& User, CString const& Password)
+    : m_GameKey(GameKey)
+{
+    SetCredentials(User, Password);
+}
+
+CJoinGame::CJoinGame(CString const& GameKey, CString const& User, bool bJoin, CString const& GamePassword,
+                     CString const& Password)
+    : m_GameKey(GameKey)
+    , m_GamePassword(GamePassword)
+    , m_bJoin(bJoin)
+{
+    SetCredentials(User, Password);
+}
+
+CLaunchRequest::CLaunchRequest(int32_t nGameID, std::unique_ptr<CBlob> pGame, CString const& User,
+                               CString const& Password)
+    : m_nGameID(nGameID)
+{
+    if (pGame != nullptr)
+    {
+        auto pCompressed = std::make_unique<CBlob>();
+        if (CZip::Compress(pGame.get(), pCompressed.get()))
+        {
+            m_Game = COwnedBlob(std::move(pCompressed));
+        }
+    }
+    SetCredentials(User, Password);
+}
+
+CLaunchGame::CLaunchGame(uint32_t nAddress, uint16_t nPort)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CUpdateGame::CUpdateGame(int32_t nGameID, std::unique_ptr<CBlob> pGame, CString const& User, CString const& Password)
+    : m_Game(pGame != nullptr ? std::move(pGame) : std::make_unique<CBlob>())
+    , m_nGameID(nGameID)
+{
+    SetCredentials(User, Password);
+}
+
+CSendUserListing::CSendUserListing(uint32_t nAddress, uint16_t nPort, CArray<CMetaserverUserInfo> Users,
+                                   uint8_t nTarget)
+    : m_Users(std::move(Users))
+    , m_nTarget(nTarget)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CFindUser::CFindUser(CString const& Name, uint8_t nSource, CString const& User, CString const& Password)
+    : m_User(Name)
+    , m_nSource(nSource)
+{
+    SetCredentials(User, Password);
+}
+
+CUpdateGameStatus::CUpdateGameStatus(int32_t nGameID, uint8_t nStatus, CString const& Winner,
+                                     CArray<CString> const& Drawers, CString const& User, CString const& Password)
+    : m_nStatus(nStatus)
+    , m_nGameID(nGameID)
+    , m_Winner(Winner)
+    , m_Drawers(Drawers)
+{
+    SetCredentials(User, Password);
+}
+
+CReqestStartOwn::CReqestStartOwn(CGameInfo const& Game, CString const& User, CString const& Password)
+    : m_Game(Game)
+{
+    SetCredentials(User, Password);
+}
+
+CStartOwn::CStartOwn(CGameInfo const& Game, uint32_t nAddress, uint16_t nPort)
+    : m_Game(Game)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
+CChangeOwner::CChangeOwner(uint32_t nGameID, CString const& NewOwner, CString const& User, CString const& Password)
+    : m_NewOwner(NewOwner)
+    , m_nGameID(nGameID)
+{
+    SetCredentials(User, Password);
+}
+
+CRequestUsersGames::CRequestUsersGames(CString const& Name, CString const& User, CString const& Password)
+    : m_User(Name)
+{
+    SetCredentials(User, Password);
+}
+
+CRequestGame::CRequestGame(CGameInfo const& Game, CString const& User, CString const& Password)
+    : m_Game(Game)
+{
+    SetCredentials(User, Password);
+}
+
+CSendGame::CSendGame(CGameInfo const& Game, uint32_t nAddress, uint16_t nPort)
+    : m_Game(Game)
+{
+    AddressAnswer(*this, nAddress, nPort);
+}
+
 // Answers on the client
 
 namespace

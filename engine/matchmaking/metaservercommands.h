@@ -158,11 +158,26 @@ private:
     CString m_Name;
 };
 
+// The kinds of the simple request, each with its listing as the answer; any other kind is not answered.
+enum ESimpleRequestType : int32_t
+{
+    SIMPLE_REQUEST_NONE = 0,
+    SIMPLE_REQUEST_CHANNELS = 1,
+    SIMPLE_REQUEST_GAMES = 2,
+    SIMPLE_REQUEST_USERS = 3,
+    SIMPLE_REQUEST_OWN_GAMES = 4,
+    SIMPLE_REQUEST_USERS_GAMES = 5,
+    SIMPLE_REQUEST_LADDER = 6,
+};
+
 // A request without arguments: channels, games, users, own games, a user's games or the ladder.
 class CSimpleRequest : public CMetaserverRequest<CSimpleRequest, KEYWORD_REQUEST>
 {
 public:
     static constexpr char CLASS_NAME[] = "CSimpleRequest";
+    CSimpleRequest() = default;
+    // An ESimpleRequestType with the sender's credentials.
+    CSimpleRequest(int32_t nRequest, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -358,6 +373,15 @@ class CSendGameListing : public CMetaserverAnswer<CSendGameListing, KEYWORD_GAME
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendGameListing";
+    enum EListingType : int32_t
+    {
+        LISTING_OWN_GAMES = 0,
+        LISTING_OPEN_GAMES = 1,
+        LISTING_USERS_GAMES = 2,
+    };
+    CSendGameListing() = default;
+    // The records are copied; the listing type tells the receiver (0 own games, 1 open games, 2 a user's games).
+    CSendGameListing(uint32_t nAddress, uint16_t nPort, CArray<CGameInfo> Games, int32_t nListingType);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;
@@ -382,6 +406,9 @@ class CAnnounceGame : public CMetaserverRequest<CAnnounceGame, KEYWORD_ANNOUNCE>
 {
 public:
     static constexpr char CLASS_NAME[] = "CAnnounceGame";
+    CAnnounceGame() = default;
+    // The game offered (copied); store: the server keeps it in its table of created games and confirms it.
+    CAnnounceGame(CGameInfo const& Game, CString const& User, CString const& Password, bool bStore);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -403,6 +430,8 @@ class CGameAnnounced : public CMetaserverAnswer<CGameAnnounced, KEYWORD_ANNOUNCE
 {
 public:
     static constexpr char CLASS_NAME[] = "CGameAnnounced";
+    CGameAnnounced() = default;
+    CGameAnnounced(CGameInfo const& Game, uint32_t nAddress, uint16_t nPort);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;
@@ -424,6 +453,9 @@ class CRemoveGame : public CMetaserverRequest<CRemoveGame, KEYWORD_REMOVEGAME>
 {
 public:
     static constexpr char CLASS_NAME[] = "CRemoveGame";
+    CRemoveGame() = default;
+    // The key is the creator's user name.
+    CRemoveGame(CString const& GameKey, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -442,6 +474,10 @@ class CJoinGame : public CMetaserverRequest<CJoinGame, KEYWORD_JOINGAME>
 {
 public:
     static constexpr char CLASS_NAME[] = "CJoinGame";
+    CJoinGame() = default;
+    // The key is the creator's user name; join true when the sender joined, false when it left.
+    CJoinGame(CString const& GameKey, CString const& User, bool bJoin, CString const& GamePassword,
+              CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -466,6 +502,9 @@ class CLaunchRequest : public CMetaserverRequest<CLaunchRequest, KEYWORD_LAUNCH>
 {
 public:
     static constexpr char CLASS_NAME[] = "CLaunchRequest";
+    CLaunchRequest() = default;
+    // The game's state, when given, travels bzip2-compressed; a state that cannot be compressed is left out.
+    CLaunchRequest(int32_t nGameID, std::unique_ptr<CBlob> pGame, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -487,6 +526,8 @@ class CLaunchGame : public CMetaserverAnswer<CLaunchGame, KEYWORD_GAMELAUNCHED>
 {
 public:
     static constexpr char CLASS_NAME[] = "CLaunchGame";
+    CLaunchGame() = default;
+    CLaunchGame(uint32_t nAddress, uint16_t nPort);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;
@@ -537,6 +578,9 @@ class CUpdateGame : public CMetaserverRequest<CUpdateGame, KEYWORD_UPDATEGAME>
 {
 public:
     static constexpr char CLASS_NAME[] = "CUpdateGame";
+    CUpdateGame() = default;
+    // The state as given (no blob: an empty one).
+    CUpdateGame(int32_t nGameID, std::unique_ptr<CBlob> pGame, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -558,6 +602,14 @@ class CSendUserListing : public CMetaserverAnswer<CSendUserListing, KEYWORD_ALLU
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendUserListing";
+    enum ETarget : uint8_t
+    {
+        TARGET_ADMIN = 0,
+        TARGET_LADDER = 1,
+    };
+    CSendUserListing() = default;
+    // Target 0 for the administration handler, 1 for the ladder handler.
+    CSendUserListing(uint32_t nAddress, uint16_t nPort, CArray<CMetaserverUserInfo> Users, uint8_t nTarget);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;
@@ -582,6 +634,14 @@ class CFindUser : public CMetaserverRequest<CFindUser, KEYWORD_FINDUSER>
 {
 public:
     static constexpr char CLASS_NAME[] = "CFindUser";
+    enum ESource : uint8_t
+    {
+        SOURCE_ADMIN = 0,
+        SOURCE_LADDER = 1,
+    };
+    CFindUser() = default;
+    // Source 0 looks the name up plainly, 1 with its ladder figures.
+    CFindUser(CString const& Name, uint8_t nSource, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -695,6 +755,10 @@ class CUpdateGameStatus : public CMetaserverRequest<CUpdateGameStatus, KEYWORD_U
 {
 public:
     static constexpr char CLASS_NAME[] = "CUpdateGameStatus";
+    CUpdateGameStatus() = default;
+    // A CGameInfo::GAMESTATUS; the winner's name (empty: none) and the names of the players who drew.
+    CUpdateGameStatus(int32_t nGameID, uint8_t nStatus, CString const& Winner, CArray<CString> const& Drawers,
+                      CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -722,6 +786,9 @@ class CReqestStartOwn : public CMetaserverRequest<CReqestStartOwn, KEYWORD_REQUE
 {
 public:
     static constexpr char CLASS_NAME[] = "CReqestStartOwn";
+    CReqestStartOwn() = default;
+    // Only the record's id is used.
+    CReqestStartOwn(CGameInfo const& Game, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -740,6 +807,8 @@ class CStartOwn : public CMetaserverAnswer<CStartOwn, KEYWORD_STARTOWN>
 {
 public:
     static constexpr char CLASS_NAME[] = "CStartOwn";
+    CStartOwn() = default;
+    CStartOwn(CGameInfo const& Game, uint32_t nAddress, uint16_t nPort);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;
@@ -761,6 +830,8 @@ class CChangeOwner : public CMetaserverRequest<CChangeOwner, KEYWORD_CHANGEOWNER
 {
 public:
     static constexpr char CLASS_NAME[] = "CChangeOwner";
+    CChangeOwner() = default;
+    CChangeOwner(uint32_t nGameID, CString const& NewOwner, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -782,6 +853,8 @@ class CRequestUsersGames : public CMetaserverRequest<CRequestUsersGames, KEYWORD
 {
 public:
     static constexpr char CLASS_NAME[] = "CRequestUsersGames";
+    CRequestUsersGames() = default;
+    CRequestUsersGames(CString const& Name, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -800,6 +873,9 @@ class CRequestGame : public CMetaserverRequest<CRequestGame, KEYWORD_REQUESTGAME
 {
 public:
     static constexpr char CLASS_NAME[] = "CRequestGame";
+    CRequestGame() = default;
+    // Only the record's id is used.
+    CRequestGame(CGameInfo const& Game, CString const& User, CString const& Password);
 
     template<class TSelf, class TVisitor>
     static void VisitMembers(TSelf& Self, TVisitor& Visit)
@@ -818,6 +894,8 @@ class CSendGame : public CMetaserverAnswer<CSendGame, KEYWORD_SENDGAME>
 {
 public:
     static constexpr char CLASS_NAME[] = "CSendGame";
+    CSendGame() = default;
+    CSendGame(CGameInfo const& Game, uint32_t nAddress, uint16_t nPort);
 
     // Hands the content to its receiver on the client; dropped when there is none of the interface expected.
     void Execute() override;

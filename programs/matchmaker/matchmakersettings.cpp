@@ -76,6 +76,7 @@ void CMatchmakerSettings::WriteMembers(CWriter& Writer) const
     {
         WriteMemberValue(Writer, CLexer::AddDynamicToken(Setting.m_Key), m_Limits.*Setting.m_pMember);
     }
+    WriteMemberValue(Writer, CLexer::AddDynamicToken("hosted_game_port"), static_cast<int32_t>(m_nHostedGamePort));
     WriteMemberValue(Writer, CLexer::AddDynamicToken("hash_operations"), static_cast<int32_t>(m_nHashOperations));
     WriteMemberValue(Writer, CLexer::AddDynamicToken("hash_memory_kb"), static_cast<int32_t>(m_nHashMemory / 1024u));
 }
@@ -115,6 +116,18 @@ void CMatchmakerSettings::ReadMember(CReader& Reader, int nKey)
             m_Limits.*Setting.m_pMember = nValue;
             return;
         }
+    }
+    if (Word == "hosted_game_port")
+    {
+        int32_t nValue = m_nHostedGamePort;
+        ReadMemberValue(Reader, nValue);
+        if (nValue < 1 || nValue > 65535)
+        {
+            Reader.ReportMalformed();
+            return;
+        }
+        m_nHostedGamePort = static_cast<uint16_t>(nValue);
+        return;
     }
     if (Word == "hash_operations" || Word == "hash_memory_kb")
     {

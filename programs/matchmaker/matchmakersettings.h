@@ -35,7 +35,7 @@ public:
     // Reads a settings file; false (with the reader's errors in Errors) when it cannot be read or holds errors.
     bool Load(CString const& FileName, CString& Errors);
     // Every statement: the configuration record's keys, then database_engine, database_path,
-    // database_connection, motd, log_file, the limits and the hashing cost.
+    // database_connection, motd, log_file, the limits, hosted_game_port and the hashing cost.
     void WriteMembers(CWriter& Writer) const override;
     void ReadMember(CReader& Reader, int nKey) override;
 
@@ -51,6 +51,9 @@ public:
     CString const& GetLogFile() const { return m_LogFile; }
     SMatchmakerLimits const& GetLimits() const { return m_Limits; }
     SMatchmakerLimits& AccessLimits() { return m_Limits; }
+    // The port that listings give for a hosted game (the game's own lobby port).
+    uint16_t GetHostedGamePort() const { return m_nHostedGamePort; }
+    void SetHostedGamePort(uint16_t nPort) { m_nHostedGamePort = nPort; }
     // libsodium's operations and memory limits of the Argon2id hash.
     uint64_t GetHashOperations() const { return m_nHashOperations; }
     uint64_t GetHashMemory() const { return m_nHashMemory; }
@@ -69,6 +72,7 @@ private:
     CString m_MessageOfTheDay;
     CString m_LogFile;
     SMatchmakerLimits m_Limits;
+    uint16_t m_nHostedGamePort = 1632;
     uint64_t m_nHashOperations = 3;
     uint64_t m_nHashMemory = 16u * 1024u * 1024u;
 };

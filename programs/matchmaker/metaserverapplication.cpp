@@ -13,30 +13,16 @@
 #include "engine/session/session.h"
 #include "engine/system/log.h"
 #include "programs/matchmaker/metaserverdatabase.h"
+#include "programs/matchmaker/metaserversupport.h"
 #include "programs/matchmaker/passwords.h"
+
+using metaserversupport::Decimal;
+using metaserversupport::MetaLog;
+using metaserversupport::UserTypeFromText;
+using metaserversupport::Values;
 
 namespace
 {
-CLogStream MetaLog()
-{
-    return Log(__FILE__, __LINE__, MetaserverRelease.GetKey());
-}
-
-CArray<CString> Values(std::initializer_list<CString> List)
-{
-    CArray<CString> Result;
-    for (CString const& Value : List)
-    {
-        Result.push_back(Value);
-    }
-    return Result;
-}
-
-CString Decimal(uint32_t nValue)
-{
-    return CString(nValue);
-}
-
 std::string AddressKey(uint32_t nAddress)
 {
     return "address " + std::to_string(nAddress);
@@ -50,16 +36,6 @@ std::string AccountKey(CString const& Name)
 std::string PeerText(uint32_t nAddress, uint16_t nPort)
 {
     return enetsupport::AddressText(nAddress).GetString() + ":" + std::to_string(nPort);
-}
-
-// The type column's text: "admin" and "administrator" both name an administrator.
-EMetaUserType UserTypeFromText(CString const& Text)
-{
-    if (Text == "admin" || Text == "administrator")
-    {
-        return META_USER_ADMINISTRATOR;
-    }
-    return Text == "veltrix" ? META_USER_STAFF : META_USER_NORMAL;
 }
 } // namespace
 
@@ -417,12 +393,7 @@ void CMetaServerApplication::LogoutUser(CMetaserverUser* pUser)
     std::cout << "User " << Name.GetString() << " logged out." << std::endl;
     MetaLog() << "User " << Name << " logged out." << std::endl;
     RemoveGame(Name);
-    if (CMetaserverChannel* const pChannel = pUser->GetChannel())
-    {
-        pChannel->Part(*this, *pUser);
-        pUser->SetChannel(nullptr);
-        RemoveChannelIfDeserted(*pChannel);
-    }
+    LeaveChannel(*pUser);
     RemoveMyGames(Name);
     uint32_t const nId = pUser->GetId();
     m_UsersByName.erase(Name);
@@ -784,11 +755,34 @@ void CMetaServerApplication::HandleSimpleRequest(CSimpleRequest const& Request)
     {
         return;
     }
-    if (Request.GetRequest() != 1)
+    switch (Request.GetRequest())
     {
+    case SIMPLE_REQUEST_CHANNELS:
+        AnswerChannels(Request);
+        return;
+    case SIMPLE_REQUEST_GAMES:
+        AnswerOpenGames(Request);
+        return;
+    case SIMPLE_REQUEST_USERS:
+        AnswerUsers(Request);
+        return;
+    case SIMPLE_REQUEST_OWN_GAMES:
+        AnswerOwnGames(Request);
+        return;
+    case SIMPLE_REQUEST_USERS_GAMES:
+        AnswerGamesPlayed(Request);
+        return;
+    case SIMPLE_REQUEST_LADDER:
+        AnswerLadder(Request);
+        return;
+    default:
         MetaLog() << "Request of kind " << Request.GetRequest() << " is not served by this server" << std::endl;
         return;
     }
+}
+
+void CMetaServerApplication::AnswerChannels(CSimpleRequest const& Request)
+{
     CArray<CChannel> Channels;
     for (auto const& pChannel : m_Channels)
     {
@@ -803,10 +797,16 @@ void CMetaServerApplication::HandleSimpleRequest(CSimpleRequest const& Request)
 
 CMetaserverUserInfo CMetaServerApplication::GetUserInfo(CQueryResponce const& Rows, int32_t nRow) const
 {
-    int32_t const nName = m_bTarvosk ? 1 : 5;
-    int32_t const nMark = m_bTarvosk ? 3 : 9;
-    int32_t const nType = m_bTarvosk ? 4 : 7;
-    int32_t const nStatus = m_bTarvosk ? 5 : 8;
+    return GetUserInfo(Rows, nRow, m_bTarvosk);
+}
+
+CMetaserverUserInfo CMetaServerApplication::GetUserInfo(CQueryResponce const& Rows, int32_t nRow,
+                                                        bool bUsersColumns) const
+{
+    int32_t const nName = bUsersColumns ? 1 : 5;
+    int32_t const nMark = bUsersColumns ? 3 : 9;
+    int32_t const nType = bUsersColumns ? 4 : 7;
+    int32_t const nStatus = bUsersColumns ? 5 : 8;
     int const nId = Rows.GetValue(nRow, 0).GetInt();
     return CMetaserverUserInfo(nId > 0 ? static_cast<uint32_t>(nId) : 0u, Rows.GetValue(nRow, nName),
                                UserTypeFromText(Rows.GetValue(nRow, nType)),
@@ -900,6 +900,50 @@ void CMetaServerApplication::OnRequest(CMetaserverCommand const& Request)
     else if (auto const* pBan = dynamic_cast<CBanUser const*>(&Request))
     {
         HandleBanUser(*pBan);
+    }
+    else if (auto const* pFind = dynamic_cast<CFindUser const*>(&Request))
+    {
+        HandleFindUser(*pFind);
+    }
+    else if (auto const* pAnnounce = dynamic_cast<CAnnounceGame const*>(&Request))
+    {
+        HandleAnnounce(*pAnnounce);
+    }
+    else if (auto const* pRemove = dynamic_cast<CRemoveGame const*>(&Request))
+    {
+        HandleRemoveGame(*pRemove);
+    }
+    else if (auto const* pJoinGame = dynamic_cast<CJoinGame const*>(&Request))
+    {
+        HandleJoinGame(*pJoinGame);
+    }
+    else if (auto const* pUpdate = dynamic_cast<CUpdateGame const*>(&Request))
+    {
+        HandleUpdateGame(*pUpdate);
+    }
+    else if (auto const* pUsersGames = dynamic_cast<CRequestUsersGames const*>(&Request))
+    {
+        HandleRequestUsersGames(*pUsersGames);
+    }
+    else if (auto const* pLaunch = dynamic_cast<CLaunchRequest const*>(&Request))
+    {
+        HandleLaunch(*pLaunch);
+    }
+    else if (auto const* pStatus = dynamic_cast<CUpdateGameStatus const*>(&Request))
+    {
+        HandleUpdateGameStatus(*pStatus);
+    }
+    else if (auto const* pStartOwn = dynamic_cast<CReqestStartOwn const*>(&Request))
+    {
+        HandleStoredGameRequest(*pStartOwn, pStartOwn->GetGame(), true);
+    }
+    else if (auto const* pGame = dynamic_cast<CRequestGame const*>(&Request))
+    {
+        HandleStoredGameRequest(*pGame, pGame->GetGame(), false);
+    }
+    else if (auto const* pOwner = dynamic_cast<CChangeOwner const*>(&Request))
+    {
+        HandleChangeOwner(*pOwner);
     }
     else
     {

@@ -1,6 +1,6 @@
 // The matchmaking server's live state and its handling of requests: logged-in users, chat channels, announced games,
-// the message of the day, the ladder calculations waiting, and the login, logout, keep-alive, chat and ban requests
-// over the database.
+// the message of the day, the ladder calculations waiting, and the requests of logins, chat, listings, user
+// administration, games and the ladder over the database.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +129,11 @@ public:
     void LogoutUser(uint32_t nId);
     // Deletes the creator's announced games from the table of created games.
     void RemoveGame(CString const& Creator);
+    // The game announced by the creator, or null.
+    CGameInfo* GetGame(CString const& Creator) const;
+    // The announced games in table order; not owned.
+    std::vector<CGameInfo*> GetGames() const;
+    int32_t GetGameCount() const { return static_cast<int32_t>(m_Games.size()); }
     // Queues a finished game's ladder calculation (owned from now on) for the next loop.
     void AddCalculation(std::unique_ptr<CLadderCalculator> pCalculator);
     int32_t GetPendingCalculations() const { return static_cast<int32_t>(m_Calculations.size()); }
@@ -142,6 +147,11 @@ public:
 
     // The record of a row of the accounts table ("SELECT *"), without ladder figures.
     CMetaserverUserInfo GetUserInfo(CQueryResponce const& Rows, int32_t nRow) const;
+    // The same from a row of the table "users" (true) or of the game's own accounts table (false).
+    CMetaserverUserInfo GetUserInfo(CQueryResponce const& Rows, int32_t nRow, bool bUsersColumns) const;
+    // A game record from a row of a table of created games ("SELECT *"): the columns of "created_tarvosk_games"
+    // (true) or of another game's table (false). Address and port 0; status from the status column's text.
+    CGameInfo GetGameInfo(CQueryResponce const& Rows, int32_t nRow, bool bTarvoskColumns) const;
 
     // Hands an answer (owned from now on) to the session.
     void Post(CCommand* pCommand);
@@ -168,6 +178,49 @@ private:
     void HandleMessage(CSendMessage const& Request);
     void HandleSimpleRequest(CSimpleRequest const& Request);
     void HandleBanUser(CBanUser const& Request);
+    void HandleFindUser(CFindUser const& Request);
+    // The listings of the simple request.
+    void AnswerChannels(CSimpleRequest const& Request);
+    void AnswerOpenGames(CSimpleRequest const& Request);
+    void AnswerUsers(CSimpleRequest const& Request);
+    void AnswerOwnGames(CSimpleRequest const& Request);
+    void AnswerGamesPlayed(CSimpleRequest const& Request);
+    void AnswerLadder(CSimpleRequest const& Request);
+    // A statement of a user search; its failure is logged and reads as no row.
+    CQueryResponce FindUserRows(CString const& Statement, CString const& Name);
+
+    // Games.
+    void HandleAnnounce(CAnnounceGame const& Request);
+    void HandleRemoveGame(CRemoveGame const& Request);
+    void HandleJoinGame(CJoinGame const& Request);
+    void HandleUpdateGame(CUpdateGame const& Request);
+    void HandleRequestUsersGames(CRequestUsersGames const& Request);
+    void HandleLaunch(CLaunchRequest const& Request);
+    void HandleUpdateGameStatus(CUpdateGameStatus const& Request);
+    // requeststartown (own) and requestgame: the stored state of the game the record names.
+    void HandleStoredGameRequest(CMetaserverCommand const& Request, CGameInfo const& Game, bool bOwn);
+    void HandleChangeOwner(CChangeOwner const& Request);
+    // The row in the table of created games and its id; throws CDatabaseException.
+    void StoreAnnouncedGame(CGameInfo& Game, CString const& Password);
+    // The launch of each table flavour; they throw CDatabaseException.
+    void LaunchTarvoskGame(CLaunchRequest const& Request, CMetaserverUser const& Launcher);
+    // The launcher's listed game of the id, or null (logged).
+    CGameInfo* GetLaunchedGame(CMetaserverUser const& Launcher, int32_t nGameId) const;
+    void LaunchOtherGame(CLaunchRequest const& Request, CMetaserverUser const& Launcher);
+    // The players of a launched game and, for a ladder game, a started game on each one's ladder row.
+    void RecordPlayers(CGameInfo const& Game);
+    void CountLadderStart(CString const& Name, uint32_t nUserId, int32_t nGameId);
+    // The finished game's results on its players' ladder rows, and its calculation queued.
+    void UpdateLadder(int32_t nGameId, CString const& Winner, CArray<CString> const& Drawers);
+    // Whether the row of the game in the table of created games names the user as its creator; throws
+    // CDatabaseException.
+    bool IsCreatorOf(int32_t nGameId, CString const& Name);
+    // Whether the user plays the game or created it; throws CDatabaseException.
+    bool IsPlayerOf(int32_t nGameId, CMetaserverUser const& User);
+    // The logged-in user the verified request comes from; null when it is not verified.
+    CMetaserverUser* VerifiedSender(CMetaserverCommand const& Request);
+    // The user leaves its chat channel, when it is in one.
+    void LeaveChannel(CMetaserverUser& User);
     // An administrator logged in from the peer, or null.
     CMetaserverUser* GetAdministratorAt(uint32_t nAddress, uint16_t nPort) const;
     // A login that may be tried: the failed-login limits of the address and of the account.

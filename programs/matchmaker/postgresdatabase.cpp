@@ -58,6 +58,9 @@ public:
         }
         PGresult* pQuiet = PQexec(m_pConnection, "SET client_min_messages TO WARNING");
         PQclear(pQuiet);
+        // Texts are bytes in Latin-1 (colour codes included): the server converts them to and from the database's
+        // own encoding, so that every byte is stored and comes back as it was.
+        PQsetClientEncoding(m_pConnection, "LATIN1");
     }
     ~CPostgresDatabase() override { PQfinish(m_pConnection); }
 

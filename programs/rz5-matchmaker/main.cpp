@@ -1,5 +1,6 @@
-// rz5-matchmaker: the matchmaking server. Players log in, keep their login alive, talk in channels and open their own;
-// administrators ban accounts and lift bans.
+// rz5-matchmaker: the matchmaking server. Players log in, keep their login alive, talk in channels and open their own,
+// offer, list, join and launch games, report how their games ended and look at the ladder; administrators ban
+// accounts and lift bans.
 //
 //   rz5-matchmaker [--config FILE] [--port N] [--init-db] [--add-user NAME]
 //

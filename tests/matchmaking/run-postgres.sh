@@ -49,4 +49,4 @@ fi
 trap stop EXIT
 
 RZ5_MATCHMAKER_POSTGRES="host=$folder user=postgres dbname=postgres" \
-  "$test_program" --gtest_filter='rz5_matchmaker.*:matchmaker_server.*:matchmaker_bans.*:matchmaker_channels.*:matchmaker_transport.*'
+  "$test_program" --gtest_filter='rz5_matchmaker.*:matchmaker_server.*:matchmaker_bans.*:matchmaker_channels.*:matchmaker_transport.*:matchmaker_games.*:matchmaker_launched.*:matchmaker_ladder.*'

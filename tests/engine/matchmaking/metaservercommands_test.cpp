@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/keywordids.h"
+#include "engine/matchmaking/gamepassword.h"
 #include "engine/matchmaking/matchmakingrecords.h"
 #include "engine/matchmaking/metaservercommands.h"
 #include "engine/session/command.h"
@@ -203,6 +204,63 @@ TEST(game_record, UnknownKeyIsRecorded)
     Read.Read(*Reader);
     EXPECT_FALSE(Reader->IsOk());
     EXPECT_EQ(TextOf(Read.GetCreator()), "Ada");
+}
+
+TEST(game_record, LeavingTakesOneNameAndTheCreatorMarksTheGame)
+{
+    CGameInfo Game(2, 0, 1632, "Open seas", "Ada", false, "", CMetaserverDate());
+    for (char const* Name : { "Ada", "Brann", "Cato", "Brann" })
+    {
+        Game.AddPlayer(Name);
+    }
+    auto const Players = [&Game] {
+        std::string Names;
+        for (CString const& Name : Game.GetPlayers())
+        {
+            Names += TextOf(Name) + ",";
+        }
+        return Names;
+    };
+    Game.Leave("Brann");
+    EXPECT_EQ(Players(), "Ada,Cato,Brann,");
+    Game.Leave("Nobody");
+    EXPECT_EQ(Players(), "Ada,Cato,Brann,");
+    EXPECT_FALSE(Game.IsToBeRemoved());
+    Game.Leave("Ada");
+    EXPECT_EQ(Players(), "Cato,Brann,");
+    EXPECT_TRUE(Game.IsToBeRemoved());
+    // The creator marks the game even when its name is no longer among the players.
+    CGameInfo Left(2, 0, 1632, "Calm", "Ada", false, "", CMetaserverDate());
+    Left.Leave("Ada");
+    EXPECT_TRUE(Left.IsToBeRemoved());
+    EXPECT_TRUE(Left.GetPlayers().empty());
+}
+
+TEST(game_password, HashedWithTheGameIdAndOpenGamesStayOpen)
+{
+    CString const Hash = gamepassword::Hash("secret", 17);
+    ASSERT_EQ(Hash.GetSize(), 64);
+    for (char const c : Hash.GetString())
+    {
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f')) << TextOf(Hash);
+    }
+    EXPECT_EQ(Hash, gamepassword::Hash("secret", 17));
+    EXPECT_EQ(TextOf(Hash).find("secret"), std::string::npos);
+    // Another game, another text, or a text that differs only in case: another hash.
+    EXPECT_NE(Hash, gamepassword::Hash("secret", 18));
+    EXPECT_NE(Hash, gamepassword::Hash("Secret", 17));
+    EXPECT_NE(gamepassword::Hash("secret", -1), gamepassword::Hash("secret", 0));
+    EXPECT_EQ(TextOf(gamepassword::Hash("", 17)), "");
+    // Bytes of any value, and the longest text a string carries.
+    EXPECT_EQ(gamepassword::Hash(CString(std::string(254, '\xA7')), 3).GetSize(), 64);
+
+    EXPECT_TRUE(gamepassword::Opens("secret", 17, Hash));
+    EXPECT_FALSE(gamepassword::Opens("secret", 18, Hash));
+    EXPECT_FALSE(gamepassword::Opens("secret ", 17, Hash));
+    EXPECT_FALSE(gamepassword::Opens("", 17, Hash));
+    // The listed text itself does not open the game.
+    EXPECT_FALSE(gamepassword::Opens(Hash, 17, Hash));
+    EXPECT_TRUE(gamepassword::Opens("anything", 17, CString()));
 }
 
 TEST(user_record, LadderFiguresOnlyWithAScore)

@@ -245,6 +245,84 @@ TEST_F(metaserver_wire, SendingConstructorsFillTheWireForm)
               "    draw=0\n    score=0\n    rank=0\n}\ntype=1\n}\n");
 }
 
+TEST_F(metaserver_wire, GameRequestsAndAnswersCarryWhatTheyAreGiven)
+{
+    CGameInfo Game(2, 0, 0, "Open seas", "Ada", true, "secret", CMetaserverDate());
+    Game.SetId(12);
+    CString const Digest = MD5::HexOf("a");
+    // Each request with the sender's credentials and its own keys.
+    struct SRequest
+    {
+        std::unique_ptr<CCommand> m_pRequest;
+        char const* m_OwnKeys;
+    };
+    CArray<CString> Drawers;
+    Drawers.push_back("Ada");
+    Drawers.push_back("Brann");
+    std::vector<SRequest> Requests;
+    Requests.push_back({ std::make_unique<CSimpleRequest>(SIMPLE_REQUEST_LADDER, "Ada", "a"), "type=6\n" });
+    Requests.push_back({ std::make_unique<CAnnounceGame>(Game, "Ada", "a", false), "name=\"Open seas\"" });
+    Requests.push_back({ std::make_unique<CRemoveGame>("Ada", "Ada", "a"), "game=\"Ada\"\n" });
+    Requests.push_back({ std::make_unique<CJoinGame>("Cato", "Ada", false, "secret", "a"),
+                         "game=\"Cato\"\npassword=\"secret\"\ntype=no\n" });
+    Requests.push_back({ std::make_unique<CUpdateGameStatus>(12, 2, "", Drawers, "Ada", "a"),
+                         "status=2\nidentity=12\nwinner=\"\"\nuserslist={\n\"Ada\" \"Brann\" }" });
+    Requests.push_back({ std::make_unique<CChangeOwner>(12u, "Brann", "Ada", "a"), "newowner=\"Brann\"\ngame=12\n" });
+    Requests.push_back({ std::make_unique<CRequestUsersGames>("Cato", "Ada", "a"), "user=\"Cato\"\n" });
+    Requests.push_back({ std::make_unique<CRequestGame>(Game, "Ada", "a"), "identity=12\n" });
+    Requests.push_back({ std::make_unique<CReqestStartOwn>(Game, "Ada", "a"), "identity=12\n" });
+    Requests.push_back({ std::make_unique<CFindUser>("Brann", 1, "Ada", "a"), "user=\"Brann\"\ntype=1\n" });
+    for (SRequest const& Request : Requests)
+    {
+        std::string const Text = WireBytes(*Request.m_pRequest, false);
+        EXPECT_NE(Text.find("verifieduser=\"Ada\"\nverifiedpass=\"" + TextOf(Digest) + "\""), std::string::npos) << Text;
+        EXPECT_NE(Text.find(Request.m_OwnKeys), std::string::npos) << Text;
+        // And it reads back as it was written.
+        std::unique_ptr<CCommand> const pRead = ReadWire(Text, false);
+        ASSERT_NE(pRead, nullptr) << Text;
+        EXPECT_EQ(WireBytes(*pRead, false), Text);
+    }
+
+    // A launch carries the state compressed; an update carries it as given, and an empty one without.
+    auto pState = std::make_unique<CBlob>();
+    std::string const State(5000, 's');
+    pState->Append(State.data(), static_cast<uint32_t>(State.size()));
+    CLaunchRequest const Launch(12, std::make_unique<CBlob>(*pState), "Ada", "a");
+    ASSERT_NE(Launch.GetGame().Get(), nullptr);
+    EXPECT_LT(Launch.GetGame().Get()->GetSize(), 200u);
+    CBlob Unpacked;
+    ASSERT_TRUE(CZip::DeCompress(Launch.GetGame().Get(), &Unpacked));
+    EXPECT_EQ(std::string(Unpacked.GetData(), Unpacked.GetSize()), State);
+    EXPECT_EQ(Launch.GetGameID(), 12);
+    EXPECT_EQ(CLaunchRequest(12, nullptr, "Ada", "a").GetGame().Get(), nullptr);
+    CUpdateGame const Update(12, std::move(pState), "Ada", "a");
+    ASSERT_NE(Update.GetGame().Get(), nullptr);
+    EXPECT_EQ(Update.GetGame().Get()->GetSize(), 5000u);
+    ASSERT_NE(CUpdateGame(12, nullptr, "Ada", "a").GetGame().Get(), nullptr);
+
+    // Answers go to the peer they name.
+    CArray<CGameInfo> Games;
+    Games.push_back(Game);
+    CSendGameListing const Listing(0x0100007Fu, 4002, Games, CSendGameListing::LISTING_USERS_GAMES);
+    CGameAnnounced const Announced(Game, 0x0100007Fu, 4002);
+    CLaunchGame const Launched(0x0100007Fu, 4002);
+    CStartOwn const StartOwn(Game, 0x0100007Fu, 4002);
+    CSendGame const Sent(Game, 0x0100007Fu, 4002);
+    CSendUserListing const Users(0x0100007Fu, 4002, CArray<CMetaserverUserInfo>(), CSendUserListing::TARGET_LADDER);
+    for (CCommand const* pAnswer : std::initializer_list<CCommand const*>{ &Listing, &Announced, &Launched, &StartOwn,
+                                                                          &Sent, &Users })
+    {
+        EXPECT_EQ(pAnswer->GetRecipientAdress(), 0x0100007Fu);
+        EXPECT_EQ(pAnswer->GetRecipientPort(), 4002);
+        EXPECT_TRUE(pAnswer->IsAsynchronous());
+    }
+    EXPECT_NE(WireBytes(Listing, false).find("gamelist={\n    game={"), std::string::npos);
+    EXPECT_NE(WireBytes(Listing, false).find("type=2\n}"), std::string::npos);
+    // An empty user listing has no userslist key at all.
+    EXPECT_EQ(WireBytes(Users, false).find("userslist"), std::string::npos);
+    EXPECT_NE(WireBytes(Users, false).find("type=1\n}"), std::string::npos);
+}
+
 TEST(metaserver_md5, KnownDigestsAndMisuse)
 {
     EXPECT_EQ(TextOf(MD5::HexOf("")), CMetaserverCommand::EMPTY_PASSWORD_DIGEST);

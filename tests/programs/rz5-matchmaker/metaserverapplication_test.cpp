@@ -15,6 +15,7 @@
 #include "engine/matchmaking/metaservercommands.h"
 #include "engine/matchmaking/metaserverwire.h"
 #include "engine/session/command.h"
+#include "matchmakerserverfixture.h"
 #include "matchmakertestkit.h"
 #include "programs/matchmaker/laddercalculator.h"
 #include "programs/matchmaker/matchmakerserver.h"
@@ -30,95 +31,7 @@ using support::TextOf;
 
 namespace
 {
-constexpr int METASERVER_LOG = 4;
-
-class matchmaker_server : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        matchmakertestkit::UseImmediateNetworkWaits();
-        AccessNetworkSettings().m_nDisconnectWait = 0;
-        CReferenceObject::TotalInit(0, 1);
-        CCommandFactory::DeleteAllPrototypes();
-        RegisterMetaserverMessages();
-        m_Folder = matchmakertestkit::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        matchmakertestkit::DropPostgresTables(matchmakertestkit::TestSettings(m_Folder));
-        Open(matchmakertestkit::TestSettings(m_Folder));
-    }
-    void TearDown() override
-    {
-        m_Clients.clear();
-        m_pServer.reset();
-        CCommandFactory::DeleteAllPrototypes();
-        CReferenceObject::TotalCleanup();
-    }
-
-    void Open(CMatchmakerSettings const& Settings)
-    {
-        m_Clients.clear();
-        m_pServer.reset();
-        m_pServer = std::make_unique<CMatchmakerServer>(Settings, [this] { return m_nNow; });
-        ASSERT_TRUE(m_pServer->Open(true));
-        m_pServer->SetServiceTimeout(0);
-        AddMatchmakerUser(Database(), Settings, "Ada", "pw-ada");
-        AddMatchmakerUser(Database(), Settings, "Brann", "pw-brann");
-    }
-
-    CMetaserverDatabase& Database() { return m_pServer->AccessDatabase(); }
-    CMetaServerApplication& Server() { return m_pServer->AccessApplication(); }
-
-    CScriptedClient& Connect()
-    {
-        m_Clients.push_back(std::make_unique<CScriptedClient>("CLIENT_" + std::to_string(m_Clients.size()),
-                                                              m_pServer->GetPort()));
-        CScriptedClient& Client = *m_Clients.back();
-        EXPECT_TRUE(Until([&] { return Client.IsJoined(); }));
-        return Client;
-    }
-    void Step()
-    {
-        m_pServer->RunOnce();
-        for (auto& pClient : m_Clients)
-        {
-            pClient->Poll();
-        }
-    }
-    bool Until(std::function<bool()> const& Done)
-    {
-        return matchmakertestkit::PumpUntil([this] { Step(); }, Done);
-    }
-    // Lets everything in flight arrive: a round trip of a keep-alive that is answered by nobody.
-    void Settle()
-    {
-        for (int i = 0; i < 50; ++i)
-        {
-            Step();
-        }
-    }
-
-    // Logs the client in and returns the answer (null when none came).
-    CLoginResult const* Login(CScriptedClient& Client, char const* Name, char const* Password)
-    {
-        size_t const nBefore = Client.Received<CLoginResult>().size();
-        Client.Send(new CRequestLogin(Name, Password, CRef<TLoginInterface>(LOGIN_HANDLER, CString())));
-        if (!Until([&] { return Client.Received<CLoginResult>().size() > nBefore; }))
-        {
-            return nullptr;
-        }
-        return Client.Received<CLoginResult>().back();
-    }
-
-    std::string Value(char const* Statement)
-    {
-        return TextOf(Database().Query(Statement).GetValue(0, 0));
-    }
-
-    int64_t m_nNow = 1000;
-    std::filesystem::path m_Folder;
-    std::unique_ptr<CMatchmakerServer> m_pServer;
-    std::vector<std::unique_ptr<CScriptedClient>> m_Clients;
-};
+using matchmakertestkit::METASERVER_LOG;
 
 TEST_F(matchmaker_server, LoginResultsAndTheirRows)
 {

@@ -181,22 +181,26 @@ TEST(matchmaker_settings, TheShippedFileAndHostileOnes)
     EXPECT_EQ(Shipped.GetLimits().m_nChatLinesPerFiveSeconds, 5);
     EXPECT_EQ(Shipped.GetLimits().m_nConnectionsPerAddress, 8);
     EXPECT_EQ(Shipped.GetLimits().m_nIdleLogoutSeconds, 60);
+    EXPECT_EQ(Shipped.GetHostedGamePort(), 1632);
 
     CMatchmakerSettings Defaults;
     EXPECT_EQ(Defaults.GetLimits().m_nRequestsPerSecond, 20);
     EXPECT_EQ(Defaults.GetLimits().m_nConnectionsPerAddress, 8);
     EXPECT_EQ(Defaults.GetConfiguration().GetPort(), 1636);
+    EXPECT_EQ(Defaults.GetHostedGamePort(), 1632);
 
     std::filesystem::path const Folder = matchmakertestkit::FreshFolder("settings");
     CLogRecorder Recorder;
     for (std::string const& Text : { std::string("port=\"x\" requests_per_second=-1"), std::string("channellist={ channel={"),
-                                    std::string("colour=3"), std::string(300, '{') })
+                                    std::string("colour=3"), std::string(300, '{'),
+                                    std::string("hosted_game_port=70000"), std::string("hosted_game_port=0") })
     {
         std::filesystem::path const File = Folder / "bad.txt";
         std::ofstream(File) << Text;
         CMatchmakerSettings Bad;
         EXPECT_FALSE(Bad.Load(CString(File.string()), Errors)) << Text;
         EXPECT_EQ(Bad.GetLimits().m_nRequestsPerSecond, 20);
+        EXPECT_EQ(Bad.GetHostedGamePort(), 1632);
     }
     EXPECT_FALSE(Defaults.Load(CString((Folder / "missing.txt").string()), Errors));
 }
