@@ -831,6 +831,8 @@ protected:
         }
         if ((bits & PANEL_PEACE) != 0)
         {
+            // With a country the player's is at war with: the frame closes it otherwise.
+            m_pIdler->GetPeaceView()->SetTarget(samplegame::TagOf("CRV"));
             m_pIdler->GetPeaceView()->Show();
         }
         if ((bits & PANEL_MENU) != 0)
