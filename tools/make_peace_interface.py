@@ -12,26 +12,24 @@ OUTPUT = os.path.join("data", "interface", "peace.gui")
 FONT = "interface_small"
 TITLE_FONT = "interface_title"
 FRAME = "window_frame"
-WIDE = "domestic_wide_button"
-SMALL = "button_standard"
 PIP = "button_pip"
 SHIELD = "country_shield"
 TAB = "\t"
 
 PRE_SIZE = (440, 330)
-PEACE_SIZE = (664, 560)
+PEACE_SIZE = (664, 580)
 # The map widget's place and size; the view makes a widget of the same size there.
-MAP_POSITION = (276, 92)
+MAP_POSITION = (276, 108)
 MAP_SIZE = (375, 301)
 ROW_WIDTH = 240
 PROVINCE_ROW_HEIGHT = 24
 COUNTRY_ROW_HEIGHT = 36
 
 
-def button(name, x, y, sprite=WIDE, key=None, indent=2):
-    text = f' buttonText = "{key}"' if key else ""
-    return (f'{TAB * indent}guiButtonType = {{ name = "{name}" quadTextureSprite = "{sprite}" '
-            f'position = {{ x = {x} y = {y} }}{text} buttonFont = "{FONT}" }}')
+def button(name, x, y, key, width=152, indent=2):
+    # A button is drawn as its text alone; the view sets the same text again where the window names it.
+    return (f'{TAB * indent}guiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
+            f'size = {{ x = {width} y = 22 }} buttonText = "{key}" buttonFont = "{FONT}" }}')
 
 
 def text(name, x, y, width, height=18, key=None, font=FONT, align="left", indent=2):
@@ -80,11 +78,11 @@ def pre_peace_window():
         icon("opponent_shield", width - 80, 12, SHIELD),
         instant("warscore", width // 2 - 40, 30, 80, font=TITLE_FONT, align="centre"),
         text("desc", 24, 84, width - 48, 120),
-        button("demand_button", 24, 216, key="DEMAND_PEACE"),
-        button("offer_button", width - 184, 216, key="OFFER_PEACE"),
-        button("whitepeace_button", 24, 248, key="OFFER_WP"),
-        button("annex_button", width - 184, 248, key="ANNEX_NATION"),
-        button("cancel_button", width // 2 - 80, height - 44, key="BACK"),
+        button("demand_button", 24, 216, "DEMAND_PEACE"),
+        button("offer_button", width - 184, 216, "OFFER_PEACE"),
+        button("whitepeace_button", 24, 248, "OFFER_WP"),
+        button("annex_button", width - 184, 248, "ANNEX_NATION"),
+        button("cancel_button", width // 2 - 80, height - 44, "BACK"),
     ])
 
 
@@ -92,12 +90,13 @@ def peace_window():
     """The terms editor."""
     width, height = PEACE_SIZE
     tabs = ["secede_provinces", "give_up_cores", "cancel_vassals", "release_nations"]
+    TAB_KEYS = ["PROVINCES", "GIVE_UP_CORES", "CANCEL_VASSALS", "RELEASE_NATIONS"]
     widgets = [
         icon("player_shield", 16, 12, SHIELD),
         icon("opponent_shield", width - 80, 12, SHIELD),
         instant("warscore", width // 2 - 40, 30, 80, font=TITLE_FONT, align="centre"),
     ]
-    widgets += [button(name, 12 + i * 160, 60) for i, name in enumerate(tabs)]
+    widgets += [button(name, 12 + i * 160, 80, key) for i, (name, key) in enumerate(zip(tabs, TAB_KEYS))]
     widgets += [
         f'{TAB * 2}listBoxType = {{ name = "peace_list" position = {{ x = 12 y = {MAP_POSITION[1]} }} '
         f'size = {{ x = {ROW_WIDTH + 16} y = {MAP_SIZE[1]} }} borderSize = {{ x = 0 y = 0 }} '
@@ -105,22 +104,22 @@ def peace_window():
         icon("mapwidget_start", MAP_POSITION[0], MAP_POSITION[1], PIP),
         f'{TAB * 2}threeDguiType = {{ name = "peace_gfx_view" position = {{ x = {MAP_POSITION[0]} y = {MAP_POSITION[1]} }} '
         f'size = {{ x = {MAP_SIZE[0]} y = {MAP_SIZE[1]} }} }}',
-        text("desc", 12, 404, 400, 112),
-        text("cash_label", 424, 408, 100, key="PEACE_GOLD"),
-        button("deccash", 524, 404, sprite=SMALL, key="PEACE_LESS"),
-        instant("cash", 574, 408, 40, align="centre"),
-        button("inccash", 612, 404, sprite=SMALL, key="PEACE_MORE"),
-        text("offer_score_label", 424, 434, 150, key="PEACE_COST"),
-        instant("offer_score", 574, 434, 40, align="centre"),
-        check_box("force_vassal_checkbox", 424, 462),
-        text("force_vassal_label", 442, 460, 210, key="PEACE_FORCE_VASSAL"),
-        check_box("force_religion_checkbox", 424, 482),
-        text("force_religion_label", 442, 480, 210, key="PEACE_FORCE_RELIGION"),
-        check_box("force_union_checkbox", 424, 502),
-        instant("force_union_label", 442, 500, 210),
-        button("send", 12, height - 36),
-        button("reset_button", width // 2 - 80, height - 36, key="PEACE_RESET"),
-        button("cancel", width - 172, height - 36),
+        text("desc", 12, 418, 400, 112),
+        text("cash_label", 424, 422, 100, key="PEACE_GOLD"),
+        button("deccash", 528, 418, "PEACE_LESS", width=24),
+        instant("cash", 574, 422, 40, align="centre"),
+        button("inccash", 616, 418, "PEACE_MORE", width=24),
+        text("offer_score_label", 424, 448, 150, key="PEACE_COST"),
+        instant("offer_score", 574, 448, 40, align="centre"),
+        check_box("force_vassal_checkbox", 424, 478),
+        text("force_vassal_label", 442, 476, 210, key="PEACE_FORCE_VASSAL"),
+        check_box("force_religion_checkbox", 424, 498),
+        text("force_religion_label", 442, 496, 210, key="PEACE_FORCE_RELIGION"),
+        check_box("force_union_checkbox", 424, 518),
+        instant("force_union_label", 442, 516, 210),
+        button("send", 12, height - 36, "SEND_OFFER"),
+        button("reset_button", width // 2 - 76, height - 36, "PEACE_RESET"),
+        button("cancel", width - 164, height - 36, "CANCEL_OFFER"),
     ]
     return window("peace_window", PEACE_SIZE, widgets)
 
