@@ -35,7 +35,7 @@ inline void OnSampleScreen(benchmark::State& State, char const* pFolder,
         return;
     }
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
-        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "military.gui",
+        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "military.gui", "peace.gui",
                   "messagetypes.txt"});
     SetDataFolder(Folder.c_str());
     benchsupport::CScriptedScreen Screen(nWidth, nHeight);

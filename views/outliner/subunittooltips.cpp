@@ -112,10 +112,11 @@ bool IsPeaceWindowOpen(STooltipRequest const& Request)
     return pPeace != nullptr && pPeace->IsShown();
 }
 
-CToolTip PeaceWindowTooltip(STooltipRequest const& /*Request*/)
+CToolTip PeaceWindowTooltip(STooltipRequest const& Request)
 {
-    // The peace window has no war-score element yet, the only widget it explains; it answers empty for the rest.
-    return CToolTip();
+    // The window explains its war score; it answers empty for the rest.
+    CPeaceView* const pPeace = Request.m_pIdler != nullptr ? Request.m_pIdler->GetPeaceView() : nullptr;
+    return pPeace != nullptr ? pPeace->GetToolTip(Request.m_pObject) : CToolTip();
 }
 
 CToolTip BottomBarTooltip(STooltipRequest const& Request)

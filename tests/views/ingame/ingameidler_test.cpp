@@ -115,7 +115,8 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
           SampleDataText("interface/domestic.gui") + SampleDataText("interface/outliner.gui") +
           SampleDataText("interface/province.gui") + SampleDataText("interface/ledger.gui") +
           SampleDataText("interface/goto.gui") + SampleDataText("interface/papacy.gui") +
-          SampleDataText("interface/spies.gui"));
+          SampleDataText("interface/spies.gui") +
+          SampleDataText("interface/peace.gui"));
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         m_pIdler->Idle();
@@ -832,6 +833,8 @@ protected:
         }
         if ((bits & PANEL_PEACE) != 0)
         {
+            // With a country the player's is at war with: the frame closes it otherwise.
+            m_pIdler->GetPeaceView()->SetTarget(samplegame::TagOf("CRV"));
             m_pIdler->GetPeaceView()->Show();
         }
         if ((bits & PANEL_MENU) != 0)

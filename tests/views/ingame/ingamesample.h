@@ -76,7 +76,8 @@ protected:
                                 MenuSampleText("interface/multiplayer.gui") +
                                 MenuSampleText("interface/goto.gui") + MenuSampleText("interface/papacy.gui") +
                                 MenuSampleText("interface/spies.gui") +
-                                MenuSampleText("interface/military.gui")));
+                                MenuSampleText("interface/military.gui") +
+                                MenuSampleText("interface/peace.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;

@@ -40,7 +40,8 @@ std::string OutlinerInterface()
     return ingamesample::MenuSampleText("interface/core.gui") + ingamesample::MenuSampleText("interface/ingame.gui") +
            ingamesample::MenuSampleText("interface/dialogs.gui") +
            ingamesample::MenuSampleText("interface/domestic.gui") + ingamesample::MenuSampleText("interface/outliner.gui") +
-           ingamesample::MenuSampleText("interface/goto.gui") + ingamesample::MenuSampleText("interface/papacy.gui");
+           ingamesample::MenuSampleText("interface/goto.gui") + ingamesample::MenuSampleText("interface/papacy.gui") +
+           ingamesample::MenuSampleText("interface/peace.gui");
 }
 
 std::string Text(COutLinerMember const* pRow, char const* pName)
