@@ -235,11 +235,7 @@ void CUnitViews::AlignUnitViews()
     int y = Layout.m_Start.y;
     for (std::unique_ptr<CUnitView> const& pView : m_UnitViews)
     {
-        if (CFixedWindow* const pWindow = pView->GetWindow())
-        {
-            pWindow->MoveTo(CVector2<short>(static_cast<short>(x), static_cast<short>(y)));
-            pWindow->Show();
-        }
+        pView->Place(CVector2<short>(static_cast<short>(x), static_cast<short>(y)));
         x += Layout.m_Offset.x;
         y += Layout.m_Offset.y;
     }

@@ -153,6 +153,26 @@ CUnit* CUnitView::GetLiveUnit() const
     return pUnit == m_pUnit ? pUnit : nullptr;
 }
 
+void CUnitView::Place(CVector2<short> Position)
+{
+    CFixedWindow* const pWindow = m_Window.Get();
+    if (pWindow == nullptr)
+    {
+        return;
+    }
+    pWindow->MoveTo(Position);
+    pWindow->Show();
+    // Showing a window shows its sub-windows as well.
+    if (CUnit* const pUnit = GetLiveUnit())
+    {
+        UpdateEmbarked(pUnit);
+    }
+    else if (TWindow* const pEmbarked = pWindow->GetSubWindow(CString(EMBARKED_WINDOW)))
+    {
+        pEmbarked->Hide();
+    }
+}
+
 CString CUnitView::GetNameText() const
 {
     CFixedWindow* const pWindow = m_Window.Get();

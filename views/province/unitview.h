@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/maths.h"
 #include "engine/core/reference.h"
 #include "engine/data/id.h"
 #include "graphics/gui/widgetobservers.h"
@@ -57,6 +58,8 @@ public:
     CUnit* GetUnit() const { return m_pUnit; }
     // The unit while its identity still names it; null once it has left the game.
     CUnit* GetLiveUnit() const;
+    // The window moved to its place in the list and shown (the sub-window of carried armies only when due).
+    void Place(CVector2<short> Position);
     // Every value and button state refreshed; a new unit asked for, once it exists, selected for reorganising.
     void Update();
 
