@@ -83,7 +83,12 @@ void CLeaderAssignmentPanel::NoLeader(CGuiObject* /*pObject*/)
 
 void CLeaderAssignmentPanel::Assign(CRef<CUnit> const& Unit, CRef<CLeader> const& Leader)
 {
-    Post(Unit.GetPtr(), Leader.GetPtr());
+    // A leader gone since the panel opened (dead, retired) is no choice of the player's: posting him as none
+    // would take the unit's present leader away.
+    if (CLeader* const pLeader = Leader.GetPtr())
+    {
+        Post(Unit.GetPtr(), pLeader);
+    }
     m_Window.Hide();
 }
 

@@ -32,7 +32,8 @@ public:
     // The buttons: back only hides; no leader posts the unit's leader taken away, then hides.
     void Back(CGuiObject* pObject = nullptr);
     void NoLeader(CGuiObject* pObject = nullptr);
-    // A row's choice: the unit and the leader as they resolve now, then the window hidden.
+    // A row's choice: the unit and the leader as they resolve now, then the window hidden; a leader that no longer
+    // exists posts nothing.
     void Assign(CRef<CUnit> const& Unit, CRef<CLeader> const& Leader);
 
     CFixedWindow* GetWindow() const { return m_Window.Get(); }

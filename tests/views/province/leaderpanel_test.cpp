@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,4 +193,30 @@ TEST_F(leader_panel, ACountryWithoutSuitableLeadersGivesAnEmptyListWhoseButtonsS
     Panel.NoLeader();
     EXPECT_EQ(PostedOf<CAssignLeaderCommand>().size(), 1u);
     EXPECT_FALSE(Panel.IsShown());
+}
+
+TEST_F(leader_panel, ALeaderGoneSinceThePanelOpenedIsNotPostedAsNoLeader)
+{
+    auto pFleeting = std::make_unique<CLeader>();
+    pFleeting->Create();
+    pFleeting->SetName(CString("Kel Anvers"));
+    pFleeting->SetType(LEADER_GENERAL);
+    Country("SRN")->AddLeader(pFleeting.get(), m_pGame->GetDate(), false);
+    m_pArmy->SetLeader(m_pGeneral);
+    CLeaderAssignmentPanel Panel(m_pArmy, m_pScreen->Views());
+    CLeaderAssignmentEntry* pRow = nullptr;
+    CStandardlistbox* const pList = Panel.GetWindow()->GetListbox(CString(CLeaderAssignmentPanel::LEADER_LIST));
+    for (CStandardlistboxItem* pItem : pList->GetRows())
+    {
+        auto* const pEntry = dynamic_cast<CLeaderAssignmentEntry*>(pItem);
+        pRow = pEntry->GetLeader() == pFleeting.get() ? pEntry : pRow;
+    }
+    ASSERT_NE(pRow, nullptr);
+    Country("SRN")->RemoveLeader(pFleeting.get());
+    pFleeting.reset();
+    pRow->Assign();
+    EXPECT_FALSE(Panel.IsShown());
+    EXPECT_TRUE(PostedOf<CAssignLeaderCommand>().empty());
+    m_pHeadless->ExecutePostedCommands();
+    EXPECT_EQ(m_pArmy->GetLeader(), m_pGeneral);
 }

@@ -36,6 +36,15 @@ protected:
         m_pGraphics->InitGraphics();
         ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
         m_pGui->InitGUI();
+        NewGame();
+    }
+    // A new game of the sample world with its screen, in place of the one before.
+    void NewGame()
+    {
+        m_pScreen.reset();
+        m_Posted.clear();
+        m_pHeadless.reset();
+        CCurrentGameState::UninitialiseInstance();
         m_pHeadless = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
         m_pGame = CCurrentGameState::AccessInstance();
         m_pHeadless->SetPostHook(
