@@ -45,10 +45,10 @@ def text(name, x, y, width, instant=False, align="left", key=None, font=FONT):
             f"maxWidth = {width} maxHeight = 18 format = {align}{caption} }}")
 
 
-def button(name, x, y, width, height, key=None, sprite=BUTTON):
-    caption = f' buttonText = "{key}" buttonFont = "{FONT}"' if key else ""
+def button(name, x, y, width, height, sprite=BUTTON):
+    """A button with the font of its caption, which the panel writes on it."""
     return (f'guiButtonType = {{ name = "{name}" quadTextureSprite = "{sprite}" position = {{ x = {x} y = {y} }} '
-            f'size = {{ x = {width} y = {height} }}{caption} clicksound = "click" }}')
+            f'size = {{ x = {width} y = {height} }} buttonFont = "{FONT}" clicksound = "click" }}')
 
 
 def picture_button(name, sprite, x, y):
@@ -95,16 +95,16 @@ def unit_panel():
         picture_button("unit_type", UNIT_TYPES, 4, 4),
         f'editBoxType = {{ name = "unitname" position = {{ x = 32 y = 4 }} size = {{ x = 158 y = 18 }} '
         f'borderSize = {{ x = 2 y = 2 }} font = "{FONT}" }}',
-        button("remove_unit_from_selection_button", 196, 4, 20, 18, "UNITPANEL_DESELECT"),
+        button("remove_unit_from_selection_button", 196, 4, 20, 18),
         text("unitstrength", 32, 24, 60),
         text("unitattrition", 94, 24, 36),
         icon("unit_morale", MORALE, 134, 29),
         icon("leader_types", LEADER_TYPES, 4, 38),
         text("unitleader", 32, 42, 110),
-        button("leader_button", 148, 41, 68, 18, "UNITPANEL_LEADER"),
+        button("leader_button", 148, 41, 68, 18),
         text("unitlocation", 32, 60, 180),
-        button("disbandbutton", 4, 78, 68, 18, "DISBAND_UNIT"),
-        button("newunitbutton", 76, 78, 68, 18, "UNITPANEL_SPLIT"),
+        button("disbandbutton", 4, 78, 68, 18),
+        button("newunitbutton", 76, 78, 68, 18),
         embarked,
     ])
 
@@ -113,11 +113,11 @@ def single_unit_panel():
     return window("single_unitpanel", (236, 96), (264, 312), [
         list_box("subunitlist", 8, 8, 240, 200),
         text("load_capacity", 8, 214, 240),
-        button("attacknatives_button", 8, 240, 78, 22, "UNITPANEL_ATTACK_NATIVES"),
-        button("burncolony_button", 92, 240, 78, 22, "UNITPANEL_BURN_COLONY"),
-        button("seizecolony_button", 176, 240, 78, 22, "UNITPANEL_SEIZE_COLONY"),
-        button("prev_unit_button", 8, 276, 100, 24, "UNITPANEL_PREVIOUS"),
-        button("next_unit_button", 154, 276, 100, 24, "UNITPANEL_NEXT"),
+        button("attacknatives_button", 8, 240, 78, 22),
+        button("burncolony_button", 92, 240, 78, 22),
+        button("seizecolony_button", 176, 240, 78, 22),
+        button("prev_unit_button", 8, 276, 100, 24),
+        button("next_unit_button", 154, 276, 100, 24),
     ])
 
 
@@ -125,9 +125,9 @@ def sub_unit_entry():
     return window("subunit_entry", (0, 0), (236, 28), [
         icon("band_mercenary_regiment", MERCENARY_BAND, 0, 0),
         icon("icon_type", UNIT_TYPES, 6, 2),
-        text("subunit_name", 34, 0, 110, instant=True),
-        text("subunit_type", 34, 13, 110, instant=True),
-        text("subunit_amount", 150, 6, 80, instant=True, align="right"),
+        text("subunit_name", 32, 0, 150, instant=True),
+        text("subunit_type", 32, 13, 150, instant=True),
+        text("subunit_amount", 184, 6, 48, instant=True, align="right"),
     ], background=False)
 
 
@@ -137,27 +137,27 @@ def reorg_window():
         text("unitname_2", 294, 12, 250, instant=True),
         list_box("left_list", 8, 36, 262, 280),
         list_box("right_list", 290, 36, 262, 280),
-        button("closebutton", 230, 326, 100, 24, "CLOSE"),
+        button("closebutton", 230, 326, 100, 24),
     ], orientation="CENTER")
 
 
-def reorg_entry(name, transfer_x, offset, arrow):
+def reorg_entry(name, transfer_x, offset):
     return window(name, (0, 0), (250, 28), [
         icon("band_reorg_regiment", REGIMENT_BAND, offset, 0),
         icon("band_reorg_mercenary_regiment", MERCENARY_BAND, offset, 0),
         icon("unit_type", UNIT_TYPES, offset + 6, 2),
-        text("subunit_name", offset + 34, 0, 110, instant=True),
-        text("subunit_type", offset + 34, 13, 110, instant=True),
-        text("subunit_strength", offset + 148, 6, 60, instant=True, align="right"),
-        button("transferbutton", transfer_x, 3, 30, 22, arrow),
+        text("subunit_name", offset + 32, 0, 178, instant=True),
+        text("subunit_type", offset + 32, 13, 136, instant=True),
+        text("subunit_strength", offset + 170, 13, 40, instant=True, align="right"),
+        button("transferbutton", transfer_x, 3, 30, 22),
     ], background=False)
 
 
 def leader_panel():
     return window("leader_selection_panel", (508, 96), (320, 300), [
         list_box("leaderlist", 8, 8, 304, 240),
-        button("noleader_button", 8, 264, 140, 24, "NO_LEADER"),
-        button("back_button", 172, 264, 140, 24, "UNITPANEL_BACK"),
+        button("noleader_button", 8, 264, 140, 24),
+        button("back_button", 172, 264, 140, 24),
     ])
 
 
@@ -169,7 +169,7 @@ def leader_entry():
         icon("leader_shock", RATINGS, 170, 2),
         icon("leader_siege", RATINGS, 196, 2),
         icon("leader_maneuever", RATINGS, 222, 2),
-        button("leader_button", 250, 3, 42, 22, "UNITPANEL_CHOOSE"),
+        button("leader_button", 250, 3, 42, 22),
     ], background=False)
 
 
@@ -235,8 +235,8 @@ def main():
         "",
     ]
     for part in (unit_panel(), single_unit_panel(), sub_unit_entry(), reorg_window(),
-                 reorg_entry("reorg_entry", 216, 0, "UNITPANEL_TO_RIGHT"),
-                 reorg_entry("reorg_entry_right", 2, 36, "UNITPANEL_TO_LEFT"), leader_panel(), leader_entry()):
+                 reorg_entry("reorg_entry", 216, 0),
+                 reorg_entry("reorg_entry_right", 2, 36), leader_panel(), leader_entry()):
         lines += part + [""]
     lines[-1] = "}"
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:

@@ -27,10 +27,12 @@ CLeaderAssignmentPanel::CLeaderAssignmentPanel(CUnit* pUnit, TUnitPanelHost& Hos
     {
         if (auto* const pBack = dynamic_cast<TButton*>(panelwidgets::Find(pGui, pWindow, BACK_BUTTON)))
         {
+            panelwidgets::SetCaption(pGui, pWindow, BACK_BUTTON, "UNITPANEL_BACK");
             pBack->Attach(&m_BackGlue);
         }
         if (auto* const pNone = dynamic_cast<TButton*>(panelwidgets::Find(pGui, pWindow, NO_LEADER_BUTTON)))
         {
+            panelwidgets::SetCaption(pGui, pWindow, NO_LEADER_BUTTON, "NO_LEADER");
             pNone->Attach(&m_NoLeaderGlue);
         }
     }
@@ -115,6 +117,7 @@ CLeaderAssignmentEntry::CLeaderAssignmentEntry(CLeaderAssignmentPanel& Panel, TU
     panelwidgets::SetFrame(pGui, pWindow, "leader_maneuever", pLeader->GetManuever() + 1);
     if (auto* const pButton = dynamic_cast<TButton*>(panelwidgets::Find(pGui, pWindow, ASSIGN_BUTTON)))
     {
+        panelwidgets::SetCaption(pGui, pWindow, ASSIGN_BUTTON, "UNITPANEL_CHOOSE");
         pButton->Attach(&m_AssignGlue);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/settings/gametext.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/gui.h"
@@ -126,6 +127,17 @@ bool EnableButton(CGui* pGui, TWindow* pWindow, char const* pName, bool bEnable)
     {
         pButton->Disable();
     }
+    return true;
+}
+
+bool SetCaption(CGui* pGui, TWindow* pWindow, char const* pName, char const* pKey)
+{
+    auto* const pButton = dynamic_cast<TButton*>(Find(pGui, pWindow, pName));
+    if (pButton == nullptr)
+    {
+        return false;
+    }
+    pButton->SetText(KeyString(pKey), pButton->GetFont());
     return true;
 }
 

@@ -27,6 +27,8 @@ bool IsButtonEnabled(TWindow* pWindow, char const* pName);
 bool ShowWidget(CGui* pGui, TWindow* pWindow, char const* pName, bool bShow);
 // Whether the widget of the name is shown; false when the window lacks it.
 bool IsWidgetShown(TWindow* pWindow, char const* pName);
+// A button's caption: the localised text of the key in the button's own font; false when the window lacks it.
+bool SetCaption(CGui* pGui, TWindow* pWindow, char const* pName, char const* pKey);
 // The widget of the name, reported once when missing; null then.
 CGuiObject* Find(CGui* pGui, TWindow* pWindow, char const* pName);
 } // namespace panelwidgets

@@ -133,17 +133,19 @@ CSingleUnitPanel::CSingleUnitPanel(TUnitPanelHost& Host)
     struct SBinding
     {
         char const* pName;
+        char const* pCaption;
         CButtonObserverGlue<CSingleUnitPanel>* pGlue;
     };
-    SBinding const Bindings[] = {{ATTACK_NATIVES_BUTTON, &m_AttackGlue},
-                                 {BURN_COLONY_BUTTON, &m_BurnGlue},
-                                 {SEIZE_COLONY_BUTTON, &m_SeizeGlue},
-                                 {NEXT_BUTTON, &m_NextGlue},
-                                 {PREVIOUS_BUTTON, &m_PrevGlue}};
+    SBinding const Bindings[] = {{ATTACK_NATIVES_BUTTON, "UNITPANEL_ATTACK_NATIVES", &m_AttackGlue},
+                                 {BURN_COLONY_BUTTON, "UNITPANEL_BURN_COLONY", &m_BurnGlue},
+                                 {SEIZE_COLONY_BUTTON, "UNITPANEL_SEIZE_COLONY", &m_SeizeGlue},
+                                 {NEXT_BUTTON, "UNITPANEL_NEXT", &m_NextGlue},
+                                 {PREVIOUS_BUTTON, "UNITPANEL_PREVIOUS", &m_PrevGlue}};
     for (SBinding const& Binding : Bindings)
     {
         if (auto* const pButton = dynamic_cast<TButton*>(panelwidgets::Find(PanelGui(Host), pWindow, Binding.pName)))
         {
+            panelwidgets::SetCaption(PanelGui(Host), pWindow, Binding.pName, Binding.pCaption);
             pButton->Attach(Binding.pGlue);
         }
     }
@@ -333,6 +335,9 @@ CReorgEntry::CReorgEntry(TUnitPanelHost& Host, CSubUnit* pSubUnit, CUnit* pTarge
     panelwidgets::SetFrame(pGui, pWindow, "unit_type", SubUnitTypeFrame(*pSubUnit));
     if (auto* const pButton = dynamic_cast<TButton*>(panelwidgets::Find(pGui, pWindow, TRANSFER_BUTTON)))
     {
+        // The arrow points where the regiment goes.
+        bool const bLeftRow = CString(pRowType) == CString(LEFT_TYPE);
+        panelwidgets::SetCaption(pGui, pWindow, TRANSFER_BUTTON, bLeftRow ? "UNITPANEL_TO_RIGHT" : "UNITPANEL_TO_LEFT");
         pButton->Attach(&m_TransferGlue);
     }
     panelwidgets::SetText(pGui, pWindow, "subunit_type", SubUnitTypeName(*pSubUnit));
@@ -368,6 +373,7 @@ CReorgPanel::CReorgPanel(TUnitPanelHost& Host)
 {
     if (auto* const pClose = dynamic_cast<TButton*>(panelwidgets::Find(PanelGui(Host), m_Window.Get(), CLOSE_BUTTON)))
     {
+        panelwidgets::SetCaption(PanelGui(Host), m_Window.Get(), CLOSE_BUTTON, "CLOSE");
         pClose->Attach(&m_CloseGlue);
     }
 }

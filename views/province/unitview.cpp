@@ -79,19 +79,21 @@ CUnitView::CUnitView(CUnit* pUnit, TUnitPanelHost& Host)
         return;
     }
     CGui* const pGui = Host.GetPanelWindows().m_pGui;
-    struct SBinding
+    struct SCaptioned
     {
         char const* pName;
+        char const* pCaption;
         CButtonObserverGlue<CUnitView>* pGlue;
     };
-    SBinding const Bindings[] = {{DISBAND_BUTTON, &m_DisbandGlue},
-                                 {NEW_UNIT_BUTTON, &m_NewUnitGlue},
-                                 {DESELECT_BUTTON, &m_DeselectGlue},
-                                 {LEADER_BUTTON, &m_LeaderGlue}};
-    for (SBinding const& Binding : Bindings)
+    SCaptioned const Bindings[] = {{DISBAND_BUTTON, "DISBAND_UNIT", &m_DisbandGlue},
+                                   {NEW_UNIT_BUTTON, "UNITPANEL_SPLIT", &m_NewUnitGlue},
+                                   {DESELECT_BUTTON, "UNITPANEL_DESELECT", &m_DeselectGlue},
+                                   {LEADER_BUTTON, "UNITPANEL_LEADER", &m_LeaderGlue}};
+    for (SCaptioned const& Binding : Bindings)
     {
         if (auto* const pButton = dynamic_cast<TButton*>(panelwidgets::Find(pGui, pWindow, Binding.pName)))
         {
+            panelwidgets::SetCaption(pGui, pWindow, Binding.pName, Binding.pCaption);
             pButton->Attach(Binding.pGlue);
         }
     }
