@@ -35,7 +35,8 @@ inline void OnSampleScreen(benchmark::State& State, char const* pFolder,
         return;
     }
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
-        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "messagetypes.txt"});
+        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "units.gui",
+                   "unitpanels.gui", "messagetypes.txt"});
     SetDataFolder(Folder.c_str());
     benchsupport::CScriptedScreen Screen(nWidth, nHeight);
     {

@@ -85,7 +85,21 @@ CSubUnitEntry::CSubUnitEntry(TUnitPanelHost& Host, CSubUnit* pSubUnit)
         panelwidgets::ShowWidget(m_pGui, pWindow, MERCENARY_BAND, false);
     }
     Refresh();
-    SetScope(SubUnitScope(*pSubUnit));
+    ApplyScope();
+}
+
+void CSubUnitEntry::ApplyScope()
+{
+    CSubUnit const* const pSubUnit = m_SubUnit.GetPtr();
+    TWindow* const pWindow = GetWindow();
+    if (pSubUnit == nullptr || pWindow == nullptr)
+    {
+        return;
+    }
+    CString const Scope = SubUnitScope(*pSubUnit);
+    SetScope(Scope);
+    // A window passes its scope to its widgets only: the row itself ("subunit_entry") is explained as well.
+    pWindow->CGuiObject::SetScope(Scope);
 }
 
 void CSubUnitEntry::Refresh()
@@ -189,6 +203,8 @@ void CSingleUnitPanel::Show()
         {
             auto* const pRow = new CSubUnitEntry(m_Host, pSubUnit);
             pList->Add(pRow, false);
+            // The list gives its rows its own scope as they join it.
+            pRow->ApplyScope();
             m_Rows.push_back(pRow);
         }
     }

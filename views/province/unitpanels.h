@@ -28,6 +28,8 @@ public:
 
     // The texts and the type icon written again, when the sub-unit still exists.
     void Refresh();
+    // The row and its widgets take the sub-unit's identity as their scope ("type_id"), which the tooltips read.
+    void ApplyScope();
     void Show() override;
     CSubUnit* GetSubUnit() const { return m_SubUnit.GetPtr(); }
 

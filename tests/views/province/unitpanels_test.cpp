@@ -9,6 +9,7 @@
 #include "game/country/country.h"
 #include "game/settings/gametext.h"
 #include "graphics/gui/scrollbar.h"
+#include "views/outliner/interfacetooltips.h"
 #include "views/province/unitpanelsworld.h"
 
 namespace
@@ -100,7 +101,14 @@ TEST_F(unit_panels_world, TheSingleUnitPanelListsTheRegimentsWithTheirTextsScope
             << Name;
         EXPECT_EQ(panelwidgets::IsWidgetShown(pWindow, CSubUnitEntry::MERCENARY_BAND), pSubUnit->IsMercenary())
             << Name;
-        // The row's widgets carry the sub-unit's identity, which the tooltips read back.
+        // The row and its widgets carry the sub-unit's identity, which the tooltips read back.
+        for (CGuiObject* pHovered : {static_cast<CGuiObject*>(pWindow),
+                                     panelwidgets::Find(nullptr, pWindow, CSubUnitEntry::MERCENARY_BAND)})
+        {
+            STooltipRequest Request;
+            Request.m_pObject = pHovered;
+            EXPECT_FALSE(interfacetooltips::SubUnitRowTooltip(Request).m_MainText.IsEmpty()) << Name << " " << pHovered->GetName();
+        }
         ASSERT_NE(panelwidgets::Find(nullptr, pWindow, "subunit_name"), nullptr);
         EXPECT_EQ(panelwidgets::Find(nullptr, pWindow, "subunit_name")->GetScope(), CString((std::to_string(pSubUnit->GetID().GetType()) + "_" +
                                                 std::to_string(pSubUnit->GetID().GetID()))
