@@ -43,7 +43,7 @@ void BM_UnitPanelsFrame(benchmark::State& State)
             Rounds.counters["panels"] = static_cast<double>(Idler.GetUnitViews()->GetUnitViews().size());
             Idler.DeselectAll();
         },
-        1280, 720);
+        1280, 720, "SRN");
 }
 } // namespace
 
