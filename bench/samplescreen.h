@@ -22,21 +22,24 @@
 namespace samplescreen
 {
 // The sample game's screen idler on the sample interface, read from a scratch folder of that name, handed to the
-// measure with its root; the game's own idler is the graphics owner again afterwards.
+// measure with its root (the game played as the local country when one is named); the game's own idler is the graphics owner again afterwards.
 inline void OnSampleScreen(benchmark::State& State, char const* pFolder,
                            std::function<void(benchmark::State&, CInGameIdler&, CRZ5Gui&)> const& Measure,
-                           int32_t nWidth = 1280, int32_t nHeight = 1024)
+                           int32_t nWidth = 1280, int32_t nHeight = 1024, char const* pLocalCountry = "")
 {
     UseHeadlessBackend(true);
+    // The country played on this machine, none by default.
+    CHeadlessGame::SetLocalCountry(CString(pLocalCountry));
     benchworld::CSampleWorld World(0);
+    CHeadlessGame::SetLocalCountry(CString());
     if (!World.IsReady())
     {
         State.SkipWithError("the sample world did not load");
         return;
     }
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
-        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "military.gui", "peace.gui",
-                  "messagetypes.txt"});
+        pFolder, {"core.gfx", "fonts.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui", "military.gui",
+                   "peace.gui", "units.gui", "unitpanels.gui", "messagetypes.txt"});
     SetDataFolder(Folder.c_str());
     benchsupport::CScriptedScreen Screen(nWidth, nHeight);
     {

@@ -65,6 +65,9 @@ public:
         m_Idler.HidePapacy();
         m_Idler.CloseIngameMenu();
     }
+    CCountryTag GetPlayer() override { return m_Idler.GetPlayer(); }
+    void AddUpdateable(CUpdateable* pUpdateable) override { m_Idler.AddUpdateable(pUpdateable); }
+    void ResetView() override { m_Idler.ResetView(); }
 
 private:
     CInGameIdler& m_Idler;

@@ -13,7 +13,9 @@
 #include "game/military/combat.h"
 #include "game/military/unit.h"
 #include "game/settings/settings.h"
+#include "game/world/updateable.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
@@ -63,13 +65,77 @@ CUnitViews::CUnitViews(TUnitViewsHost& Host, CInGameSelection& Selection, SViewW
     : m_Host(Host)
     , m_Selection(Selection)
     , m_Windows(Windows)
-    , m_SingleUnitPanel(Windows)
-    , m_ReorgPanel([&Host]() { return Host.GetSession(); }, Windows)
+    , m_SingleUnitPanel(*this)
+    , m_ReorgPanel(*this)
     , m_MultiUnitWindow(Windows, MULTI_UNIT_WINDOW)
 {
 }
 
-CUnitViews::~CUnitViews() = default;
+void TUnitViewsHost::AddUpdateable(CUpdateable* pUpdateable)
+{
+    delete pUpdateable;
+}
+
+// The rows go first: a row's last rename is posted while the panels and the host still stand.
+CUnitViews::~CUnitViews()
+{
+    m_bClosing = true;
+    m_UnitViews.clear();
+}
+
+CSession* CUnitViews::GetSession()
+{
+    return m_Host.GetSession();
+}
+
+CCountryTag CUnitViews::GetPlayer()
+{
+    return m_Host.GetPlayer();
+}
+
+void CUnitViews::CenterToProvince(CProvince const* pProvince) const
+{
+    m_Host.CenterToProvince(pProvince);
+}
+
+void CUnitViews::PlayInterfaceSound(char const* pName)
+{
+    m_Host.PlayInterfaceSound(pName);
+}
+
+void CUnitViews::SelectUnit(CUnit* pUnit)
+{
+    // While the views go, nothing joins the selection: there would be no list to show it in.
+    if (pUnit != nullptr && !m_bClosing)
+    {
+        m_Selection.SelectUnit(pUnit);
+    }
+}
+
+bool CUnitViews::IsUnitSelected(CUnit const* pUnit) const
+{
+    return m_Selection.IsUnitSelected(pUnit);
+}
+
+void CUnitViews::DeselectUnitAsSoonAsPossible(CUnit* pUnit)
+{
+    m_Selection.DeselectAsSoonAsPossible(pUnit != nullptr ? m_Selection.GetUnitSelectable(pUnit) : nullptr);
+}
+
+int32_t CUnitViews::GetAmountSelected() const
+{
+    return m_Selection.GetAmountSelected();
+}
+
+void CUnitViews::AddUpdateable(CUpdateable* pUpdateable)
+{
+    m_Host.AddUpdateable(pUpdateable);
+}
+
+void CUnitViews::ResetView()
+{
+    m_Host.ResetView();
+}
 
 void CUnitViews::AddUnitView(CUnit* pUnit)
 {
@@ -78,7 +144,7 @@ void CUnitViews::AddUnitView(CUnit* pUnit)
         return;
     }
     m_Host.MoveChatListBesideUnits(true);
-    m_UnitViews.push_back(std::make_unique<CUnitView>(pUnit, m_Windows));
+    m_UnitViews.push_back(std::make_unique<CUnitView>(pUnit, *this));
     AlignUnitViews();
     if (m_UnitViews.size() == 2)
     {
@@ -103,11 +169,21 @@ void CUnitViews::AddUnitView(CUnit* pUnit)
 
 void CUnitViews::RemoveUnitView(CUnit* pUnit)
 {
-    // By address only: the unit may have left the game already.
-    m_UnitViews.erase(std::remove_if(m_UnitViews.begin(), m_UnitViews.end(),
-                                     [pUnit](std::unique_ptr<CUnitView> const& pView)
-                                     { return pView->GetUnit() == pUnit; }),
-                      m_UnitViews.end());
+    // By address only: the unit may have left the game already. The row is taken out of the list before it is
+    // deleted, since deleting it may select the fleet that carries its army.
+    std::vector<std::unique_ptr<CUnitView>> Leaving;
+    for (auto Row = m_UnitViews.begin(); Row != m_UnitViews.end();)
+    {
+        if ((*Row)->GetUnit() == pUnit)
+        {
+            Leaving.push_back(std::move(*Row));
+            Row = m_UnitViews.erase(Row);
+        }
+        else
+        {
+            ++Row;
+        }
+    }
     AlignUnitViews();
     if (m_UnitViews.size() <= 1)
     {
@@ -139,7 +215,9 @@ void CUnitViews::RemoveUnitView(CUnit* pUnit)
 
 void CUnitViews::DeleteAllUnitViews()
 {
-    m_UnitViews.clear();
+    std::vector<std::unique_ptr<CUnitView>> Leaving;
+    Leaving.swap(m_UnitViews);
+    Leaving.clear();
 }
 
 SUnitListLayout CUnitViews::GetLayout() const
@@ -157,12 +235,7 @@ void CUnitViews::AlignUnitViews()
     int y = Layout.m_Start.y;
     for (std::unique_ptr<CUnitView> const& pView : m_UnitViews)
     {
-        if (CFixedWindow* const pWindow = pView->GetWindow())
-        {
-            pWindow->MoveTo(CVector2<short>(static_cast<short>(x), static_cast<short>(y)));
-            pWindow->Show();
-        }
-        pView->Update();
+        pView->Place(CVector2<short>(static_cast<short>(x), static_cast<short>(y)));
         x += Layout.m_Offset.x;
         y += Layout.m_Offset.y;
     }
@@ -290,7 +363,8 @@ CUnit* CUnitViews::GetUnitForToolTip(CGuiObject const* pObject) const
             continue;
         }
         CGuiObject const* const Candidates[] = {pWindow->GetIcon(Name), pWindow->GetTextBox(Name),
-                                                pWindow->GetInstantTextBox(Name), pWindow->GetButton(Name)};
+                                                pWindow->GetInstantTextBox(Name), pWindow->GetButton(Name),
+                                                pWindow->GetEditBox(Name)};
         if (std::find(std::begin(Candidates), std::end(Candidates), pObject) != std::end(Candidates))
         {
             return pView->GetLiveUnit();
@@ -425,10 +499,14 @@ void CUnitViews::EnableReorganiseBySelection()
 
 void CUnitViews::UpdateUnitViewsAndButtons(CCountry const* pPlayerCountry)
 {
+    // By index: a row's update may select a new unit, which adds a row.
+    for (size_t i = 0; i < m_UnitViews.size(); ++i)
+    {
+        m_UnitViews[i]->Update();
+    }
     CList<CUnit*> Units;
     for (std::unique_ptr<CUnitView> const& pView : m_UnitViews)
     {
-        pView->Update();
         if (CUnit* const pUnit = pView->GetLiveUnit())
         {
             Units.Append(pUnit);

@@ -10,7 +10,9 @@
 #include "engine/core/maths.h"
 #include "engine/core/text.h"
 #include "engine/data/id.h"
+#include "game/country/countrytag.h"
 #include "views/province/combatview.h"
+#include "views/province/unitpanelhost.h"
 #include "views/province/unitpanels.h"
 #include "views/province/unitview.h"
 
@@ -21,6 +23,7 @@ class CInGameSelection;
 class CProvince;
 class CSession;
 class CUnit;
+class CUpdateable;
 
 // What the unit views ask of the screen that owns them. Where the idler's
 // interface has the operation the name and signature are the same, so one
@@ -44,6 +47,12 @@ public:
     // panel closed when open, the empire and papacy windows hidden, the in-game
     // menu closed.
     virtual void HideViewsForFight() = 0;
+    // The local player's country; none by default.
+    virtual CCountryTag GetPlayer() { return CCountryTag(); }
+    // A dialog of a unit panel handed over, updated every frame and deleted once ended; by default it is deleted.
+    virtual void AddUpdateable(CUpdateable* pUpdateable);
+    // The domestic panel shows its current tab again on the next frame; nothing by default.
+    virtual void ResetView() {}
 };
 
 // The position of the first unit view and the step to the next, from the
@@ -54,7 +63,8 @@ struct SUnitListLayout
     CVector2<int> m_Offset{0, 0};
 };
 
-class CUnitViews
+// The unit list and its panels; the panels reach the screen and the selection through it.
+class CUnitViews : public TUnitPanelHost
 {
 public:
     static constexpr int32_t NUMBER_OF_GROUPS = 10;
@@ -73,7 +83,7 @@ public:
     // Neither the host nor the selection is owned; both outlive the views. The
     // panels and the multi-unit window are made here, hidden.
     CUnitViews(TUnitViewsHost& Host, CInGameSelection& Selection, SViewWindows const& Windows);
-    ~CUnitViews();
+    ~CUnitViews() override;
     CUnitViews(CUnitViews const&) = delete;
     CUnitViews& operator=(CUnitViews const&) = delete;
 
@@ -89,8 +99,21 @@ public:
     void Merge();
     void Reorg();
     void Reinforce();
-    void ShowReorganise() { Reorg(); }
-    void HideReorganise() { m_ReorgPanel.Hide(); }
+    void ShowReorganise() override { Reorg(); }
+    void HideReorganise() override { m_ReorgPanel.Hide(); }
+
+    // TUnitPanelHost: the screen's and the selection's services for the panels.
+    SViewWindows const& GetPanelWindows() const override { return m_Windows; }
+    CSession* GetSession() override;
+    CCountryTag GetPlayer() override;
+    void CenterToProvince(CProvince const* pProvince) const override;
+    void PlayInterfaceSound(char const* pName) override;
+    void SelectUnit(CUnit* pUnit) override;
+    bool IsUnitSelected(CUnit const* pUnit) const override;
+    void DeselectUnitAsSoonAsPossible(CUnit* pUnit) override;
+    int32_t GetAmountSelected() const override;
+    void AddUpdateable(CUpdateable* pUpdateable) override;
+    void ResetView() override;
 
     // Digit key n (0 to 9): store with Ctrl, else centre on or recall group n.
     void PerformGroupAction(int32_t nGroup, bool bCtrl);
@@ -149,4 +172,5 @@ private:
     std::array<std::vector<CID>, NUMBER_OF_GROUPS> m_Groups;
     std::unique_ptr<CCombatView> m_pCombatView;
     std::unique_ptr<CSiegeView> m_pSiegeView;
+    bool m_bClosing = false;
 };

@@ -17,6 +17,7 @@
 #include "game/province/province.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
+#include "game/world/updateable.h"
 #include "support/samplegame.h"
 #include "views/ingame/selection.h"
 #include "views/ingame/unitviews.h"
@@ -36,6 +37,7 @@ public:
     }
     ~CScriptedUnitScreen() override
     {
+        m_Dialogs.clear();
         m_pViews.reset();
         m_pSelection.reset();
     }
@@ -67,6 +69,9 @@ public:
     void PlaceProposalIcons() override { Note("PlaceProposalIcons"); }
     void PlaceProposalIconsBeside(int32_t /*nWidth*/) override { Note("PlaceProposalIconsBeside"); }
     void HideViewsForFight() override { Note("HideViewsForFight"); }
+    // The panels' dialogs are kept here, unanswered, for the test to answer.
+    void AddUpdateable(CUpdateable* pUpdateable) override { m_Dialogs.emplace_back(pUpdateable); }
+    void ResetView() override { Note("ResetView"); }
 
     // The mouse pressed at one map point and released at another.
     void Drag(CVector3<float> const& From, CVector3<float> const& To, bool bShift = false)
@@ -116,6 +121,7 @@ public:
     std::vector<std::string> m_Sounds;
     mutable std::vector<CProvince const*> m_Centred;
     bool m_bChatBeside = false;
+    std::vector<std::unique_ptr<CUpdateable>> m_Dialogs;
 
 private:
     std::unique_ptr<CInGameSelection> m_pSelection;

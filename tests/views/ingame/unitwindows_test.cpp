@@ -9,6 +9,7 @@
 
 #include "engine/text/textdatabase.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/guitype.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/textbox.h"
@@ -116,9 +117,9 @@ TEST_F(unit_windows, RowsAreLaidOutFromTheStartInStepsAndCloseUpWhenOneGoes)
     for (auto const& pView : m_pScreen->Views().GetUnitViews())
     {
         EXPECT_TRUE(pView->GetWindow()->IsShown());
-        CInstantTextBox* const pName = pView->GetWindow()->GetInstantTextBox(CString(CUnitView::NAME_TEXT));
+        CEditBox* const pName = pView->GetWindow()->GetEditBox(CString(CUnitView::NAME_BOX));
         ASSERT_NE(pName, nullptr);
-        EXPECT_EQ(pName->GetText(), pView->GetUnit()->GetName());
+        EXPECT_EQ(pName->GetString(), pView->GetUnit()->GetName());
     }
     CFixedWindow* const pMulti = m_pScreen->Views().GetMultiUnitWindow();
     EXPECT_TRUE(pMulti->IsShown());
@@ -126,7 +127,7 @@ TEST_F(unit_windows, RowsAreLaidOutFromTheStartInStepsAndCloseUpWhenOneGoes)
 
     // The second row's widget names its unit for the tooltips; a widget of no row names none.
     CFixedWindow* const pSecondRow = m_pScreen->Views().GetUnitViews()[1]->GetWindow();
-    EXPECT_EQ(m_pScreen->Views().GetUnitForToolTip(pSecondRow->GetInstantTextBox(CString(CUnitView::NAME_TEXT))),
+    EXPECT_EQ(m_pScreen->Views().GetUnitForToolTip(pSecondRow->GetTextBox(CString(CUnitView::STRENGTH_TEXT))),
               Army(1));
     EXPECT_EQ(m_pScreen->Views().GetUnitForToolTip(pMulti->GetTextBox(CString(CUnitViews::COUNT_TEXT))), nullptr);
     EXPECT_EQ(m_pScreen->Views().GetUnitForToolTip(nullptr), nullptr);
