@@ -8,6 +8,10 @@ the overview page makes its core shields and modifier icons from. One function p
 root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_diplomacy_interface import page_widgets  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "province.gui")
 FONT = "interface_small"
@@ -193,8 +197,7 @@ def navy_page():
 def faces():
     """The foreign-country and spy faces and the building information, over the page area."""
     face_size = (SCENE_SIZE[0], PANEL_SIZE[1] - SCENE_POSITION[1] - 10)
-    lines = sub_window("diplomacy", SCENE_POSITION, face_size,
-                       [button("send_spy_button", 4, face_size[1] - 32, 120, "PV_SEND_SPY")])
+    lines = sub_window("diplomacy", SCENE_POSITION, face_size, page_widgets(face_size, 3))
     lines += sub_window("spies", SCENE_POSITION, face_size, [])
     lines += sub_window("building_info_window", PAGE_POSITION, PAGE_SIZE, [
         text("name", 8, 8, 360, font=TITLE_FONT),

@@ -20,6 +20,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/light.h"
+#include "views/country/diplomacypage.h"
 #include "views/province/buildingspage.h"
 #include "views/province/colonypage.h"
 #include "views/province/cotpage.h"
@@ -77,6 +78,10 @@ CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet, CCi
     BindButtons();
     MakePages();
     m_pColony = std::make_unique<CColonyView>(*this, m_ColonyWindow.Get());
+    if (m_Window.Exists())
+    {
+        m_pDiplomacy = std::make_unique<CDiplomacyView>(*this, PanelPart(DIPLOMACY_WINDOW));
+    }
     if (CFixedWindow* const pWindow = m_Window.Get())
     {
         pWindow->SetScope(CString(SCOPE));
@@ -286,6 +291,11 @@ void CProviceView::ChangeProvince(CProvince* pProvince)
 void CProviceView::RouteForeign()
 {
     ShowCity(false);
+    // A page already open follows the province to its owner.
+    if (m_bDiplomacyShown && m_pDiplomacy != nullptr && m_pProvince != nullptr)
+    {
+        m_pDiplomacy->SetCountry(m_pProvince->GetOwner());
+    }
     if (OwnerCapitalDiscovered() && !m_bDiplomacyShown)
     {
         ShowDiplomacy(true);
@@ -561,6 +571,11 @@ void CProviceView::Update(double time)
     {
         m_pColony->Update();
     }
+    if (m_bShown && m_bDiplomacyShown && m_pDiplomacy != nullptr && m_pDiplomacy->IsShow())
+    {
+        // The page may send the panel back when its country is gone.
+        m_pDiplomacy->Update();
+    }
     CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
     if (m_bShown && pPage->IsShown())
     {
@@ -701,8 +716,12 @@ CToolTip CProviceView::GetToolTip(CGuiObject const* pObject) const
     {
         return m_pColony->GetToolTip(pObject);
     }
-    // The foreign-country and spy faces explain nothing yet.
-    if (scope == CString(DIPLOMACY_SCOPE) || scope == CString(SPY_SCOPE))
+    if (scope == CString(DIPLOMACY_SCOPE))
+    {
+        return m_pDiplomacy != nullptr ? m_pDiplomacy->GetToolTip(pObject) : CToolTip();
+    }
+    // The spy face explains nothing yet.
+    if (scope == CString(SPY_SCOPE))
     {
         return CToolTip();
     }
@@ -770,6 +789,21 @@ void CProviceView::ShowDiplomacy(bool bShow)
 {
     m_bDiplomacyShown = bShow;
     ShowPart(m_Window.Exists() ? PanelPart(DIPLOMACY_WINDOW) : nullptr, bShow);
+    if (m_pDiplomacy == nullptr)
+    {
+        return;
+    }
+    if (!bShow)
+    {
+        m_pDiplomacy->Hide();
+        return;
+    }
+    // Opened on the status lines, then filled for the owner.
+    m_pDiplomacy->Show();
+    if (m_pProvince != nullptr)
+    {
+        m_pDiplomacy->SetCountry(m_pProvince->GetOwner());
+    }
 }
 
 void CProviceView::ShowSpies(bool bShow)

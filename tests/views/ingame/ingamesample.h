@@ -73,6 +73,7 @@ protected:
                                 MenuSampleText("interface/dialogs.gui") +
                                 MenuSampleText("interface/domestic.gui") + MenuSampleText("interface/outliner.gui") +
                                 MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui") +
+                                MenuSampleText("interface/diplomacy.gui") +
                                 MenuSampleText("interface/multiplayer.gui")));
             m_bGuiRead = true;
         }
