@@ -13,7 +13,6 @@ import os
 OUTPUT = os.path.join("data", "interface", "diplomacy.gui")
 FONT = "interface_small"
 TITLE_FONT = "interface_title"
-BUTTON = "button_standard"
 PIP = "button_pip"
 FRAME = "window_frame"
 SHIELD = "country_shield"
@@ -52,10 +51,10 @@ def icon(name, sprite, x, y, indent):
     return f'{TAB * indent}iconType = {{ name = "{name}" spriteType = "{sprite}" position = {{ x = {x} y = {y} }} }}'
 
 
-def button(name, x, y, width, key, indent, sprite=BUTTON):
-    return (f'{TAB * indent}guiButtonType = {{ name = "{name}" quadTextureSprite = "{sprite}" '
-            f'position = {{ x = {x} y = {y} }} size = {{ x = {width} y = 22 }} buttonText = "{key}" '
-            f'buttonFont = "{FONT}" }}')
+def button(name, x, y, width, key, indent):
+    # A button with a text is drawn as its text alone.
+    return (f'{TAB * indent}guiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
+            f'size = {{ x = {width} y = 22 }} buttonText = "{key}" buttonFont = "{FONT}" }}')
 
 
 def list_box(name, x, y, width, height, indent):
@@ -70,6 +69,10 @@ def page_widgets(face_size, indent):
     width = face_size[0]
     bottom = face_size[1] - 32
     lines = [
+        # The face covers the panel's own page beneath it.
+        f'{TAB * indent}background = "diplomacy_bg"',
+        f'{TAB * indent}guiButtonType = {{ name = "diplomacy_bg" quadTextureSprite = "{FRAME}" '
+        f"size = {{ x = {face_size[0]} y = {face_size[1]} }} }}",
         icon("countryshield", SHIELD, 8, 8, indent),
         instant("label_nation", 64, 8, 300, indent, TITLE_FONT),
         instant("label_fog", 64, 34, 300, indent),
@@ -176,9 +179,9 @@ def steps(name, key, y):
     """A term with its two step buttons."""
     return [
         caption(f"{name}_label", 24, y, 140, key, 2),
-        button(f"decrease_{name}_button", 170, y, 24, "DIPLO_STEP_DOWN", 2, PIP),
+        button(f"decrease_{name}_button", 170, y, 24, "DIPLO_STEP_DOWN", 2),
         instant(f"{name}_value", 200, y, 100, 2, align="centre"),
-        button(f"increase_{name}_button", 306, y, 24, "DIPLO_STEP_UP", 2, PIP),
+        button(f"increase_{name}_button", 306, y, 24, "DIPLO_STEP_UP", 2),
     ]
 
 

@@ -260,7 +260,20 @@ CStandardlistbox* CDiplomacyView::List(CFixedWindow* pWindow, char const* pName)
 
 void CDiplomacyView::Missing(std::string const& name) const
 {
-    m_Panel.ReportMissing(std::string(PANEL_WINDOW) + "/" + name);
+    ReportMissing(std::string(PANEL_WINDOW) + "/" + name);
+}
+
+void CDiplomacyView::ReportMissing(std::string const& name) const
+{
+    // The panel tells the screen only of names met after it was made; the page's own are told from the start.
+    if (auto* const pIdler = dynamic_cast<CInGameIdler*>(&m_Panel.GetOwner()))
+    {
+        pIdler->ReportMissingName(name);
+    }
+    else
+    {
+        m_Panel.ReportMissing(name);
+    }
 }
 
 void CDiplomacyView::SetText(char const* pBox, CString const& text) const
@@ -316,7 +329,7 @@ void CDiplomacyView::PlaceIdeaIcons()
     auto const* const pOffset = dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(IDEA_OFFSET)));
     if (pStart == nullptr || pOffset == nullptr)
     {
-        m_Panel.ReportMissing(std::string(IDEA_START) + "/" + IDEA_OFFSET);
+        ReportMissing(std::string(IDEA_START) + "/" + IDEA_OFFSET);
         return;
     }
     CPoint<int> at = pStart->GetPosition();
@@ -326,7 +339,7 @@ void CDiplomacyView::PlaceIdeaIcons()
         CRZIcon* const pIcon = pGui->CreateIcon(CString(IDEA_ICON_TYPE), *pSet);
         if (pIcon == nullptr)
         {
-            m_Panel.ReportMissing(IDEA_ICON_TYPE);
+            ReportMissing(IDEA_ICON_TYPE);
             return;
         }
         pIcon->Show();
@@ -458,7 +471,7 @@ void CDiplomacyView::FillStatusLines(CString const& description)
             pRowWindow != nullptr ? pRowWindow->GetInstantTextBox(CString(STATUS_ROW_TEXT)) : nullptr;
         if (pText == nullptr)
         {
-            m_Panel.ReportMissing(std::string(STATUS_ROW) + "/" + STATUS_ROW_TEXT);
+            ReportMissing(std::string(STATUS_ROW) + "/" + STATUS_ROW_TEXT);
         }
         return std::pair<CFixedWindow*, CInstantTextBox*>(pRowWindow, pText);
     };

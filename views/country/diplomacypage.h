@@ -104,8 +104,10 @@ public:
     // How often the page was filled, and how often the action list was rebuilt rather than refreshed.
     int32_t GetFillings() const { return m_nFillings; }
     int32_t GetActionRebuilds() const { return m_nActionRebuilds; }
-    // The last dialog the page opened (the idler owns it); null when none was opened.
+    // The last dialog the page opened (the idler owns it until its next pass); null when none was opened.
     CRZ5Dialog* GetLastDialog() const { return m_pLastDialog; }
+    // A name the interface lacks, told once: to the in-game screen, which logs it, else to the panel.
+    void ReportMissing(std::string const& name) const;
 
 private:
     CFixedWindow* Window() const;

@@ -121,7 +121,7 @@ CDiplomaticActionItem::CDiplomaticActionItem(CDiplomacyView& view, CDiplomaticAc
     TButton* const pButton = Button();
     if (pButton == nullptr)
     {
-        view.GetPanel().ReportMissing(std::string(ROW_TYPE) + "/" + BUTTON);
+        view.ReportMissing(std::string(ROW_TYPE) + "/" + BUTTON);
         return;
     }
     pButton->SetText(m_pAction->GetName(), pButton->GetFont());

@@ -22,6 +22,7 @@ class CIdea;
 class CPolicy;
 class CScrollbar;
 class CTechnologyTable;
+class TButton;
 
 namespace policiestab
 {

@@ -16,6 +16,7 @@
 class CFixedWindow;
 class CReligion;
 class CScrollbar;
+class TButton;
 
 namespace religiontab
 {
