@@ -41,8 +41,8 @@ public:
     ~CDiplomaticActionItem() override;
 
     void Refresh();
-    // The button clicked: the page opens what the action needs.
-    void Select();
+    // The button clicked, or the row chosen in its list: the page opens what the action needs.
+    void Select() override;
     bool HasObject(CGuiObject const* pObject) const;
     // The action's description.
     CToolTip GetToolTip() const;

@@ -2,11 +2,18 @@
 // 1280 x 1024 and compared with a reference picture of the province panel.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/province/province.h"
+#include "game/world/advisor.h"
 #include "game/world/gamestate.h"
 #include "shell/d3dx/goldensupport.h"
+#include "graphics/gui/widgets3d.h"
+#include "graphics/gui/window.h"
+#include "views/country/courttab.h"
 #include "views/country/diplomacypage.h"
 #include "views/ingame/ingameidler.h"
 #include "views/province/provinceview.h"
@@ -25,6 +32,25 @@ protected:
 TEST_F(DiplomacyPageOnScreen, CorvalleAtWarWithThePlayer)
 {
     CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    // First Harnwald's page: the advisor seats show the court, the seats beyond it the empty picture, enabled.
+    CCountry const* const pHarnwald = pGame->GetCountry(CCountryDataBase::GetInstance()->GetTag("HRN"));
+    m_pIdler->SelectProvince(pGame->GetProvince(pHarnwald->GetCapital()));
+    ASSERT_NE(m_pIdler->GetProvinceView()->GetDiplomacyView(), nullptr);
+    auto* const pPage = dynamic_cast<CFixedWindow*>(m_pIdler->GetProvinceView()->GetDiplomacyView()->GetWindow());
+    ASSERT_NE(pPage, nullptr);
+    std::vector<CAdvisor*> court;
+    for (CAdvisor* pAdvisor : pHarnwald->GetCourt())
+    {
+        court.push_back(pAdvisor);
+    }
+    for (size_t n = 0; n < 3; ++n)
+    {
+        CRZIcon* const pSeat = pPage->GetIcon(CString(("advisor_" + std::to_string(n + 1)).c_str()));
+        ASSERT_NE(pSeat, nullptr);
+        EXPECT_EQ(pSeat->GetFrame(), n < court.size() ? CCourtView::TypeFrame(court[n]) : CCourtView::EmptyTypeFrame())
+            << n;
+        EXPECT_NE(pSeat->GetState(), BUTTON_DISABLED) << n;
+    }
     CCountry const* const pCorvalle = pGame->GetCountry(CCountryDataBase::GetInstance()->GetTag("CRV"));
     ASSERT_NE(pCorvalle, nullptr);
     m_pIdler->SelectProvince(pGame->GetProvince(pCorvalle->GetCapital()));

@@ -519,6 +519,47 @@ TEST_F(diplomacy_page_on_screen, AgreeingPostsOneCommandOfTheKindAndShowsTheBand
     EXPECT_EQ(m_Posted, (std::vector<int>{KEYWORD_ALLIANCEACTION, KEYWORD_GIFTACTION}));
 }
 
+TEST_F(diplomacy_page_on_screen, RowsCloseWhileADiplomatIsOnItsWayAndStoppingSubsidiesIsConfirmedPlainly)
+{
+    Build();
+    OpenOn("HRN");
+    CCountry* const pSerrane = CountryNamed("SRN");
+    ASSERT_GE(pSerrane->GetAmountOfEnvoys(ENVOY_DIPLOMATS), CFixedPoint(1));
+    CDiplomaticActionItem* const pAlliance = RowOf(KEYWORD_ALLIANCEACTION);
+    ASSERT_NE(pAlliance, nullptr);
+    ASSERT_TRUE(pAlliance->GetAction().IsSelecable());
+    EXPECT_TRUE(pAlliance->IsEnabled());
+    CDiplomacyStatus* const pOurs = pSerrane->GetRelation(Tag("HRN"));
+    CRZ5Date const arrival = pOurs->GetGetlastEnroute();
+    pOurs->SendDiplomat(CRZ5Date(Game()->GetDate().GetYear() + 1, 1, 1));
+    Panel().Update(0.0);
+    for (CDiplomaticActionItem* pRow : Rows())
+    {
+        EXPECT_FALSE(pRow->IsEnabled()) << pRow->GetAction().GetToken();
+    }
+    Watch();
+    pAlliance->Select();
+    EXPECT_EQ(Page().GetLastDialog(), nullptr) << "a closed row opens nothing";
+    pOurs->SendDiplomat(arrival);
+    Panel().Update(0.0);
+    EXPECT_TRUE(pAlliance->IsEnabled());
+    // Subsidies the player pays: the row stops them through the plain confirmation.
+    CSubsidies subsidies;
+    subsidies.Init(Tag("SRN"), Tag("HRN"), Game()->GetDate());
+    pOurs->SetSubsidies(&subsidies);
+    Page().RefreshActionList(Page().GetCountry());
+    CDiplomaticActionItem* const pStop = RowOf(KEYWORD_WARSUBSIDY);
+    ASSERT_NE(pStop, nullptr);
+    EXPECT_FALSE(pStop->GetAction().GetValue());
+    Page().ActionSelected(pStop->GetAction());
+    EXPECT_NE(dynamic_cast<CStandadDiplomacyDialogue*>(Page().GetLastDialog()), nullptr);
+    Press(CRZ5Dialog::DECLINE_BUTTON);
+    pOurs->SetSubsidies(nullptr);
+    Page().RefreshActionList(Page().GetCountry());
+    StopWatching();
+    EXPECT_TRUE(m_Posted.empty());
+}
+
 TEST_F(diplomacy_page_on_screen, RequestingPeaceOpensThePeaceWindowAndNoDialog)
 {
     Build();
