@@ -7,10 +7,12 @@
 
 #include "benchsupport.h"
 #include "engine/gui/guisettings.h"
+#include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/province/province.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
+#include "game/world/human.h"
 #include "graphics/gui/standardlistbox.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
@@ -70,7 +72,11 @@ void ActionListOnLargeWorld(benchmark::State& State, EActionListMeasure eMeasure
         State.SkipWithError("the large world has no two countries");
         return;
     }
+    // The screen plays the local human's country, the page reads the game's player: both are the largest.
     pGame->SetPlayer(pLargest->GetCountryTag());
+    CHuman Local(CString("bench"), static_cast<int32_t>(Game.AccessSession().GetInternalSessionID()));
+    Local.SetCountryTag(pLargest->GetCountryTag());
+    pGame->AccessHumans().Append(Local);
     std::filesystem::path const Folder = benchsupport::MakeInterfaceFolder(
         eMeasure == REFRESH ? "rz5_actions_refresh_bench" : "rz5_actions_rebuild_bench",
         {"core.gfx", "fonts.gfx", "map.gfx", "core.gui", "ingame.gui", "dialogs.gui", "domestic.gui",
@@ -97,7 +103,12 @@ void ActionListOnLargeWorld(benchmark::State& State, EActionListMeasure eMeasure
             CDiplomacyView* const pPage = pPanel != nullptr ? pPanel->GetDiplomacyView() : nullptr;
             if (pPage == nullptr || !pPage->IsShow())
             {
-                State.SkipWithError("the page did not open");
+                State.SkipWithError(pPanel == nullptr   ? "the screen has no province panel"
+                                    : pPage == nullptr  ? "the panel has no diplomacy page"
+                                    : !pPanel->IsShown() ? "the panel did not open"
+                                    : pPanel->GetProvince() != pForeign ? "the panel shows another province"
+                                    : !pPanel->IsDiplomacyShown() ? "the panel shows no foreign face"
+                                                         : "the page did not open");
             }
             else
             {
@@ -143,4 +154,5 @@ void BM_DiplomaticActionListRebuild(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_DiplomaticActionListRefresh)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DiplomaticActionListRebuild)->Unit(benchmark::kMicrosecond);
+// The rows are emptied outside the timing, so the iterations are fixed rather than found by time.
+BENCHMARK(BM_DiplomaticActionListRebuild)->Iterations(200)->Unit(benchmark::kMicrosecond);
