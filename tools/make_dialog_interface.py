@@ -69,13 +69,16 @@ def notice(name, buttons):
     return lines
 
 
-def two_country_dialog(name, size=(440, 260), description_height=132):
-    # A question between two countries: their shields in the upper corners, the title between them.
+def two_country_dialog(name, size=(440, 260), description_height=132, chance=False):
+    # A question between two countries: their shields in the upper corners, the title between them; a diplomatic
+    # request adds the estimate of its answer under the description.
     lines = head(name, size)
     lines.append(f'\t\tshieldtype = {{ name = "LeftShield" spriteType = "{SHIELD}" position = {{ x = 16 y = 12 }} }}')
     lines.append(f'\t\tshieldtype = {{ name = "RightShield" spriteType = "{SHIELD}" position = {{ x = 376 y = 12 }} }}')
     lines.append(text("Title", TITLE_FONT, 80, 16, 280, 24, "centre"))
-    lines.append(text("Description", FONT, 24, 72, 392, description_height, "left"))
+    lines.append(text("Description", FONT, 24, 72, 392, description_height - (24 if chance else 0), "left"))
+    if chance:
+        lines.append(text("chance_string", FONT, 24, 72 + description_height - 20, 392, 20, "left"))
     lines.append(button("AgreeButton", 80, size[1] - 40, "DIALOG_AGREEBUTTON"))
     lines.append(button("DeclineButton", 260, size[1] - 40, "DIALOG_DECLINEBUTTON"))
     lines.append("\t}")
@@ -107,8 +110,8 @@ def event_window():
 def main():
     lines = [
         "# The dialogs: the answer dialog of proposals and repayments, the message popup, the information and",
-        "# confirmation dialogs, the dialogs between two countries (diplomacy, espionage, loan offers, province sales,",
-        "# war subsidies) and the event window with its option button. Written by tools/make_dialog_interface.py.",
+        "# confirmation dialogs, the dialogs between two countries (diplomacy, espionage) and the event window with its",
+        "# option button. Written by tools/make_dialog_interface.py.",
         "",
         "guitypes = {",
     ]
@@ -116,9 +119,8 @@ def main():
     lines += popup()
     lines += notice("DefaultInfoDialog", [("AgreeButton", 150)])
     lines += notice("DefaultConfirm", [("AgreeButton", 60), ("DeclineButton", 240)])
-    for name in ["DefaultDiplomacyDialog", "DefaultSpyDialog", "OfferLoanDialog", "SellProvDialog",
-                 "WarSubsidyDialog"]:
-        lines += two_country_dialog(name)
+    lines += two_country_dialog("DefaultDiplomacyDialog", chance=True)
+    lines += two_country_dialog("DefaultSpyDialog")
     lines += event_window()
     lines.append("}")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:

@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_spies_interface import page_widgets as spies_page_widgets  # noqa: E402
+from make_diplomacy_interface import page_widgets  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "province.gui")
 FONT = "interface_small"
@@ -205,8 +206,7 @@ def navy_page():
 def faces():
     """The foreign-country and spy faces and the building information, over the page area."""
     face_size = (SCENE_SIZE[0], PANEL_SIZE[1] - SCENE_POSITION[1] - 10)
-    lines = sub_window("diplomacy", SCENE_POSITION, face_size,
-                       [button("send_spy_button", 4, face_size[1] - 32, 120, "PV_SEND_SPY")])
+    lines = sub_window("diplomacy", SCENE_POSITION, face_size, page_widgets(face_size, 3))
     # The espionage page lays out its own widgets (tools/make_spies_interface.py).
     lines += sub_window("spies", SCENE_POSITION, face_size, spies_page_widgets(face_size))
     lines += sub_window("building_info_window", PAGE_POSITION, PAGE_SIZE, [

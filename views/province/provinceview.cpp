@@ -20,6 +20,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/light.h"
+#include "views/country/diplomacypage.h"
 #include "views/country/spiespage.h"
 #include "views/province/buildarmyview.h"
 #include "views/province/buildingspage.h"
@@ -81,6 +82,10 @@ CProviceView::CProviceView(CRZ5Idler& idler, CGui* pGui, CGraphicsSet* pSet, CCi
     MakePages();
     m_pColony = std::make_unique<CColonyView>(*this, m_ColonyWindow.Get());
     m_pSpies = std::make_unique<CSpyView>(*this, m_Window.Exists() ? PanelPart(SPY_WINDOW) : nullptr);
+    if (m_Window.Exists())
+    {
+        m_pDiplomacy = std::make_unique<CDiplomacyView>(*this, PanelPart(DIPLOMACY_WINDOW));
+    }
     if (CFixedWindow* const pWindow = m_Window.Get())
     {
         pWindow->SetScope(CString(SCOPE));
@@ -294,6 +299,11 @@ void CProviceView::ChangeProvince(CProvince* pProvince)
 void CProviceView::RouteForeign()
 {
     ShowCity(false);
+    // A page already open follows the province to its owner.
+    if (m_bDiplomacyShown && m_pDiplomacy != nullptr && m_pProvince != nullptr)
+    {
+        m_pDiplomacy->SetCountry(m_pProvince->GetOwner());
+    }
     if (OwnerCapitalDiscovered() && !m_bDiplomacyShown)
     {
         ShowDiplomacy(true);
@@ -569,6 +579,11 @@ void CProviceView::Update(double time)
     {
         m_pColony->Update();
     }
+    if (m_bShown && m_bDiplomacyShown && m_pDiplomacy != nullptr && m_pDiplomacy->IsShow())
+    {
+        // The page may send the panel back when its country is gone.
+        m_pDiplomacy->Update();
+    }
     CSubProvinceView* const pPage = GetPageView(m_eCurrentPage);
     if (m_bShown && pPage->IsShown())
     {
@@ -715,10 +730,9 @@ CToolTip CProviceView::GetToolTip(CGuiObject const* pObject) const
     {
         return m_pSpies->GetToolTip(pObject);
     }
-    // The foreign-country face explains nothing yet.
     if (scope == CString(DIPLOMACY_SCOPE))
     {
-        return CToolTip();
+        return m_pDiplomacy != nullptr ? m_pDiplomacy->GetToolTip(pObject) : CToolTip();
     }
     return GetPageView(m_eCurrentPage)->GetToolTip(pObject);
 }
@@ -788,6 +802,21 @@ void CProviceView::ShowDiplomacy(bool bShow)
 {
     m_bDiplomacyShown = bShow;
     ShowPart(m_Window.Exists() ? PanelPart(DIPLOMACY_WINDOW) : nullptr, bShow);
+    if (m_pDiplomacy == nullptr)
+    {
+        return;
+    }
+    if (!bShow)
+    {
+        m_pDiplomacy->Hide();
+        return;
+    }
+    // Opened on the status lines, then filled for the owner.
+    m_pDiplomacy->Show();
+    if (m_pProvince != nullptr)
+    {
+        m_pDiplomacy->SetCountry(m_pProvince->GetOwner());
+    }
 }
 
 void CProviceView::ShowSpies(bool bShow)

@@ -26,6 +26,7 @@ class CMouse;
 struct IDirect3DDevice9;
 struct IDirect3DTexture9;
 class CColonyView;
+class CDiplomacyView;
 class CGraphicsSet;
 class CGuiObject;
 class CGui;
@@ -178,6 +179,8 @@ public:
     SCityScene const& GetCityScene() const { return m_CityScene; }
     CColonyView* GetColonyView() const { return m_pColony.get(); }
     CSpyView* GetSpyView() const { return m_pSpies.get(); }
+    // The foreign-country face's page; null without the panel's window.
+    CDiplomacyView* GetDiplomacyView() const { return m_pDiplomacy.get(); }
     // Activity of a town of a size, 0 to 1.
     static float ActivityLevel(CFixedPoint citySize);
     // The text last written into the name box.
@@ -189,6 +192,8 @@ public:
     TButton* GetPageButton(char const* pName) const;
     // The names of the panel the interface lacked ("provincepanel" or "provincepanel/widget"), each once.
     std::vector<std::string> const& GetMissingNames() const { return m_MissingNames; }
+    // Notes a missing name of the panel's faces once, as the panel does its own.
+    void ReportMissing(std::string const& name) const { NoteMissing(name); }
     // Told each missing name once, as it is first met (the idler logs it).
     void SetMissingNameReporter(std::function<void(std::string const&)> reporter)
     {
@@ -236,6 +241,7 @@ private:
     std::array<std::unique_ptr<CSubProvinceView>, NO_OF_PAGES> m_Pages;
     std::unique_ptr<CColonyView> m_pColony;
     std::unique_ptr<CSpyView> m_pSpies;
+    std::unique_ptr<CDiplomacyView> m_pDiplomacy;
     EPage m_eCurrentPage = PAGE_OVERVIEW;
     CProvince* m_pProvince = nullptr;       // not owned
     CProvince* m_pReturnProvince = nullptr; // not owned

@@ -116,7 +116,8 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
           SampleDataText("interface/province.gui") + SampleDataText("interface/ledger.gui") +
           SampleDataText("interface/goto.gui") + SampleDataText("interface/papacy.gui") +
           SampleDataText("interface/spies.gui") +
-          SampleDataText("interface/peace.gui"));
+          SampleDataText("interface/peace.gui") +
+          SampleDataText("interface/diplomacy.gui"));
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         m_pIdler->Idle();

@@ -77,7 +77,8 @@ protected:
                                 MenuSampleText("interface/goto.gui") + MenuSampleText("interface/papacy.gui") +
                                 MenuSampleText("interface/spies.gui") +
                                 MenuSampleText("interface/military.gui") +
-                                MenuSampleText("interface/peace.gui")));
+                                MenuSampleText("interface/peace.gui") +
+                                MenuSampleText("interface/diplomacy.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;

@@ -98,7 +98,7 @@ std::vector<SIngameWindowSpec> const INGAME_WINDOWS = {
       {"build_buildings", {}},
       {"regimental_camp", {}},
       {"shipyard", {}},
-      {"diplomacy", {"send_spy_button"}},
+      {"diplomacy", {"send_spy_button", "toggle_diploview_button"}},
       {"spies", {}},
       {"building_info_window", {}}}},
     {"colonize", {}, {}, {}, {}},
@@ -127,6 +127,44 @@ inline std::string OverviewPageWidgets()
            "   listBoxType = { name = \"domesticpanel_vassal_select_list\" size = { x = 280 y = 80 } }\n"
            "  }\n";
     return gui.str();
+}
+
+// The foreign-country face's widgets: its texts, icons and lists and the relation list's window; and the types its
+// action rows and idea icons are made from.
+inline std::string DiplomacyPageWidgets()
+{
+    std::ostringstream gui;
+    for (char const* pText : {"label_nation", "label_fog", "label_relation", "label_relation_value", "label_reputation",
+                              "value_stability", "value_rank", "value_prestige", "label_ruler", "label_culture",
+                              "land_tech", "Naval_tech"})
+    {
+        gui << "  instantTextBoxType = { name = \"" << pText << "\" font = \"test\" maxWidth = 200 maxHeight = 16 }\n";
+    }
+    for (char const* pIcon : {"countryshield", "religion_icon", "administration_stars", "diplomacy_stars",
+                              "warfare_stars", "advisor_1", "advisor_2", "advisor_3"})
+    {
+        gui << "  iconType = { name = \"" << pIcon << "\" spriteType = \"btn\" }\n";
+    }
+    for (char const* pList : {"diploaction_list", "label_diplostatus_list"})
+    {
+        gui << "  listBoxType = { name = \"" << pList << "\" size = { x = 200 y = 200 } }\n";
+    }
+    gui << "  windowType = { name = \"relation_list_window\" size = { x = 220 y = 200 }\n"
+           "   guiButtonType = { name = \"sortby_nation_button\" quadTextureSprite = \"btn\" }\n"
+           "   guiButtonType = { name = \"sortby_relation_button\" quadTextureSprite = \"btn\" }\n"
+           "   listBoxType = { name = \"domestictext_relationlist\" size = { x = 200 y = 180 } }\n"
+           "  }\n";
+    return gui.str();
+}
+
+inline std::string DiplomacyItemTypes()
+{
+    return "windowType = { name = \"diploactionentry\" size = { x = 200 y = 20 }\n"
+           " guiButtonType = { name = \"button_diploaction\" quadTextureSprite = \"btn\" }\n"
+           "}\n"
+           "iconType = { name = \"ideas_small\" spriteType = \"btn\" }\n"
+           "positionType = { name = \"foreign_idea_start\" position = { x = 8 y = 100 } }\n"
+           "positionType = { name = \"foreign_idea_offset\" position = { x = 20 y = 0 } }\n";
 }
 
 // The policies tab's widgets: the government button and the two selection windows over the page.
@@ -385,6 +423,10 @@ inline std::string IngameInterface(std::set<std::string> const& leftOut = {})
             {
                 gui << EconomyPageWidgets();
             }
+            if (std::strcmp(pSub, "diplomacy") == 0)
+            {
+                gui << DiplomacyPageWidgets();
+            }
             gui << " }\n";
         }
         // The outliner's list and its configuration window's list.
@@ -479,7 +521,7 @@ inline std::string IngameInterface(std::set<std::string> const& leftOut = {})
         gui << "iconType = { name = \"outliner_bottom\" spriteType = \"btn\" }\n";
     }
     gui << OverviewItemTypes() << PoliciesItemTypes() << ReligionItemTypes();
-    gui << CourtItemTypes();
+    gui << CourtItemTypes() << DiplomacyItemTypes();
     gui << "editBoxType = { name = \"console_edit\" size = { x = 300 y = 20 } font = \"test\" }\n"
            "textBoxType = { name = \"ChatMemberText\" font = \"test\" maxWidth = 280 maxHeight = 20 format = left }\n"
            "listBoxType = { name = \"console_list\" size = { x = 300 y = 200 } borderSize = { x = 4 y = 4 } }\n";
