@@ -44,7 +44,6 @@ WINDOWS = [
     ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button", "emperor_shield"], ["emperor_label"], [], []),
     ("papacy_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
     ("peace_window", (0, 0), (640, 480), "CENTER", ["close_button"], [], [], []),
-    ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
     ("goto_box", (0, 0), (320, 64), "CENTER", [], [], [], []),
 ]
 

@@ -73,7 +73,8 @@ protected:
                                 MenuSampleText("interface/dialogs.gui") +
                                 MenuSampleText("interface/domestic.gui") + MenuSampleText("interface/outliner.gui") +
                                 MenuSampleText("interface/province.gui") + MenuSampleText("interface/ledger.gui") +
-                                MenuSampleText("interface/multiplayer.gui")));
+                                MenuSampleText("interface/multiplayer.gui") +
+                                MenuSampleText("interface/settings.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;
