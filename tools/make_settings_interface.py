@@ -123,6 +123,55 @@ def settings_window():
     return out
 
 
+NUDGE_WINDOW = (300, 330)
+NUDGE_BUTTON = (40, 24)
+# The editor's buttons: name, text key and position.
+NUDGE_BUTTONS = [
+    ("nudge_up", "NUDGE_UP", (20, 150)), ("nudge_zero", "NUDGE_ZERO", (64, 150)), ("nudge_down", "NUDGE_DOWN", (108, 150)),
+    ("nudge_x_minus", "NUDGE_X_MINUS", (20, 190)), ("nudge_x_plus", "NUDGE_X_PLUS", (64, 190)),
+    ("nudge_z_minus", "NUDGE_Z_MINUS", (108, 190)), ("nudge_z_plus", "NUDGE_Z_PLUS", (152, 190)),
+    ("nudge_rotation_minus_minus", "NUDGE_ROTATE_MINUS_MINUS", (20, 250)),
+    ("nudge_rotation_minus", "NUDGE_ROTATE_MINUS", (64, 250)),
+    ("nudge_rotation_plus", "NUDGE_ROTATE_PLUS", (108, 250)),
+    ("nudge_rotation_plus_plus", "NUDGE_ROTATE_PLUS_PLUS", (152, 250)),
+]
+# The mode group's check boxes with their captions, two columns.
+NUDGE_MODES = [
+    ("nudge_selection_city", "NUDGE_CITY"), ("nudge_selection_unit", "NUDGE_UNIT"),
+    ("nudge_selection_port", "NUDGE_PORT"), ("nudge_selection_cot", "NUDGE_COT"),
+    ("nudge_selection_manufactory", "NUDGE_MANUFACTORY"), ("nudge_selection_text", "NUDGE_TEXT"),
+]
+
+
+def nudge_window():
+    width, height = NUDGE_WINDOW
+    out = "\twindowType = {\n"
+    out += '\t\tname = "nudge_window"\n'
+    out += '\t\tbackground = "nudge_window_bg"\n'
+    out += "\t\tposition = { x = 20 y = 20 }\n"
+    out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
+    out += '\t\torientation = "UPPER_LEFT"\n'
+    out += (f'\t\tguiButtonType = {{ name = "nudge_window_bg" quadTextureSprite = "window_frame" '
+            f'size = {{ x = {width} y = {height} }} }}\n')
+    out += text_box("nudge_name", None, (20, 12), width - 40, 24, "\t\t", TITLE_FONT, "centre")
+    for i, (name, key) in enumerate(NUDGE_MODES):
+        x = 20 + (i % 2) * 140
+        y = 44 + (i // 2) * 30
+        out += (f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
+                f'position = {{ x = {x} y = {y} }} }}\n')
+        out += text_box(name + "_label", key, (x + 30, y + 4), 100, 20, "\t\t")
+    for name, key, position in NUDGE_BUTTONS:
+        out += button(name, key, position, NUDGE_BUTTON, "\t\t")
+    out += text_box("nudge_x", None, (20, 220), 120, 20, "\t\t")
+    out += text_box("nudge_z", None, (150, 220), 120, 20, "\t\t")
+    out += text_box("nudge_rotation_title", "NUDGE_ROTATION", (200, 250), 80, 20, "\t\t")
+    out += text_box("nudge_rotation", None, (200, 270), 80, 20, "\t\t")
+    out += text_box("nudge_warning", "NUDGE_PORT_ON_LAND", (20, 280), 170, 20, "\t\t")
+    out += button("nudge_save", "NUDGE_SAVE", (width - 100, height - 36), (80, 24), "\t\t")
+    out += "\t}\n"
+    return out
+
+
 def main():
     out = ("# The settings screen of the main menu and of the in-game menu.\n"
            "# Written by tools/make_settings_interface.py.\n\n")
@@ -130,6 +179,13 @@ def main():
     out += settings_window()
     out += "}\n"
     with open(SETTINGS_GUI, "w", encoding="latin-1", newline="\n") as f:
+        f.write(out)
+    out = ("# The map-object position editor's window.\n"
+           "# Written by tools/make_settings_interface.py.\n\n")
+    out += "guitypes = {\n"
+    out += nudge_window()
+    out += "}\n"
+    with open(NUDGE_GUI, "w", encoding="latin-1", newline="\n") as f:
         f.write(out)
 
 
