@@ -78,7 +78,7 @@ def pane_rows(rows, indent):
             x = 300
             out += (f'{indent}checkboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
                     f'position = {{ x = {x} y = {check_y} }} }}\n')
-            out += text_box(name + "_label", key, (x + 36, check_y + 4), 200, 20, indent)
+            out += text_box(name + "_label", key, (x + 56, check_y + 4), 180, 20, indent)
             check_y += ROW
             continue
         out += text_box(name + "_label" if kind == "slider" else name + "_title", key, (0, y + 2), LABEL_WIDTH,
@@ -89,8 +89,9 @@ def pane_rows(rows, indent):
             out += button(f"increase_{name}_button", "FE_UP", (ARROW[0] + VALUE_WIDTH + 8, y + 20), ARROW, indent)
             y += ROW + 14
         else:
+            # A scrollbar's position with a coordinate of 0 counts as unset and is taken from its parent type.
             out += (f'{indent}scrollbarType = {{ name = "{name}" parent = "standard_scrollbar" '
-                    f'position = {{ x = 0 y = {y + 24} }} size = {{ x = {SLIDER[0]} y = {SLIDER[1]} }} '
+                    f'position = {{ x = 4 y = {y + 24} }} size = {{ x = {SLIDER[0]} y = {SLIDER[1]} }} '
                     f'minValue = 0 maxValue = 100 stepSize = 1 horizontal = 1 }}\n')
             y += ROW + 14
     return out

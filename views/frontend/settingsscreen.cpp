@@ -332,6 +332,14 @@ void CSettingsScreen::ShowResolution()
         CResolution const& mode = modes[static_cast<size_t>(m_nResolution)];
         SetText(VIDEO_PANE, "resolution_value", Number(mode.m_nWidth) + CString("x") + Number(mode.m_nHeight));
     }
+    else
+    {
+        // No display modes were found: the running ones are all there is to show.
+        CPoint<int> const current =
+            m_pGraphics != nullptr ? m_pGraphics->GetResolution() : GraphicsSettings().GetSizePoint();
+        SetText(VIDEO_PANE, "resolution_value", Number(current.x) + CString("x") + Number(current.y));
+        SetText(VIDEO_PANE, "refreshrate_value", Number(GraphicsSettings().GetRefreshRate()) + CString(" Hz"));
+    }
     ShowRefreshRate();
 }
 
