@@ -156,11 +156,11 @@ def nudge_window():
             f'size = {{ x = {width} y = {height} }} }}\n')
     out += text_box("nudge_name", None, (20, 12), width - 40, 24, "\t\t", TITLE_FONT, "centre")
     for i, (name, key) in enumerate(NUDGE_MODES):
-        x = 20 + (i % 2) * 140
+        x = 16 + (i % 2) * 136
         y = 44 + (i // 2) * 30
         out += (f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
                 f'position = {{ x = {x} y = {y} }} }}\n')
-        out += text_box(name + "_label", key, (x + 30, y + 4), 100, 20, "\t\t")
+        out += text_box(name + "_label", key, (x + 52, y + 4), 90, 20, "\t\t")
     for name, key, position in NUDGE_BUTTONS:
         out += button(name, key, position, NUDGE_BUTTON, "\t\t")
     out += text_box("nudge_x", None, (20, 220), 120, 20, "\t\t")

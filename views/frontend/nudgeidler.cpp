@@ -196,7 +196,13 @@ void CNudgeIdler::SetText(char const* pBox, CString const& text) const
 void CNudgeIdler::ShowWidget(char const* pName, bool bShow) const
 {
     CFixedWindow* const pWindow = m_pWindow != nullptr ? m_pWindow->Get() : nullptr;
-    if (CGuiObject* const pObject = pWindow != nullptr ? pWindow->GetGuiObject(CString(pName)) : nullptr)
+    CGuiObject* pObject = pWindow != nullptr ? pWindow->GetGuiObject(CString(pName)) : nullptr;
+    if (pObject == nullptr && pWindow != nullptr)
+    {
+        // Text boxes are found by their own kind.
+        pObject = pWindow->GetInstantTextBox(CString(pName));
+    }
+    if (pObject != nullptr)
     {
         if (bShow)
         {
@@ -338,11 +344,11 @@ void CNudgeIdler::ShowSelection()
     SelectionChanged();
 }
 
-void CNudgeIdler::SelectProvince(CProvinceTemplate* pProvince)
+void CNudgeIdler::PickProvince(CProvinceTemplate* pProvince)
 {
     if (pProvince == nullptr)
     {
-        Deselect();
+        ClearSelection();
         return;
     }
     m_Editor.Select(pProvince);
@@ -353,7 +359,7 @@ void CNudgeIdler::SelectProvince(CProvinceTemplate* pProvince)
     }
 }
 
-void CNudgeIdler::Deselect()
+void CNudgeIdler::ClearSelection()
 {
     m_Editor.Select(nullptr);
     if (m_pWindow != nullptr)
@@ -374,7 +380,7 @@ void CNudgeIdler::PickPixel(CPixel const& pixel)
     {
         if (!m_Editor.MoveTo(pixel))
         {
-            Deselect();
+            ClearSelection();
         }
         return;
     }
@@ -385,7 +391,7 @@ void CNudgeIdler::PickPixel(CPixel const& pixel)
         m_Editor.MoveTo(pixel);
         return;
     }
-    SelectProvince(pPicked);
+    PickProvince(pPicked);
 }
 
 void CNudgeIdler::OnChanged(CProvinceTemplate& province, bool /*bTextOnly*/)

@@ -73,7 +73,7 @@ public:
     // province becomes the selection, and nothing selectable deselects.
     void PickPixel(CPixel const& pixel);
     // Selects the province as a click on it does (the test hook); null deselects.
-    void SelectProvince(CProvinceTemplate* pProvince);
+    void PickProvince(CProvinceTemplate* pProvince);
 
     // The buttons' handlers.
     void NudgeUp();
@@ -101,7 +101,7 @@ public:
 private:
     // A check box of the mode group went down: the others go up and the mode follows.
     void OnModeBox();
-    void Deselect();
+    void ClearSelection();
     void ShowSelection();
     void ShowPosition();
     void ShowRotation();

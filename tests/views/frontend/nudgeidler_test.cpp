@@ -151,7 +151,7 @@ TEST_F(nudge_idler, a_picked_province_shows_the_window_and_the_buttons_edit_it_w
 
     // A sea province keeps the mode; only its name's box is enabled.
     m_pEditor->GetEditor().SetMode(CPositionEditor::MODE_CITY);
-    m_pEditor->SelectProvince(Edit(CMap::AccessInstance()->GetSeaStart()));
+    m_pEditor->PickProvince(Edit(CMap::AccessInstance()->GetSeaStart()));
     EXPECT_EQ(m_pEditor->GetEditor().GetMode(), CPositionEditor::MODE_CITY);
     EXPECT_EQ(EditorWindow()->GetCheckbox(CString("nudge_selection_city"))->GetState(), CHECKBOX_DISABLED);
     EXPECT_NE(EditorWindow()->GetCheckbox(CString("nudge_selection_text"))->GetState(), CHECKBOX_DISABLED);
