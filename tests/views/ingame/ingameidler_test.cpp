@@ -113,7 +113,8 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
     ASSERT_FALSE(sample.empty());
     Build(SampleDataText("interface/core.gui") + sample + SampleDataText("interface/dialogs.gui") +
           SampleDataText("interface/domestic.gui") + SampleDataText("interface/outliner.gui") +
-          SampleDataText("interface/province.gui") + SampleDataText("interface/ledger.gui"));
+          SampleDataText("interface/province.gui") + SampleDataText("interface/ledger.gui") +
+          SampleDataText("interface/settings.gui"));
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         m_pIdler->Idle();

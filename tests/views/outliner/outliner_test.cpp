@@ -39,7 +39,8 @@ std::string OutlinerInterface()
 {
     return ingamesample::MenuSampleText("interface/core.gui") + ingamesample::MenuSampleText("interface/ingame.gui") +
            ingamesample::MenuSampleText("interface/dialogs.gui") +
-           ingamesample::MenuSampleText("interface/domestic.gui") + ingamesample::MenuSampleText("interface/outliner.gui");
+           ingamesample::MenuSampleText("interface/domestic.gui") + ingamesample::MenuSampleText("interface/outliner.gui") +
+           ingamesample::MenuSampleText("interface/settings.gui");
 }
 
 std::string Text(COutLinerMember const* pRow, char const* pName)
