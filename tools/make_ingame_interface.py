@@ -42,7 +42,6 @@ WINDOWS = [
     ("outliner", (-260, 60), (260, 480), "UPPER_RIGHT", [], [], [], []),
     ("outliner_configuration", (-540, 60), (260, 400), "UPPER_RIGHT", ["close_button"], [], [], []),
     ("hre_window", (0, 0), (640, 480), "CENTER", ["close_button", "emperor_shield"], ["emperor_label"], [], []),
-    ("ingame_settings", (0, 0), (480, 400), "CENTER", ["close_button"], [], [], []),
 ]
 
 # The alert bar's icon and a proposal's icon. The dialogs are tools/make_dialog_interface.py's.

@@ -135,6 +135,8 @@ public:
     CString GetTimeFilePath() const;
     CString GetNavalDistanceFilePath() const;
     CString GetPathFilePath(int32_t nID) const;
+    // The positions file the definition names, inside the map folder.
+    CString const& GetPositionsPath() const { return m_PositionsPath; }
     // The positions of every province back to the positions file (or another file).
     bool WritePositions(CString const& Path) const;
     void ReAlignPixels();

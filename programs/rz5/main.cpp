@@ -53,6 +53,7 @@
 #include "game/map/map.h"
 #include "views/gameui/rz5gui.h"
 #include "views/frontend/frontend.h"
+#include "views/frontend/nudgeidler.h"
 #include "views/ingame/ingameidler.h"
 #include "views/map/graphicalmap.h"
 #include "views/map/rz5graphics.h"
@@ -308,6 +309,8 @@ struct SOptions
     // the tag tells it (that country the actor, the player the recipient); empty: none.
     std::string m_MessageType;
     std::string m_MessageTag;
+    // The map-object position editor in place of the main menu (its menu button stays hidden).
+    bool m_bNudge = false;
     // A development entry until the front end exists: the game played by the
     // country of this tag, from a start date or bookmark, or from a save.
     std::string m_PlayTag;
@@ -435,6 +438,10 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
             {
                 return false;
             }
+        }
+        else if (std::strcmp(argv[i], "--nudge") == 0)
+        {
+            Options.m_bNudge = true;
         }
         else if (std::strcmp(argv[i], "--open-log") == 0)
         {
@@ -636,6 +643,10 @@ public:
                     m_pApplication->AccessVersion().GetDisplay(),
                     gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());
                 m_pFrontEnd = std::make_unique<CFrontEnd>(m_pApplication->GetSession(), FrontEndScreen);
+                if (m_Options.m_bNudge)
+                {
+                    m_pFrontEnd->Nudge();
+                }
                 GameFrame = [this]() { FrontEndFrame(); };
                 pScreenIdler = m_pFrontEnd.get();
             }
@@ -719,6 +730,7 @@ public:
             }
             // The screen before the game it shows, and before the map, the interface and the graphics it draws with.
             m_pScreenIdler.reset();
+            m_pNudgeIdler.reset();
             m_pFrontEnd.reset();
             m_pFigures.reset();
             m_pGraphicalMap.reset();
@@ -897,6 +909,16 @@ private:
     void FrontEndFrame()
     {
         m_pFrontEnd->Idle();
+        if (m_pFrontEnd->IsNudgeRequested() && m_pNudgeIdler == nullptr)
+        {
+            // The editor takes over for the rest of the run; the program's ordinary quit ends it.
+            SNudgeScreen NudgeScreen;
+            NudgeScreen.m_pGui = m_pGui.get();
+            NudgeScreen.m_pMap = m_pGraphicalMap.get();
+            m_pNudgeIdler = std::make_unique<CNudgeIdler>(NudgeScreen);
+            m_pIdler->ReplaceScreen(m_pNudgeIdler.get(), [this]() { m_pNudgeIdler->Idle(); });
+            return;
+        }
         if (!m_pFrontEnd->IsHandOverDue() || m_pScreenIdler != nullptr)
         {
             return;
@@ -1120,6 +1142,8 @@ private:
     std::unique_ptr<CInGameIdler> m_pScreenIdler;
     // The main menu and its screens while no game is played; kept, without its windows, once a game replaced it.
     std::unique_ptr<CFrontEnd> m_pFrontEnd;
+    // The map-object position editor once the front end asked for it.
+    std::unique_ptr<CNudgeIdler> m_pNudgeIdler;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;
@@ -1134,7 +1158,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
-                     " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE]\n",
+                     " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

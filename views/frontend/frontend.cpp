@@ -19,6 +19,7 @@
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/setupsaves.h"
+#include "views/frontend/settingsscreen.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
@@ -202,6 +203,8 @@ void CFrontEnd::RestoreDeviceObjects()
     m_Views[m_eCurrent]->Show();
     m_Views[CFrontEndView::VIEW_CREDITS] = std::make_unique<CCreditsScreen>(this, m_pGui, &m_Set);
     m_Views[CFrontEndView::VIEW_CREDITS]->Hide();
+    m_Views[CFrontEndView::VIEW_SETTINGS] = std::make_unique<CFrontendSettingsScreen>(this, this, m_pGui, &m_Set);
+    m_Views[CFrontEndView::VIEW_SETTINGS]->Hide();
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
     {
         if (TButton* const pExit = pMenu->GetButton(CString(EXIT_BUTTON)))

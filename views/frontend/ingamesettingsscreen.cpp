@@ -1,18 +1,33 @@
-// CIngameSettingsScreen: opening and closing the in-game settings.
+// CIngameSettingsScreen: opening and leaving the settings in a running game.
 #include "views/frontend/ingamesettingsscreen.h"
 
+#include "graphics/gui/button.h"
+#include "graphics/gui/window.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 
 CIngameSettingsScreen::CIngameSettingsScreen(CInGameIdler& idler)
-    : m_Window(idler.GetGui(), &idler.GetSet(), "ingame_settings"),
-      m_CloseGlue(*this, &CIngameSettingsScreen::Hide, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+    : CSettingsScreen(&idler, idler.GetGui(), &idler.GetSet()), m_Idler(idler)
 {
-    m_Window.Bind("close_button", m_CloseGlue);
 }
 
 void CIngameSettingsScreen::Show()
 {
-    m_Window.Show();
-    m_Window.MoveToFront();
+    CSettingsScreen::Show();
+    if (TWindow* const pGame = GetPane(GAME_PANE))
+    {
+        for (char const* pName : {DECREASE_DIFFICULTY, INCREASE_DIFFICULTY})
+        {
+            if (TButton* const pButton = pGame->GetButton(CString(pName)))
+            {
+                pButton->Disable();
+            }
+        }
+    }
+}
+
+void CIngameSettingsScreen::Back()
+{
+    RestorePreview();
+    m_Idler.CloseIngameMenu();
 }

@@ -1,27 +1,21 @@
-// CIngameSettingsScreen: the settings screen of the in-game menu; until its settings are filled it opens and closes
-// by its own button.
+// CIngameSettingsScreen: the settings screen as the in-game menu opens it.
 #pragma once
 
-#include "graphics/gui/widgetobservers.h"
-#include "views/ingame/panelwindow.h"
+#include "views/frontend/settingsscreen.h"
 
 class CInGameIdler;
 
-// The window "ingame_settings"; its "close_button" hides it.
-class CIngameSettingsScreen
+// Made with the in-game idler's device objects and hidden; the in-game menu opens it. A running game's difficulty is
+// its host's: the difficulty arrows are disabled each time the screen is shown. Back closes the in-game menu's open
+// sub-window.
+class CIngameSettingsScreen : public CSettingsScreen
 {
 public:
     explicit CIngameSettingsScreen(CInGameIdler& idler);
-    CIngameSettingsScreen(CIngameSettingsScreen const&) = delete;
-    CIngameSettingsScreen& operator=(CIngameSettingsScreen const&) = delete;
 
-    bool IsShown() const { return m_Window.IsShown(); }
-    void Show();
-    void Hide() { m_Window.Hide(); }
-    void Update() {}
-    CPanelWindow const& GetWindow() const { return m_Window; }
+    void Show() override;
+    void Back() override;
 
 private:
-    CPanelWindow m_Window;
-    CButtonObserverGlue<CIngameSettingsScreen> m_CloseGlue;
+    CInGameIdler& m_Idler;
 };

@@ -356,6 +356,11 @@ void CInGameIdler::UpdatePanelViews()
     {
         m_pPapacyView->Update();
     }
+    // The settings' volume sliders play while they are shown.
+    if (m_pSettingsScreen != nullptr && m_pSettingsScreen->IsShown())
+    {
+        m_pSettingsScreen->Update();
+    }
     // The outliner follows the game while it is open.
     if (m_pOutLiner != nullptr)
     {

@@ -229,6 +229,8 @@ protected:
                                          "--play SRN --start 1453.5.30 --window 1280x1024 --frames 70 --still 40 --select-province 26 --input " +
                                              QuotedPath(s_Folder / "player.script") + " --record-commands " +
                                              QuotedPath(s_Folder / "player.commands"));
+        // The map-object position editor in place of the main menu, left by the ordinary end of the run.
+        s_Runs["nudge"] = RunWindowed(s_Folder / "nudge", Cache, "--nudge --window 640x512 --frames 5");
         // A month of the game saved by the simulator, continued on the screen and without one.
         std::filesystem::path const Save = s_Folder / "month.rz5";
         std::string const Simulate = "RZ5_CACHE_DIR=" + QuotedPath(Cache) + " " + RZ5_SIMULATOR + " --days 30 --save " +
@@ -266,6 +268,14 @@ TEST_F(WindowedGame, AWindowedRunReachesItsFramesAndEndsByItself)
     EXPECT_EQ(Run("terrain").m_nExit, 0) << Run("terrain").m_Output;
     EXPECT_NE(Run("terrain").m_Output.find("ran 12 frames of the application frame in a window"), std::string::npos)
         << Run("terrain").m_Output;
+}
+
+TEST_F(WindowedGame, ThePositionEditorOpensFromTheCommandLineAndEndsWithTheRun)
+{
+    EXPECT_EQ(Run("nudge").m_nExit, 0) << Run("nudge").m_Output;
+    // The ordinary end: the frames counted and the logs named, as after every run.
+    EXPECT_NE(Run("nudge").m_Output.find("ran 5 frames of the application frame in a window"), std::string::npos)
+        << Run("nudge").m_Output;
 }
 
 TEST_F(WindowedGame, TheShownGameLeftAlonePausedEndsAsTheGameWithoutAScreen)

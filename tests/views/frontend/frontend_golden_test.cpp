@@ -34,6 +34,7 @@
 #include "views/frontend/frontend.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
+#include "views/frontend/settingsscreen.h"
 #include "views/frontend/setupbookmarks.h"
 #include "views/gameui/rz5gui.h"
 #include "views/map/rz5graphics.h"
@@ -281,4 +282,30 @@ TEST_F(FrontEndOnScreen, TheMultiplayerLobbyWithTwoPlayersAndChatMatchesItsPictu
     Session.Post(new CAddPlayer(CString("Alice"), 1, false));
     m_pFrontEnd->Idle();
     m_pFrontEnd->SetLobbyState(CFrontEndView::LOBBY_SINGLE_PLAYER);
+}
+
+// The settings screen as the main menu's button opens it, each of its four panes chosen by its tab.
+TEST_F(FrontEndOnScreen, EachPaneOfTheSettingsScreenMatchesItsPicture)
+{
+    Frame();
+    ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "settings_button");
+    ASSERT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_SETTINGS);
+    auto* const pSettings = dynamic_cast<CSettingsScreen*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_SETTINGS));
+    ASSERT_NE(pSettings, nullptr);
+    CFixedWindow* const pWindow = pSettings->GetWindow().Get();
+    ASSERT_NE(pWindow, nullptr);
+    struct SPane
+    {
+        char const* m_pTab;
+        char const* m_pPicture;
+    };
+    SPane const panes[] = {{"settings_tab_1", "settings_game"},
+                           {"settings_tab_2", "settings_video"},
+                           {"settings_tab_3", "settings_audio"},
+                           {"settings_tab_4", "settings_controls"}};
+    for (SPane const& pane : panes)
+    {
+        ClickObject(pWindow->GetButton(CString(pane.m_pTab)), CPoint<int>(60, 14));
+        Mvask::ExpectGolden(Crop(Frame(), SCrop{330, 282, 620, 460}), pane.m_pPicture, "views/frontend");
+    }
 }

@@ -75,7 +75,7 @@ TEST_F(IngameScreen, AfterBuildingTheGameIsPausedAndOnlyTheBarsMinimapIconsAndLo
     for (char const* pHidden : {"domesticpanel", "menu", "multi_unitpanel", "endgame_dialog", "messagelog_window",
                                 "chat_window", "pause_bg", "PauseText", "PauseText_2", "console_edit", "tab_court",
                                 "menu_panel", "closebutton", "outliner", "outliner_configuration", "hre_window",
-                                "papacy_window", "peace_window", "ingame_settings", "goto_box", "ledger"})
+                                "papacy_window", "peace_window", "menu_settings", "goto_box", "ledger"})
     {
         EXPECT_EQ(windows.count(pHidden), 0U) << pHidden;
     }
@@ -117,7 +117,8 @@ TEST_F(IngameScreen, TheSampleInterfaceDefinesEveryNameTheScreenUses)
           SampleDataText("interface/goto.gui") + SampleDataText("interface/papacy.gui") +
           SampleDataText("interface/spies.gui") +
           SampleDataText("interface/peace.gui") +
-          SampleDataText("interface/diplomacy.gui"));
+          SampleDataText("interface/diplomacy.gui") +
+          SampleDataText("interface/settings.gui"));
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         m_pIdler->Idle();

@@ -78,7 +78,8 @@ protected:
                                 MenuSampleText("interface/spies.gui") +
                                 MenuSampleText("interface/military.gui") +
                                 MenuSampleText("interface/peace.gui") +
-                                MenuSampleText("interface/diplomacy.gui")));
+                                MenuSampleText("interface/diplomacy.gui") +
+                                MenuSampleText("interface/settings.gui")));
             m_bGuiRead = true;
         }
         SInGameScreen screen;

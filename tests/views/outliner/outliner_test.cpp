@@ -41,7 +41,8 @@ std::string OutlinerInterface()
            ingamesample::MenuSampleText("interface/dialogs.gui") +
            ingamesample::MenuSampleText("interface/domestic.gui") + ingamesample::MenuSampleText("interface/outliner.gui") +
            ingamesample::MenuSampleText("interface/goto.gui") + ingamesample::MenuSampleText("interface/papacy.gui") +
-           ingamesample::MenuSampleText("interface/peace.gui");
+           ingamesample::MenuSampleText("interface/peace.gui") +
+           ingamesample::MenuSampleText("interface/settings.gui");
 }
 
 std::string Text(COutLinerMember const* pRow, char const* pName)
