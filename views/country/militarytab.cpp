@@ -1,5 +1,6 @@
 // CMilitaryView: the military tab's forces, limits, morale and maintenance sliders, the unit type selection and the
 // tab's tooltips.
+#include "engine/session/session.h"
 #include "views/country/militarytab.h"
 
 #include <string>

@@ -1,4 +1,5 @@
 // COverviewView: the overview tab's texts, lists, shields and modifier icons, its tooltips, and the release of vassals.
+#include "engine/session/session.h"
 #include "views/country/overviewtab.h"
 
 #include <cstring>

@@ -14,6 +14,7 @@
 #include "views/gameui/rz5dialog.h"
 #include "views/province/subprovinceview.h"
 
+class TButton;
 class CCountry;
 class CRZIcon;
 class CTimedModifier;

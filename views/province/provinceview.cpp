@@ -1,4 +1,5 @@
 // CProviceView: the province panel's faces, pages, page buttons, city scene settings and building information.
+#include "game/rules/graphicalculturetype.h"
 #include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
 

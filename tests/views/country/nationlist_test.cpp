@@ -14,6 +14,7 @@
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/window.h"
 #include "support/logrecorder.h"
+#include "game/settings/gametext.h"
 #include "views/country/nationlist.h"
 #include "views/ingame/ingamescreen.h"
 
