@@ -69,7 +69,9 @@ inline std::string PeaceInterface(char const* pLeftOut = nullptr)
     return SampleText("interface/core.gui") + SampleText("interface/ingame.gui") +
            SampleText("interface/dialogs.gui") + SampleText("interface/domestic.gui") +
            SampleText("interface/outliner.gui") + SampleText("interface/province.gui") +
-           SampleText("interface/ledger.gui") + peace;
+           SampleText("interface/ledger.gui") + SampleText("interface/diplomacy.gui") +
+           SampleText("interface/spies.gui") + SampleText("interface/goto.gui") + SampleText("interface/papacy.gui") +
+           SampleText("interface/military.gui") + SampleText("interface/settings.gui") + peace;
 }
 
 inline CCountryTag TagOf(char const* pLetters)
