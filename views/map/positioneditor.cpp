@@ -110,85 +110,76 @@ void CPositionEditor::Step(int32_t nX, int32_t nY)
     CMapPoint point = GetPosition();
     point.x += static_cast<float>(nX) * POSITION_STEP;
     point.y += static_cast<float>(nY) * POSITION_STEP;
+    if (StorePosition(point))
+    {
+        Changed();
+    }
+}
+
+bool CPositionEditor::StorePosition(CMapPoint const& point)
+{
+    CProvinceTemplate& province = *m_pSelection;
     switch (m_eMode)
     {
     case MODE_PORT:
         province.SetPort(point);
-        break;
+        return true;
     case MODE_TRADE:
         province.SetTrade(point);
-        break;
+        return true;
     case MODE_MANUFACTORY:
         province.SetManufactory(point);
-        break;
+        return true;
     case MODE_TEXT:
         province.SetTextPosition(point);
-        break;
+        return true;
     case MODE_CITY:
         province.SetCity(point);
-        break;
+        return true;
     default:
-        return;
+        return false;
     }
-    Changed();
 }
 
 void CPositionEditor::NudgeUp()
 {
-    if (m_pSelection == nullptr)
-    {
-        return;
-    }
-    CProvinceTemplate& province = *m_pSelection;
-    switch (m_eMode)
-    {
-    case MODE_CITY:
-        province.SetCityNudge(province.GetCityNudge() + HEIGHT_STEP);
-        break;
-    case MODE_TRADE:
-        province.SetTradeNudge(province.GetTradeNudge() + HEIGHT_STEP);
-        break;
-    case MODE_MANUFACTORY:
-        province.SetManufactoryNudge(province.GetManufactoryNudge() + HEIGHT_STEP);
-        break;
-    case MODE_TEXT:
-        if (province.GetTextScale() < SCALE_GROW_LIMIT)
-        {
-            province.SetTextScale(province.GetTextScale() + SCALE_STEP);
-        }
-        Changed(true);
-        return;
-    default:
-        break;
-    }
-    Changed();
+    ChangeHeight(1);
 }
 
 void CPositionEditor::NudgeDown()
+{
+    ChangeHeight(-1);
+}
+
+void CPositionEditor::ChangeHeight(int32_t nDirection)
 {
     if (m_pSelection == nullptr)
     {
         return;
     }
     CProvinceTemplate& province = *m_pSelection;
+    float const fHeight = static_cast<float>(nDirection) * HEIGHT_STEP;
     switch (m_eMode)
     {
     case MODE_CITY:
-        province.SetCityNudge(province.GetCityNudge() - HEIGHT_STEP);
+        province.SetCityNudge(province.GetCityNudge() + fHeight);
         break;
     case MODE_TRADE:
-        province.SetTradeNudge(province.GetTradeNudge() - HEIGHT_STEP);
+        province.SetTradeNudge(province.GetTradeNudge() + fHeight);
         break;
     case MODE_MANUFACTORY:
-        province.SetManufactoryNudge(province.GetManufactoryNudge() - HEIGHT_STEP);
+        province.SetManufactoryNudge(province.GetManufactoryNudge() + fHeight);
         break;
     case MODE_TEXT:
-        if (province.GetTextScale() > SCALE_SHRINK_LIMIT)
+    {
+        float const fScale = province.GetTextScale();
+        if (nDirection > 0 ? fScale < SCALE_GROW_LIMIT : fScale > SCALE_SHRINK_LIMIT)
         {
-            province.SetTextScale(province.GetTextScale() - SCALE_STEP);
+            province.SetTextScale(fScale + static_cast<float>(nDirection) * SCALE_STEP);
         }
         Changed(true);
         return;
+    }
     default:
         break;
     }
@@ -293,20 +284,12 @@ bool CPositionEditor::MoveTo(CPixel const& pixel)
     case MODE_UNIT:
         province.SetUnitPoint(pixel);
         break;
-    case MODE_TRADE:
-        province.SetTrade(point);
-        break;
-    case MODE_MANUFACTORY:
-        province.SetManufactory(point);
-        break;
-    case MODE_TEXT:
-        province.SetTextPosition(point);
-        break;
-    case MODE_CITY:
-        province.SetCity(point);
-        break;
     default:
-        return false;
+        if (!StorePosition(point))
+        {
+            return false;
+        }
+        break;
     }
     Changed();
     return true;

@@ -92,6 +92,10 @@ public:
 
 private:
     void Step(int32_t nX, int32_t nY);
+    // One height step up (1) or down (-1); for names, a scale step within the limits.
+    void ChangeHeight(int32_t nDirection);
+    // The point stored as the edited position of the mode (not the unit stack's pixel); false in another mode.
+    bool StorePosition(CMapPoint const& point);
     void Changed(bool bTextOnly = false);
 
     CMap* m_pMap;
