@@ -42,9 +42,9 @@ public:
 
     // The shield was clicked, or the save was loaded: a chosen row with a country gives it to the local player and
     // centres the map on its capital; the box is then ticked when it is not.
-    void Select();
-    void SetSelected(bool selected) { m_bSelected = selected; }
-    bool IsSelected() const { return m_bSelected; }
+    void Select() override;
+    void SetSelected(bool selected) override { m_bSelected = selected; }
+    bool IsSelected() const override { return m_bSelected; }
     std::string const& GetFileName() const { return m_FileName; }
     CCountryTag const& GetCountry() const { return m_Country; }
     CRZ5Date const& GetDate() const { return m_Date; }
