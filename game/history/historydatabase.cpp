@@ -398,6 +398,7 @@ void CHistoryDataBase::Execute(CRZ5Date const& from, CRZ5Date const& to)
     {
         return;
     }
+    m_bExecuted = true;
     Log(__FILE__, __LINE__, GameRelease.GetKey())
         << "Executing History from " << from.GetRz5String() << " to  " << to.GetRz5String();
     for (auto const& pRoot : m_Provinces)

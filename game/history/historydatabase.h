@@ -33,6 +33,8 @@ public:
     void Execute(CRZ5Date const& from, CRZ5Date const& to);
     // The start-up executions: everything undated, then up to the date.
     void ExecuteToStart(CRZ5Date const& date);
+    // True once any of the history has been executed on the world: a new game then needs the history read again.
+    bool HasExecuted() const { return m_bExecuted; }
     // Hands every entry not later than the date to the game state's roots; they
     // stay owned here. The relations that hold become the game's own copies;
     // wars under way by the date become current wars, those over by then
@@ -67,6 +69,7 @@ private:
     std::vector<std::unique_ptr<CCountryHistory>> m_Countries;
     std::unique_ptr<CDiplomaticHistory> m_pDiplomacy;
     std::vector<std::unique_ptr<CWar>> m_Wars;
+    bool m_bExecuted = false;
 
     static std::unique_ptr<CHistoryDataBase> _pInstance;
 };

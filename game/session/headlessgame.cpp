@@ -277,9 +277,11 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     , m_bOpponentsWaitForMachines(network.m_eRole == SHeadlessNetwork::ROLE_HOST)
 {
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    // A game moves the history's wars and people into its state: a later game of this program reads the history
-    // again before the game state is set up, so that it starts as the program's first did.
-    if (_bHistoryMoved && CHistoryDataBase::GetInstance() != nullptr)
+    // A game moves the history's wars and people into its state, and a world shown before any game (the front end's)
+    // has executed it: a game then reads the history again before the game state is set up, so that it starts as a
+    // program's first game on freshly read data does.
+    CHistoryDataBase const* const pHistory = CHistoryDataBase::GetInstance();
+    if (pHistory != nullptr && (_bHistoryMoved || pHistory->HasExecuted()))
     {
         pGameState->Clear();
         CHistoryDataBase::UninitialiseInstance();

@@ -10,6 +10,7 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
+#include "game/history/historydatabase.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
 #include "game/world/digest.h"
@@ -20,6 +21,8 @@ namespace
 {
 // The sample world's first pirate ship is posted on the third day, under a new identity handed out on the master.
 constexpr int32_t SUCCESSIVE_GAME_DAYS = 3;
+// 1453.5.30: months and days count from 0.
+CRZ5Date const START(1453, 4, 29);
 
 std::string Hex(uint64_t digest)
 {
@@ -52,7 +55,9 @@ protected:
     }
 
     // A new game on freshly read data, the previous one ended first; its digest after the days.
-    uint64_t PlayNewGame(bool decisions, int32_t days)
+    // With a shown world, the history is executed on the fresh data first, as a screen shows the world at the start
+    // before a game is set up.
+    uint64_t PlayNewGame(bool decisions, int32_t days, bool shownWorld = false)
     {
         m_pHeadless.reset();
         CHeadlessGame::UnloadWorldData();
@@ -60,8 +65,15 @@ protected:
         EXPECT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
         EXPECT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
         CEventManager::AccessInstance().ReadEvents();
+        if (shownWorld)
+        {
+            CCurrentGameState* const pState = CCurrentGameState::AccessInstance();
+            pState->SetDate(START);
+            pState->Initialise();
+            CHistoryDataBase::AccessInstance()->ExecuteToStart(START);
+        }
         CHeadlessGame::SetOpponentDecisions(decisions);
-        m_pHeadless = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+        m_pHeadless = std::make_unique<CHeadlessGame>(START);
         m_nSetUpDigest = ComputeDigest(*CCurrentGameState::AccessInstance());
         m_pHeadless->RunDays(days);
         EXPECT_EQ(days, m_pHeadless->GetDaysRun());
@@ -83,6 +95,19 @@ TEST_F(successive_games, ASecondGameRunsAsTheFirstWithOrWithoutOpponentsDecision
         uint64_t const second = PlayNewGame(decisions, SUCCESSIVE_GAME_DAYS);
         EXPECT_EQ(Hex(firstSetUp), Hex(m_nSetUpDigest));
         EXPECT_EQ(Hex(first), Hex(second));
+    }
+}
+
+TEST_F(successive_games, AGameOnAWorldShownBeforeItStartsAsOnFreshlyReadData)
+{
+    for (bool const decisions : { false, true })
+    {
+        SCOPED_TRACE(decisions ? "decisions on" : "decisions off");
+        uint64_t const fresh = PlayNewGame(decisions, SUCCESSIVE_GAME_DAYS);
+        uint64_t const freshSetUp = m_nSetUpDigest;
+        uint64_t const shown = PlayNewGame(decisions, SUCCESSIVE_GAME_DAYS, true);
+        EXPECT_EQ(Hex(freshSetUp), Hex(m_nSetUpDigest));
+        EXPECT_EQ(Hex(fresh), Hex(shown));
     }
 }
 } // namespace
