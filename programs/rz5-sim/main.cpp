@@ -371,6 +371,11 @@ int Run(SSimulatorOptions const& options)
     {
         return EXIT_FAILED;
     }
+    if (pReplay != nullptr)
+    {
+        // The recording game stopped after what it executed on its last day: the log's entries of that day too.
+        game.ExecutePostedCommands();
+    }
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
     CCurrentGameState const& gameState = *CCurrentGameState::AccessInstance();
     std::printf("date %s\n", gameState.GetDate().GetRz5String().GetCharPtr());

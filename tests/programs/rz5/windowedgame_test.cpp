@@ -320,6 +320,10 @@ TEST_F(WindowedGame, APlayersScriptedSessionRunsTheGameAndItsCommandsReplayInThe
     }
     EXPECT_EQ(WordAfter(Simulated, "date "), Date) << Simulated;
     EXPECT_EQ(Simulated.find("command log entry"), std::string::npos) << Simulated;
+    // Both programs computed the same game: the screen changed it only through the commands it recorded.
+    std::string const Played = WordAfter(Scripted.m_Output, Date + " digest ");
+    EXPECT_EQ(Played.size(), 16u) << Scripted.m_Output;
+    EXPECT_EQ(WordAfter(Simulated, "\ndigest "), Played) << Simulated;
 }
 
 TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalModeAndWithTheProvincePanel)
