@@ -21,6 +21,7 @@
 #include "views/frontend/setupsaves.h"
 #include "views/frontend/settingsscreen.h"
 #include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
 #include "views/outliner/tooltips.h"
@@ -357,6 +358,15 @@ void CFrontEnd::LaunchGame(CCountryTag const& country, CRZ5Date const& start)
     m_LaunchCountry = country;
     m_LaunchDate = start;
     m_bLaunch = true;
+}
+
+void CFrontEnd::HandOver(CInGameIdler& idler) const
+{
+    idler.SetMultiplayerStatus(IsMultiplayer());
+    if (IsMultiplayer())
+    {
+        idler.SetLobbyConfiguration(m_Configuration, m_Version);
+    }
 }
 
 void CFrontEnd::EndGame()

@@ -174,6 +174,12 @@ void CGameSetup::ClaimReceivers()
     {
         m_TransferReceiver.StoreObject();
     }
+    // The executed start, bookmark and save commands reach the world's graphics owner: this front end.
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    if (pGame != nullptr && pGame->GetGraphicsOwner() != m_pFrontEnd)
+    {
+        pGame->SetGraphicsOwner(m_pFrontEnd);
+    }
     if (m_pChat != nullptr && CReferenceObject::GetObjectFromID(CHATBUFFER_ID, CString()) != m_pChat.get())
     {
         m_pChat->StoreObject();
@@ -351,8 +357,7 @@ void CGameSetup::Update()
     // over on its next frame.
     if (m_pFrontEnd->ReadyForGameStart() && CanStart())
     {
-        Observe(nullptr);
-        m_pFrontEnd->LaunchGame(GetChosenCountry(), m_Date);
+        LaunchGame();
     }
 }
 
@@ -690,7 +695,8 @@ uint32_t CGameSetup::NewSeed(double seconds)
 void CGameSetup::Start()
 {
     CSession* const pSession = Session();
-    if (!CanStart() || pSession == nullptr)
+    // Only the session master starts, as only its start button is enabled.
+    if (!CanStart() || pSession == nullptr || !pSession->IsMaster())
     {
         return;
     }

@@ -22,6 +22,7 @@
 #include "views/frontend/frontendview.h"
 
 class CBookmark;
+class CCommand;
 class CButtonStandard;
 class CChatMessage;
 class CCheckBox;
@@ -238,6 +239,11 @@ public:
     // The player count of the multiplayer panel: "1 player", "0 players", "2 players".
     static CString PlayerAmount(int32_t players);
 
+    // Whether the lobby's session admits the command from the machine (the master's id given): a player's name within
+    // its bounds, the start from the master alone, and every command that speaks for a machine or acts for a country
+    // only from that machine or the master.
+    static bool MayLobbyCommand(CCommand const& command, uint32_t machine, uint32_t master);
+
     // The seed a start draws from the platform clock's seconds: clamped to 0 .. 4294967295, whole seconds.
     static uint32_t NewSeed(double seconds);
 
@@ -288,6 +294,8 @@ private:
     void OnConnectionComplete();
     // Starts the keep-alive clock when the lobby is arranged through matchmaking.
     void StartKeepAlive();
+    // Leaves the lobby's session and hands the game to the front end to launch.
+    void LaunchGame();
     // Sends the matchmaking server its keep-alive when it is due.
     void KeepAlive();
     // Tells the matchmaking server that this machine left its game.

@@ -11,12 +11,14 @@
 #include "engine/system/log.h"
 #include "engine/system/system.h"
 #include "game/commands/setupcommands.h"
+#include "game/session/commandauthority.h"
 #include "game/settings/gametext.h"
 #include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "views/frontend/frontend.h"
 #include "views/frontend/gamesetup.h"
+#include "views/frontend/multiplayermenu.h"
 #include "views/gameui/rz5dialog.h"
 #include "views/gameui/rz5gui.h"
 
@@ -79,6 +81,25 @@ private:
 };
 } // namespace
 
+bool CGameSetup::MayLobbyCommand(CCommand const& command, uint32_t machine, uint32_t master)
+{
+    // A player's name within the bounds the menu gives it.
+    if (auto const* const pAdd = dynamic_cast<CAddPlayer const*>(&command))
+    {
+        if (pAdd->GetName().GetSize() > CMultiplayerMenuView::MAXIMUM_NAME_BYTES)
+        {
+            return false;
+        }
+    }
+    // Only the host starts the game.
+    if (dynamic_cast<CStartGame const*>(&command) != nullptr && machine != master)
+    {
+        return false;
+    }
+    CGameState const* const pGame = CCurrentGameState::AccessInstance();
+    return pGame == nullptr || commandauthority::MayMachineCommand(*pGame, command, machine, master);
+}
+
 void CGameSetup::Observe(CSession* pSession)
 {
     if (m_pObserved == pSession)
@@ -102,6 +123,14 @@ void CGameSetup::OnConnectionComplete()
     CSession* const pSession = Session();
     // A multiplayer lobby hears from its session; the idle local session of a single-player game has nothing to say.
     Observe(GetState() != LOBBY_SINGLE_PLAYER ? pSession : nullptr);
+    // The lobby's own session admits a machine's commands only for that machine (the host's for any).
+    if (pSession != nullptr && m_pFrontEnd->OwnsSession())
+    {
+        CSession const* const pLobby = pSession;
+        pSession->SetCommandCheck([pLobby](CCommand const& command, uint32_t machine) {
+            return MayLobbyCommand(command, machine, commandauthority::MasterMachineOf(*pLobby));
+        });
+    }
     if (pSession != nullptr)
     {
         pSession->Post(new CAddPlayer(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID(), true));
@@ -296,4 +325,15 @@ void CGameSetup::Back()
     bool const matchmaking = m_Matchmaking.m_pSession != nullptr;
     m_Matchmaking = SMatchmakingLink();
     m_pFrontEnd->ChangeState(matchmaking ? VIEW_MATCHMAKING : VIEW_MAIN_MENU);
+}
+
+void CGameSetup::LaunchGame()
+{
+    // The game runs on a session of its own: a multiplayer game's machines meet again in the in-game lobby. The
+    // lobby's session stays until the front end goes: a host that left it now would take the start away from the
+    // machines that have not run it yet.
+    Observe(nullptr);
+    bool const multiplayer = GetState() != LOBBY_SINGLE_PLAYER;
+    m_pFrontEnd->SetMultiplayerStatus(multiplayer);
+    m_pFrontEnd->LaunchGame(GetChosenCountry(), m_Date);
 }

@@ -17,6 +17,7 @@
 
 #include "engine/data/blob.h"
 #include "engine/session/largefile.h"
+#include "game/country/country.h"
 #include "game/world/digest.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/checkbox.h"
@@ -24,6 +25,7 @@
 #include "graphics/gui/textbox.h"
 #include "views/frontend/multiplayerloopback.h"
 #include "views/gameui/rz5dialog.h"
+#include "views/ingame/ingameidler.h"
 #include "views/frontend/setuprows.h"
 #include "views/frontend/setupsaves.h"
 
@@ -531,5 +533,111 @@ TEST_F(setup_lobby_on_loopback, a_kicked_or_banned_player_answers_a_dialog_that_
         EXPECT_EQ(m_pClient->GetNumberOfUpdateables(), 0) << c.m_pButton;
         EXPECT_EQ(Joined().GetKickedDialog(), nullptr) << c.m_pButton;
     }
+}
+// Both players pick a country, the host starts, and every machine launches its own country in a multiplayer game:
+// the launched game's idler is told it plays a multiplayer game (and takes the lobby's configuration).
+TEST_F(setup_lobby_on_loopback, a_started_lobby_launches_every_machine_with_its_own_country_and_configuration)
+{
+    MeetInTheLobby();
+    // Both machines' set-up commands run on this process's one world: each player once.
+    CList<CHuman> players;
+    for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
+    {
+        bool seen = false;
+        for (CHuman const& kept : players)
+        {
+            seen = seen || kept.GetSessionID() == human.GetSessionID();
+        }
+        if (!seen)
+        {
+            players.Append(human);
+        }
+    }
+    ASSERT_EQ(players.GetCount(), 2);
+    CCurrentGameState::AccessInstance()->AccessHumans() = players;
+    auto capitalOf = [](char const* pTag) {
+        CCountry const* const pCountry = CGameSetup::FindCountry(frontendscreen::Tag(pTag));
+        return pCountry != nullptr ? CCurrentGameState::AccessInstance()->GetProvince(pCountry->GetCapital()) : nullptr;
+    };
+    ASSERT_NE(capitalOf("SRN"), nullptr);
+    ASSERT_NE(capitalOf("CRV"), nullptr);
+    m_pFrontEnd->Idle();
+    Host().OnProvinceClicked(capitalOf("SRN"));
+    m_pClient->Idle();
+    Joined().OnProvinceClicked(capitalOf("CRV"));
+    ASSERT_TRUE(PumpBoth([this] {
+        return Host().GetChosenCountry().IsTag("SRN") && Joined().GetChosenCountry().IsTag("CRV") && Host().CanStart();
+    }));
+    // Only the host may start.
+    Joined().Start();
+    PumpFrames(5);
+    EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
+    m_pFrontEnd->Idle();
+    Host().Start();
+    ASSERT_TRUE(PumpBoth([this] { return m_pFrontEnd->IsHandOverDue() && m_pClient->IsHandOverDue(); }));
+    struct SMachine
+    {
+        CFrontEnd* m_pMachine;
+        char const* m_pCountry;
+        bool m_bOwner;
+    };
+    for (SMachine const& machine : {SMachine{m_pFrontEnd.get(), "SRN", true}, SMachine{m_pClient.get(), "CRV", false}})
+    {
+        EXPECT_TRUE(machine.m_pMachine->IsMultiplayer()) << machine.m_pCountry;
+        EXPECT_TRUE(machine.m_pMachine->GetLaunchCountry().IsTag(machine.m_pCountry));
+        EXPECT_EQ(machine.m_pMachine->GetMultiplayerConfiguration().IsGameOwner(), machine.m_bOwner);
+        CInGameIdler idler(nullptr, false, SInGameScreen());
+        machine.m_pMachine->HandOver(idler);
+        EXPECT_TRUE(idler.IsMultiplayer()) << machine.m_pCountry;
+    }
+}
+// A peer whose program sends what no lobby of this one would: a player removed or given a country for another
+// machine, the start, the seed or the difficulty, a name past every bound (the wire cuts it to the bound), a country
+// of no game. The host admits none of it (each is logged as refused): the lobby stays as it was.
+TEST_F(setup_lobby_on_loopback, a_peers_commands_for_other_machines_or_past_their_bounds_change_nothing)
+{
+    MeetInTheLobby();
+    int32_t const alice = Host().GetLocalHuman().GetSessionID();
+    int32_t const bob = Joined().GetLocalHuman().GetSessionID();
+    int32_t const difficulty = CSetDifficulty::GetCurrent();
+    CSession* const pPeer = m_pClient->GetSession();
+    // The hostile program checks nothing of its own.
+    pPeer->SetCommandCheck(nullptr);
+    CCountryTag const nowhere("ZZQ", 60000);
+    std::vector<CCommand*> const hostile = {
+        new CAddPlayer(CString("Alice"), alice, false),
+        new CSetCountryControllerCommand(frontendscreen::Tag("SRN"), CCountryTag(), alice),
+        new CStartGame(),
+        new CSetRandomSeed(12345, 0),
+        new CSetDifficulty(CSetDifficulty::HIGHEST == difficulty ? CSetDifficulty::LOWEST : CSetDifficulty::HIGHEST),
+        new CAddPlayer(CString(std::string(70000, 'B').c_str()), bob, true),
+        new CSetCountryControllerCommand(nowhere, CCountryTag(), bob),
+    };
+    for (CCommand* pCommand : hostile)
+    {
+        m_pClient->Idle();
+        pPeer->Post(pCommand);
+    }
+    PumpFrames(30);
+    std::vector<std::string> names;
+    for (CHumanItem* pRow : Host().GetPlayerRows())
+    {
+        names.push_back(Text(pRow->GetHuman().GetName()));
+        EXPECT_FALSE(CGameSetup::IsCountrySet(pRow->GetHuman().GetCountryTag())) << names.back().substr(0, 8);
+        EXPECT_LE(names.back().size(), static_cast<size_t>(CMultiplayerMenuView::MAXIMUM_NAME_BYTES));
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.front(), "Alice");
+    EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
+    EXPECT_FALSE(m_pClient->ReadyForGameStart());
+    EXPECT_EQ(CSetDifficulty::GetCurrent(), difficulty);
+    EXPECT_FALSE(Host().GetChosenCountry().IsValid() && CGameSetup::IsCountrySet(Host().GetChosenCountry()));
+    EXPECT_TRUE(Joined().IsConnected());
+    // The lobby's rule on its own, for the commands a host gives: the host may speak for any machine.
+    EXPECT_TRUE(CGameSetup::MayLobbyCommand(CAddPlayer(CString("Bob"), bob, false), 1, 1));
+    EXPECT_TRUE(CGameSetup::MayLobbyCommand(CStartGame(), 1, 1));
+    EXPECT_FALSE(CGameSetup::MayLobbyCommand(CStartGame(), 2, 1));
+    EXPECT_TRUE(CGameSetup::MayLobbyCommand(CAddPlayer(CString(std::string(254, 'B').c_str()), 2, true), 2, 1));
+    EXPECT_FALSE(CGameSetup::MayLobbyCommand(CAddPlayer(CString(std::string(255, 'B').c_str()), 2, true), 2, 1));
 }
 } // namespace setuplobbytest
