@@ -408,6 +408,15 @@ void CFrontEnd::Idle()
             pNudge->Hide();
         }
     }
+    // After a device reset the cursor is set again.
+    if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
+    {
+        if (m_pMouse != nullptr)
+        {
+            m_pMouse->SetCursor(m_pMouse->GetCursor());
+        }
+        m_pGraphics->SetResetOccured(false);
+    }
     if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
     {
         pSetup->ClaimReceivers();

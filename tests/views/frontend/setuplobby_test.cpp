@@ -23,6 +23,7 @@
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/textbox.h"
+#include "graphics/render/graphicsobject.h"
 #include "views/frontend/multiplayerloopback.h"
 #include "views/gameui/rz5dialog.h"
 #include "views/ingame/ingameidler.h"
@@ -639,5 +640,38 @@ TEST_F(setup_lobby_on_loopback, a_peers_commands_for_other_machines_or_past_thei
     EXPECT_FALSE(CGameSetup::MayLobbyCommand(CStartGame(), 2, 1));
     EXPECT_TRUE(CGameSetup::MayLobbyCommand(CAddPlayer(CString(std::string(254, 'B').c_str()), 2, true), 2, 1));
     EXPECT_FALSE(CGameSetup::MayLobbyCommand(CAddPlayer(CString(std::string(255, 'B').c_str()), 2, true), 2, 1));
+}
+// The graphics device goes and comes back while the lobby is open: the lobby goes on as it was, its players' rows in
+// place and its chat heard on both machines, and the front end takes the reset in.
+TEST_F(setup_lobby_on_loopback, the_lobby_goes_on_through_a_device_reset)
+{
+    MeetInTheLobby();
+    CGraphicsObject& graphics = m_pRZ5Gui->GetGraphics();
+    graphics.OnLostDevice();
+    PumpFrames(3);
+    auto* const pWindow = dynamic_cast<CFixedWindow*>(m_pClient->GetSubWindow(CFrontEnd::SETUP_WINDOW));
+    ASSERT_NE(pWindow, nullptr);
+    CEditBox* const pEdit = pWindow->GetEditBox(CString(CGameSetup::CHAT_EDIT));
+    ASSERT_NE(pEdit, nullptr);
+    m_pClient->Idle();
+    pEdit->SetString(CString("Still here"));
+    pEdit->NotifyEnterPressed();
+    graphics.OnResetDevice();
+    graphics.SetResetOccured(true);
+    std::string const line = "\xA7YBob\xA7W: Still here";
+    auto heard = [&line](CGameSetup const& setup) {
+        std::vector<std::string> const lines = setup.GetChatLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(PumpBoth([&] { return heard(Host()) && heard(Joined()); }));
+    EXPECT_FALSE(graphics.HasResetOccured());
+    for (CGameSetup const* pSetup : {&Host(), &Joined()})
+    {
+        ASSERT_EQ(pSetup->GetPlayerRows().size(), 2u);
+        EXPECT_EQ(pSetup->GetPlayerRows()[0]->GetHuman().GetName(), CString("Alice"));
+        EXPECT_EQ(pSetup->GetPlayerRows()[1]->GetHuman().GetName(), CString("Bob"));
+        EXPECT_TRUE(pSetup->IsConnected());
+    }
+    EXPECT_TRUE(Shows(*m_pFrontEnd, CFrontEnd::SETUP_WINDOW));
 }
 } // namespace setuplobbytest
