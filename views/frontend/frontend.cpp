@@ -21,6 +21,7 @@
 #include "views/frontend/setupsaves.h"
 #include "views/frontend/settingsscreen.h"
 #include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
 #include "views/ingame/panelwindow.h"
 #include "views/map/rz5camera.h"
 #include "views/outliner/tooltips.h"
@@ -359,6 +360,15 @@ void CFrontEnd::LaunchGame(CCountryTag const& country, CRZ5Date const& start)
     m_bLaunch = true;
 }
 
+void CFrontEnd::HandOver(CInGameIdler& idler) const
+{
+    idler.SetMultiplayerStatus(IsMultiplayer());
+    if (IsMultiplayer())
+    {
+        idler.SetLobbyConfiguration(m_Configuration, m_Version);
+    }
+}
+
 void CFrontEnd::EndGame()
 {
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
@@ -397,6 +407,15 @@ void CFrontEnd::Idle()
         {
             pNudge->Hide();
         }
+    }
+    // After a device reset the cursor is set again.
+    if (m_pGraphics != nullptr && m_pGraphics->HasResetOccured())
+    {
+        if (m_pMouse != nullptr)
+        {
+            m_pMouse->SetCursor(m_pMouse->GetCursor());
+        }
+        m_pGraphics->SetResetOccured(false);
     }
     if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
     {

@@ -23,6 +23,7 @@
 class CDisplayWindow;
 class CMouse;
 class CGraphicsObject;
+class CInGameIdler;
 class CRZ5Camera;
 class CPanelWindow;
 class CRZ5Gui;
@@ -109,6 +110,9 @@ public:
     // The game to launch: the local player's country and the start date.
     void LaunchGame(CCountryTag const& country, CRZ5Date const& start);
     bool IsLaunching() const { return m_bLaunch; }
+    // The launched game's idler takes over what the lobby settled: whether the game is a multiplayer one and, for
+    // one, who plays here and which session to host or join, with this program's version.
+    void HandOver(CInGameIdler& idler) const;
     // Set on the frame after LaunchGame: the program replaces the front end by the game's idler.
     bool IsHandOverDue() const { return m_bHandOver; }
     CCountryTag const& GetLaunchCountry() const { return m_LaunchCountry; }

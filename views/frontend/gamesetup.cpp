@@ -19,6 +19,7 @@
 #include "game/rules/government.h"
 #include "game/rules/religion.h"
 #include "game/settings/gametext.h"
+#include "game/settings/settings.h"
 #include "game/world/bookmark.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -154,10 +155,16 @@ CGameSetup::~CGameSetup()
     ClearRelationShields();
     ClearLists();
     StopChat();
+    Observe(nullptr);
 }
 
 void CGameSetup::ClaimReceivers()
 {
+    // The front end replaced the observed session: it went with its observers.
+    if (m_pObserved != nullptr && m_pObserved != Session())
+    {
+        m_pObserved = nullptr;
+    }
     CLobbyInterface& lobby = *this;
     if (CReferenceObject::GetObjectFromID(METASERVER_LOBBYHANDLER, CString()) != static_cast<CReferenceObject*>(&lobby))
     {
@@ -166,6 +173,12 @@ void CGameSetup::ClaimReceivers()
     if (CLargefileHandlerInterface::Find() != &m_TransferReceiver)
     {
         m_TransferReceiver.StoreObject();
+    }
+    // The executed start, bookmark and save commands reach the world's graphics owner: this front end.
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    if (pGame != nullptr && pGame->GetGraphicsOwner() != m_pFrontEnd)
+    {
+        pGame->SetGraphicsOwner(m_pFrontEnd);
     }
     if (m_pChat != nullptr && CReferenceObject::GetObjectFromID(CHATBUFFER_ID, CString()) != m_pChat.get())
     {
@@ -227,6 +240,7 @@ void CGameSetup::Initialize()
         m_LocalHuman = CHuman(m_pFrontEnd->GetMultiplayerConfiguration().GetPlayerName(), MachineID());
     }
     ShowDate();
+    StartKeepAlive();
     OnConnectionComplete();
     // A joined player neither dates the game nor picks its bookmark.
     bool const joined = GetState() == LOBBY_JOINED;
@@ -241,16 +255,6 @@ void CGameSetup::Initialize()
         }
     }
     m_bDateTextChanged = true;
-}
-
-void CGameSetup::OnConnectionComplete()
-{
-    if (CSession* const pSession = Session())
-    {
-        pSession->Post(new CAddPlayer(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID(), true));
-    }
-    m_LocalHuman = CHuman(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID());
-    m_bConnected = true;
 }
 
 void CGameSetup::Show()
@@ -319,6 +323,7 @@ void CGameSetup::Hide()
 
 void CGameSetup::Update()
 {
+    KeepAlive();
     FollowGameDate();
     CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
     if (m_bDateTextChanged || (pGame != nullptr && pGame->HasHumansChanged()))
@@ -352,7 +357,7 @@ void CGameSetup::Update()
     // over on its next frame.
     if (m_pFrontEnd->ReadyForGameStart() && CanStart())
     {
-        m_pFrontEnd->LaunchGame(GetChosenCountry(), m_Date);
+        LaunchGame();
     }
 }
 
@@ -690,7 +695,8 @@ uint32_t CGameSetup::NewSeed(double seconds)
 void CGameSetup::Start()
 {
     CSession* const pSession = Session();
-    if (!CanStart() || pSession == nullptr)
+    // Only the session master starts, as only its start button is enabled.
+    if (!CanStart() || pSession == nullptr || !pSession->IsMaster())
     {
         return;
     }
@@ -709,19 +715,6 @@ void CGameSetup::OnStartAccepted()
     uint32_t const seed = NewSeed(pSystem != nullptr ? pSystem->GetTime() : 0.0);
     pSession->Post(new CSetRandomSeed(static_cast<int32_t>(seed), 0));
     pSession->Post(new CStartGame());
-}
-
-void CGameSetup::Back()
-{
-    if (CSession* const pSession = Session())
-    {
-        pSession->Post(new CAddPlayer(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID(), false));
-        pSession->Update();
-    }
-    m_LocalHuman = CHuman(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID());
-    m_bConnected = false;
-    ClearBookmark();
-    m_pFrontEnd->ChangeState(VIEW_MAIN_MENU);
 }
 
 void CGameSetup::SelectBookmark(CBookmark const& bookmark)
@@ -896,6 +889,10 @@ void CGameSetup::HumanAdded(CHuman const& human)
     pRow->SetScope(CString(SCOPE));
     m_pWindow != nullptr && m_pWindow->IsShown() ? pRow->Show() : pRow->Hide();
     ShowNotice(KeyWith("PLR_CONNECT", "NAME", human.GetName()));
+    if (human.GetSessionID() == m_LocalHuman.GetSessionID() && m_bConnected)
+    {
+        ShowNotice(DifficultyNotice(static_cast<int32_t>(CSettings::AccessInstance().GetDifficulty())));
+    }
     CSession* const pSession = Session();
     if (pSession != nullptr && pSession->IsMaster() && !m_bNothingRead && m_Compressed.GetSize() > 0 &&
         human.GetSessionID() != m_LocalHuman.GetSessionID())
@@ -1015,12 +1012,6 @@ void CGameSetup::OnBan(CHuman const& human)
 CString CGameSetup::PlayerAmount(int32_t players)
 {
     return CString(players) + CString(players == 1 ? " player" : " players");
-}
-
-void CGameSetup::ResetGame(bool /*clear*/)
-{
-    m_bBusy = false;
-    m_bDateTextChanged = true;
 }
 
 void CGameSetup::RefreshPanels()

@@ -13,6 +13,7 @@
 #include "engine/data/blob.h"
 #include "engine/session/commandchat.h"
 #include "engine/session/largefile.h"
+#include "engine/session/sessioninfo.h"
 #include "engine/text/textbuffer.h"
 #include "game/country/countrytag.h"
 #include "game/world/date.h"
@@ -21,6 +22,7 @@
 #include "views/frontend/frontendview.h"
 
 class CBookmark;
+class CCommand;
 class CButtonStandard;
 class CChatMessage;
 class CCheckBox;
@@ -28,8 +30,22 @@ class CHumanItem;
 class CSavegameItem;
 class CCountry;
 class CRZIcon;
+class CRZ5Dialog;
 class CSetupBookmarkEntry;
 class CStandardlistbox;
+class CSession;
+
+// The matchmaking game a lobby was arranged through: the matchmaking session (not owned), the login the requests
+// carry and the game's record (its creator, id and password).
+struct SMatchmakingLink
+{
+    CSession* m_pSession = nullptr;
+    CString m_User;
+    CString m_Password;
+    CString m_GameCreator;
+    CString m_GamePassword;
+    int32_t m_nGameID = 0;
+};
 
 // The window "lobby". Everything that must agree on every machine (the date, the bookmark, who plays which country,
 // the start) is posted to the front end's session as a command; the screen shows what the game state holds once the
@@ -44,7 +60,7 @@ class CStandardlistbox;
 // his own identical file when he has one) once it arrived; the host loads it when every player has it. In a
 // multiplayer lobby "multiplayer_list" shows the players (the host's rows of others kick and ban) and "chatlog" the
 // chat and the screen's own notices.
-class CGameSetup : public CFrontEndView, public CLobbyInterface
+class CGameSetup : public CFrontEndView, public CLobbyInterface, public CSessionInfoObserver
 {
 public:
     static constexpr char const START_BUTTON[] = "play_button";
@@ -79,6 +95,10 @@ public:
     static constexpr char const CHAT_ROW_TEXT[] = "messagelogtext";
     // The chat log keeps this many rows, the newest.
     static constexpr int32_t CHAT_ROWS = 100;
+    // A lobby arranged through matchmaking tells the server it is still there once this many seconds have passed.
+    static constexpr double KEEP_ALIVE_SECONDS = 10.0;
+    // The dialog a kicked or banned player answers to leave the lobby.
+    static constexpr char const KICKED_DIALOG[] = "DefaultInfoDialog";
 
     // A button of the date widget and how far it moves the date.
     struct SDateStep
@@ -148,6 +168,21 @@ public:
     CString GetBookMarkNameSelected() override { return m_SelectedBookmark; }
     void ClearBookmark() override;
 
+    // The matchmaking game the lobby is arranged through; the matchmaking screen gives it before it switches here,
+    // and Back forgets it. Without a session the lobby talks to no server.
+    void SetMatchmaking(SMatchmakingLink const& link) { m_Matchmaking = link; }
+    SMatchmakingLink const& GetMatchmaking() const { return m_Matchmaking; }
+    // The clock of the keep-alives, in seconds; the platform's clock by default.
+    void SetKeepAliveClock(std::function<double()> clock) { m_KeepAliveClock = std::move(clock); }
+    // How the world goes back to a new game (true: every country back to the computer); by default the humans go
+    // and the game is no longer one loaded from a save.
+    void SetWorldReset(std::function<void(bool)> reset) { m_WorldReset = std::move(reset); }
+    bool IsConnected() const { return m_bConnected; }
+    // The dialog of a kicked or banned player while it is open (the idler's); null otherwise.
+    CRZ5Dialog* GetKickedDialog() const { return *m_pKickedDialog; }
+    // The lobby's session tells of lost hosts and players and of this machine's removal.
+    void OnSessionChange(ESessionInfoType eType) override;
+
     // The set-up commands' reports.
     void OnStartAccepted() override;
     void HumanAdded(CHuman const& human) override;
@@ -199,8 +234,15 @@ public:
     void OnChatMessage(CChatMessage const& message);
     // The texts of the chat log's rows, oldest first.
     std::vector<std::string> GetChatLines() const;
+    // The notice of the difficulty every machine plays at: "FE_DIFFICULTY", a blank and the difficulty's name.
+    static CString DifficultyNotice(int32_t difficulty);
     // The player count of the multiplayer panel: "1 player", "0 players", "2 players".
     static CString PlayerAmount(int32_t players);
+
+    // Whether the lobby's session admits the command from the machine (the master's id given): a player's name within
+    // its bounds, the start from the master alone, and every command that speaks for a machine or acts for a country
+    // only from that machine or the master.
+    static bool MayLobbyCommand(CCommand const& command, uint32_t machine, uint32_t master);
 
     // The seed a start draws from the platform clock's seconds: clamped to 0 .. 4294967295, whole seconds.
     static uint32_t NewSeed(double seconds);
@@ -250,6 +292,20 @@ private:
     void FollowGameDate();
     // The local human joins the game being set up.
     void OnConnectionComplete();
+    // Starts the keep-alive clock when the lobby is arranged through matchmaking.
+    void StartKeepAlive();
+    // Leaves the lobby's session and hands the game to the front end to launch.
+    void LaunchGame();
+    // Sends the matchmaking server its keep-alive when it is due.
+    void KeepAlive();
+    // Tells the matchmaking server that this machine left its game.
+    void LeaveMatchmakingGame();
+    // The lobby's session observed by this screen, or none.
+    void Observe(CSession* pSession);
+    // Lets go of any session but the front end's idle one.
+    void ResetSession();
+    // The kicked or banned player's dialog, answered by Back.
+    void OpenKickedDialog(bool banned);
     void FillBookmarks();
     // The bookmarks' list box; null when the window lacks it.
     CStandardlistbox* BookmarkList() const;
@@ -327,4 +383,14 @@ private:
     std::unique_ptr<CChatBuffer> m_pChat;
     std::unique_ptr<CChatListener> m_pChatListener;
     CTextBufferObserverGlue<CGameSetup> m_EnterGlue;
+    SMatchmakingLink m_Matchmaking;
+    std::function<double()> m_KeepAliveClock;
+    // The keep-alive clock runs from this time (seconds of the clock) while the lobby is arranged through matchmaking.
+    bool m_bKeepAliveRunning = false;
+    double m_fKeepAliveStart = 0.0;
+    double m_fLastKeepAlive = 0.0;
+    std::function<void(bool)> m_WorldReset;
+    CSession* m_pObserved = nullptr;
+    // The kicked player's dialog while it is open; the dialog clears it as it goes.
+    std::shared_ptr<CRZ5Dialog*> m_pKickedDialog = std::make_shared<CRZ5Dialog*>(nullptr);
 };

@@ -100,6 +100,13 @@ void CGameSetup::ViewNewGame()
     {
         pRow->Hide();
     }
+    // A game loaded from a save goes back to a new one on every machine.
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CSession* const pSession = Session();
+    if (pGame != nullptr && pGame->IsSaveGame() && pSession != nullptr)
+    {
+        pSession->Post(new CResetGame(false));
+    }
 }
 
 void CGameSetup::ViewSave()

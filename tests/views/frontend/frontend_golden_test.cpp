@@ -276,7 +276,7 @@ TEST_F(FrontEndOnScreen, TheMultiplayerLobbyWithTwoPlayersAndChatMatchesItsPictu
     ASSERT_NE(pSetup, nullptr);
     Frame();
     ASSERT_EQ(pSetup->GetPlayerRows().size(), 2u);
-    ASSERT_EQ(pSetup->GetChatLines().size(), 3u);
+    ASSERT_EQ(pSetup->GetChatLines().size(), 5u);
     Mvask::ExpectGolden(Crop(Frame(), kSetupCrop), "frontend_lobby", "views/frontend");
     Session.Post(new CAddPlayer(CString("Bob"), 2, false));
     Session.Post(new CAddPlayer(CString("Alice"), 1, false));

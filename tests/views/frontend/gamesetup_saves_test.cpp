@@ -3,6 +3,8 @@
 // compressed bytes taken back within a limit, the progress and player count texts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -320,5 +322,38 @@ TEST_F(saved_games_of_the_setup_screen, a_ticked_save_is_loaded_and_a_damaged_on
     EXPECT_TRUE(setup.GetChosenCountry().IsTag("SRN"));
     EXPECT_TRUE(setup.GetBookMarkNameSelected().IsEmpty());
     EXPECT_FALSE(setup.IsBusy());
+}
+// The new-game tab after a save was loaded takes every machine back to a new game: the world is reset (the players
+// kept), the chosen save forgotten and the player told; once the game is a new one again the tab reverts nothing more.
+TEST_F(saved_games_of_the_setup_screen, the_new_game_tab_reverts_a_loaded_save_to_a_new_game_once)
+{
+    SaveGame("Brevaine War.rz5");
+    CGameSetup& setup = OpenSavedGames();
+    std::vector<bool> resets;
+    setup.SetWorldReset([&resets](bool clear) {
+        resets.push_back(clear);
+        CCurrentGameState::AccessInstance()->RemoveSaveGameStatus();
+    });
+    CSavegameItem* const pRow = RowOf(setup, "Brevaine War.rz5");
+    ASSERT_NE(pRow, nullptr);
+    pRow->GetBox()->SetDown();
+    ASSERT_EQ(setup.GetNotices().back(), KeyString("SAVE_LOADED"));
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->IsSaveGame());
+    ASSERT_EQ(setup.GetChosenSave(), "Brevaine War.rz5");
+    auto reverts = [&setup] {
+        return std::count(setup.GetNotices().begin(), setup.GetNotices().end(), KeyString("REVERT_SAVE_CAL"));
+    };
+    for (int32_t click = 0; click < 2; ++click)
+    {
+        Click(CFrontEnd::SETUP_WINDOW, CGameSetup::NEWGAME_TAB);
+        m_pFrontEnd->Idle();
+        m_pFrontEnd->Idle();
+        EXPECT_EQ(reverts(), 1) << click;
+        EXPECT_EQ(resets, std::vector<bool>{false}) << click;
+        EXPECT_TRUE(setup.GetChosenSave().empty()) << click;
+        EXPECT_EQ(setup.GetChosenChecksum(), -1) << click;
+        EXPECT_FALSE(setup.IsBusy()) << click;
+        EXPECT_FALSE(CCurrentGameState::AccessInstance()->IsSaveGame()) << click;
+    }
 }
 } // namespace setupsavestest

@@ -138,10 +138,10 @@ protected:
     }
     static std::string Key(char const* pKey) { return MenuText(KeyString(pKey)); }
 
-    // The host: the menu's Host with the game's name, from the main menu.
-    void HostThroughTheMenu(char const* pPlayer, char const* pGame)
+    // The host: the menu's Host with the game's name, from the main menu, on the interface given.
+    void HostThroughTheMenu(char const* pPlayer, char const* pGame, std::string const& gui = frontendscreen::TestInterface())
     {
-        Build();
+        Build(gui);
         Click(CFrontEnd::MAIN_MENU_WINDOW, "multi_player_button");
         Type(*m_pFrontEnd, CMultiplayerMenuView::MENU_WINDOW, "playername", pPlayer);
         ClickOn(*m_pFrontEnd, CMultiplayerMenuView::MENU_WINDOW, "host");

@@ -10,17 +10,23 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/data/blob.h"
 #include "engine/session/largefile.h"
+#include "game/country/country.h"
 #include "game/world/digest.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/editbox.h"
+#include "graphics/gui/textbox.h"
+#include "graphics/render/graphicsobject.h"
 #include "views/frontend/multiplayerloopback.h"
+#include "views/gameui/rz5dialog.h"
+#include "views/ingame/ingameidler.h"
 #include "views/frontend/setuprows.h"
 #include "views/frontend/setupsaves.h"
 
@@ -42,6 +48,18 @@ std::string Bytes(std::filesystem::path const& path)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+// The front end's interface with the dialogs' types.
+std::string WithDialogs()
+{
+    std::ifstream file(RZ5_SOURCE_DIR "/data/interface/dialogs.gui", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string gui = std::regex_replace(text.str(), std::regex("font = \"[A-Za-z_]+\""), "font = \"test\"");
+    gui = std::regex_replace(gui, std::regex("buttonFont = \"[A-Za-z_]+\""), "buttonFont = \"test\"");
+    gui = std::regex_replace(gui, std::regex("quadTextureSprite = \"[A-Za-z_]+\""), "quadTextureSprite = \"big\"");
+    return frontendscreen::TestInterface() + gui;
 }
 
 std::vector<std::string> FilesOf(std::filesystem::path const& folder)
@@ -77,10 +95,11 @@ protected:
         std::filesystem::remove_all(m_Folder);
     }
 
-    // Alice hosts, Bob joins; both screens list both players.
-    void MeetInTheLobby()
+    // Alice hosts, Bob joins; both screens list both players. The interface is the front end's, with the dialogs'
+    // when asked.
+    void MeetInTheLobby(bool dialogs = false)
     {
-        HostThroughTheMenu("Alice", "Brevaine");
+        HostThroughTheMenu("Alice", "Brevaine", dialogs ? WithDialogs() : frontendscreen::TestInterface());
         m_pFrontEnd->SetSaveFolder((m_Folder / "host").string());
         // The host's screen adds its own player as it opens.
         ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 1; }));
@@ -401,5 +420,258 @@ TEST_F(setup_lobby_on_loopback, a_typed_line_reaches_every_chat_and_a_blank_one_
     PumpFrames(5);
     EXPECT_EQ(said(Host()), 1);
     EXPECT_EQ(said(Joined()), 1);
+}
+// Back from each side of a multiplayer lobby: the joined player leaves the host's list and goes back to the main menu
+// on the idle session; a host that leaves is lost to the players still there, who are told once.
+TEST_F(setup_lobby_on_loopback, back_leaves_the_lobby_from_either_side_and_a_lost_host_is_told_once)
+{
+    MeetInTheLobby();
+    ASSERT_TRUE(Joined().IsConnected());
+    // Both machines share this process's world: the host's players are put back after Bob's machine clears them.
+    CList<CHuman> const players = CCurrentGameState::AccessInstance()->GetHumans();
+    m_pClient->Idle();
+    ClickOn(*m_pClient, CFrontEnd::SETUP_WINDOW, CGameSetup::BACK_BUTTON);
+    EXPECT_TRUE(CCurrentGameState::AccessInstance()->GetHumans().IsEmpty());
+    CCurrentGameState::AccessInstance()->AccessHumans() = players;
+    EXPECT_EQ(m_pClient->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU);
+    EXPECT_FALSE(m_pClient->OwnsSession());
+    EXPECT_FALSE(Joined().IsConnected());
+    ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 1; }));
+    EXPECT_EQ(Host().GetPlayerRows().front()->GetHuman().GetName(), CString("Alice"));
+
+    // Bob comes back; then the host leaves.
+    m_pClient->FreeDeviceObjects();
+    BuildClient();
+    JoinByAddress("Bob", "127.0.0.1", m_pFrontEnd->GetSession());
+    ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 2 && Joined().IsConnected(); }));
+    m_pFrontEnd->Idle();
+    ClickOn(*m_pFrontEnd, CFrontEnd::SETUP_WINDOW, CGameSetup::BACK_BUTTON);
+    EXPECT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU);
+    EXPECT_FALSE(m_pFrontEnd->OwnsSession());
+    ASSERT_TRUE(PumpBoth([this] { return !Joined().IsConnected(); }));
+    PumpFrames(5);
+    EXPECT_EQ(std::count(Joined().GetNotices().begin(), Joined().GetNotices().end(), KeyString("SERVER_LOST")), 1);
+    // A later report of the same loss says nothing more.
+    Joined().OnSessionChange(SESSION_INFO_HOST_LOST);
+    EXPECT_EQ(std::count(Joined().GetNotices().begin(), Joined().GetNotices().end(), KeyString("SERVER_LOST")), 1);
+}
+
+// A player whose machine drops out without leaving is taken out of the game on the host, and every chat says so.
+TEST_F(setup_lobby_on_loopback, a_player_lost_without_leaving_is_removed_and_the_chat_tells)
+{
+    MeetInTheLobby();
+    int32_t const bob = Joined().GetLocalHuman().GetSessionID();
+    ASSERT_GT(bob, 1);
+    // Bob's machine goes without a word: its session ends under the screen.
+    m_pClient->GetSession()->Disconnect(AccessNetworkSettings().m_nDisconnectWait);
+    m_pClient->FreeDeviceObjects();
+    m_pClient.reset();
+    auto humanOf = [](int32_t machine) {
+        for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
+        {
+            if (human.GetSessionID() == machine)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(humanOf(bob));
+    ASSERT_TRUE(PumpBoth([&] { return Host().GetPlayerRows().size() == 1; }));
+    std::string const lost = Text(KeyString("LOST_PLR")) + " Bob";
+    ASSERT_TRUE(PumpBoth([&] {
+        std::vector<std::string> const lines = Host().GetChatLines();
+        return std::find(lines.begin(), lines.end(), lost) != lines.end();
+    }));
+    EXPECT_EQ(Host().GetPlayerRows().front()->GetHuman().GetName(), CString("Alice"));
+}
+
+// A kicked or banned player is told so, by a notice and a dialog whose answer takes him out of the lobby (his session
+// reports the kick either way: a ban shows once he tries to come back). The host lost after a kick is not reported.
+TEST_F(setup_lobby_on_loopback, a_kicked_or_banned_player_answers_a_dialog_that_leaves_the_lobby)
+{
+    struct SCase
+    {
+        char const* m_pButton;
+        char const* m_pDescription;
+    };
+    for (SCase const& c : {SCase{CHumanItem::KICK, "YOUKICKED"}, SCase{CHumanItem::BAN, "YOUKICKED"}})
+    {
+        if (m_pFrontEnd == nullptr)
+        {
+            MeetInTheLobby(true);
+        }
+        else
+        {
+            m_pClient->FreeDeviceObjects();
+            BuildClient();
+            m_pClient->SetSaveFolder((m_Folder / "joined").string());
+            JoinByAddress("Bob", "127.0.0.1", m_pFrontEnd->GetSession());
+            ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 2 && Joined().IsConnected(); }));
+        }
+        TButton* const pButton = HostRowOf("Bob")->GetButton(c.m_pButton);
+        ASSERT_NE(pButton, nullptr);
+        m_pFrontEnd->Idle();
+        pButton->NotifyClicked(pButton);
+        ASSERT_TRUE(PumpBoth([this] { return !Joined().IsConnected(); })) << c.m_pButton;
+        EXPECT_EQ(Joined().GetNotices().back(), KeyString("YOUKICKED")) << c.m_pButton;
+        ASSERT_EQ(m_pClient->GetNumberOfUpdateables(), 1) << c.m_pButton;
+        ASSERT_NE(Joined().GetKickedDialog(), nullptr) << c.m_pButton;
+        auto* const pDialog = dynamic_cast<CFixedWindow*>(Joined().GetKickedDialog()->GetWindow());
+        ASSERT_NE(pDialog, nullptr) << c.m_pButton;
+        CTextBox* const pDescription = pDialog->GetTextBox(CString(CRZ5Dialog::DESCRIPTION_BOX));
+        ASSERT_NE(pDescription, nullptr);
+        EXPECT_EQ(Text(pDescription->GetText()), Text(KeyString(c.m_pDescription))) << c.m_pButton;
+        Joined().OnSessionChange(SESSION_INFO_HOST_LOST);
+        EXPECT_EQ(std::count(Joined().GetNotices().begin(), Joined().GetNotices().end(), KeyString("SERVER_LOST")), 0);
+        TButton* const pAgree = pDialog->GetButton(CString("AgreeButton"));
+        ASSERT_NE(pAgree, nullptr);
+        m_pClient->Idle();
+        pAgree->NotifyClicked();
+        EXPECT_EQ(m_pClient->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU) << c.m_pButton;
+        EXPECT_FALSE(m_pClient->OwnsSession()) << c.m_pButton;
+        m_pClient->Idle();
+        EXPECT_EQ(m_pClient->GetNumberOfUpdateables(), 0) << c.m_pButton;
+        EXPECT_EQ(Joined().GetKickedDialog(), nullptr) << c.m_pButton;
+    }
+}
+// Both players pick a country, the host starts, and every machine launches its own country in a multiplayer game:
+// the launched game's idler is told it plays a multiplayer game (and takes the lobby's configuration).
+TEST_F(setup_lobby_on_loopback, a_started_lobby_launches_every_machine_with_its_own_country_and_configuration)
+{
+    MeetInTheLobby();
+    // Both machines' set-up commands run on this process's one world: each player once.
+    CList<CHuman> players;
+    for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
+    {
+        bool seen = false;
+        for (CHuman const& kept : players)
+        {
+            seen = seen || kept.GetSessionID() == human.GetSessionID();
+        }
+        if (!seen)
+        {
+            players.Append(human);
+        }
+    }
+    ASSERT_EQ(players.GetCount(), 2);
+    CCurrentGameState::AccessInstance()->AccessHumans() = players;
+    auto capitalOf = [](char const* pTag) {
+        CCountry const* const pCountry = CGameSetup::FindCountry(frontendscreen::Tag(pTag));
+        return pCountry != nullptr ? CCurrentGameState::AccessInstance()->GetProvince(pCountry->GetCapital()) : nullptr;
+    };
+    ASSERT_NE(capitalOf("SRN"), nullptr);
+    ASSERT_NE(capitalOf("CRV"), nullptr);
+    m_pFrontEnd->Idle();
+    Host().OnProvinceClicked(capitalOf("SRN"));
+    m_pClient->Idle();
+    Joined().OnProvinceClicked(capitalOf("CRV"));
+    ASSERT_TRUE(PumpBoth([this] {
+        return Host().GetChosenCountry().IsTag("SRN") && Joined().GetChosenCountry().IsTag("CRV") && Host().CanStart();
+    }));
+    // Only the host may start.
+    Joined().Start();
+    PumpFrames(5);
+    EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
+    m_pFrontEnd->Idle();
+    Host().Start();
+    ASSERT_TRUE(PumpBoth([this] { return m_pFrontEnd->IsHandOverDue() && m_pClient->IsHandOverDue(); }));
+    struct SMachine
+    {
+        CFrontEnd* m_pMachine;
+        char const* m_pCountry;
+        bool m_bOwner;
+    };
+    for (SMachine const& machine : {SMachine{m_pFrontEnd.get(), "SRN", true}, SMachine{m_pClient.get(), "CRV", false}})
+    {
+        EXPECT_TRUE(machine.m_pMachine->IsMultiplayer()) << machine.m_pCountry;
+        EXPECT_TRUE(machine.m_pMachine->GetLaunchCountry().IsTag(machine.m_pCountry));
+        EXPECT_EQ(machine.m_pMachine->GetMultiplayerConfiguration().IsGameOwner(), machine.m_bOwner);
+        CInGameIdler idler(nullptr, false, SInGameScreen());
+        machine.m_pMachine->HandOver(idler);
+        EXPECT_TRUE(idler.IsMultiplayer()) << machine.m_pCountry;
+    }
+}
+// A peer whose program sends what no lobby of this one would: a player removed or given a country for another
+// machine, the start, the seed or the difficulty, a name past every bound (the wire cuts it to the bound), a country
+// of no game. The host admits none of it (each is logged as refused): its own player and the game stay as they were.
+TEST_F(setup_lobby_on_loopback, a_peers_commands_for_other_machines_or_past_their_bounds_change_nothing)
+{
+    MeetInTheLobby();
+    int32_t const alice = Host().GetLocalHuman().GetSessionID();
+    int32_t const bob = Joined().GetLocalHuman().GetSessionID();
+    int32_t const difficulty = CSetDifficulty::GetCurrent();
+    CSession* const pPeer = m_pClient->GetSession();
+    // The hostile program checks nothing of its own.
+    pPeer->SetCommandCheck(nullptr);
+    CCountryTag const nowhere("ZZQ", 60000);
+    std::vector<CCommand*> const hostile = {
+        new CAddPlayer(CString("Alice"), alice, false),
+        new CSetCountryControllerCommand(frontendscreen::Tag("SRN"), CCountryTag(), alice),
+        new CStartGame(),
+        new CSetRandomSeed(12345, 0),
+        new CSetDifficulty(CSetDifficulty::HIGHEST == difficulty ? CSetDifficulty::LOWEST : CSetDifficulty::HIGHEST),
+        new CAddPlayer(CString(std::string(1000, 'B').c_str()), bob, true),
+        new CSetCountryControllerCommand(nowhere, CCountryTag(), bob),
+    };
+    for (CCommand* pCommand : hostile)
+    {
+        m_pClient->Idle();
+        pPeer->Post(pCommand);
+    }
+    PumpFrames(30);
+    std::vector<std::string> names;
+    for (CHumanItem* pRow : Host().GetPlayerRows())
+    {
+        names.push_back(Text(pRow->GetHuman().GetName()));
+        EXPECT_FALSE(CGameSetup::IsCountrySet(pRow->GetHuman().GetCountryTag())) << names.back().substr(0, 8);
+        EXPECT_LE(names.back().size(), static_cast<size_t>(CMultiplayerMenuView::MAXIMUM_NAME_BYTES));
+    }
+    // The peer itself may be let go for what it sent; the host's own player stays.
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Alice");
+    EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
+    EXPECT_FALSE(m_pClient->ReadyForGameStart());
+    EXPECT_EQ(CSetDifficulty::GetCurrent(), difficulty);
+    EXPECT_FALSE(Host().GetChosenCountry().IsValid() && CGameSetup::IsCountrySet(Host().GetChosenCountry()));
+    // The lobby's rule on its own, for the commands a host gives: the host may speak for any machine.
+    EXPECT_TRUE(CGameSetup::MayLobbyCommand(CAddPlayer(CString("Bob"), bob, false), 1, 1));
+    EXPECT_TRUE(CGameSetup::MayLobbyCommand(CStartGame(), 1, 1));
+    EXPECT_FALSE(CGameSetup::MayLobbyCommand(CStartGame(), 2, 1));
+    EXPECT_TRUE(CGameSetup::MayLobbyCommand(CAddPlayer(CString(std::string(254, 'B').c_str()), 2, true), 2, 1));
+    EXPECT_FALSE(CGameSetup::MayLobbyCommand(CAddPlayer(CString(std::string(255, 'B').c_str()), 2, true), 2, 1));
+}
+// The graphics device goes and comes back while the lobby is open: the lobby goes on as it was, its players' rows in
+// place and its chat heard on both machines, and the front end takes the reset in.
+TEST_F(setup_lobby_on_loopback, the_lobby_goes_on_through_a_device_reset)
+{
+    MeetInTheLobby();
+    CGraphicsObject& graphics = m_pRZ5Gui->GetGraphics();
+    graphics.OnLostDevice();
+    PumpFrames(3);
+    auto* const pWindow = dynamic_cast<CFixedWindow*>(m_pClient->GetSubWindow(CFrontEnd::SETUP_WINDOW));
+    ASSERT_NE(pWindow, nullptr);
+    CEditBox* const pEdit = pWindow->GetEditBox(CString(CGameSetup::CHAT_EDIT));
+    ASSERT_NE(pEdit, nullptr);
+    m_pClient->Idle();
+    pEdit->SetString(CString("Still here"));
+    pEdit->NotifyEnterPressed();
+    graphics.OnResetDevice();
+    graphics.SetResetOccured(true);
+    std::string const line = "\xA7YBob\xA7W: Still here";
+    auto heard = [&line](CGameSetup const& setup) {
+        std::vector<std::string> const lines = setup.GetChatLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(PumpBoth([&] { return heard(Host()) && heard(Joined()); }));
+    EXPECT_FALSE(graphics.HasResetOccured());
+    for (CGameSetup const* pSetup : {&Host(), &Joined()})
+    {
+        ASSERT_EQ(pSetup->GetPlayerRows().size(), 2u);
+        EXPECT_EQ(pSetup->GetPlayerRows()[0]->GetHuman().GetName(), CString("Alice"));
+        EXPECT_EQ(pSetup->GetPlayerRows()[1]->GetHuman().GetName(), CString("Bob"));
+        EXPECT_TRUE(pSetup->IsConnected());
+    }
+    EXPECT_TRUE(Shows(*m_pFrontEnd, CFrontEnd::SETUP_WINDOW));
 }
 } // namespace setuplobbytest
