@@ -22,16 +22,7 @@ protected:
     static std::vector<std::string> Digests(SRun const& run)
     {
         EXPECT_EQ(0, run.m_nExitStatus) << run.m_Errors;
-        std::vector<std::string> digests;
-        for (std::string const& line : run.m_Output)
-        {
-            // The closing digest line has no date: two words only.
-            if (line.rfind("digest ", 0) == 0 && line.find(' ', 7) != std::string::npos)
-            {
-                digests.push_back(line);
-            }
-        }
-        return digests;
+        return simulatorrun::DigestsOnTheWay(run);
     }
 
     // Years of play from a save game (or a new game when the load is empty), a digest at the end of every year, and
@@ -55,7 +46,8 @@ protected:
 
 TEST_F(simulator_century, AHundredYearsRunAlikeWithAndWithoutSavesOnTheWay)
 {
-    std::vector<std::string> const whole = Digests(Years(YEARS, "", ""));
+    // The uninterrupted run is the one the process shares.
+    std::vector<std::string> const whole = Digests(simulatorrun::HundredYears());
     ASSERT_EQ(static_cast<size_t>(YEARS), whole.size());
     EXPECT_EQ(0U, whole.front().find("digest 1454.5.30 "));
     EXPECT_EQ(0U, whole.back().find("digest 1553.5.30 "));

@@ -1,5 +1,5 @@
-// Fifty years of country life in rz5-sim: the run is deterministic, and its final state shows rulers who
-// came to the throne during the run, named from their countries' tables with regnal numbers.
+// Fifty years of country life in rz5-sim: every year ends as in another run of the same days, and the final state
+// shows rulers who came to the throne during the run, named from their countries' tables with regnal numbers.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -81,18 +81,12 @@ class country_life_run : public simulatorrun::CSampleWorldRunTest
 
 TEST_F(country_life_run, FiftyYearsBringNewRulersWithRegnalNumbersAndRunAlike)
 {
-    SRun const first = Run(std::string("--days ") + FIFTY_YEARS + " --save-text first.txt");
-    SRun const second = Run(std::string("--days ") + FIFTY_YEARS + " --save-text second.txt");
+    SRun const first = Run(std::string("--days ") + FIFTY_YEARS + " --digest-every 365 --save-text first.txt");
     ASSERT_EQ(0, first.m_nExitStatus) << first.m_Errors;
-    ASSERT_EQ(0, second.m_nExitStatus) << second.m_Errors;
     ASSERT_GE(first.m_Output.size(), 4U);
-    ASSERT_EQ(first.m_Output.size(), second.m_Output.size());
-    // Date, generator and digest agree; only the speed may differ.
-    for (size_t line = first.m_Output.size() - 4; line + 1 < first.m_Output.size(); ++line)
-    {
-        EXPECT_EQ(first.m_Output[line], second.m_Output[line]);
-    }
     EXPECT_EQ("date 1503.6.11", first.m_Output[first.m_Output.size() - 4]);
+    // Every year ends in the state another run of the process passed through at the end of the same year.
+    simulatorrun::ExpectYearsAsInHundredYears(first, 50);
 
     std::vector<SRuler> const rulers = Rulers(m_Folder / "first.txt");
     int32_t crowned = 0;

@@ -1,7 +1,7 @@
-// rz5-sim --ai over ten years of the sample world: the opponents' ministers at work, read from the commands the run
-// recorded in text form. One run serves every family: the foreign ministers' war, peace, alliance and marriage; the
-// recruit, financial and expansion ministers' merchants, regiments and leaders; the builders' buildings and the
-// religion ministers' tolerance and conversions.
+// rz5-sim --ai over ten years of the sample world: the run and its decisions repeat themselves exactly, and the
+// opponents' ministers are at work, read from the commands the run recorded in text form. One run serves every
+// family: the foreign ministers' war, peace, alliance and marriage; the recruit, financial and expansion ministers'
+// merchants, regiments and leaders; the builders' buildings and the religion ministers' tolerance and conversions.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -68,19 +68,11 @@ protected:
     // The ten years run once for the suite.
     static void SetUpTestSuite()
     {
-        std::filesystem::path const folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("simulator_ministers_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::string const arguments = "--data " + simulatorrun::Quote(std::string(RZ5_SOURCE_DIR) + "/data") +
-                                      " --ai --days " + std::to_string(MINISTERS_RUN_DAYS) +
-                                      " --record-commands-text commands.txt";
-        simulatorrun::SRun const run = simulatorrun::RunSimulator(folder, arguments, folder / "errors.txt");
-        s_nExitStatus = run.m_nExitStatus;
-        s_Errors = run.m_Errors;
-        std::ifstream input(folder / "commands.txt", std::ios::binary);
-        s_Log = std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        STenYears const run = RunTenYears();
+        s_nExitStatus = run.m_Run.m_nExitStatus;
+        s_Errors = run.m_Run.m_Errors;
+        s_Closing = ClosingLines(run.m_Run);
+        s_Log = run.m_Log;
     }
     void SetUp() override
     {
@@ -94,11 +86,63 @@ protected:
         return found != counts.end() ? found->second : 0;
     }
 
+    // A run of the ten years and the commands it recorded in text form.
+    struct STenYears
+    {
+        simulatorrun::SRun m_Run;
+        std::string m_Log;
+    };
+    static STenYears RunTenYears()
+    {
+        std::filesystem::path const folder =
+            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("simulator_ministers_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::string const arguments = "--data " + simulatorrun::Quote(std::string(RZ5_SOURCE_DIR) + "/data") +
+                                      " --ai --days " + std::to_string(MINISTERS_RUN_DAYS) +
+                                      " --record-commands-text commands.txt";
+        STenYears run;
+        run.m_Run = simulatorrun::RunSimulator(folder, arguments, folder / "errors.txt");
+        std::ifstream input(folder / "commands.txt", std::ios::binary);
+        run.m_Log = std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        input.close();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        return run;
+    }
+
+    // The closing "date", "seed" and "digest" lines of a run.
+    static std::vector<std::string> ClosingLines(simulatorrun::SRun const& run)
+    {
+        std::vector<std::string> closing;
+        for (std::string const& line : run.m_Output)
+        {
+            bool const digest = line.rfind("digest ", 0) == 0 && line.find(' ', 7) == std::string::npos;
+            if (line.rfind("date ", 0) == 0 || line.rfind("seed ", 0) == 0 || digest)
+            {
+                closing.push_back(line);
+            }
+        }
+        return closing;
+    }
+
     static inline int s_nExitStatus = -1;
     static inline std::string s_Errors;
+    static inline std::vector<std::string> s_Closing;
     static inline std::string s_Log;
 };
 } // namespace
+
+// The opponents' decisions are part of the lockstep: a second run of the same ten years ends in the same state and
+// records the same commands on the same days.
+TEST_F(simulator_ministers, TenYearsWithDecisionsRunAlikeTwice)
+{
+    STenYears const second = RunTenYears();
+    ASSERT_EQ(0, second.m_Run.m_nExitStatus) << second.m_Run.m_Errors;
+    ASSERT_EQ(3U, s_Closing.size());
+    EXPECT_EQ("date 1463.5.30", s_Closing[0]);
+    EXPECT_EQ(s_Closing, ClosingLines(second.m_Run));
+    EXPECT_TRUE(second.m_Log == s_Log) << "the second run recorded other commands";
+}
 
 TEST_F(simulator_ministers, TenYearsHoldAWarAPeaceAnAllianceAndAMarriageOfTheOpponents)
 {

@@ -1,4 +1,4 @@
-// rz5-sim --ai: the computer opponents' decisions on. Ten years run alike twice; a run checkpointed in the process
+// rz5-sim --ai: the computer opponents' decisions on. A war is fought on both sides; a run checkpointed in the process
 // ends as one saved and continued in a second process; the options are checked; without --ai the decisions stay off.
 #include <gtest/gtest.h>
 
@@ -191,16 +191,6 @@ TEST_F(simulator_opponents, TheBrevaineWarIsFoughtOnBothSides)
         taken += crossed && (found == before.end() || found->second != holder) ? 1 : 0;
     }
     EXPECT_GT(taken, 0);
-}
-
-TEST_F(simulator_opponents, TenYearsWithDecisionsRunAlikeTwice)
-{
-    std::string const arguments = "--ai --days " + std::to_string(10 * OPPONENT_YEAR);
-    std::vector<std::string> const first = Closing(Run(arguments));
-    std::vector<std::string> const second = Closing(Run(arguments));
-    ASSERT_EQ(3U, first.size());
-    EXPECT_EQ("date 1463.5.30", first[0]);
-    EXPECT_EQ(first, second);
 }
 
 TEST_F(simulator_opponents, ACheckpointedRunEndsAsASavedAndContinuedOne)

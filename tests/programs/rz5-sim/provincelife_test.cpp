@@ -1,5 +1,5 @@
 // Twenty years of province life in rz5-sim: cities grow, winters come and go within each province's climate, and
-// two runs end in the same state.
+// every year ends as in another run of the same days.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -111,19 +111,13 @@ class province_life_run : public simulatorrun::CSampleWorldRunTest
 TEST_F(province_life_run, TwentyYearsGrowCitiesBringWintersAndRunAlike)
 {
     SRun const start = Run("--days 0 --save-text start.txt");
-    SRun const first = Run(std::string("--days ") + TWENTY_YEARS + " --save-text first.txt");
-    SRun const second = Run(std::string("--days ") + TWENTY_YEARS + " --save-text second.txt");
+    SRun const first = Run(std::string("--days ") + TWENTY_YEARS + " --digest-every 365 --save-text first.txt");
     ASSERT_EQ(0, start.m_nExitStatus) << start.m_Errors;
     ASSERT_EQ(0, first.m_nExitStatus) << first.m_Errors;
-    ASSERT_EQ(0, second.m_nExitStatus) << second.m_Errors;
     ASSERT_GE(first.m_Output.size(), 4U);
-    ASSERT_EQ(first.m_Output.size(), second.m_Output.size());
-    // Date, generator and digest agree; only the speed may differ.
-    for (size_t line = first.m_Output.size() - 4; line + 1 < first.m_Output.size(); ++line)
-    {
-        EXPECT_EQ(first.m_Output[line], second.m_Output[line]);
-    }
     EXPECT_EQ("date 1474.2.4", first.m_Output[first.m_Output.size() - 4]);
+    // Every year ends in the state another run of the process passed through at the end of the same year.
+    simulatorrun::ExpectYearsAsInHundredYears(first, 20);
 
     std::map<int, SProvinceState> const before = Provinces(m_Folder / "start.txt");
     std::map<int, SProvinceState> const after = Provinces(m_Folder / "first.txt");

@@ -93,6 +93,51 @@ inline SRun RunSimulator(std::filesystem::path const& folder, std::string const&
     return run;
 }
 
+// The "digest DATE VALUE" lines a run printed on the way (--digest-every), in order; the closing digest line has no
+// date.
+inline std::vector<std::string> DigestsOnTheWay(SRun const& run)
+{
+    std::vector<std::string> digests;
+    for (std::string const& line : run.m_Output)
+    {
+        if (line.rfind("digest ", 0) == 0 && line.find(' ', 7) != std::string::npos)
+        {
+            digests.push_back(line);
+        }
+    }
+    return digests;
+}
+
+// A hundred years of the sample world from its first start date, a digest at the end of every year. The long run
+// is played once per test process: the suites that compare shorter runs of their own with it share a process.
+inline SRun const& HundredYears()
+{
+    static SRun const run = []
+    {
+        std::filesystem::path const folder = support::ProcessFolderPath("hundred_years");
+        std::filesystem::create_directories(folder);
+        return RunSimulator(folder, "--data " + Quote(DATA_FOLDER) + " --days 36500 --digest-every 365",
+                            folder / "errors.txt");
+    }();
+    return run;
+}
+
+// Expects a run of the sample world from its first start date with a digest every 365 days to end each of its
+// first years in the state the hundred years passed through at the end of the same year.
+inline void ExpectYearsAsInHundredYears(SRun const& run, size_t years)
+{
+    SRun const& other = HundredYears();
+    ASSERT_EQ(0, other.m_nExitStatus) << other.m_Errors;
+    std::vector<std::string> const digests = DigestsOnTheWay(run);
+    std::vector<std::string> const others = DigestsOnTheWay(other);
+    ASSERT_EQ(years, digests.size());
+    ASSERT_GE(others.size(), digests.size());
+    for (size_t year = 0; year < digests.size(); ++year)
+    {
+        EXPECT_EQ(others[year], digests[year]) << "year " << year + 1;
+    }
+}
+
 // A test that runs the simulator on the sample world from a folder of its
 // own, named for the test suite and removed afterwards.
 class CSampleWorldRunTest : public ::testing::Test
