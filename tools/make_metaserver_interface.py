@@ -175,7 +175,7 @@ def rows():
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {width} y = 22 }}\n"
     out += check_box("ChannelSelectionButton", (0, 1))
-    out += text("button_text", (26, 2), width - 28, 18)
+    out += text("button_text", (50, 2), width - 52, 18)
     out += "\t}\n"
     out += "\twindowType = {\n"
     out += '\t\tname = "ChannelUserSelectionItem"\n'
