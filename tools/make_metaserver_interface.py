@@ -153,7 +153,7 @@ def dialogs():
     out += button("JoinGameButton", "METASERVER_JOIN", (20, size[1] - 44))
     out += button("BackButton", "FE_BACK", (size[0] - 20 - BUTTON[0], size[1] - 44))
     out += close_window()
-    for name, key in (("ConnectionFailedWindow", "MS_CONNECTION_FAILED"), ("NetworkInfoWindow", "METASERVER_NETWORK_INFO")):
+    for name, key in (("ConnectionFailedWindow", "MS_CONNECTION_LOST"), ("NetworkInfoWindow", "METASERVER_NETWORK_INFO")):
         size = (360, 150)
         out += open_window(name, (-size[0] // 2, -size[1] // 2), size)
         out += text(name + "Text", (20, 20), size[0] - 40, 60, key=key, fmt="centre")

@@ -674,4 +674,7 @@ void CMetaserverInterface::LostConnection()
     m_pRetiredServerHandler = std::move(m_pServerHandler);
     m_pLoginWindow->Show();
     SetLoginResult(KeyString("MS_CONNECTION_LOST"));
+    // The failed window tells it above the login window until its OK closes it.
+    m_pFailedWindow->Show();
+    m_pFailedWindow->MoveToFront();
 }

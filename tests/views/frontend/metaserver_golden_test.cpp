@@ -15,6 +15,7 @@
 #include "engine/gui/guisettings.h"
 #include "engine/session/commandchat.h"
 #include "game/session/headlessgame.h"
+#include "game/settings/settings.h"
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/guisupport.h"
 #include "graphics/gui/window.h"
@@ -28,6 +29,7 @@
 #include "views/frontend/channelpanel.h"
 #include "views/frontend/frontend.h"
 #include "views/frontend/gamelistpanel.h"
+#include "views/frontend/metaserverlink.h"
 #include "views/frontend/metaserverscreen.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
@@ -47,6 +49,8 @@ protected:
         {
             GTEST_SKIP() << "no display for an OpenGL context";
         }
+        // The login stores the name in the settings; the settings file is not written.
+        AccessMetaserverSettings().m_SaveSettings = nullptr;
         std::filesystem::path const Folder =
             std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("metaserver-prefs-" + std::to_string(getpid()));
         std::filesystem::create_directories(Folder);
@@ -92,6 +96,8 @@ protected:
         m_pWindow.reset();
         Mvask::SetCurrentContext(nullptr);
         Mvask::Prefs::Reset();
+        AccessMetaserverSettings() = m_SavedMetaserver;
+        CSettings::AccessInstance().SetLastName(m_SavedName);
     }
 
     // A few frames with the mouse away from every button, then the part of the screen where the main window lies.
@@ -121,6 +127,8 @@ protected:
         return Part;
     }
 
+    SMetaserverSettings m_SavedMetaserver = AccessMetaserverSettings();
+    CString m_SavedName = CSettings::AccessInstance().GetLastName();
     CHeadlessGame* m_pGame = nullptr;
     std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
     CGraphicsSettings m_Settings;

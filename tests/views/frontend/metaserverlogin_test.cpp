@@ -280,6 +280,10 @@ TEST_F(metaserver_login, back_logs_out_once_and_a_lost_connection_shows_the_logi
     EXPECT_EQ(Screen().GetChannelHandler(), nullptr);
     EXPECT_EQ(Screen().GetGameList(), nullptr);
     ASSERT_NE(Screen().GetSession(), nullptr);
+    EXPECT_TRUE(IsScreenWindowShown(*m_pFrontEnd, CMetaserverInterface::FAILED_WINDOW));
+    Press(*m_pFrontEnd, CMetaserverInterface::FAILED_WINDOW, "OK_Button");
+    EXPECT_FALSE(IsScreenWindowShown(*m_pFrontEnd, CMetaserverInterface::FAILED_WINDOW));
+    EXPECT_TRUE(IsScreenWindowShown(*m_pFrontEnd, CMetaserverInterface::LOGIN_WINDOW));
 
     // A new login builds the panels afresh; Back sends one logout before the session goes.
     // (The server still counts Ada as logged in: only the client was told otherwise.)

@@ -84,6 +84,29 @@ TEST_F(metaserver_panels, the_chat_joins_general_lists_the_channels_and_relays_t
     EXPECT_NE(line.find(std::string(PANEL_TEXT_COLOUR) + "fair winds"), std::string::npos) << line;
 }
 
+TEST_F(metaserver_panels, a_command_line_goes_unchanged_and_the_join_button_asks_for_the_selected_channel)
+{
+    Open();
+    LoginToChat(*m_pFrontEnd, "Ada", "pw-ada");
+    CChannelHandler& channels = *Screen().GetChannelHandler();
+    // The channel's password is wrong (none): the server's notice shows without the name's colour.
+    CStandardlistboxItem* const pHarbour = *(++channels.GetChannelList()->GetRows().begin());
+    dynamic_cast<CFixedWindow*>(pHarbour->GetWindow())
+        ->GetCheckbox(CString(CChannelSelectionOption::ROW_BUTTON))
+        ->SetDown();
+    ASSERT_TRUE(pHarbour->IsSelected());
+    size_t const before = ChatLines(*m_pFrontEnd).size();
+    PressIn(channels.AccessActionWindow(), CChannelHandler::JOIN_BUTTON);
+    ASSERT_TRUE(Until([this, before] { return ChatLines(*m_pFrontEnd).size() > before; }));
+    EXPECT_EQ(ChatLines(*m_pFrontEnd).back(), "Bad password, very bad.");
+    EXPECT_EQ(channels.GetCurrentChannel(), CString("GENERAL"));
+    // A line beginning with "/" reaches the server as typed, which reads it as its command.
+    Enter(channels.AccessChat().AccessWindow().Get(), CChatMessagehandler::EDIT_BOX, "/join Harbour salt");
+    channels.AccessChat().SendChatMessage();
+    ASSERT_TRUE(Until([&channels] { return channels.GetCurrentChannel() == CString("Harbour"); }));
+    EXPECT_EQ(ChatLines(*m_pFrontEnd).back(), PanelKey("JOINED_CHANNEL", "CHAN", "Harbour"));
+}
+
 TEST_F(metaserver_panels, member_lists_and_membership_changes_update_the_members_and_the_chat)
 {
     Open();
