@@ -53,6 +53,7 @@
 #include "game/map/map.h"
 #include "views/gameui/rz5gui.h"
 #include "views/frontend/frontend.h"
+#include "views/frontend/metaserverlink.h"
 #include "views/frontend/nudgeidler.h"
 #include "views/ingame/ingameidler.h"
 #include "views/map/graphicalmap.h"
@@ -643,6 +644,12 @@ public:
                     m_pApplication->AccessVersion().GetDisplay(),
                     gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());
                 m_pFrontEnd = std::make_unique<CFrontEnd>(m_pApplication->GetSession(), FrontEndScreen);
+                // The application polls the matchmaking session that the front end's matchmaking screen opens.
+                CRZ5Application* const pApplication = m_pApplication.get();
+                CMetaserverLink& Link = CMetaserverLink::AccessInstance();
+                Link.m_OnSession = [pApplication](CSession* pSession) { pApplication->SetMetaserverSession(pSession); };
+                Link.m_OnUser = [pApplication](CString const& User) { pApplication->SetMetaserverUser(User); };
+                Link.m_OnPassword = [pApplication](CString const& Pass) { pApplication->SetMetaserverPass(Pass); };
                 if (m_Options.m_bNudge)
                 {
                     m_pFrontEnd->Nudge();

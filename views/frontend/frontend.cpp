@@ -17,6 +17,7 @@
 #include "port/platform/windowmessages.h"
 #include "views/frontend/credits.h"
 #include "views/frontend/gamesetup.h"
+#include "views/frontend/metaserverscreen.h"
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/setupsaves.h"
 #include "views/frontend/settingsscreen.h"
@@ -206,6 +207,7 @@ void CFrontEnd::RestoreDeviceObjects()
     m_Views[CFrontEndView::VIEW_CREDITS]->Hide();
     m_Views[CFrontEndView::VIEW_SETTINGS] = std::make_unique<CFrontendSettingsScreen>(this, this, m_pGui, &m_Set);
     m_Views[CFrontEndView::VIEW_SETTINGS]->Hide();
+    m_Views[CFrontEndView::VIEW_MATCHMAKING] = std::make_unique<CMetaserverInterface>(this);
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
     {
         if (TButton* const pExit = pMenu->GetButton(CString(EXIT_BUTTON)))

@@ -157,7 +157,7 @@ TEST_F(front_end_on_sample_world, changing_to_the_current_screen_shows_it_again)
     // A screen this build lacks changes nothing, however often it is asked for.
     for (int32_t i = 0; i < 2; ++i)
     {
-        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_MATCHMAKING);
+        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_EMPTY);
         EXPECT_EQ(m_pFrontEnd->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU);
         EXPECT_TRUE(IsShown(CFrontEnd::MAIN_MENU_WINDOW));
     }
