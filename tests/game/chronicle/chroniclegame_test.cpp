@@ -7,6 +7,9 @@
 
 #include "engine/data/keywordids.h"
 #include "game/chronicle/chroniclerecords.h"
+#include "game/chronicle/chronicleworld.h"
+#include "game/rules/government.h"
+#include "support/text.h"
 #include "game/country/countryhistoryhooks.h"
 #include "game/country/monarch.h"
 #include "game/province/province.h"
@@ -78,5 +81,23 @@ TEST_F(serrane_game, changes_the_game_records_today_are_told_in_the_current_reig
     EXPECT_EQ(pPolicy->GetIndex(), reign.policies[0].policyId);
     // Serrane's history sets no position of this slider: from 0 to 3, then to 1, summed.
     EXPECT_EQ(1, reign.policies[0].amount);
+}
+TEST_F(serrane_game, every_reign_is_told_in_the_game_s_own_words)
+{
+    std::map<uint32_t, CBackEndData> data = BuildKingData(State());
+    CGameChronicleWorld const world(State().GetPlayer());
+    for (CMonarch const* pMonarch : Serrane().GetAllMonarchs())
+    {
+        CBackEndData& reign = data.at(pMonarch->GetID().GetID());
+        reign.MergeData();
+        std::string const text = support::TextOf(reign.GetString(
+            pMonarch->GetName(), Serrane().GetGovernment()->GetRulerTitle(pMonarch->IsFemale()),
+            pMonarch->IsFemale(), pMonarch->IsRegent(), world));
+        // Every key and parameter is in the tables: none shows as its key or its placeholder.
+        EXPECT_EQ(std::string::npos, text.find("bg_")) << text;
+        EXPECT_EQ(std::string::npos, text.find('$')) << text;
+        EXPECT_NE(std::string::npos, text.find("The Brevaine War")) << text;
+        EXPECT_EQ("  \n  \n", text.substr(text.size() - 6));
+    }
 }
 } // namespace

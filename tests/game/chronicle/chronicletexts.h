@@ -10,6 +10,7 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/chronicle/chronicleworld.h"
+#include "game/world/date.h"
 
 namespace chronicletest
 {
@@ -139,6 +140,12 @@ public:
     CString m_Religion = CString("Catholic");
     bool m_bChristian = true;
 };
+
+// The given day of the year (from 0).
+inline CRZ5Date Year(int year, int day = 0)
+{
+    return CRZ5Date(year, 0, day);
+}
 
 // The values a generator seeded so gives, in order (what the chronicle's draws must follow).
 inline std::vector<int> Values(uint32_t seed, int count)

@@ -14,11 +14,7 @@ namespace
 using chronicletest::CSmallWorld;
 using chronicletest::CTexts;
 using chronicletest::Values;
-
-CRZ5Date Year(int year, int day = 0)
-{
-    return CRZ5Date(year, 0, day);
-}
+using chronicletest::Year;
 
 CBackEndWar War(EWARTYPES type, CRZ5Date const& start, CRZ5Date const& end, size_t gained = 1, size_t lost = 0)
 {
