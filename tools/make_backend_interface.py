@@ -5,7 +5,7 @@ The window "back_end" fills an 800 x 600 area in the screen's middle: the pictur
 player's graphical culture's "BG_<culture>" on it), the player's shield twice ("player_shield", "player_shield_right"),
 the country's name, reputation and prestige ("country_value", "reputation_value", "prestige_value") under their
 captions, the list "kings" of the reigns and the button "Exit". The list's rows are "king_entry" (the monarch's "name",
-"Date" and "EndDate"), "king_entry2" (a thin rule under it) and "king_entry_text" (one line of the reign's "text").
+"Date" and "EndDate"), "king_entry2" (a narrow gap under it) and "king_entry_text" (one line of the reign's "text").
 Run from the repository root.
 """
 import os
@@ -44,16 +44,16 @@ def main():
         '\t\ticonType = { name = "player_shield_right" spriteType = "country_shield" position = { x = 720 y = 20 } }',
         text_box("backend_title", 100, 18, 600, 30, TITLE, "centre", "BE_TITLE"),
         text_box("country_value", 100, 52, 600, 24, NORMAL, "centre"),
-        text_box("reputation_label", 120, 86, 140, 18, SMALL, "left", "BE_REPUTATION"),
-        text_box("reputation_value", 260, 86, 140, 18, SMALL, "left"),
-        text_box("prestige_label", 420, 86, 140, 18, SMALL, "left", "BE_PRESTIGE"),
-        text_box("prestige_value", 560, 86, 140, 18, SMALL, "left"),
+        text_box("reputation_label", 60, 86, 110, 18, SMALL, "left", "BE_REPUTATION"),
+        text_box("reputation_value", 170, 86, 260, 18, SMALL, "left"),
+        text_box("prestige_label", 450, 86, 100, 18, SMALL, "left", "BE_PRESTIGE"),
+        text_box("prestige_value", 550, 86, 200, 18, SMALL, "left"),
         text_box("kings_label", LIST_POSITION[0], 126, 400, 20, NORMAL, "left", "BE_REIGNS"),
         f'\t\tlistBoxType = {{ name = "kings" position = {{ x = {LIST_POSITION[0]} y = {LIST_POSITION[1]} }} '
         f'size = {{ x = {LIST_SIZE[0]} y = {LIST_SIZE[1]} }} borderSize = {{ x = 2 y = 2 }} '
         'scrollbarType = "standard_list_scrollbar" spacing = 0 }',
         f'\t\tguiButtonType = {{ name = "Exit" position = {{ x = {SIZE[0] // 2 - 70} y = 556 }} '
-        f'size = {{ x = 140 y = 28 }} quadTextureSprite = "button_standard" buttonText = "BE_EXIT" '
+        f'size = {{ x = 140 y = 28 }} buttonText = "BE_EXIT" '
         f'buttonFont = "{NORMAL}" clicksound = "click" }}',
         "\t}",
         "\twindowType = {",
@@ -68,8 +68,6 @@ def main():
         '\t\tname = "king_entry2"',
         "\t\tposition = { x = 0 y = 0 }",
         f"\t\tsize = {{ x = {ROW_WIDTH} y = 6 }}",
-        f'\t\tguiButtonType = {{ name = "rule" position = {{ x = 4 y = 1 }} size = {{ x = {ROW_WIDTH - 8} y = 2 }} '
-        'quadTextureSprite = "window_frame" }',
         "\t}",
         "\twindowType = {",
         '\t\tname = "king_entry_text"',

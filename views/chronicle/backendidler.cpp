@@ -18,6 +18,7 @@
 #include "game/rules/graphicalculturetype.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/standardlistbox.h"
 #include "graphics/gui/widgets3d.h"
@@ -170,6 +171,11 @@ void CBackEndIdler::BuildScreen()
         }
         pBackground->Show();
         pBackground->MoveToBack();
+    }
+    // The background's new picture was made after the button's: the button comes forward again.
+    if (TButton* const pExit = pWindow->GetButton(CString("Exit")))
+    {
+        pExit->MoveToFront();
     }
     for (char const* pName : {"player_shield", "player_shield_right"})
     {
