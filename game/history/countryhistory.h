@@ -55,6 +55,7 @@ class CCountryCultureChange : public CCountryHistoryEntry
 public:
     CCountryCultureChange(CCountry* pCountry, int key);
     void AssignCulture(CCulture const* pCulture) { m_pCulture = pCulture; }
+    CCulture const* GetCulture() const { return m_pCulture; }
     void AssignMember(CString const& text);
     int GetToken() const override { return m_nKey; }
     void Write(CWriter& writer) const override;
@@ -71,6 +72,9 @@ class CCountryReligionChange : public CCountryHistoryEntry
 public:
     explicit CCountryReligionChange(CCountry* pCountry);
     void AssignMember(CString const& text);
+    // The religion it sets and the one it replaced (known once it was executed).
+    CReligion const* GetReligion() const { return m_pReligion; }
+    CReligion const* GetReplaced() const { return m_pReplaced; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
     void Execute(bool bForwards) override;
@@ -85,6 +89,8 @@ class CCountryCapitalChange : public CCountryHistoryEntry
 public:
     explicit CCountryCapitalChange(CCountry* pCountry) : CCountryHistoryEntry(pCountry) {}
     void AssignProvince(int32_t province) { m_nProvince = province; }
+    int32_t GetProvince() const { return m_nProvince; }
+    int32_t GetReplaced() const { return m_nReplaced; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
     void Execute(bool bForwards) override;
@@ -128,6 +134,10 @@ class CPolicyChange : public CCountryHistoryEntry
 public:
     CPolicyChange(CCountry* pCountry, CPolicyDefinition const* pPolicy) : CCountryHistoryEntry(pCountry), m_pPolicy(pPolicy) {}
     void AssignMember(int32_t position) { m_nPosition = position; }
+    CPolicyDefinition const* GetPolicy() const { return m_pPolicy; }
+    // The position it sets and the one it replaced (known once it was executed).
+    int32_t GetPosition() const { return m_nPosition; }
+    int32_t GetReplaced() const { return m_nReplaced; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
     void Execute(bool bForwards) override;
@@ -172,6 +182,8 @@ class CGovernmentChange : public CCountryHistoryEntry
 public:
     explicit CGovernmentChange(CCountry* pCountry);
     void AssignMember(CString const& text);
+    CGovernment const* GetGovernment() const { return m_pGovernment; }
+    CGovernment const* GetReplaced() const { return m_pReplaced; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
     void Execute(bool bForwards) override;
@@ -201,6 +213,7 @@ class CElectorChange : public CCountryHistoryEntry
 public:
     explicit CElectorChange(CCountry* pCountry) : CCountryHistoryEntry(pCountry) {}
     void AssignMember(bool bElector) { m_bElector = bElector; }
+    bool IsElector() const { return m_bElector; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
     void Execute(bool bForwards) override;

@@ -204,6 +204,7 @@ public:
     {
     }
     void AssignMember(bool bAdds) { m_bAdds = bAdds; }
+    CBuilding const* GetBuilding() const { return m_pBuilding; }
     int GetToken() const override;
     void Write(CWriter& writer) const override;
     void Execute(bool bForwards) override;

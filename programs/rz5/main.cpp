@@ -51,6 +51,7 @@
 #include "graphics/render/direct3dprobe.h"
 #include "graphics/render/graphicsobject.h"
 #include "game/map/map.h"
+#include "views/chronicle/backendidler.h"
 #include "views/gameui/rz5gui.h"
 #include "views/frontend/frontend.h"
 #include "views/frontend/metaserverlink.h"
@@ -636,20 +637,7 @@ public:
                     nExitCode = 1;
                     return false;
                 }
-                SFrontEndScreen FrontEndScreen;
-                FrontEndScreen.m_pGui = m_pGui.get();
-                FrontEndScreen.m_Version = m_pApplication->AccessVersion();
-                FrontEndScreen.m_SaveFolder = program::GetSaveFolder();
-                FrontEndScreen.m_VersionText = CFrontEnd::VersionText(
-                    m_pApplication->AccessVersion().GetDisplay(),
-                    gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());
-                m_pFrontEnd = std::make_unique<CFrontEnd>(m_pApplication->GetSession(), FrontEndScreen);
-                // The application polls the matchmaking session that the front end's matchmaking screen opens.
-                CRZ5Application* const pApplication = m_pApplication.get();
-                CMetaserverLink& Link = CMetaserverLink::AccessInstance();
-                Link.m_OnSession = [pApplication](CSession* pSession) { pApplication->SetMetaserverSession(pSession); };
-                Link.m_OnUser = [pApplication](CString const& User) { pApplication->SetMetaserverUser(User); };
-                Link.m_OnPassword = [pApplication](CString const& Pass) { pApplication->SetMetaserverPass(Pass); };
+                MakeFrontEnd();
                 if (m_Options.m_bNudge)
                 {
                     m_pFrontEnd->Nudge();
@@ -738,6 +726,7 @@ public:
             // The screen before the game it shows, and before the map, the interface and the graphics it draws with.
             m_pScreenIdler.reset();
             m_pNudgeIdler.reset();
+            m_pBackEnd.reset();
             m_pFrontEnd.reset();
             m_pFigures.reset();
             m_pGraphicalMap.reset();
@@ -874,6 +863,62 @@ private:
         return true;
     }
 
+    // The main menu on the application's session.
+    void MakeFrontEnd()
+    {
+        SFrontEndScreen FrontEndScreen;
+        FrontEndScreen.m_pGui = m_pGui.get();
+        FrontEndScreen.m_Version = m_pApplication->AccessVersion();
+        FrontEndScreen.m_SaveFolder = program::GetSaveFolder();
+        FrontEndScreen.m_VersionText =
+            CFrontEnd::VersionText(m_pApplication->AccessVersion().GetDisplay(),
+                                   gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());
+        m_pFrontEnd = std::make_unique<CFrontEnd>(m_pApplication->GetSession(), FrontEndScreen);
+        // The application polls the matchmaking session that the front end's matchmaking screen opens.
+        CRZ5Application* const pApplication = m_pApplication.get();
+        CMetaserverLink& Link = CMetaserverLink::AccessInstance();
+        Link.m_OnSession = [pApplication](CSession* pSession) { pApplication->SetMetaserverSession(pSession); };
+        Link.m_OnUser = [pApplication](CString const& User) { pApplication->SetMetaserverUser(User); };
+        Link.m_OnPassword = [pApplication](CString const& Pass) { pApplication->SetMetaserverPass(Pass); };
+    }
+
+    // The game is over for the player (resigned, or the country holds no province): the chronicle replaces the game's
+    // screen after this frame, and no game time passes from then on.
+    void StartChronicle()
+    {
+        SBackEndScreen Screen;
+        Screen.m_pGui = m_pGui.get();
+        Screen.m_pSession = &m_pPlayed->AccessSession();
+        Screen.m_ResetGame = [this]() { ResetPlayedGame(); };
+        m_pBackEnd = std::make_unique<CBackEndIdler>(Screen);
+        m_pIdler->ReplaceScreen(m_pBackEnd.get(), [this]() { ChronicleFrame(); });
+    }
+
+    // A frame of the chronicle; once it asks for the front end, a new main menu replaces it after this frame.
+    void ChronicleFrame()
+    {
+        m_pBackEnd->Idle();
+        if (m_pBackEnd->IsFrontEndRequested() && !m_bFrontEndAfterChronicle)
+        {
+            m_bFrontEndAfterChronicle = true;
+            MakeFrontEnd();
+            m_pIdler->ReplaceScreen(m_pFrontEnd.get(), [this]() { FrontEndFrame(); });
+        }
+    }
+
+    // The played game ends for good: its screen and the game go, and the application replays the history to the start.
+    void ResetPlayedGame()
+    {
+        if (m_pRecorder != nullptr)
+        {
+            m_pRecorder->Close(false);
+            m_pRecorder.reset();
+        }
+        m_pScreenIdler.reset();
+        m_pPlayed.reset();
+        m_pApplication->ResetGame(true);
+    }
+
     // The played game on the screen: the screen's idler, which runs the game's frames from then on.
     bool StartScreen()
     {
@@ -908,6 +953,10 @@ private:
                 ShowStartMessages();
             }
             m_pFigures->Prune();
+            if (m_pScreenIdler->IsGameOver() && m_pBackEnd == nullptr)
+            {
+                StartChronicle();
+            }
         };
     }
 
@@ -915,6 +964,9 @@ private:
     // end after this frame. A launch that cannot be played ends the program.
     void FrontEndFrame()
     {
+        // The chronicle that led back here was swapped out at the end of the last frame.
+        m_pBackEnd.reset();
+        m_bFrontEndAfterChronicle = false;
         m_pFrontEnd->Idle();
         if (m_pFrontEnd->IsNudgeRequested() && m_pNudgeIdler == nullptr)
         {
@@ -1151,6 +1203,9 @@ private:
     std::unique_ptr<CFrontEnd> m_pFrontEnd;
     // The map-object position editor once the front end asked for it.
     std::unique_ptr<CNudgeIdler> m_pNudgeIdler;
+    // The end-of-game chronicle once the played game is over, until the front end it leads to takes over.
+    std::unique_ptr<CBackEndIdler> m_pBackEnd;
+    bool m_bFrontEndAfterChronicle = false;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;
