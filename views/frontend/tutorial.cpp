@@ -201,7 +201,7 @@ void CTutorial::Init()
 
 void CTutorial::ReadChapterFile(CString const& name)
 {
-    CString const path = m_Folder + CString("\\") + name;
+    CString const path = m_Folder + CString("/") + name;
     std::unique_ptr<CReader> pReader;
     try
     {

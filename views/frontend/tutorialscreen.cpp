@@ -144,7 +144,7 @@ bool CTutorialScreen::LoadSave(CString const& saveGame)
                                                     << "\" names no file of the tutorial folder" << std::endl;
         return false;
     }
-    CString const path = CString(SAVE_FOLDER) + CString("\\") + base;
+    CString const path = CString(SAVE_FOLDER) + CString("/") + base;
     CSystem* const pSystem = CSystem::AccessInstance();
     if (!pSystem->FileExists(path))
     {
