@@ -16,55 +16,13 @@
 #include "game/world/gamestate.h"
 #include "graphics/gui/guisupport.h"
 #include "views/frontend/frontendscreen.h"
+#include "views/frontend/tutorialfiles.h"
 #include "views/frontend/tutorial.h"
 #include "views/frontend/tutorialscreen.h"
 #include "views/ingame/panelwindow.h"
 
 namespace
 {
-// The scripted system with the data folder's files listed and found, as the platform's system lists them: sorted by
-// their names in lower case.
-class CTutorialFilesSystem : public guitest::CScriptedSystem
-{
-public:
-    using guitest::CScriptedSystem::CScriptedSystem;
-
-    CList<CString> GetFileNames(CString const& Folder, CString Extension) const override
-    {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (auto const& entry : std::filesystem::directory_iterator(Folder.GetCharPtr(), error))
-        {
-            std::string const name = entry.path().filename().string();
-            std::string const ending = Extension.GetCharPtr();
-            if (entry.is_regular_file() && name.size() >= ending.size() &&
-                name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-            {
-                names.push_back(name);
-            }
-        }
-        auto lower = [](std::string text) {
-            std::transform(text.begin(), text.end(), text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            return text;
-        };
-        std::sort(names.begin(), names.end(),
-                  [&lower](std::string const& a, std::string const& b) { return lower(a) < lower(b); });
-        CList<CString> list;
-        for (std::string const& name : names)
-        {
-            list.Append(CString(name.c_str()));
-        }
-        return list;
-    }
-    bool FileExists(CString const& Path) override
-    {
-        std::string path = Path.GetCharPtr();
-        std::replace(path.begin(), path.end(), '\\', '/');
-        return std::filesystem::is_regular_file(path);
-    }
-};
-
 std::string TutorialSampleText(char const* pName)
 {
     return support::ReadWholeFile(std::filesystem::path(RZ5_SOURCE_DIR) / "data/interface" / pName);
@@ -121,7 +79,7 @@ protected:
     void SetUp() override
     {
         frontendscreen::front_end_on_sample_world::SetUp();
-        CSystem::SetInstance(new CTutorialFilesSystem(&m_fNow));
+        CSystem::SetInstance(new tutorialfiles::CTutorialFilesSystem(&m_fNow));
         m_Tutorial = m_Folder / "tutorial";
         std::filesystem::create_directories(m_Tutorial);
         Write("tutorial/1.txt", "t = { title = One country = SRN page = { text1 = TUT1_P1_L1 } }");
