@@ -6,6 +6,7 @@
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/system/system.h"
 #include "game/country/countrydatabase.h"

@@ -10,6 +10,7 @@
 #include "engine/text/internationalizedtext.h"
 #include "engine/text/textformatcondition.h"
 #include "game/script/eventscope.h"
+#include "game/script/scriptreader.h"
 #include "game/settings/gametext.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
