@@ -21,6 +21,7 @@
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/setupsaves.h"
 #include "views/frontend/settingsscreen.h"
+#include "views/frontend/tutorialscreen.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/panelwindow.h"
@@ -208,6 +209,8 @@ void CFrontEnd::RestoreDeviceObjects()
     m_Views[CFrontEndView::VIEW_SETTINGS] = std::make_unique<CFrontendSettingsScreen>(this, this, m_pGui, &m_Set);
     m_Views[CFrontEndView::VIEW_SETTINGS]->Hide();
     m_Views[CFrontEndView::VIEW_MATCHMAKING] = std::make_unique<CMetaserverInterface>(this);
+    m_Views[CFrontEndView::VIEW_TUTORIAL] = std::make_unique<CTutorialScreen>(this, m_pGui, &m_Set);
+    m_Views[CFrontEndView::VIEW_TUTORIAL]->Hide();
     if (TWindow* const pMenu = GetSubWindow(MAIN_MENU_WINDOW))
     {
         if (TButton* const pExit = pMenu->GetButton(CString(EXIT_BUTTON)))

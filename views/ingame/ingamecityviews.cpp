@@ -364,6 +364,18 @@ void CInGameIdler::TutorialAction(CString const& word, CString const& first, CSt
 void CInGameIdler::SetTutorial(bool on, int32_t chapter)
 {
     m_pRunningTutorial->SetTutorial(on, chapter);
+    // While a tutorial runs its pages decide whether the player may pause.
+    if (m_pRunningTutorial->InTutorial())
+    {
+        SetTutorialPauseCheck([this]() {
+            TTutorial const* const pTutorial = m_pRunningTutorial->GetTutorial();
+            return pTutorial == nullptr || pTutorial->CanPause();
+        });
+    }
+    else
+    {
+        SetTutorialPauseCheck(nullptr);
+    }
 }
 
 bool CInGameIdler::InTutorial() const

@@ -29,6 +29,7 @@
 #include "views/country/peaceview.h"
 #include "views/frontend/ingamesettingsscreen.h"
 #include "views/frontend/multiplayerconfiguration.h"
+#include "views/frontend/tutorial.h"
 #include "views/gameui/iconblink.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
@@ -90,8 +91,14 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
     m_pMapTooltip = std::make_unique<CMapTooltip>(*m_pMapTooltipHost);
     m_pTutorialHost = std::make_unique<CTutorialHost>(*this);
     m_pTutorialActions = std::make_unique<CTutorialActions>(*m_pTutorialHost);
-    // The tutorial of a tutorial game comes with the tutorial's own files; until then none is made.
-    SetTutorialMaker([]() { return std::unique_ptr<TTutorial>(); });
+    // The tutorial of a tutorial game reads its chapters from the tutorial folder and draws on this screen.
+    SetTutorialMaker([this]() -> std::unique_ptr<TTutorial> {
+        STutorialScreen screen;
+        screen.m_pGui = m_pGui;
+        screen.m_pSet = &m_Set;
+        screen.m_pIdler = this;
+        return std::make_unique<CTutorial>(screen);
+    });
 }
 
 CInGameIdler::~CInGameIdler()

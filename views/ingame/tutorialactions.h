@@ -135,6 +135,8 @@ public:
     virtual void StartChapter(int32_t nIndex) = 0;
     // Advances the chapter shown; true once the tutorial has finished.
     virtual bool Update() = 0;
+    // Whether the player may pause or resume now.
+    virtual bool CanPause() const { return true; }
 };
 
 // The in-game idler's running tutorial: at most one, none outside a tutorial game.

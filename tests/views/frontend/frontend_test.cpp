@@ -128,7 +128,7 @@ TEST_F(front_end_on_sample_world, each_menu_button_sets_the_lobby_state_and_open
         {"settings_button", CFrontEndView::LOBBY_JOINED, CFrontEndView::LOBBY_JOINED, CFrontEndView::VIEW_SETTINGS},
         {"credits_button", CFrontEndView::LOBBY_HOSTING, CFrontEndView::LOBBY_HOSTING, CFrontEndView::VIEW_CREDITS},
         {"tutorial_button", CFrontEndView::LOBBY_SINGLE_PLAYER, CFrontEndView::LOBBY_SINGLE_PLAYER,
-         CFrontEndView::VIEW_MAIN_MENU},
+         CFrontEndView::VIEW_TUTORIAL},
     };
     Build();
     for (SCase const& c : cases)
