@@ -368,6 +368,56 @@ TEST_F(PapacyWindow, ABribePostsOneCommandForItsCardinalAndLookingPostsNothing)
     EXPECT_EQ(posted.size(), 1U);
 }
 
+TEST_F(PapacyWindow, TheWindowIsShownAnewWhenThePlayersBribeHasBeenExecuted)
+{
+    Build();
+    SeatCollege({"PAP", "CRV", "HRN"});
+    SetTreasury(100000);
+    CFixedPoint const prestige = Player().GetPrestige();
+    // Executes a bribe of the country for the cardinal at the place, as the session does.
+    auto const execute = [](char const* pTag, size_t place)
+    {
+        CBribeCardinalCommand command;
+        command.Set(pTag != nullptr ? samplegame::TagOf(pTag) : Game()->GetPlayer(),
+                    CRef<CCardinal>(Cardinals()[place]));
+        ASSERT_TRUE(command.IsValid()) << (pTag != nullptr ? pTag : "player");
+        command.Execute();
+    };
+    View()->Show();
+    std::vector<CFixedWindow*> const first = View()->GetEntries();
+    // A name that changed since the window was filled shows only once it is filled again.
+    Cardinals()[0]->SetName(CString("Renamed"));
+    // Another country's bribe leaves the window as it is.
+    execute("CRV", 2);
+    ASSERT_EQ(View()->GetEntries(), first);
+    EXPECT_EQ(Text(Entry(0), "cardinal_name"), "Cardinal 1");
+    // The player's: the window stays open, refilled on the curia as the bribe left it.
+    execute(nullptr, 1);
+    EXPECT_TRUE(View()->IsShown());
+    ASSERT_EQ(View()->GetEntries().size(), 3U);
+    CCountryTag const player = Game()->GetPlayer();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(first[i]->IsKilled()) << i;
+        CCardinal const& cardinal = *Cardinals()[i];
+        EXPECT_EQ(Text(Entry(i), "cardinal_name"), cardinal.GetName().GetCharPtr()) << i;
+        EXPECT_EQ(Text(Entry(i), "cardinal_cost"), CPapacyView::CostText(cardinal.GetBribePrice(player)).GetCharPtr())
+            << i;
+        EXPECT_EQ(Text(Entry(i), "cardinal_chance"), std::to_string(cardinal.GetBribeChance(player)) + "%") << i;
+    }
+    CText label = KeyText("CURR_CURIA_CONTROLLER");
+    label.Set(CString("WHO"), Game()->AccessPapacy().GetCuriaController().GetName());
+    EXPECT_EQ(Text(Window(), "curia_label"), TextString(label).GetCharPtr());
+    // A closed window stays closed.
+    View()->Close();
+    std::vector<CFixedWindow*> const last = View()->GetEntries();
+    SeatCollege({"PAP", "CRV", "HRN"});
+    execute(nullptr, 0);
+    EXPECT_FALSE(View()->IsShown());
+    EXPECT_EQ(View()->GetEntries(), last);
+    Player().SetPrestige(prestige);
+}
+
 TEST_F(PapacyWindow, ShieldsCentreOnTheCapitalOfTheirCountryButNotWithoutOne)
 {
     Build();
