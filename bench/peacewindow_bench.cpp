@@ -1,5 +1,6 @@
-// The peace window on the sample game's screen at 1280 x 720: the frame with the terms editor of a demand against CRV
-// open, and one tick of a term row, which recolours and frames the small map.
+// The peace window on the sample game's screen at 1280 x 720, the game played as SRN (at war with CRV): the frame with
+// the terms editor of a demand against CRV open, and one tick of a term row, which recolours and frames the small map.
+// Without a player the window would close on its first frame: no war of the player's to end.
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
@@ -86,7 +87,7 @@ void BM_PeaceWindowFrame(benchmark::State& State)
             Rounds.counters["shown"] = Idler.GetPeaceView()->IsShown() ? 1 : 0;
             Idler.HidePeace();
         },
-        kWidth, kHeight);
+        kWidth, kHeight, "SRN");
 }
 
 void BM_PeaceTermTick(benchmark::State& State)
@@ -110,7 +111,7 @@ void BM_PeaceTermTick(benchmark::State& State)
             }
             Idler.HidePeace();
         },
-        kWidth, kHeight);
+        kWidth, kHeight, "SRN");
 }
 } // namespace
 

@@ -134,6 +134,12 @@ void CBribeCardinalCommand::Execute()
     {
         pBriber->AddPrestige(DiplomacyDefine(CDefines::BRIBE_FAIL_PRESTIGE));
     }
+    // The local player's window onto the curia shows the outcome.
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (Plays(pGame->GetPlayer(), GetCountry()) && pGame->GetGraphicsOwner() != nullptr)
+    {
+        pGame->GetGraphicsOwner()->OnPlayersBribeExecuted();
+    }
 }
 
 // Sending a missionary

@@ -200,6 +200,9 @@ public:
     // The action of the messages that belong to a view (technology, merchants,
     // the curia, advisors, buildings): opens that view. Nothing here.
     virtual void OnMessageAction(CMessage const& /*message*/) {}
+    // The local player's bribe of a cardinal has been executed: the idlers with a screen show their papacy window
+    // anew when it is open, with the curia as it now stands. Nothing here.
+    virtual void OnPlayersBribeExecuted() {}
     // A request of another country that awaits the local player's answer, handed over once on the frame after it
     // arrived, before the player's list is cleared: the idlers with a screen make its answer dialog. Without a
     // screen nobody answers it.

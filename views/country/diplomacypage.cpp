@@ -133,6 +133,26 @@ CString PrestigeText(CFixedPoint const& prestige)
     return CString(prestige * 100, 0);
 }
 
+std::vector<std::pair<char const*, CString>> TechnologyTexts(CArray<CTechnologyTable*> const& tables,
+                                                             CTechnologyStatus const& levels)
+{
+    std::vector<std::pair<char const*, CString>> texts;
+    if (tables.size() <= 1)
+    {
+        return texts;
+    }
+    for (auto const& [pBox, index] : {std::pair<char const*, size_t>{"land_tech", 0}, {"Naval_tech", 1}})
+    {
+        CTechnologyTable const* const pTable = tables[index];
+        if (pTable != nullptr)
+        {
+            texts.emplace_back(pBox,
+                               pTable->GetShortName() + CString(": ") + NumberText("%d", levels.GetLevel(*pTable)));
+        }
+    }
+    return texts;
+}
+
 std::vector<CCountryTag> RelationOrder(CCountryTag const& shown, bool bByRelation, bool bDescending)
 {
     std::vector<CCountryTag> order;
@@ -429,12 +449,11 @@ void CDiplomacyView::SetCountry(CCountryTag const& country)
     FillAdvisors();
     CTechnologyDataBase const* const pTechnology = CTechnologyDataBase::AccessInstance();
     CTechnologyStatus const* const pLevels = pCountry->GetTechnologyStatus();
-    if (pTechnology != nullptr && pLevels != nullptr && pTechnology->GetNumberOfTechnologies() > 1)
+    if (pTechnology != nullptr && pLevels != nullptr)
     {
-        for (auto const& [pBox, index] : {std::pair<char const*, int32_t>{"land_tech", 0}, {"Naval_tech", 1}})
+        for (auto const& [pBox, text] : diplomacypage::TechnologyTexts(pTechnology->GetTables(), *pLevels))
         {
-            CTechnologyTable const* const pTable = pTechnology->GetTable(index);
-            SetText(pBox, pTable->GetShortName() + CString(": ") + NumberText("%d", pLevels->GetLevel(*pTable)));
+            SetText(pBox, text);
         }
     }
     CFixedWindow* const pRelations = RelationWindow();

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/array.h"
 #include "engine/core/fixedpoint.h"
 #include "engine/core/text.h"
 #include "engine/gui/tooltip.h"
@@ -19,6 +21,8 @@ class CGuiObject;
 class CProviceView;
 class CRZ5Dialog;
 class CStandardlistbox;
+class CTechnologyStatus;
+class CTechnologyTable;
 class TWindow;
 
 namespace diplomacypage
@@ -35,6 +39,11 @@ CString RelationText(CFixedPoint const& value);
 CString StabilityText(CFixedPoint const& stability);
 // Prestige times a hundred, no decimals.
 CString PrestigeText(CFixedPoint const& prestige);
+// The technology lines as (text box, text): "land_tech" and "Naval_tech" with the short name of the first and second
+// table, ": " and the country's level in it; none unless there is more than one table, and the page's texts then keep
+// what they showed.
+std::vector<std::pair<char const*, CString>> TechnologyTexts(CArray<CTechnologyTable*> const& tables,
+                                                             CTechnologyStatus const& levels);
 // The countries a relation list shows for the shown country, in the list's order: every other existing country whose
 // capital the shown country has discovered, by relation value or by display name, either way.
 std::vector<CCountryTag> RelationOrder(CCountryTag const& shown, bool bByRelation, bool bDescending);

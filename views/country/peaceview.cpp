@@ -542,7 +542,9 @@ void CPeaceView::Update()
     ++m_nUpdates;
     CCountryTag const player = m_Idler.GetPlayer();
     CWar const* const pWar = peace::WarBetween(player, m_Target);
-    if (pWar == nullptr)
+    // A target without provinces has nothing left to cede or to be shown on the map.
+    CCountry const* const pTarget = CountryOfCurrentGame(m_Target);
+    if (pWar == nullptr || pTarget == nullptr || !pTarget->Exists())
     {
         m_Idler.HidePeace();
         return;

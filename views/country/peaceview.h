@@ -59,7 +59,7 @@ public:
     void Show();
     void Hide();
     // Every frame while shown: the sides, the description and figures, the buttons and boxes follow the terms; the
-    // view closes once the war with the target is over.
+    // view closes once the war with the target is over, or once the target no longer exists (it owns no province).
     void Update();
     // How many frames updated the view.
     int32_t GetUpdates() const { return m_nUpdates; }

@@ -426,6 +426,8 @@ private:
     // camera's moves. The views exist while the interface does (null otherwise); the go-to box lives with the idler.
 public:
     void HidePapacy();
+    // The papacy window, when shown, hidden and shown again: rebuilt on the curia the bribe left.
+    void OnPlayersBribeExecuted() override;
     void HideHRE();
     // The peace window for the owner of the province the province view shows; nothing while that view is closed.
     void ShowPeace();

@@ -162,6 +162,15 @@ void CInGameIdler::ShowPapacy()
     CloseIngameMenu();
 }
 
+void CInGameIdler::OnPlayersBribeExecuted()
+{
+    if (m_pPapacyView != nullptr && m_pPapacyView->IsShown())
+    {
+        HidePapacy();
+        ShowPapacy();
+    }
+}
+
 void CInGameIdler::HidePapacy()
 {
     if (m_pPapacyView != nullptr)

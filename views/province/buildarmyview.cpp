@@ -56,19 +56,10 @@ int32_t Today()
 } // namespace
 
 CBuildArmyView::CBuildArmyView(CProviceView& panel, TWindow* pWindow)
-    : CSubProvinceView(panel, pWindow),
-      m_BackGlue(*this, &CBuildArmyView::Back, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-      m_RecruitGlue(*this, &CBuildArmyView::Recruit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    : CRecruitPage(panel, pWindow),
       m_MercenaryGlue(*this, &CBuildArmyView::RecruitMerc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                       nullptr)
 {
-    if (m_pWindow != nullptr)
-    {
-        if (TButton* const pBack = m_pWindow->GetButton(CString(recruitrows::BACK_BUTTON)))
-        {
-            pBack->Attach(&m_BackGlue);
-        }
-    }
     MakeRows();
 }
 
@@ -96,7 +87,7 @@ void CBuildArmyView::MakeRows()
     for (int32_t i = 0; i < recruitrows::NUMBER_OF_ROWS; ++i)
     {
         CVector2<int> const at(start.x + i * step.x, start.y + i * step.y);
-        m_UnitRows.push_back(recruitrows::MakeRow(*pGui, *pSet, *m_pWindow, UNIT_ROW, i, at, m_RecruitGlue));
+        m_Rows.push_back(recruitrows::MakeRow(*pGui, *pSet, *m_pWindow, UNIT_ROW, i, at, m_RecruitGlue));
     }
     for (int32_t j = 0; j < NUMBER_OF_MERCENARY_ROWS; ++j)
     {
@@ -144,7 +135,7 @@ void CBuildArmyView::Show()
 {
     CSubProvinceView::Show();
     // The page window shows every row attached to it: those not in use go again.
-    for (CFixedWindow* pRow : m_UnitRows)
+    for (CFixedWindow* pRow : m_Rows)
     {
         ShowRow(pRow, std::find(m_ShownRows.begin(), m_ShownRows.end(), pRow) != m_ShownRows.end());
     }
@@ -187,16 +178,16 @@ void CBuildArmyView::SetProvince(CProvince* pProvince)
             }
             CFixedPoint const cost = pOwner->GetBuildCost(pType->GetType(), false);
             size_t const row = m_OfferedTypes.size();
-            CFixedWindow* const pRow = row < m_UnitRows.size() ? m_UnitRows[row] : nullptr;
+            CFixedWindow* const pRow = row < m_Rows.size() ? m_Rows[row] : nullptr;
             FillRow(pRow, *pType, recruitrows::CostText(cost), recruitrows::BuildTimeText(pOwner->GetBuildTime(pType->GetType(), m_pProvince)));
             ShowRow(pRow, true);
             m_ShownCosts.push_back(cost.Get());
             m_OfferedTypes.push_back(pType);
         }
     }
-    for (size_t row = m_OfferedTypes.size(); row < m_UnitRows.size(); ++row)
+    for (size_t row = m_OfferedTypes.size(); row < m_Rows.size(); ++row)
     {
-        ShowRow(m_UnitRows[row], false);
+        ShowRow(m_Rows[row], false);
     }
     UpdateMercs();
 }
@@ -306,7 +297,7 @@ void CBuildArmyView::Update()
     for (size_t row = 0; row < m_OfferedTypes.size(); ++row)
     {
         CSubUnitDefinition const* const pType = m_OfferedTypes[row];
-        if (TButton* const pBanner = row < m_UnitRows.size() ? recruitrows::Banner(m_UnitRows[row]) : nullptr)
+        if (TButton* const pBanner = row < m_Rows.size() ? recruitrows::Banner(m_Rows[row]) : nullptr)
         {
             if (pPlayer != nullptr && pPlayer->CanBuild(m_pProvince, pType))
             {
@@ -352,30 +343,6 @@ void CBuildArmyView::Update()
     {
         SetProvince(m_pProvince);
     }
-}
-
-void CBuildArmyView::Back()
-{
-    m_Panel.Back();
-}
-
-void CBuildArmyView::Recruit()
-{
-    int32_t const row = recruitrows::HoveredRow(m_UnitRows);
-    if (row >= 0)
-    {
-        RecruitRow(static_cast<size_t>(row));
-    }
-}
-
-void CBuildArmyView::RecruitRow(size_t row)
-{
-    if (m_OfferedTypes.empty())
-    {
-        return;
-    }
-    // Rows past the offered types stand for the last one.
-    recruitrows::PostRecruitment(m_Panel, m_OfferedTypes[std::min(row, m_OfferedTypes.size() - 1)], m_pProvince, 0);
 }
 
 void CBuildArmyView::RecruitMerc()
@@ -480,13 +447,13 @@ CToolTip CBuildArmyView::GetToolTip(CGuiObject const* pObject) const
         }
     }
     CSubUnitDefinition const* pType = nullptr;
-    for (size_t row = 0; row < m_UnitRows.size(); ++row)
+    for (size_t row = 0; row < m_Rows.size(); ++row)
     {
         if (row < m_OfferedTypes.size())
         {
             pType = m_OfferedTypes[row];
         }
-        tip = RowTip(m_UnitRows[row], pType, pObject, false);
+        tip = RowTip(m_Rows[row], pType, pObject, false);
         if (!tip.IsEmpty())
         {
             return tip;

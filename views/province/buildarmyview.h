@@ -8,13 +8,13 @@
 #include "engine/core/text.h"
 #include "engine/data/id.h"
 #include "graphics/gui/widgetobservers.h"
-#include "views/province/subprovinceview.h"
+#include "views/province/recruitrows.h"
 
 class CCountry;
 class CFixedWindow;
 class CSubUnitDefinition;
 
-class CBuildArmyView : public CSubProvinceView
+class CBuildArmyView : public CRecruitPage
 {
 public:
     static constexpr char PAGE_WINDOW[] = "regimental_camp";
@@ -31,18 +31,14 @@ public:
     void Update() override;
     CToolTip GetToolTip(CGuiObject const* pObject) const override;
 
-    void Back();
-    // The banner under the mouse recruits its row's type.
-    void Recruit();
+    // The banner under the mouse hires its mercenary row's offer.
     void RecruitMerc();
-    // The recruitment of a unit row's type and the hire of a mercenary row's; nothing for a row without one.
-    void RecruitRow(size_t row);
+    // The hire of a mercenary row's offer; nothing for a row without one.
     void HireRow(size_t row);
     void UpdateMercs();
 
-    std::vector<CFixedWindow*> const& GetUnitRows() const { return m_UnitRows; }
+    std::vector<CFixedWindow*> const& GetUnitRows() const { return m_Rows; }
     std::vector<CFixedWindow*> const& GetMercenaryRows() const { return m_MercenaryRows; }
-    std::vector<CSubUnitDefinition const*> const& GetOfferedTypes() const { return m_OfferedTypes; }
     std::vector<CSubUnitDefinition const*> const& GetMercenaryTypes() const { return m_MercenaryTypes; }
     // A hire posted and not yet seen through: the mercenary rows stay hidden meanwhile.
     bool IsHirePending() const;
@@ -58,11 +54,7 @@ private:
     CToolTip RowTip(CFixedWindow* pRow, CSubUnitDefinition const* pType, CGuiObject const* pObject,
                     bool bMercenary) const;
 
-    CButtonObserverGlue<CBuildArmyView> m_BackGlue;
-    CButtonObserverGlue<CBuildArmyView> m_RecruitGlue;
     CButtonObserverGlue<CBuildArmyView> m_MercenaryGlue;
-    std::vector<CFixedWindow*> m_UnitRows;      // the page window's
-    std::vector<CSubUnitDefinition const*> m_OfferedTypes;
     std::vector<float> m_ShownCosts;
     std::vector<CFixedWindow*> m_MercenaryRows; // the page window's
     std::vector<CSubUnitDefinition const*> m_MercenaryTypes;

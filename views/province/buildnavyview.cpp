@@ -1,7 +1,6 @@
 // CBuildNavyView: the ship rows, their banners, tooltips and the construction command.
 #include "views/province/buildnavyview.h"
 
-#include <algorithm>
 #include <string>
 
 #include "game/country/country.h"
@@ -25,17 +24,8 @@ constexpr char const* NAVY_PAGE_LABELS[][2] = {
 } // namespace
 
 CBuildNavyView::CBuildNavyView(CProviceView& panel, TWindow* pWindow)
-    : CSubProvinceView(panel, pWindow),
-      m_BackGlue(*this, &CBuildNavyView::Back, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-      m_RecruitGlue(*this, &CBuildNavyView::Recruit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+    : CRecruitPage(panel, pWindow)
 {
-    if (m_pWindow != nullptr)
-    {
-        if (TButton* const pBack = m_pWindow->GetButton(CString(recruitrows::BACK_BUTTON)))
-        {
-            pBack->Attach(&m_BackGlue);
-        }
-    }
     MakeRows();
 }
 
@@ -60,7 +50,7 @@ void CBuildNavyView::MakeRows()
     for (int32_t i = 0; i < recruitrows::NUMBER_OF_ROWS; ++i)
     {
         CVector2<int> const at(start.x + i * step.x, start.y + i * step.y);
-        m_ShipRows.push_back(recruitrows::MakeRow(*pGui, *pSet, *m_pWindow, SHIP_ROW, i, at, m_RecruitGlue));
+        m_Rows.push_back(recruitrows::MakeRow(*pGui, *pSet, *m_pWindow, SHIP_ROW, i, at, m_RecruitGlue));
     }
 }
 
@@ -77,11 +67,11 @@ CCountry* CBuildNavyView::Owner() const
 void CBuildNavyView::Show()
 {
     CSubProvinceView::Show();
-    for (size_t row = m_OfferedTypes.size(); row < m_ShipRows.size(); ++row)
+    for (size_t row = m_OfferedTypes.size(); row < m_Rows.size(); ++row)
     {
-        if (m_ShipRows[row] != nullptr)
+        if (m_Rows[row] != nullptr)
         {
-            m_ShipRows[row]->Hide();
+            m_Rows[row]->Hide();
         }
     }
 }
@@ -101,7 +91,7 @@ void CBuildNavyView::SetProvince(CProvince* pProvince)
                 continue;
             }
             size_t const row = m_OfferedTypes.size();
-            CFixedWindow* const pRow = row < m_ShipRows.size() ? m_ShipRows[row] : nullptr;
+            CFixedWindow* const pRow = row < m_Rows.size() ? m_Rows[row] : nullptr;
             CFixedPoint const cost = pOwner->GetBuildCost(pType->GetType(), false);
             recruitrows::SetText(pRow, recruitrows::NAME_TEXT, pType->GetName());
             recruitrows::SetText(pRow, recruitrows::COST_TEXT, recruitrows::CostText(cost));
@@ -118,11 +108,11 @@ void CBuildNavyView::SetProvince(CProvince* pProvince)
             m_OfferedTypes.push_back(pType);
         }
     }
-    for (size_t row = m_OfferedTypes.size(); row < m_ShipRows.size(); ++row)
+    for (size_t row = m_OfferedTypes.size(); row < m_Rows.size(); ++row)
     {
-        if (m_ShipRows[row] != nullptr)
+        if (m_Rows[row] != nullptr)
         {
-            m_ShipRows[row]->Hide();
+            m_Rows[row]->Hide();
         }
     }
 }
@@ -142,7 +132,7 @@ void CBuildNavyView::Update()
     {
         CSubUnitDefinition const* const pType = m_OfferedTypes[row];
         CFixedPoint const cost = pOwner != nullptr ? pOwner->GetBuildCost(pType->GetType(), false) : CFixedPoint();
-        if (TButton* const pBanner = row < m_ShipRows.size() ? recruitrows::Banner(m_ShipRows[row]) : nullptr)
+        if (TButton* const pBanner = row < m_Rows.size() ? recruitrows::Banner(m_Rows[row]) : nullptr)
         {
             // Only a price strictly below the treasury builds.
             if (!bOpen || pOwner == nullptr || !(cost < pOwner->GetTreasury()))
@@ -163,29 +153,6 @@ void CBuildNavyView::Update()
     {
         SetProvince(m_pProvince);
     }
-}
-
-void CBuildNavyView::Back()
-{
-    m_Panel.Back();
-}
-
-void CBuildNavyView::Recruit()
-{
-    int32_t const row = recruitrows::HoveredRow(m_ShipRows);
-    if (row >= 0)
-    {
-        RecruitRow(static_cast<size_t>(row));
-    }
-}
-
-void CBuildNavyView::RecruitRow(size_t row)
-{
-    if (m_OfferedTypes.empty())
-    {
-        return;
-    }
-    recruitrows::PostRecruitment(m_Panel, m_OfferedTypes[std::min(row, m_OfferedTypes.size() - 1)], m_pProvince, 0);
 }
 
 // Tooltips
@@ -308,13 +275,13 @@ CToolTip CBuildNavyView::GetToolTip(CGuiObject const* pObject) const
         }
     }
     CSubUnitDefinition const* pType = nullptr;
-    for (size_t row = 0; row < m_ShipRows.size(); ++row)
+    for (size_t row = 0; row < m_Rows.size(); ++row)
     {
         if (row < m_OfferedTypes.size())
         {
             pType = m_OfferedTypes[row];
         }
-        tip = RowTip(m_ShipRows[row], pType, pObject);
+        tip = RowTip(m_Rows[row], pType, pObject);
         if (!tip.IsEmpty())
         {
             return tip;

@@ -7,13 +7,13 @@
 
 #include "engine/core/text.h"
 #include "graphics/gui/widgetobservers.h"
-#include "views/province/subprovinceview.h"
+#include "views/province/recruitrows.h"
 
 class CCountry;
 class CFixedWindow;
 class CSubUnitDefinition;
 
-class CBuildNavyView : public CSubProvinceView
+class CBuildNavyView : public CRecruitPage
 {
 public:
     static constexpr char PAGE_WINDOW[] = "shipyard";
@@ -32,13 +32,7 @@ public:
     void Update() override;
     CToolTip GetToolTip(CGuiObject const* pObject) const override;
 
-    void Back();
-    // The banner under the mouse builds its row's ship.
-    void Recruit();
-    void RecruitRow(size_t row);
-
-    std::vector<CFixedWindow*> const& GetShipRows() const { return m_ShipRows; }
-    std::vector<CSubUnitDefinition const*> const& GetOfferedTypes() const { return m_OfferedTypes; }
+    std::vector<CFixedWindow*> const& GetShipRows() const { return m_Rows; }
 
 private:
     CCountry* Player() const;
@@ -48,9 +42,5 @@ private:
     CString ShipReason(CSubUnitDefinition const& type) const;
     CString NameReason(CSubUnitDefinition const& type) const;
 
-    CButtonObserverGlue<CBuildNavyView> m_BackGlue;
-    CButtonObserverGlue<CBuildNavyView> m_RecruitGlue;
-    std::vector<CFixedWindow*> m_ShipRows; // the page window's
-    std::vector<CSubUnitDefinition const*> m_OfferedTypes;
     std::vector<float> m_ShownCosts;
 };

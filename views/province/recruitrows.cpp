@@ -1,6 +1,7 @@
-// The recruitment pages' shared rows: layout, texts, the hovered banner, the reasons and the command.
+// The recruitment pages' shared rows: layout, texts, the hovered banner, the reasons and the command; their base page.
 #include "views/province/recruitrows.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/session/session.h"
@@ -193,3 +194,42 @@ CCountry* PlayerOf(CProviceView& panel)
     return gamelookups::CountryOf(panel.GetOwner().GetPlayer());
 }
 } // namespace recruitrows
+
+CRecruitPage::CRecruitPage(CProviceView& panel, TWindow* pWindow)
+    : CSubProvinceView(panel, pWindow),
+      m_BackGlue(*this, &CRecruitPage::Back, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_RecruitGlue(*this, &CRecruitPage::Recruit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+{
+    if (m_pWindow != nullptr)
+    {
+        if (TButton* const pBack = m_pWindow->GetButton(CString(recruitrows::BACK_BUTTON)))
+        {
+            pBack->Attach(&m_BackGlue);
+        }
+    }
+}
+
+CRecruitPage::~CRecruitPage() = default;
+
+void CRecruitPage::Back()
+{
+    m_Panel.Back();
+}
+
+void CRecruitPage::Recruit()
+{
+    int32_t const row = recruitrows::HoveredRow(m_Rows);
+    if (row >= 0)
+    {
+        RecruitRow(static_cast<size_t>(row));
+    }
+}
+
+void CRecruitPage::RecruitRow(size_t row)
+{
+    if (m_OfferedTypes.empty())
+    {
+        return;
+    }
+    recruitrows::PostRecruitment(m_Panel, m_OfferedTypes[std::min(row, m_OfferedTypes.size() - 1)], m_pProvince, 0);
+}

@@ -1,7 +1,9 @@
-// The rows the recruitment pages share: their layout from position types, the cost and build time texts, the banner
-// under the mouse, the disabled-banner reasons and the recruitment command.
+// What the recruitment pages share: their rows' layout from position types, the cost and build time texts, the banner
+// under the mouse, the disabled-banner reasons and the recruitment command; and their base, the back button and the
+// recruitment of the row clicked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "engine/core/text.h"
 #include "engine/data/id.h"
 #include "engine/gui/tooltip.h"
+#include "graphics/gui/widgetobservers.h"
+#include "views/province/subprovinceview.h"
 
 class CCountry;
 class CFixedWindow;
@@ -79,3 +83,30 @@ CID PostRecruitment(CProviceView& panel, CSubUnitDefinition const* pType, CProvi
 // The player's country of the panel's idler; null without one.
 CCountry* PlayerOf(CProviceView& panel);
 } // namespace recruitrows
+
+// The base of the army and navy recruitment pages: the back button, the rows of the types on offer and the recruitment
+// of the row whose banner is clicked.
+class CRecruitPage : public CSubProvinceView
+{
+public:
+    ~CRecruitPage() override;
+
+    // Back to the panel's first page.
+    void Back();
+    // The banner under the mouse recruits its row's type.
+    void Recruit();
+    // The recruitment of a row's type; rows past the offered types stand for the last one; nothing without an offer.
+    void RecruitRow(size_t row);
+
+    std::vector<CSubUnitDefinition const*> const& GetOfferedTypes() const { return m_OfferedTypes; }
+
+protected:
+    // Binds the page's back button (when the window has one).
+    CRecruitPage(CProviceView& panel, TWindow* pWindow);
+
+    CButtonObserverGlue<CRecruitPage> m_BackGlue;
+    // Bound to every row's banner.
+    CButtonObserverGlue<CRecruitPage> m_RecruitGlue;
+    std::vector<CFixedWindow*> m_Rows; // the page window's
+    std::vector<CSubUnitDefinition const*> m_OfferedTypes;
+};

@@ -3,6 +3,7 @@
 // opening and closing posts nothing while each send posts one command of its kind.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/diplomacy/relation.h"
 #include "game/province/province.h"
 #include "game/rules/idea.h"
+#include "game/rules/technology.h"
+#include "game/rules/technologystatus.h"
 #include "game/settings/gametext.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
@@ -227,6 +230,34 @@ TEST_F(diplomacy_on_sample_world, TheRelationListOrdersByValueOrNameEitherWay)
     }
 }
 
+TEST_F(diplomacy_on_sample_world, TechnologyLinesNeedMoreThanOneTable)
+{
+    CTechnologyDataBase const* const pTechnology = CTechnologyDataBase::AccessInstance();
+    ASSERT_GT(pTechnology->GetNumberOfTechnologies(), 2);
+    CTechnologyStatus const& levels = *CountryNamed("CRV")->GetTechnologyStatus();
+    CArray<CTechnologyTable*> const& all = pTechnology->GetTables();
+    struct SCase
+    {
+        size_t nTables;
+        std::vector<std::string> Boxes;
+    };
+    for (SCase const& c : {SCase{0, {}}, SCase{1, {}}, SCase{2, {"land_tech", "Naval_tech"}},
+                           SCase{all.size(), {"land_tech", "Naval_tech"}}})
+    {
+        CArray<CTechnologyTable*> tables;
+        tables.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.nTables));
+        std::vector<std::pair<char const*, CString>> const texts = diplomacypage::TechnologyTexts(tables, levels);
+        ASSERT_EQ(texts.size(), c.Boxes.size()) << c.nTables;
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            EXPECT_EQ(texts[i].first, c.Boxes[i]) << c.nTables;
+            std::string const expected = std::string(all[i]->GetShortName().GetCharPtr()) + ": " +
+                                         std::to_string(levels.GetLevel(*all[i]));
+            EXPECT_EQ(texts[i].second.GetCharPtr(), expected) << c.nTables;
+        }
+    }
+}
+
 TEST_F(diplomacy_on_sample_world, TheSaleListsTheOwnProvincesButTheCapitalInByteOrder)
 {
     CCountry* const pSerrane = CountryNamed("SRN");
@@ -330,6 +361,27 @@ protected:
         });
     }
     void StopWatching() { s_pMenuGame->SetPostHook({}); }
+    // Hands every province of the country to the heir, so that it no longer exists; and back.
+    static std::vector<int32_t> Vanish(char const* pTag, char const* pHeir)
+    {
+        std::vector<int32_t> provinces;
+        for (int32_t const id : CountryNamed(pTag)->GetOwnedProvinces())
+        {
+            provinces.push_back(id);
+        }
+        for (int32_t const id : provinces)
+        {
+            Game()->GetProvince(id)->SetOwner(Tag(pHeir));
+        }
+        return provinces;
+    }
+    static void Return(std::vector<int32_t> const& provinces, char const* pTag)
+    {
+        for (int32_t const id : provinces)
+        {
+            Game()->GetProvince(id)->SetOwner(Tag(pTag));
+        }
+    }
     // Presses a button of the last dialog the page opened and lets the frame's updateables drop it.
     void Press(char const* pButton)
     {
@@ -465,6 +517,56 @@ TEST_F(diplomacy_page_on_screen, AnIdeaIconFollowsItsSlotBothWays)
         pCorvalle->RemoveIdea(pIdea, false);
     }
     Page().SetCountry(pCorvalle->GetCountryTag());
+}
+
+TEST_F(diplomacy_page_on_screen, ACountryThatVanishesWhileShownLeavesThePageAndItsOpenDialogPostsNothing)
+{
+    Build();
+    struct SCase
+    {
+        char const* pHeir;
+        bool bOwn;
+    };
+    for (SCase const c : {SCase{"SRN", true}, SCase{"QSH", false}})
+    {
+        OpenOn("HRN");
+        CDiplomaticActionItem* const pAlliance = RowOf(KEYWORD_ALLIANCEACTION);
+        ASSERT_NE(pAlliance, nullptr);
+        Watch();
+        Page().ActionSelected(pAlliance->GetAction());
+        ASSERT_NE(Page().GetLastDialog(), nullptr);
+        std::vector<int32_t> const provinces = Vanish("HRN", c.pHeir);
+        ASSERT_FALSE(CountryNamed("HRN")->Exists());
+        // The rows refreshed and the list asked for again on a country that is gone.
+        Page().RefreshActionList(Tag("HRN"));
+        for (CDiplomaticActionItem* pRow : Rows())
+        {
+            pRow->Refresh();
+        }
+        Panel().Update(0.0);
+        m_pIdler->CRZ5Idler::Idle();
+        Panel().Update(0.0);
+        if (c.bOwn)
+        {
+            EXPECT_FALSE(Panel().IsDiplomacyShown()) << c.pHeir;
+        }
+        else
+        {
+            ASSERT_TRUE(Panel().IsDiplomacyShown()) << c.pHeir;
+            EXPECT_EQ(Page().GetCountry(), Tag(c.pHeir)) << "the page shows the province's new owner";
+            EXPECT_EQ(Text("label_nation"), CountryNamed(c.pHeir)->GetName().GetCharPtr());
+        }
+        // The dialog left open on the gone country is not answered by itself.
+        if (m_pIdler->GetNumberOfUpdateables() > 0)
+        {
+            Press(CRZ5Dialog::DECLINE_BUTTON);
+        }
+        StopWatching();
+        EXPECT_TRUE(m_Posted.empty()) << c.pHeir;
+        Return(provinces, "HRN");
+        ASSERT_TRUE(CountryNamed("HRN")->Exists());
+        m_pIdler->HideCityView();
+    }
 }
 
 TEST_F(diplomacy_page_on_screen, EachDialogOpenedAndClosedUnansweredPostsNothingAndKeepsTheDigest)

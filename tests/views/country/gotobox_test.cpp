@@ -25,6 +25,7 @@
 #include "views/country/gotobox.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamescreen.h"
 #include "views/map/rz5camera.h"
 
 namespace
@@ -69,44 +70,16 @@ std::string GotoInterface(std::set<std::string> const& leftOut = {})
     return gui.str();
 }
 
-// A game of the sample world played as SRN for the suite; each test builds the screen on the box's interface.
-class GotoBox : public gameuitest::CGameGuiWorld
+// The screen's suite game; each test builds the screen on the box's interface.
+class GotoBox : public ingamescreen::IngameScreen
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
-    }
-    static void TearDownTestSuite() { samplegame::EndGame(s_pGame); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_bReady);
-        gameuitest::CGameGuiWorld::SetUp();
-    }
-    void TearDown() override
-    {
-        m_pIdler.reset();
-        Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
-        gameuitest::CGameGuiWorld::TearDown();
-    }
-
     void Build(std::string const& interfaceText = GotoInterface())
     {
-        ASSERT_TRUE(ReadGui(interfaceText));
-        SInGameScreen screen;
-        screen.m_pGui = m_pRZ5Gui;
-        m_pIdler = std::make_unique<CInGameIdler>(&s_pGame->AccessSession(), false, screen);
-        Game()->SetGraphicsOwner(m_pIdler.get());
-        m_pIdler->InitInput(&m_Mouse, nullptr);
-        m_pIdler->RestoreDeviceObjects();
+        ASSERT_NO_FATAL_FAILURE(BuildOn(interfaceText));
         ASSERT_NE(Box(), nullptr);
     }
 
-    static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     CGotoBox* Box() const { return m_pIdler->GetGotoBox(); }
     CEditBox* Field() const { return Box()->GetEditField(); }
     void Type(std::string const& text) const { Field()->SetString(CString(text)); }
@@ -136,9 +109,6 @@ protected:
     }
 
     static constexpr float PARKED = -12345.0f;
-    static inline bool s_bReady = false;
-    static inline CHeadlessGame* s_pGame = nullptr;
-    std::unique_ptr<CInGameIdler> m_pIdler;
 };
 
 struct SListCase

@@ -29,6 +29,7 @@
 #include "views/country/papacyview.h"
 #include "views/gameui/gameuiworld.h"
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamescreen.h"
 #include "views/map/rz5camera.h"
 
 namespace
@@ -94,30 +95,18 @@ std::string PapacyInterface(std::set<std::string> const& leftOut = {})
     return gui.str();
 }
 
-// A game of the sample world played as SRN for the suite. Each test seats its own college, builds the screen on the
-// papacy interface and leaves the college, the player's treasury and the capitals as it found them.
-class PapacyWindow : public gameuitest::CGameGuiWorld
+// The screen's suite game. Each test seats its own college, builds the screen on the papacy interface and leaves the
+// college, the player's treasury and the capitals as it found them.
+class PapacyWindow : public ingamescreen::IngameScreen
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
-    }
-    static void TearDownTestSuite() { samplegame::EndGame(s_pGame); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_bReady);
-        gameuitest::CGameGuiWorld::SetUp();
+        ingamescreen::IngameScreen::SetUp();
         m_Treasury = Player().GetTreasury();
     }
     void TearDown() override
     {
-        m_pIdler.reset();
-        Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
         s_pGame->SetPostHook({});
         Player().ChangeTreasury(m_Treasury - Player().GetTreasury());
         for (auto const& [pCountry, capital] : m_Capitals)
@@ -125,18 +114,12 @@ protected:
             pCountry->SetCapital(capital, false);
         }
         m_Capitals.clear();
-        gameuitest::CGameGuiWorld::TearDown();
+        ingamescreen::IngameScreen::TearDown();
     }
 
     void Build(std::string const& interfaceText = PapacyInterface())
     {
-        ASSERT_TRUE(ReadGui(interfaceText));
-        SInGameScreen screen;
-        screen.m_pGui = m_pRZ5Gui;
-        m_pIdler = std::make_unique<CInGameIdler>(&s_pGame->AccessSession(), false, screen);
-        Game()->SetGraphicsOwner(m_pIdler.get());
-        m_pIdler->InitInput(&m_Mouse, nullptr);
-        m_pIdler->RestoreDeviceObjects();
+        ASSERT_NO_FATAL_FAILURE(BuildOn(interfaceText));
         ASSERT_NE(View(), nullptr);
     }
     // The college anew: one cardinal per controller, each born in a province of the controller's, in order.
@@ -174,7 +157,6 @@ protected:
         pCountry->SetCapital(0, false);
     }
 
-    static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     static CCountry& Player() { return *Game()->GetCountry(Game()->GetPlayer()); }
     CPapacyView* View() const { return m_pIdler->GetPapacyView(); }
     CFixedWindow* Window() const { return View()->GetWindow().Get(); }
@@ -189,9 +171,6 @@ protected:
     }
     CVector2<float> Camera() const { return m_pIdler->GetCamera()->Get2dPosition(); }
 
-    static inline bool s_bReady = false;
-    static inline CHeadlessGame* s_pGame = nullptr;
-    std::unique_ptr<CInGameIdler> m_pIdler;
     CFixedPoint m_Treasury;
     std::vector<std::pair<CCountry*, int32_t>> m_Capitals;
 };
@@ -366,6 +345,56 @@ TEST_F(PapacyWindow, ABribePostsOneCommandForItsCardinalAndLookingPostsNothing)
     View()->Bribe(nullptr);
     View()->Bribe(Window()->GetButton(CString("close_button")));
     EXPECT_EQ(posted.size(), 1U);
+}
+
+TEST_F(PapacyWindow, TheWindowIsShownAnewWhenThePlayersBribeHasBeenExecuted)
+{
+    Build();
+    SeatCollege({"PAP", "CRV", "HRN"});
+    SetTreasury(100000);
+    CFixedPoint const prestige = Player().GetPrestige();
+    // Executes a bribe of the country for the cardinal at the place, as the session does.
+    auto const execute = [](char const* pTag, size_t place)
+    {
+        CBribeCardinalCommand command;
+        command.Set(pTag != nullptr ? samplegame::TagOf(pTag) : Game()->GetPlayer(),
+                    CRef<CCardinal>(Cardinals()[place]));
+        ASSERT_TRUE(command.IsValid()) << (pTag != nullptr ? pTag : "player");
+        command.Execute();
+    };
+    View()->Show();
+    std::vector<CFixedWindow*> const first = View()->GetEntries();
+    // A name that changed since the window was filled shows only once it is filled again.
+    Cardinals()[0]->SetName(CString("Renamed"));
+    // Another country's bribe leaves the window as it is.
+    execute("CRV", 2);
+    ASSERT_EQ(View()->GetEntries(), first);
+    EXPECT_EQ(Text(Entry(0), "cardinal_name"), "Cardinal 1");
+    // The player's: the window stays open, refilled on the curia as the bribe left it.
+    execute(nullptr, 1);
+    EXPECT_TRUE(View()->IsShown());
+    ASSERT_EQ(View()->GetEntries().size(), 3U);
+    CCountryTag const player = Game()->GetPlayer();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(first[i]->IsKilled()) << i;
+        CCardinal const& cardinal = *Cardinals()[i];
+        EXPECT_EQ(Text(Entry(i), "cardinal_name"), cardinal.GetName().GetCharPtr()) << i;
+        EXPECT_EQ(Text(Entry(i), "cardinal_cost"), CPapacyView::CostText(cardinal.GetBribePrice(player)).GetCharPtr())
+            << i;
+        EXPECT_EQ(Text(Entry(i), "cardinal_chance"), std::to_string(cardinal.GetBribeChance(player)) + "%") << i;
+    }
+    CText label = KeyText("CURR_CURIA_CONTROLLER");
+    label.Set(CString("WHO"), Game()->AccessPapacy().GetCuriaController().GetName());
+    EXPECT_EQ(Text(Window(), "curia_label"), TextString(label).GetCharPtr());
+    // A closed window stays closed.
+    View()->Close();
+    std::vector<CFixedWindow*> const last = View()->GetEntries();
+    SeatCollege({"PAP", "CRV", "HRN"});
+    execute(nullptr, 0);
+    EXPECT_FALSE(View()->IsShown());
+    EXPECT_EQ(View()->GetEntries(), last);
+    Player().SetPrestige(prestige);
 }
 
 TEST_F(PapacyWindow, ShieldsCentreOnTheCapitalOfTheirCountryButNotWithoutOne)

@@ -27,6 +27,7 @@
 #include "views/gameui/gameuiworld.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamescreen.h"
 #include "views/province/provinceview.h"
 
 namespace peacesample
@@ -132,44 +133,11 @@ private:
 };
 
 // The suite's game and the screen of each test.
-class peace_screen : public gameuitest::CGameGuiWorld
+class peace_screen : public ingamescreen::IngameScreen
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_bReady = samplegame::LoadWorldAndMap();
-        if (s_bReady)
-        {
-            s_pGame = samplegame::StartGame("SRN", CRZ5Date(1453, 5, 30));
-        }
-    }
-    static void TearDownTestSuite() { samplegame::EndGame(s_pGame); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_bReady);
-        gameuitest::CGameGuiWorld::SetUp();
-    }
-    void TearDown() override
-    {
-        m_pIdler.reset();
-        CCurrentGameState::AccessInstance()->SetGraphicsOwner(&s_pGame->AccessIdler());
-        s_pGame->AccessIdler().SetPaused(false);
-        gameuitest::CGameGuiWorld::TearDown();
-    }
+    void Build(char const* pLeftOut = nullptr) { ingamescreen::IngameScreen::Build(PeaceInterface(pLeftOut)); }
 
-    void Build(char const* pLeftOut = nullptr)
-    {
-        ASSERT_TRUE(ReadGui(PeaceInterface(pLeftOut)));
-        SInGameScreen screen;
-        screen.m_pGui = m_pRZ5Gui;
-        m_pIdler = std::make_unique<CInGameIdler>(&s_pGame->AccessSession(), false, screen);
-        CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pIdler.get());
-        m_pIdler->InitInput(&m_Mouse, nullptr);
-        m_pIdler->RestoreDeviceObjects();
-        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
-    }
-
-    static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
     static CCountry* Country(char const* pLetters) { return Game()->GetCountry(TagOf(pLetters)); }
     CPeaceView& View() const { return *m_pIdler->GetPeaceView(); }
     CFixedWindow* Pre() const { return View().GetPrePeaceWindow().Get(); }
@@ -224,8 +192,5 @@ protected:
         return rows;
     }
 
-    static inline bool s_bReady = false;
-    static inline CHeadlessGame* s_pGame = nullptr;
-    std::unique_ptr<CInGameIdler> m_pIdler;
 };
 } // namespace peacesample

@@ -312,6 +312,38 @@ TEST_F(peace_screen, TheWarEndingClosesTheWindowOnTheNextFrame)
     EXPECT_FALSE(View().IsShown());
 }
 
+TEST_F(peace_screen, ATargetThatVanishesClosesTheWindowOnTheNextFrame)
+{
+    Build();
+    OpenFor("CRV");
+    Click(Pre(), "demand_button");
+    Frame();
+    std::vector<CPeaceTermRow*> const rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    rows[0]->GetBox()->SetDown();
+    Frame();
+    // Every province of CRV passes to a country outside the war; the war stays on record.
+    std::vector<int32_t> provinces;
+    for (int32_t const id : Country("CRV")->GetOwnedProvinces())
+    {
+        provinces.push_back(id);
+    }
+    for (int32_t const id : provinces)
+    {
+        Game()->GetProvince(id)->SetOwner(TagOf("QSH"));
+    }
+    ASSERT_FALSE(Country("CRV")->Exists());
+    ASSERT_NE(Country("SRN")->GetRelation(TagOf("CRV"))->GetWar(), nullptr);
+    m_pIdler->Idle();
+    for (int32_t const id : provinces)
+    {
+        Game()->GetProvince(id)->SetOwner(TagOf("CRV"));
+    }
+    EXPECT_FALSE(View().IsShown());
+    EXPECT_FALSE(Peace()->IsShown());
+    EXPECT_FALSE(Pre()->IsShown());
+}
+
 TEST_F(peace_screen, TheWarScoreExplainsItselfThroughTheTooltipChain)
 {
     Build();

@@ -590,6 +590,12 @@ protected:
     // The idler on the interface read from the text, built.
     void Build(std::string const& interfaceText = IngameInterface(), CSession* pSession = nullptr)
     {
+        ASSERT_NO_FATAL_FAILURE(BuildOn(interfaceText, pSession));
+        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
+    }
+    // The same on an interface that may hold only some of the screen's windows (a view's own).
+    void BuildOn(std::string const& interfaceText, CSession* pSession = nullptr)
+    {
         ASSERT_TRUE(ReadGui(interfaceText));
         SInGameScreen screen;
         screen.m_pGui = m_pRZ5Gui;
@@ -598,7 +604,6 @@ protected:
         Game()->SetGraphicsOwner(m_pIdler.get());
         m_pIdler->InitInput(&m_Mouse, nullptr);
         m_pIdler->RestoreDeviceObjects();
-        ASSERT_TRUE(m_pIdler->IsInterfaceBuilt());
     }
 
     static CCurrentGameState* Game() { return CCurrentGameState::AccessInstance(); }
