@@ -7,6 +7,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/rect.h"
 #include "engine/session/session.h"
+#include "game/commands/countrycommands.h"
 #include "game/country/country.h"
 #include "game/diplomacy/requestpeaceaction.h"
 #include "game/map/map.h"

@@ -22,6 +22,7 @@
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
 #include "graphics/gui/guiobject.h"
+#include "graphics/gui/widgets3d.h"
 #include "views/province/overviewpage.h"
 #include "views/gameui/gamelookups.h"
 #include "views/province/provinceview.h"
