@@ -31,6 +31,24 @@ CEditBox* EditOf(TWindow* pWindow, char const* pName)
     return pFixed != nullptr ? pFixed->GetEditBox(CString(pName)) : nullptr;
 }
 
+// The game state's human of the name; null when there is none.
+CHuman const* FindHuman(CString const& Name)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return nullptr;
+    }
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        if (Human.GetName() == Name)
+        {
+            return &Human;
+        }
+    }
+    return nullptr;
+}
+
 void Say(std::string const& Line)
 {
     std::printf("%s\n", Line.c_str());
@@ -71,7 +89,7 @@ bool CLobbyScript::Frame(CFrontEnd& FrontEnd)
         return EnterMenu(FrontEnd);
     case STEP_LOBBY:
         return WatchLobby(FrontEnd);
-    case STEP_STARTED:
+    case STEP_LEFT:
         break;
     }
     return true;
@@ -138,8 +156,8 @@ bool CLobbyScript::EnterMenu(CFrontEnd& FrontEnd)
     return true;
 }
 
-// The lobby's player list, told whenever it changes; the country taken once this player is listed; the host's start
-// once every player is in with a country.
+// The lobby's player list with the players' countries, told whenever it changes; the country taken once this player is
+// listed.
 bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
 {
     auto* const pSetup = dynamic_cast<CGameSetup*>(FrontEnd.GetView(CFrontEndView::VIEW_GAME_SETUP));
@@ -149,9 +167,9 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
     }
     if (FrontEnd.GetCurrentState() != CFrontEndView::VIEW_GAME_SETUP)
     {
-        // Launched, or back in the menus (the host gone, kicked): the lobby is over.
-        m_eStep = STEP_STARTED;
-        return FrontEnd.IsLaunching() || Fail("left the lobby for another", "screen");
+        // Back in the menus (the host gone, kicked): the lobby is over.
+        m_eStep = STEP_LEFT;
+        return Fail("left the lobby for another", "screen");
     }
     std::vector<std::string> Players;
     bool bListed = false;
@@ -159,9 +177,14 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
     for (CHumanItem const* pRow : pSetup->GetPlayerRows())
     {
         CHuman const& Human = pRow->GetHuman();
-        Players.emplace_back(Human.GetName().GetCharPtr());
-        bListed = bListed || Players.back() == m_Options.m_Name;
-        bEveryCountry = bEveryCountry && CGameSetup::IsCountrySet(Human.GetCountryTag());
+        std::string const Name = Human.GetName().GetCharPtr();
+        bListed = bListed || Name == m_Options.m_Name;
+        // The row's player as the game state holds him: the country commands set it on every machine.
+        CHuman const* const pHuman = FindHuman(Human.GetName());
+        CCountryTag const Country = pHuman != nullptr ? pHuman->GetCountryTag() : CCountryTag();
+        bool const bCountry = CGameSetup::IsCountrySet(Country);
+        bEveryCountry = bEveryCountry && bCountry;
+        Players.push_back(bCountry ? Name + ":" + Country.GetTag() : Name);
     }
     std::sort(Players.begin(), Players.end());
     if (Players != m_ShownPlayers)
@@ -175,7 +198,7 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         Say(Line);
     }
     int32_t const nPlayers = static_cast<int32_t>(Players.size());
-    if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers)
+    if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers && bEveryCountry)
     {
         m_bDone = true;
     }
@@ -192,18 +215,6 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
             return Fail("no capital to click for", m_Options.m_Country.c_str());
         }
         pSetup->OnProvinceClicked(pGame->GetProvince(nCapital));
-    }
-    if (m_Options.m_nStartWith > 0 && nPlayers >= m_Options.m_nStartWith && bEveryCountry)
-    {
-        TButton* const pStart = ButtonOf(FrontEnd.GetSubWindow(CFrontEnd::SETUP_WINDOW), CGameSetup::START_BUTTON);
-        if (pStart == nullptr)
-        {
-            return Fail("no button", CGameSetup::START_BUTTON);
-        }
-        if (pStart->GetState() != BUTTON_DISABLED)
-        {
-            pStart->NotifyClicked();
-        }
     }
     return true;
 }

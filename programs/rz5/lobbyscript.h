@@ -1,7 +1,7 @@
 // CLobbyScript: a scripted multiplayer run of the front end: the multiplayer menu's own buttons host a game or join one
-// by address under a player's name, the game setup screen's own map click takes a country, and the host's start button
-// starts the game once the players are in. What it sees goes to standard output, a line at a time, for the program
-// that started it: the port the host listens on and the players of the lobby.
+// by address under a player's name, and the game setup screen's own map click takes a country. What it sees goes to
+// standard output, a line at a time, for the program that started it: the port the host listens on and the players
+// of the lobby with their countries.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,7 @@ struct SLobbyScriptOptions
     std::string m_JoinAddress;
     // The country taken in the lobby, by its tag; empty: none.
     std::string m_Country;
-    // The host starts once so many players are in the lobby, each with a country; 0: never.
-    int32_t m_nStartWith = 0;
-    // The run ends once the lobby lists so many players; 0: it does not end for that.
+    // The run ends once the lobby lists so many players, each with a country; 0: it does not end for that.
     int32_t m_nUntilPlayers = 0;
 
     bool IsWanted() const { return !m_HostedGame.empty() || !m_JoinAddress.empty(); }
@@ -36,7 +34,7 @@ public:
     // A frame of the front end, before its own: the next step that is due. False once the script cannot go on (a
     // window or button missing, a join that failed): the problem is on standard error.
     bool Frame(CFrontEnd& FrontEnd);
-    // The lobby listed the players the run waits for.
+    // The lobby listed the players the run waits for, each with a country.
     bool IsDone() const { return m_bDone; }
 
     // "HOST:PORT" split; false for a text without both parts or a port outside 1 to 65535.
@@ -47,7 +45,7 @@ private:
     {
         STEP_MENU,
         STEP_LOBBY,
-        STEP_STARTED,
+        STEP_LEFT,
     };
 
     bool EnterMenu(CFrontEnd& FrontEnd);

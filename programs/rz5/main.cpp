@@ -491,12 +491,9 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         {
             Options.m_Lobby.m_Country = argv[++i];
         }
-        else if ((std::strcmp(argv[i], "--start-with") == 0 || std::strcmp(argv[i], "--until-players") == 0) &&
-                 i + 1 < argc)
+        else if (std::strcmp(argv[i], "--until-players") == 0 && i + 1 < argc)
         {
-            int32_t& nPlayers = std::strcmp(argv[i], "--start-with") == 0 ? Options.m_Lobby.m_nStartWith
-                                                                           : Options.m_Lobby.m_nUntilPlayers;
-            if (!ReadCount(argv[++i], nPlayers) || nPlayers == 0)
+            if (!ReadCount(argv[++i], Options.m_Lobby.m_nUntilPlayers) || Options.m_Lobby.m_nUntilPlayers == 0)
             {
                 return false;
             }
@@ -527,11 +524,10 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     }
     // A scripted lobby hosts or joins, not both, in the front end on a screen; what it does there needs it.
     SLobbyScriptOptions const& Lobby = Options.m_Lobby;
-    bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nStartWith > 0 ||
-                              Lobby.m_nUntilPlayers > 0 || Options.m_nLobbyPort >= 0;
+    bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nUntilPlayers > 0 ||
+                              Options.m_nLobbyPort >= 0;
     if ((!Lobby.m_HostedGame.empty() && !Lobby.m_JoinAddress.empty()) || (bLobbyDetail && !Lobby.IsWanted()) ||
-        (Lobby.IsWanted() && (!Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_bNudge)) ||
-        (Lobby.m_nStartWith > 0 && Lobby.m_HostedGame.empty()))
+        (Lobby.IsWanted() && (!Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_bNudge)))
     {
         return false;
     }
@@ -626,6 +622,11 @@ public:
             {
                 m_SettingsSize = m_Settings.GetGraphicsSettings().GetSizePoint();
                 m_Settings.AccessGraphicsSettings().SetSize(m_Options.m_nWindowWidth, m_Options.m_nWindowHeight);
+            }
+            if (m_Options.m_Lobby.IsWanted())
+            {
+                m_SettingsName = m_Settings.GetLastName();
+                m_SettingsHost = m_Settings.GetLastHost();
             }
             program::StartDataFolders(CString(gUsedMod));
             // Saves, autosaves and screenshots go to the user's folder, never the data folder.
@@ -761,6 +762,12 @@ public:
             if (m_Options.m_nWindowWidth > 0)
             {
                 m_Settings.AccessGraphicsSettings().SetSize(m_SettingsSize);
+            }
+            if (m_Options.m_Lobby.IsWanted())
+            {
+                // The names a scripted lobby typed are this run's: the player's remembered ones stay.
+                m_Settings.SetLastName(m_SettingsName);
+                m_Settings.SetLastHost(m_SettingsHost);
             }
             program::SaveSettings(m_Settings);
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
@@ -1211,6 +1218,9 @@ private:
     int32_t m_nScreenFrames = 0;
     // The settings' window size while --window gives this run's.
     CPoint<int> m_SettingsSize;
+    // The settings' remembered player name and host while a scripted lobby types this run's.
+    CString m_SettingsName;
+    CString m_SettingsHost;
     std::unique_ptr<CInGameIdler> m_pScreenIdler;
     // The main menu and its screens while no game is played; kept, without its windows, once a game replaced it.
     std::unique_ptr<CFrontEnd> m_pFrontEnd;
@@ -1233,8 +1243,7 @@ int main(int argc, char** argv)
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
                      " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]"
-                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--start-with N]"
-                     " [--until-players N]\n",
+                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

@@ -1,6 +1,7 @@
 // Two rz5 programs on one machine over the loopback network, each in its own window, driven by their command lines
 // through the multiplayer menu's buttons: one hosts on a port the system chooses and says which, the other joins it
-// by address, and both list both players in the lobby. Without a display the suite is skipped.
+// by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
+// their countries in the lobby. Without a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -200,17 +201,18 @@ protected:
         }
         s_Folder = support::ProcessFolderPath("two_process_game");
         std::filesystem::path const Cache = s_Folder / "cache";
-        // The lobby: Alice hosts on a port the system picks, Bob joins her by address; each ends once the lobby lists
-        // both of them. The frames only bound a run that went wrong.
+        // The lobby: Alice hosts on a port the system picks and takes Serrance, Bob joins her by address and takes
+        // Corvalle; each ends once the lobby lists both of them with their countries. The frames only bound a run that
+        // went wrong.
         CGameProcess Host(s_Folder / "lobby host", Cache,
-                          {"--window", "640x512", "--frames", "5000", "--name", "Alice", "--host", "Loopback game",
-                           "--lobby-port", "0", "--until-players", "2"});
+                          {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
+                           "--lobby-port", "0", "--pick", "SRN", "--until-players", "2"});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
             CGameProcess Client(s_Folder / "lobby client", Cache,
-                                {"--window", "640x512", "--frames", "5000", "--name", "Bob", "--join",
-                                 "127.0.0.1:" + std::to_string(s_nLobbyPort), "--until-players", "2"});
+                                {"--window", "640x512", "--frames", "20000", "--name", "Bob", "--join",
+                                 "127.0.0.1:" + std::to_string(s_nLobbyPort), "--pick", "CRV", "--until-players", "2"});
             Finished(Client, s_Client);
         }
         Finished(Host, s_Host);
@@ -237,20 +239,31 @@ protected:
     static inline SProcessRun s_Client;
 };
 
-TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddressBothListBothPlayers)
+TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddressBothListBothPlayersWithTheirCountries)
 {
     ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
     EXPECT_EQ(s_Host.m_nExit, 0) << Told(s_Host);
     EXPECT_EQ(s_Client.m_nExit, 0) << Told(s_Client);
-    // The host alone first, then with the machine that joined; the joining machine sees both at once.
-    size_t const nAlone = s_Host.m_Output.find("lobby players: Alice\n");
-    size_t const nBoth = s_Host.m_Output.find("lobby players: Alice Bob\n");
+    // The host alone first, then with the machine that joined; in the end both machines list both players with the
+    // countries each machine asked for on its own.
+    size_t const nAlone = s_Host.m_Output.find("lobby players: Alice");
+    size_t const nBoth = s_Host.m_Output.find("lobby players: Alice:SRN Bob");
     EXPECT_NE(nAlone, std::string::npos) << Told(s_Host);
     EXPECT_NE(nBoth, std::string::npos) << Told(s_Host);
     EXPECT_LT(nAlone, nBoth) << Told(s_Host);
-    EXPECT_NE(s_Client.m_Output.find("lobby players: Alice Bob\n"), std::string::npos) << Told(s_Client);
+    for (SProcessRun const* pRun : {&s_Host, &s_Client})
+    {
+        EXPECT_NE(pRun->m_Output.find("lobby players: Alice:SRN Bob:CRV\n"), std::string::npos) << Told(*pRun);
+        // Nobody else ever turned up, and no player held another's country.
+        EXPECT_EQ(pRun->m_Output.find("Bob:SRN"), std::string::npos) << Told(*pRun);
+        EXPECT_EQ(pRun->m_Output.find("Alice:CRV"), std::string::npos) << Told(*pRun);
+    }
     // Only the host listens: the joining machine names no port of its own.
     EXPECT_EQ(s_Client.m_Output.find("lobby port"), std::string::npos) << Told(s_Client);
+    // The names typed for the run are not remembered as the player's.
+    std::string const Settings = support::ReadWholeFile(std::filesystem::path(RZ5_SOURCE_DIR) / "data" / "settings.txt");
+    EXPECT_EQ(Settings.find("\"Bob\""), std::string::npos);
+    EXPECT_EQ(Settings.find("\"Alice\""), std::string::npos);
 }
 
 TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
@@ -258,8 +271,8 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
     char const* const Refused[] = {
         "--host G --join 127.0.0.1:5000", "--join 127.0.0.1", "--join :5000", "--join 127.0.0.1:0",
         "--join 127.0.0.1:65536", "--join 127.0.0.1:x", "--name Bob", "--pick SRN", "--until-players 2",
-        "--lobby-port 70000", "--host G --lobby-port -1", "--host G --until-players 0", "--start-with 2",
-        "--join 127.0.0.1:5000 --start-with 2", "--host G --play SRN", "--host G --headless", "--host",
+        "--lobby-port 70000", "--host G --lobby-port -1", "--host G --until-players 0",
+        "--host G --play SRN", "--host G --headless", "--host G --nudge", "--host",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("two_process_game_options");
     for (char const* pArguments : Refused)
