@@ -33,6 +33,7 @@
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
+#include "programs/rz5/lobbyscript.h"
 #include "programs/startup/rz5application.h"
 #include "programs/startup/startup.h"
 #include "game/settings/gametext.h"
@@ -55,6 +56,8 @@
 #include "views/gameui/rz5gui.h"
 #include "views/frontend/frontend.h"
 #include "views/frontend/metaserverlink.h"
+#include "views/frontend/multiplayerconfiguration.h"
+#include "views/frontend/multiplayermenu.h"
 #include "views/frontend/nudgeidler.h"
 #include "views/ingame/ingameidler.h"
 #include "views/map/graphicalmap.h"
@@ -323,6 +326,10 @@ struct SOptions
     std::string m_InputFile;
     std::string m_RecordFile;
     CSyntheticInput m_Input;
+    // A scripted multiplayer run of the front end (hosting or joining through the multiplayer menu).
+    SLobbyScriptOptions m_Lobby;
+    // The lobby port setting for this run; -1: the setting's own.
+    int32_t m_nLobbyPort = -1;
 };
 
 // A whole number from 0 up, as a command line gives it.
@@ -460,6 +467,39 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
             Options.m_MessageType = Message.substr(0, Comma);
             Options.m_MessageTag = Message.substr(Comma + 1);
         }
+        else if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc)
+        {
+            Options.m_Lobby.m_Name = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc)
+        {
+            Options.m_Lobby.m_HostedGame = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--join") == 0 && i + 1 < argc)
+        {
+            if (!CLobbyScript::ReadAddress(argv[++i], Options.m_Lobby.m_JoinAddress, Options.m_nLobbyPort))
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--lobby-port") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nLobbyPort) || Options.m_nLobbyPort > 65535)
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--pick") == 0 && i + 1 < argc)
+        {
+            Options.m_Lobby.m_Country = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--until-players") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_Lobby.m_nUntilPlayers) || Options.m_Lobby.m_nUntilPlayers == 0)
+            {
+                return false;
+            }
+        }
         else if (std::strcmp(argv[i], "--map-mode") == 0 && i + 1 < argc)
         {
             if (!ReadCount(argv[++i], Options.m_nMapMode) || Options.m_nMapMode >= CInGameIdler::NO_OF_MAP_MODES)
@@ -483,6 +523,19 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         (!Options.m_RecordFile.empty() && Options.m_PlayTag.empty()))
     {
         return false;
+    }
+    // A scripted lobby hosts or joins, not both, in the front end on a screen; what it does there needs it.
+    SLobbyScriptOptions const& Lobby = Options.m_Lobby;
+    bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nUntilPlayers > 0 ||
+                              Options.m_nLobbyPort >= 0;
+    if ((!Lobby.m_HostedGame.empty() && !Lobby.m_JoinAddress.empty()) || (bLobbyDetail && !Lobby.IsWanted()) ||
+        (Lobby.IsWanted() && (!Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_bNudge)))
+    {
+        return false;
+    }
+    if (Lobby.IsWanted())
+    {
+        Options.m_Lobby.m_Name = CMultiplayerMenuView::BoundedPlayerName(CString(Lobby.m_Name.c_str())).GetCharPtr();
     }
     if (!Options.m_InputFile.empty())
     {
@@ -572,6 +625,11 @@ public:
                 m_SettingsSize = m_Settings.GetGraphicsSettings().GetSizePoint();
                 m_Settings.AccessGraphicsSettings().SetSize(m_Options.m_nWindowWidth, m_Options.m_nWindowHeight);
             }
+            if (m_Options.m_Lobby.IsWanted())
+            {
+                m_SettingsName = m_Settings.GetLastName();
+                m_SettingsHost = m_Settings.GetLastHost();
+            }
             program::StartDataFolders(CString(gUsedMod));
             // Saves, autosaves and screenshots go to the user's folder, never the data folder.
             program::SetUserFolder(Mvask::userDataPath());
@@ -642,6 +700,10 @@ public:
                 {
                     m_pFrontEnd->Nudge();
                 }
+                if (m_Options.m_Lobby.IsWanted())
+                {
+                    m_pLobbyScript = std::make_unique<CLobbyScript>(m_Options.m_Lobby);
+                }
                 GameFrame = [this]() { FrontEndFrame(); };
                 pScreenIdler = m_pFrontEnd.get();
             }
@@ -695,6 +757,12 @@ public:
             if (m_Options.m_nWindowWidth > 0)
             {
                 m_Settings.AccessGraphicsSettings().SetSize(m_SettingsSize);
+            }
+            if (m_Options.m_Lobby.IsWanted())
+            {
+                // The names a scripted lobby typed are this run's: the player's remembered ones stay.
+                m_Settings.SetLastName(m_SettingsName);
+                m_Settings.SetLastHost(m_SettingsHost);
             }
             program::SaveSettings(m_Settings);
             std::printf("%s: ran %d frames of the application frame %s; the logs are in %s/logs.\n",
@@ -968,6 +1036,17 @@ private:
         m_pBackEnd.reset();
         m_bFrontEndAfterChronicle = false;
         m_pFrontEnd->Idle();
+        if (m_pLobbyScript != nullptr && !m_pLobbyScript->Frame(*m_pFrontEnd))
+        {
+            m_pLobbyScript.reset();
+            m_nExitCode = 1;
+            PostQuitMessage(0);
+            return;
+        }
+        if (m_pLobbyScript != nullptr && m_pLobbyScript->IsDone())
+        {
+            PostQuitMessage(0);
+        }
         if (m_pFrontEnd->IsNudgeRequested() && m_pNudgeIdler == nullptr)
         {
             // The editor takes over for the rest of the run; the program's ordinary quit ends it.
@@ -1198,6 +1277,9 @@ private:
     int32_t m_nScreenFrames = 0;
     // The settings' window size while --window gives this run's.
     CPoint<int> m_SettingsSize;
+    // The settings' remembered player name and host while a scripted lobby types this run's.
+    CString m_SettingsName;
+    CString m_SettingsHost;
     std::unique_ptr<CInGameIdler> m_pScreenIdler;
     // The main menu and its screens while no game is played; kept, without its windows, once a game replaced it.
     std::unique_ptr<CFrontEnd> m_pFrontEnd;
@@ -1206,6 +1288,8 @@ private:
     // The end-of-game chronicle once the played game is over, until the front end it leads to takes over.
     std::unique_ptr<CBackEndIdler> m_pBackEnd;
     bool m_bFrontEndAfterChronicle = false;
+    // The scripted multiplayer run of the front end, when one is asked for.
+    std::unique_ptr<CLobbyScript> m_pLobbyScript;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;
@@ -1220,9 +1304,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
-                     " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]\n",
+                     " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]"
+                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
+    }
+    if (Options.m_nLobbyPort >= 0)
+    {
+        AccessMultiplayerPorts().m_nLobbyPort = Options.m_nLobbyPort;
     }
     if (char const* pUserFolder = std::getenv(USER_FOLDER_VARIABLE); pUserFolder != nullptr && *pUserFolder != '\0')
     {

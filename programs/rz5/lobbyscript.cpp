@@ -1,0 +1,220 @@
+// CLobbyScript: the multiplayer menu and the lobby driven through their own buttons and map click.
+#include "programs/rz5/lobbyscript.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/session/networkserver.h"
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/editbox.h"
+#include "graphics/gui/window.h"
+#include "views/frontend/frontend.h"
+#include "views/frontend/gamesetup.h"
+#include "views/frontend/multiplayermenu.h"
+#include "views/frontend/setuprows.h"
+
+namespace
+{
+TButton* ButtonOf(TWindow* pWindow, char const* pName)
+{
+    return pWindow != nullptr ? pWindow->GetButton(CString(pName)) : nullptr;
+}
+
+CEditBox* EditOf(TWindow* pWindow, char const* pName)
+{
+    auto* const pFixed = dynamic_cast<CFixedWindow*>(pWindow);
+    return pFixed != nullptr ? pFixed->GetEditBox(CString(pName)) : nullptr;
+}
+
+// The game state's human of the name; null when there is none.
+CHuman const* FindHuman(CString const& Name)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame == nullptr)
+    {
+        return nullptr;
+    }
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        if (Human.GetName() == Name)
+        {
+            return &Human;
+        }
+    }
+    return nullptr;
+}
+
+void Say(std::string const& Line)
+{
+    std::printf("%s\n", Line.c_str());
+    std::fflush(stdout);
+}
+} // namespace
+
+bool CLobbyScript::ReadAddress(std::string const& Text, std::string& Host, int32_t& nPort)
+{
+    size_t const nColon = Text.rfind(':');
+    if (nColon == std::string::npos || nColon == 0 || nColon + 1 == Text.size())
+    {
+        return false;
+    }
+    std::string const Port = Text.substr(nColon + 1);
+    char* pEnd = nullptr;
+    long const nRead = std::strtol(Port.c_str(), &pEnd, 10);
+    if (pEnd != Port.c_str() + Port.size() || nRead < 1 || nRead > 65535)
+    {
+        return false;
+    }
+    Host = Text.substr(0, nColon);
+    nPort = static_cast<int32_t>(nRead);
+    return true;
+}
+
+bool CLobbyScript::Fail(char const* pWhat, char const* pName)
+{
+    std::fprintf(stderr, "The scripted lobby cannot go on: %s %s\n", pWhat, pName);
+    return false;
+}
+
+bool CLobbyScript::Frame(CFrontEnd& FrontEnd)
+{
+    switch (m_eStep)
+    {
+    case STEP_MENU:
+        return EnterMenu(FrontEnd);
+    case STEP_LOBBY:
+        return WatchLobby(FrontEnd);
+    case STEP_LEFT:
+        break;
+    }
+    return true;
+}
+
+// The main menu's multiplayer button, the name, then Host with the game's name or Join by address with the host's,
+// each confirmed by the naming window's button: what a player's clicks and typing do.
+bool CLobbyScript::EnterMenu(CFrontEnd& FrontEnd)
+{
+    TButton* const pMultiplayer = ButtonOf(FrontEnd.GetSubWindow(CFrontEnd::MAIN_MENU_WINDOW), "multi_player_button");
+    if (pMultiplayer == nullptr)
+    {
+        return Fail("no button", "multi_player_button");
+    }
+    pMultiplayer->NotifyClicked();
+    auto* const pMenu =
+        dynamic_cast<CMultiplayerMenuView*>(FrontEnd.GetView(CFrontEndView::VIEW_MULTIPLAYER_MENU));
+    TWindow* const pMenuWindow = FrontEnd.GetSubWindow(CMultiplayerMenuView::MENU_WINDOW);
+    if (pMenu == nullptr || FrontEnd.GetCurrentState() != CFrontEndView::VIEW_MULTIPLAYER_MENU)
+    {
+        return Fail("no screen", CMultiplayerMenuView::MENU_WINDOW);
+    }
+    CEditBox* const pName = EditOf(pMenuWindow, "playername");
+    if (pName == nullptr)
+    {
+        return Fail("no name box", "playername");
+    }
+    pName->SetString(CString(m_Options.m_Name.c_str()));
+    bool const bHost = !m_Options.m_HostedGame.empty();
+    TButton* const pChoice = ButtonOf(pMenuWindow, bHost ? "host" : "join_direct");
+    if (pChoice == nullptr)
+    {
+        return Fail("no button", bHost ? "host" : "join_direct");
+    }
+    pChoice->NotifyClicked();
+    CEditBox* const pEdit = EditOf(pMenu->GetNamingWindow(), "edit");
+    TButton* const pConfirm = ButtonOf(pMenu->GetNamingWindow(), "ok_host_button");
+    if (pEdit == nullptr || pConfirm == nullptr)
+    {
+        return Fail("no naming box or button in", CMultiplayerMenuView::NAMING_WINDOW);
+    }
+    pEdit->SetString(CString((bHost ? m_Options.m_HostedGame : m_Options.m_JoinAddress).c_str()));
+    // Joining waits here for the host's answers, as the menu's button does.
+    pConfirm->NotifyClicked();
+    if (FrontEnd.GetCurrentState() != CFrontEndView::VIEW_GAME_SETUP || FrontEnd.GetSession() == nullptr)
+    {
+        std::string Log;
+        for (CString const& Line : pMenu->GetLogLines())
+        {
+            Log += std::string(" ") + Line.GetCharPtr();
+        }
+        return Fail(bHost ? "hosting failed:" : "joining failed:", Log.c_str());
+    }
+    if (bHost)
+    {
+        auto const* const pServer = dynamic_cast<CNetworkServer const*>(FrontEnd.GetSession()->GetServer());
+        if (pServer == nullptr || !pServer->IsListening())
+        {
+            return Fail("the host does not listen on its", "port");
+        }
+        Say("lobby port " + std::to_string(pServer->GetBoundPort()));
+    }
+    m_eStep = STEP_LOBBY;
+    return true;
+}
+
+// The lobby's player list with the players' countries, told whenever it changes; the country taken once this player is
+// listed.
+bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
+{
+    auto* const pSetup = dynamic_cast<CGameSetup*>(FrontEnd.GetView(CFrontEndView::VIEW_GAME_SETUP));
+    if (pSetup == nullptr)
+    {
+        return Fail("no screen", CFrontEnd::SETUP_WINDOW);
+    }
+    if (FrontEnd.GetCurrentState() != CFrontEndView::VIEW_GAME_SETUP)
+    {
+        // Back in the menus (the host gone, kicked): the lobby is over.
+        m_eStep = STEP_LEFT;
+        return Fail("left the lobby for another", "screen");
+    }
+    std::vector<std::string> Players;
+    bool bListed = false;
+    bool bEveryCountry = true;
+    for (CHumanItem const* pRow : pSetup->GetPlayerRows())
+    {
+        CHuman const& Human = pRow->GetHuman();
+        std::string const Name = Human.GetName().GetCharPtr();
+        bListed = bListed || Name == m_Options.m_Name;
+        // The row's player as the game state holds him: the country commands set it on every machine.
+        CHuman const* const pHuman = FindHuman(Human.GetName());
+        CCountryTag const Country = pHuman != nullptr ? pHuman->GetCountryTag() : CCountryTag();
+        bool const bCountry = CGameSetup::IsCountrySet(Country);
+        bEveryCountry = bEveryCountry && bCountry;
+        Players.push_back(bCountry ? Name + ":" + Country.GetTag() : Name);
+    }
+    std::sort(Players.begin(), Players.end());
+    if (Players != m_ShownPlayers)
+    {
+        m_ShownPlayers = Players;
+        std::string Line = "lobby players:";
+        for (std::string const& Player : Players)
+        {
+            Line += " " + Player;
+        }
+        Say(Line);
+    }
+    int32_t const nPlayers = static_cast<int32_t>(Players.size());
+    if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers && bEveryCountry)
+    {
+        m_bDone = true;
+    }
+    if (bListed && !m_bCountryAsked && !m_Options.m_Country.empty())
+    {
+        // The country's capital clicked on the map, as the screen takes a country.
+        m_bCountryAsked = true;
+        CCountryTag const Tag = CCountryDataBase::AccessInstance()->GetTag(m_Options.m_Country.c_str());
+        CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+        CCountry const* const pCountry = CGameSetup::IsCountrySet(Tag) ? pGame->GetCountry(Tag) : nullptr;
+        int32_t const nCapital = pCountry != nullptr ? pCountry->GetCapital() : 0;
+        if (nCapital <= 0 || static_cast<size_t>(nCapital) >= pGame->GetProvinces().size())
+        {
+            return Fail("no capital to click for", m_Options.m_Country.c_str());
+        }
+        pSetup->OnProvinceClicked(pGame->GetProvince(nCapital));
+    }
+    return true;
+}

@@ -1,0 +1,288 @@
+// Two rz5 programs on one machine over the loopback network, each in its own window, driven by their command lines
+// through the multiplayer menu's buttons: one hosts on a port the system chooses and says which, the other joins it
+// by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
+// their countries in the lobby. Without a display the suite is skipped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/scratchfolder.h"
+
+extern char** environ;
+
+namespace
+{
+// The longest a program may take to say its next line: a start-up of the checked build on a loaded machine.
+constexpr std::chrono::seconds LINE_DEADLINE(240);
+
+// One rz5 program in a window of its own: its own user folder and the shared map caches; standard output read a line
+// at a time, standard error in a file of the user folder. Killed when it is still running as the object goes.
+class CGameProcess
+{
+public:
+    CGameProcess(std::filesystem::path const& UserFolder, std::filesystem::path const& Cache,
+                 std::vector<std::string> const& Arguments)
+        : m_UserFolder(UserFolder)
+    {
+        std::filesystem::create_directories(UserFolder);
+        support::WriteWholeFile(UserFolder / "preferences.txt",
+                                "userDefaults = { QORNShowSettingsDialogAgain = \"0\" }\n");
+        std::vector<std::string> Environment = {"RZ5_USER_DIR=" + UserFolder.string(), "RZ5_CACHE_DIR=" + Cache.string()};
+        for (char** pEntry = environ; *pEntry != nullptr; ++pEntry)
+        {
+            std::string const Entry = *pEntry;
+            if (Entry.rfind("RZ5_USER_DIR=", 0) != 0 && Entry.rfind("RZ5_CACHE_DIR=", 0) != 0)
+            {
+                Environment.push_back(Entry);
+            }
+        }
+        std::vector<std::string> Command = {RZ5_GAME};
+        Command.insert(Command.end(), Arguments.begin(), Arguments.end());
+        int Pipe[2];
+        if (pipe(Pipe) != 0)
+        {
+            return;
+        }
+        std::string const ErrorFile = (UserFolder / "stderr.txt").string();
+        posix_spawn_file_actions_t Actions;
+        posix_spawn_file_actions_init(&Actions);
+        posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+        posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> Argv;
+        for (std::string const& Argument : Command)
+        {
+            Argv.push_back(const_cast<char*>(Argument.c_str()));
+        }
+        Argv.push_back(nullptr);
+        std::vector<char*> Envp;
+        for (std::string const& Entry : Environment)
+        {
+            Envp.push_back(const_cast<char*>(Entry.c_str()));
+        }
+        Envp.push_back(nullptr);
+        if (posix_spawn(&m_nPid, Argv[0], &Actions, nullptr, Argv.data(), Envp.data()) != 0)
+        {
+            m_nPid = 0;
+        }
+        posix_spawn_file_actions_destroy(&Actions);
+        close(Pipe[1]);
+        m_nOutput = Pipe[0];
+    }
+    ~CGameProcess()
+    {
+        if (m_nPid != 0)
+        {
+            kill(m_nPid, SIGKILL);
+            Finish();
+        }
+        if (m_nOutput >= 0)
+        {
+            close(m_nOutput);
+        }
+    }
+    CGameProcess(CGameProcess const&) = delete;
+    CGameProcess& operator=(CGameProcess const&) = delete;
+
+    // Waits for the first line starting with the prefix (lines before it are kept in the output) until the deadline;
+    // the line, or empty when the program ended, closed its output or missed the deadline.
+    std::string WaitForLine(std::string const& Prefix)
+    {
+        auto const Deadline = std::chrono::steady_clock::now() + LINE_DEADLINE;
+        while (true)
+        {
+            size_t nStart = 0;
+            for (size_t nEnd = m_Pending.find('\n'); nEnd != std::string::npos; nEnd = m_Pending.find('\n', nStart))
+            {
+                std::string const Line = m_Pending.substr(nStart, nEnd - nStart);
+                nStart = nEnd + 1;
+                if (Line.rfind(Prefix, 0) == 0)
+                {
+                    m_Pending.erase(0, nStart);
+                    return Line;
+                }
+            }
+            m_Pending.erase(0, nStart);
+            auto const Left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+            if (m_nOutput < 0 || Left.count() <= 0 || !ReadSome(static_cast<int>(Left.count())))
+            {
+                return std::string();
+            }
+        }
+    }
+    // Reads the rest of the output and waits for the program to end; its exit code (-1 when it did not exit).
+    int Finish()
+    {
+        while (m_nOutput >= 0 && ReadSome(-1))
+        {
+        }
+        if (m_nPid != 0)
+        {
+            int nStatus = 0;
+            waitpid(m_nPid, &nStatus, 0);
+            m_nPid = 0;
+            m_nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        }
+        return m_nExit;
+    }
+    // Everything written so far.
+    std::string const& GetOutput() const { return m_Output; }
+    std::string GetErrors() const { return support::ReadWholeFile(m_UserFolder / "stderr.txt"); }
+    bool IsRunning() const { return m_nPid != 0; }
+
+private:
+    // Waits up to the milliseconds (-1: for ever) for output; false once it is closed or nothing came in time.
+    bool ReadSome(int nMilliseconds)
+    {
+        pollfd Poll{m_nOutput, POLLIN, 0};
+        if (poll(&Poll, 1, nMilliseconds) <= 0)
+        {
+            return false;
+        }
+        char Buffer[4096];
+        ssize_t const nRead = read(m_nOutput, Buffer, sizeof(Buffer));
+        if (nRead <= 0)
+        {
+            close(m_nOutput);
+            m_nOutput = -1;
+            return false;
+        }
+        m_Output.append(Buffer, static_cast<size_t>(nRead));
+        m_Pending.append(Buffer, static_cast<size_t>(nRead));
+        return true;
+    }
+
+    std::filesystem::path m_UserFolder;
+    pid_t m_nPid = 0;
+    int m_nOutput = -1;
+    int m_nExit = -1;
+    std::string m_Output;
+    std::string m_Pending;
+};
+
+// What a run of a program showed.
+struct SProcessRun
+{
+    int m_nExit = -1;
+    std::string m_Output;
+    std::string m_Errors;
+};
+
+// The port of a "lobby port N" line; 0 for anything else.
+int32_t LobbyPortOf(std::string const& Line)
+{
+    int nPort = 0;
+    return std::sscanf(Line.c_str(), "lobby port %d", &nPort) == 1 && nPort > 0 && nPort < 65536 ? nPort : 0;
+}
+
+class TwoProcessGame : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char const* const pDisplay = std::getenv("DISPLAY");
+        s_bDisplay = pDisplay != nullptr && *pDisplay != '\0';
+        if (!s_bDisplay)
+        {
+            return;
+        }
+        s_Folder = support::ProcessFolderPath("two_process_game");
+        std::filesystem::path const Cache = s_Folder / "cache";
+        // The lobby: Alice hosts on a port the system picks and takes Serrance, Bob joins her by address and takes
+        // Corvalle; each ends once the lobby lists both of them with their countries. The frames only bound a run that
+        // went wrong.
+        CGameProcess Host(s_Folder / "lobby host", Cache,
+                          {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
+                           "--lobby-port", "0", "--pick", "SRN", "--until-players", "2"});
+        s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
+        if (s_nLobbyPort != 0)
+        {
+            CGameProcess Client(s_Folder / "lobby client", Cache,
+                                {"--window", "640x512", "--frames", "20000", "--name", "Bob", "--join",
+                                 "127.0.0.1:" + std::to_string(s_nLobbyPort), "--pick", "CRV", "--until-players", "2"});
+            Finished(Client, s_Client);
+        }
+        Finished(Host, s_Host);
+    }
+    void SetUp() override
+    {
+        if (!s_bDisplay)
+        {
+            GTEST_SKIP() << "no display";
+        }
+    }
+    static void Finished(CGameProcess& Process, SProcessRun& Run)
+    {
+        Run.m_nExit = Process.Finish();
+        Run.m_Output = Process.GetOutput();
+        Run.m_Errors = Process.GetErrors();
+    }
+    static std::string Told(SProcessRun const& Run) { return Run.m_Output + "\n--- standard error:\n" + Run.m_Errors; }
+
+    static inline bool s_bDisplay = false;
+    static inline std::filesystem::path s_Folder;
+    static inline int32_t s_nLobbyPort = 0;
+    static inline SProcessRun s_Host;
+    static inline SProcessRun s_Client;
+};
+
+TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddressBothListBothPlayersWithTheirCountries)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    EXPECT_EQ(s_Host.m_nExit, 0) << Told(s_Host);
+    EXPECT_EQ(s_Client.m_nExit, 0) << Told(s_Client);
+    // The host alone first, then with the machine that joined; in the end both machines list both players with the
+    // countries each machine asked for on its own.
+    size_t const nAlone = s_Host.m_Output.find("lobby players: Alice");
+    size_t const nBoth = s_Host.m_Output.find("lobby players: Alice:SRN Bob");
+    EXPECT_NE(nAlone, std::string::npos) << Told(s_Host);
+    EXPECT_NE(nBoth, std::string::npos) << Told(s_Host);
+    EXPECT_LT(nAlone, nBoth) << Told(s_Host);
+    for (SProcessRun const* pRun : {&s_Host, &s_Client})
+    {
+        EXPECT_NE(pRun->m_Output.find("lobby players: Alice:SRN Bob:CRV\n"), std::string::npos) << Told(*pRun);
+        // Nobody else ever turned up, and no player held another's country.
+        EXPECT_EQ(pRun->m_Output.find("Bob:SRN"), std::string::npos) << Told(*pRun);
+        EXPECT_EQ(pRun->m_Output.find("Alice:CRV"), std::string::npos) << Told(*pRun);
+    }
+    // Only the host listens: the joining machine names no port of its own.
+    EXPECT_EQ(s_Client.m_Output.find("lobby port"), std::string::npos) << Told(s_Client);
+    // The names typed for the run are not remembered as the player's.
+    std::string const Settings = support::ReadWholeFile(std::filesystem::path(RZ5_SOURCE_DIR) / "data" / "settings.txt");
+    EXPECT_EQ(Settings.find("\"Bob\""), std::string::npos);
+    EXPECT_EQ(Settings.find("\"Alice\""), std::string::npos);
+}
+
+TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
+{
+    char const* const Refused[] = {
+        "--host G --join 127.0.0.1:5000", "--join 127.0.0.1", "--join :5000", "--join 127.0.0.1:0",
+        "--join 127.0.0.1:65536", "--join 127.0.0.1:x", "--name Bob", "--pick SRN", "--until-players 2",
+        "--lobby-port 70000", "--host G --lobby-port -1", "--host G --until-players 0",
+        "--host G --play SRN", "--host G --headless", "--host G --nudge", "--host",
+    };
+    std::filesystem::path const Folder = support::ProcessFolderPath("two_process_game_options");
+    for (char const* pArguments : Refused)
+    {
+        std::string const Command = "RZ5_USER_DIR='" + Folder.string() + "' " + RZ5_GAME + " " + pArguments +
+                                    " >'" + (Folder / "out.txt").string() + "' 2>/dev/null";
+        std::filesystem::create_directories(Folder);
+        int const nStatus = std::system(Command.c_str());
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 2) << pArguments;
+        EXPECT_EQ(support::ReadWholeFile(Folder / "out.txt"), "") << pArguments;
+    }
+}
+} // namespace
