@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/country/country.h"
+#include "game/province/province.h"
 #include "game/settings/gametext.h"
 #include "game/world/flags.h"
 #include "game/world/gamestate.h"
