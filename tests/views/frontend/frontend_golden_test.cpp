@@ -32,6 +32,7 @@
 #include "support/samplegame.h"
 #include "views/frontend/credits.h"
 #include "views/frontend/frontend.h"
+#include "views/frontend/frontendpicture.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/settingsscreen.h"
@@ -41,105 +42,19 @@
 
 namespace
 {
-constexpr int32_t kScreenWidth = 1280;
-constexpr int32_t kScreenHeight = 1024;
-// A part of the screen: its top-left corner and size.
-struct SCrop
-{
-    int32_t m_nX;
-    int32_t m_nY;
-    int32_t m_nWidth;
-    int32_t m_nHeight;
-};
+using frontendpicture::Crop;
+using frontendpicture::SCrop;
+
 // Where the main menu lies; where the setup screen lies, with the bookmark's shields along the bottom.
 constexpr SCrop kMenuCrop{480, 320, 320, 384};
 constexpr SCrop kSetupCrop{320, 200, 640, 800};
 
-Mvask::SPicture Crop(Mvask::SPicture const& Full, SCrop const& crop)
-{
-    Mvask::SPicture Part{crop.m_nWidth, crop.m_nHeight,
-                         std::vector<uint8_t>(static_cast<size_t>(crop.m_nWidth * crop.m_nHeight * 3))};
-    for (int32_t y = 0; y < crop.m_nHeight; ++y)
-    {
-        // Rows count from the bottom in both pictures.
-        int32_t const nFrom = Full.m_nHeight - (crop.m_nY + crop.m_nHeight) + y;
-        for (int32_t x = 0; x < crop.m_nWidth * 3; ++x)
-        {
-            Part.m_Rgb[static_cast<size_t>(y * crop.m_nWidth * 3 + x)] =
-                Full.m_Rgb[static_cast<size_t>((nFrom * Full.m_nWidth + crop.m_nX) * 3 + x)];
-        }
-    }
-    return Part;
-}
-
-class FrontEndOnScreen : public testing::Test
+class FrontEndOnScreen : public frontendpicture::FrontEndPicture
 {
 protected:
-    void SetUp() override
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !support::KeepDriverLoaded())
-        {
-            GTEST_SKIP() << "no display for an OpenGL context";
-        }
-        std::filesystem::path const Folder =
-            std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / ("frontend-prefs-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        std::ofstream(Folder / "preferences.txt") << "";
-        Mvask::Prefs::Reset();
-        Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
-        Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
-        ASSERT_TRUE(samplegame::LoadAndStartGame(m_pGame, "SRN", CRZ5Date(CString("1453.5.30"))));
-        m_pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kScreenWidth, kScreenHeight, "frontend", 0);
-        m_Settings.SetFullscreen(false);
-        m_Settings.SetSize(kScreenWidth, kScreenHeight);
-        m_pGraphics = std::make_unique<CRZ5Graphics>(Direct3DCreate9(32), nullptr, m_Settings);
-        ASSERT_TRUE(m_pGraphics->HasDevice());
-        m_pGraphics->ReadGraphicsDefinitions(CString("interface"));
-        m_pGraphics->InitGraphics();
-        m_pGui = std::make_unique<CRZ5Gui>(*m_pGraphics, m_GuiSettings);
-        ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
-        m_pGui->InitGUI();
-        SFrontEndScreen Screen;
-        Screen.m_pGui = m_pGui.get();
-        Screen.m_VersionText = CString("RZ5 test");
-        m_pFrontEnd = std::make_unique<CFrontEnd>(&m_pGame->AccessSession(), Screen);
-        m_pFrontEnd->InitInput(&m_Mouse, nullptr);
-        m_pFrontEnd->RestoreDeviceObjects();
-    }
-    void TearDown() override
-    {
-        if (m_pFrontEnd != nullptr)
-        {
-            m_pFrontEnd->FreeDeviceObjects();
-        }
-        m_pFrontEnd.reset();
-        m_pGui.reset();
-        m_pGraphics.reset();
-        if (m_pGame != nullptr)
-        {
-            samplegame::EndGame(m_pGame);
-        }
-        if (m_pWindow != nullptr)
-        {
-            m_pWindow->close();
-        }
-        m_pWindow.reset();
-        Mvask::SetCurrentContext(nullptr);
-        Mvask::Prefs::Reset();
-    }
+    FrontEndOnScreen() : FrontEndPicture("frontend") {}
 
-    // A few frames with the mouse away from every button, then the screen read back.
-    Mvask::SPicture Frame()
-    {
-        m_Mouse.m_Position = CPoint<int>(4, kScreenHeight - 4);
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            m_pFrontEnd->Idle();
-        }
-        return Mvask::ReadBackPicture(kScreenWidth, kScreenHeight);
-    }
-    // The left button pressed and released over the middle of the window's button, a frame each, as the mouse
-    // would: the interface picks the button under the pointer among the pictures drawn in the frame before.
+    // A click over the middle of the window's button.
     void ClickAt(char const* pWindow, char const* pButton)
     {
         TWindow* const pFound = m_pFrontEnd->GetSubWindow(pWindow);
@@ -148,29 +63,6 @@ protected:
         ASSERT_NE(pTarget, nullptr) << pButton;
         ClickObject(pTarget, CPoint<int>(120, 14));
     }
-    // The same on a button, pressed at the offset from its top-left corner.
-    void ClickObject(CGuiObject* pTarget, CPoint<int> const& offset)
-    {
-        ASSERT_NE(pTarget, nullptr);
-        CVector2<short> const At = pTarget->GetPositionAtScreen();
-        m_Mouse.m_Position = CPoint<int>(At.x + offset.x, At.y + offset.y);
-        m_pFrontEnd->Idle();
-        m_Mouse.m_bLeft = true;
-        m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
-        m_pFrontEnd->Idle();
-        m_Mouse.m_bLeft = false;
-        m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
-        m_pFrontEnd->Idle();
-    }
-
-    CHeadlessGame* m_pGame = nullptr;
-    std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
-    CGraphicsSettings m_Settings;
-    CGUISettings m_GuiSettings;
-    std::unique_ptr<CRZ5Graphics> m_pGraphics;
-    std::unique_ptr<CRZ5Gui> m_pGui;
-    guitest::CScriptedMouse m_Mouse;
-    std::unique_ptr<CFrontEnd> m_pFrontEnd;
 };
 } // namespace
 
