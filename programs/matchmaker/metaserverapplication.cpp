@@ -675,7 +675,8 @@ void CMetaServerApplication::PostChatMessage(CMetaserverUser& User, CString cons
             Name = nSplit < 0 ? Argument : Argument.GetSubstring(0, nSplit);
             Password = nSplit < 0 ? CString() : Argument.GetSubstring(nSplit + 1, Argument.GetSize());
         }
-        MetaLog() << "Command: " << Word << " " << Name << " " << Password << std::endl;
+        // A channel's password stays out of the log.
+        MetaLog() << "Command: " << Word << " " << Name << " " << (Password.IsEmpty() ? "" : "(password)") << std::endl;
         if (Word == "join" || Word == "Join" || Word == "J" || Word == "j")
         {
             if (CMetaserverChannel* const pChannel = GetChannel(Name))

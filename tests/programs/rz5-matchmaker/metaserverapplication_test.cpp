@@ -570,10 +570,18 @@ TEST_F(matchmaker_channels, ChatIsRelayedToEveryMemberAndJoinMakesChannels)
     }
     // Someone else's id in a chat line: dropped.
     Say(B, "Brann", 1, "pw-brann", "as Ada");
-    // A typed password for a new channel is not used: the channel is open.
+    // A typed password for a new channel is not used: the channel is open. The command is logged without it.
     m_nNow += 5000;
-    Say(A, "Ada", 1, "pw-ada", "/join Cove secret");
-    ASSERT_TRUE(Until([&] { return Changes(B).size() == 2; }));
+    {
+        CLogRecorder Recorder;
+        Say(A, "Ada", 1, "pw-ada", "/join Cove secret");
+        ASSERT_TRUE(Until([&] { return Changes(B).size() == 2; }));
+        EXPECT_EQ(Recorder.Count(METASERVER_LOG, "Command: join Cove (password)"), 1);
+        for (support::SLoggedLine const& Line : Recorder.Lines())
+        {
+            EXPECT_EQ(Line.m_Text.find("secret"), std::string::npos) << Line.m_Text;
+        }
+    }
     EXPECT_EQ(Changes(B).back(), "Ada-GENERAL");
     Say(B, "Brann", 2, "pw-brann", "/j Cove");
     ASSERT_TRUE(Until([&] { return Changes(A).size() == 5; }));
