@@ -1,6 +1,7 @@
 // CBuildArmyView: the regiment and mercenary rows, their banners, tooltips and the recruitment and hire commands.
 #include "views/province/buildarmyview.h"
 
+#include <iterator>
 #include <algorithm>
 
 #include "game/country/country.h"
@@ -438,26 +439,13 @@ CToolTip CBuildArmyView::GetToolTip(CGuiObject const* pObject) const
     {
         return tip;
     }
-    for (auto const& label : ARMY_PAGE_LABELS)
+    tip = LabelOrRowTip(pObject, ARMY_PAGE_LABELS, std::size(ARMY_PAGE_LABELS),
+                        [this, pObject](CFixedWindow* pRow, CSubUnitDefinition const* pType) {
+                            return RowTip(pRow, pType, pObject, false);
+                        });
+    if (!tip.IsEmpty())
     {
-        if (recruitrows::IsRowWidget(m_pWindow, pObject, label[0]))
-        {
-            tip.m_MainText = KeyString(label[1]);
-            return tip;
-        }
-    }
-    CSubUnitDefinition const* pType = nullptr;
-    for (size_t row = 0; row < m_Rows.size(); ++row)
-    {
-        if (row < m_OfferedTypes.size())
-        {
-            pType = m_OfferedTypes[row];
-        }
-        tip = RowTip(m_Rows[row], pType, pObject, false);
-        if (!tip.IsEmpty())
-        {
-            return tip;
-        }
+        return tip;
     }
     if (m_MercenaryTypes.empty())
     {

@@ -1,6 +1,7 @@
 // CBuildNavyView: the ship rows, their banners, tooltips and the construction command.
 #include "views/province/buildnavyview.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/country/country.h"
@@ -261,31 +262,12 @@ CToolTip CBuildNavyView::RowTip(CFixedWindow* pRow, CSubUnitDefinition const* pT
 
 CToolTip CBuildNavyView::GetToolTip(CGuiObject const* pObject) const
 {
-    CToolTip tip;
     if (pObject == nullptr || m_pProvince == nullptr)
     {
-        return tip;
+        return CToolTip();
     }
-    for (auto const& label : NAVY_PAGE_LABELS)
-    {
-        if (recruitrows::IsRowWidget(m_pWindow, pObject, label[0]))
-        {
-            tip.m_MainText = KeyString(label[1]);
-            return tip;
-        }
-    }
-    CSubUnitDefinition const* pType = nullptr;
-    for (size_t row = 0; row < m_Rows.size(); ++row)
-    {
-        if (row < m_OfferedTypes.size())
-        {
-            pType = m_OfferedTypes[row];
-        }
-        tip = RowTip(m_Rows[row], pType, pObject);
-        if (!tip.IsEmpty())
-        {
-            return tip;
-        }
-    }
-    return tip;
+    return LabelOrRowTip(pObject, NAVY_PAGE_LABELS, std::size(NAVY_PAGE_LABELS),
+                         [this, pObject](CFixedWindow* pRow, CSubUnitDefinition const* pType) {
+                             return RowTip(pRow, pType, pObject);
+                         });
 }

@@ -225,6 +225,34 @@ void CRecruitPage::Recruit()
     }
 }
 
+CToolTip CRecruitPage::LabelOrRowTip(CGuiObject const* pObject, char const* const (*pLabels)[2], size_t nLabels,
+                                     CRowTip const& rowTip) const
+{
+    CToolTip tip;
+    for (size_t i = 0; i < nLabels; ++i)
+    {
+        if (recruitrows::IsRowWidget(m_pWindow, pObject, pLabels[i][0]))
+        {
+            tip.m_MainText = KeyString(pLabels[i][1]);
+            return tip;
+        }
+    }
+    CSubUnitDefinition const* pType = nullptr;
+    for (size_t row = 0; row < m_Rows.size(); ++row)
+    {
+        if (row < m_OfferedTypes.size())
+        {
+            pType = m_OfferedTypes[row];
+        }
+        tip = rowTip(m_Rows[row], pType);
+        if (!tip.IsEmpty())
+        {
+            return tip;
+        }
+    }
+    return tip;
+}
+
 void CRecruitPage::RecruitRow(size_t row)
 {
     if (m_OfferedTypes.empty())

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ public:
 protected:
     // Binds the page's back button (when the window has one).
     CRecruitPage(CProviceView& panel, TWindow* pWindow);
+
+    // The text of the page's label under the mouse (labels: widget name, text key), else the tooltip the row tip
+    // gives for the row under it (rows past the offered types stand for the last one); empty for neither.
+    using CRowTip = std::function<CToolTip(CFixedWindow* pRow, CSubUnitDefinition const* pType)>;
+    CToolTip LabelOrRowTip(CGuiObject const* pObject, char const* const (*pLabels)[2], size_t nLabels,
+                           CRowTip const& rowTip) const;
 
     CButtonObserverGlue<CRecruitPage> m_BackGlue;
     // Bound to every row's banner.
