@@ -84,35 +84,63 @@ std::string RecordTypesText()
     return Text + "}\n";
 }
 
-// The sample world's map, read once; a graphical map over the game
-// graphics without a device for each test, with the record types read.
+// The sample world's map and a graphical map over the game graphics without a
+// device, with the record types read, made once: building the graphical map
+// is what costs. Each test takes a land province no test before it in the
+// process has touched, so its record starts as the map made it; checks of
+// the map's sets count what the test itself added or left.
 class ProvinceRecords : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
+    {
+        LoadSampleMap();
+        s_pSettings = new CGraphicsSettings();
+        s_pGraphics = MakeRecordGraphics(*s_pSettings).release();
+        ASSERT_NE(s_pGraphics, nullptr);
+        s_pGraphicalMap = new CRZ5GraphicalMap(*s_pGraphics, *s_pMap);
+        s_nNextProvince = s_pMap->GetProvinceID(600, 250);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pGraphicalMap;
+        s_pGraphicalMap = nullptr;
+        delete s_pGraphics;
+        s_pGraphics = nullptr;
+        delete s_pSettings;
+        s_pSettings = nullptr;
+        delete s_pMap;
+        s_pMap = nullptr;
+    }
+    // The map's caches go to a folder of the process, gone with it; a second
+    // suite of the process reads them again.
+    static void LoadSampleMap()
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         s_pMap = new CMap();
         std::string const Cache = support::ProcessFolderPath("record-cache").string();
         s_pMap->Load(CString(RZ5_SOURCE_DIR "/data/map"), CString(Cache.c_str()));
     }
-    static void TearDownTestSuite()
+    // The game graphics without a device, with the record types read; null when they do not read.
+    static std::unique_ptr<CRZ5Graphics> MakeRecordGraphics(CGraphicsSettings& Settings)
     {
-        delete s_pMap;
-        s_pMap = nullptr;
-        // Each run's own cache: gone with the run.
-        std::filesystem::remove_all(support::ProcessFolderPath("record-cache").string());
+        std::filesystem::path const Definitions = support::ProcessFolderPath("record-types") / "records.gfx";
+        support::WriteWholeFile(Definitions, RecordTypesText());
+        auto pGraphics = std::make_unique<CRZ5Graphics>(nullptr, nullptr, Settings);
+        if (!pGraphics->ReadGraphicsDefinitionFile(CString(Definitions.c_str())))
+        {
+            pGraphics.reset();
+        }
+        return pGraphics;
     }
     void SetUp() override
     {
         ASSERT_TRUE(s_pMap->IsLoaded());
+        ASSERT_NE(s_pGraphicalMap, nullptr);
         CLogger::SetInstance(m_pLog = new support::CLineKeeper());
-        std::filesystem::path const Definitions = support::FreshTestFolder() / "records.gfx";
-        support::WriteWholeFile(Definitions, RecordTypesText());
-        m_pGraphics = std::make_unique<CRZ5Graphics>(nullptr, nullptr, m_Settings);
-        ASSERT_TRUE(m_pGraphics->ReadGraphicsDefinitionFile(CString(Definitions.c_str())));
-        m_pMap = std::make_unique<CRZ5GraphicalMap>(*m_pGraphics, *s_pMap);
-        m_nProvince = s_pMap->GetProvinceID(600, 250);
+        m_pGraphics = s_pGraphics;
+        m_pMap = s_pGraphicalMap;
+        m_nProvince = UntouchedLandProvince();
         m_pRecord = m_pMap->GetProvince(m_nProvince);
         ASSERT_NE(m_pRecord, nullptr);
         m_pRecord->GetCollisionObject()->SetInFrustum(true);
@@ -120,9 +148,43 @@ protected:
     void TearDown() override
     {
         bNudgeNudge = false;
-        m_pMap.reset();
-        m_pGraphics.reset();
         CLogger::UninitialiseInstance();
+    }
+    // The next land province with a record and a surface, from the one at (600, 250) on.
+    static int32_t UntouchedLandProvince()
+    {
+        for (int32_t n = s_nNextProvince; n > 0 && n < s_pMap->GetMaxNumberOfProvinces(); ++n)
+        {
+            CProvinceInterface* const pRecord = s_pGraphicalMap->GetProvince(n);
+            if (pRecord != nullptr && pRecord->IsLand() && pRecord->GetCollisionObject() != nullptr &&
+                pRecord->GetCollisionObject()->GetChild() == nullptr)
+            {
+                s_nNextProvince = n + 1;
+                return n;
+            }
+        }
+        return 0;
+    }
+    // The map set's objects of a type whose name holds the text.
+    static int32_t ObjectsNaming(CGraphicsSet const& Set, std::string const& Text)
+    {
+        int32_t nCount = 0;
+        for (auto const& Entry : Set.Get3dObjects())
+        {
+            auto* const pObject = dynamic_cast<C3dVisibleObject*>(Entry.first);
+            if (pObject != nullptr && pObject->GetType() != nullptr &&
+                std::string(pObject->GetType()->GetName().GetCharPtr()).find(Text) != std::string::npos)
+            {
+                ++nCount;
+            }
+        }
+        return nCount;
+    }
+    static int32_t MapTextsIn(CGraphicsSet const& Set)
+    {
+        return static_cast<int32_t>(std::count_if(Set.Get3dObjects().begin(), Set.Get3dObjects().end(), [](auto const& Entry) {
+            return dynamic_cast<CAnimatedMapText*>(Entry.first) != nullptr;
+        }));
     }
     // A controlled province of culture "skerrin" (index 2), with a port.
     SProvinceShowing Showing() const
@@ -173,14 +235,58 @@ protected:
     }
 
     static CMap* s_pMap;
+    static CGraphicsSettings* s_pSettings;
+    static CRZ5Graphics* s_pGraphics;
+    static CRZ5GraphicalMap* s_pGraphicalMap;
+    static int32_t s_nNextProvince;
     support::CLineKeeper* m_pLog = nullptr;
-    CGraphicsSettings m_Settings;
-    std::unique_ptr<CRZ5Graphics> m_pGraphics;
-    std::unique_ptr<CRZ5GraphicalMap> m_pMap;
+    CRZ5Graphics* m_pGraphics = nullptr;
+    CRZ5GraphicalMap* m_pMap = nullptr;
     int32_t m_nProvince = 0;
     CProvinceInterface* m_pRecord = nullptr;
 };
 CMap* ProvinceRecords::s_pMap = nullptr;
+CGraphicsSettings* ProvinceRecords::s_pSettings = nullptr;
+CRZ5Graphics* ProvinceRecords::s_pGraphics = nullptr;
+CRZ5GraphicalMap* ProvinceRecords::s_pGraphicalMap = nullptr;
+int32_t ProvinceRecords::s_nNextProvince = 0;
+
+// What the graphics log once per name stays logged for the graphics' life, so
+// these tests have graphics and a graphical map of their own.
+class ProvinceRecordLogs : public ProvinceRecords
+{
+protected:
+    static void SetUpTestSuite() { LoadSampleMap(); }
+    static void TearDownTestSuite()
+    {
+        delete s_pMap;
+        s_pMap = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_pMap->IsLoaded());
+        CLogger::SetInstance(m_pLog = new support::CLineKeeper());
+        m_pOwnGraphics = MakeRecordGraphics(m_Settings);
+        ASSERT_NE(m_pOwnGraphics, nullptr);
+        m_pOwnMap = std::make_unique<CRZ5GraphicalMap>(*m_pOwnGraphics, *s_pMap);
+        m_pGraphics = m_pOwnGraphics.get();
+        m_pMap = m_pOwnMap.get();
+        m_nProvince = s_pMap->GetProvinceID(600, 250);
+        m_pRecord = m_pMap->GetProvince(m_nProvince);
+        ASSERT_NE(m_pRecord, nullptr);
+        m_pRecord->GetCollisionObject()->SetInFrustum(true);
+    }
+    void TearDown() override
+    {
+        m_pOwnMap.reset();
+        m_pOwnGraphics.reset();
+        ProvinceRecords::TearDown();
+    }
+
+    CGraphicsSettings m_Settings;
+    std::unique_ptr<CRZ5Graphics> m_pOwnGraphics;
+    std::unique_ptr<CRZ5GraphicalMap> m_pOwnMap;
+};
 } // namespace
 
 TEST_F(ProvinceRecords, TheCityModelFollowsSizeFortAndCultureAndFallsBackWhenMissing)
@@ -192,6 +298,7 @@ TEST_F(ProvinceRecords, TheCityModelFollowsSizeFortAndCultureAndFallsBackWhenMis
         bool bColony;
         char const* pModel;
     };
+    int32_t const nCitiesBefore = ObjectsNaming(m_pMap->GetObjectSet(), "_city_");
     for (SCase const& Case : {SCase{5000, 0, "skerrin", false, "skerrin_city_1_1"},
                               SCase{5001, 2, "skerrin", false, "skerrin_city_2_1"},
                               SCase{20000, 3, "skerrin", false, "skerrin_city_2_2"},
@@ -216,17 +323,7 @@ TEST_F(ProvinceRecords, TheCityModelFollowsSizeFortAndCultureAndFallsBackWhenMis
         EXPECT_TRUE(IsAttachedToTheProvince(m_pRecord->GetCity()));
     }
     // One city model at a time.
-    int32_t nCities = 0;
-    for (auto const& Entry : m_pMap->GetObjectSet().Get3dObjects())
-    {
-        auto* const pObject = dynamic_cast<C3dVisibleObject*>(Entry.first);
-        if (pObject != nullptr && pObject->GetType() != nullptr &&
-            std::string(pObject->GetType()->GetName().GetCharPtr()).find("_city_") != std::string::npos)
-        {
-            ++nCities;
-        }
-    }
-    EXPECT_EQ(nCities, 1);
+    EXPECT_EQ(ObjectsNaming(m_pMap->GetObjectSet(), "_city_"), nCitiesBefore + 1);
 }
 
 TEST_F(ProvinceRecords, TheCityStandsAtItsPointTurnedByTheProvinceAndRaisedByItsNudge)
@@ -287,7 +384,7 @@ TEST_F(ProvinceRecords, CapitalCentreOfTradeBlockadeAndHarbourShowWhatTheProvinc
     EXPECT_FALSE(m_pRecord->GetBlockade()->IsActive());
 }
 
-TEST_F(ProvinceRecords, AModelNameWithoutATypeIsSkippedAndLoggedOncePerName)
+TEST_F(ProvinceRecordLogs, AModelNameWithoutATypeIsSkippedAndLoggedOncePerName)
 {
     SProvinceShowing S = Showing();
     S.nManufactory = 4;
@@ -323,6 +420,7 @@ TEST_F(ProvinceRecords, AModelNameWithoutATypeIsSkippedAndLoggedOncePerName)
 
 TEST_F(ProvinceRecords, WithoutAControllerEveryModelGoesAndANewOneBringsThemBack)
 {
+    size_t const nOverlaysBefore = m_pMap->GetOverlayEffectSet().Get3dObjects().size();
     SProvinceShowing S = Showing();
     S.bLooted = true;
     m_pRecord->SetFlag(S.Controller, S.Placement, *m_pMap);
@@ -348,7 +446,7 @@ TEST_F(ProvinceRecords, WithoutAControllerEveryModelGoesAndANewOneBringsThemBack
         EXPECT_EQ(m_pRecord->GetFlagCountry().GetID(), 0);
         EXPECT_TRUE(m_pRecord->GetCityModelName().IsEmpty());
         EXPECT_EQ(m_pRecord->GetCollisionObject()->GetChild(), nullptr) << "nothing hangs from the province";
-        EXPECT_TRUE(m_pMap->GetOverlayEffectSet().Get3dObjects().empty());
+        EXPECT_EQ(m_pMap->GetOverlayEffectSet().Get3dObjects().size(), nOverlaysBefore);
     }
     EXPECT_LT(m_pMap->GetObjectSet().Get3dObjects().size(), nWithModels);
 
@@ -435,6 +533,7 @@ TEST_F(ProvinceRecords, QueuedTextsRiseOneAfterAnotherAndLeavingTheViewDeletesTh
 {
     auto* const pType = dynamic_cast<CAnimatedMapTextType*>(m_pGraphics->GetType(CString("CombatLoss")));
     ASSERT_NE(pType, nullptr);
+    int32_t const nMapTextsBefore = MapTextsIn(m_pMap->GetObjectSet());
     CTextBlock const Block;
     CAnimatedMapText* const pNow = m_pRecord->AddText(pType, *m_pMap, false, Block);
     CAnimatedMapText* const pFirst = m_pRecord->AddText(pType, *m_pMap, true, Block);
@@ -467,10 +566,7 @@ TEST_F(ProvinceRecords, QueuedTextsRiseOneAfterAnotherAndLeavingTheViewDeletesTh
     EXPECT_EQ(m_pRecord->GetActiveTexts().GetCount(), 0);
     EXPECT_EQ(m_pRecord->GetQueuedTexts().GetCount(), 0);
     EXPECT_EQ(m_pRecord->GetCollisionObject()->GetChild(), nullptr);
-    for (auto const& Entry : m_pMap->GetObjectSet().Get3dObjects())
-    {
-        EXPECT_EQ(dynamic_cast<CAnimatedMapText*>(Entry.first), nullptr);
-    }
+    EXPECT_EQ(MapTextsIn(m_pMap->GetObjectSet()), nMapTextsBefore);
 }
 
 TEST_F(ProvinceRecords, FinishedTextsGoAndTheGameSpeedDrivesThem)
