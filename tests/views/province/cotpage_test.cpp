@@ -22,6 +22,7 @@
 #include "graphics/gui/window.h"
 #include "views/ingame/ingamesample.h"
 #include "views/province/cotpage.h"
+#include "views/province/playerframe.h"
 #include "views/province/provinceview.h"
 #include "views/support/screenharness.h"
 
@@ -512,20 +513,8 @@ TEST_F(cot_page_on_screen, APressAndAReleaseOverTheSendButtonInTheirOwnFramesSen
     ASSERT_NE(pButton, nullptr);
     ASSERT_TRUE(Page().IsSendEnabled());
     CPoint<int> const at = screenharness::HoverPoint(*pButton);
-    // A frame of the screen with the mouse at the button: drawn where the mouse is, then the screen's own frame with
-    // the events queued as the platform queues them.
     auto const frame = [&](std::vector<CInputEvent> const& events)
-    {
-        m_Mouse.m_Position = at;
-        for (CInputEvent const& event : events)
-        {
-            m_Mouse.m_bLeft = event.GetMouseType() == CInputEvent::MOUSE_BUTTON_PRESSED;
-            m_pIdler->QueueInput(event);
-        }
-        m_pGraphics->CheckMouseOver(CVector2<float>(static_cast<float>(at.x), static_cast<float>(at.y)));
-        m_pGraphics->Render2dObjectsToScreen(true);
-        m_pIdler->Idle();
-    };
+    { playerframe::Frame(*m_pGraphics, m_Mouse, *m_pIdler, at, events); };
     frame({});
     EXPECT_TRUE(pButton->IsShown());
     frame({MouseEvent(CInputEvent::MOUSE_BUTTON_PRESSED)});
