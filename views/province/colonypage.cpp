@@ -290,9 +290,19 @@ CToolTip CColonyView::GetToolTip(CGuiObject const* pObject) const
 void CColonyView::SetButton(bool bEnabled)
 {
     m_bButtonEnabled = bEnabled;
-    if (TButton* const pButton = m_pWindow != nullptr ? m_pWindow->GetButton(CString(COLONIZE_BUTTON)) : nullptr)
+    TButton* const pButton = m_pWindow != nullptr ? m_pWindow->GetButton(CString(COLONIZE_BUTTON)) : nullptr;
+    if (pButton == nullptr)
     {
-        pButton->SetState(bEnabled ? BUTTON_UP : BUTTON_DISABLED);
+        return;
+    }
+    // Every frame refreshes the button: enabling leaves a pressed button down, so that its release still clicks.
+    if (bEnabled)
+    {
+        pButton->Enable();
+    }
+    else
+    {
+        pButton->Disable();
     }
 }
 

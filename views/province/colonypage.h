@@ -49,6 +49,8 @@ public:
     // The text last written into a box of the page; empty when none was.
     CString GetWrittenText(char const* pBox) const;
     bool IsButtonEnabled() const { return m_bButtonEnabled; }
+    // The panel's page window; null without a screen.
+    TWindow* GetWindow() const { return m_pWindow; }
 
 private:
     struct SFigures

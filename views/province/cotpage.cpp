@@ -536,9 +536,19 @@ void CCenterOfTradeView::Back()
 void CCenterOfTradeView::SetSendButton(bool bEnabled)
 {
     m_bSendEnabled = bEnabled;
-    if (TButton* const pButton = m_pWindow != nullptr ? m_pWindow->GetButton(CString(SEND_BUTTON)) : nullptr)
+    TButton* const pButton = m_pWindow != nullptr ? m_pWindow->GetButton(CString(SEND_BUTTON)) : nullptr;
+    if (pButton == nullptr)
     {
-        pButton->SetState(bEnabled ? BUTTON_UP : BUTTON_DISABLED);
+        return;
+    }
+    // Every frame refreshes the button: enabling leaves a pressed button down, so that its release still clicks.
+    if (bEnabled)
+    {
+        pButton->Enable();
+    }
+    else
+    {
+        pButton->Disable();
     }
 }
 

@@ -198,6 +198,20 @@ std::string WordAfter(std::string const& Output, std::string const& Label)
     return Output.substr(nStart, Output.find_first_of(" \n", nStart) - nStart);
 }
 
+// The entries of a text command log whose command has the keyword: each from its keyword to its closing brace at
+// the start of a line.
+std::vector<std::string> CommandsOf(std::string const& Log, std::string const& Keyword)
+{
+    std::vector<std::string> Commands;
+    std::string const Opening = "\n" + Keyword + "={\n";
+    for (size_t nAt = Log.find(Opening); nAt != std::string::npos; nAt = Log.find(Opening, nAt + 1))
+    {
+        size_t const nEnd = Log.find("\n}\n", nAt + 1);
+        Commands.push_back(Log.substr(nAt, nEnd == std::string::npos ? std::string::npos : nEnd + 3 - nAt));
+    }
+    return Commands;
+}
+
 class WindowedGame : public testing::Test
 {
 protected:
@@ -304,10 +318,13 @@ TEST_F(WindowedGame, APlayersScriptedSessionRunsTheGameAndItsCommandsReplayInThe
     int32_t nCommands = -1;
     ASSERT_EQ(std::sscanf(WordAfter(Scripted.m_Output, "recorded ").c_str(), "%d", &nCommands), 1) << Scripted.m_Output;
     EXPECT_GT(nCommands, 0) << Scripted.m_Output;
-    // The simulator takes every command of the log on its day and reaches the same date.
+    // The simulator takes every command of the log on its day and reaches the same date; what it took it writes
+    // again as text.
+    std::filesystem::path const Replayed = s_Folder / "replayed.commands";
     std::string const Simulate = "RZ5_CACHE_DIR=" + QuotedPath(s_Folder / "cache") + " " + RZ5_SIMULATOR +
                                  " --ai --play SRN --start 1453.5.30 --days " + std::to_string(std::max(nDays, 0)) +
-                                 " --commands " + QuotedPath(s_Folder / "player.commands") + " 2>&1";
+                                 " --commands " + QuotedPath(s_Folder / "player.commands") +
+                                 " --record-commands-text " + QuotedPath(Replayed) + " 2>&1";
     std::string Simulated;
     if (FILE* const pPipe = popen(Simulate.c_str(), "r"); pPipe != nullptr)
     {
@@ -324,6 +341,16 @@ TEST_F(WindowedGame, APlayersScriptedSessionRunsTheGameAndItsCommandsReplayInThe
     std::string const Played = WordAfter(Scripted.m_Output, Date + " digest ");
     EXPECT_EQ(Played.size(), 16u) << Scripted.m_Output;
     EXPECT_EQ(WordAfter(Simulated, "\ndigest "), Played) << Simulated;
+    // The send-merchant button's click is in the log: one merchant of Serrance sent to the centre of trade seated in
+    // the province its panel shows (26); nobody but the script plays Serrance.
+    std::vector<std::string> const Sent = CommandsOf(support::ReadWholeFile(Replayed), "send_merchant");
+    EXPECT_EQ(std::count_if(Sent.begin(), Sent.end(),
+                            [](std::string const& Command) {
+                                return Command.find("\ncountry=\"SRN\"\n") != std::string::npos &&
+                                       Command.find("\nlocation=26\n") != std::string::npos;
+                            }),
+              1)
+        << Sent.size() << " merchants sent in " << Replayed;
 }
 
 TEST_F(WindowedGame, TheScreenAtTheStartMatchesItsPicturesInTerrainAndPoliticalModeAndWithTheProvincePanel)

@@ -11,9 +11,13 @@
 #include "game/province/province.h"
 #include "game/settings/gametext.h"
 #include "game/world/gamestate.h"
+#include "graphics/gui/button.h"
+#include "graphics/gui/window.h"
 #include "views/ingame/ingamesample.h"
 #include "views/province/colonypage.h"
+#include "views/province/playerframe.h"
 #include "views/province/provinceview.h"
+#include "views/support/screenharness.h"
 
 namespace
 {
@@ -139,5 +143,68 @@ TEST_F(colony_page_on_screen, TheButtonSendsOneColonistAndWaitsForTheNextFrame)
     EXPECT_FALSE(Colony().IsButtonEnabled()) << "until the next frame";
     Colony().Update();
     EXPECT_EQ(Colony().IsButtonEnabled(), Player()->CanPlaceColonist(pProvince));
+}
+
+// The colonize button under the player's hand: the page refreshes the button every frame, and a press held from one
+// frame to the next still clicks on its release.
+TEST_F(colony_page_on_screen, APressAndAReleaseOverTheButtonInTheirOwnFramesSendOneColonist)
+{
+    Build();
+    // An unsettled province the player reaches once it knows it, known for the test, and a colonist to send there;
+    // both are undone at the end.
+    CCountryTag const player = Player()->GetCountryTag();
+    CProvince* pProvince = nullptr;
+    bool bKnown = false;
+    for (CProvince* pCandidate : CCurrentGameState::AccessInstance()->GetProvinces())
+    {
+        if (pProvince != nullptr || pCandidate == nullptr || pCandidate->GetOwner().IsValid())
+        {
+            continue;
+        }
+        bool const bWasKnown = pCandidate->IsDiscovered(player);
+        pCandidate->Discover(player);
+        if (Player()->IsPotentialColonistDestination(pCandidate) &&
+            Player()->GetColonistCost(pCandidate) <= Player()->GetTreasury())
+        {
+            pProvince = pCandidate;
+            bKnown = bWasKnown;
+        }
+        else if (!bWasKnown)
+        {
+            pCandidate->UnDiscover(player);
+        }
+    }
+    ASSERT_NE(pProvince, nullptr) << "the sample world leaves SRN a province to settle";
+    CFixedPoint const colonists = Player()->GetAmountOfEnvoys(ENVOY_COLONISTS);
+    Player()->AddEnvoy(ENVOY_COLONISTS, CFixedPoint(1));
+    m_pIdler->SelectProvince(pProvince);
+    m_pIdler->Idle();
+    ASSERT_TRUE(Colony().IsButtonEnabled());
+    TButton* const pButton = Colony().GetWindow()->GetButton(CString(CColonyView::COLONIZE_BUTTON));
+    ASSERT_NE(pButton, nullptr);
+    int32_t sent = 0;
+    s_pMenuGame->SetPostHook(
+        [&sent](CCommand const& Command)
+        {
+            sent += dynamic_cast<CSendColonistCommand const*>(&Command) != nullptr ? 1 : 0;
+            return false;
+        });
+    CPoint<int> const at = screenharness::HoverPoint(*pButton);
+    auto const frame = [&](std::vector<CInputEvent> const& events)
+    { playerframe::Frame(*m_pGraphics, m_Mouse, *m_pIdler, at, events); };
+    frame({});
+    frame({MouseEvent(CInputEvent::MOUSE_BUTTON_PRESSED)});
+    EXPECT_EQ(pButton->GetState(), BUTTON_DOWN) << "the press holds the button down";
+    EXPECT_EQ(sent, 0);
+    frame({MouseEvent(CInputEvent::MOUSE_BUTTON_RELEASED)});
+    EXPECT_EQ(sent, 1) << "the release over the held button clicks it";
+    frame({});
+    s_pMenuGame->SetPostHook({});
+    Player()->AddEnvoy(ENVOY_COLONISTS, colonists - Player()->GetAmountOfEnvoys(ENVOY_COLONISTS));
+    if (!bKnown)
+    {
+        pProvince->UnDiscover(player);
+    }
+    EXPECT_EQ(sent, 1) << "one colonist a click";
 }
 } // namespace

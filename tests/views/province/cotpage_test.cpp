@@ -22,6 +22,7 @@
 #include "graphics/gui/window.h"
 #include "views/ingame/ingamesample.h"
 #include "views/province/cotpage.h"
+#include "views/province/playerframe.h"
 #include "views/province/provinceview.h"
 #include "views/support/screenharness.h"
 
@@ -470,6 +471,7 @@ TEST_F(cot_page_on_screen, EachClickOfTheSendButtonPostsOneCommandForTheCentre)
     Player()->ChangeTreasury(treasury - Player()->GetTreasury());
     page.Update();
     EXPECT_EQ(sent.size(), 2u) << "nothing sent without the money";
+    EXPECT_EQ(pButton->GetState(), BUTTON_UP) << "the money back, the button is up again";
     // A province outside every centre: nothing to send, nothing sent.
     CProvince* pWithout = nullptr;
     for (CProvince* pProvince : Game()->GetProvinces())
@@ -492,6 +494,38 @@ TEST_F(cot_page_on_screen, EachClickOfTheSendButtonPostsOneCommandForTheCentre)
     Panel().Back();
     EXPECT_EQ(Panel().GetPage(), CProviceView::PAGE_OVERVIEW);
     EXPECT_EQ(Panel().GetProvince(), Capital());
+}
+
+// The player's hand on the send button, one screen frame at a time: the page refreshes its button at the start of
+// every frame, before the interface takes the frame's input, and the press of one frame is released in the next.
+TEST_F(cot_page_on_screen, APressAndAReleaseOverTheSendButtonInTheirOwnFramesSendOneMerchant)
+{
+    Build();
+    Open();
+    int32_t sent = 0;
+    s_pMenuGame->SetPostHook(
+        [&sent](CCommand const& Command)
+        {
+            sent += dynamic_cast<CSendMerchantCommand const*>(&Command) != nullptr ? 1 : 0;
+            return false;
+        });
+    TButton* const pButton = Page().GetWindow()->GetButton(CString(CCenterOfTradeView::SEND_BUTTON));
+    ASSERT_NE(pButton, nullptr);
+    ASSERT_TRUE(Page().IsSendEnabled());
+    CPoint<int> const at = screenharness::HoverPoint(*pButton);
+    auto const frame = [&](std::vector<CInputEvent> const& events)
+    { playerframe::Frame(*m_pGraphics, m_Mouse, *m_pIdler, at, events); };
+    frame({});
+    EXPECT_TRUE(pButton->IsShown());
+    frame({MouseEvent(CInputEvent::MOUSE_BUTTON_PRESSED)});
+    EXPECT_EQ(pButton->GetState(), BUTTON_DOWN) << "the press holds the button down";
+    EXPECT_EQ(sent, 0) << "a press alone sends nothing";
+    frame({MouseEvent(CInputEvent::MOUSE_BUTTON_RELEASED)});
+    EXPECT_EQ(sent, 1) << "the release over the held button clicks it";
+    EXPECT_NE(pButton->GetState(), BUTTON_DOWN);
+    frame({});
+    EXPECT_EQ(sent, 1) << "one merchant a click";
+    s_pMenuGame->SetPostHook({});
 }
 
 // Provinces of the game whose trade value is above 0, up to a count.
