@@ -26,6 +26,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
 #include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
 #include "views/map/rz5camera.h"
 
 namespace
@@ -66,6 +67,17 @@ void SetRowText(CStandardlistboxItem& row, char const* pBox, CString const& text
     }
 }
 
+// The screen's own way of taking a picture, else the device's front buffer; none without a device.
+CScreenshots::CCapture ScreenCapture(SBackEndScreen const& screen)
+{
+    if (screen.m_Capture)
+    {
+        return screen.m_Capture;
+    }
+    return screen.m_pGui != nullptr ? CScreenshots::FrontBufferCapture(screen.m_pGui->GetGraphics())
+                                    : CScreenshots::CCapture();
+}
+
 CString RowText(CStandardlistboxItem& row, char const* pBox)
 {
     TWindow* const pWindow = row.GetWindow();
@@ -82,7 +94,8 @@ CBackEndIdler::CBackEndIdler(SBackEndScreen const& screen)
       m_pCamera(m_pGraphics != nullptr
                     ? std::make_unique<CRZ5Camera>(*m_pGraphics)
                     : std::make_unique<CRZ5Camera>(CHRONICLE_SCREENLESS_WIDTH, CHRONICLE_SCREENLESS_HEIGHT)),
-      m_ExitGlue(*this, &CBackEndIdler::Exit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+      m_ExitGlue(*this, &CBackEndIdler::Exit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_Screenshots(screen.m_UserFolder, ScreenCapture(screen))
 {
     // Map and game objects that report to their graphics owner reach the chronicle, not the screen it replaced.
     if (CMap* const pMap = CMap::AccessInstance())
@@ -356,17 +369,32 @@ void CBackEndIdler::Idle()
             m_InputEvents.Append(CInputEvent(m_pMouse, CInputEvent::MOUSE_INPUT, CInputEvent::MOUSE_BUTTON_LEFT));
         }
     }
-    if (m_pGui != nullptr && !m_bFrontEndRequested)
+    // F11 is taken before the interface sees it, as in the game.
+    CList<CInputEvent> kept;
+    for (CInputEvent const& event : m_InputEvents)
     {
-        m_pGui->HandelInput(m_pMouse, m_pKeyBoard, m_InputEvents);
+        if (event.GetType() == CInputEvent::KEY_EVENT && !event.GetKeyEvent().IsCharMsg() &&
+            event.GetKeyEvent().GetKey() == CInGameIdler::SCREENSHOT_KEY)
+        {
+            m_Screenshots.Request();
+            continue;
+        }
+        kept.Append(event);
     }
     m_InputEvents.RemoveAll();
+    if (m_pGui != nullptr && !m_bFrontEndRequested)
+    {
+        m_pGui->HandelInput(m_pMouse, m_pKeyBoard, kept);
+    }
     if (m_pKeyBoard != nullptr)
     {
         m_pKeyBoard->Refresh();
         m_pKeyBoard->Refresh();
     }
     Render();
+    // The picture of the frame just shown; this screen shows no notice of it.
+    m_Screenshots.HandleScreenshot();
+    m_Screenshots.ClearTaken();
 }
 
 void CBackEndIdler::Render()
