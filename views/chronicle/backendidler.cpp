@@ -47,17 +47,6 @@ CCountry* PlayerCountry()
     return pState != nullptr ? CountryOfCurrentGame(pState->GetPlayer()) : nullptr;
 }
 
-// A regent's name is stored in brackets: the first and the last character are cut for the row.
-CString ShownName(CMonarch const& monarch)
-{
-    CString const& name = monarch.GetName();
-    if (!monarch.IsRegent())
-    {
-        return name;
-    }
-    return name.GetSize() >= 2 ? name.GetSubstring(1, name.GetSize() - 1) : CString();
-}
-
 void SetRowText(CStandardlistboxItem& row, char const* pBox, CString const& text)
 {
     TWindow* const pWindow = row.GetWindow();
@@ -216,6 +205,9 @@ void CBackEndIdler::FillKingList()
                                                     << std::endl;
         return;
     }
+    // A reign's row, its rule and its text lines are of different heights: each row takes its own, and the rows past
+    // the list's height wait for its scroll bar.
+    pList->UseVariableSizeItems();
     std::map<uint32_t, CBackEndData> data = BuildKingData(*pState);
     for (auto& entry : data)
     {
@@ -238,7 +230,7 @@ void CBackEndIdler::FillKingList()
         }
         auto* const pRow = new CStandardlistboxItem(*m_pGui, &m_Set, CString(KING_ROW));
         auto* const pRule = new CStandardlistboxItem(*m_pGui, &m_Set, CString(KING_RULE_ROW));
-        SetRowText(*pRow, "name", ShownName(*pMonarch));
+        SetRowText(*pRow, "name", ShownName(pMonarch->GetName(), pMonarch->IsRegent()));
         SetRowText(*pRow, "Date", accession.GetLongRZ5String());
         CGovernment const* const pGovernment = pCountry->GetGovernment();
         CString const title = pGovernment != nullptr ? pGovernment->GetRulerTitle(pMonarch->IsFemale()) : CString();
@@ -284,6 +276,19 @@ CString CBackEndIdler::Wrap(CString const& text) const
     wrapper.SetMultiLineMode(true);
     wrapper.SetPixelSize(std::max(width - WRAP_MARGIN, 1), WRAP_HEIGHT);
     return wrapper.GetWrappedString(text);
+}
+
+CString CBackEndIdler::ShownName(CString const& name, bool regent)
+{
+    int const size = name.GetSize();
+    if (!regent || size < 2)
+    {
+        return name;
+    }
+    char const first = name.GetCharPtr()[0];
+    char const last = name.GetCharPtr()[size - 1];
+    bool const bracketed = (first == '(' && last == ')') || (first == '[' && last == ']');
+    return bracketed ? name.GetSubstring(1, size - 1) : name;
 }
 
 std::vector<CString> CBackEndIdler::ShownLines(CString const& wrapped)

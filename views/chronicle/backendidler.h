@@ -80,6 +80,9 @@ public:
     // every text line as it stands.
     std::vector<std::string> const& GetShownLines() const { return m_ShownLines; }
 
+    // The name a reign's row shows: a regent's name stored in brackets, "(...)" or "[...]", without them; every other
+    // name as it is stored.
+    static CString ShownName(CString const& name, bool regent);
     // The lines a chronicle text is shown in: wrapped by the wrapper, split at the newlines and trimmed; empty lines
     // and lines of one character are dropped.
     static std::vector<CString> ShownLines(CString const& wrapped);

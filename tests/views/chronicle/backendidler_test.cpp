@@ -168,6 +168,65 @@ TEST_F(chronicle_screen, wrapped_lines_drop_blank_and_one_character_lines)
     }
 }
 
+TEST(chronicle_names, a_regents_brackets_are_cut_and_every_other_name_stays_as_stored)
+{
+    struct SCase
+    {
+        char const* stored;
+        bool regent;
+        char const* shown;
+    };
+    SCase const cases[] = {
+        {"(Regency Council)", true, "Regency Council"},
+        {"[Regency Council]", true, "Regency Council"},
+        {"()", true, ""},
+        // A regent's name the data gives without brackets keeps every letter.
+        {"Regency Council", true, "Regency Council"},
+        {"(Regency Council]", true, "(Regency Council]"},
+        {"(", true, "("},
+        {"", true, ""},
+        {"(Ysmaure II)", false, "(Ysmaure II)"},
+        {"Ysmaure II", false, "Ysmaure II"},
+    };
+    for (SCase const& c : cases)
+    {
+        EXPECT_EQ(c.shown, support::TextOf(CBackEndIdler::ShownName(CString(c.stored), c.regent))) << c.stored;
+    }
+}
+
+TEST_F(chronicle_screen, rows_of_their_own_heights_stay_inside_the_list_and_the_rest_wait_for_its_scroll_bar)
+{
+    CStandardlistbox* const pList = Window()->GetListbox(CString("kings"));
+    ASSERT_NE(nullptr, pList);
+    EXPECT_TRUE(pList->IsVariableSize());
+    // Many more rows than the list's height holds, of the three heights the chronicle's rows have.
+    for (int32_t reign = 0; reign < 40; ++reign)
+    {
+        for (char const* pType : {CBackEndIdler::KING_ROW, CBackEndIdler::KING_RULE_ROW, CBackEndIdler::TEXT_ROW})
+        {
+            pList->Add(new CStandardlistboxItem(*m_pRZ5Gui, nullptr, CString(pType)), true);
+        }
+    }
+    pList->UpdateGraphics();
+    // Rows stand in the list's own coordinates.
+    int32_t const nBottom = pList->GetBoxSize().y;
+    int32_t nShown = 0;
+    int32_t nHidden = 0;
+    for (CStandardlistboxItem* pRow : pList->GetRows())
+    {
+        if (!pRow->IsRowShown())
+        {
+            ++nHidden;
+            continue;
+        }
+        ++nShown;
+        EXPECT_GE(pRow->GetPosition().y, 0);
+        EXPECT_LE(pRow->GetPosition().y + pRow->GetSize().y, nBottom);
+    }
+    EXPECT_GT(nShown, 0);
+    EXPECT_GT(nHidden, 0);
+}
+
 TEST_F(chronicle_screen, frames_leave_the_game_as_it_was_and_exit_resets_it_once)
 {
     uint64_t const before = ComputeDigest(*CCurrentGameState::AccessInstance());
