@@ -1,7 +1,8 @@
 // rz5 in a window over a century of the sample world: the save of a hundred years played by the computer opponents
 // (tools/make-century-save.sh), loaded as Serrane and resigned by the player's clicks through the in-game menu and its
-// dialog. The chronicle of Serrane's reigns shows and matches its picture, taken as F11 takes it; its Exit resets the
-// game and leads back to the main menu, whose own exit button ends the run. The program runs once for the process;
+// dialog. The chronicle of Serrane's reigns shows and matches its pictures, taken as F11 takes them, at the top of its
+// list and scrolled to its end; its Exit resets the game and leads back to the main menu, whose own exit button ends
+// the run. The program runs once for the process;
 // without a display the suite is skipped.
 #include <gtest/gtest.h>
 
@@ -20,22 +21,24 @@ namespace
 // The frames of the run at most; the main menu's exit button ends it before.
 constexpr int32_t RESIGN_RUN_FRAMES = 120;
 // The frame whose click on the main menu's exit button ends the run.
-constexpr int32_t RESIGN_RUN_LAST_CLICK = 82;
+constexpr int32_t RESIGN_RUN_LAST_CLICK = 92;
 constexpr int32_t RESIGN_WINDOW_WIDTH = 1280;
 constexpr int32_t RESIGN_WINDOW_HEIGHT = 1024;
 
 // The player's clicks on a window of 1280 x 1024, once the screen takes input: the menu bar's menu button, the menu's
-// resign button, the resign dialog's agree button; the pointer away from the chronicle's window and F11; the
-// chronicle's Exit; the main menu's exit button.
+// resign button, the resign dialog's agree button; the chronicle's picture with the pointer away from its window, the
+// wheel turned down over its list to the last reign and a second picture; the chronicle's Exit; the main menu's exit
+// button.
 char const RESIGN_SCRIPT[] = "# the in-game menu, its resign button and the dialog's agreement\n"
                              "20 move 24 980\n21 press left 24 980\n22 release left 24 980\n"
                              "30 move 764 552\n31 press left 764 552\n32 release left 764 552\n"
                              "40 move 550 744\n41 press left 550 744\n42 release left 550 744\n"
-                             "# the chronicle's picture with the pointer in a corner, then its Exit\n"
+                             "# the chronicle's first reigns, then its last ones\n"
                              "50 move 4 4\n55 key F11\n"
-                             "60 move 640 782\n61 press left 640 782\n62 release left 640 782\n"
-                             "# the main menu's exit button\n"
-                             "80 move 640 636\n81 press left 640 636\n82 release left 640 636\n";
+                             "57 move 600 600\n58 wheel -100\n62 move 4 4\n68 key F11\n"
+                             "# its Exit, then the main menu's exit button\n"
+                             "75 move 640 782\n76 press left 640 782\n77 release left 640 782\n"
+                             "90 move 640 636\n91 press left 640 636\n92 release left 640 636\n";
 
 // The frames the program reports it ran; -1 without its closing line.
 int32_t FramesRun(std::string const& Output)
@@ -88,20 +91,25 @@ protected:
     static inline windowedrun::SWindowedRun s_ResignRun;
 };
 
-TEST_F(ChronicleAfterResign, TheChronicleOfAResignedCenturyMatchesItsPicture)
+TEST_F(ChronicleAfterResign, TheChronicleOfAResignedCenturyMatchesItsPicturesAtItsFirstAndItsLastReigns)
 {
-    Mvask::SPicture Picture;
-    ASSERT_TRUE(windowedrun::ReadTga(ResignScreenshot(1), Picture))
-        << s_ResignRun.m_Output << support::ReadWholeFile(s_ResignFolder / "user" / "stderr.txt");
-    ASSERT_EQ(Picture.m_nWidth, RESIGN_WINDOW_WIDTH);
-    ASSERT_EQ(Picture.m_nHeight, RESIGN_WINDOW_HEIGHT);
+    // The chronicle's window of 800 x 600 centred on the screen, with a margin around it, in the window's full size:
+    // the reigns of a century, its monarchs, regents and wars, from the first shown to the one that goes on.
+    char const* const Goldens[] = {"chronicle_after_resign", "chronicle_after_resign_last_reigns"};
+    for (int32_t nNumber = 1; nNumber <= 2; ++nNumber)
+    {
+        Mvask::SPicture Picture;
+        ASSERT_TRUE(windowedrun::ReadTga(ResignScreenshot(nNumber), Picture))
+            << nNumber << ": " << s_ResignRun.m_Output
+            << support::ReadWholeFile(s_ResignFolder / "user" / "stderr.txt");
+        ASSERT_EQ(Picture.m_nWidth, RESIGN_WINDOW_WIDTH);
+        ASSERT_EQ(Picture.m_nHeight, RESIGN_WINDOW_HEIGHT);
+        Mvask::SPicture const Window = Mvask::CropPicture(Picture, (RESIGN_WINDOW_WIDTH - 800) / 2 - 10,
+                                                          (RESIGN_WINDOW_HEIGHT - 600) / 2 - 10, 820, 620);
+        Mvask::ExpectGolden(Window, Goldens[nNumber - 1], "programs/rz5");
+    }
     // One request, one picture.
-    EXPECT_FALSE(std::filesystem::exists(ResignScreenshot(2)));
-    // The chronicle's window of 800 x 600 centred on the screen, with a margin around it: the reigns of a century, its
-    // monarchs, regents and wars, in the window's full size.
-    Mvask::SPicture const Window =
-        Mvask::CropPicture(Picture, (RESIGN_WINDOW_WIDTH - 800) / 2 - 10, (RESIGN_WINDOW_HEIGHT - 600) / 2 - 10, 820, 620);
-    Mvask::ExpectGolden(Window, "chronicle_after_resign", "programs/rz5");
+    EXPECT_FALSE(std::filesystem::exists(ResignScreenshot(3)));
 }
 
 TEST_F(ChronicleAfterResign, ExitResetsTheGameAndTheMainMenuThatFollowsEndsTheRun)
