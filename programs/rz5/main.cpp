@@ -958,6 +958,7 @@ private:
         Screen.m_pGui = m_pGui.get();
         Screen.m_pSession = &m_pPlayed->AccessSession();
         Screen.m_ResetGame = [this]() { ResetPlayedGame(); };
+        Screen.m_UserFolder = Mvask::userDataPath();
         m_pBackEnd = std::make_unique<CBackEndIdler>(Screen);
         m_pIdler->ReplaceScreen(m_pBackEnd.get(), [this]() { ChronicleFrame(); });
     }

@@ -26,6 +26,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "graphics/text/drawingfont.h"
 #include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
 #include "views/map/rz5camera.h"
 
 namespace
@@ -46,17 +47,6 @@ CCountry* PlayerCountry()
     return pState != nullptr ? CountryOfCurrentGame(pState->GetPlayer()) : nullptr;
 }
 
-// A regent's name is stored in brackets: the first and the last character are cut for the row.
-CString ShownName(CMonarch const& monarch)
-{
-    CString const& name = monarch.GetName();
-    if (!monarch.IsRegent())
-    {
-        return name;
-    }
-    return name.GetSize() >= 2 ? name.GetSubstring(1, name.GetSize() - 1) : CString();
-}
-
 void SetRowText(CStandardlistboxItem& row, char const* pBox, CString const& text)
 {
     TWindow* const pWindow = row.GetWindow();
@@ -64,6 +54,17 @@ void SetRowText(CStandardlistboxItem& row, char const* pBox, CString const& text
     {
         pText->ChangeString(text);
     }
+}
+
+// The screen's own way of taking a picture, else the device's front buffer; none without a device.
+CScreenshots::CCapture ScreenCapture(SBackEndScreen const& screen)
+{
+    if (screen.m_Capture)
+    {
+        return screen.m_Capture;
+    }
+    return screen.m_pGui != nullptr ? CScreenshots::FrontBufferCapture(screen.m_pGui->GetGraphics())
+                                    : CScreenshots::CCapture();
 }
 
 CString RowText(CStandardlistboxItem& row, char const* pBox)
@@ -82,7 +83,8 @@ CBackEndIdler::CBackEndIdler(SBackEndScreen const& screen)
       m_pCamera(m_pGraphics != nullptr
                     ? std::make_unique<CRZ5Camera>(*m_pGraphics)
                     : std::make_unique<CRZ5Camera>(CHRONICLE_SCREENLESS_WIDTH, CHRONICLE_SCREENLESS_HEIGHT)),
-      m_ExitGlue(*this, &CBackEndIdler::Exit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+      m_ExitGlue(*this, &CBackEndIdler::Exit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      m_Screenshots(screen.m_UserFolder, ScreenCapture(screen))
 {
     // Map and game objects that report to their graphics owner reach the chronicle, not the screen it replaced.
     if (CMap* const pMap = CMap::AccessInstance())
@@ -203,6 +205,9 @@ void CBackEndIdler::FillKingList()
                                                     << std::endl;
         return;
     }
+    // A reign's row, its rule and its text lines are of different heights: each row takes its own, and the rows past
+    // the list's height wait for its scroll bar.
+    pList->UseVariableSizeItems();
     std::map<uint32_t, CBackEndData> data = BuildKingData(*pState);
     for (auto& entry : data)
     {
@@ -225,7 +230,7 @@ void CBackEndIdler::FillKingList()
         }
         auto* const pRow = new CStandardlistboxItem(*m_pGui, &m_Set, CString(KING_ROW));
         auto* const pRule = new CStandardlistboxItem(*m_pGui, &m_Set, CString(KING_RULE_ROW));
-        SetRowText(*pRow, "name", ShownName(*pMonarch));
+        SetRowText(*pRow, "name", ShownName(pMonarch->GetName(), pMonarch->IsRegent()));
         SetRowText(*pRow, "Date", accession.GetLongRZ5String());
         CGovernment const* const pGovernment = pCountry->GetGovernment();
         CString const title = pGovernment != nullptr ? pGovernment->GetRulerTitle(pMonarch->IsFemale()) : CString();
@@ -271,6 +276,19 @@ CString CBackEndIdler::Wrap(CString const& text) const
     wrapper.SetMultiLineMode(true);
     wrapper.SetPixelSize(std::max(width - WRAP_MARGIN, 1), WRAP_HEIGHT);
     return wrapper.GetWrappedString(text);
+}
+
+CString CBackEndIdler::ShownName(CString const& name, bool regent)
+{
+    int const size = name.GetSize();
+    if (!regent || size < 2)
+    {
+        return name;
+    }
+    char const first = name.GetCharPtr()[0];
+    char const last = name.GetCharPtr()[size - 1];
+    bool const bracketed = (first == '(' && last == ')') || (first == '[' && last == ']');
+    return bracketed ? name.GetSubstring(1, size - 1) : name;
 }
 
 std::vector<CString> CBackEndIdler::ShownLines(CString const& wrapped)
@@ -356,17 +374,32 @@ void CBackEndIdler::Idle()
             m_InputEvents.Append(CInputEvent(m_pMouse, CInputEvent::MOUSE_INPUT, CInputEvent::MOUSE_BUTTON_LEFT));
         }
     }
-    if (m_pGui != nullptr && !m_bFrontEndRequested)
+    // F11 is taken before the interface sees it, as in the game.
+    CList<CInputEvent> kept;
+    for (CInputEvent const& event : m_InputEvents)
     {
-        m_pGui->HandelInput(m_pMouse, m_pKeyBoard, m_InputEvents);
+        if (event.GetType() == CInputEvent::KEY_EVENT && !event.GetKeyEvent().IsCharMsg() &&
+            event.GetKeyEvent().GetKey() == CInGameIdler::SCREENSHOT_KEY)
+        {
+            m_Screenshots.Request();
+            continue;
+        }
+        kept.Append(event);
     }
     m_InputEvents.RemoveAll();
+    if (m_pGui != nullptr && !m_bFrontEndRequested)
+    {
+        m_pGui->HandelInput(m_pMouse, m_pKeyBoard, kept);
+    }
     if (m_pKeyBoard != nullptr)
     {
         m_pKeyBoard->Refresh();
         m_pKeyBoard->Refresh();
     }
     Render();
+    // The picture of the frame just shown; this screen shows no notice of it.
+    m_Screenshots.HandleScreenshot();
+    m_Screenshots.ClearTaken();
 }
 
 void CBackEndIdler::Render()

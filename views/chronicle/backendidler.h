@@ -2,6 +2,7 @@
 // back to the front end.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "graphics/gui/widgetobservers.h"
 #include "graphics/render/graphicsset.h"
 #include "views/ingame/panelwindow.h"
+#include "views/ingame/screenshots.h"
 
 class CDisplayWindow;
 class CGraphicsObject;
@@ -30,12 +32,16 @@ struct SBackEndScreen
     CSession* m_pSession = nullptr;
     // Resets the game once "Exit" is pressed (the human players removed, the history replayed to the start).
     std::function<void()> m_ResetGame;
+    // F11's pictures go to "Screenshots" under this folder, as in the game; empty: none are taken.
+    std::filesystem::path m_UserFolder;
+    // How a picture is taken; empty: the device's front buffer, as in the game.
+    CScreenshots::CCapture m_Capture;
 };
 
 // It shows one window, "back_end": the player's country with its shields, reputation and prestige, and the list of
 // its monarchs from 1300 on, each with the dates of the reign and the reign's chronicle wrapped into lines. No game
 // time passes and no message is sent while it runs; "Exit" resets the game and asks for the front end, which the
-// program puts in its place after the frame.
+// program puts in its place after the frame. F11 takes a picture of the screen as it does in the game.
 class CBackEndIdler : public CRZ5Idler
 {
 public:
@@ -66,6 +72,7 @@ public:
     // The "Exit" button: the game is reset, the interface killed and the front end asked for.
     void Exit();
     bool IsFrontEndRequested() const { return m_bFrontEndRequested; }
+    CScreenshots const& GetScreenshots() const { return m_Screenshots; }
 
     // The shown window; null before the screen is built or without the interface's window.
     CPanelWindow const* GetWindow() const { return m_pWindow.get(); }
@@ -73,6 +80,9 @@ public:
     // every text line as it stands.
     std::vector<std::string> const& GetShownLines() const { return m_ShownLines; }
 
+    // The name a reign's row shows: a regent's name stored in brackets, "(...)" or "[...]", without them; every other
+    // name as it is stored.
+    static CString ShownName(CString const& name, bool regent);
     // The lines a chronicle text is shown in: wrapped by the wrapper, split at the newlines and trimmed; empty lines
     // and lines of one character are dropped.
     static std::vector<CString> ShownLines(CString const& wrapped);
@@ -96,5 +106,6 @@ private:
     std::unique_ptr<CPanelWindow> m_pWindow;
     CButtonObserverGlue<CBackEndIdler> m_ExitGlue;
     std::vector<std::string> m_ShownLines;
+    CScreenshots m_Screenshots;
     bool m_bFrontEndRequested = false;
 };

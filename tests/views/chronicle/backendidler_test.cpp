@@ -21,10 +21,12 @@
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "support/samplegame.h"
+#include "support/scratchfolder.h"
 #include "support/text.h"
 #include "tests/views/gameui/gameuiworld.h"
 #include "views/chronicle/backendidler.h"
 #include "views/gameui/rz5gui.h"
+#include "views/ingame/ingameidler.h"
 
 namespace
 {
@@ -51,7 +53,18 @@ protected:
         ASSERT_TRUE(s_bReady);
         gameuitest::CGameGuiWorld::SetUp();
         ASSERT_TRUE(ReadGui(ChronicleInterface(), "backend"));
-        SBackEndScreen screen;
+        Build(SBackEndScreen());
+    }
+    void TearDown() override
+    {
+        Free();
+        samplegame::ReturnToHeadless(s_pGame);
+        gameuitest::CGameGuiWorld::TearDown();
+    }
+    // The chronicle on the screen's interface, game and reset counter, with what else the screen gives it.
+    void Build(SBackEndScreen screen)
+    {
+        Free();
         screen.m_pGui = m_pRZ5Gui;
         screen.m_pSession = &s_pGame->AccessSession();
         screen.m_ResetGame = [this]() { ++m_nResets; };
@@ -59,15 +72,13 @@ protected:
         m_pChronicle->InitInput(&m_Mouse, nullptr);
         m_pChronicle->RestoreDeviceObjects();
     }
-    void TearDown() override
+    void Free()
     {
         if (m_pChronicle != nullptr)
         {
             m_pChronicle->FreeDeviceObjects();
         }
         m_pChronicle.reset();
-        samplegame::ReturnToHeadless(s_pGame);
-        gameuitest::CGameGuiWorld::TearDown();
     }
 
     CFixedWindow* Window() const { return m_pChronicle->GetWindow()->Get(); }
@@ -157,6 +168,65 @@ TEST_F(chronicle_screen, wrapped_lines_drop_blank_and_one_character_lines)
     }
 }
 
+TEST(chronicle_names, a_regents_brackets_are_cut_and_every_other_name_stays_as_stored)
+{
+    struct SCase
+    {
+        char const* stored;
+        bool regent;
+        char const* shown;
+    };
+    SCase const cases[] = {
+        {"(Regency Council)", true, "Regency Council"},
+        {"[Regency Council]", true, "Regency Council"},
+        {"()", true, ""},
+        // A regent's name the data gives without brackets keeps every letter.
+        {"Regency Council", true, "Regency Council"},
+        {"(Regency Council]", true, "(Regency Council]"},
+        {"(", true, "("},
+        {"", true, ""},
+        {"(Ysmaure II)", false, "(Ysmaure II)"},
+        {"Ysmaure II", false, "Ysmaure II"},
+    };
+    for (SCase const& c : cases)
+    {
+        EXPECT_EQ(c.shown, support::TextOf(CBackEndIdler::ShownName(CString(c.stored), c.regent))) << c.stored;
+    }
+}
+
+TEST_F(chronicle_screen, rows_of_their_own_heights_stay_inside_the_list_and_the_rest_wait_for_its_scroll_bar)
+{
+    CStandardlistbox* const pList = Window()->GetListbox(CString("kings"));
+    ASSERT_NE(nullptr, pList);
+    EXPECT_TRUE(pList->IsVariableSize());
+    // Many more rows than the list's height holds, of the three heights the chronicle's rows have.
+    for (int32_t reign = 0; reign < 40; ++reign)
+    {
+        for (char const* pType : {CBackEndIdler::KING_ROW, CBackEndIdler::KING_RULE_ROW, CBackEndIdler::TEXT_ROW})
+        {
+            pList->Add(new CStandardlistboxItem(*m_pRZ5Gui, nullptr, CString(pType)), true);
+        }
+    }
+    pList->UpdateGraphics();
+    // Rows stand in the list's own coordinates.
+    int32_t const nBottom = pList->GetBoxSize().y;
+    int32_t nShown = 0;
+    int32_t nHidden = 0;
+    for (CStandardlistboxItem* pRow : pList->GetRows())
+    {
+        if (!pRow->IsRowShown())
+        {
+            ++nHidden;
+            continue;
+        }
+        ++nShown;
+        EXPECT_GE(pRow->GetPosition().y, 0);
+        EXPECT_LE(pRow->GetPosition().y + pRow->GetSize().y, nBottom);
+    }
+    EXPECT_GT(nShown, 0);
+    EXPECT_GT(nHidden, 0);
+}
+
 TEST_F(chronicle_screen, frames_leave_the_game_as_it_was_and_exit_resets_it_once)
 {
     uint64_t const before = ComputeDigest(*CCurrentGameState::AccessInstance());
@@ -179,5 +249,45 @@ TEST_F(chronicle_screen, frames_leave_the_game_as_it_was_and_exit_resets_it_once
     EXPECT_EQ(nullptr, m_pChronicle->GetSession());
     m_pChronicle->Exit();
     EXPECT_EQ(1, m_nResets);
+}
+TEST_F(chronicle_screen, f11_takes_a_numbered_picture_after_the_frame_and_other_keys_take_none)
+{
+    std::filesystem::path const folder = support::FreshTestFolder();
+    std::vector<std::filesystem::path> taken;
+    SBackEndScreen screen;
+    screen.m_UserFolder = folder;
+    screen.m_Capture = [&taken](std::filesystem::path const& file) {
+        taken.push_back(file);
+        support::WriteWholeFile(file, "picture");
+        return CScreenshots::SCapture();
+    };
+    Build(screen);
+    uint64_t const before = ComputeDigest(*CCurrentGameState::AccessInstance());
+    // A character message of the key's code and other keys take none.
+    m_pChronicle->QueueInput(CInputEvent(CKeyEvent(CInGameIdler::SCREENSHOT_KEY, CKeyEvent::CHARACTER_MESSAGE)));
+    m_pChronicle->QueueInput(CInputEvent(CKeyEvent(CInGameIdler::SCREENSHOT_KEY - 1, CKeyEvent::KEY_DOWN_MESSAGE)));
+    m_pChronicle->Idle();
+    EXPECT_TRUE(taken.empty());
+    m_pChronicle->QueueInput(CInputEvent(CKeyEvent(CInGameIdler::SCREENSHOT_KEY, CKeyEvent::KEY_DOWN_MESSAGE)));
+    m_pChronicle->Idle();
+    ASSERT_EQ(1u, taken.size());
+    EXPECT_EQ(folder / "Screenshots" / "RZ5_1.tga", taken[0]);
+    EXPECT_FALSE(m_pChronicle->GetScreenshots().IsTaken()) << "no notice on this screen";
+    // A key held over the next frames gives one picture; once the cool-down has passed the next is numbered on.
+    for (int32_t frame = 0; frame < CScreenshots::COOL_DOWN_FRAMES / 2; ++frame)
+    {
+        m_pChronicle->QueueInput(CInputEvent(CKeyEvent(CInGameIdler::SCREENSHOT_KEY, CKeyEvent::KEY_DOWN_MESSAGE)));
+        m_pChronicle->Idle();
+    }
+    EXPECT_EQ(1u, taken.size());
+    for (int32_t frame = 0; frame < CScreenshots::COOL_DOWN_FRAMES; ++frame)
+    {
+        m_pChronicle->Idle();
+    }
+    m_pChronicle->QueueInput(CInputEvent(CKeyEvent(CInGameIdler::SCREENSHOT_KEY, CKeyEvent::KEY_DOWN_MESSAGE)));
+    m_pChronicle->Idle();
+    ASSERT_EQ(2u, taken.size());
+    EXPECT_EQ(folder / "Screenshots" / "RZ5_2.tga", taken[1]);
+    EXPECT_EQ(FormatDigest(before), FormatDigest(ComputeDigest(*CCurrentGameState::AccessInstance())));
 }
 } // namespace
