@@ -17,6 +17,10 @@
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/setuprows.h"
+#include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamelobby.h"
+#include "views/ingame/multiplayerhandler.h"
+#include "views/ingame/panelwindow.h"
 
 namespace
 {
@@ -90,7 +94,129 @@ bool CLobbyScript::Frame(CFrontEnd& FrontEnd)
     case STEP_LOBBY:
         return WatchLobby(FrontEnd);
     case STEP_LEFT:
+    case STEP_INGAME_LOBBY:
+    case STEP_PLAYING:
         break;
+    }
+    return true;
+}
+
+bool CLobbyScript::AfterLastDay(CInGameIdler& Idler, std::function<void()> const& ReleaseDays)
+{
+    if (m_bDone)
+    {
+        return true;
+    }
+    CMultiplayerHandler const* const pHandler = Idler.GetMultiplayerHandler();
+    CSession const* const pSession = Idler.GetSession();
+    if (pHandler == nullptr || pSession == nullptr)
+    {
+        return Fail("no multiplayer game on", "the screen");
+    }
+    if (!pSession->IsMaster())
+    {
+        // The host has gone: the game is over here too.
+        if (pHandler->GetWindow().IsShown() || pSession->GetState() != SESSION_STATE_RUNNING)
+        {
+            Say("host lost");
+            m_bDone = true;
+        }
+        return true;
+    }
+    if (!m_bLostAnswered && pHandler->GetWindow().IsShown())
+    {
+        m_bLostAnswered = true;
+        std::string Line = "players lost:";
+        for (CCountryTag const& Tag : pHandler->GetCountriesForComputer())
+        {
+            m_LostCountries.push_back(Tag.GetTag());
+            Line += std::string(" ") + Tag.GetTag();
+        }
+        Say(Line);
+        ReleaseDays();
+        TButton* const pQuit = ButtonOf(pHandler->GetWindow().Get(), CMultiplayerHandler::QUIT_BUTTON);
+        if (pQuit == nullptr)
+        {
+            return Fail("no button", CMultiplayerHandler::QUIT_BUTTON);
+        }
+        pQuit->NotifyClicked();
+        return true;
+    }
+    if (m_bLostAnswered)
+    {
+        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+        bool bComputer = pGame != nullptr;
+        for (std::string const& Tag : m_LostCountries)
+        {
+            CCountryTag const Country = CCountryDataBase::AccessInstance()->GetTag(Tag.c_str());
+            bComputer = bComputer && CGameSetup::IsCountrySet(Country) &&
+                        pGame->GetControllerType(Country) == CONTROLLER_COMPUTER;
+        }
+        if (bComputer)
+        {
+            std::string Line = "computer leads:";
+            for (std::string const& Tag : m_LostCountries)
+            {
+                Line += " " + Tag;
+            }
+            Say(Line);
+            m_bDone = true;
+        }
+    }
+    return true;
+}
+
+// The in-game lobby: who is still awaited, told whenever it changes; the host's start button once nobody is. Then the
+// host lifts the lobby's pause and asks for the fastest speed, as its keys do.
+bool CLobbyScript::GameFrame(CInGameIdler& Idler)
+{
+    if (m_eStep == STEP_PLAYING)
+    {
+        return true;
+    }
+    if (m_eStep != STEP_INGAME_LOBBY)
+    {
+        return true;
+    }
+    CIngameLobbyView* const pLobby = Idler.GetIngameLobby();
+    if (pLobby == nullptr)
+    {
+        return true;
+    }
+    if (pLobby->GameStarted())
+    {
+        m_eStep = STEP_PLAYING;
+        Say("game started");
+        CSession const* const pSession = Idler.GetSession();
+        if (pSession != nullptr && pSession->IsMaster())
+        {
+            Idler.PauseGameSpeed();
+            for (int32_t i = 0; i < CGameState::MAX_GAME_SPEED; ++i)
+            {
+                Idler.IncreaseGameSpeed();
+            }
+        }
+        return true;
+    }
+    int32_t const nWaiting = static_cast<int32_t>(pLobby->GetWaiting().size());
+    if (nWaiting != m_nWaitingShown)
+    {
+        m_nWaitingShown = nWaiting;
+        Say("in-game lobby awaits " + std::to_string(nWaiting));
+    }
+    CSession const* const pSession = pLobby->GetLobbySession();
+    if (nWaiting == 0 && !m_bStartPressed && pSession != nullptr && pSession->IsMaster() &&
+        pLobby->GetStartState() == BUTTON_UP)
+    {
+        CFixedWindow* const pWindow = pLobby->GetWindow();
+        TButton* const pStart = ButtonOf(pWindow, CIngameLobbyView::START_BUTTON);
+        if (pStart == nullptr)
+        {
+            return Fail("no button", CIngameLobbyView::START_BUTTON);
+        }
+        m_bStartPressed = true;
+        Say("in-game start");
+        pStart->NotifyClicked();
     }
     return true;
 }
@@ -200,7 +326,32 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
     int32_t const nPlayers = static_cast<int32_t>(Players.size());
     if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers && bEveryCountry)
     {
-        m_bDone = true;
+        if (!m_Options.m_bPlay)
+        {
+            m_bDone = true;
+        }
+        else if (!m_bStartPressed && FrontEnd.GetSession() != nullptr && FrontEnd.GetSession()->IsMaster())
+        {
+            // The host's start button, once the screen enables it.
+            TButton* const pStart = ButtonOf(FrontEnd.GetSubWindow(CFrontEnd::SETUP_WINDOW), CGameSetup::START_BUTTON);
+            if (pStart == nullptr)
+            {
+                return Fail("no button", CGameSetup::START_BUTTON);
+            }
+            if (pStart->GetState() != BUTTON_DISABLED)
+            {
+                m_bStartPressed = true;
+                Say("lobby start");
+                pStart->NotifyClicked();
+            }
+        }
+    }
+    if (FrontEnd.IsLaunching())
+    {
+        m_eStep = STEP_INGAME_LOBBY;
+        m_bStartPressed = false;
+        Say("game launched");
+        return true;
     }
     if (bListed && !m_bCountryAsked && !m_Options.m_Country.empty())
     {
