@@ -9,6 +9,9 @@
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/allianceaction.h"
+#include "game/commands/countrycommands.h"
+#include "game/diplomacy/relation.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/editbox.h"
@@ -20,6 +23,9 @@
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/ingamelobby.h"
 #include "views/ingame/multiplayerhandler.h"
+#include "views/messages/diplomessagehandler.h"
+#include "views/gameui/rz5dialog.h"
+#include "views/gameui/rz5gui.h"
 #include "views/ingame/panelwindow.h"
 
 namespace
@@ -101,12 +107,106 @@ bool CLobbyScript::Frame(CFrontEnd& FrontEnd)
     return true;
 }
 
+// The computer's country asks the first joined player's country for an alliance: the host posts the request for it.
+bool CLobbyScript::RequestAlliance(CInGameIdler& Idler)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CSession* const pSession = Idler.GetSession();
+    CCountryTag const From = CCountryDataBase::AccessInstance()->GetTag(m_Options.m_AllianceFrom.c_str());
+    CCountryTag To;
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        if (Human.GetSessionID() != static_cast<int32_t>(pSession->GetInternalSessionID()) &&
+            CGameSetup::IsCountrySet(Human.GetCountryTag()))
+        {
+            To = Human.GetCountryTag();
+            break;
+        }
+    }
+    if (!CGameSetup::IsCountrySet(From) || !CGameSetup::IsCountrySet(To) ||
+        pGame->GetControllerType(From) != CONTROLLER_COMPUTER)
+    {
+        return Fail("no computer's country and joined player's country for", "an alliance");
+    }
+    std::unique_ptr<CDiplomaticActionCommand> pRequest = CAllianceAction(From, To, pGame->GetDate()).CreateCommand();
+    if (pRequest == nullptr || !pRequest->IsValid())
+    {
+        return Fail("the alliance cannot be asked of", To.GetTag());
+    }
+    Say(std::string("alliance asked: ") + From.GetTag() + " of " + To.GetTag());
+    pSession->Post(pRequest.release());
+    return true;
+}
+
+// The first icon of a proposal clicked, and its dialog's accept button.
+void CLobbyScript::AcceptProposals(CInGameIdler& Idler)
+{
+    CDiplomessageHandler* const pIcons = Idler.GetDiploMessages();
+    std::vector<CDiploIcon*> const Icons = pIcons != nullptr ? pIcons->GetIcons() : std::vector<CDiploIcon*>();
+    if (Icons.empty() || Icons[0]->GetDialog() == nullptr || Icons[0]->GetWindow() == nullptr)
+    {
+        return;
+    }
+    CRZ5Dialog* const pDialog = Icons[0]->GetDialog();
+    TButton* const pIcon = ButtonOf(Icons[0]->GetWindow(), CDiploIcon::BUTTON);
+    if (pIcon == nullptr)
+    {
+        return;
+    }
+    std::string const From = Icons[0]->GetCountry().GetTag();
+    pIcon->NotifyClicked();
+    if (TButton* const pAgree = ButtonOf(pDialog->GetWindow(), CRZ5Dialog::AGREE_BUTTON))
+    {
+        Say("accepted the proposal of " + From);
+        pAgree->NotifyClicked();
+    }
+}
+
+// Each player's country and its allies, as this machine's game holds them.
+void CLobbyScript::TellAllies() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    std::vector<std::string> Lines;
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        CCountry const* const pCountry =
+            CGameSetup::IsCountrySet(Human.GetCountryTag()) ? pGame->GetCountry(Human.GetCountryTag()) : nullptr;
+        if (pCountry == nullptr)
+        {
+            continue;
+        }
+        std::vector<std::string> Allies;
+        for (CCountry const* pOther : pGame->GetCountries())
+        {
+            CDiplomacyStatus const* const pStatus =
+                pOther != nullptr && pOther != pCountry ? pCountry->FindRelation(pOther->GetCountryTag()) : nullptr;
+            if (pStatus != nullptr && pStatus->HasAlliance())
+            {
+                Allies.push_back(pOther->GetCountryTag().GetTag());
+            }
+        }
+        std::sort(Allies.begin(), Allies.end());
+        std::string Line = std::string("allies of ") + Human.GetCountryTag().GetTag() + ":";
+        for (std::string const& Ally : Allies)
+        {
+            Line += " " + Ally;
+        }
+        Lines.push_back(Line);
+    }
+    std::sort(Lines.begin(), Lines.end());
+    for (std::string const& Line : Lines)
+    {
+        Say(Line);
+    }
+}
+
 bool CLobbyScript::AfterLastDay(CInGameIdler& Idler, std::function<void()> const& ReleaseDays)
 {
     if (m_bDone)
     {
         return true;
     }
+
     CMultiplayerHandler const* const pHandler = Idler.GetMultiplayerHandler();
     CSession const* const pSession = Idler.GetSession();
     if (pHandler == nullptr || pSession == nullptr)
@@ -172,6 +272,10 @@ bool CLobbyScript::GameFrame(CInGameIdler& Idler)
 {
     if (m_eStep == STEP_PLAYING)
     {
+        if (m_Options.m_bAcceptProposals)
+        {
+            AcceptProposals(Idler);
+        }
         return true;
     }
     if (m_eStep != STEP_INGAME_LOBBY)
@@ -194,6 +298,10 @@ bool CLobbyScript::GameFrame(CInGameIdler& Idler)
             for (int32_t i = 0; i < CGameState::MAX_GAME_SPEED; ++i)
             {
                 Idler.IncreaseGameSpeed();
+            }
+            if (!m_Options.m_AllianceFrom.empty())
+            {
+                return RequestAlliance(Idler);
             }
         }
         return true;

@@ -27,6 +27,11 @@ struct SLobbyScriptOptions
     // Instead of ending there, the game is played: the host starts it, every machine meets the others in the in-game
     // lobby, the host starts the game there and lets its days run at the fastest speed.
     bool m_bPlay = false;
+    // The host, once the game runs: the alliance request of this country (the computer's) to the joined player's
+    // country, posted as its computer opponent would post it; empty: none.
+    std::string m_AllianceFrom;
+    // A joined machine accepts every proposal that reaches its player, through the icon and the dialog's button.
+    bool m_bAcceptProposals = false;
 
     bool IsWanted() const { return !m_HostedGame.empty() || !m_JoinAddress.empty(); }
 };
@@ -48,6 +53,8 @@ public:
     // window shows, lifts the hold on the days (ReleaseDays), answers it with the computer and ends once the lost
     // countries are the computer's. Done tells when the run may end.
     bool AfterLastDay(CInGameIdler& Idler, std::function<void()> const& ReleaseDays);
+    // On the last day, before the program tells its digest: each player's country and its allies.
+    void TellAllies() const;
 
     // "HOST:PORT" split; false for a text without both parts or a port outside 1 to 65535.
     static bool ReadAddress(std::string const& Text, std::string& Host, int32_t& nPort);
@@ -63,6 +70,9 @@ private:
     };
 
     bool EnterMenu(CFrontEnd& FrontEnd);
+    bool RequestAlliance(CInGameIdler& Idler);
+    void AcceptProposals(CInGameIdler& Idler);
+
     bool WatchLobby(CFrontEnd& FrontEnd);
     bool Fail(char const* pWhat, char const* pName);
 
@@ -72,6 +82,7 @@ private:
     bool m_bCountryAsked = false;
     bool m_bStartPressed = false;
     bool m_bLostAnswered = false;
+
     std::vector<std::string> m_LostCountries;
     int32_t m_nWaitingShown = -1;
     bool m_bDone = false;

@@ -513,6 +513,14 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--alliance-from") == 0 && i + 1 < argc)
+        {
+            Options.m_Lobby.m_AllianceFrom = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--accept-proposals") == 0)
+        {
+            Options.m_Lobby.m_bAcceptProposals = true;
+        }
         else if (std::strcmp(argv[i], "--play-days") == 0 && i + 1 < argc)
         {
             if (!ReadCount(argv[++i], Options.m_nPlayDays) || Options.m_nPlayDays == 0)
@@ -549,8 +557,11 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     SLobbyScriptOptions const& Lobby = Options.m_Lobby;
     bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nUntilPlayers > 0 || Lobby.m_bPlay ||
                               Options.m_nLobbyPort >= 0 || Options.m_nIngamePort >= 0;
-    // The lobby's game is played once the players the run waits for are in.
-    if (Lobby.m_bPlay && Lobby.m_nUntilPlayers == 0)
+    // The lobby's game is played once the players the run waits for are in; the host asks for the alliance, a joined
+    // machine accepts, in a played game.
+    if ((Lobby.m_bPlay && Lobby.m_nUntilPlayers == 0) ||
+        (!Lobby.m_AllianceFrom.empty() && (!Lobby.m_bPlay || Lobby.m_HostedGame.empty())) ||
+        (Lobby.m_bAcceptProposals && (!Lobby.m_bPlay || Lobby.m_JoinAddress.empty())))
     {
         return false;
     }
@@ -1121,6 +1132,10 @@ private:
         if (!m_bLastDayTold)
         {
             m_bLastDayTold = true;
+            if (m_pLobbyScript != nullptr)
+            {
+                m_pLobbyScript->TellAllies();
+            }
             CCurrentGameState const& GameState = *CCurrentGameState::AccessInstance();
             std::printf("last day %s digest %s\n", GameState.GetDate().GetRz5String().GetCharPtr(),
                         FormatDigest(ComputeDigest(GameState)).GetCharPtr());
@@ -1436,7 +1451,8 @@ int main(int argc, char** argv)
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
                      " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]"
-                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N [--play-days N]] [--ingame-port N]\n",
+                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N [--play-days N]] [--ingame-port N]"
+                     " [--alliance-from TAG] [--accept-proposals]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }

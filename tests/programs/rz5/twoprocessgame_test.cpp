@@ -247,20 +247,21 @@ protected:
         std::filesystem::path const Cache = s_Folder / "cache";
         // The lobby: Alice hosts on a port the system picks and takes Serrance, Bob joins her by address and takes
         // Corvalle. Once the lobby lists both with their countries, Alice starts; both meet in the in-game lobby on a
-        // free port, Alice starts there and both play 30 days. Bob is then killed; Alice answers the player-lost
-        // window with the computer and ends. The frames only bound a run that went wrong.
+        // free port, Alice starts there and both play 30 days; Alice's machine posts the computer's Qeshar asking Bob's
+        // Corvalle for an alliance, which Bob accepts. Bob is then killed; Alice answers the player-lost window with
+        // the computer and ends. The frames only bound a run that went wrong.
         std::string const IngamePort = std::to_string(FreeLoopbackPort());
         CGameProcess Host(s_Folder / "lobby host", Cache,
                           {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
                            "--lobby-port", "0", "--ingame-port", IngamePort, "--pick", "SRN", "--until-players", "2",
-                           "--play-days", "30"});
+                           "--play-days", "30", "--alliance-from", "QSH"});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
             CGameProcess Client(s_Folder / "lobby client", Cache,
                                 {"--window", "640x512", "--frames", "20000", "--name", "Bob", "--join",
                                  "127.0.0.1:" + std::to_string(s_nLobbyPort), "--ingame-port", IngamePort, "--pick",
-                                 "CRV", "--until-players", "2", "--play-days", "30"});
+                                 "CRV", "--until-players", "2", "--play-days", "30", "--accept-proposals"});
             s_HostLastDay = LastDayOf(Host.WaitForLine("last day "));
             s_ClientLastDay = LastDayOf(Client.WaitForLine("last day "));
             // Killed as a crash or a pulled cable would end it: it says nothing to the host.
@@ -349,6 +350,30 @@ TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSam
     EXPECT_EQ(s_HostLastDay, s_ClientLastDay) << Told(s_Host) << Told(s_Client);
 }
 
+// The computer's alliance request reaches the joined player as a proposal, whose acceptance makes the alliance on
+// both machines.
+TEST_F(TwoProcessGame, AnAllianceTheJoinedPlayerAcceptsHoldsOnBothMachines)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    EXPECT_NE(s_Host.m_Output.find("alliance asked: QSH of CRV\n"), std::string::npos) << Told(s_Host);
+    EXPECT_NE(s_Client.m_Output.find("accepted the proposal of QSH\n"), std::string::npos) << Told(s_Client);
+    // Each machine's players' allies on the last day.
+    auto const AlliesOf = [](std::string const& Output) {
+        std::string Lines;
+        for (size_t nAt = Output.find("allies of "); nAt != std::string::npos; nAt = Output.find("allies of ", nAt + 1))
+        {
+            Lines += Output.substr(nAt, Output.find('\n', nAt) - nAt + 1);
+        }
+        return Lines;
+    };
+    std::string const HostAllies = AlliesOf(s_Host.m_Output);
+    EXPECT_EQ(HostAllies, AlliesOf(s_Client.m_Output));
+    size_t const nCorvalle = HostAllies.find("allies of CRV:");
+    ASSERT_NE(nCorvalle, std::string::npos) << HostAllies;
+    EXPECT_NE(HostAllies.substr(nCorvalle, HostAllies.find('\n', nCorvalle) - nCorvalle).find(" QSH"), std::string::npos)
+        << HostAllies;
+}
+
 // The joined machine killed, the host's player-lost window names its country, and answering it with the computer
 // gives that country to the computer.
 TEST_F(TwoProcessGame, AKilledMachinesCountryGoesToTheComputerWhenTheHostAnswersItsLoss)
@@ -370,6 +395,8 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
         "--lobby-port 70000", "--host G --lobby-port -1", "--host G --until-players 0",
         "--host G --play SRN", "--host G --headless", "--host G --nudge", "--host", "--host G --play-days 30",
         "--host G --until-players 2 --play-days 0", "--ingame-port 1633", "--host G --ingame-port 70000",
+        "--host G --until-players 2 --alliance-from QSH", "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --alliance-from QSH",
+        "--host G --until-players 2 --play-days 3 --accept-proposals",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("two_process_game_options");
     for (char const* pArguments : Refused)
