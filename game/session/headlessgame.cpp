@@ -405,19 +405,10 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
     pGame->PostGameDifficulty();
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     std::string bytes;
-    std::string reason;
-    if (!ReadFileBytes(path.GetCharPtr(), bytes, reason))
-    {
-        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read (") +
-                  CString(reason.c_str()) + CString(")");
-        return nullptr;
-    }
-    if (!pGameState->LoadFromBytes(bytes, path, problem))
+    if (!pGame->ReadSave(path, bytes, problem))
     {
         return nullptr;
     }
-    pGameState->SetGraphicsOwner(pGame->m_pIdler.get());
-    pGame->m_nStartDay = pGameState->GetDate().GetJulianDay();
     if (!_LocalCountry.IsEmpty())
     {
         // The saved game's players give way to this machine's.
@@ -440,6 +431,81 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::LoadSave(CString const& path, CStr
         pGame->PostFastestSpeed();
     }
     pGame->m_pSession->Update();
+    return pGame;
+}
+
+bool CHeadlessGame::ReadSave(CString const& path, std::string& bytes, CString& problem)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    std::string reason;
+    if (!ReadFileBytes(path.GetCharPtr(), bytes, reason))
+    {
+        problem = CString("Failed to load save file ") + path + CString(": the file cannot be read (") +
+                  CString(reason.c_str()) + CString(")");
+        return false;
+    }
+    if (!pGameState->LoadFromBytes(bytes, path, problem))
+    {
+        return false;
+    }
+    pGameState->SetGraphicsOwner(m_pIdler.get());
+    m_nStartDay = pGameState->GetDate().GetJulianDay();
+    return true;
+}
+
+void CHeadlessGame::AddLaunchedPlayers(SLaunchedGame const& launched)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->ClearHumans();
+    for (CHuman const& human : launched.m_Humans)
+    {
+        pGameState->AddHuman(human);
+        CCountryTag const& tag = human.GetCountryTag();
+        if (CGameIdler::IsTagSet(tag) && static_cast<size_t>(tag.GetID()) < pGameState->GetCountries().size())
+        {
+            pGameState->SetController(tag, human.GetSessionID() == launched.m_nLocalMachine ? CONTROLLER_LOCAL_PLAYER
+                                                                                             : CONTROLLER_REMOTE_PLAYER);
+        }
+    }
+}
+
+std::unique_ptr<CHeadlessGame> CHeadlessGame::Launch(SLaunchedGame const& launched, CString& problem)
+{
+    std::unique_ptr<CHeadlessGame> pGame(new CHeadlessGame(SHeadlessNetwork()));
+    // This machine's player is found by its lobby id until the game's own session takes over.
+    pGame->m_pSession->ResetMachineID(static_cast<unsigned int>(launched.m_nLocalMachine));
+    pGame->m_bOpponentsWaitForMachines = true;
+    CSetDifficulty(launched.m_nDifficulty).Execute();
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    if (!launched.m_SavePath.empty())
+    {
+        std::string bytes;
+        if (!pGame->ReadSave(CString(launched.m_SavePath.c_str()), bytes, problem))
+        {
+            return nullptr;
+        }
+        // The saved game's players give way to the lobby's; a loaded game runs no extra monthly update.
+        AddLaunchedPlayers(launched);
+        pGame->m_pIdler->EnterGame(false);
+        pGame->m_pIdler->PrepareWorld();
+        pGame->StartPlay();
+        return pGame;
+    }
+    pGame->m_nStartDay = launched.m_Start.GetJulianDay();
+    AddLaunchedPlayers(launched);
+    pGameState->RestartRandom(launched.m_nSeed, 0);
+    pGameState->SetDate(launched.m_Start);
+    if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
+    {
+        pHistory->ExecuteToStart(launched.m_Start);
+        _bHistoryMoved = true;
+    }
+    pGame->m_pIdler->EnterGame(false);
+    pGame->m_pIdler->PrepareWorld();
+    pGame->StartPlay();
+    // A new game's first frame runs one monthly update; the opponents take theirs when they start.
+    pGameState->MonthlyUpdate();
+    pGame->m_bOpponentsOweFirstMonth = true;
     return pGame;
 }
 

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/text.h"
 #include "game/world/date.h"
+#include "game/world/human.h"
 #include "game/session/gameidler.h"
 #include "game/world/rz5idler.h"
 
@@ -30,6 +32,22 @@ struct SHeadlessNetwork
     std::string m_Address = "localhost";
     // 0 when hosting: one the system chooses (GetHostPort tells it).
     int32_t m_nPort = 0;
+};
+
+// What a multiplayer lobby settled for the game it launched, the same on every machine of the lobby: every machine
+// sets that game up alike from it.
+struct SLaunchedGame
+{
+    CRZ5Date m_Start;
+    // The lobby's players with their machines and countries.
+    std::vector<CHuman> m_Humans;
+    // This machine's id in the lobby.
+    int32_t m_nLocalMachine = 1;
+    // The synchronised generator's seed the lobby's start gave.
+    int32_t m_nSeed = 0;
+    int32_t m_nDifficulty = 2;
+    // The saved game the lobby loaded on every machine (this machine's copy of it); empty: a new game.
+    std::string m_SavePath;
 };
 
 // The in-game idler of a game that nobody watches: the game's steps of a
@@ -111,6 +129,11 @@ public:
     static std::unique_ptr<CHeadlessGame> LoadSave(CString const& path, CString& problem);
     static std::unique_ptr<CHeadlessGame> LoadSave(CString const& path, CString& problem,
                                                    SHeadlessNetwork const& network);
+    // The game a multiplayer lobby launched, set up on this machine as on every other: the lobby's players lead their
+    // countries, the lobby's seed and difficulty hold, and the computer opponents wait for the game's start
+    // (StartOpponents). Its session is a local one with this machine's lobby id until the game's own session takes
+    // over. Null, with the reason, when the save is refused.
+    static std::unique_ptr<CHeadlessGame> Launch(SLaunchedGame const& launched, CString& problem);
     CHeadlessGame(CHeadlessGame const&) = delete;
     CHeadlessGame& operator=(CHeadlessGame const&) = delete;
     // Leaves the game state cleared, without idler or computer opponents.
@@ -152,6 +175,9 @@ public:
     // saved game, receives and loads that save; false, with the reason, when that failed. A joining machine's days are
     // the host's, counted from the start: RunDays waits for them (giving up after a long silence).
     bool Join(CString& problem);
+    // The computer opponents of a game that waited for its machines start, taking the monthly turn a new game's
+    // set-up owes them; only a session master runs them. Nothing when they run already.
+    void StartOpponents() { StartWaitingOpponents(); }
 
     CSession& AccessSession() { return *m_pSession; }
 
@@ -177,6 +203,8 @@ private:
     static bool _bHistoryMoved;
     // The local country's human player, before the computer opponents start.
     void AddLocalPlayer();
+    // The lobby's players, each leading his country: this machine's locally, the others remotely.
+    static void AddLaunchedPlayers(SLaunchedGame const& launched);
     // The session and the idler over the game state as it stands.
     explicit CHeadlessGame(SHeadlessNetwork const& network = SHeadlessNetwork());
     // The computer opponents (unless they wait for the machines), the game marked as started and the generator's
@@ -190,6 +218,9 @@ private:
     void PostFastestSpeed();
     // Hosting a saved game: starts sending it to every machine in the session that has not got it yet.
     void SendSaveToNewMachines();
+    // Reads the save at the path into the game state, this game's idler its graphics owner and its date the start;
+    // false with the reason.
+    bool ReadSave(CString const& path, std::string& bytes, CString& problem);
     // Joining a saved game: waits for the whole save, checks it and loads it; false with the reason.
     bool ReceiveSave(CString& problem);
 

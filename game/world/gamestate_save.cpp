@@ -27,6 +27,7 @@
 #include "game/war/war.h"
 #include "game/world/advisor.h"
 #include "game/world/gamestate.h"
+#include "game/world/digest.h"
 #include "game/world/historicalindices.h"
 #include "game/world/mercenarygenerator.h"
 #include "game/world/papacy.h"
@@ -83,7 +84,9 @@ void WriteIdentityCounters(CWriter& writer, CArray<CProvince*> const& provinces)
 void CGameState::WriteMembers(CWriter& writer) const
 {
     writer.Write(KEYWORD_DATE, m_Date.GetRz5String());
-    writer.Write(KEYWORD_PLAYER, m_PlayerTag.GetTagString());
+    // The country played on this machine is this machine's own: every machine of a game has its own, so the digest
+    // sees none.
+    writer.Write(KEYWORD_PLAYER, IsWritingDigest() ? CCountryTag().GetTagString() : m_PlayerTag.GetTagString());
     writer.Write(KEYWORD_MONARCH, static_cast<int>(CMonarch::GetHistoricalMonarchIndex()));
     writer.Write(KEYWORD_CARDINAL, static_cast<int>(CCardinal::GetHistoricalCardinalIndex()));
     writer.Write(KEYWORD_LEADER, static_cast<int>(historicalindices::GetLeaderIndex()));

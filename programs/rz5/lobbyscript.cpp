@@ -9,6 +9,9 @@
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/allianceaction.h"
+#include "game/commands/countrycommands.h"
+#include "game/diplomacy/relation.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/editbox.h"
@@ -17,6 +20,13 @@
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/setuprows.h"
+#include "views/ingame/ingameidler.h"
+#include "views/ingame/ingamelobby.h"
+#include "views/ingame/multiplayerhandler.h"
+#include "views/messages/diplomessagehandler.h"
+#include "views/gameui/rz5dialog.h"
+#include "views/gameui/rz5gui.h"
+#include "views/ingame/panelwindow.h"
 
 namespace
 {
@@ -90,7 +100,231 @@ bool CLobbyScript::Frame(CFrontEnd& FrontEnd)
     case STEP_LOBBY:
         return WatchLobby(FrontEnd);
     case STEP_LEFT:
+    case STEP_INGAME_LOBBY:
+    case STEP_PLAYING:
         break;
+    }
+    return true;
+}
+
+// The computer's country asks the first joined player's country for an alliance: the host posts the request for it.
+bool CLobbyScript::RequestAlliance(CInGameIdler& Idler)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    CSession* const pSession = Idler.GetSession();
+    CCountryTag const From = CCountryDataBase::AccessInstance()->GetTag(m_Options.m_AllianceFrom.c_str());
+    CCountryTag To;
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        if (Human.GetSessionID() != static_cast<int32_t>(pSession->GetInternalSessionID()) &&
+            CGameSetup::IsCountrySet(Human.GetCountryTag()))
+        {
+            To = Human.GetCountryTag();
+            break;
+        }
+    }
+    if (!CGameSetup::IsCountrySet(From) || !CGameSetup::IsCountrySet(To) ||
+        pGame->GetControllerType(From) != CONTROLLER_COMPUTER)
+    {
+        return Fail("no computer's country and joined player's country for", "an alliance");
+    }
+    std::unique_ptr<CDiplomaticActionCommand> pRequest = CAllianceAction(From, To, pGame->GetDate()).CreateCommand();
+    if (pRequest == nullptr || !pRequest->IsValid())
+    {
+        return Fail("the alliance cannot be asked of", To.GetTag());
+    }
+    Say(std::string("alliance asked: ") + From.GetTag() + " of " + To.GetTag());
+    pSession->Post(pRequest.release());
+    return true;
+}
+
+// The first icon of a proposal clicked, and its dialog's accept button.
+void CLobbyScript::AcceptProposals(CInGameIdler& Idler)
+{
+    CDiplomessageHandler* const pIcons = Idler.GetDiploMessages();
+    std::vector<CDiploIcon*> const Icons = pIcons != nullptr ? pIcons->GetIcons() : std::vector<CDiploIcon*>();
+    if (Icons.empty() || Icons[0]->GetDialog() == nullptr || Icons[0]->GetWindow() == nullptr)
+    {
+        return;
+    }
+    CRZ5Dialog* const pDialog = Icons[0]->GetDialog();
+    TButton* const pIcon = ButtonOf(Icons[0]->GetWindow(), CDiploIcon::BUTTON);
+    if (pIcon == nullptr)
+    {
+        return;
+    }
+    std::string const From = Icons[0]->GetCountry().GetTag();
+    pIcon->NotifyClicked();
+    if (TButton* const pAgree = ButtonOf(pDialog->GetWindow(), CRZ5Dialog::AGREE_BUTTON))
+    {
+        Say("accepted the proposal of " + From);
+        pAgree->NotifyClicked();
+    }
+}
+
+// Each player's country and its allies, as this machine's game holds them.
+void CLobbyScript::TellAllies() const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    std::vector<std::string> Lines;
+    for (CHuman const& Human : pGame->GetHumans())
+    {
+        CCountry const* const pCountry =
+            CGameSetup::IsCountrySet(Human.GetCountryTag()) ? pGame->GetCountry(Human.GetCountryTag()) : nullptr;
+        if (pCountry == nullptr)
+        {
+            continue;
+        }
+        std::vector<std::string> Allies;
+        for (CCountry const* pOther : pGame->GetCountries())
+        {
+            CDiplomacyStatus const* const pStatus =
+                pOther != nullptr && pOther != pCountry ? pCountry->FindRelation(pOther->GetCountryTag()) : nullptr;
+            if (pStatus != nullptr && pStatus->HasAlliance())
+            {
+                Allies.push_back(pOther->GetCountryTag().GetTag());
+            }
+        }
+        std::sort(Allies.begin(), Allies.end());
+        std::string Line = std::string("allies of ") + Human.GetCountryTag().GetTag() + ":";
+        for (std::string const& Ally : Allies)
+        {
+            Line += " " + Ally;
+        }
+        Lines.push_back(Line);
+    }
+    std::sort(Lines.begin(), Lines.end());
+    for (std::string const& Line : Lines)
+    {
+        Say(Line);
+    }
+}
+
+bool CLobbyScript::AfterLastDay(CInGameIdler& Idler, std::function<void()> const& ReleaseDays)
+{
+    if (m_bDone)
+    {
+        return true;
+    }
+
+    CMultiplayerHandler const* const pHandler = Idler.GetMultiplayerHandler();
+    CSession const* const pSession = Idler.GetSession();
+    if (pHandler == nullptr || pSession == nullptr)
+    {
+        return Fail("no multiplayer game on", "the screen");
+    }
+    if (!pSession->IsMaster())
+    {
+        // The host has gone: the game is over here too.
+        if (pHandler->GetWindow().IsShown() || pSession->GetState() != SESSION_STATE_RUNNING)
+        {
+            Say("host lost");
+            m_bDone = true;
+        }
+        return true;
+    }
+    if (!m_bLostAnswered && pHandler->GetWindow().IsShown())
+    {
+        m_bLostAnswered = true;
+        std::string Line = "players lost:";
+        for (CCountryTag const& Tag : pHandler->GetCountriesForComputer())
+        {
+            m_LostCountries.push_back(Tag.GetTag());
+            Line += std::string(" ") + Tag.GetTag();
+        }
+        Say(Line);
+        ReleaseDays();
+        TButton* const pQuit = ButtonOf(pHandler->GetWindow().Get(), CMultiplayerHandler::QUIT_BUTTON);
+        if (pQuit == nullptr)
+        {
+            return Fail("no button", CMultiplayerHandler::QUIT_BUTTON);
+        }
+        pQuit->NotifyClicked();
+        return true;
+    }
+    if (m_bLostAnswered)
+    {
+        CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+        bool bComputer = pGame != nullptr;
+        for (std::string const& Tag : m_LostCountries)
+        {
+            CCountryTag const Country = CCountryDataBase::AccessInstance()->GetTag(Tag.c_str());
+            bComputer = bComputer && CGameSetup::IsCountrySet(Country) &&
+                        pGame->GetControllerType(Country) == CONTROLLER_COMPUTER;
+        }
+        if (bComputer)
+        {
+            std::string Line = "computer leads:";
+            for (std::string const& Tag : m_LostCountries)
+            {
+                Line += " " + Tag;
+            }
+            Say(Line);
+            m_bDone = true;
+        }
+    }
+    return true;
+}
+
+// The in-game lobby: who is still awaited, told whenever it changes; the host's start button once nobody is. Then the
+// host lifts the lobby's pause and asks for the fastest speed, as its keys do.
+bool CLobbyScript::GameFrame(CInGameIdler& Idler)
+{
+    if (m_eStep == STEP_PLAYING)
+    {
+        if (m_Options.m_bAcceptProposals)
+        {
+            AcceptProposals(Idler);
+        }
+        return true;
+    }
+    if (m_eStep != STEP_INGAME_LOBBY)
+    {
+        return true;
+    }
+    CIngameLobbyView* const pLobby = Idler.GetIngameLobby();
+    if (pLobby == nullptr)
+    {
+        return true;
+    }
+    if (pLobby->GameStarted())
+    {
+        m_eStep = STEP_PLAYING;
+        Say("game started");
+        CSession const* const pSession = Idler.GetSession();
+        if (pSession != nullptr && pSession->IsMaster())
+        {
+            Idler.PauseGameSpeed();
+            for (int32_t i = 0; i < CGameState::MAX_GAME_SPEED; ++i)
+            {
+                Idler.IncreaseGameSpeed();
+            }
+            if (!m_Options.m_AllianceFrom.empty())
+            {
+                return RequestAlliance(Idler);
+            }
+        }
+        return true;
+    }
+    int32_t const nWaiting = static_cast<int32_t>(pLobby->GetWaiting().size());
+    if (nWaiting != m_nWaitingShown)
+    {
+        m_nWaitingShown = nWaiting;
+        Say("in-game lobby awaits " + std::to_string(nWaiting));
+    }
+    CSession const* const pSession = pLobby->GetLobbySession();
+    if (nWaiting == 0 && !m_bStartPressed && pSession != nullptr && pSession->IsMaster() &&
+        pLobby->GetStartState() == BUTTON_UP)
+    {
+        CFixedWindow* const pWindow = pLobby->GetWindow();
+        TButton* const pStart = ButtonOf(pWindow, CIngameLobbyView::START_BUTTON);
+        if (pStart == nullptr)
+        {
+            return Fail("no button", CIngameLobbyView::START_BUTTON);
+        }
+        m_bStartPressed = true;
+        Say("in-game start");
+        pStart->NotifyClicked();
     }
     return true;
 }
@@ -200,7 +434,32 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
     int32_t const nPlayers = static_cast<int32_t>(Players.size());
     if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers && bEveryCountry)
     {
-        m_bDone = true;
+        if (!m_Options.m_bPlay)
+        {
+            m_bDone = true;
+        }
+        else if (!m_bStartPressed && FrontEnd.GetSession() != nullptr && FrontEnd.GetSession()->IsMaster())
+        {
+            // The host's start button, once the screen enables it.
+            TButton* const pStart = ButtonOf(FrontEnd.GetSubWindow(CFrontEnd::SETUP_WINDOW), CGameSetup::START_BUTTON);
+            if (pStart == nullptr)
+            {
+                return Fail("no button", CGameSetup::START_BUTTON);
+            }
+            if (pStart->GetState() != BUTTON_DISABLED)
+            {
+                m_bStartPressed = true;
+                Say("lobby start");
+                pStart->NotifyClicked();
+            }
+        }
+    }
+    if (FrontEnd.IsLaunching())
+    {
+        m_eStep = STEP_INGAME_LOBBY;
+        m_bStartPressed = false;
+        Say("game launched");
+        return true;
     }
     if (bListed && !m_bCountryAsked && !m_Options.m_Country.empty())
     {

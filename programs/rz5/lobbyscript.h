@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CFrontEnd;
+class CInGameIdler;
 
 struct SLobbyScriptOptions
 {
@@ -22,6 +24,14 @@ struct SLobbyScriptOptions
     std::string m_Country;
     // The run ends once the lobby lists so many players, each with a country; 0: it does not end for that.
     int32_t m_nUntilPlayers = 0;
+    // Instead of ending there, the game is played: the host starts it, every machine meets the others in the in-game
+    // lobby, the host starts the game there and lets its days run at the fastest speed.
+    bool m_bPlay = false;
+    // The host, once the game runs: the alliance request of this country (the computer's) to the joined player's
+    // country, posted as its computer opponent would post it; empty: none.
+    std::string m_AllianceFrom;
+    // A joined machine accepts every proposal that reaches its player, through the icon and the dialog's button.
+    bool m_bAcceptProposals = false;
 
     bool IsWanted() const { return !m_HostedGame.empty() || !m_JoinAddress.empty(); }
 };
@@ -34,8 +44,17 @@ public:
     // A frame of the front end, before its own: the next step that is due. False once the script cannot go on (a
     // window or button missing, a join that failed): the problem is on standard error.
     bool Frame(CFrontEnd& FrontEnd);
-    // The lobby listed the players the run waits for, each with a country.
+    // The lobby listed the players the run waits for, each with a country (and the game is not to be played).
     bool IsDone() const { return m_bDone; }
+    // A frame of the launched game's screen, before its own: the in-game lobby's start and then the days' speed, on
+    // the host. False once the script cannot go on (the problem is on standard error).
+    bool GameFrame(CInGameIdler& Idler);
+    // A frame after the game's last day: a joined machine stays until the host has gone; the host, once its player-lost
+    // window shows, lifts the hold on the days (ReleaseDays), answers it with the computer and ends once the lost
+    // countries are the computer's. Done tells when the run may end.
+    bool AfterLastDay(CInGameIdler& Idler, std::function<void()> const& ReleaseDays);
+    // On the last day, before the program tells its digest: each player's country and its allies.
+    void TellAllies() const;
 
     // "HOST:PORT" split; false for a text without both parts or a port outside 1 to 65535.
     static bool ReadAddress(std::string const& Text, std::string& Host, int32_t& nPort);
@@ -46,9 +65,14 @@ private:
         STEP_MENU,
         STEP_LOBBY,
         STEP_LEFT,
+        STEP_INGAME_LOBBY,
+        STEP_PLAYING,
     };
 
     bool EnterMenu(CFrontEnd& FrontEnd);
+    bool RequestAlliance(CInGameIdler& Idler);
+    void AcceptProposals(CInGameIdler& Idler);
+
     bool WatchLobby(CFrontEnd& FrontEnd);
     bool Fail(char const* pWhat, char const* pName);
 
@@ -56,5 +80,10 @@ private:
     EStep m_eStep = STEP_MENU;
     std::vector<std::string> m_ShownPlayers;
     bool m_bCountryAsked = false;
+    bool m_bStartPressed = false;
+    bool m_bLostAnswered = false;
+
+    std::vector<std::string> m_LostCountries;
+    int32_t m_nWaitingShown = -1;
     bool m_bDone = false;
 };

@@ -30,6 +30,7 @@
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/system/mswinsystem.h"
+#include "engine/session/session.h"
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
@@ -42,6 +43,7 @@
 #include "game/session/gameloading.h"
 #include "game/session/gameidler.h"
 #include "game/session/commandlog.h"
+#include "game/commands/setupcommands.h"
 #include "game/session/headlessgame.h"
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/diplomaticnews.h"
@@ -328,8 +330,12 @@ struct SOptions
     CSyntheticInput m_Input;
     // A scripted multiplayer run of the front end (hosting or joining through the multiplayer menu).
     SLobbyScriptOptions m_Lobby;
-    // The lobby port setting for this run; -1: the setting's own.
+    // The lobby and in-game port settings for this run; -1: the settings' own.
     int32_t m_nLobbyPort = -1;
+    int32_t m_nIngamePort = -1;
+    // A scripted lobby's game runs so many days after its in-game lobby's start; every machine then ends the run on
+    // that day (the host once the others have left). 0: not played.
+    int32_t m_nPlayDays = 0;
 };
 
 // A whole number from 0 up, as a command line gives it.
@@ -500,6 +506,29 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--ingame-port") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nIngamePort) || Options.m_nIngamePort > 65535)
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--alliance-from") == 0 && i + 1 < argc)
+        {
+            Options.m_Lobby.m_AllianceFrom = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--accept-proposals") == 0)
+        {
+            Options.m_Lobby.m_bAcceptProposals = true;
+        }
+        else if (std::strcmp(argv[i], "--play-days") == 0 && i + 1 < argc)
+        {
+            if (!ReadCount(argv[++i], Options.m_nPlayDays) || Options.m_nPlayDays == 0)
+            {
+                return false;
+            }
+            Options.m_Lobby.m_bPlay = true;
+        }
         else if (std::strcmp(argv[i], "--map-mode") == 0 && i + 1 < argc)
         {
             if (!ReadCount(argv[++i], Options.m_nMapMode) || Options.m_nMapMode >= CInGameIdler::NO_OF_MAP_MODES)
@@ -526,8 +555,16 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     }
     // A scripted lobby hosts or joins, not both, in the front end on a screen; what it does there needs it.
     SLobbyScriptOptions const& Lobby = Options.m_Lobby;
-    bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nUntilPlayers > 0 ||
-                              Options.m_nLobbyPort >= 0;
+    bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nUntilPlayers > 0 || Lobby.m_bPlay ||
+                              Options.m_nLobbyPort >= 0 || Options.m_nIngamePort >= 0;
+    // The lobby's game is played once the players the run waits for are in; the host asks for the alliance, a joined
+    // machine accepts, in a played game.
+    if ((Lobby.m_bPlay && Lobby.m_nUntilPlayers == 0) ||
+        (!Lobby.m_AllianceFrom.empty() && (!Lobby.m_bPlay || Lobby.m_HostedGame.empty())) ||
+        (Lobby.m_bAcceptProposals && (!Lobby.m_bPlay || Lobby.m_JoinAddress.empty())))
+    {
+        return false;
+    }
     if ((!Lobby.m_HostedGame.empty() && !Lobby.m_JoinAddress.empty()) || (bLobbyDetail && !Lobby.IsWanted()) ||
         (Lobby.IsWanted() && (!Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_bNudge)))
     {
@@ -891,6 +928,38 @@ private:
         return true;
     }
 
+    // The game a multiplayer lobby launched, set up here as on every machine of the lobby from what the lobby settled:
+    // its players, date or save, seed and difficulty. False, told on standard error, when the save is refused.
+    bool StartLaunchedGame()
+    {
+        CCurrentGameState const* const pSetUp = CCurrentGameState::AccessInstance();
+        SLaunchedGame Launched;
+        Launched.m_Start = m_pFrontEnd->GetLaunchDate();
+        for (CHuman const& Human : pSetUp->GetHumans())
+        {
+            Launched.m_Humans.push_back(Human);
+        }
+        CSession const* const pLobby = m_pFrontEnd->GetSession();
+        Launched.m_nLocalMachine = pLobby != nullptr ? static_cast<int32_t>(pLobby->GetInternalSessionID()) : 1;
+        Launched.m_nSeed = CSystem::_nSeed;
+        Launched.m_nDifficulty = CSetDifficulty::GetCurrent();
+        Launched.m_SavePath = m_Options.m_LoadFile;
+        CHeadlessGame::SetOpponentDecisions(true);
+        CString Problem;
+        m_pPlayed = CHeadlessGame::Launch(Launched, Problem);
+        if (m_pPlayed == nullptr)
+        {
+            std::fprintf(stderr, "%s\n", Problem.GetCharPtr());
+            return false;
+        }
+        m_pPlayed->AccessIdler().SetSaveFolder(program::GetSaveFolder());
+        Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Playing " << CString(m_Options.m_PlayTag.c_str())
+                                                        << " with others from "
+                                                        << CCurrentGameState::AccessInstance()->GetDate().GetRz5String()
+                                                        << std::endl;
+        return true;
+    }
+
     // The screen's parts that the front end and the played game share: the interface's graphics and windows, the
     // map's renderer and the units' figures. False, logged, when the map cannot be drawn.
     bool PrepareScreen()
@@ -989,13 +1058,13 @@ private:
     }
 
     // The played game on the screen: the screen's idler, which runs the game's frames from then on.
-    bool StartScreen()
+    bool StartScreen(bool multiplayer = false)
     {
         SInGameScreen Screen;
         Screen.m_pGui = m_pGui.get();
         Screen.m_pMap = m_pGraphicalMap.get();
         Screen.m_UserFolder = Mvask::userDataPath();
-        m_pScreenIdler = std::make_unique<CInGameIdler>(&m_pPlayed->AccessSession(), false, Screen);
+        m_pScreenIdler = std::make_unique<CInGameIdler>(&m_pPlayed->AccessSession(), multiplayer, Screen);
         m_pScreenIdler->SetSaveFolder(program::GetSaveFolder());
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pScreenIdler.get());
         return true;
@@ -1014,7 +1083,16 @@ private:
                 // The commands posted in the last frame are executed in this one, on today's date.
                 m_pRecorder->StampWaiting();
             }
+            if (m_pLobbyScript != nullptr && !m_pLobbyScript->GameFrame(*m_pScreenIdler))
+            {
+                m_pLobbyScript.reset();
+                m_nExitCode = 1;
+                PostQuitMessage(0);
+                return;
+            }
+            HoldAtLastDay();
             m_pScreenIdler->Idle();
+            EndAtLastDay();
             if (m_nScreenFrames == 1)
             {
                 SetStartMapMode();
@@ -1027,6 +1105,61 @@ private:
                 StartChronicle();
             }
         };
+    }
+
+    // A run of so many days executes nothing numbered after the last day's tick, on whichever session the game runs:
+    // every machine ends on one state.
+    void HoldAtLastDay()
+    {
+        CSession* const pSession = m_pScreenIdler->GetSession();
+        if (m_Options.m_nPlayDays > 0 && pSession != nullptr && pSession != m_pHeldSession)
+        {
+            m_pHeldSession = pSession;
+            pSession->SetHoldCondition([this]() { return IsLastDayReached(); });
+        }
+    }
+    bool IsLastDayReached() const
+    {
+        return m_Options.m_nPlayDays > 0 && !m_bDaysReleased && m_pPlayed != nullptr &&
+               m_pPlayed->GetDaysRun() >= m_Options.m_nPlayDays;
+    }
+    // On the run's last day every machine tells its date and digest; the scripted lobby then says when the run ends.
+    void EndAtLastDay()
+    {
+        if (!m_bLastDayTold && !IsLastDayReached())
+        {
+            return;
+        }
+        if (!m_bLastDayTold)
+        {
+            m_bLastDayTold = true;
+            if (m_pLobbyScript != nullptr)
+            {
+                m_pLobbyScript->TellAllies();
+            }
+            CCurrentGameState const& GameState = *CCurrentGameState::AccessInstance();
+            std::printf("last day %s digest %s\n", GameState.GetDate().GetRz5String().GetCharPtr(),
+                        FormatDigest(ComputeDigest(GameState)).GetCharPtr());
+            std::fflush(stdout);
+        }
+        auto const ReleaseDays = [this]() {
+            m_bDaysReleased = true;
+            if (m_pHeldSession != nullptr)
+            {
+                m_pHeldSession->SetHoldCondition({});
+            }
+        };
+        if (m_pLobbyScript == nullptr || !m_pLobbyScript->AfterLastDay(*m_pScreenIdler, ReleaseDays))
+        {
+            m_nExitCode = m_pLobbyScript == nullptr ? 0 : 1;
+            m_pLobbyScript.reset();
+            PostQuitMessage(0);
+            return;
+        }
+        if (m_pLobbyScript->IsDone())
+        {
+            PostQuitMessage(0);
+        }
     }
 
     // A frame of the front end; once it hands over, the game it launched is set up and its screen replaces the front
@@ -1064,11 +1197,19 @@ private:
         }
         m_Options.m_PlayTag = m_pFrontEnd->GetLaunchCountry().GetTag();
         m_Options.m_Start = m_pFrontEnd->GetLaunchDate().GetRz5String().GetCharPtr();
-        if (!StartPlaying() || !StartScreen())
+        m_Options.m_LoadFile = m_pFrontEnd->GetLaunchSave();
+        bool const bTogether = m_pFrontEnd->IsMultiplayer();
+        if (!(bTogether ? StartLaunchedGame() : StartPlaying()) || !StartScreen(bTogether))
         {
             m_nExitCode = 2;
             PostQuitMessage(0);
             return;
+        }
+        if (bTogether)
+        {
+            // The machines meet again in the in-game lobby; its start, on every machine, lets the opponents begin.
+            m_pFrontEnd->HandOver(*m_pScreenIdler);
+            m_pScreenIdler->SetGameStartHook([this]() { m_pPlayed->StartOpponents(); });
         }
         m_pIdler->ReplaceScreen(m_pScreenIdler.get(), ScreenFrame());
     }
@@ -1276,6 +1417,11 @@ private:
     std::unique_ptr<CRZ5GraphicalMap> m_pGraphicalMap;
     std::unique_ptr<CUnitFigures> m_pFigures;
     int32_t m_nScreenFrames = 0;
+    // The session the last-day hold was set on, and whether the run's end on the last day was asked for.
+    CSession* m_pHeldSession = nullptr;
+    bool m_bLastDayTold = false;
+    // The days run on after the last one (the host answering a lost player).
+    bool m_bDaysReleased = false;
     // The settings' window size while --window gives this run's.
     CPoint<int> m_SettingsSize;
     // The settings' remembered player name and host while a scripted lobby types this run's.
@@ -1306,13 +1452,18 @@ int main(int argc, char** argv)
                      "Usage: %s [--headless] [--frames N] [--settings] [--play TAG [--start DATE|BOOKMARK | --load FILE]]"
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
                      " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]"
-                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N]\n",
+                     " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N [--play-days N]] [--ingame-port N]"
+                     " [--alliance-from TAG] [--accept-proposals]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }
     if (Options.m_nLobbyPort >= 0)
     {
         AccessMultiplayerPorts().m_nLobbyPort = Options.m_nLobbyPort;
+    }
+    if (Options.m_nIngamePort >= 0)
+    {
+        AccessMultiplayerPorts().m_nIngamePort = Options.m_nIngamePort;
     }
     if (char const* pUserFolder = std::getenv(USER_FOLDER_VARIABLE); pUserFolder != nullptr && *pUserFolder != '\0')
     {

@@ -358,10 +358,11 @@ void CFrontEnd::ClearBookmark()
     }
 }
 
-void CFrontEnd::LaunchGame(CCountryTag const& country, CRZ5Date const& start)
+void CFrontEnd::LaunchGame(CCountryTag const& country, CRZ5Date const& start, std::string const& savePath)
 {
     m_LaunchCountry = country;
     m_LaunchDate = start;
+    m_LaunchSave = savePath;
     m_bLaunch = true;
 }
 

@@ -107,8 +107,9 @@ public:
     void ApplyBookmark(SBookmarkBlock const& bookmark) override;
     void ClearBookmark() override;
     bool ReadyForGameStart() const { return m_bGameStart; }
-    // The game to launch: the local player's country and the start date.
-    void LaunchGame(CCountryTag const& country, CRZ5Date const& start);
+    // The game to launch: the local player's country, the start date and, for a game continued from a save, the
+    // save's path on this machine (empty: a new game).
+    void LaunchGame(CCountryTag const& country, CRZ5Date const& start, std::string const& savePath = std::string());
     bool IsLaunching() const { return m_bLaunch; }
     // The launched game's idler takes over what the lobby settled: whether the game is a multiplayer one and, for
     // one, who plays here and which session to host or join, with this program's version.
@@ -117,6 +118,7 @@ public:
     bool IsHandOverDue() const { return m_bHandOver; }
     CCountryTag const& GetLaunchCountry() const { return m_LaunchCountry; }
     CRZ5Date const& GetLaunchDate() const { return m_LaunchDate; }
+    std::string const& GetLaunchSave() const { return m_LaunchSave; }
     // The map-object editor's request; the program decides what follows it.
     void Nudge() { m_bNudge = true; }
     bool IsNudgeRequested() const { return m_bNudge; }
@@ -184,6 +186,7 @@ private:
     CList<CInputEvent> m_InputEvents;
     CCountryTag m_LaunchCountry;
     CRZ5Date m_LaunchDate;
+    std::string m_LaunchSave;
     std::set<int32_t> m_LoggedMissingViews;
     bool m_bGameStart = false;
     bool m_bLaunch = false;

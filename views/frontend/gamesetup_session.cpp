@@ -335,5 +335,8 @@ void CGameSetup::LaunchGame()
     Observe(nullptr);
     bool const multiplayer = GetState() != LOBBY_SINGLE_PLAYER;
     m_pFrontEnd->SetMultiplayerStatus(multiplayer);
-    m_pFrontEnd->LaunchGame(GetChosenCountry(), m_Date);
+    // A game loaded from a save continues it; every machine of a lobby holds that save under the chosen name.
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    bool const fromSave = !m_ChosenSave.empty() && pGame != nullptr && pGame->IsSaveGame();
+    m_pFrontEnd->LaunchGame(GetChosenCountry(), m_Date, fromSave ? SaveFolder() + m_ChosenSave : std::string());
 }

@@ -674,6 +674,10 @@ void CInGameIdler::PreformeGameStart()
     {
         m_pIngameLobby->OnGameStart();
     }
+    if (m_GameStartHook)
+    {
+        m_GameStartHook();
+    }
     if (m_pMultiplayerHandler == nullptr)
     {
         m_pMultiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);

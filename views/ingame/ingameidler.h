@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -149,6 +150,9 @@ public:
 
     // The start command of a multiplayer game: from now on lost hosts and players are handled.
     void PreformeGameStart() override;
+    // Heard when the start command of a multiplayer game executes, on every machine at the same point of the game,
+    // once the lobby has heard of it.
+    void SetGameStartHook(std::function<void()> hook) { m_GameStartHook = std::move(hook); }
     // Null before a multiplayer game started.
     CMultiplayerHandler* GetMultiplayerHandler() const { return m_pMultiplayerHandler.get(); }
     // A launched multiplayer game: who plays here and which session to host or join. Given before the interface is
@@ -600,6 +604,7 @@ private:
     std::unique_ptr<CMultiplayerConfiguration> m_pLobbyConfiguration;
     std::unique_ptr<CVersion> m_pLobbyVersion;
     std::unique_ptr<CIngameLobbyView> m_pIngameLobby;
+    std::function<void()> m_GameStartHook;
     // Makes the lobby once, when the configuration is there; its frame step.
     void OpenIngameLobby();
     void StepIngameLobby();

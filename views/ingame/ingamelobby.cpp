@@ -13,6 +13,7 @@
 #include "engine/system/log.h"
 #include "game/commands/setupcommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/session/commandauthority.h"
 #include "game/settings/gametext.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -229,6 +230,8 @@ void CIngameLobbyView::MakeSession()
     }
     m_pSession = std::make_unique<CSession>(m_Configuration.GetConfiguration());
     m_pSession->SetVersion(m_Version);
+    // A machine gives commands only for the countries it leads, and speaks only for itself.
+    commandauthority::Install(*m_pSession);
     m_pSession->Attach(this);
     m_bAttachedToSession = true;
 }

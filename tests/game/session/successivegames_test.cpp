@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/id.h"
+#include "game/commands/setupcommands.h"
+#include "game/country/countrydatabase.h"
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "game/commands/orders.h"
@@ -16,6 +20,7 @@
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/scratchfolder.h"
 
 namespace
 {
@@ -80,6 +85,39 @@ protected:
         return ComputeDigest(*CCurrentGameState::AccessInstance());
     }
 
+    // Fresh data with the world shown at the start, as the front end shows it while a lobby sets a game up.
+    void ShowWorld()
+    {
+        m_pHeadless.reset();
+        CHeadlessGame::UnloadWorldData();
+        CString problem;
+        ASSERT_TRUE(CHeadlessGame::LoadWorldData(problem)) << problem.GetCharPtr();
+        ASSERT_TRUE(CHeadlessGame::LoadMap(problem)) << problem.GetCharPtr();
+        CEventManager::AccessInstance().ReadEvents();
+        CCurrentGameState* const pState = CCurrentGameState::AccessInstance();
+        pState->SetDate(START);
+        pState->Initialise();
+        CHistoryDataBase::AccessInstance()->ExecuteToStart(START);
+    }
+
+    // Alice on machine 1 leads Serrance, Bob on machine 2 Corvalle.
+    static SLaunchedGame TwoPlayerLobby(int32_t localMachine)
+    {
+        SLaunchedGame launched;
+        launched.m_Start = START;
+        launched.m_nLocalMachine = localMachine;
+        launched.m_nSeed = 91423;
+        launched.m_nDifficulty = 3;
+        CHuman alice(CString("Alice"), 1);
+        alice.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag("SRN"));
+        alice.SetPrimary(true);
+        CHuman bob(CString("Bob"), 2);
+        bob.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag("CRV"));
+        bob.SetPrimary(true);
+        launched.m_Humans = {alice, bob};
+        return launched;
+    }
+
     std::unique_ptr<CHeadlessGame> m_pHeadless;
     uint64_t m_nSetUpDigest = 0;
     bool m_bDecisionsBefore = false;
@@ -109,5 +147,67 @@ TEST_F(successive_games, AGameOnAWorldShownBeforeItStartsAsOnFreshlyReadData)
         EXPECT_EQ(Hex(freshSetUp), Hex(m_nSetUpDigest));
         EXPECT_EQ(Hex(fresh), Hex(shown));
     }
+}
+// Every machine of a lobby sets the launched game up from what the lobby settled, each with its own player: they hold
+// one state, at the set-up and once the opponents have started and days have run.
+TEST_F(successive_games, ALaunchedGameIsTheSameOnEveryMachineOfItsLobby)
+{
+    CHeadlessGame::SetOpponentDecisions(true);
+    std::vector<std::string> setUps;
+    std::vector<std::string> afterDays;
+    for (int32_t const machine : {1, 2})
+    {
+        SCOPED_TRACE(machine);
+        ShowWorld();
+        CString problem;
+        m_pHeadless = CHeadlessGame::Launch(TwoPlayerLobby(machine), problem);
+        ASSERT_NE(m_pHeadless, nullptr) << problem.GetCharPtr();
+        CCurrentGameState const& game = *CCurrentGameState::AccessInstance();
+        CCountryTag const srn = CCountryDataBase::AccessInstance()->GetTag("SRN");
+        CCountryTag const crv = CCountryDataBase::AccessInstance()->GetTag("CRV");
+        // This machine's player leads his country here; the other's is led from his machine.
+        EXPECT_EQ(game.GetControllerType(srn), machine == 1 ? CONTROLLER_LOCAL_PLAYER : CONTROLLER_REMOTE_PLAYER);
+        EXPECT_EQ(game.GetControllerType(crv), machine == 2 ? CONTROLLER_LOCAL_PLAYER : CONTROLLER_REMOTE_PLAYER);
+        EXPECT_EQ(game.GetLocalHuman().GetName(), CString(machine == 1 ? "Alice" : "Bob"));
+        EXPECT_EQ(game.GetDate().GetRz5String(), START.GetRz5String());
+        EXPECT_EQ(CSetDifficulty::GetCurrent(), 3);
+        setUps.push_back(Hex(ComputeDigest(game)));
+        m_pHeadless->StartOpponents();
+        m_pHeadless->RunDays(SUCCESSIVE_GAME_DAYS);
+        EXPECT_EQ(SUCCESSIVE_GAME_DAYS, m_pHeadless->GetDaysRun());
+        afterDays.push_back(Hex(ComputeDigest(game)));
+    }
+    EXPECT_EQ(setUps[0], setUps[1]);
+    EXPECT_EQ(afterDays[0], afterDays[1]);
+    EXPECT_NE(setUps[0], afterDays[0]);
+}
+
+// A lobby that loaded a save launches that save with the lobby's players in place of the saved ones; a save that
+// cannot be read launches nothing and says why.
+TEST_F(successive_games, ALaunchedSaveContinuesWithTheLobbysPlayers)
+{
+    PlayNewGame(false, SUCCESSIVE_GAME_DAYS);
+    std::string const date = CCurrentGameState::AccessInstance()->GetDate().GetRz5String().GetCharPtr();
+    std::filesystem::path const folder = support::ProcessFolderPath("launched_save");
+    std::filesystem::create_directories(folder);
+    std::string const path = (folder / "lobby.rz5").string();
+    CString problem;
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->Save(CString(path.c_str()), true, problem)) << problem.GetCharPtr();
+    ShowWorld();
+    SLaunchedGame launched = TwoPlayerLobby(2);
+    launched.m_SavePath = path;
+    m_pHeadless = CHeadlessGame::Launch(launched, problem);
+    ASSERT_NE(m_pHeadless, nullptr) << problem.GetCharPtr();
+    CCurrentGameState const& game = *CCurrentGameState::AccessInstance();
+    EXPECT_EQ(std::string(game.GetDate().GetRz5String().GetCharPtr()), date);
+    ASSERT_EQ(game.GetHumans().GetCount(), 2);
+    EXPECT_EQ(game.GetLocalHuman().GetName(), CString("Bob"));
+    EXPECT_EQ(game.GetControllerType(CCountryDataBase::AccessInstance()->GetTag("CRV")), CONTROLLER_LOCAL_PLAYER);
+
+    ShowWorld();
+    launched.m_SavePath = (folder / "missing.rz5").string();
+    problem = CString();
+    EXPECT_EQ(CHeadlessGame::Launch(launched, problem), nullptr);
+    EXPECT_NE(std::string(problem.GetCharPtr()).find("missing.rz5"), std::string::npos) << problem.GetCharPtr();
 }
 } // namespace

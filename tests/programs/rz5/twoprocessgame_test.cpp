@@ -1,7 +1,9 @@
 // Two rz5 programs on one machine over the loopback network, each in its own window, driven by their command lines
 // through the multiplayer menu's buttons: one hosts on a port the system chooses and says which, the other joins it
 // by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
-// their countries in the lobby. Without a display the suite is skipped.
+// their countries in the lobby. The host starts; both machines meet again in the in-game lobby, where the host starts
+// the game, and play 30 days to the same state. Then the joining machine is killed: the host's player-lost window
+// hands its country to the computer. Without a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +100,14 @@ public:
     }
     CGameProcess(CGameProcess const&) = delete;
     CGameProcess& operator=(CGameProcess const&) = delete;
+
+    void Kill()
+    {
+        if (m_nPid != 0)
+        {
+            kill(m_nPid, SIGKILL);
+        }
+    }
 
     // Waits for the first line starting with the prefix (lines before it are kept in the output) until the deadline;
     // the line, or empty when the program ended, closed its output or missed the deadline.
@@ -181,6 +194,37 @@ struct SProcessRun
     std::string m_Errors;
 };
 
+// A loopback port the system has just handed out and nobody uses now: the in-game lobby's, which every machine must
+// know before the host listens on it.
+int32_t FreeLoopbackPort()
+{
+    int const nSocket = socket(AF_INET, SOCK_DGRAM, 0);
+    if (nSocket < 0)
+    {
+        return 0;
+    }
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Address.sin_port = 0;
+    socklen_t nLength = sizeof(Address);
+    int32_t nPort = 0;
+    if (bind(nSocket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 &&
+        getsockname(nSocket, reinterpret_cast<sockaddr*>(&Address), &nLength) == 0)
+    {
+        nPort = ntohs(Address.sin_port);
+    }
+    close(nSocket);
+    return nPort;
+}
+
+// The digest of a "last day DATE digest HEX" line, with its date; empty for anything else.
+std::string LastDayOf(std::string const& Line)
+{
+    char const Prefix[] = "last day ";
+    return Line.rfind(Prefix, 0) == 0 ? Line.substr(sizeof(Prefix) - 1) : std::string();
+}
+
 // The port of a "lobby port N" line; 0 for anything else.
 int32_t LobbyPortOf(std::string const& Line)
 {
@@ -202,17 +246,26 @@ protected:
         s_Folder = support::ProcessFolderPath("two_process_game");
         std::filesystem::path const Cache = s_Folder / "cache";
         // The lobby: Alice hosts on a port the system picks and takes Serrance, Bob joins her by address and takes
-        // Corvalle; each ends once the lobby lists both of them with their countries. The frames only bound a run that
-        // went wrong.
+        // Corvalle. Once the lobby lists both with their countries, Alice starts; both meet in the in-game lobby on a
+        // free port, Alice starts there and both play 30 days; Alice's machine posts the computer's Qeshar asking Bob's
+        // Corvalle for an alliance, which Bob accepts. Bob is then killed; Alice answers the player-lost window with
+        // the computer and ends. The frames only bound a run that went wrong.
+        std::string const IngamePort = std::to_string(FreeLoopbackPort());
         CGameProcess Host(s_Folder / "lobby host", Cache,
                           {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
-                           "--lobby-port", "0", "--pick", "SRN", "--until-players", "2"});
+                           "--lobby-port", "0", "--ingame-port", IngamePort, "--pick", "SRN", "--until-players", "2",
+                           "--play-days", "30", "--alliance-from", "QSH"});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
             CGameProcess Client(s_Folder / "lobby client", Cache,
                                 {"--window", "640x512", "--frames", "20000", "--name", "Bob", "--join",
-                                 "127.0.0.1:" + std::to_string(s_nLobbyPort), "--pick", "CRV", "--until-players", "2"});
+                                 "127.0.0.1:" + std::to_string(s_nLobbyPort), "--ingame-port", IngamePort, "--pick",
+                                 "CRV", "--until-players", "2", "--play-days", "30", "--accept-proposals"});
+            s_HostLastDay = LastDayOf(Host.WaitForLine("last day "));
+            s_ClientLastDay = LastDayOf(Client.WaitForLine("last day "));
+            // Killed as a crash or a pulled cable would end it: it says nothing to the host.
+            Client.Kill();
             Finished(Client, s_Client);
         }
         Finished(Host, s_Host);
@@ -237,13 +290,14 @@ protected:
     static inline int32_t s_nLobbyPort = 0;
     static inline SProcessRun s_Host;
     static inline SProcessRun s_Client;
+    static inline std::string s_HostLastDay;
+    static inline std::string s_ClientLastDay;
 };
 
 TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddressBothListBothPlayersWithTheirCountries)
 {
     ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
     EXPECT_EQ(s_Host.m_nExit, 0) << Told(s_Host);
-    EXPECT_EQ(s_Client.m_nExit, 0) << Told(s_Client);
     // The host alone first, then with the machine that joined; in the end both machines list both players with the
     // countries each machine asked for on its own.
     size_t const nAlone = s_Host.m_Output.find("lobby players: Alice");
@@ -266,13 +320,83 @@ TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddress
     EXPECT_EQ(Settings.find("\"Alice\""), std::string::npos);
 }
 
+// Both machines pass the in-game lobby: the host waits for both, starts once nobody is awaited, and both run the
+// game's first 30 days from the lobby's set-up to the same date and the same state.
+TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSameState)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    for (SProcessRun const* pRun : {&s_Host, &s_Client})
+    {
+        std::string const& Output = pRun->m_Output;
+        size_t const nLaunched = Output.find("game launched\n");
+        size_t const nMet = Output.find("in-game lobby awaits ");
+        size_t const nStarted = Output.find("game started\n");
+        EXPECT_NE(nLaunched, std::string::npos) << Told(*pRun);
+        EXPECT_NE(nMet, std::string::npos) << Told(*pRun);
+        EXPECT_NE(nStarted, std::string::npos) << Told(*pRun);
+        EXPECT_LT(nLaunched, nMet) << Told(*pRun);
+        EXPECT_LT(nMet, nStarted) << Told(*pRun);
+    }
+    // Only the host starts, in the setup and in the in-game lobby, once nobody is awaited there.
+    size_t const nNobody = s_Host.m_Output.find("in-game lobby awaits 0\n");
+    size_t const nStart = s_Host.m_Output.find("in-game start\n");
+    EXPECT_NE(nNobody, std::string::npos) << Told(s_Host);
+    EXPECT_NE(nStart, std::string::npos) << Told(s_Host);
+    EXPECT_LT(nNobody, nStart) << Told(s_Host);
+    EXPECT_EQ(s_Client.m_Output.find("in-game start"), std::string::npos) << Told(s_Client);
+    EXPECT_EQ(s_Client.m_Output.find("lobby start"), std::string::npos) << Told(s_Client);
+    // The setup's first start date, 1453.5.30, and 30 days on.
+    EXPECT_EQ(s_HostLastDay.substr(0, 10), "1453.6.29 ") << Told(s_Host);
+    EXPECT_EQ(s_HostLastDay, s_ClientLastDay) << Told(s_Host) << Told(s_Client);
+}
+
+// The computer's alliance request reaches the joined player as a proposal, whose acceptance makes the alliance on
+// both machines.
+TEST_F(TwoProcessGame, AnAllianceTheJoinedPlayerAcceptsHoldsOnBothMachines)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    EXPECT_NE(s_Host.m_Output.find("alliance asked: QSH of CRV\n"), std::string::npos) << Told(s_Host);
+    EXPECT_NE(s_Client.m_Output.find("accepted the proposal of QSH\n"), std::string::npos) << Told(s_Client);
+    // Each machine's players' allies on the last day.
+    auto const AlliesOf = [](std::string const& Output) {
+        std::string Lines;
+        for (size_t nAt = Output.find("allies of "); nAt != std::string::npos; nAt = Output.find("allies of ", nAt + 1))
+        {
+            Lines += Output.substr(nAt, Output.find('\n', nAt) - nAt + 1);
+        }
+        return Lines;
+    };
+    std::string const HostAllies = AlliesOf(s_Host.m_Output);
+    EXPECT_EQ(HostAllies, AlliesOf(s_Client.m_Output));
+    size_t const nCorvalle = HostAllies.find("allies of CRV:");
+    ASSERT_NE(nCorvalle, std::string::npos) << HostAllies;
+    EXPECT_NE(HostAllies.substr(nCorvalle, HostAllies.find('\n', nCorvalle) - nCorvalle).find(" QSH"), std::string::npos)
+        << HostAllies;
+}
+
+// The joined machine killed, the host's player-lost window names its country, and answering it with the computer
+// gives that country to the computer.
+TEST_F(TwoProcessGame, AKilledMachinesCountryGoesToTheComputerWhenTheHostAnswersItsLoss)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    size_t const nLost = s_Host.m_Output.find("players lost: CRV\n");
+    size_t const nComputer = s_Host.m_Output.find("computer leads: CRV\n");
+    EXPECT_NE(nLost, std::string::npos) << Told(s_Host);
+    EXPECT_NE(nComputer, std::string::npos) << Told(s_Host);
+    EXPECT_LT(nLost, nComputer) << Told(s_Host);
+    EXPECT_NE(s_Client.m_nExit, 0) << "the joined machine ended on its own, not killed";
+}
+
 TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
 {
     char const* const Refused[] = {
         "--host G --join 127.0.0.1:5000", "--join 127.0.0.1", "--join :5000", "--join 127.0.0.1:0",
         "--join 127.0.0.1:65536", "--join 127.0.0.1:x", "--name Bob", "--pick SRN", "--until-players 2",
         "--lobby-port 70000", "--host G --lobby-port -1", "--host G --until-players 0",
-        "--host G --play SRN", "--host G --headless", "--host G --nudge", "--host",
+        "--host G --play SRN", "--host G --headless", "--host G --nudge", "--host", "--host G --play-days 30",
+        "--host G --until-players 2 --play-days 0", "--ingame-port 1633", "--host G --ingame-port 70000",
+        "--host G --until-players 2 --alliance-from QSH", "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --alliance-from QSH",
+        "--host G --until-players 2 --play-days 3 --accept-proposals",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("two_process_game_options");
     for (char const* pArguments : Refused)

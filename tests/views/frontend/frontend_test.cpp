@@ -271,6 +271,7 @@ TEST_F(front_end_on_sample_world, start_launches_over_two_frames_and_hands_over_
     EXPECT_TRUE(m_pFrontEnd->IsHandOverDue());
     EXPECT_STREQ(m_pFrontEnd->GetLaunchCountry().GetTag(), "SRN");
     EXPECT_EQ(Text(m_pFrontEnd->GetLaunchDate().GetRz5String()), "1453.5.30");
+    EXPECT_EQ(m_pFrontEnd->GetLaunchSave(), "") << "a new game";
     EXPECT_FALSE(IsShown(CFrontEnd::SETUP_WINDOW));
     m_pFrontEnd->Idle();
     EXPECT_TRUE(m_pFrontEnd->IsHandOverDue());

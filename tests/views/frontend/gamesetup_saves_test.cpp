@@ -322,6 +322,11 @@ TEST_F(saved_games_of_the_setup_screen, a_ticked_save_is_loaded_and_a_damaged_on
     EXPECT_TRUE(setup.GetChosenCountry().IsTag("SRN"));
     EXPECT_TRUE(setup.GetBookMarkNameSelected().IsEmpty());
     EXPECT_FALSE(setup.IsBusy());
+    // Started, the game continues the save: the launch names its file.
+    Click(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
+    m_pFrontEnd->Idle();
+    ASSERT_TRUE(m_pFrontEnd->IsLaunching());
+    EXPECT_EQ(std::filesystem::path(m_pFrontEnd->GetLaunchSave()), m_Folder / "Brevaine War.rz5");
 }
 // The new-game tab after a save was loaded takes every machine back to a new game: the world is reset (the players
 // kept), the chosen save forgotten and the player told; once the game is a new one again the tab reverts nothing more.

@@ -161,6 +161,21 @@ TEST_F(ingame_lobby, a_host_alone_arrives_at_once_and_may_start)
     EXPECT_EQ(Game().GetPlayer().GetTagString(), CString("SRN"));
 }
 
+// The launched game's session lets a machine speak only for itself (the host for anyone), and lead only its
+// player's country.
+TEST_F(ingame_lobby, its_session_lets_a_machine_speak_only_for_itself)
+{
+    Host({{"Anna", 1, "SRN"}, {"Bob", 2, "CRV"}});
+    CSession const& session = *m_pLobby->GetLobbySession();
+    CCountryDataBase const& countries = *CCountryDataBase::AccessInstance();
+    CSetCountryControllerCommand const forAnna(countries.GetTag("SRN"), CCountryTag(), 1);
+    CSetCountryControllerCommand const forBob(countries.GetTag("CRV"), CCountryTag(), 2);
+    EXPECT_FALSE(session.MayCommand(forAnna, 2));
+    EXPECT_TRUE(session.MayCommand(forBob, 2));
+    EXPECT_TRUE(session.MayCommand(forAnna, 1));
+    EXPECT_TRUE(session.MayCommand(forBob, 1));
+}
+
 // Rows, shields and kick buttons as the host sees them, and the start button through arrivals and departures.
 TEST_F(ingame_lobby, the_host_may_start_exactly_while_nobody_is_awaited)
 {
@@ -383,8 +398,13 @@ TEST_F(ingame_lobby, the_idler_shows_its_lobby_until_the_game_starts)
     m_pIdler->FreeDeviceObjects();
     m_pIdler->RestoreDeviceObjects();
     EXPECT_EQ(m_pIdler->GetIngameLobby(), pLobby);
+    // The program hears of the start once the lobby has.
+    int32_t nStartsHeard = 0;
+    m_pIdler->SetGameStartHook([&nStartsHeard, pLobby] { nStartsHeard += pLobby->GameStarted() ? 1 : 100; });
     m_pIdler->PreformeGameStart();
     EXPECT_TRUE(pLobby->GameStarted());
+    EXPECT_EQ(nStartsHeard, 1);
+    m_pIdler->SetGameStartHook({});
     m_pIdler->Idle();
     EXPECT_FALSE(pLobby->IsShown());
 }
