@@ -84,6 +84,14 @@ void CMapPasses::FindTextures()
     m_nWaterTexture = Textures.GetTextureNumber(WATER_TEXTURE);
 }
 
+void CMapPasses::PassDone(char const* pName) const
+{
+    if (m_PassProbe)
+    {
+        m_PassProbe(pName);
+    }
+}
+
 bool CMapPasses::HasDevice() const
 {
     return m_pGraphics != nullptr && m_pGraphics->HasDevice();
@@ -227,49 +235,62 @@ void CMapPasses::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, std::v
         pDevice->SetSamplerState(s, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     }
     pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    PassDone("before the map");
 
     RenderProvince();
+    PassDone("terrain");
     RenderBeach();
+    PassDone("coasts");
     pDevice->SetTransform(D3DTS_WORLD, &Identity);
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     RenderPTI();
+    PassDone("items");
     if (m_bNear && (m_nOptions & OPTION_MAP_OBJECTS) != 0)
     {
         RenderMapObjects();
+        PassDone("map objects");
     }
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     RenderWater();
+    PassDone("sea");
     pDevice->SetRenderState(D3DRS_ZENABLE, 1);
     if ((m_nOptions & OPTION_RIVERS) != 0)
     {
         RenderRivers();
+        PassDone("rivers");
     }
     if ((m_nOptions & OPTION_BORDERS) != 0)
     {
         RenderProvinceBorders();
+        PassDone("borders");
     }
     if ((m_nOptions & OPTION_ARROWS) != 0 && m_DrawArrows)
     {
         m_DrawArrows();
+        PassDone("arrows");
     }
     pDevice->SetTransform(D3DTS_WORLD, &Identity);
     if (m_bNear)
     {
         RenderBeachWaves();
+        PassDone("coast waves");
         if ((m_nOptions & OPTION_TREES) != 0 && m_DrawTrees)
         {
             m_DrawTrees();
             ++m_Statistics.nTreeDraws;
+            PassDone("trees");
         }
     }
     if ((m_nOptions & OPTION_WATER_BORDERS) != 0)
     {
         RenderWaterBorders();
+        PassDone("water borders");
     }
     if (m_bNear && (m_nOptions & OPTION_NAMES) != 0 && m_DrawTexts)
     {
         m_DrawTexts();
         ++m_Statistics.nTextDraws;
+        PassDone("names");
     }
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     pDevice->SetRenderState(D3DRS_ZENABLE, 1);
