@@ -12,6 +12,7 @@
 #include "graphics/render/light.h"
 #include "graphics/render/primitives.h"
 #include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/texturefilters.h"
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/provincemanager.h"
 #include "views/map/rz5camera.h"
@@ -82,6 +83,22 @@ void CMapPasses::FindTextures()
     m_nNoiseTexture = Textures.GetTextureNumber(NOISE_TEXTURE);
     m_nWaterBlurTexture = Textures.GetTextureNumber(WATER_BLUR_TEXTURE);
     m_nWaterTexture = Textures.GetTextureNumber(WATER_TEXTURE);
+    // Pictures of fewer than three texels a map pixel are seen magnified from
+    // every height the camera takes on screens from 640 pixels wide: without
+    // mip filtering they give the same colours, and the software renderer
+    // need not work out each pixel's level of detail. The pictures tiled
+    // finer (terrain alpha, stripes, border lines, the sea's waves) keep
+    // their mipmaps.
+    std::vector<int32_t> Magnified = {m_nBaseTexture, m_nColorMapTexture, m_nWaterColorMapTexture, m_nNoiseTexture,
+                                      m_nWaterBlurTexture};
+    Magnified.insert(Magnified.end(), m_Manager.GetTerrainTextures().begin(), m_Manager.GetTerrainTextures().end());
+    for (int32_t const nSlot : Magnified)
+    {
+        if (IDirect3DBaseTexture9* const pTexture = CachedTexture(nSlot))
+        {
+            Mvask::SetTextureFilters(pTexture, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+        }
+    }
 }
 
 void CMapPasses::PassDone(char const* pName) const
