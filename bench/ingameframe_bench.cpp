@@ -25,11 +25,13 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/map/graphicalmap.h"
+#include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 #include "views/map/rz5smallavatar.h"
 #include "views/map/unitfigures.h"
 #include "views/outliner/outliner.h"
 #include "sampleworld.h"
+#include "steptimes.h"
 
 namespace
 {
@@ -37,7 +39,8 @@ constexpr int32_t kScreenWidth = 1280;
 
 // Range 0: 1 with the map, 0 without it (the interface and the rest of the frame alone); range 1: the map mode
 // (0 terrain, 1 political); range 2: 1 with the outliner open on all its groups, 0 with it closed; range 3: the
-// screen's height; range 4: the domestic panel's tab open (-1 none, 1 the policies).
+// screen's height; range 4: the domestic panel's tab open (-1 none, 1 the policies); range 5: the map camera's height
+// (0 the height the game starts at); range 6: 1 times the frame step by step, each pass of the map on its own.
 void BM_IngameFrame(benchmark::State& State)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -123,15 +126,41 @@ void BM_IngameFrame(benchmark::State& State)
             {
                 pIdler->ViewPolicies();
             }
+            if (State.range(5) != 0)
+            {
+                pIdler->GetCamera()->SetHeight(static_cast<float>(State.range(5)));
+            }
             // The first frames redraw the whole map and make the names' pictures.
             for (int32_t i = 0; i < 3; ++i)
             {
                 pIdler->Idle();
             }
-            for (auto _ : State)
+            if (State.range(6) != 0)
             {
-                pIdler->Idle();
+                benchsupport::CStepTimes Times;
+                pGraphicalMap->GetPasses().SetPassProbe([&Times](char const* pName) { Times.Step(pName); });
+                for (auto _ : State)
+                {
+                    Times.Start();
+                    pIdler->Idle();
+                    Times.Step("after the map");
+                }
+                Times.Report(State);
+                pGraphicalMap->GetPasses().SetPassProbe(nullptr);
             }
+            else
+            {
+                // The least frame besides the mean: the machine is shared.
+                benchsupport::CStepTimes Times;
+                for (auto _ : State)
+                {
+                    Times.Start();
+                    pIdler->Idle();
+                    Times.Step("frame");
+                }
+                Times.Report(State);
+            }
+            State.counters["camera_height"] = pIdler->GetCamera()->GetHeight();
             State.counters["fps"] =
                 benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
             State.counters["paused"] = pIdler->IsPaused() ? 1 : 0;
@@ -157,13 +186,22 @@ void BM_IngameFrame(benchmark::State& State)
     Mvask::SetCurrentContext(nullptr);
 }
 BENCHMARK(BM_IngameFrame)
-    ->Args({1, 0, 0, 1024, -1})
-    ->Args({1, 1, 0, 1024, -1})
-    ->Args({0, 0, 0, 1024, -1})
-    ->Args({1, 0, 0, 720, -1})
-    ->Args({1, 0, 1, 720, -1})
-    ->Args({1, 0, 0, 720, 1})
-    ->ArgNames({"map", "mode", "outliner", "height", "tab"})
+    ->Args({1, 0, 0, 1024, -1, 0, 0})
+    ->Args({1, 1, 0, 1024, -1, 0, 0})
+    ->Args({0, 0, 0, 1024, -1, 0, 0})
+    ->Args({1, 0, 0, 720, -1, 0, 0})
+    ->Args({1, 0, 1, 720, -1, 0, 0})
+    ->Args({1, 0, 0, 720, 1, 0, 0})
+    // The gate's frames: 1280 x 720, terrain and political, near and far.
+    ->Args({1, 0, 0, 720, -1, 40, 0})
+    ->Args({1, 0, 0, 720, -1, 150, 0})
+    ->Args({1, 1, 0, 720, -1, 40, 0})
+    ->Args({1, 1, 0, 720, -1, 150, 0})
+    ->Args({1, 0, 0, 720, -1, 40, 1})
+    ->Args({1, 0, 0, 720, -1, 150, 1})
+    ->Args({1, 1, 0, 720, -1, 40, 1})
+    ->Args({1, 1, 0, 720, -1, 150, 1})
+    ->ArgNames({"map", "mode", "outliner", "height", "tab", "camera", "steps"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace

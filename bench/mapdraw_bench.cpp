@@ -26,13 +26,15 @@
 #include "game/military/unit.h"
 #include "game/province/province.h"
 #include "sampleworld.h"
+#include "steptimes.h"
 
 namespace
 {
 constexpr int32_t kMapFrameWidth = 1280;
 constexpr int32_t kMapFrameHeight = 720;
 
-// Range 0: the map mode (0 terrain, 2 political); range 1: the camera height.
+
+// Range 0: the map mode (0 terrain, 2 political); range 1: the camera height; range 2: the frame timed step by step.
 void BM_MapFrame(benchmark::State& State)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -101,21 +103,52 @@ void BM_MapFrame(benchmark::State& State)
             Graphics.EndScene();
             Graphics.PresentScene();
         };
-        Frame();
+        // Range 2: 1 times the frame step by step, each pass of the map on its own.
+        if (State.range(2) != 0)
         {
-            Mvask::CGLRecording Recording(nullptr);
+            benchsupport::CStepTimes Times;
+            GraphicalMap.GetPasses().SetPassProbe([&Times](char const* pName) { Times.Step(pName); });
             Frame();
-            int32_t nDraws = 0;
-            for (std::string const& Line : Recording.Lines())
+            for (auto _ : State)
             {
-                nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
+                Times.Start();
+                GraphicalMap.Update(Camera, *pDisplay);
+                GraphicalMap.PreRender(Camera, *pDisplay);
+                Times.Step("update");
+                Graphics.BeginScene(true);
+                Times.Step("clear");
+                GraphicalMap.Render(Camera, *pDisplay);
+                Times.Step("sets");
+                Graphics.EndScene();
+                Graphics.PresentScene();
+                Times.Step("present");
             }
-            State.counters["gl_draw_calls"] = nDraws;
-            State.counters["gl_calls"] = static_cast<double>(Recording.Lines().size());
+            Times.Report(State);
+            GraphicalMap.GetPasses().SetPassProbe(nullptr);
         }
-        for (auto _ : State)
+        else
         {
             Frame();
+            {
+                Mvask::CGLRecording Recording(nullptr);
+                Frame();
+                int32_t nDraws = 0;
+                for (std::string const& Line : Recording.Lines())
+                {
+                    nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
+                }
+                State.counters["gl_draw_calls"] = nDraws;
+                State.counters["gl_calls"] = static_cast<double>(Recording.Lines().size());
+            }
+            // The least frame besides the mean: the machine is shared.
+            benchsupport::CStepTimes Times;
+            for (auto _ : State)
+            {
+                Times.Start();
+                Frame();
+                Times.Step("frame");
+            }
+            Times.Report(State);
         }
         State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
         State.counters["screen_w"] = Graphics.GetResolution().x;
@@ -137,11 +170,15 @@ void BM_MapFrame(benchmark::State& State)
     Mvask::SetCurrentContext(nullptr);
 }
 BENCHMARK(BM_MapFrame)
-    ->Args({0, 40})
-    ->Args({0, 150})
-    ->Args({2, 40})
-    ->Args({2, 150})
-    ->ArgNames({"mode", "height"})
+    ->Args({0, 40, 0})
+    ->Args({0, 150, 0})
+    ->Args({2, 40, 0})
+    ->Args({2, 150, 0})
+    ->Args({0, 40, 1})
+    ->Args({0, 150, 1})
+    ->Args({2, 40, 1})
+    ->Args({2, 150, 1})
+    ->ArgNames({"mode", "height", "steps"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

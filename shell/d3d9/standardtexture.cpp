@@ -250,6 +250,10 @@ void ID3DXStandardTextureImp::Upload(CKitGLContext*)
 {
     SetupSystemChecks();
     MakeName();
+    // A new GL texture starts with GL's filters, whatever the old one had.
+    magFilter = kUnknownState;
+    minFilter = kUnknownState;
+    mipFilter = kUnknownState;
     gGL.BindTexture(target, name);
     MVASK_GL_ERRORS("bind new");
     gGL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);

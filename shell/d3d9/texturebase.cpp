@@ -1,5 +1,6 @@
 // What every emulated texture shares: its GL name and contexts, level 0's description and surface, and the sampler state it applies.
 #include "shell/d3d9/texturebase.h"
+#include "shell/d3d9/texturefilters.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -404,19 +405,18 @@ GLint MinificationFilter(uint32_t nMin, uint32_t nMip)
 }
 } // namespace
 
-void ID3DXTextureImp::Update(DXGLTextureState const& State, uint32_t nStage, bool bForce)
+void ID3DXTextureImp::SendFilters(uint32_t nMag, uint32_t nMin, uint32_t nMip, uint32_t nStage, bool bForce)
 {
-    unitSelected = false;
-    if (State.magFilter != magFilter || bForce)
+    if (nMag != magFilter || bForce)
     {
-        magFilter = State.magFilter;
+        magFilter = nMag;
         SelectUnit(nStage);
         gGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
     }
-    if (State.minFilter != minFilter || State.mipFilter != mipFilter || bForce)
+    if (nMin != minFilter || nMip != mipFilter || bForce)
     {
-        minFilter = State.minFilter;
-        mipFilter = State.mipFilter;
+        minFilter = nMin;
+        mipFilter = nMip;
         SelectUnit(nStage);
         bool bLevels = false;
         if (target != GL_TEXTURE_RECTANGLE_ARB)
@@ -429,10 +429,49 @@ void ID3DXTextureImp::Update(DXGLTextureState const& State, uint32_t nStage, boo
                 bLevels = nGenerate == 1;
             }
         }
-        uint32_t const nMip = bLevels ? mipFilter : static_cast<uint32_t>(D3DTEXF_NONE);
-        uint32_t const nMin = minFilter == 0 ? magFilter : minFilter;
-        gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, MinificationFilter(nMin, nMip));
+        uint32_t const nLevelFilter = bLevels ? mipFilter : static_cast<uint32_t>(D3DTEXF_NONE);
+        uint32_t const nMinification = minFilter == 0 ? magFilter : minFilter;
+        gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, MinificationFilter(nMinification, nLevelFilter));
     }
+}
+
+void ID3DXTextureImp::SetOwnFilters(uint32_t nMin, uint32_t nMag, uint32_t nMip)
+{
+    CheckContext();
+    if (name == 0)
+    {
+        return;
+    }
+    GLenum const nBinding = target == GL_TEXTURE_CUBE_MAP          ? GL_TEXTURE_BINDING_CUBE_MAP
+                            : target == GL_TEXTURE_3D              ? GL_TEXTURE_BINDING_3D
+                            : target == GL_TEXTURE_RECTANGLE_ARB   ? GL_TEXTURE_BINDING_RECTANGLE_ARB
+                                                                   : GL_TEXTURE_BINDING_2D;
+    GLint nBound = 0;
+    gGL.GetIntegerv(nBinding, &nBound);
+    gGL.BindTexture(target, name);
+    // The unit is the active one already.
+    unitSelected = true;
+    SendFilters(nMag, nMin, nMip, 0, false);
+    unitSelected = false;
+    gGL.BindTexture(target, static_cast<GLuint>(nBound));
+}
+
+bool SetTextureFilters(IDirect3DBaseTexture9* pTexture, D3DTEXTUREFILTERTYPE eMin, D3DTEXTUREFILTERTYPE eMag,
+                       D3DTEXTUREFILTERTYPE eMip)
+{
+    auto* const pImp = dynamic_cast<ID3DXTextureImp*>(pTexture);
+    if (pImp == nullptr)
+    {
+        return false;
+    }
+    pImp->SetOwnFilters(eMin, eMag, eMip);
+    return true;
+}
+
+void ID3DXTextureImp::Update(DXGLTextureState const& State, uint32_t nStage, bool bForce)
+{
+    unitSelected = false;
+    SendFilters(State.magFilter, State.minFilter, State.mipFilter, nStage, bForce);
     // A NaN is never equal, so it is always sent.
     if (!(State.mipLODBias == lodBias) || bForce)
     {

@@ -137,6 +137,11 @@ public:
     void Update(DXGLTextureState const& State, uint32_t nStage, bool bForce) override;
     // Builds the fill-in image of a bare texture.
     void Upload(CKitGLContext* pContext) override;
+    // The filters the texture keeps for itself, which the effects' samplers
+    // sample with (the stages' sampler state still replaces them where a
+    // texture stage binds the texture). The texture's binding on the active
+    // unit is put back.
+    void SetOwnFilters(uint32_t nMin, uint32_t nMag, uint32_t nMip);
 
     // The surface of level 0 is about to be written (not read only).
     virtual void flagWillModify(bool) {}
@@ -164,6 +169,9 @@ public:
 
 protected:
     bool CheckExtension(char const* pName) const;
+    // Sends the magnification, then the minification and mip filters that
+    // differ from those last sent, to the texture bound on the active unit.
+    void SendFilters(uint32_t nMag, uint32_t nMin, uint32_t nMip, uint32_t nStage, bool bForce);
     void SelectUnit(uint32_t nStage);
     void doneForStage();
 

@@ -4,6 +4,7 @@
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
 #include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/texturefilters.h"
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/bordermanager.h"
 #include "views/map/rz5camera.h"
@@ -29,6 +30,13 @@ void CBorderManager::LoadEffect()
     for (size_t i = 0; i < BORDER_PICTURES.size(); ++i)
     {
         m_BorderTextures[i] = m_pGraphics->GetTextureHandler().AddTexture(BORDER_PICTURES[i], true);
+    }
+    // The sea's colour map is read one texel per map pixel, always magnified:
+    // the same colours without mip filtering, which the software renderer
+    // would work out for every pixel of the sea.
+    if (IDirect3DTexture9* const pColours = m_pGraphics->GetTextureHandler().GetTexture(m_BorderTextures[WATER_COLOUR_MAP]))
+    {
+        Mvask::SetTextureFilters(pColours, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "graphics/render/light.h"
 #include "graphics/render/primitives.h"
 #include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/texturefilters.h"
 #include "shell/d3dx/d3dx9.h"
 #include "views/map/provincemanager.h"
 #include "views/map/rz5camera.h"
@@ -82,6 +83,30 @@ void CMapPasses::FindTextures()
     m_nNoiseTexture = Textures.GetTextureNumber(NOISE_TEXTURE);
     m_nWaterBlurTexture = Textures.GetTextureNumber(WATER_BLUR_TEXTURE);
     m_nWaterTexture = Textures.GetTextureNumber(WATER_TEXTURE);
+    // Pictures of fewer than three texels a map pixel are seen magnified from
+    // every height the camera takes on screens from 640 pixels wide: without
+    // mip filtering they give the same colours, and the software renderer
+    // need not work out each pixel's level of detail. The pictures tiled
+    // finer (terrain alpha, stripes, border lines, the sea's waves) keep
+    // their mipmaps.
+    std::vector<int32_t> Magnified = {m_nBaseTexture, m_nColorMapTexture, m_nWaterColorMapTexture, m_nNoiseTexture,
+                                      m_nWaterBlurTexture};
+    Magnified.insert(Magnified.end(), m_Manager.GetTerrainTextures().begin(), m_Manager.GetTerrainTextures().end());
+    for (int32_t const nSlot : Magnified)
+    {
+        if (IDirect3DBaseTexture9* const pTexture = CachedTexture(nSlot))
+        {
+            Mvask::SetTextureFilters(pTexture, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+        }
+    }
+}
+
+void CMapPasses::PassDone(char const* pName) const
+{
+    if (m_PassProbe)
+    {
+        m_PassProbe(pName);
+    }
 }
 
 bool CMapPasses::HasDevice() const
@@ -227,49 +252,62 @@ void CMapPasses::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, std::v
         pDevice->SetSamplerState(s, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     }
     pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    PassDone("before the map");
 
     RenderProvince();
+    PassDone("terrain");
     RenderBeach();
+    PassDone("coasts");
     pDevice->SetTransform(D3DTS_WORLD, &Identity);
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     RenderPTI();
+    PassDone("items");
     if (m_bNear && (m_nOptions & OPTION_MAP_OBJECTS) != 0)
     {
         RenderMapObjects();
+        PassDone("map objects");
     }
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     RenderWater();
+    PassDone("sea");
     pDevice->SetRenderState(D3DRS_ZENABLE, 1);
     if ((m_nOptions & OPTION_RIVERS) != 0)
     {
         RenderRivers();
+        PassDone("rivers");
     }
     if ((m_nOptions & OPTION_BORDERS) != 0)
     {
         RenderProvinceBorders();
+        PassDone("borders");
     }
     if ((m_nOptions & OPTION_ARROWS) != 0 && m_DrawArrows)
     {
         m_DrawArrows();
+        PassDone("arrows");
     }
     pDevice->SetTransform(D3DTS_WORLD, &Identity);
     if (m_bNear)
     {
         RenderBeachWaves();
+        PassDone("coast waves");
         if ((m_nOptions & OPTION_TREES) != 0 && m_DrawTrees)
         {
             m_DrawTrees();
             ++m_Statistics.nTreeDraws;
+            PassDone("trees");
         }
     }
     if ((m_nOptions & OPTION_WATER_BORDERS) != 0)
     {
         RenderWaterBorders();
+        PassDone("water borders");
     }
     if (m_bNear && (m_nOptions & OPTION_NAMES) != 0 && m_DrawTexts)
     {
         m_DrawTexts();
         ++m_Statistics.nTextDraws;
+        PassDone("names");
     }
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     pDevice->SetRenderState(D3DRS_ZENABLE, 1);

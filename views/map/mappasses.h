@@ -118,6 +118,9 @@ public:
     // drawn by their owners at their places in the order.
     void SetTreeDrawing(std::function<void()> Draw) { m_DrawTrees = std::move(Draw); }
     void SetTextDrawing(std::function<void()> Draw) { m_DrawTexts = std::move(Draw); }
+    // Called after each pass that ran, with its name: a benchmark waits for the
+    // device there to time the passes one by one. None by default.
+    void SetPassProbe(std::function<void(char const*)> Probe) { m_PassProbe = std::move(Probe); }
 
     // The frame's map: every pass in order over the blocks, then the states back.
     void Render(CRZ5Camera const& Camera, CDisplayWindow& Window, std::vector<SMapBlockView> const& Blocks);
@@ -163,6 +166,7 @@ private:
     D3DXVECTOR3 LightDirection() const;
     bool HasDevice() const;
     void FindTextures();
+    void PassDone(char const* pName) const;
 
     CGraphicsObject* m_pGraphics;
     CProvinceManager& m_Manager;
@@ -172,6 +176,7 @@ private:
     std::function<void()> m_DrawArrows;
     std::function<void()> m_DrawTrees;
     std::function<void()> m_DrawTexts;
+    std::function<void(char const*)> m_PassProbe;
     // Set by Render for the passes.
     CRZ5Camera const* m_pCamera = nullptr;
     CDisplayWindow* m_pWindow = nullptr;

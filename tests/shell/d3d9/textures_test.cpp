@@ -7,6 +7,7 @@
 #include "shell/d3d9/dynamictextures.h"
 #include "shell/d3d9/standardtexture.h"
 #include "shell/d3d9/surface.h"
+#include "shell/d3d9/texturefilters.h"
 #include "shell/desktop/kitlog.h"
 #include "texturesupport.h"
 
@@ -267,6 +268,30 @@ TEST_F(SamplerState, MinificationFollowsTheMipFilterWhenTheTextureHasLevels)
             << Case.pExpected << "\n"
             << m_Recording.Text();
     }
+}
+
+TEST_F(SamplerState, OwnFiltersReachTheTextureOnceAndLeaveTheUnitsBindingAsItWas)
+{
+    // Another texture bound on the active unit, as a stage left it.
+    m_Card.BindTexture(GL_TEXTURE_2D, 4711);
+    m_Recording.Clear();
+    ASSERT_TRUE(SetTextureFilters(&m_Texture, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE));
+    std::string const Name = std::to_string(m_Texture.GetGLName());
+    EXPECT_TRUE(m_Recording.Contains("glBindTexture(GL_TEXTURE_2D, " + Name + ")")) << m_Recording.Text();
+    EXPECT_TRUE(m_Recording.Contains("glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)"));
+    // The levels stay, unread.
+    EXPECT_TRUE(m_Recording.Contains("glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)"));
+    EXPECT_EQ(m_Recording.Lines().back(), "glBindTexture(GL_TEXTURE_2D, 4711)");
+    EXPECT_EQ(CountStarting("glActiveTexture"), 0) << m_Recording.Text();
+    // The same filters again send nothing; a stage's sampler state replaces them.
+    m_Recording.Clear();
+    SetTextureFilters(&m_Texture, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+    EXPECT_EQ(CountStarting("glTexParameteri"), 0) << m_Recording.Text();
+    m_Card.BindTexture(GL_TEXTURE_2D, m_Texture.GetGLName());
+    m_Texture.Update(State(D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR), 0, false);
+    EXPECT_TRUE(m_Recording.Contains("glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR)"))
+        << m_Recording.Text();
+    EXPECT_FALSE(SetTextureFilters(nullptr, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE));
 }
 
 TEST_F(SamplerState, AddressingWithoutMirrorExtensionRepeats)
