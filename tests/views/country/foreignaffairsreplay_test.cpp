@@ -27,12 +27,14 @@
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/checkbox.h"
+#include "graphics/gui/editbox.h"
 #include "graphics/gui/scrollbar.h"
 #include "graphics/gui/standardlistbox.h"
 #include "graphics/gui/window.h"
 #include "support/samplegame.h"
 #include "views/country/diplomacypage.h"
 #include "views/country/diplomaticactions.h"
+#include "views/country/gotobox.h"
 #include "views/country/offerdialogs.h"
 #include "views/country/papacyview.h"
 #include "views/country/peaceterms.h"
@@ -81,7 +83,7 @@ int TokenOf(CCommand const& command)
 class foreign_affairs_replay : public ingamesample::sample_screen
 {
 protected:
-    // A fresh game of the replayed start with the player's means, made while the test's own folder stays current.
+    // A fresh game of the replayed start, made while the test's own folder (where the interface was read) stays current.
     void Restart()
     {
         m_pIdler.reset();
@@ -447,7 +449,8 @@ TEST_F(foreign_affairs_sends, EachSendPostsOneCommandAndTheLogReplaysToTheSameDi
             std::string posted;
             for (std::unique_ptr<CCommand> const& pCommand : m_Posted)
             {
-                posted += std::string(" ") + typeid(*pCommand).name() + "/" + std::to_string(TokenOf(*pCommand));
+                CCommand const& command = *pCommand;
+                posted += std::string(" ") + typeid(command).name() + "/" + std::to_string(TokenOf(command));
             }
             ASSERT_EQ(m_Posted.size(), 1U) << "one command for the send:" << posted;
             EXPECT_TRUE(send.IsExpected(*m_Posted.front()));
@@ -472,5 +475,130 @@ TEST_F(foreign_affairs_sends, EachSendPostsOneCommandAndTheLogReplaysToTheSameDi
         EXPECT_EQ(FormatDigest(ComputeDigest(*State())), FormatDigest(played[i])) << "after the send " << sends[i].pName;
     }
     EXPECT_EQ(replay.GetPosted(), static_cast<int32_t>(replayed.m_Entries.size()));
+}
+} // namespace
+
+namespace
+{
+// Every page and dialog of foreign affairs opened, worked and closed unanswered on a fresh game: nothing is posted, and
+// the game then runs its days to the digest of a fresh game left alone.
+TEST_F(foreign_affairs_sends, EveryPageAndDialogClosedUnansweredPostsNothingAndTheDaysEndAsIfNobodyLooked)
+{
+    Build();
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    GiveMeans();
+    RunStretch();
+    uint64_t const alone = ComputeDigest(*State());
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    GiveMeans();
+    screenharness::CCommandWatch watch(*s_pMenuGame, "unanswered");
+    ASSERT_NO_FATAL_FAILURE(Build());
+    // The page on a country at peace and on one at war, its relation list both ways and sorted, and each of its
+    // dialogs worked and declined.
+    for (char const* pTag : {"HRN", "CRV"})
+    {
+        SCOPED_TRACE(pTag);
+        ASSERT_NO_FATAL_FAILURE(OpenPage(*CountryOf(pTag)));
+        auto* const pPage = dynamic_cast<CFixedWindow*>(Page().GetWindow());
+        ASSERT_NE(pPage, nullptr);
+        Click(pPage->GetButton(CString(CDiplomacyView::SWAP_BUTTON)));
+        for (char const* pSort : {CDiplomacyView::SORT_RELATION_BUTTON, CDiplomacyView::SORT_NATION_BUTTON})
+        {
+            if (TButton* const pButton = ButtonOf(pPage->GetSubWindow(CString(CDiplomacyView::RELATION_WINDOW)), pSort))
+            {
+                Click(pButton);
+            }
+        }
+        Click(pPage->GetButton(CString(CDiplomacyView::SWAP_BUTTON)));
+        std::vector<int> tokens;
+        auto* const pList = pPage->GetListbox(CString(CDiplomacyView::ACTION_LIST));
+        ASSERT_NE(pList, nullptr);
+        for (CStandardlistboxItem* pRow : pList->GetRows())
+        {
+            tokens.push_back(dynamic_cast<CDiplomaticActionItem*>(pRow)->GetAction().GetToken());
+        }
+        for (int const token : tokens)
+        {
+            CDiplomaticActionItem* const pRow = RowOf(token);
+            if (pRow == nullptr || !pRow->IsEnabled() || token == KEYWORD_REQUESTPEACE)
+            {
+                continue;
+            }
+            Click(dynamic_cast<CFixedWindow*>(pRow->GetWindow())->GetButton(CString(CDiplomaticActionItem::BUTTON)));
+            CRZ5Dialog* const pDialog = Page().GetLastDialog();
+            ASSERT_NE(pDialog, nullptr) << token;
+            if (pDialog->GetWindow()->GetScrollbar(CString(offerdialogs::MONEY_SLIDER)) != nullptr)
+            {
+                ASSERT_NO_FATAL_FAILURE(Slide(*pDialog, 60.0f));
+            }
+            for (char const* pStep : {"increase_intrest_button", "decrease_intrest_button",
+                                      offerdialogs::INCREASE_DURATION, offerdialogs::DECREASE_DURATION})
+            {
+                if (TButton* const pButton = pDialog->GetWindow()->GetButton(CString(pStep)))
+                {
+                    Click(pButton);
+                }
+            }
+            if (auto* const pSale = dynamic_cast<CSellProvinceDialog*>(pDialog))
+            {
+                CStandardlistbox* const pProvinces =
+                    pSale->GetWindow()->GetListbox(CString(CSellProvinceDialog::PROVINCE_LIST));
+                ASSERT_NE(pProvinces, nullptr);
+                ASSERT_FALSE(pProvinces->GetRows().IsEmpty());
+                dynamic_cast<CProvinceItem*>(*pProvinces->GetRows().begin())->OnDown();
+            }
+            m_pIdler->CRZ5Idler::Idle();
+            ASSERT_NO_FATAL_FAILURE(Answer(CRZ5Dialog::DECLINE_BUTTON)) << token;
+        }
+        m_pIdler->HideCityView();
+        m_pIdler->CRZ5Idler::Idle();
+    }
+    // The peace windows: demanded, offered and left by cancel and back.
+    ASSERT_NO_FATAL_FAILURE(OpenPeace("CRV", "demand_button"));
+    Click(PeaceButton("inccash"));
+    m_pIdler->GetPeaceView()->Update();
+    Click(PeaceButton("cancel"));
+    ASSERT_NO_FATAL_FAILURE(OpenPeace("CRV", "cancel_button"));
+    EXPECT_FALSE(m_pIdler->GetPeaceView()->IsShown());
+    // The spies page and a spy's dialog declined, then back.
+    m_pIdler->SelectProvince(State()->GetProvince(CountryOf("CRV")->GetCapital()));
+    m_pIdler->Idle();
+    Panel().ShowSendSpies();
+    CSpyView& spies = *Panel().GetSpyView();
+    ASSERT_TRUE(spies.IsShown());
+    ASSERT_NE(spies.GetList(), nullptr);
+    for (CStandardlistboxItem* pRow : spies.GetList()->GetRows())
+    {
+        TButton* const pButton = dynamic_cast<CSpyActionItem*>(pRow)->GetButton();
+        if (pButton != nullptr && pButton->GetState() != BUTTON_DISABLED)
+        {
+            Click(pButton);
+            ASSERT_NO_FATAL_FAILURE(Answer(CRZ5Dialog::DECLINE_BUTTON));
+            break;
+        }
+    }
+    Click(ButtonOf(spies.GetWindow(), "back_button"));
+    EXPECT_FALSE(spies.IsShown());
+    m_pIdler->HideCityView();
+    // The papacy window and the go-to box, closed by their buttons.
+    m_pIdler->ShowPapacy();
+    ASSERT_TRUE(m_pIdler->GetPapacyView()->IsShown());
+    m_pIdler->GetPapacyView()->Update();
+    Click(m_pIdler->GetPapacyView()->GetWindow().Get()->GetButton(CString(CPapacyView::CLOSE_BUTTON)));
+    EXPECT_FALSE(m_pIdler->GetPapacyView()->IsShown());
+    m_pIdler->GotoButton();
+    ASSERT_TRUE(m_pIdler->GetGotoBox()->IsShown());
+    ASSERT_NE(m_pIdler->GetGotoBox()->GetEditField(), nullptr);
+    m_pIdler->GetGotoBox()->GetEditField()->SetString(CString("A"));
+    m_pIdler->GetGotoBox()->ChangeProvinceList();
+    Click(m_pIdler->GetGotoBox()->GetWindow().Get()->GetButton(CString(CGotoBox::CANCEL_BUTTON)));
+    EXPECT_FALSE(m_pIdler->GetGotoBox()->IsShown());
+    m_pIdler->CRZ5Idler::Idle();
+
+    EXPECT_EQ(watch.Finish(), 0) << "see " << watch.GetPath();
+    EXPECT_EQ(FormatDigest(ComputeDigest(*State())), FormatDigest(watch.GetStartDigest()));
+    RunStretch();
+    EXPECT_EQ(FormatDigest(ComputeDigest(*State())), FormatDigest(alone));
 }
 } // namespace
