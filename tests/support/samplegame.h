@@ -2,6 +2,8 @@
 // suites that then start a headless game on it; and the matching unload.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -59,12 +61,22 @@ inline void UnloadWorldAndMap()
 }
 
 // A headless game on the loaded world with its events, the country played on this machine, started on the date.
+// The events and the game's set-up (the history's advisors, the centres of trade's colours) are read from the data
+// folder, the current folder: a test world may have made a scratch folder of its own current since the world was
+// loaded, so the set-up runs on the sample data folder, and the folder current before is current again after.
 inline CHeadlessGame* StartGame(char const* pTag, CRZ5Date const& Date)
 {
+    std::string const Before = GetDataFolder();
+    bool const bEntered = SetDataFolder(RZ5_SOURCE_DIR "/data");
+    EXPECT_TRUE(bEntered) << "the sample data folder";
     CEventManager::AccessInstance().ReadEvents();
     CHeadlessGame::SetLocalCountry(CString(pTag));
     CHeadlessGame* const pGame = new CHeadlessGame(Date);
     CHeadlessGame::SetLocalCountry(CString());
+    if (!Before.empty())
+    {
+        EXPECT_TRUE(SetDataFolder(Before.c_str())) << Before;
+    }
     return pGame;
 }
 

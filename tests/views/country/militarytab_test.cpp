@@ -18,6 +18,7 @@
 #include "game/rules/technologystatus.h"
 #include "game/settings/gametext.h"
 #include "game/world/digest.h"
+#include "graphics/gui/buttondrag.h"
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/scrollbar.h"

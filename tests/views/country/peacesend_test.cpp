@@ -29,7 +29,7 @@ protected:
     {
         ASSERT_TRUE(samplegame::LoadWorldAndMap());
         gameuitest::CGameGuiWorld::SetUp();
-        // Read before a game is made: the game points the data folder back at the sample data.
+        // Read in the test's own folder, which stays current: a game sets itself up on the sample data folder.
         ASSERT_TRUE(ReadGui(peacesample::PeaceInterface()));
     }
     void TearDown() override
