@@ -172,8 +172,8 @@ protected:
 };
 
 // The set-up of the game is the host's: a peer's date, bookmark, reset, save start, controllers, pause, seed,
-// difficulty and start are each refused and logged, and the host's lobby stays as it was. The peer's own country it
-// may pick.
+// difficulty and start are each refused and logged, and so is what it says for the host's machine; the host's lobby
+// stays as it was. The peer's own country it may pick.
 TEST_F(hostile_peer_in_the_lobby, set_up_commands_only_the_host_gives_are_refused_from_a_peer)
 {
     HostAndLetThePeerIn();
@@ -193,6 +193,10 @@ TEST_F(hostile_peer_in_the_lobby, set_up_commands_only_the_host_gives_are_refuse
     hostile.push_back(std::make_unique<CSetDifficulty>(difficulty == CSetDifficulty::HIGHEST ? CSetDifficulty::LOWEST
                                                                                              : CSetDifficulty::HIGHEST));
     hostile.push_back(std::make_unique<CStartGame>());
+    // And what speaks for the host's machine: its player removed, its country given away.
+    int32_t const host = Host().GetLocalHuman().GetSessionID();
+    hostile.push_back(std::make_unique<CAddPlayer>(CString("Alice"), host, false));
+    hostile.push_back(std::make_unique<CSetCountryControllerCommand>(frontendscreen::Tag("CRV"), CCountryTag(), host));
     for (std::unique_ptr<CCommand> const& pCommand : hostile)
     {
         m_pPeer->Send(enetsupport::COMMAND_CHANNEL, Numbered(*pCommand));
