@@ -140,9 +140,10 @@ def dialogs():
     out += title("CreateGameTitle", "METASERVER_CREATE_GAME", size[0] - 40)
     out += text("HostLabel", (20, 50), 100, key="METASERVER_GAME_NAME")
     out += edit("HostEditBox", (130, 48), 230)
-    out += check_box("UsePasswordCheckBox", (20, 86))
-    out += text("UsePasswordLabel", (50, 88), 80, key="METASERVER_PASSWORD")
-    out += edit("HostPassEditBox", (130, 84), 230)
+    # The box sits between the label and the password it enables.
+    out += text("UsePasswordLabel", (20, 88), 100, key="METASERVER_PASSWORD")
+    out += check_box("UsePasswordCheckBox", (130, 84))
+    out += edit("HostPassEditBox", (190, 84), 170)
     out += button("StartGameButton", "METASERVER_START_GAME", (20, size[1] - 44))
     out += button("BackButton", "FE_BACK", (size[0] - 20 - BUTTON[0], size[1] - 44))
     out += close_window()

@@ -249,10 +249,13 @@ void CChatMessagehandler::AddRow(CString const& Text)
     pList->Add(pRow, true);
 }
 
-void CChatMessagehandler::TrimHistory()
+void CChatMessagehandler::TrimHistory(int32_t nAddedRows)
 {
+    // The rows just added stay whole, so the list may end that many rows less one above its size; the older rows
+    // beyond that go too, or a server's lines that each wrap would grow the list without end.
     CStandardlistbox* const pList = GetList();
-    if (pList != nullptr && pList->GetNumberOfItems() > HISTORY_ROWS)
+    int32_t const nKept = HISTORY_ROWS + std::max(nAddedRows, 1) - 1;
+    while (pList != nullptr && pList->GetNumberOfItems() > nKept)
     {
         CStandardlistboxItem* const pOldest = *pList->GetRows().begin();
         pList->Remove(pOldest, true);
@@ -299,17 +302,17 @@ void CChatMessagehandler::OnIncommingMessage(CChatMessage const* pMessage, bool 
         }
     }
     size_t nStart = 0;
-    bool bFirst = true;
+    int32_t nRows = 0;
     while (nStart <= Wrapped.size())
     {
         size_t const nEnd = std::min(Wrapped.find('\n', nStart), Wrapped.size());
         CString const Part(Wrapped.substr(nStart, nEnd - nStart).c_str());
-        AddRow(bFirst ? Part : CString(CHAT_TEXT_COLOUR) + Part);
-        bFirst = false;
+        AddRow(nRows == 0 ? Part : CString(CHAT_TEXT_COLOUR) + Part);
+        ++nRows;
         nStart = nEnd + 1;
     }
     pList->SetScrollbarToMax();
-    TrimHistory();
+    TrimHistory(nRows);
     if (IsCurrent() && m_bShown)
     {
         pList->Show();

@@ -79,7 +79,7 @@ public:
     static constexpr char const LIST_TITLE[] = "ChatListTextBox";
     static constexpr char const ROW_TYPE[] = "chat_message";
     static constexpr char const ROW_TEXT[] = "ChatMemberText";
-    // The chat keeps about this many rows (one row goes per message added).
+    // The chat keeps this many rows, and a message of several rows just added whole.
     static constexpr int32_t HISTORY_ROWS = 500;
     // Lines wrap this many pixels short of their row's text box, in a measuring area this high.
     static constexpr int32_t WRAP_MARGIN = 10;
@@ -115,7 +115,8 @@ public:
 
 private:
     void AddRow(CString const& Text);
-    void TrimHistory();
+    // Removes the oldest rows past the history's size and the rows just added less one.
+    void TrimHistory(int32_t nAddedRows = 1);
     void ShowOrHideList();
     bool IsCurrent() const;
 

@@ -240,8 +240,8 @@ public:
     static CString PlayerAmount(int32_t players);
 
     // Whether the lobby's session admits the command from the machine (the master's id given): a player's name within
-    // its bounds, the start from the master alone, and every command that speaks for a machine or acts for a country
-    // only from that machine or the master.
+    // its bounds, the set-up's own game commands (date, bookmark, save, start...) from the master alone, and every
+    // command that speaks for a machine or acts for a country only from that machine or the master.
     static bool MayLobbyCommand(CCommand const& command, uint32_t machine, uint32_t master);
 
     // The seed a start draws from the platform clock's seconds: clamped to 0 .. 4294967295, whole seconds.

@@ -91,8 +91,11 @@ bool CGameSetup::MayLobbyCommand(CCommand const& command, uint32_t machine, uint
             return false;
         }
     }
-    // Only the host starts the game.
-    if (dynamic_cast<CStartGame const*>(&command) != nullptr && machine != master)
+    // The set-up of the game (date, bookmark, save, reset, controllers, pause, seed, difficulty, start) is the host's:
+    // another machine gives only the game commands that speak for itself, its player and its player's country.
+    bool const speaksForItself = dynamic_cast<CAddPlayer const*>(&command) != nullptr ||
+                                 dynamic_cast<CSetCountryControllerCommand const*>(&command) != nullptr;
+    if (machine != master && dynamic_cast<CGameCommandBase const*>(&command) != nullptr && !speaksForItself)
     {
         return false;
     }

@@ -37,6 +37,17 @@ constexpr char SCREEN_OK_BUTTON[] = "OK_Button";
 // The matchmaking server's session is a client of one peer.
 constexpr int32_t SCREEN_SERVER_PEERS = 1;
 
+// Puts a window before the panels made after it, both where it is drawn and where clicks find it: the panel's own move
+// reorders only the interface's objects, and the panels made at login would be drawn over it.
+void BringToFront(CPanelWindow& Panel)
+{
+    Panel.MoveToFront();
+    if (CFixedWindow const* const pWindow = Panel.Get())
+    {
+        pWindow->MoveToFront();
+    }
+}
+
 CButtonObserverGlue<CMetaserverInterface> ScreenGlue(CMetaserverInterface& Owner,
                                                      void (CMetaserverInterface::*pOnClick)())
 {
@@ -523,7 +534,7 @@ void CMetaserverInterface::CreateGame()
     HideAll();
     SetEditText(CREATE_WINDOW, GAME_NAME_EDIT, m_UserName + CString(GAME_NAME_SUFFIX));
     m_pCreateWindow->Show();
-    m_pCreateWindow->MoveToFront();
+    BringToFront(*m_pCreateWindow);
 }
 
 void CMetaserverInterface::HideCreateGame()
@@ -604,7 +615,7 @@ void CMetaserverInterface::OnGameJoin(CGameInfo const* pGame)
     {
         SetEditText(PASSWORD_WINDOW, GAME_NAME_EDIT, CString());
         m_pPasswordWindow->Show();
-        m_pPasswordWindow->MoveToFront();
+        BringToFront(*m_pPasswordWindow);
     }
 }
 
@@ -676,5 +687,5 @@ void CMetaserverInterface::LostConnection()
     SetLoginResult(KeyString("MS_CONNECTION_LOST"));
     // The failed window tells it above the login window until its OK closes it.
     m_pFailedWindow->Show();
-    m_pFailedWindow->MoveToFront();
+    BringToFront(*m_pFailedWindow);
 }

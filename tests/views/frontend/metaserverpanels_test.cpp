@@ -135,7 +135,7 @@ TEST_F(metaserver_panels, member_lists_and_membership_changes_update_the_members
     EXPECT_EQ(ChatLines(*m_pFrontEnd).back(), PanelKey("JOINED_CHANNEL", "CHAN", "Harbour"));
 }
 
-TEST_F(metaserver_panels, server_lines_wrap_and_the_history_keeps_its_newest_rows)
+TEST_F(metaserver_panels, server_lines_wrap_and_the_history_keeps_its_newest_rows_within_its_bound)
 {
     Open();
     LoginToChat(*m_pFrontEnd, "Ada", "pw-ada");
@@ -167,6 +167,15 @@ TEST_F(metaserver_panels, server_lines_wrap_and_the_history_keeps_its_newest_row
     EXPECT_EQ(chat.GetLines().size(), static_cast<size_t>(CChatMessagehandler::HISTORY_ROWS));
     EXPECT_EQ(chat.GetLines().back(), "line 504");
     EXPECT_EQ(chat.GetLines().front(), "line 5");
+    // A message of several rows on a full history may leave it that many rows less one above its size, and no more:
+    // line after long line, the history does not grow.
+    size_t const rowsOfLong = lines.size() - before;
+    for (int i = 0; i < 40; ++i)
+    {
+        chat.OnIncommingMessage(&longLine, false);
+        EXPECT_EQ(chat.GetLines().size(), CChatMessagehandler::HISTORY_ROWS + rowsOfLong - 1) << i;
+    }
+    EXPECT_EQ(chat.GetLines().back(), lines.back());
 }
 
 TEST_F(metaserver_panels, offline_a_typed_line_is_not_sent_and_the_chat_says_why)
