@@ -45,14 +45,14 @@ namespace
 using frontendpicture::Crop;
 using frontendpicture::SCrop;
 
-// Where the main menu lies; where the setup screen lies, with the bookmark's shields along the bottom.
-constexpr SCrop kMenuCrop{480, 320, 320, 384};
+// The main menu with the map around it; where the setup screen lies, with the bookmark's shields along the bottom.
+constexpr SCrop kMenuCrop{320, 256, 640, 512};
 constexpr SCrop kSetupCrop{320, 200, 640, 800};
 
 class FrontEndOnScreen : public frontendpicture::FrontEndPicture
 {
 protected:
-    FrontEndOnScreen() : FrontEndPicture("frontend") {}
+    FrontEndOnScreen() : FrontEndPicture("frontend", true) {}
 
     // A click over the middle of the window's button.
     void ClickAt(char const* pWindow, char const* pButton)
