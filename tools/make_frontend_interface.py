@@ -349,7 +349,9 @@ def setup_types():
     out += "\t}\n"
     out += (f'\tguiButtonType = {{ name = "shield" quadTextureSprite = "{SHIELD_SPRITE}" '
             f'size = {{ x = {SHIELD_SIZE[0]} y = {SHIELD_SIZE[1]} }} clicksound = "click" }}\n')
-    out += f'\ticonType = {{ name = "war_shield" spriteType = "{SHIELD_SPRITE}" scale = {WAR_SHIELD_SCALE} }}\n'
+    # A position makes the icon one of the screen's (without one it would stand in the 3D scene).
+    out += (f'\ticonType = {{ name = "war_shield" spriteType = "{SHIELD_SPRITE}" position = {{ x = 0 y = 0 }} '
+            f'scale = {WAR_SHIELD_SCALE} }}\n')
     out += lobby_rows()
     for name, (x, y) in SETUP_POSITIONS:
         out += f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}\n'

@@ -48,6 +48,7 @@ using frontendpicture::SCrop;
 // The main menu with the map around it; where the setup screen lies, with the bookmark's shields along the bottom.
 constexpr SCrop kMenuCrop{320, 256, 640, 512};
 constexpr SCrop kSetupCrop{320, 200, 640, 800};
+constexpr SCrop kRelationShieldsCrop{1024, 16, 160, 128};
 
 class FrontEndOnScreen : public frontendpicture::FrontEndPicture
 {
@@ -89,6 +90,10 @@ TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenWithABookmarkAndACountryMat
     Frame();
     EXPECT_STREQ(pSetup->GetChosenCountry().GetTag(), "SRN");
     Mvask::ExpectGolden(Crop(Frame(), kSetupCrop), "frontend_game_setup", "views/frontend");
+    // Serrane's enemies and ally, each shield with its country's flag, at the top right of the screen.
+    ASSERT_EQ(pSetup->GetWarShields().size(), 2u);
+    ASSERT_EQ(pSetup->GetAllyShields().size(), 1u);
+    Mvask::ExpectGolden(Crop(Frame(), kRelationShieldsCrop), "frontend_setup_relation_shields", "views/frontend");
     ClickAt(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
     // The start command executes in the session's step of the next frame, whose update launches.
     m_pFrontEnd->Idle();

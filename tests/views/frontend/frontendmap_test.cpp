@@ -207,3 +207,4 @@ TEST_F(FrontEndMap, TheGamesScreenAndALaterFrontEndEachTakeTheOneMapOver)
     }
     EXPECT_TRUE(picked);
 }
+
