@@ -75,6 +75,8 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     m_pCamera->Set2dPosition(CameraPointOnMap(CVector2<float>(CAMERA_X, CAMERA_Y)));
     m_pCamera->SetHeight(CAMERA_HEIGHT);
     m_pCamera->LockZoom(true);
+    // Only the setup screen lets the player move over the map.
+    m_pCamera->LockPan(true);
     // The executed set-up commands reach the world's graphics owner.
     if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
     {

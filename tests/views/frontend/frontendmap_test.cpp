@@ -167,6 +167,12 @@ TEST_F(FrontEndMap, AClickOnAnOwnedProvinceChoosesItsOwnerAndHoveringNamesProvin
     EXPECT_EQ(m_pFrontEnd->GetCurrentTooltip().m_MainText,
               pLand->GetName() + CString("\n\xA7YMrHuman\xA7W"));
 
+    // Centred on the province, the camera has it in the middle of the screen.
+    m_pFrontEnd->CenterToProvince(pLand);
+    Frame();
+    EXPECT_EQ(m_pFrontEnd->ProvinceAt(CPoint<int>(frontendpicture::SCREEN_WIDTH / 2, frontendpicture::SCREEN_HEIGHT / 2)),
+              pLand);
+
     // Off the map's views the map explains nothing.
     m_pFrontEnd->ChangeState(CFrontEndView::VIEW_CREDITS);
     EXPECT_TRUE(m_pFrontEnd->MapTooltipAt(land).IsEmpty());
