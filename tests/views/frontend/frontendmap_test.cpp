@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/session/session.h"
+#include "game/commands/setupcommands.h"
 #include "game/province/province.h"
 #include "game/settings/maprenderingoptions.h"
 #include "game/settings/settings.h"
@@ -66,6 +68,32 @@ protected:
         }
         return false;
     }
+    // Every owned province's record in its owner's colour, whether the front end's player discovered it or not; the
+    // count of owned provinces its player has not discovered.
+    int32_t ExpectOwnersColours() const
+    {
+        int32_t undiscovered = 0;
+        CCountryTag const nobody;
+        for (CProvince const* pProvince : CCurrentGameState::AccessInstance()->GetProvinces())
+        {
+            if (pProvince == nullptr || !CGameSetup::IsCountrySet(pProvince->GetOwner()))
+            {
+                continue;
+            }
+            CProvinceInterface const* const pRecord = m_pMap->GetProvince(pProvince->GetID());
+            if (pRecord == nullptr)
+            {
+                ADD_FAILURE() << "no record of province " << pProvince->GetID();
+                continue;
+            }
+            SProvinceColourFacts facts = ProvinceColourFacts(*pProvince, nobody, nobody);
+            undiscovered += facts.bDiscovered ? 0 : 1;
+            facts.bDiscovered = true;
+            EXPECT_EQ(pRecord->GetColor(), MapModeColours(EMapColouring::COUNTRY, facts).first) << pProvince->GetID();
+            EXPECT_NE(pRecord->GetColor(), MAP_COLOUR_UNDISCOVERED) << pProvince->GetID();
+        }
+        return undiscovered;
+    }
     // The left button pressed and released at the point, a frame each, the mouse resting there a frame first.
     void ClickAt(CPoint<int> const& point)
     {
@@ -97,26 +125,7 @@ TEST_F(FrontEndMap, TheMapBehindTheMenusIsTheFrontEndsAndShowsEveryOwnerUntilThe
     EXPECT_EQ(options.GetMode(), frontEnd.nRenderMode);
     EXPECT_EQ(options.GetOptions(), options.GetUserOptions() & frontEnd.nOptionMask);
 
-    int32_t undiscovered = 0;
-    int32_t owned = 0;
-    CCountryTag const nobody;
-    for (CProvince const* pProvince : CCurrentGameState::AccessInstance()->GetProvinces())
-    {
-        if (pProvince == nullptr || !CGameSetup::IsCountrySet(pProvince->GetOwner()))
-        {
-            continue;
-        }
-        CProvinceInterface const* const pRecord = m_pMap->GetProvince(pProvince->GetID());
-        ASSERT_NE(pRecord, nullptr) << pProvince->GetID();
-        SProvinceColourFacts facts = ProvinceColourFacts(*pProvince, nobody, nobody);
-        undiscovered += facts.bDiscovered ? 0 : 1;
-        ++owned;
-        facts.bDiscovered = true;
-        EXPECT_EQ(pRecord->GetColor(), MapModeColours(EMapColouring::COUNTRY, facts).first) << pProvince->GetID();
-        EXPECT_NE(pRecord->GetColor(), MAP_COLOUR_UNDISCOVERED) << pProvince->GetID();
-    }
-    EXPECT_GT(owned, 0);
-    EXPECT_GT(undiscovered, 0) << "the front end's player has discovered no province";
+    EXPECT_GT(ExpectOwnersColours(), 0) << "the front end's player has discovered no province";
 
     m_pFrontEnd->FreeDeviceObjects();
     EXPECT_EQ(m_pMap->GetRZ5Camera(), nullptr);
@@ -125,6 +134,31 @@ TEST_F(FrontEndMap, TheMapBehindTheMenusIsTheFrontEndsAndShowsEveryOwnerUntilThe
     EXPECT_EQ(options.GetMode(), terrain.nRenderMode);
     EXPECT_EQ(options.GetOptions(), options.GetUserOptions() & terrain.nOptionMask);
     m_pFrontEnd.reset();
+}
+
+// A new start date on the setup screen colours the map with that date's owners.
+TEST_F(FrontEndMap, ANewStartDateShowsThatDatesOwners)
+{
+    CGameSetup* const pSetup = OpenSetup();
+    ASSERT_NE(pSetup, nullptr);
+    std::vector<uint32_t> before;
+    for (CProvince const* pProvince : CCurrentGameState::AccessInstance()->GetProvinces())
+    {
+        CProvinceInterface const* const pRecord = pProvince != nullptr ? m_pMap->GetProvince(pProvince->GetID()) : nullptr;
+        before.push_back(pRecord != nullptr ? pRecord->GetColor() : 0u);
+    }
+    m_pGame->AccessSession().Post(new CSetHistoryDate(CRZ5Date(CString("1588.9.1"))));
+    Frame();
+    ASSERT_EQ(CCurrentGameState::AccessInstance()->GetDate(), CRZ5Date(CString("1588.9.1")));
+    ExpectOwnersColours();
+    int32_t changed = 0;
+    CArray<CProvince*> const& provinces = CCurrentGameState::AccessInstance()->GetProvinces();
+    for (size_t i = 0; i < provinces.size() && i < before.size(); ++i)
+    {
+        CProvinceInterface const* const pRecord = provinces[i] != nullptr ? m_pMap->GetProvince(provinces[i]->GetID()) : nullptr;
+        changed += pRecord != nullptr && pRecord->GetColor() != before[i] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0) << "the history to 1588 changes no owner of the sample world";
 }
 
 // On the setup screen a click on water chooses nothing, a click on an owned province gives the local player its owner
