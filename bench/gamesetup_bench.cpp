@@ -1,7 +1,7 @@
 // The game setup screen over the front end: the sample world loaded, the front end built from the sample world's
 // interface files and drawn on the system's OpenGL at 1280 x 720; frames per second of the front end's frame with the
 // main menu, the single-player setup with the Brevaine War bookmark and Serrane chosen, and a hosted lobby whose chat
-// is full.
+// is full, each without and with the world map behind the screens.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -27,6 +27,7 @@
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayerconfiguration.h"
 #include "views/gameui/rz5gui.h"
+#include "views/map/graphicalmap.h"
 #include "views/map/rz5graphics.h"
 #include "sampleworld.h"
 
@@ -77,7 +78,7 @@ bool OpenScreen(CFrontEnd& frontEnd, ESetupScreen screen)
     return true;
 }
 
-// Range 0: the screen (ESetupScreen).
+// Range 0: the screen (ESetupScreen); range 1: 1 with the world map behind the screens as the program draws it.
 void BM_GameSetupFrame(benchmark::State& State)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -114,11 +115,22 @@ void BM_GameSetupFrame(benchmark::State& State)
         }
         Graphics.ReadGraphicsDefinitions(CString("interface"));
         Graphics.InitGraphics();
+        Graphics.LoadFlagTextures();
         auto pGui = std::make_unique<CRZ5Gui>(Graphics, GuiSettings);
         pGui->ReadInterfaceFiles();
         pGui->InitGUI();
+        std::unique_ptr<CRZ5GraphicalMap> pMap;
+        if (State.range(1) != 0)
+        {
+            pMap = std::make_unique<CRZ5GraphicalMap>(Graphics, *CMap::AccessInstance());
+            pMap->InitialiseFlags();
+            // The water and the names stand still, as on the front end's reference pictures.
+            pMap->GetPasses().SetClock([]() { return 40.0; });
+            pMap->SetTextClock([]() { return 40.0; });
+        }
         SFrontEndScreen Screen;
         Screen.m_pGui = pGui.get();
+        Screen.m_pMap = pMap.get();
         Screen.m_VersionText = CString("RZ5 bench");
         auto pFrontEnd = std::make_unique<CFrontEnd>(&pGame->AccessSession(), Screen);
         pFrontEnd->RestoreDeviceObjects();
@@ -138,6 +150,7 @@ void BM_GameSetupFrame(benchmark::State& State)
             benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
         pFrontEnd->FreeDeviceObjects();
         pFrontEnd.reset();
+        pMap.reset();
         pGui.reset();
     }
     pGame.reset();
@@ -148,10 +161,8 @@ void BM_GameSetupFrame(benchmark::State& State)
     Mvask::SetCurrentContext(nullptr);
 }
 BENCHMARK(BM_GameSetupFrame)
-    ->Arg(MAIN_MENU)
-    ->Arg(SINGLE_PLAYER_SETUP)
-    ->Arg(HOSTED_LOBBY)
-    ->ArgName("screen")
+    ->ArgsProduct({{MAIN_MENU, SINGLE_PLAYER_SETUP, HOSTED_LOBBY}, {0, 1}})
+    ->ArgNames({"screen", "map"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace

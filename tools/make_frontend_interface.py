@@ -63,9 +63,15 @@ CHAT_PLACE = (20, 408)
 CHAT_SIZE = (580, 96)
 # Where the shields the screen makes go: a bookmark's countries along the bottom of the screen (the y counted from
 # the screen's height), the chosen country's enemies and allies from the right edge (the x counted from the width).
-SHIELD_SIZE = (36, 36)
+# The shields show the countries' flags in the map's country shield: a bookmark's at full size, the enemies' and
+# allies' at half.
+SHIELD_SPRITE = "country_shield"
+SHIELD_SIZE = (64, 64)
+# The chosen country's shield in the single-player panel.
+PLAYER_SHIELD_SIZE = (36, 36)
+WAR_SHIELD_SCALE = 0.5
 SETUP_POSITIONS = [
-    ("shield_position", (0, -120)), ("shield_offset", (44, 0)),
+    ("shield_position", (0, -136)), ("shield_offset", (70, 0)),
     ("warshield_position", (-160, 60)), ("alliesshield_position", (-160, 110)), ("warshield_offset", (40, 0)),
 ]
 
@@ -169,7 +175,7 @@ def single_player_panel():
     out += "\t\t\t\tposition = { x = 320 y = 230 }\n"
     out += "\t\t\t\tsize = { x = 280 y = 170 }\n"
     out += (f'\t\t\t\tguiButtonType = {{ name = "player_shield" position = {{ x = 4 y = 4 }} '
-            f'size = {{ x = {SHIELD_SIZE[0]} y = {SHIELD_SIZE[1]} }} quadTextureSprite = "button_standard" }}\n')
+            f'size = {{ x = {PLAYER_SHIELD_SIZE[0]} y = {PLAYER_SHIELD_SIZE[1]} }} quadTextureSprite = "button_standard" }}\n')
     for name, position, width in PANEL_TEXTS:
         out += text_box(name, position, width, 18, "\t\t\t\t")
     for name, (x, y) in PANEL_ICONS:
@@ -341,9 +347,11 @@ def setup_types():
     out += text_box("title", (54, 2), BOOKMARK_ROW[0] - 60, 18, "\t\t")
     out += text_box("date", (54, 20), BOOKMARK_ROW[0] - 60, 18, "\t\t")
     out += "\t}\n"
-    out += (f'\tguiButtonType = {{ name = "shield" quadTextureSprite = "button_standard" '
+    out += (f'\tguiButtonType = {{ name = "shield" quadTextureSprite = "{SHIELD_SPRITE}" '
             f'size = {{ x = {SHIELD_SIZE[0]} y = {SHIELD_SIZE[1]} }} clicksound = "click" }}\n')
-    out += '\ticonType = { name = "war_shield" spriteType = "button_pip" }\n'
+    # A position makes the icon one of the screen's (without one it would stand in the 3D scene).
+    out += (f'\ticonType = {{ name = "war_shield" spriteType = "{SHIELD_SPRITE}" position = {{ x = 0 y = 0 }} '
+            f'scale = {WAR_SHIELD_SCALE} }}\n')
     out += lobby_rows()
     for name, (x, y) in SETUP_POSITIONS:
         out += f'\tpositionType = {{ name = "{name}" position = {{ x = {x} y = {y} }} }}\n'

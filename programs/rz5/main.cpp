@@ -1007,6 +1007,8 @@ private:
         FrontEndScreen.m_pGui = m_pGui.get();
         FrontEndScreen.m_Version = m_pApplication->AccessVersion();
         FrontEndScreen.m_SaveFolder = program::GetSaveFolder();
+        // The world behind the menus is the map the game's screen draws later.
+        FrontEndScreen.m_pMap = m_pGraphicalMap.get();
         FrontEndScreen.m_VersionText =
             CFrontEnd::VersionText(m_pApplication->AccessVersion().GetDisplay(),
                                    gUsedMod[0] != '\0' ? KeyString(CString(gUsedMod)) : CString());

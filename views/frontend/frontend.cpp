@@ -1,16 +1,23 @@
 // CFrontEnd: the front end's frame, its views and the launch of a game.
 #include "views/frontend/frontend.h"
 
+#include <chrono>
+
 #include "engine/session/session.h"
 #include "engine/system/directorysettings.h"
 #include "engine/system/log.h"
 #include "game/country/country.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
+#include "game/province/province.h"
+#include "game/settings/maprenderingoptions.h"
 #include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
+#include "graphics/gui/textbox.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsset.h"
 #include "graphics/render/graphicsobject.h"
@@ -25,6 +32,9 @@
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/panelwindow.h"
+#include "views/map/graphicalmap.h"
+#include "views/map/mapaxes.h"
+#include "views/map/mapcolours.h"
 #include "views/map/rz5camera.h"
 #include "views/outliner/tooltips.h"
 
@@ -37,6 +47,12 @@ constexpr float FAR_PLANE = 250.0f;
 // The camera's screen without a device.
 constexpr int32_t SCREENLESS_WIDTH = 1024;
 constexpr int32_t SCREENLESS_HEIGHT = 768;
+// The map's change flags of the front end's redraw (owners and borders), and the needs-update bits that ask for it.
+constexpr uint32_t MAP_REDRAW_FLAGS = 3;
+constexpr uint32_t MAP_REDRAW_BITS = 0x1F;
+// A player's name in the map's tooltip stands in the highlight colour.
+constexpr char const PLAYER_COLOUR[] = "\xA7Y";
+constexpr char const TEXT_COLOUR[] = "\xA7W";
 } // namespace
 
 CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
@@ -48,13 +64,19 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
       m_VersionText(screen.m_VersionText),
       m_ExitGlue(*this, &CFrontEnd::EndGame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
       m_pCamera(m_pGraphics != nullptr ? std::make_unique<CRZ5Camera>(*m_pGraphics)
-                                       : std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT))
+                                       : std::make_unique<CRZ5Camera>(SCREENLESS_WIDTH, SCREENLESS_HEIGHT)),
+      m_pMap(screen.m_pMap),
+      m_FrameClock([]() {
+          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      })
 {
     SetSaveFolder(screen.m_SaveFolder);
     m_eLobbyState = CFrontEndView::GetState();
-    m_pCamera->Set2dPosition(CVector2<float>(CAMERA_X, CAMERA_Y));
+    m_pCamera->Set2dPosition(CameraPointOnMap(CVector2<float>(CAMERA_X, CAMERA_Y)));
     m_pCamera->SetHeight(CAMERA_HEIGHT);
     m_pCamera->LockZoom(true);
+    // Only the setup screen lets the player move over the map.
+    m_pCamera->LockPan(true);
     // The executed set-up commands reach the world's graphics owner.
     if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
     {
@@ -95,6 +117,7 @@ CFrontEnd::~CFrontEnd()
     {
         pGame->SetGraphicsOwner(nullptr);
     }
+    ReleaseMap();
     if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
     {
         m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
@@ -175,7 +198,26 @@ void CFrontEnd::RestoreDeviceObjects()
             m_pDisplayWindow->AddSet(&m_Set);
         }
     }
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetDisplayWindow(m_pDisplayWindow);
+    }
     CRZ5Idler::RestoreDeviceObjects();
+    // The floating box of the tooltips, in front of every window.
+    if (m_pGui != nullptr && m_pToolTipBox == nullptr)
+    {
+        m_pToolTipBox = m_pGui->CreateTextBox(CString(TOOLTIP_BOX));
+        if (m_pToolTipBox != nullptr)
+        {
+            m_pToolTipBox->Hide();
+            m_pToolTipBox->SetAllwaysToFront();
+        }
+        else
+        {
+            Log(__FILE__, __LINE__, GameError.GetKey()) << "The interface has no text box " << TOOLTIP_BOX << std::endl;
+        }
+        m_TooltipDisplay.SetBox(m_pToolTipBox);
+    }
     // The background window with the version, its screens hidden.
     m_pBackground = std::make_unique<CPanelWindow>(m_pGui, &m_Set, BACKGROUND_WINDOW);
     if (m_pGui != nullptr && !m_pBackground->Exists())
@@ -218,18 +260,199 @@ void CFrontEnd::RestoreDeviceObjects()
             pExit->Attach(&m_ExitGlue);
         }
     }
-    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    if (m_pMap != nullptr)
     {
-        pGame->SetGameStarted(false);
+        m_pMap->SetRZ5Camera(m_pCamera.get());
     }
     if (m_pMouse != nullptr)
     {
         m_pMouse->SetCursor(NORMAL_CURSOR);
     }
+    // The map in the front end's colours, redrawn whole, no province selected.
+    RefreshMap();
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->SetGameStarted(false);
+    }
+    SetNeedsUpdate(MAP_REDRAW_BITS, WHOLE_MAP);
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetSelectedProvince(0);
+    }
+}
+
+void CFrontEnd::RefreshMap()
+{
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->RefreshKnowledge();
+    }
+    if (m_pMap != nullptr)
+    {
+        m_pMap->SetFrontendColors();
+        m_pMap->UpdateColorTexture();
+    }
+    SMapModeSettings const frontEnd = FrontendMapModeSettings();
+    CMapRenderingOptions& options = CSettings::AccessInstance().GetMapRenderOptions();
+    m_bMapOptionsTaken = true;
+    options.SetMapOptions(frontEnd.nOptionMask);
+    options.SetMode(static_cast<CMapRenderingOptions::MODE>(frontEnd.nRenderMode));
+}
+
+void CFrontEnd::ReleaseMap()
+{
+    // The map is the program's: what it holds of the front end goes, what another screen gave it stays.
+    if (m_pMap != nullptr)
+    {
+        if (m_pMap->GetRZ5Camera() == m_pCamera.get())
+        {
+            m_pMap->SetRZ5Camera(nullptr);
+        }
+        if (m_pDisplayWindow != nullptr && m_pMap->GetDisplayWindow() == m_pDisplayWindow)
+        {
+            m_pMap->SetDisplayWindow(nullptr);
+        }
+    }
+    // The game's screen starts in the terrain mode and sets the options only when its mode changes.
+    if (m_bMapOptionsTaken)
+    {
+        SMapModeSettings const terrain = MapModeSettings(0);
+        CMapRenderingOptions& options = CSettings::AccessInstance().GetMapRenderOptions();
+        options.SetMapOptions(terrain.nOptionMask);
+        options.SetMode(static_cast<CMapRenderingOptions::MODE>(terrain.nRenderMode));
+        m_bMapOptionsTaken = false;
+    }
+}
+
+CVector2<float> CFrontEnd::CameraPoint(CVector2<float> const& point, int32_t mapWidth, int32_t mapHeight)
+{
+    bool const onMap = point.x >= 0.0f && point.y >= 0.0f && point.x < static_cast<float>(mapWidth) &&
+                       point.y < static_cast<float>(mapHeight);
+    if (onMap || mapWidth <= 0 || mapHeight <= 0)
+    {
+        return point;
+    }
+    return CVector2<float>(static_cast<float>(mapWidth / 2), static_cast<float>(mapHeight / 2));
+}
+
+CVector2<float> CFrontEnd::CameraPointOnMap(CVector2<float> const& point) const
+{
+    if (m_pMap == nullptr)
+    {
+        return point;
+    }
+    return CameraPoint(point, m_pMap->GetWidth(), m_pMap->GetHeight());
+}
+
+bool CFrontEnd::DrawsMap(CFrontEndView::EViewState state)
+{
+    return state == CFrontEndView::VIEW_MAIN_MENU || state == CFrontEndView::VIEW_GAME_SETUP;
+}
+
+void CFrontEnd::CenterToProvince(CProvince const* pProvince) const
+{
+    CProvinceTemplate const* const pTemplate = pProvince != nullptr ? pProvince->GetTemplate() : nullptr;
+    CMap const* const pMap = CMap::AccessInstance();
+    if (pTemplate == nullptr || pMap == nullptr)
+    {
+        return;
+    }
+    // The camera's ground counts up from the south edge, the map's rows down from the north.
+    CPixel const& centre = pTemplate->GetCentre();
+    m_pCamera->Set2dFocus(CVector2<float>(
+        static_cast<float>(centre.x),
+        mapaxes::WorldZOfRow(static_cast<float>(centre.y) - CENTRE_ROWS_UP, pMap->GetHeight())));
+}
+
+CToolTip CFrontEnd::GetCurrentTooltip() const
+{
+    if (m_pMouse == nullptr)
+    {
+        return CToolTip();
+    }
+    CGuiObject* const pObject = m_pGui != nullptr ? m_pGui->GetMouseOverObject() : nullptr;
+    if (pObject != nullptr)
+    {
+        CToolTip const own = const_cast<CFrontEnd*>(this)->GetInterfaceToolTip(pObject);
+        if (!own.IsEmpty() || pObject != GetBackgroundWindow())
+        {
+            return own;
+        }
+    }
+    return MapTooltipAt(m_pMouse->GetAbsPos());
+}
+
+void CFrontEnd::UpdateTooltip()
+{
+    if (m_pToolTipBox == nullptr || m_pGui == nullptr || !m_pGui->IsValid(m_pToolTipBox))
+    {
+        return;
+    }
+    CPoint<int> const mouse = m_pMouse != nullptr ? m_pMouse->GetAbsPos() : CPoint<int>(0, 0);
+    m_TooltipDisplay.Show(GetCurrentTooltip(), CVector2<float>(static_cast<float>(mouse.x), static_cast<float>(mouse.y)),
+                          m_FrameClock ? m_FrameClock() : 0.0, GetScreenSize());
+}
+
+CProvince const* CFrontEnd::ProvinceAt(CPoint<int> const& screen) const
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (m_pMap == nullptr || pGame == nullptr)
+    {
+        return nullptr;
+    }
+    bool offMap = false;
+    CProvinceInterface const* const pRecord = m_pMap->GetProvince(
+        CVector2<float>(static_cast<float>(screen.x), static_cast<float>(screen.y)), offMap);
+    if (pRecord == nullptr || offMap)
+    {
+        return nullptr;
+    }
+    int32_t const id = pRecord->GetProvinceID();
+    if (id <= 0 || static_cast<size_t>(id) >= pGame->GetProvinces().size())
+    {
+        return nullptr;
+    }
+    return pGame->GetProvince(id);
+}
+
+CToolTip CFrontEnd::MapTooltipAt(CPoint<int> const& screen) const
+{
+    CToolTip tooltip;
+    if (!DrawsMap(m_eCurrent))
+    {
+        return tooltip;
+    }
+    CProvince const* const pProvince = ProvinceAt(screen);
+    if (pProvince == nullptr)
+    {
+        return tooltip;
+    }
+    tooltip.m_MainText = pProvince->GetName();
+    CCountryTag const& owner = pProvince->GetOwner();
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && CGameSetup::IsCountrySet(owner))
+    {
+        for (CHuman const& human : pGame->GetHumans())
+        {
+            if (human.GetCountryTag().GetID() == owner.GetID())
+            {
+                tooltip.m_MainText += CString("\n") + CString(PLAYER_COLOUR) + human.GetName() + CString(TEXT_COLOUR);
+            }
+        }
+    }
+    tooltip.m_Position = CVector2<short>(static_cast<short>(screen.x), static_cast<short>(screen.y));
+    return tooltip;
 }
 
 void CFrontEnd::FreeDeviceObjects()
 {
+    ReleaseMap();
+    m_TooltipDisplay.SetBox(nullptr);
+    if (m_pToolTipBox != nullptr && m_pGui != nullptr && m_pGui->IsValid(m_pToolTipBox))
+    {
+        m_pToolTipBox->KillObject();
+    }
+    m_pToolTipBox = nullptr;
     if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
     {
         m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
@@ -289,6 +512,10 @@ void CFrontEnd::ChangeState(CFrontEndView::EViewState state)
         LogMissingView(state);
         return;
     }
+    if (state == CFrontEndView::VIEW_GAME_SETUP)
+    {
+        m_pCamera->LockPan(false);
+    }
     if (CFrontEndView* const pCurrent = GetView(m_eCurrent))
     {
         pCurrent->Hide();
@@ -325,6 +552,8 @@ void CFrontEnd::ShowBackground()
     {
         pBackground->HideAllSubWindows();
     }
+    m_pCamera->LockPan(true);
+    m_pCamera->Set2dPosition(CameraPointOnMap(CVector2<float>(BACKGROUND_CAMERA_X, BACKGROUND_CAMERA_Y)));
 }
 
 CPoint<int> CFrontEnd::GetScreenSize() const
@@ -431,8 +660,22 @@ void CFrontEnd::Idle()
     {
         m_pSession->Update();
     }
+    // The map's redraw the front end or the executed set-up commands asked for.
+    if (NeedsUpdate() != 0)
+    {
+        if ((NeedsUpdate() & MAP_REDRAW_BITS) != 0 && m_pMap != nullptr)
+        {
+            m_pMap->UpdateMap(MAP_REDRAW_FLAGS, GetNeedsUpdateProvinces());
+        }
+        ResetNeedsUpdate();
+    }
     HandleInput();
     UpdateStuff();
+    if (!m_bLaunch)
+    {
+        ClickProvinces();
+        UpdateTooltip();
+    }
     Render();
     m_eLobbyState = CFrontEndView::GetState();
     if (m_bQuit)
@@ -459,10 +702,49 @@ void CFrontEnd::HandleInput()
     {
         m_pGui->HandelInput(m_pMouse, m_pKeyBoard, m_InputEvents);
     }
+    // What the interface left: the camera's, and the map's clicks once the view has updated.
+    m_FrameClicks.clear();
+    for (CInputEvent const& event : m_InputEvents)
+    {
+        if (event.GetType() == CInputEvent::MOUSE_EVENT && event.GetMouseType() == CInputEvent::MOUSE_BUTTON_PRESSED &&
+            event.GetMouseButton() == CInputEvent::MOUSE_BUTTON_LEFT)
+        {
+            m_FrameClicks.push_back(event);
+        }
+    }
+    // The camera scrolls by the time since the last frame (none before the first).
+    double const now = m_FrameClock ? m_FrameClock() : 0.0;
+    float const elapsed = m_fLastFrame > 0.0 ? static_cast<float>(now - m_fLastFrame) : 0.0f;
+    m_fLastFrame = now;
+    if (m_pMap != nullptr)
+    {
+        m_pCamera->Update(m_pKeyBoard, m_pMouse, m_pMap->GetWidth(), m_InputEvents, elapsed);
+    }
     m_InputEvents.RemoveAll();
     if (m_pKeyBoard != nullptr)
     {
         m_pKeyBoard->Refresh();
+    }
+}
+
+void CFrontEnd::ClickProvinces()
+{
+    // A left press on the map that the interface left gives the current view the province under the mouse when a
+    // country owns it.
+    std::vector<CInputEvent> const clicks = std::move(m_FrameClicks);
+    m_FrameClicks.clear();
+    if (!DrawsMap(m_eCurrent) || m_pMouse == nullptr)
+    {
+        return;
+    }
+    for (size_t i = 0; i < clicks.size(); ++i)
+    {
+        CProvince const* const pProvince = ProvinceAt(m_pMouse->GetAbsPos());
+        CFrontEndView* const pCurrent = GetView(m_eCurrent);
+        if (pProvince != nullptr && pCurrent != nullptr && CGameSetup::IsCountrySet(pProvince->GetOwner()))
+        {
+            pCurrent->OnProvinceClicked(pProvince);
+        }
     }
 }
 
@@ -512,12 +794,25 @@ void CFrontEnd::Render()
         m_pDisplayWindow->SetCamera(m_pCamera->GetCamera());
         m_pDisplayWindow->UpdateFrustum();
     }
+    bool const drawMap = m_pMap != nullptr && m_pDisplayWindow != nullptr && DrawsMap(m_eCurrent);
+    if (drawMap && m_pGraphics != nullptr && m_pGraphics->IsDeviceOK())
+    {
+        m_pMap->Update(*m_pCamera, *m_pDisplayWindow);
+    }
     if (m_pGraphics == nullptr || !m_pGraphics->CheckDevice())
     {
         return;
     }
+    if (drawMap)
+    {
+        m_pMap->PreRender(*m_pCamera, *m_pDisplayWindow);
+    }
     m_pGraphics->BeginScene(false);
     m_pGraphics->ClearScene();
+    if (drawMap)
+    {
+        m_pMap->Render(*m_pCamera, *m_pDisplayWindow);
+    }
     if (m_pDisplayWindow != nullptr)
     {
         m_pGraphics->RenderToDisplayWindow(m_pDisplayWindow, m_Set);

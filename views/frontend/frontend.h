@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/app/input.h"
 #include "engine/core/list.h"
@@ -19,15 +21,19 @@
 #include "graphics/render/graphicsset.h"
 #include "views/frontend/frontendview.h"
 #include "views/frontend/multiplayerconfiguration.h"
+#include "views/ingame/maptooltip.h"
 
 class CDisplayWindow;
 class CMouse;
 class CGraphicsObject;
 class CInGameIdler;
 class CRZ5Camera;
+class CRZ5GraphicalMap;
 class CPanelWindow;
+class CProvince;
 class CRZ5Gui;
 class CSession;
+class CTextBox;
 class TWindow;
 
 // What the front end draws on; nothing is owned. Without a GUI root the front end keeps its views' states alone
@@ -42,6 +48,8 @@ struct SFrontEndScreen
     // The folder of the save games, ending in its separator; empty: "save games/" of the working folder (under
     // "mod/<mod>/" while a mod is in use).
     std::string m_SaveFolder;
+    // The program's one graphical map, shared with the game's screen; null: the front end draws no map.
+    CRZ5GraphicalMap* m_pMap = nullptr;
 };
 
 // The front end owns the views of its slots (EViewState) and shows one at a time; views change only through
@@ -56,6 +64,7 @@ public:
     static constexpr char const MAIN_MENU_WINDOW[] = "mainmenu_panel";
     static constexpr char const SETUP_WINDOW[] = "lobby";
     static constexpr char const EXIT_BUTTON[] = "exit_button";
+    static constexpr char const TOOLTIP_BOX[] = "ToolTip";
     // The main menu's buttons that EndGame disables.
     static constexpr std::array<char const*, 6> MENU_BUTTONS = {"exit_button",          "settings_button",
                                                                 "single_player_button", "multi_player_button",
@@ -68,6 +77,13 @@ public:
     static constexpr float CAMERA_X = 1000.0f;
     static constexpr float CAMERA_Y = 600.0f;
     static constexpr float CAMERA_HEIGHT = 187.0f;
+    // The province of a map redraw request that stands for every province.
+    static constexpr int WHOLE_MAP = -1;
+    // Where the camera goes whenever the screens' background shows again.
+    static constexpr float BACKGROUND_CAMERA_X = 960.0f;
+    static constexpr float BACKGROUND_CAMERA_Y = 530.0f;
+    // A province is centred with the camera this many map rows further north.
+    static constexpr float CENTRE_ROWS_UP = 20.0f;
 
     // The session is not owned: the application's idle local session while the front end runs.
     CFrontEnd(CSession* pSession, SFrontEndScreen const& screen);
@@ -152,6 +168,31 @@ public:
     // The full-screen window of the screens; null without one.
     TWindow* GetBackgroundWindow() const;
     CRZ5Camera& GetCamera() const { return *m_pCamera; }
+    // The map drawn behind the screens; null without one.
+    CRZ5GraphicalMap* GetGraphicalMap() const { return m_pMap; }
+    // Seconds of the clock the camera scrolls by; a steady clock unless given (pictures hold it still).
+    void SetFrameClock(std::function<double()> clock) { m_FrameClock = std::move(clock); }
+    // Where the camera stands for a point of the screens' background: the point while it lies on a map of that size,
+    // else the map's middle (a world smaller than the point would show nothing but sky). No map: the point.
+    static CVector2<float> CameraPoint(CVector2<float> const& point, int32_t mapWidth, int32_t mapHeight);
+    // Whether the map is drawn behind the view: the main menu's and the game setup's; the other screens cover it.
+    static bool DrawsMap(CFrontEndView::EViewState state);
+    // The map in the front end's colours for the world as it stands now: every province in its owner's colour,
+    // discovered or not, with the front end's map options.
+    void RefreshMap();
+    // The camera looks at the province's centre from a little further south; nothing without the province's map data.
+    void CenterToProvince(CProvince const* pProvince) const override;
+    // The tooltip of the frame: the interface's for an object under the mouse that explains itself, else the map's
+    // for the province under the mouse when the mouse is over no window but the screens' background.
+    CToolTip GetCurrentTooltip() const;
+    // The floating box of the tooltips; null without an interface.
+    CTextBox* GetToolTipBox() const { return m_pToolTipBox; }
+    CTooltipDisplay const& GetTooltipDisplay() const { return m_TooltipDisplay; }
+    // The province of the map under the screen point, null over water, off the map or without a map.
+    CProvince const* ProvinceAt(CPoint<int> const& screen) const;
+    // What hovering the map shows: the province's name and, in the highlight colour, each player whose country owns
+    // it; empty off the map, over water or while the view draws no map.
+    CToolTip MapTooltipAt(CPoint<int> const& screen) const;
     // The view of the screen the interface's pictures are picked in; null without a device.
     CDisplayWindow* GetDisplayWindow() const { return m_pDisplayWindow; }
 
@@ -166,6 +207,11 @@ private:
     void HandleInput();
     void Render();
     void LogMissingView(CFrontEndView::EViewState state);
+    void ClickProvinces();
+    void UpdateTooltip();
+    CVector2<float> CameraPointOnMap(CVector2<float> const& point) const;
+    void ReleaseMap();
+    void RenderMap();
 
     CSession* m_pSession; // the idle session or the owned one
     CSession* m_pIdleSession; // not owned
@@ -179,6 +225,15 @@ private:
     CButtonObserverGlue<CFrontEnd> m_ExitGlue;
     CGraphicsSet m_Set;
     std::unique_ptr<CRZ5Camera> m_pCamera;
+    CRZ5GraphicalMap* m_pMap; // the program's
+    // The clicks of the frame, for the map once the interface has had them.
+    std::vector<CInputEvent> m_FrameClicks;
+    CTextBox* m_pToolTipBox = nullptr; // the GUI's, killed by the front end
+    CTooltipDisplay m_TooltipDisplay;
+    std::function<double()> m_FrameClock;
+    double m_fLastFrame = 0.0;
+    // Whether the settings' map options are the front end's: the terrain mode's are put back when it leaves.
+    bool m_bMapOptionsTaken = false;
     CDisplayWindow* m_pDisplayWindow = nullptr; // the graphics'
     std::unique_ptr<CPanelWindow> m_pBackground;
     std::array<std::unique_ptr<CFrontEndView>, CFrontEndView::NO_OF_VIEWS> m_Views;

@@ -662,6 +662,9 @@ void CGameSetup::FollowGameDate()
     m_LastGameDate = pGame->GetDate();
     m_Date = CapDate(m_LastGameDate);
     ShowDate();
+    // The world of the new date: its owners' colours on the whole map.
+    m_pFrontEnd->RefreshMap();
+    m_pFrontEnd->SetNeedsUpdate(CRZ5Idler::REDRAW_OWNER, CFrontEnd::WHOLE_MAP);
 }
 
 void CGameSetup::ShowDate()

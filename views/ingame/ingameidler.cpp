@@ -111,7 +111,8 @@ CInGameIdler::~CInGameIdler()
     {
         FreeDeviceObjects();
     }
-    if (m_pMap != nullptr)
+    // The map is the program's: the camera another screen gave it since stays.
+    if (m_pMap != nullptr && m_pMap->GetRZ5Camera() == m_pCamera.get())
     {
         m_pMap->SetRZ5Camera(nullptr);
     }

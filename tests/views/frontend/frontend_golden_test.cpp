@@ -45,14 +45,15 @@ namespace
 using frontendpicture::Crop;
 using frontendpicture::SCrop;
 
-// Where the main menu lies; where the setup screen lies, with the bookmark's shields along the bottom.
-constexpr SCrop kMenuCrop{480, 320, 320, 384};
+// The main menu with the map around it; where the setup screen lies, with the bookmark's shields along the bottom.
+constexpr SCrop kMenuCrop{320, 256, 640, 512};
 constexpr SCrop kSetupCrop{320, 200, 640, 800};
+constexpr SCrop kRelationShieldsCrop{1024, 16, 160, 128};
 
 class FrontEndOnScreen : public frontendpicture::FrontEndPicture
 {
 protected:
-    FrontEndOnScreen() : FrontEndPicture("frontend") {}
+    FrontEndOnScreen() : FrontEndPicture("frontend", true) {}
 
     // A click over the middle of the window's button.
     void ClickAt(char const* pWindow, char const* pButton)
@@ -89,6 +90,10 @@ TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenWithABookmarkAndACountryMat
     Frame();
     EXPECT_STREQ(pSetup->GetChosenCountry().GetTag(), "SRN");
     Mvask::ExpectGolden(Crop(Frame(), kSetupCrop), "frontend_game_setup", "views/frontend");
+    // Serrane's enemies and ally, each shield with its country's flag, at the top right of the screen.
+    ASSERT_EQ(pSetup->GetWarShields().size(), 2u);
+    ASSERT_EQ(pSetup->GetAllyShields().size(), 1u);
+    Mvask::ExpectGolden(Crop(Frame(), kRelationShieldsCrop), "frontend_setup_relation_shields", "views/frontend");
     ClickAt(CFrontEnd::SETUP_WINDOW, CGameSetup::START_BUTTON);
     // The start command executes in the session's step of the next frame, whose update launches.
     m_pFrontEnd->Idle();

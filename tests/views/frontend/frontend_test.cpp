@@ -14,6 +14,7 @@
 #include "views/frontend/frontendscreen.h"
 #include "views/frontend/multiplayerconfiguration.h"
 #include "views/frontend/multiplayermenu.h"
+#include "views/map/rz5camera.h"
 
 namespace
 {
@@ -111,6 +112,53 @@ TEST_F(front_end_on_sample_world, installed_it_shows_the_version_and_the_main_me
 
 // Each menu button: the lobby state it leaves and the screen it opens. The screens this build lacks leave the main
 // menu current.
+// The camera stands at the front end's point over a world that holds it, else over the world's middle.
+TEST(front_end_map, the_camera_stands_over_the_world_at_its_point_or_in_its_middle)
+{
+    struct SCase
+    {
+        CVector2<float> point;
+        int32_t width;
+        int32_t height;
+        CVector2<float> expected;
+    };
+    SCase const cases[] = {
+        {{1000.0f, 600.0f}, 1024, 512, {512.0f, 256.0f}},
+        {{960.0f, 530.0f}, 1024, 512, {512.0f, 256.0f}},
+        {{1000.0f, 600.0f}, 5616, 2160, {1000.0f, 600.0f}},
+        {{100.0f, 100.0f}, 1024, 512, {100.0f, 100.0f}},
+        {{-1.0f, 100.0f}, 1023, 511, {511.0f, 255.0f}},
+        {{1000.0f, 600.0f}, 0, 0, {1000.0f, 600.0f}},
+    };
+    for (SCase const& c : cases)
+    {
+        CVector2<float> const at = CFrontEnd::CameraPoint(c.point, c.width, c.height);
+        EXPECT_EQ(at.x, c.expected.x) << c.point.x << " " << c.width;
+        EXPECT_EQ(at.y, c.expected.y) << c.point.y << " " << c.height;
+    }
+}
+
+// Only the setup screen lets the camera move over the map; the zoom stays put everywhere.
+TEST_F(front_end_on_sample_world, only_the_setup_screen_pans_the_map)
+{
+    Build();
+    EXPECT_TRUE(m_pFrontEnd->GetCamera().IsPanLocked());
+    EXPECT_TRUE(m_pFrontEnd->GetCamera().IsZoomLocked());
+    for (CFrontEndView::EViewState view :
+         {CFrontEndView::VIEW_GAME_SETUP, CFrontEndView::VIEW_MAIN_MENU, CFrontEndView::VIEW_GAME_SETUP,
+          CFrontEndView::VIEW_MULTIPLAYER_MENU, CFrontEndView::VIEW_CREDITS, CFrontEndView::VIEW_SETTINGS,
+          CFrontEndView::VIEW_TUTORIAL, CFrontEndView::VIEW_MATCHMAKING})
+    {
+        if (m_pFrontEnd->GetView(view) == nullptr)
+        {
+            continue;
+        }
+        m_pFrontEnd->ChangeState(view);
+        m_pFrontEnd->Idle();
+        EXPECT_EQ(m_pFrontEnd->GetCamera().IsPanLocked(), view != CFrontEndView::VIEW_GAME_SETUP) << view;
+    }
+}
+
 TEST_F(front_end_on_sample_world, each_menu_button_sets_the_lobby_state_and_opens_its_screen)
 {
     struct SCase

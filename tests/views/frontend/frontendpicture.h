@@ -27,7 +27,9 @@
 #include "support/gldriver.h"
 #include "support/samplegame.h"
 #include "views/frontend/frontend.h"
+#include "game/map/map.h"
 #include "views/gameui/rz5gui.h"
+#include "views/map/graphicalmap.h"
 #include "views/map/rz5graphics.h"
 
 namespace frontendpicture
@@ -64,8 +66,9 @@ inline Mvask::SPicture Crop(Mvask::SPicture const& Full, SCrop const& crop)
 class FrontEndPicture : public testing::Test
 {
 protected:
-    // The name keeps the suite's preferences folder and window apart from the others'.
-    explicit FrontEndPicture(char const* pName) : m_Name(pName) {}
+    // The name keeps the suite's preferences folder and window apart from the others'. With the map, the front end
+    // draws the world behind its screens as the program's does, the water and the names standing still.
+    explicit FrontEndPicture(char const* pName, bool withMap = false) : m_Name(pName), m_bWithMap(withMap) {}
 
     void SetUp() override
     {
@@ -89,13 +92,25 @@ protected:
         ASSERT_TRUE(m_pGraphics->HasDevice());
         m_pGraphics->ReadGraphicsDefinitions(CString("interface"));
         m_pGraphics->InitGraphics();
+        m_pGraphics->LoadFlagTextures();
         m_pGui = std::make_unique<CRZ5Gui>(*m_pGraphics, m_GuiSettings);
         ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
         m_pGui->InitGUI();
         SFrontEndScreen Screen;
         Screen.m_pGui = m_pGui.get();
         Screen.m_VersionText = CString("RZ5 test");
+        if (m_bWithMap)
+        {
+            m_pMap = std::make_unique<CRZ5GraphicalMap>(*m_pGraphics, *CMap::AccessInstance());
+            ASSERT_TRUE(m_pMap->IsLoaded());
+            m_pMap->InitialiseFlags();
+            m_pMap->GetPasses().SetClock([]() { return 40.0; });
+            m_pMap->SetTextClock([]() { return 40.0; });
+            Screen.m_pMap = m_pMap.get();
+        }
         m_pFrontEnd = std::make_unique<CFrontEnd>(&m_pGame->AccessSession(), Screen);
+        // The camera stands still whatever the frames take.
+        m_pFrontEnd->SetFrameClock([]() { return 1.0; });
         m_pFrontEnd->InitInput(&m_Mouse, nullptr);
         m_pFrontEnd->RestoreDeviceObjects();
     }
@@ -106,6 +121,7 @@ protected:
             m_pFrontEnd->FreeDeviceObjects();
         }
         m_pFrontEnd.reset();
+        m_pMap.reset();
         m_pGui.reset();
         m_pGraphics.reset();
         AfterScreen();
@@ -153,12 +169,14 @@ protected:
     }
 
     std::string m_Name;
+    bool m_bWithMap;
     CHeadlessGame* m_pGame = nullptr;
     std::unique_ptr<Mvask::BasicHWNDImpOBJC> m_pWindow;
     CGraphicsSettings m_Settings;
     CGUISettings m_GuiSettings;
     std::unique_ptr<CRZ5Graphics> m_pGraphics;
     std::unique_ptr<CRZ5Gui> m_pGui;
+    std::unique_ptr<CRZ5GraphicalMap> m_pMap;
     guitest::CScriptedMouse m_Mouse;
     std::unique_ptr<CFrontEnd> m_pFrontEnd;
 };

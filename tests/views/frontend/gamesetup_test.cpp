@@ -239,12 +239,14 @@ TEST_F(front_end_on_sample_world, bookmark_shields_line_up_and_only_real_countri
     pSetup->OnBookMarkSelected(odd);
     ASSERT_EQ(pSetup->GetShortcutShields().size(), 3u);
     CPoint<int> const screen = m_pFrontEnd->GetScreenSize();
-    CVector2<int32_t> const first =
-        CGameSetup::FirstShortcutShield(CVector2<int32_t>(0, -120), CVector2<int32_t>(44, 0), screen.x, screen.y, 3);
+    // The sample interface's "shield_position" and "shield_offset".
+    CVector2<int32_t> const position(0, -136);
+    CVector2<int32_t> const offset(70, 0);
+    CVector2<int32_t> const first = CGameSetup::FirstShortcutShield(position, offset, screen.x, screen.y, 3);
     for (size_t i = 0; i < 3; ++i)
     {
         CButtonStandard* const pShield = pSetup->GetShortcutShields()[i];
-        EXPECT_EQ(pShield->GetPosition().x, first.x + 44 * static_cast<int32_t>(i)) << i;
+        EXPECT_EQ(pShield->GetPosition().x, first.x + offset.x * static_cast<int32_t>(i)) << i;
         EXPECT_EQ(pShield->GetPosition().y, first.y) << i;
         EXPECT_EQ(pShield->GetScope(), CString(CGameSetup::SCOPE));
     }
