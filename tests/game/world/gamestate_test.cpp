@@ -345,11 +345,15 @@ TEST_F(game_on_sample_world, TheDigestFollowsTheStateAndNothingElse)
 {
     uint64_t const first = ComputeDigest(*m_pGame);
     EXPECT_EQ(first, ComputeDigest(*m_pGame));
-    m_pGame->SetPlayer(Tag("SRN"));
-    uint64_t const second = ComputeDigest(*m_pGame);
-    EXPECT_NE(first, second);
-    m_pGame->SetPlayer(CCountryTag());
+    CRZ5Date const today = m_pGame->GetDate();
+    m_pGame->SetDate(CRZ5Date(CString("1460.1.1")));
+    EXPECT_NE(first, ComputeDigest(*m_pGame));
+    m_pGame->SetDate(today);
     EXPECT_EQ(first, ComputeDigest(*m_pGame));
+    // The country played on this machine is this machine's own: machines of one game play different ones.
+    m_pGame->SetPlayer(Tag("SRN"));
+    EXPECT_EQ(first, ComputeDigest(*m_pGame));
+    m_pGame->SetPlayer(CCountryTag());
     EXPECT_EQ(16, FormatDigest(first).GetSize());
 }
 
