@@ -19,6 +19,7 @@
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "views/gameui/gamelookups.h"
+#include "views/province/panelwidgets.h"
 #include "views/province/provinceview.h"
 
 namespace
@@ -290,20 +291,8 @@ CToolTip CColonyView::GetToolTip(CGuiObject const* pObject) const
 void CColonyView::SetButton(bool bEnabled)
 {
     m_bButtonEnabled = bEnabled;
-    TButton* const pButton = m_pWindow != nullptr ? m_pWindow->GetButton(CString(COLONIZE_BUTTON)) : nullptr;
-    if (pButton == nullptr)
-    {
-        return;
-    }
     // Every frame refreshes the button: enabling leaves a pressed button down, so that its release still clicks.
-    if (bEnabled)
-    {
-        pButton->Enable();
-    }
-    else
-    {
-        pButton->Disable();
-    }
+    panelwidgets::EnableButton(nullptr, m_pWindow, COLONIZE_BUTTON, bEnabled);
 }
 
 void CColonyView::SetText(char const* pBox, CString const& text)

@@ -26,6 +26,7 @@
 #include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "views/gameui/gamelookups.h"
+#include "views/province/panelwidgets.h"
 #include "views/province/provinceview.h"
 
 namespace
@@ -536,20 +537,8 @@ void CCenterOfTradeView::Back()
 void CCenterOfTradeView::SetSendButton(bool bEnabled)
 {
     m_bSendEnabled = bEnabled;
-    TButton* const pButton = m_pWindow != nullptr ? m_pWindow->GetButton(CString(SEND_BUTTON)) : nullptr;
-    if (pButton == nullptr)
-    {
-        return;
-    }
     // Every frame refreshes the button: enabling leaves a pressed button down, so that its release still clicks.
-    if (bEnabled)
-    {
-        pButton->Enable();
-    }
-    else
-    {
-        pButton->Disable();
-    }
+    panelwidgets::EnableButton(nullptr, m_pWindow, SEND_BUTTON, bEnabled);
 }
 
 void CCenterOfTradeView::SetText(char const* pBox, CString const& text)
