@@ -123,15 +123,7 @@ TEST_F(FrontEndOnScreen, TheMultiplayerMenuItsNamingWindowAndAFailedJoinMatchThe
     // The naming window is no sub window of the background: its button is clicked where it is drawn.
     TButton* const pOk = pNaming->GetButton(CString("ok_host_button"));
     ASSERT_NE(pOk, nullptr);
-    CVector2<short> const At = pOk->GetPositionAtScreen();
-    m_Mouse.m_Position = CPoint<int>(At.x + 40, At.y + 14);
-    m_pFrontEnd->Idle();
-    m_Mouse.m_bLeft = true;
-    m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
-    m_pFrontEnd->Idle();
-    m_Mouse.m_bLeft = false;
-    m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
-    m_pFrontEnd->Idle();
+    ClickObject(pOk, CPoint<int>(40, 14));
     ASSERT_TRUE(m_pFrontEnd->GetSubWindow(CMultiplayerMenuView::CONNECT_WINDOW)->IsShown());
     Mvask::ExpectGolden(Crop(Frame(), SCrop{440, 352, 400, 320}), "frontend_join_failed", "views/frontend");
 }

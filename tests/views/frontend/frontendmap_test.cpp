@@ -94,17 +94,10 @@ protected:
         }
         return undiscovered;
     }
-    // The left button pressed and released at the point, a frame each, the mouse resting there a frame first.
-    void ClickAt(CPoint<int> const& point)
+    // A click at the point, and a frame for what it posted to execute.
+    void ClickAndExecute(CPoint<int> const& point)
     {
-        m_Mouse.m_Position = point;
-        m_pFrontEnd->Idle();
-        m_Mouse.m_bLeft = true;
-        m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
-        m_pFrontEnd->Idle();
-        m_Mouse.m_bLeft = false;
-        m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_RELEASED, CInputEvent::MOUSE_BUTTON_LEFT));
-        m_pFrontEnd->Idle();
+        ClickAt(point);
         m_pFrontEnd->Idle();
     }
 };
@@ -190,11 +183,11 @@ TEST_F(FrontEndMap, AClickOnAnOwnedProvinceChoosesItsOwnerAndHoveringNamesProvin
     EXPECT_EQ(m_pFrontEnd->GetTooltipDisplay().GetShownText(), std::string(pLand->GetName().GetCharPtr()));
     EXPECT_EQ(ComputeDigest(*CCurrentGameState::AccessInstance()), before);
 
-    ClickAt(water);
+    ClickAndExecute(water);
     EXPECT_FALSE(CGameSetup::IsCountrySet(pSetup->GetChosenCountry()));
     EXPECT_EQ(ComputeDigest(*CCurrentGameState::AccessInstance()), before);
 
-    ClickAt(land);
+    ClickAndExecute(land);
     EXPECT_EQ(pSetup->GetChosenCountry().GetID(), pLand->GetOwner().GetID());
     m_Mouse.m_Position = land;
     m_pFrontEnd->Idle();

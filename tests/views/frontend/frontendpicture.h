@@ -158,7 +158,12 @@ protected:
     {
         ASSERT_NE(pTarget, nullptr);
         CVector2<short> const At = pTarget->GetPositionAtScreen();
-        m_Mouse.m_Position = CPoint<int>(At.x + offset.x, At.y + offset.y);
+        ClickAt(CPoint<int>(At.x + offset.x, At.y + offset.y));
+    }
+    // The left button pressed and released at the screen point, a frame each, the mouse resting there a frame first.
+    void ClickAt(CPoint<int> const& point)
+    {
+        m_Mouse.m_Position = point;
         m_pFrontEnd->Idle();
         m_Mouse.m_bLeft = true;
         m_pFrontEnd->QueueInput(CInputEvent(&m_Mouse, CInputEvent::MOUSE_BUTTON_PRESSED, CInputEvent::MOUSE_BUTTON_LEFT));
