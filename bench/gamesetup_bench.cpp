@@ -4,32 +4,17 @@
 // is full, each without and with the world map behind the screens.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "engine/graphics/graphicssettings.h"
-#include "engine/gui/guisettings.h"
 #include "engine/session/commandchat.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
-#include "game/map/map.h"
-#include "game/session/headlessgame.h"
 #include "game/world/bookmark.h"
 #include "game/world/gamestate.h"
-#include "shell/d3d9/d3d9.h"
-#include "shell/d3d9/glcontexts.h"
-#include "shell/desktop/gamewindow.h"
-#include "shell/desktop/preferences.h"
 #include "views/frontend/frontend.h"
 #include "views/frontend/gamesetup.h"
 #include "views/frontend/multiplayerconfiguration.h"
-#include "views/gameui/rz5gui.h"
-#include "views/map/graphicalmap.h"
-#include "views/map/rz5graphics.h"
-#include "sampleworld.h"
+#include "frontendbench.h"
 
 namespace
 {
@@ -81,84 +66,16 @@ bool OpenScreen(CFrontEnd& frontEnd, ESetupScreen screen)
 // Range 0: the screen (ESetupScreen); range 1: 1 with the world map behind the screens as the program draws it.
 void BM_GameSetupFrame(benchmark::State& State)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    frontendbench::CFrontEndBench Bench("rz5_gamesetup_bench", kSetupWidth, kSetupHeight);
+    if (!Bench.Start(State, State.range(1) != 0))
     {
-        State.SkipWithError("no OpenGL display");
         return;
     }
-    std::filesystem::path const Folder = std::filesystem::temp_directory_path() / "rz5_gamesetup_bench";
-    std::filesystem::create_directories(Folder);
-    Mvask::Prefs::Reset();
-    Mvask::Prefs::me().setUserFilename((Folder / "preferences.txt").string());
-    Mvask::Prefs::me().setDefaultsFilename((Folder / "defaults.txt").string());
-    setenv("RZ5_CACHE_DIR", (Folder / "cache").c_str(), 1);
-    benchworld::CSampleWorld World;
-    if (!World.IsReady())
+    if (!OpenScreen(Bench.FrontEnd(), static_cast<ESetupScreen>(State.range(0))))
     {
-        State.SkipWithError("the sample world did not load");
-        return;
+        State.SkipWithError("the setup screen was not built");
     }
-    CHeadlessGame::SetLocalCountry(CString("SRN"));
-    auto pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 5, 30));
-    CHeadlessGame::SetLocalCountry(CString());
-    auto pWindow = std::make_unique<Mvask::BasicHWNDImpOBJC>(kSetupWidth, kSetupHeight, "bench", 0);
-    CGraphicsSettings Settings;
-    Settings.SetFullscreen(false);
-    Settings.SetSize(kSetupWidth, kSetupHeight);
-    CGUISettings GuiSettings;
-    {
-        CRZ5Graphics Graphics(Direct3DCreate9(32), nullptr, Settings);
-        if (!Graphics.HasDevice())
-        {
-            State.SkipWithError("no OpenGL device");
-            return;
-        }
-        Graphics.ReadGraphicsDefinitions(CString("interface"));
-        Graphics.InitGraphics();
-        Graphics.LoadFlagTextures();
-        auto pGui = std::make_unique<CRZ5Gui>(Graphics, GuiSettings);
-        pGui->ReadInterfaceFiles();
-        pGui->InitGUI();
-        std::unique_ptr<CRZ5GraphicalMap> pMap;
-        if (State.range(1) != 0)
-        {
-            pMap = std::make_unique<CRZ5GraphicalMap>(Graphics, *CMap::AccessInstance());
-            pMap->InitialiseFlags();
-            // The water and the names stand still, as on the front end's reference pictures.
-            pMap->GetPasses().SetClock([]() { return 40.0; });
-            pMap->SetTextClock([]() { return 40.0; });
-        }
-        SFrontEndScreen Screen;
-        Screen.m_pGui = pGui.get();
-        Screen.m_pMap = pMap.get();
-        Screen.m_VersionText = CString("RZ5 bench");
-        auto pFrontEnd = std::make_unique<CFrontEnd>(&pGame->AccessSession(), Screen);
-        pFrontEnd->RestoreDeviceObjects();
-        if (!OpenScreen(*pFrontEnd, static_cast<ESetupScreen>(State.range(0))))
-        {
-            State.SkipWithError("the setup screen was not built");
-        }
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            pFrontEnd->Idle();
-        }
-        for (auto _ : State)
-        {
-            pFrontEnd->Idle();
-        }
-        State.counters["fps"] =
-            benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
-        pFrontEnd->FreeDeviceObjects();
-        pFrontEnd.reset();
-        pMap.reset();
-        pGui.reset();
-    }
-    pGame.reset();
-    CCurrentGameState::UninitialiseInstance();
-    CMap::UninitialiseInstance();
-    pWindow->close();
-    pWindow.reset();
-    Mvask::SetCurrentContext(nullptr);
+    Bench.Run(State);
 }
 BENCHMARK(BM_GameSetupFrame)
     ->ArgsProduct({{MAIN_MENU, SINGLE_PLAYER_SETUP, HOSTED_LOBBY}, {0, 1}})
