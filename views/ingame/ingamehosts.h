@@ -2,6 +2,7 @@
 #pragma once
 
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/unitviews.h"
 #include "views/province/provinceview.h"
 
 // The selection's view of the screen.

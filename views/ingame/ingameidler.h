@@ -31,11 +31,13 @@
 #include "views/ingame/screenshots.h"
 #include "views/ingame/selection.h"
 #include "views/ingame/tutorialactions.h"
-#include "views/ingame/unitviews.h"
 #include "views/outliner/tooltiprequest.h"
 
 struct ID3DXLine;
 class CAlertManager;
+class CCombatView;
+class CSiegeView;
+class CUnitViews;
 class CClock;
 class CConsole;
 class CCountryView;

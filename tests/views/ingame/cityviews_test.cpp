@@ -22,6 +22,7 @@
 #include "views/country/peaceview.h"
 #include "views/ingame/ingamescreen.h"
 #include "views/ingame/maptooltip.h"
+#include "views/ingame/unitviews.h"
 #include "views/messages/hreview.h"
 #include "views/province/combatview.h"
 #include "views/province/provinceview.h"

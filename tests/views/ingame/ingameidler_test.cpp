@@ -47,6 +47,7 @@
 #include "views/ingame/console.h"
 #include "views/ingame/mapcursor.h"
 #include "views/ingame/ingameidler.h"
+#include "views/ingame/unitviews.h"
 #include "views/ingame/ingamescreen.h"
 #include "views/ledger/statisticsledger.h"
 #include "views/map/rz5camera.h"
