@@ -31,6 +31,9 @@ namespace
 {
 // The longest a program may take to say its next line: a start-up of the checked build on a loaded machine.
 constexpr std::chrono::seconds LINE_DEADLINE(240);
+// The longest the lobby, the launch, the in-game lobby and the game's days may take together on a machine of two
+// slow cores running both programs.
+constexpr std::chrono::seconds GAME_DEADLINE(900);
 
 // One rz5 program in a window of its own: its own user folder and the shared map caches; standard output read a line
 // at a time, standard error in a file of the user folder. Killed when it is still running as the object goes.
@@ -111,9 +114,9 @@ public:
 
     // Waits for the first line starting with the prefix (lines before it are kept in the output) until the deadline;
     // the line, or empty when the program ended, closed its output or missed the deadline.
-    std::string WaitForLine(std::string const& Prefix)
+    std::string WaitForLine(std::string const& Prefix, std::chrono::seconds Within = LINE_DEADLINE)
     {
-        auto const Deadline = std::chrono::steady_clock::now() + LINE_DEADLINE;
+        auto const Deadline = std::chrono::steady_clock::now() + Within;
         while (true)
         {
             size_t nStart = 0;
@@ -262,8 +265,8 @@ protected:
                                 {"--window", "640x512", "--frames", "20000", "--name", "Bob", "--join",
                                  "127.0.0.1:" + std::to_string(s_nLobbyPort), "--ingame-port", IngamePort, "--pick",
                                  "CRV", "--until-players", "2", "--play-days", "30", "--accept-proposals"});
-            s_HostLastDay = LastDayOf(Host.WaitForLine("last day "));
-            s_ClientLastDay = LastDayOf(Client.WaitForLine("last day "));
+            s_HostLastDay = LastDayOf(Host.WaitForLine("last day ", GAME_DEADLINE));
+            s_ClientLastDay = LastDayOf(Client.WaitForLine("last day ", GAME_DEADLINE));
             // Killed as a crash or a pulled cable would end it: it says nothing to the host.
             Client.Kill();
             Finished(Client, s_Client);
