@@ -81,6 +81,23 @@ CString BaseName(CString const& path)
     size_t const slash = text.find_last_of("/\\");
     return CString((slash == std::string::npos ? text : text.substr(slash + 1)).c_str());
 }
+// A new game's world on its start date: the set-up draws from the seed, as a session's seed command gives it before
+// the start, not from where an earlier game left off; the history is executed up to the start date and the idler's
+// game steps move it into the game. Whether there was a history to execute.
+bool SetUpNewWorld(CGameIdler& idler, CRZ5Date const& start, int32_t seed)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->RestartRandom(seed, 0);
+    pGameState->SetDate(start);
+    CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance();
+    if (pHistory != nullptr)
+    {
+        pHistory->ExecuteToStart(start);
+    }
+    idler.EnterGame(false);
+    idler.PrepareWorld();
+    return pHistory != nullptr;
+}
 } // namespace
 
 // The receiver of transfer events of a headless game: on the host, the sending end of the saved game for each machine,
@@ -358,16 +375,7 @@ CHeadlessGame::CHeadlessGame(CRZ5Date const& start, SHeadlessNetwork const& netw
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
     // The set-up draws from the game's own seed, as a session's seed command
     // gives it before the start, not from where an earlier game left off.
-    pGameState->RestartRandom(NEW_GAME_SEED, 0);
-    pGameState->SetDate(start);
-    // The history executed up to the start date; the idler's construction moves it into the game.
-    if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
-    {
-        pHistory->ExecuteToStart(start);
-        _bHistoryMoved = true;
-    }
-    m_pIdler->EnterGame(false);
-    m_pIdler->PrepareWorld();
+    _bHistoryMoved = SetUpNewWorld(*m_pIdler, start, NEW_GAME_SEED) || _bHistoryMoved;
     // The opponents start once the set-up's commands have run, alone as on a host, whose opponents wait for its
     // machines: both then begin from the same world.
     bool const alone = network.m_eRole == SHeadlessNetwork::ROLE_ALONE;
@@ -493,15 +501,7 @@ std::unique_ptr<CHeadlessGame> CHeadlessGame::Launch(SLaunchedGame const& launch
     }
     pGame->m_nStartDay = launched.m_Start.GetJulianDay();
     AddLaunchedPlayers(launched);
-    pGameState->RestartRandom(launched.m_nSeed, 0);
-    pGameState->SetDate(launched.m_Start);
-    if (CHistoryDataBase* const pHistory = CHistoryDataBase::GetInstance())
-    {
-        pHistory->ExecuteToStart(launched.m_Start);
-        _bHistoryMoved = true;
-    }
-    pGame->m_pIdler->EnterGame(false);
-    pGame->m_pIdler->PrepareWorld();
+    _bHistoryMoved = SetUpNewWorld(*pGame->m_pIdler, launched.m_Start, launched.m_nSeed) || _bHistoryMoved;
     pGame->StartPlay();
     // A new game's first frame runs one monthly update; the opponents take theirs when they start.
     pGameState->MonthlyUpdate();
