@@ -1,9 +1,14 @@
 // A hosted game and a joined machine on the loopback network: commands per second through the host to the joiner,
-// and the rate at which a file travels in acknowledged chunks of a kilobyte.
+// the rate at which a file travels in acknowledged chunks of a kilobyte, and the rate of a 2 MB save sent as the
+// setup screen sends it (compressed by the host, decompressed by the joiner).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/data/blob.h"
@@ -16,6 +21,8 @@
 #include "engine/session/networksettings.h"
 #include "engine/session/proxyserver.h"
 #include "engine/session/session.h"
+#include "sampleworld.h"
+#include "views/frontend/setupsaves.h"
 
 namespace
 {
@@ -195,4 +202,89 @@ void BM_NetworkSaveTransfer(benchmark::State& State)
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(nSize));
 }
 BENCHMARK(BM_NetworkSaveTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 2 MB of the text save of the large world at its start: what a lobby of a large game sends. Empty when
+// the world could not be made or its save is smaller.
+std::string LargeSave()
+{
+    constexpr size_t SAVE_SIZE = 2u * 1024u * 1024u;
+    std::string bytes;
+    benchworld::CLargeWorld const world("savetransfer");
+    if (!world.IsReady())
+    {
+        return bytes;
+    }
+    auto pGame = std::make_unique<CHeadlessGame>(CRZ5Date(1453, 4, 29));
+    std::filesystem::path const path =
+        std::filesystem::temp_directory_path() / ("rz5_savetransfer_bench_" + std::to_string(getpid()) + ".rz5");
+    CString problem;
+    if (CCurrentGameState::AccessInstance()->Save(CString(path.c_str()), false, problem))
+    {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    pGame.reset();
+    return bytes.size() >= SAVE_SIZE ? bytes.substr(0, SAVE_SIZE) : std::string();
+}
+
+// A 2 MB save from the host to the joiner as the setup screen sends it: the host compresses it with bzip2, the
+// compressed copy travels in acknowledged chunks of a kilobyte, one in flight at a time, and the joiner decompresses
+// what arrived. The rate counts the save's own bytes; "sent" is the size on the wire.
+void BM_SetupSaveTransfer(benchmark::State& State)
+{
+    static std::string const Save = LargeSave();
+    if (Save.empty())
+    {
+        State.SkipWithError("no save of 2 MB");
+        return;
+    }
+    CLoopbackGame Game;
+    if (!Game.IsJoined())
+    {
+        State.SkipWithError("the machine did not join");
+        return;
+    }
+    CCommandFactory::AddPrototype(std::make_unique<CStartFileTransfer>());
+    CCommandFactory::AddPrototype(std::make_unique<CChunkReceived>());
+    CReferenceObject::TotalInit(0, 1);
+    CBlob Read;
+    Read.Append(Save.data(), static_cast<uint32_t>(Save.size()));
+    uint32_t nSent = 0;
+    for (auto _ : State)
+    {
+        CBlob Compressed;
+        if (!CZip::Compress(&Read, &Compressed))
+        {
+            State.SkipWithError("the save was not compressed");
+            return;
+        }
+        nSent = Compressed.GetSize();
+        CPacingReceiver Receiver;
+        Receiver.m_pSession = Game.m_pClient.get();
+        CLargefileHandler Sender(CID(), 2);
+        Sender.Destroy();
+        Sender.SetFileSession(Game.m_pHost.get());
+        Sender.SetFileInfo(CString("large.rz5"), setupsaves::SaveChecksum(Save));
+        Receiver.m_pSender = &Sender;
+        Sender.Startsend(Compressed);
+        Sender.SendNext();
+        for (int64_t i = 0; i < 10000000 && (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone()); ++i)
+        {
+            Game.Pump();
+        }
+        std::string Received;
+        if (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone() ||
+            !setupsaves::DecompressReceivedSave(Receiver.m_pReceived->GetFile(), Received, setupsaves::MAX_SAVE_BYTES) ||
+            Received.size() != Save.size())
+        {
+            State.SkipWithError("the save did not arrive whole");
+            return;
+        }
+    }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Save.size()));
+    State.counters["sent"] = static_cast<double>(nSent);
+}
+BENCHMARK(BM_SetupSaveTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -2,13 +2,23 @@
 """Writes the front end's interface: data/interface/frontend.gui, the full-screen window "country_selection_panel"
 whose sub windows are the front end's screens (the main menu, the game setup, the multiplayer menu and its connection
 log), with the version label; the naming window of the multiplayer menu, the rows of its lists, and the credits' window
-and text types.
+and text types. The smaller country shields of the setup screen's panel and rows are masked shields like the map's
+"country_shield", with frames and masks drawn from its own at a smaller scale: their sprites in a marked block at the
+end of data/interface/core.gfx's sprite types, their textures in data/gfx/interface.
 
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_interface_textures import (SHIELD_FRAME, SHIELD_MASK_HEIGHT, SHIELD_MASK_WIDTH,  # noqa: E402
+                                     shield_frame, shield_mask, write_tga)
 
 GUI = os.path.join("data", "interface", "frontend.gui")
+GFX = os.path.join("data", "interface", "core.gfx")
+BLOCK_START = "\t# The front end's country shields, written by tools/make_frontend_interface.py."
+BLOCK_END = "\t# End of the front end's country shields."
 FONT = "interface_normal"
 TITLE_FONT = "interface_title"
 
@@ -67,8 +77,12 @@ CHAT_SIZE = (580, 96)
 # allies' at half.
 SHIELD_SPRITE = "country_shield"
 SHIELD_SIZE = (64, 64)
+# The smaller shields, each a frame of the given width: the chosen country's in the single-player panel and a saved
+# game's (beside texts of two lines), and a player's in the lobby's one-line rows.
+MEDIUM_SHIELD = ("country_shield_medium", "medium", 40)
+SMALL_SHIELD = ("country_shield_small", "small", 20)
 # The chosen country's shield in the single-player panel.
-PLAYER_SHIELD_SIZE = (36, 36)
+PLAYER_SHIELD_SIZE = (MEDIUM_SHIELD[2], MEDIUM_SHIELD[2])
 WAR_SHIELD_SCALE = 0.5
 SETUP_POSITIONS = [
     ("shield_position", (0, -136)), ("shield_offset", (70, 0)),
@@ -175,7 +189,7 @@ def single_player_panel():
     out += "\t\t\t\tposition = { x = 320 y = 230 }\n"
     out += "\t\t\t\tsize = { x = 280 y = 170 }\n"
     out += (f'\t\t\t\tguiButtonType = {{ name = "player_shield" position = {{ x = 4 y = 4 }} '
-            f'size = {{ x = {PLAYER_SHIELD_SIZE[0]} y = {PLAYER_SHIELD_SIZE[1]} }} quadTextureSprite = "button_standard" }}\n')
+            f'size = {{ x = {PLAYER_SHIELD_SIZE[0]} y = {PLAYER_SHIELD_SIZE[1]} }} quadTextureSprite = "{MEDIUM_SHIELD[0]}" }}\n')
     for name, position, width in PANEL_TEXTS:
         out += text_box(name, position, width, 18, "\t\t\t\t")
     for name, (x, y) in PANEL_ICONS:
@@ -368,16 +382,17 @@ def lobby_rows():
             'position = { x = 2 y = 10 } }\n')
     out += text_box("title", (30, 2), SAVE_ROW[0] - 80, 18, "\t\t")
     out += text_box("date", (30, 20), SAVE_ROW[0] - 80, 18, "\t\t")
-    out += (f'\t\tguiButtonType = {{ name = "shield" quadTextureSprite = "button_standard" '
-            f'position = {{ x = {SAVE_ROW[0] - 40} y = 2 }} size = {{ x = 36 y = 36 }} clicksound = "click" }}\n')
+    out += (f'\t\tguiButtonType = {{ name = "shield" quadTextureSprite = "{MEDIUM_SHIELD[0]}" '
+            f'position = {{ x = {SAVE_ROW[0] - MEDIUM_SHIELD[2]} y = 0 }} '
+            f'size = {{ x = {MEDIUM_SHIELD[2]} y = {MEDIUM_SHIELD[2]} }} clicksound = "click" }}\n')
     out += "\t}\n"
     for row, server in (("multiplayer_entry", False), ("multiplayer_entry_server", True)):
         out += "\twindowType = {\n"
         out += f'\t\tname = "{row}"\n'
         out += "\t\tposition = { x = 0 y = 0 }\n"
         out += f"\t\tsize = {{ x = {PLAYER_ROW[0]} y = {PLAYER_ROW[1]} }}\n"
-        out += ('\t\tguiButtonType = { name = "player_shield" quadTextureSprite = "button_standard" '
-                'position = { x = 2 y = 2 } size = { x = 20 y = 20 } }\n')
+        out += (f'\t\tguiButtonType = {{ name = "player_shield" quadTextureSprite = "{SMALL_SHIELD[0]}" '
+                f'position = {{ x = 2 y = 2 }} size = {{ x = {SMALL_SHIELD[2]} y = {SMALL_SHIELD[2]} }} }}\n')
         out += text_box("name", (52, 3), 120, 18, "\t\t")
         out += text_box("save_progress", (174, 3), 40, 18, "\t\t")
         if server:
@@ -395,7 +410,54 @@ def lobby_rows():
     return out
 
 
+def scaled(drawing, scale):
+    """The picture drawn at the scale: each pixel takes the big picture's pixel under its centre."""
+    return lambda x, y: drawing(int((x + 0.5) / scale), int((y + 0.5) / scale))
+
+
+def shield_textures(size):
+    """The frame and the mask of a shield whose frame is the size wide: (name, width, height, drawing) each."""
+    scale = size / SHIELD_FRAME
+    _, suffix, _ = next(shield for shield in (MEDIUM_SHIELD, SMALL_SHIELD) if shield[2] == size)
+    return [(f"shield_frame_{suffix}.tga", size, size, scaled(shield_frame, scale)),
+            (f"shield_mask_{suffix}.tga", int(SHIELD_MASK_WIDTH * scale), int(SHIELD_MASK_HEIGHT * scale),
+             scaled(shield_mask, scale))]
+
+
+def gfx_lines():
+    lines = [BLOCK_START]
+    for name, suffix, _ in (MEDIUM_SHIELD, SMALL_SHIELD):
+        lines += [
+            "\tmaskedShieldType = {",
+            f'\t\tname = "{name}"',
+            f'\t\ttextureFile1 = "gfx/interface/shield_frame_{suffix}.tga"',
+            f'\t\ttextureFile2 = "gfx/interface/shield_mask_{suffix}.tga"',
+            '\t\teffectFile = "gfx/fx/shield.fx"',
+            "\t}",
+        ]
+    lines.append(BLOCK_END)
+    return lines
+
+
+def write_shields():
+    """Replaces the marked block of core.gfx, or puts it before the sprite types' closing brace; then the textures."""
+    with open(GFX, encoding="ascii") as source:
+        lines = source.read().split("\n")
+    if BLOCK_START in lines:
+        first = lines.index(BLOCK_START)
+        del lines[first:lines.index(BLOCK_END) + 1]
+    else:
+        first = len(lines) - 1 - lines[::-1].index("}")
+    lines[first:first] = gfx_lines()
+    with open(GFX, "w", encoding="ascii", newline="\n") as out:
+        out.write("\n".join(lines))
+    for _, _, size in (MEDIUM_SHIELD, SMALL_SHIELD):
+        for texture, width, height, drawing in shield_textures(size):
+            write_tga(texture, width, height, drawing)
+
+
 def main():
+    write_shields()
     out = ("# The front end: the full-screen window \"country_selection_panel\" and its screens, the main menu and the\n"
            "# game setup, with the version label. Written by tools/make_frontend_interface.py.\n\n")
     out += "guitypes = {\n"

@@ -190,14 +190,26 @@ void CStartFileTransfer::Execute()
 {
     LogLine() << "CStartFileTransfer Name: " << m_FileName << " size: " << m_nChunkCount << std::endl;
     CLargefileHandler* pHandler = m_Handler.GetPtr();
+    // Identities start again with every session: a handler received under this one in an earlier session holds that
+    // session's file, count and session, and gives way to a new one.
+    auto& Received = ReceivedHandlers();
+    auto const Stale = std::find_if(Received.begin(), Received.end(),
+                                    [pHandler](std::unique_ptr<CLargefileHandler> const& pReceived) {
+                                        return pHandler != nullptr && pReceived.get() == pHandler;
+                                    });
+    if (Stale != Received.end())
+    {
+        Received.erase(Stale);
+        pHandler = nullptr;
+    }
     if (pHandler != nullptr)
     {
         pHandler->SetFileInfo(m_FileName, m_nChecksum);
     }
     else
     {
-        ReceivedHandlers().push_back(std::make_unique<CLargefileHandler>(m_Handler.GetID(), 0));
-        pHandler = ReceivedHandlers().back().get();
+        Received.push_back(std::make_unique<CLargefileHandler>(m_Handler.GetID(), 0));
+        pHandler = Received.back().get();
         CLargefileHandlerInterface* const pReceiver = CLargefileHandlerInterface::Find();
         pHandler->SetFileSession(pReceiver != nullptr ? pReceiver->GetSession() : nullptr);
         pHandler->SetFileInfo(m_FileName, m_nChecksum);

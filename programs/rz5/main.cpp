@@ -547,8 +547,8 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     {
         return false;
     }
-    // Scripted input plays a game on the screen; recorded commands are a played game's.
-    if ((!Options.m_InputFile.empty() && (Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_nMouseX >= 0)) ||
+    // Scripted input drives the screen (the front end's, or a played game's); recorded commands are a played game's.
+    if ((!Options.m_InputFile.empty() && (Options.m_bHeadless || Options.m_nMouseX >= 0)) ||
         (!Options.m_RecordFile.empty() && Options.m_PlayTag.empty()))
     {
         return false;

@@ -36,6 +36,7 @@
 #include "views/map/mapaxes.h"
 #include "views/map/mapcolours.h"
 #include "views/map/rz5camera.h"
+#include "views/map/screentomap.h"
 #include "views/outliner/tooltips.h"
 
 namespace
@@ -84,6 +85,40 @@ CFrontEnd::CFrontEnd(CSession* pSession, SFrontEndScreen const& screen)
     }
 }
 
+void CFrontEnd::TakeGraphicsOwnership()
+{
+    if (CMap* const pMap = CMap::AccessInstance())
+    {
+        pMap->SetGraphicsOwner(this);
+    }
+    if (CCurrentGameState* const pGame = CCurrentGameState::AccessInstance())
+    {
+        pGame->SetGraphicsOwner(this);
+    }
+}
+
+void CFrontEnd::ReleaseGraphicsOwnership()
+{
+    // What another idler took over since stays its.
+    CMap* const pMap = CMap::AccessInstance();
+    if (pMap != nullptr && pMap->GetGraphicsOwner() == this)
+    {
+        pMap->SetGraphicsOwner(nullptr);
+    }
+    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
+    if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
+    {
+        pGame->SetGraphicsOwner(nullptr);
+    }
+}
+
+void CFrontEnd::GetMapPositionFromScreen(CVector2<float> const& screen, int32_t mapWidth, int32_t mapHeight,
+                                         CVector3<float>& point, CPixel& pixel) const
+{
+    CPoint<int> const size = GetScreenSize();
+    MapPositionFromScreen(*m_pCamera, size.x, size.y, screen, mapWidth, mapHeight, point, pixel);
+}
+
 CFrontEnd* CFrontEnd::_pLobbyStateOwner = nullptr;
 
 void CFrontEnd::SetLobbyState(CFrontEndView::ELobbyState state)
@@ -112,11 +147,7 @@ CFrontEnd::~CFrontEnd()
     {
         _pLobbyStateOwner = nullptr;
     }
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
-    {
-        pGame->SetGraphicsOwner(nullptr);
-    }
+    ReleaseGraphicsOwnership();
     ReleaseMap();
     if (m_pDisplayWindow != nullptr && m_pGraphics != nullptr)
     {
@@ -182,6 +213,7 @@ void CFrontEnd::RestoreDeviceObjects()
     {
         pGame->ClearHumans();
     }
+    TakeGraphicsOwnership();
     // The view of the screen, in which the interface's pictures are picked.
     if (m_pDisplayWindow == nullptr && m_pGraphics != nullptr)
     {
@@ -446,6 +478,7 @@ CToolTip CFrontEnd::MapTooltipAt(CPoint<int> const& screen) const
 
 void CFrontEnd::FreeDeviceObjects()
 {
+    ReleaseGraphicsOwnership();
     ReleaseMap();
     m_TooltipDisplay.SetBox(nullptr);
     if (m_pToolTipBox != nullptr && m_pGui != nullptr && m_pGui->IsValid(m_pToolTipBox))
@@ -652,7 +685,9 @@ void CFrontEnd::Idle()
         }
         m_pGraphics->SetResetOccured(false);
     }
-    if (auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP)))
+    // Once the game is handed over, the world reports to its screen, not to this front end.
+    auto* const pSetup = dynamic_cast<CGameSetup*>(GetView(CFrontEndView::VIEW_GAME_SETUP));
+    if (pSetup != nullptr && !m_bHandOver)
     {
         pSetup->ClaimReceivers();
     }
@@ -768,6 +803,8 @@ void CFrontEnd::UpdateStuff()
         {
             pCurrent->Hide();
         }
+        // The launched game's screen becomes the owner; until then nothing asks the front end.
+        ReleaseGraphicsOwnership();
         m_bHandOver = true;
         return;
     }

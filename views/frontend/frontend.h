@@ -182,6 +182,11 @@ public:
     void RefreshMap();
     // The camera looks at the province's centre from a little further south; nothing without the province's map data.
     void CenterToProvince(CProvince const* pProvince) const override;
+    // While installed the front end is the game map's graphics owner: the map's screen questions (the ground point and
+    // pixel under a screen position) are answered with the front end's camera on its screen, as the game's screen
+    // answers them with its own.
+    void GetMapPositionFromScreen(CVector2<float> const& screen, int32_t mapWidth, int32_t mapHeight,
+                                  CVector3<float>& point, CPixel& pixel) const override;
     // The tooltip of the frame: the interface's for an object under the mouse that explains itself, else the map's
     // for the province under the mouse when the mouse is over no window but the screens' background.
     CToolTip GetCurrentTooltip() const;
@@ -212,6 +217,10 @@ private:
     CVector2<float> CameraPointOnMap(CVector2<float> const& point) const;
     void ReleaseMap();
     void RenderMap();
+    // The game's map and world ask this front end for what lies under the screen and report their changes to it; let
+    // go again, where it still is this front end's, when the game launches or the front end goes.
+    void TakeGraphicsOwnership();
+    void ReleaseGraphicsOwnership();
 
     CSession* m_pSession; // the idle session or the owned one
     CSession* m_pIdleSession; // not owned

@@ -900,7 +900,7 @@ void CGameSetup::HumanAdded(CHuman const& human)
     if (pSession != nullptr && pSession->IsMaster() && !m_bNothingRead && m_Compressed.GetSize() > 0 &&
         human.GetSessionID() != m_LocalHuman.GetSessionID())
     {
-        SendSaveTo(*pRow);
+        SendSaveTo(human.GetSessionID());
         ShowNotice(KeyString("TRANSERING_SAVE"));
     }
 }

@@ -328,7 +328,10 @@ private:
     CStandardlistbox* ListOf(char const* pWindow, char const* pList) const;
     // Loads the save file into the game; false (logged, the game as it was) when it cannot be loaded.
     bool LoadSaveFile(std::string const& fileName);
-    void SendSaveTo(CHumanItem& row);
+    // Starts sending the compressed save to the player at the machine. Starting a transfer lets the session execute
+    // what is pending, which may drop that player's row or replace it: the transfer goes to the row that stands for
+    // the machine afterwards (its start is the last the player was sent), and is dropped when there is none.
+    void SendSaveTo(int32_t machine);
     // While busy: the host's transfers, or this machine's incoming one, tested for completion.
     void TestSendingDone();
     void TestReceivingDone();

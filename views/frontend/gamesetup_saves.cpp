@@ -246,37 +246,51 @@ void CGameSetup::Load()
     TransferLog() << "File compressed to size " << m_Compressed.GetSize() << std::endl;
     TransferLog() << "Sending " << m_ChosenSave << " with chksum " << m_nChosenChecksum << std::endl;
     ShowNotice(KeyString("TRANSERING_SAVE"));
-    for (CHumanItem* pRow : GetPlayerRows())
+    // Each send may drop rows (see SendSaveTo): the players are taken by machine and their rows found afresh.
+    std::vector<int32_t> machines;
+    for (CHumanItem const* pRow : GetPlayerRows())
     {
         // The host's own row needs nothing sent.
         if (pRow->GetHuman().GetSessionID() != MachineID())
         {
-            SendSaveTo(*pRow);
+            machines.push_back(pRow->GetHuman().GetSessionID());
         }
+    }
+    for (int32_t machine : machines)
+    {
+        SendSaveTo(machine);
     }
     m_bBusy = true;
 }
 
-void CGameSetup::SendSaveTo(CHumanItem& row)
+void CGameSetup::SendSaveTo(int32_t machine)
 {
     CSession* const pSession = Session();
-    if (pSession == nullptr || m_Compressed.GetSize() == 0)
+    if (pSession == nullptr || m_Compressed.GetSize() == 0 || PlayerRow(machine) == nullptr)
     {
         return;
     }
-    auto pTransfer = std::make_unique<CLargefileHandler>(CID(), row.GetHuman().GetSessionID());
+    auto pTransfer = std::make_unique<CLargefileHandler>(CID(), machine);
     // The sending side is never looked up by its identity on this machine: unregistered, a start or chunk command
     // naming it (a peer's, or this process's other end) cannot feed chunks into it. The commands still carry it.
     pTransfer->Destroy();
     pTransfer->SetFileSession(pSession);
     pTransfer->SetFileInfo(CString(m_ChosenSave.c_str()), m_nChosenChecksum);
+    // The session executes its pending commands here: the player's row may be gone, or be a new one, once this
+    // returns.
     if (!pTransfer->Startsend(m_Compressed))
     {
         ShowNotice(KeyString("COMPRESS_ERROR"));
         return;
     }
+    CHumanItem* const pRow = PlayerRow(machine);
+    if (pRow == nullptr)
+    {
+        TransferLog() << "The player at machine " << machine << " left while his save transfer started" << std::endl;
+        return;
+    }
     CLargefileHandler& transfer = *pTransfer;
-    row.SetSave(std::move(pTransfer));
+    pRow->SetSave(std::move(pTransfer));
     transfer.SendNext();
 }
 

@@ -239,3 +239,53 @@ TEST_F(large_file, AnEmptyFileIsDoneAtOnce)
     EXPECT_TRUE(Receiver.m_Started[0]->IsDone());
     EXPECT_EQ(0u, Receiver.m_Started[0]->GetFile().GetSize());
 }
+
+// Identities start again with each session: a start under the identity of a transfer received in an earlier session
+// begins a new reception on the receiver's present session, with nothing of the old file.
+TEST_F(large_file, AStartUnderAnIdentityReceivedBeforeBeginsAFreshReception)
+{
+    CSession Later;
+    CRecordingReceiver Receiver(&m_Session);
+    CID nIdentity;
+    std::vector<std::unique_ptr<CCommand>> Earlier;
+    std::vector<std::unique_ptr<CCommand>> Again;
+    for (auto* pTravelling : {&Earlier, &Again})
+    {
+        CLargefileHandler Sender(pTravelling == &Earlier ? CID() : nIdentity, CScriptedServer::KNOWN_MACHINE);
+        nIdentity = Sender.GetID();
+        // As the setup screen sends: the sending side is not registered on its machine.
+        Sender.Destroy();
+        Sender.SetFileSession(&m_Session);
+        ASSERT_TRUE(Sender.Startsend(Pattern(pTravelling == &Earlier ? 1000u : 3000u)));
+        while (Sender.HasPendingChunks())
+        {
+            Sender.SendNext();
+        }
+        for (auto& pCommand : m_pServer->m_Posted)
+        {
+            pTravelling->push_back(pCommand->Clone(CString("game")));
+        }
+        m_pServer->m_Posted.clear();
+    }
+    for (auto const& pCommand : Earlier)
+    {
+        pCommand->Execute();
+    }
+    ASSERT_EQ(1u, Receiver.m_Started.size());
+    ASSERT_TRUE(Receiver.m_Started[0]->IsDone());
+    // The next session's receiver hears of the second transfer; only its start has arrived.
+    CRecordingReceiver LaterReceiver(&Later);
+    Again.front()->Execute();
+    ASSERT_EQ(1u, LaterReceiver.m_Started.size());
+    CLargefileHandler const& Fresh = *LaterReceiver.m_Started[0];
+    EXPECT_EQ(nIdentity, Fresh.GetID());
+    EXPECT_FALSE(Fresh.IsDone());
+    EXPECT_EQ(0u, Fresh.GetFile().GetSize());
+    EXPECT_EQ(&Later, Fresh.GetFileSession());
+    for (size_t i = 1; i < Again.size(); ++i)
+    {
+        Again[i]->Execute();
+    }
+    EXPECT_TRUE(Fresh.IsDone());
+    EXPECT_EQ(3000u, Fresh.GetFile().GetSize());
+}

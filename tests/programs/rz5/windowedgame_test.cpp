@@ -27,6 +27,7 @@ using windowedrun::QuotedPath;
 using windowedrun::ReadTga;
 using windowedrun::RunWindowed;
 using windowedrun::SWindowedRun;
+using windowedrun::WordAfter;
 
 std::string PlayedDigestLine(std::string const& Output)
 {
@@ -108,18 +109,6 @@ int32_t DaysSinceStart(std::string const& Date)
         return -1;
     }
     return static_cast<int32_t>((std::chrono::sys_days{Day} - std::chrono::sys_days{Start}).count());
-}
-
-// The word after the first occurrence of the label in the output; empty when it is missing.
-std::string WordAfter(std::string const& Output, std::string const& Label)
-{
-    size_t const nAt = Output.find(Label);
-    if (nAt == std::string::npos)
-    {
-        return std::string();
-    }
-    size_t const nStart = nAt + Label.size();
-    return Output.substr(nStart, Output.find_first_of(" \n", nStart) - nStart);
 }
 
 // The entries of a text command log whose command has the keyword: each from its keyword to its closing brace at

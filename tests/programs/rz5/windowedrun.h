@@ -49,6 +49,18 @@ inline SWindowedRun RunWindowed(std::filesystem::path const& UserFolder, std::fi
     return Run;
 }
 
+// The word after the first occurrence of the label in the output; empty when it is missing.
+inline std::string WordAfter(std::string const& Output, std::string const& Label)
+{
+    size_t const nAt = Output.find(Label);
+    if (nAt == std::string::npos)
+    {
+        return std::string();
+    }
+    size_t const nStart = nAt + Label.size();
+    return Output.substr(nStart, Output.find_first_of(" \n", nStart) - nStart);
+}
+
 inline uint32_t LittleAt(std::string const& Bytes, size_t nAt, int32_t nCount)
 {
     uint32_t nValue = 0;

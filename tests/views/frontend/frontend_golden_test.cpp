@@ -16,6 +16,7 @@
 #include "engine/session/commandchat.h"
 #include "engine/session/session.h"
 #include "game/commands/setupcommands.h"
+#include "game/country/countrydatabase.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
@@ -37,6 +38,7 @@
 #include "views/frontend/multiplayermenu.h"
 #include "views/frontend/settingsscreen.h"
 #include "views/frontend/setupbookmarks.h"
+#include "views/frontend/setuprows.h"
 #include "views/gameui/rz5gui.h"
 #include "views/map/rz5graphics.h"
 
@@ -143,8 +145,8 @@ TEST_F(FrontEndOnScreen, TheCreditsMatchTheirPicture)
     Mvask::ExpectGolden(Crop(Frame(), SCrop{320, 0, 640, 1024}), "frontend_credits", "views/frontend");
 }
 
-// A hosted lobby: Alice's own row and Bob's with kick and ban, the count of players, and the chat with the screen's
-// notices and a line of Bob's.
+// A hosted lobby: Alice's own row and Bob's with kick and ban, each with the flag of the country its player took, the
+// count of players, and the chat with the screen's notices and a line of Bob's.
 TEST_F(FrontEndOnScreen, TheMultiplayerLobbyWithTwoPlayersAndChatMatchesItsPicture)
 {
     Frame();
@@ -156,6 +158,10 @@ TEST_F(FrontEndOnScreen, TheMultiplayerLobbyWithTwoPlayersAndChatMatchesItsPictu
     CSession& Session = m_pGame->AccessSession();
     Session.Post(new CAddPlayer(CString("Bob"), 2, true));
     Frame();
+    CCountryDataBase const& Countries = *CCountryDataBase::AccessInstance();
+    Session.Post(new CSetCountryControllerCommand(Countries.GetTag("SRN"), CCountryTag(), 1));
+    Session.Post(new CSetCountryControllerCommand(Countries.GetTag("CRV"), CCountryTag(), 2));
+    Frame();
     auto* const pChat = dynamic_cast<CChatBuffer*>(CReferenceObject::GetObjectFromID(CHATBUFFER_ID, CString()));
     ASSERT_NE(pChat, nullptr);
     Session.Post(new CChatBuffer::CSendChatMessage(
@@ -165,6 +171,8 @@ TEST_F(FrontEndOnScreen, TheMultiplayerLobbyWithTwoPlayersAndChatMatchesItsPictu
     ASSERT_NE(pSetup, nullptr);
     Frame();
     ASSERT_EQ(pSetup->GetPlayerRows().size(), 2u);
+    EXPECT_TRUE(pSetup->GetPlayerRows()[0]->GetHuman().GetCountryTag().IsTag("SRN"));
+    EXPECT_TRUE(pSetup->GetPlayerRows()[1]->GetHuman().GetCountryTag().IsTag("CRV"));
     ASSERT_EQ(pSetup->GetChatLines().size(), 5u);
     Mvask::ExpectGolden(Crop(Frame(), kSetupCrop), "frontend_lobby", "views/frontend");
     Session.Post(new CAddPlayer(CString("Bob"), 2, false));

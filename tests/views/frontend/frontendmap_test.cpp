@@ -3,11 +3,14 @@
 // tooltip of a province, and the one map passed between the front end and the game's screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "engine/session/session.h"
 #include "game/commands/setupcommands.h"
+#include "game/map/map.h"
 #include "game/province/province.h"
 #include "game/settings/maprenderingoptions.h"
 #include "game/settings/settings.h"
@@ -22,6 +25,7 @@
 #include "views/map/mapcolours.h"
 #include "views/map/provinceinterface.h"
 #include "views/map/rz5camera.h"
+#include "views/map/screentomap.h"
 
 namespace
 {
@@ -241,3 +245,60 @@ TEST_F(FrontEndMap, TheGamesScreenAndALaterFrontEndEachTakeTheOneMapOver)
     EXPECT_TRUE(picked);
 }
 
+
+// While the front end shows the map it is the game map's graphics owner: the map's screen questions are answered with
+// its camera (the screen's centre gives the ground under the camera's target, wherever the camera stands) and the
+// world's redraw requests reach its frame. The launch hands the map over: nothing is asked of the front end after it,
+// and the game's screen that takes the map keeps it when the front end goes.
+TEST_F(FrontEndMap, TheMapAsksTheFrontEndsCameraUntilTheGameIsHandedOver)
+{
+    Frame();
+    CMap* const pMap = CMap::AccessInstance();
+    ASSERT_EQ(pMap->GetGraphicsOwner(), m_pFrontEnd.get());
+    ASSERT_EQ(CCurrentGameState::AccessInstance()->GetGraphicsOwner(), m_pFrontEnd.get());
+    CVector2<float> const centre(frontendpicture::SCREEN_WIDTH / 2.0f, frontendpicture::SCREEN_HEIGHT / 2.0f);
+    CRZ5Camera& camera = m_pFrontEnd->GetCamera();
+    for (CVector2<float> const& at : {camera.Get2dPosition(), CVector2<float>(300.0f, 200.0f),
+                                      CVector2<float>(pMap->GetWidth() - 2.0f, pMap->GetHeight() / 3.0f)})
+    {
+        camera.Set2dPosition(at);
+        // The view's line through the screen's centre meets the ground 30 h / (h + 8) north of the camera.
+        float const x = camera.Get2dPosition().x;
+        float const z = camera.Get2dPosition().y + 30.0f * camera.GetHeight() / (camera.GetHeight() + 8.0f);
+        EXPECT_EQ(pMap->GetPixelFromPosition(centre), WrapMapPixel(x, z, pMap->GetWidth(), pMap->GetHeight()))
+            << at.x << "," << at.y;
+        CVector3<float> const point = pMap->GetCoordinatesFromMouse(centre);
+        CVector3<float> const expected = WrapMapPoint(x, z, pMap->GetWidth(), pMap->GetHeight());
+        EXPECT_NEAR(point.x, expected.x, 1e-2f);
+        EXPECT_NEAR(point.z, expected.z, 1e-2f);
+    }
+    // A province's redraw request reaches the front end's frame, which redraws it and clears the request.
+    CProvince const* const pProvince = m_pFrontEnd->ProvinceAt(CPoint<int>(static_cast<int>(centre.x),
+                                                                           static_cast<int>(centre.y)));
+    CProvince const* const pAny = pProvince != nullptr ? pProvince : CCurrentGameState::AccessInstance()->GetProvince(1);
+    ASSERT_NE(pAny, nullptr);
+    pAny->RequestRedraw(CRZ5Idler::REDRAW_OWNER);
+    EXPECT_EQ(m_pFrontEnd->NeedsUpdate() & CRZ5Idler::REDRAW_OWNER, CRZ5Idler::REDRAW_OWNER);
+    std::deque<int> const queued = m_pFrontEnd->GetNeedsUpdateProvinces();
+    EXPECT_NE(std::find(queued.begin(), queued.end(), pAny->GetID()), queued.end());
+    m_pFrontEnd->Idle();
+    EXPECT_EQ(m_pFrontEnd->NeedsUpdate(), 0u);
+
+    m_pFrontEnd->LaunchGame(CCountryTag(), CCurrentGameState::AccessInstance()->GetDate());
+    m_pFrontEnd->Idle();
+    m_pFrontEnd->Idle();
+    ASSERT_TRUE(m_pFrontEnd->IsHandOverDue());
+    EXPECT_EQ(pMap->GetGraphicsOwner(), nullptr);
+    EXPECT_EQ(CCurrentGameState::AccessInstance()->GetGraphicsOwner(), nullptr);
+    EXPECT_EQ(pMap->GetPixelFromPosition(centre), CPixel(0, 0));
+    SInGameScreen screen;
+    screen.m_pMap = m_pMap.get();
+    auto pGame = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), false, screen);
+    ASSERT_EQ(pMap->GetGraphicsOwner(), pGame.get());
+    m_pFrontEnd->FreeDeviceObjects();
+    m_pFrontEnd.reset();
+    EXPECT_EQ(pMap->GetGraphicsOwner(), pGame.get());
+    pGame.reset();
+    EXPECT_EQ(pMap->GetGraphicsOwner(), nullptr);
+    EXPECT_EQ(pMap->GetPixelFromPosition(centre), CPixel(0, 0));
+}

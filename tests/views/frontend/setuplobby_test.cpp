@@ -272,6 +272,60 @@ TEST_F(setup_lobby_on_loopback, a_sent_save_is_loaded_on_both_machines_and_kept_
     }
 }
 
+// Starting a save's transfer lets the host's session execute what is pending. When that drops the player the save is
+// for and adds him again, his new row carries the one transfer he finishes; when it only drops him, the host neither
+// touches his row nor sends him anything more, and loads the save alone.
+TEST_F(setup_lobby_on_loopback, a_player_dropped_or_replaced_while_his_save_starts_leaves_no_transfer_behind)
+{
+    MeetInTheLobby();
+    HostSaves("war.rz5");
+    for (bool const back : {true, false})
+    {
+        SCOPED_TRACE(back ? "dropped and back" : "dropped");
+        m_pFrontEnd->Idle(); // the host's own frame: its lobby state and receivers
+        Host().ViewSave();
+        CSavegameItem* pSave = nullptr;
+        for (CSavegameItem* pRow : Host().GetSaveRows())
+        {
+            pSave = pRow->GetFileName() == "war.rz5" ? pRow : pSave;
+        }
+        ASSERT_NE(pSave, nullptr);
+        CHumanItem const* const pBob = HostRowOf("Bob");
+        ASSERT_NE(pBob, nullptr);
+        CHuman const bob = pBob->GetHuman();
+        size_t const loads = static_cast<size_t>(
+            std::count(Host().GetNotices().begin(), Host().GetNotices().end(), KeyString("SAVE_LOADED")));
+        // Waiting in the host's session as the save is ticked: what a kick or a lost machine posts.
+        m_pFrontEnd->GetSession()->Post(new CAddPlayer(bob.GetName(), bob.GetSessionID(), false));
+        if (back)
+        {
+            m_pFrontEnd->GetSession()->Post(new CAddPlayer(bob.GetName(), bob.GetSessionID(), true));
+        }
+        pSave->GetBox()->SetUpWithoutNotify();
+        pSave->GetBox()->SetDown();
+        ASSERT_TRUE(Host().IsBusy());
+        CHumanItem* const pNewBob = HostRowOf("Bob");
+        ASSERT_EQ(pNewBob != nullptr, back);
+        if (back)
+        {
+            ASSERT_NE(pNewBob->GetSave(), nullptr);
+            ASSERT_TRUE(PumpLong([this] { return !Host().IsBusy() && !Joined().IsBusy(); }));
+            EXPECT_TRUE(Contains(Joined().GetNotices(), "SAVE_TRANSFER_DONE"));
+            EXPECT_EQ(Bytes(m_Folder / "joined" / "war.rz5"), Bytes(m_Folder / "host" / "war.rz5"));
+            EXPECT_EQ(ProgressOf(*HostRowOf("Bob")), Text(CHumanItem::ProgressText(1.0f, true)));
+        }
+        else
+        {
+            // Nobody is waited for: the host's next update loads the save.
+            ASSERT_TRUE(PumpBoth([this] { return !Host().IsBusy(); }));
+            EXPECT_EQ(Host().GetPlayerRows().size(), 1u);
+        }
+        EXPECT_EQ(static_cast<size_t>(
+                      std::count(Host().GetNotices().begin(), Host().GetNotices().end(), KeyString("SAVE_LOADED"))),
+                  loads + 1);
+    }
+}
+
 // Transfers that reach the joined machine damaged, swollen, cut, empty or naming folders: nothing is loaded or stored
 // but a whole save, and that only inside the save folder under its plain name.
 TEST_F(setup_lobby_on_loopback, a_received_save_is_loaded_and_stored_only_whole_and_inside_the_save_folder)
