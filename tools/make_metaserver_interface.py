@@ -51,9 +51,11 @@ def title(name, key, width, indent="\t\t"):
     return text(name, (20, 10), width, 28, key, TITLE_FONT, "centre", indent)
 
 
-def edit(name, position, width, indent="\t\t"):
+def edit(name, position, width, password=False, indent="\t\t"):
+    # A password box shows a mask character for each character typed.
+    masked = "password = yes " if password else ""
     return (f'{indent}editBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {width} y = 24 }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" }}\n')
+            f'size = {{ x = {width} y = 24 }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" {masked}}}\n')
 
 
 def list_box(name, position, size, spacing=2, indent="\t\t"):
@@ -79,7 +81,7 @@ def login_windows():
     out += text("LoginNameLabel", (20, 50), 120, key="METASERVER_USER")
     out += edit("LoginNameEditbox", (150, 48), 230)
     out += text("LoginPassLabel", (20, 86), 120, key="METASERVER_PASSWORD")
-    out += edit("LoginPassEditbox", (150, 84), 230)
+    out += edit("LoginPassEditbox", (150, 84), 230, password=True)
     out += text("LoginResultText", (20, 124), size[0] - 40, 60)
     out += button("LoginButton", "METASERVER_LOGIN_BUTTON", (20, size[1] - 44))
     out += button("BackButton", "FE_BACK", (size[0] - 20 - BUTTON[0], size[1] - 44))
@@ -150,7 +152,7 @@ def dialogs():
     size = (360, 170)
     out += open_window("JoinGamePassword", (-size[0] // 2, -size[1] // 2), size)
     out += title("JoinPasswordTitle", "METASERVER_GAME_PASSWORD", size[0] - 40)
-    out += edit("HostEditBox", (20, 56), size[0] - 40)
+    out += edit("HostEditBox", (20, 56), size[0] - 40, password=True)
     out += button("JoinGameButton", "METASERVER_JOIN", (20, size[1] - 44))
     out += button("BackButton", "FE_BACK", (size[0] - 20 - BUTTON[0], size[1] - 44))
     out += close_window()
