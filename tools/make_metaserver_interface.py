@@ -6,6 +6,10 @@ the rows of the panels' lists. Every window is centred on the screen.
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 GUI = os.path.join("data", "interface", "metaserver.gui")
 FONT = "interface_normal"
@@ -18,16 +22,7 @@ GAMES = (280, 380)
 
 
 def open_window(name, position, size, indent="\t"):
-    inner = indent + "\t"
-    out = f"{indent}windowType = {{\n"
-    out += f'{inner}name = "{name}"\n'
-    out += f'{inner}background = "{name}_bg"\n'
-    out += f"{inner}position = {{ x = {position[0]} y = {position[1]} }}\n"
-    out += f"{inner}size = {{ x = {size[0]} y = {size[1]} }}\n"
-    out += f'{inner}orientation = "CENTER"\n'
-    out += (f'{inner}guiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {size[0]} y = {size[1]} }} }}\n')
-    return out
+    return interfacewriter.window_head(name, size, position, indent)
 
 
 def close_window(indent="\t"):
@@ -35,16 +30,11 @@ def close_window(indent="\t"):
 
 
 def button(name, key, position, size=BUTTON, indent="\t\t"):
-    return (f'{indent}guiButtonType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-            f'clicksound = "click" }}\n')
+    return interfacewriter.button(name, key, position, size, indent)
 
 
 def text(name, position, width, height=20, key=None, font=FONT, fmt="left", indent="\t\t"):
-    shown = f'text = "{key}" ' if key else ""
-    return (f'{indent}instantTextBoxType = {{ name = "{name}" {shown}font = "{font}" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} maxWidth = {width} maxHeight = {height} '
-            f'format = {fmt} }}\n')
+    return interfacewriter.text_box(name, key, position, width, height, indent, font, fmt)
 
 
 def title(name, key, width, indent="\t\t"):
@@ -52,21 +42,15 @@ def title(name, key, width, indent="\t\t"):
 
 
 def edit(name, position, width, password=False, indent="\t\t"):
-    # A password box shows a mask character for each character typed.
-    masked = "password = yes " if password else ""
-    return (f'{indent}editBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {width} y = 24 }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" {masked}}}\n')
+    return interfacewriter.edit_box(name, position, (width, 24), indent, password=password)
 
 
 def list_box(name, position, size, spacing=2, indent="\t\t"):
-    return (f'{indent}listBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 2 y = 2 }} '
-            f'scrollbarType = "standard_list_scrollbar" spacing = {spacing} }}\n')
+    return interfacewriter.list_box(name, position, size, indent, spacing)
 
 
 def check_box(name, position, indent="\t\t"):
-    return (f'{indent}checkboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} }}\n')
+    return interfacewriter.check_box(name, position, indent)
 
 
 def login_windows():
@@ -202,8 +186,7 @@ def main():
     out += dialogs()
     out += rows()
     out += "}\n"
-    with open(GUI, "w", encoding="latin-1", newline="\n") as f:
-        f.write(out)
+    interfacewriter.write_text(GUI, out, "latin-1")
 
 
 if __name__ == "__main__":
