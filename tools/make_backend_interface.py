@@ -9,6 +9,10 @@ captions, the list "kings" of the reigns and the button "Exit". The list's rows 
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "backend.gui")
 SMALL = "interface_small"
@@ -77,8 +81,7 @@ def main():
         "\t}",
         "}",
     ]
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,10 @@
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "dialogs.gui")
 FONT = "interface_small"
@@ -123,8 +127,7 @@ def main():
     lines += two_country_dialog("DefaultSpyDialog")
     lines += event_window()
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@ actions, "DefaultDiplomacyDialog", is among the dialogs of tools/make_dialog_int
 stars, religions) and the map's country shield. Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "diplomacy.gui")
 FONT = "interface_small"
@@ -249,8 +253,7 @@ def main():
     lines += sale_dialog()
     lines += sale_row()
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

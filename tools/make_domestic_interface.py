@@ -12,10 +12,9 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_interface_textures import write_tga  # noqa: E402
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "domestic.gui")
-GFX = os.path.join("data", "interface", "core.gfx")
 RELIGIONS = os.path.join("data", "common", "religion.txt")
 BLOCK_START = "\t# The domestic panel's sprites, written by tools/make_domestic_interface.py."
 BLOCK_END = "\t# End of the domestic panel's sprites."
@@ -849,31 +848,6 @@ def sprites():
     ]
 
 
-def gfx_lines(sprite_list):
-    lines = [BLOCK_START]
-    for name, texture, frames, _, _, _ in sprite_list:
-        lines += ["\tspriteType = {", f'\t\tname = "{name}"', f'\t\ttextureFile = "gfx/interface/{texture}"',
-                  f"\t\tnoOfFrames = {frames}", "\t\ttransparencecheck = yes", "\t}"]
-    lines.append(BLOCK_END)
-    return lines
-
-
-def write_sprites(sprite_list):
-    """Replaces the marked block of core.gfx, or puts it before the sprite types' closing brace."""
-    with open(GFX, encoding="ascii") as source:
-        lines = source.read().split("\n")
-    if BLOCK_START in lines:
-        first = lines.index(BLOCK_START)
-        del lines[first:lines.index(BLOCK_END) + 1]
-    else:
-        first = len(lines) - 1 - lines[::-1].index("}")
-    lines[first:first] = gfx_lines(sprite_list)
-    with open(GFX, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines))
-    for _, texture, _, width, height, drawing in sprite_list:
-        write_tga(texture, width, height, drawing)
-
-
 def main():
     lines = [
         "# The domestic panel: its tab buttons, the title of the open tab and one page per tab; the rows of the",
@@ -892,9 +866,8 @@ def main():
     lines += religion_items()
     lines += leaders_items()
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
-    write_sprites(sprites())
+    interfacewriter.write_lines(OUTPUT, lines)
+    interfacewriter.write_sprites(sprites(), BLOCK_START, BLOCK_END)
 
 
 if __name__ == "__main__":

@@ -14,9 +14,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_interface_textures import (SHIELD_FRAME, SHIELD_MASK_HEIGHT, SHIELD_MASK_WIDTH,  # noqa: E402
                                      shield_frame, shield_mask, write_tga)
+import interfacewriter  # noqa: E402
 
 GUI = os.path.join("data", "interface", "frontend.gui")
-GFX = os.path.join("data", "interface", "core.gfx")
 BLOCK_START = "\t# The front end's country shields, written by tools/make_frontend_interface.py."
 BLOCK_END = "\t# End of the front end's country shields."
 FONT = "interface_normal"
@@ -90,34 +90,18 @@ SETUP_POSITIONS = [
 ]
 
 
-def text_button(name, key, position, indent):
-    x, y = position
-    return (f'{indent}guiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
-            f'size = {{ x = {BUTTON[0]} y = {BUTTON[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-            f'clicksound = "click" }}\n')
+def text_button(name, key, position, indent, size=BUTTON):
+    return interfacewriter.button(name, key, position, size, indent)
 
 
-def frame(name, size, indent):
-    return (f'{indent}guiButtonType = {{ name = "{name}" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {size[0]} y = {size[1]} }} }}\n')
-
-
-def centred(size):
-    # A centred window's position is its top-left corner's offset from the screen's centre.
-    return (f"\t\t\tposition = {{ x = {-(size[0] // 2)} y = {-(size[1] // 2)} }}\n"
-            f"\t\t\tsize = {{ x = {size[0]} y = {size[1]} }}\n")
+def centred_window(name, background, size, indent):
+    return interfacewriter.window_head(name, size, interfacewriter.centred_position(size), indent, background)
 
 
 def main_menu():
     size = (BUTTON[0] + 40, 60 + BUTTON_GAP * len(MAIN_MENU_BUTTONS))
-    out = "\t\twindowType = {\n"
-    out += '\t\t\tname = "mainmenu_panel"\n'
-    out += '\t\t\tbackground = "mainmenu_bg"\n'
-    out += centred(size)
-    out += '\t\t\torientation = "CENTER"\n'
-    out += frame("mainmenu_bg", size, "\t\t\t")
-    out += ('\t\t\tinstantTextBoxType = { name = "mainmenu_title" text = "FE_MAIN_MENU" font = "%s" '
-            'position = { x = 20 y = 12 } maxWidth = %d maxHeight = 28 format = centre }\n' % (TITLE_FONT, BUTTON[0]))
+    out = centred_window("mainmenu_panel", "mainmenu_bg", size, "\t\t")
+    out += text_box("mainmenu_title", (20, 12), BUTTON[0], 28, "\t\t\t", "FE_MAIN_MENU", TITLE_FONT, "centre")
     for i, (name, key) in enumerate(MAIN_MENU_BUTTONS):
         out += text_button(name, key, (20, 50 + BUTTON_GAP * i), "\t\t\t")
     out += "\t\t}\n"
@@ -130,22 +114,15 @@ def date_widget():
     out += "\t\t\t\tposition = { x = 40 y = 262 }\n"
     out += f"\t\t\t\tsize = {{ x = {BUTTON[0]} y = 110 }}\n"
     for name, text, (x, y) in DATE_BUTTONS:
-        out += (f'\t\t\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
-                f'size = {{ x = {DATE_BUTTON[0]} y = {DATE_BUTTON[1]} }} buttonText = "{text}" buttonFont = "{FONT}" '
-                f'clicksound = "click" }}\n')
-    out += ('\t\t\t\tinstantTextBoxType = { name = "year" font = "%s" position = { x = 40 y = 20 } '
-            'maxWidth = 160 maxHeight = 24 format = centre }\n' % TITLE_FONT)
-    out += ('\t\t\t\tinstantTextBoxType = { name = "daymonth" font = "%s" position = { x = 40 y = 77 } '
-            'maxWidth = 160 maxHeight = 20 format = centre }\n' % FONT)
+        out += text_button(name, text, (x, y), "\t\t\t\t", DATE_BUTTON)
+    out += text_box("year", (40, 20), 160, 24, "\t\t\t\t", None, TITLE_FONT, "centre")
+    out += text_box("daymonth", (40, 77), 160, 20, "\t\t\t\t", None, FONT, "centre")
     out += "\t\t\t}\n"
     return out
 
 
 def text_box(name, position, width, height, indent, key=None, font=FONT, fmt="left"):
-    text = f' text = "{key}"' if key else ""
-    return (f'{indent}instantTextBoxType = {{ name = "{name}"{text} font = "{font}" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} maxWidth = {width} maxHeight = {height} '
-            f'format = {fmt} }}\n')
+    return interfacewriter.text_box(name, key, position, width, height, indent, font, fmt)
 
 
 def bookmarks():
@@ -153,9 +130,7 @@ def bookmarks():
     out += '\t\t\t\tname = "bookmarks"\n'
     out += f"\t\t\t\tposition = {{ x = {LIST_PLACE[0]} y = {LIST_PLACE[1]} }}\n"
     out += f"\t\t\t\tsize = {{ x = {BOOKMARK_ROW[0] + 20} y = {LIST_HEIGHT} }}\n"
-    out += (f'\t\t\t\tlistBoxType = {{ name = "bookmarks_list" position = {{ x = 0 y = 0 }} '
-            f'size = {{ x = {BOOKMARK_ROW[0] + 20} y = {LIST_HEIGHT} }} borderSize = {{ x = 2 y = 2 }} '
-            f'scrollbarType = "standard_list_scrollbar" spacing = 2 }}\n')
+    out += list_box("bookmarks_list", (0, 0), (BOOKMARK_ROW[0] + 20, LIST_HEIGHT), "\t\t\t\t")
     out += "\t\t\t}\n"
     return out
 
@@ -200,17 +175,10 @@ def single_player_panel():
 
 def lobby():
     size = LOBBY_SIZE
-    out = "\t\twindowType = {\n"
-    out += '\t\t\tname = "lobby"\n'
-    out += '\t\t\tbackground = "lobby_bg"\n'
-    out += centred(size)
-    out += '\t\t\torientation = "CENTER"\n'
-    out += frame("lobby_bg", size, "\t\t\t")
+    out = centred_window("lobby", "lobby_bg", size, "\t\t")
     out += text_box("lobby_title", (20, 12), size[0] - 40, 28, "\t\t\t", "FE_SINGLE_PLAYER", TITLE_FONT, "centre")
     for name, key, (x, y) in SETUP_TABS:
-        out += (f'\t\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {y} }} '
-                f'size = {{ x = {SETUP_TAB[0]} y = {SETUP_TAB[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-                f'clicksound = "click" }}\n')
+        out += text_button(name, key, (x, y), "\t\t\t", SETUP_TAB)
     out += bookmarks()
     out += save_games()
     out += text_box("scenario_description", (320, 50), 280, 170, "\t\t\t")
@@ -242,34 +210,19 @@ NAMING_SIZE = (320, 150)
 CREDITS_SIZE = (280, 60)
 
 
-def list_box(name, position, size, indent):
-    return (f'{indent}listBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 2 y = 2 }} '
-            f'scrollbarType = "standard_list_scrollbar" spacing = 2 }}\n')
-
-
-def edit_box(name, position, size, indent):
-    return (f'{indent}editBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" }}\n')
+list_box = interfacewriter.list_box
+edit_box = interfacewriter.edit_box
 
 
 def title(name, key, width, indent):
-    text = f'text = "{key}" ' if key else ""
-    return (f'{indent}instantTextBoxType = {{ name = "{name}" {text}font = "{TITLE_FONT}" '
-            f'position = {{ x = 20 y = 12 }} maxWidth = {width} maxHeight = 28 format = centre }}\n')
+    return text_box(name, (20, 12), width, 28, indent, key, TITLE_FONT, "centre")
 
 
 def multiplayer_menu():
     size = MULTIPLAYER_SIZE
-    out = "\t\twindowType = {\n"
-    out += '\t\t\tname = "multiplayer_menu"\n'
-    out += '\t\t\tbackground = "multiplayer_menu_bg"\n'
-    out += centred(size)
-    out += '\t\t\torientation = "CENTER"\n'
-    out += frame("multiplayer_menu_bg", size, "\t\t\t")
+    out = centred_window("multiplayer_menu", "multiplayer_menu_bg", size, "\t\t")
     out += title("multiplayer_title", "FE_MULTIPLAYER", BUTTON[0], "\t\t\t")
-    out += ('\t\t\tinstantTextBoxType = { name = "playername_label" text = "FE_PLAYER_NAME" font = "%s" '
-            'position = { x = 20 y = 48 } maxWidth = %d maxHeight = 20 format = left }\n' % (FONT, BUTTON[0]))
+    out += text_box("playername_label", (20, 48), BUTTON[0], 20, "\t\t\t", "FE_PLAYER_NAME")
     out += edit_box("playername", (20, 70), (BUTTON[0], 24), "\t\t\t")
     out += list_box("games", (20, 104), (BUTTON[0], 136), "\t\t\t")
     for name, key, position in MULTIPLAYER_BUTTONS:
@@ -280,12 +233,7 @@ def multiplayer_menu():
 
 def connect_menu():
     size = CONNECT_SIZE
-    out = "\t\twindowType = {\n"
-    out += '\t\t\tname = "multiplayer_connect_menu"\n'
-    out += '\t\t\tbackground = "multiplayer_connect_bg"\n'
-    out += centred(size)
-    out += '\t\t\torientation = "CENTER"\n'
-    out += frame("multiplayer_connect_bg", size, "\t\t\t")
+    out = centred_window("multiplayer_connect_menu", "multiplayer_connect_bg", size, "\t\t")
     out += title("connect_title", "FE_CONNECTION", size[0] - 40, "\t\t\t")
     out += list_box("info_list", (20, 48), (size[0] - 40, size[1] - 110), "\t\t\t")
     out += text_button("back", "FE_BACK", ((size[0] - BUTTON[0]) // 2, size[1] - 48), "\t\t\t")
@@ -298,33 +246,25 @@ def multiplayer_rows():
     out += '\t\tname = "local_game_entry"\n'
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {BUTTON[0] - 20} y = 24 }}\n"
-    out += ('\t\tcheckboxType = { name = "game" quadTextureSprite = "button_standard" position = { x = 0 y = 0 } }\n')
+    out += interfacewriter.check_box("game", (0, 0), "\t\t")
     out += "\t}\n"
     out += "\twindowType = {\n"
     out += '\t\tname = "connection_log_text"\n'
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {CONNECT_SIZE[0] - 60} y = 20 }}\n"
-    out += ('\t\tinstantTextBoxType = { name = "text" font = "%s" position = { x = 4 y = 2 } maxWidth = %d '
-            'maxHeight = 18 format = left }\n' % (FONT, CONNECT_SIZE[0] - 68))
+    out += text_box("text", (4, 2), CONNECT_SIZE[0] - 68, 18, "\t\t")
     out += "\t}\n"
     return out
 
 
 def naming_window():
     size = NAMING_SIZE
-    out = "\twindowType = {\n"
-    out += '\t\tname = "naming_window"\n'
-    out += '\t\tbackground = "naming_window_bg"\n'
-    out += ("\t\tposition = { x = %d y = %d }\n\t\tsize = { x = %d y = %d }\n"
-            % (-(size[0] // 2), -(size[1] // 2), size[0], size[1]))
-    out += '\t\torientation = "CENTER"\n'
-    out += frame("naming_window_bg", size, "\t\t")
+    out = centred_window("naming_window", "naming_window_bg", size, "\t")
     out += title("Title", "", size[0] - 40, "\t\t")
     out += edit_box("edit", (20, 50), (size[0] - 40, 24), "\t\t")
-    out += text_button("ok_host_button", "HOST_BUTTON", (20, 100), "\t\t").replace(
-        f"x = {BUTTON[0]} y", f"x = {(size[0] - 50) // 2} y")
-    out += text_button("back_button", "FE_BACK", (size[0] // 2 + 5, 100), "\t\t").replace(
-        f"x = {BUTTON[0]} y", f"x = {(size[0] - 50) // 2} y")
+    half = ((size[0] - 50) // 2, BUTTON[1])
+    out += text_button("ok_host_button", "HOST_BUTTON", (20, 100), "\t\t", half)
+    out += text_button("back_button", "FE_BACK", (size[0] // 2 + 5, 100), "\t\t", half)
     out += "\t}\n"
     return out
 
@@ -333,17 +273,10 @@ def credits():
     # The credits' column scrolls from the text types' position, centred across the screen; the window with its
     # back button lies below the band.
     # Both fit the column's spacing: the regular lines in the small font, the bold ones in the normal one.
-    out = ('\tinstantTextBoxType = { name = "CreditsText" font = "interface_small" position = { x = 340 y = 400 } '
-           'maxWidth = 600 maxHeight = 20 format = centre }\n')
-    out += ('\tinstantTextBoxType = { name = "CreditsTextBold" font = "%s" position = { x = 340 y = 400 } '
-            'maxWidth = 600 maxHeight = 20 format = centre }\n' % FONT)
+    out = text_box("CreditsText", (340, 400), 600, 20, "\t", None, "interface_small", "centre")
+    out += text_box("CreditsTextBold", (340, 400), 600, 20, "\t", None, FONT, "centre")
     size = CREDITS_SIZE
-    out += "\twindowType = {\n"
-    out += '\t\tname = "CreditsWindow"\n'
-    out += '\t\tbackground = "credits_bg"\n'
-    out += f"\t\tposition = {{ x = {-(size[0] // 2)} y = 300 }}\n\t\tsize = {{ x = {size[0]} y = {size[1]} }}\n"
-    out += '\t\torientation = "CENTER"\n'
-    out += frame("credits_bg", size, "\t\t")
+    out += interfacewriter.window_head("CreditsWindow", size, (-(size[0] // 2), 300), "\t", "credits_bg")
     out += text_button("back_button", "FE_BACK", (20, 16), "\t\t")
     out += "\t}\n"
     return out
@@ -378,8 +311,7 @@ def lobby_rows():
     out += '\t\tname = "savegameentry"\n'
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {SAVE_ROW[0]} y = {SAVE_ROW[1]} }}\n"
-    out += ('\t\tcheckboxType = { name = "save_game" quadTextureSprite = "button_standard" '
-            'position = { x = 2 y = 10 } }\n')
+    out += interfacewriter.check_box("save_game", (2, 10), "\t\t")
     out += text_box("title", (30, 2), SAVE_ROW[0] - 80, 18, "\t\t")
     out += text_box("date", (30, 20), SAVE_ROW[0] - 80, 18, "\t\t")
     out += (f'\t\tguiButtonType = {{ name = "shield" quadTextureSprite = "{MEDIUM_SHIELD[0]}" '
@@ -397,9 +329,7 @@ def lobby_rows():
         out += text_box("save_progress", (174, 3), 40, 18, "\t\t")
         if server:
             for name, key, x in (("button_kick", "FE_KICK", 216), ("button_ban", "FE_BAN", 240)):
-                out += (f'\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = 2 }} '
-                        f'size = {{ x = 20 y = 20 }} buttonText = "{key}" buttonFont = "{FONT}" '
-                        f'clicksound = "click" }}\n')
+                out += text_button(name, key, (x, 2), "\t\t", (20, 20))
         out += "\t}\n"
     out += "\twindowType = {\n"
     out += '\t\tname = "lobby_chat_text"\n'
@@ -441,16 +371,7 @@ def gfx_lines():
 
 def write_shields():
     """Replaces the marked block of core.gfx, or puts it before the sprite types' closing brace; then the textures."""
-    with open(GFX, encoding="ascii") as source:
-        lines = source.read().split("\n")
-    if BLOCK_START in lines:
-        first = lines.index(BLOCK_START)
-        del lines[first:lines.index(BLOCK_END) + 1]
-    else:
-        first = len(lines) - 1 - lines[::-1].index("}")
-    lines[first:first] = gfx_lines()
-    with open(GFX, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines))
+    interfacewriter.replace_marked_block(gfx_lines(), BLOCK_START, BLOCK_END)
     for _, _, size in (MEDIUM_SHIELD, SMALL_SHIELD):
         for texture, width, height, drawing in shield_textures(size):
             write_tga(texture, width, height, drawing)
@@ -465,8 +386,7 @@ def main():
     out += '\t\tname = "country_selection_panel"\n'
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {SCREEN[0]} y = {SCREEN[1]} }}\n"
-    out += ('\t\tinstantTextBoxType = { name = "version_label" font = "interface_small" position = { x = 8 y = 4 } '
-            'maxWidth = 600 maxHeight = 18 format = left }\n')
+    out += text_box("version_label", (8, 4), 600, 18, "\t\t", None, "interface_small")
     out += main_menu()
     out += lobby()
     out += multiplayer_menu()
@@ -477,8 +397,7 @@ def main():
     out += credits()
     out += setup_types()
     out += "}\n"
-    with open(GUI, "w", encoding="latin-1", newline="\n") as f:
-        f.write(out)
+    interfacewriter.write_text(GUI, out, "latin-1")
 
 
 if __name__ == "__main__":

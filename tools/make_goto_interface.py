@@ -6,6 +6,10 @@ list "provinces" of the names that begin with the text (its rows are the in-game
 tools/make_ingame_interface.py), and the buttons "goto" and "cancel". Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "goto.gui")
 FONT = "interface_small"
@@ -50,8 +54,7 @@ def main():
         "\t}",
         "}",
     ]
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

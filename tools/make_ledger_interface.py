@@ -7,6 +7,10 @@ Drawn with the sample sprites of interface/core.gfx and the fonts of interface/f
 centred on a screen of 1280 x 1024. Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "ledger.gui")
 BUTTON = "button_standard"
@@ -180,8 +184,7 @@ def main():
     lines += ["\t" + line for line in widget_types()]
     lines += ["\t" + line for line in pictures()]
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,10 @@ the rows of the panels' lists. Every window is centred on the screen.
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 GUI = os.path.join("data", "interface", "metaserver.gui")
 FONT = "interface_normal"
@@ -18,16 +22,7 @@ GAMES = (280, 380)
 
 
 def open_window(name, position, size, indent="\t"):
-    inner = indent + "\t"
-    out = f"{indent}windowType = {{\n"
-    out += f'{inner}name = "{name}"\n'
-    out += f'{inner}background = "{name}_bg"\n'
-    out += f"{inner}position = {{ x = {position[0]} y = {position[1]} }}\n"
-    out += f"{inner}size = {{ x = {size[0]} y = {size[1]} }}\n"
-    out += f'{inner}orientation = "CENTER"\n'
-    out += (f'{inner}guiButtonType = {{ name = "{name}_bg" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {size[0]} y = {size[1]} }} }}\n')
-    return out
+    return interfacewriter.window_head(name, size, position, indent)
 
 
 def close_window(indent="\t"):
@@ -35,36 +30,27 @@ def close_window(indent="\t"):
 
 
 def button(name, key, position, size=BUTTON, indent="\t\t"):
-    return (f'{indent}guiButtonType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-            f'clicksound = "click" }}\n')
+    return interfacewriter.button(name, key, position, size, indent)
 
 
 def text(name, position, width, height=20, key=None, font=FONT, fmt="left", indent="\t\t"):
-    shown = f'text = "{key}" ' if key else ""
-    return (f'{indent}instantTextBoxType = {{ name = "{name}" {shown}font = "{font}" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} maxWidth = {width} maxHeight = {height} '
-            f'format = {fmt} }}\n')
+    return interfacewriter.text_box(name, key, position, width, height, indent, font, fmt)
 
 
 def title(name, key, width, indent="\t\t"):
     return text(name, (20, 10), width, 28, key, TITLE_FONT, "centre", indent)
 
 
-def edit(name, position, width, indent="\t\t"):
-    return (f'{indent}editBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {width} y = 24 }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" }}\n')
+def edit(name, position, width, password=False, indent="\t\t"):
+    return interfacewriter.edit_box(name, position, (width, 24), indent, password=password)
 
 
 def list_box(name, position, size, spacing=2, indent="\t\t"):
-    return (f'{indent}listBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 2 y = 2 }} '
-            f'scrollbarType = "standard_list_scrollbar" spacing = {spacing} }}\n')
+    return interfacewriter.list_box(name, position, size, indent, spacing)
 
 
 def check_box(name, position, indent="\t\t"):
-    return (f'{indent}checkboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} }}\n')
+    return interfacewriter.check_box(name, position, indent)
 
 
 def login_windows():
@@ -79,7 +65,7 @@ def login_windows():
     out += text("LoginNameLabel", (20, 50), 120, key="METASERVER_USER")
     out += edit("LoginNameEditbox", (150, 48), 230)
     out += text("LoginPassLabel", (20, 86), 120, key="METASERVER_PASSWORD")
-    out += edit("LoginPassEditbox", (150, 84), 230)
+    out += edit("LoginPassEditbox", (150, 84), 230, password=True)
     out += text("LoginResultText", (20, 124), size[0] - 40, 60)
     out += button("LoginButton", "METASERVER_LOGIN_BUTTON", (20, size[1] - 44))
     out += button("BackButton", "FE_BACK", (size[0] - 20 - BUTTON[0], size[1] - 44))
@@ -150,7 +136,7 @@ def dialogs():
     size = (360, 170)
     out += open_window("JoinGamePassword", (-size[0] // 2, -size[1] // 2), size)
     out += title("JoinPasswordTitle", "METASERVER_GAME_PASSWORD", size[0] - 40)
-    out += edit("HostEditBox", (20, 56), size[0] - 40)
+    out += edit("HostEditBox", (20, 56), size[0] - 40, password=True)
     out += button("JoinGameButton", "METASERVER_JOIN", (20, size[1] - 44))
     out += button("BackButton", "FE_BACK", (size[0] - 20 - BUTTON[0], size[1] - 44))
     out += close_window()
@@ -200,8 +186,7 @@ def main():
     out += dialogs()
     out += rows()
     out += "}\n"
-    with open(GUI, "w", encoding="latin-1", newline="\n") as f:
-        f.write(out)
+    interfacewriter.write_text(GUI, out, "latin-1")
 
 
 if __name__ == "__main__":

@@ -13,10 +13,9 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_interface_textures import write_tga  # noqa: E402
+import interfacewriter  # noqa: E402
 
 GUI = os.path.join("data", "interface", "military.gui")
-GFX = os.path.join("data", "interface", "core.gfx")
 BLOCK_START = "\t# The military views' sprites, written by tools/make_military_interface.py."
 BLOCK_END = "\t# End of the military views' sprites."
 FONT = "interface_small"
@@ -323,42 +322,9 @@ def gui_lines():
     return lines
 
 
-def gfx_lines():
-    lines = [BLOCK_START]
-    for name, texture, frames, _, _, _ in SPRITES:
-        lines += [
-            "\tspriteType = {",
-            f'\t\tname = "{name}"',
-            f'\t\ttextureFile = "gfx/interface/{texture}"',
-            f"\t\tnoOfFrames = {frames}",
-            "\t\ttransparencecheck = yes",
-            "\t}",
-        ]
-    lines.append(BLOCK_END)
-    return lines
-
-
-def write_sprites():
-    """Replaces the marked block of core.gfx, or puts it before the sprite types' closing brace."""
-    with open(GFX, encoding="ascii") as source:
-        lines = source.read().split("\n")
-    if BLOCK_START in lines:
-        first = lines.index(BLOCK_START)
-        last = lines.index(BLOCK_END)
-        del lines[first:last + 1]
-    else:
-        first = len(lines) - 1 - lines[::-1].index("}")
-    lines[first:first] = gfx_lines()
-    with open(GFX, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines))
-
-
 def main():
-    with open(GUI, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(gui_lines()) + "\n")
-    write_sprites()
-    for _, texture, _, width, height, drawing in SPRITES:
-        write_tga(texture, width, height, drawing)
+    interfacewriter.write_lines(GUI, gui_lines())
+    interfacewriter.write_sprites(SPRITES, BLOCK_START, BLOCK_END)
 
 
 if __name__ == "__main__":

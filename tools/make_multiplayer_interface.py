@@ -6,6 +6,11 @@ the players meet before the launched game starts, with its player and chat rows.
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
+from interfacewriter import button, text_box  # noqa: E402
 
 GUI = os.path.join("data", "interface", "multiplayer.gui")
 FONT = "interface_normal"
@@ -23,23 +28,12 @@ LOST_BUTTONS = [
 
 def player_lost_window():
     width, height = DIALOG
-    out = "\twindowType = {\n"
-    out += '\t\tname = "player_lost_window"\n'
-    out += '\t\tbackground = "player_lost_bg"\n'
-    # A centred window's position is its top-left corner's offset from the screen's centre.
-    out += f"\t\tposition = {{ x = {-(width // 2)} y = {-(height // 2)} }}\n"
-    out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
-    out += '\t\torientation = "CENTER"\n'
-    out += (f'\t\tguiButtonType = {{ name = "player_lost_bg" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {width} y = {height} }} }}\n')
-    out += (f'\t\tinstantTextBoxType = {{ name = "Title" font = "{TITLE_FONT}" position = {{ x = 20 y = 14 }} '
-            f'maxWidth = {width - 40} maxHeight = 28 format = centre }}\n')
-    out += (f'\t\tinstantTextBoxType = {{ name = "Description" font = "{FONT}" position = {{ x = 20 y = 56 }} '
-            f'maxWidth = {width - 40} maxHeight = 110 format = left }}\n')
+    out = interfacewriter.window_head("player_lost_window", DIALOG, interfacewriter.centred_position(DIALOG), "\t",
+                                      background="player_lost_bg")
+    out += text_box("Title", None, (20, 14), width - 40, 28, "\t\t", TITLE_FONT, "centre")
+    out += text_box("Description", None, (20, 56), width - 40, 110, "\t\t")
     for name, key, x in LOST_BUTTONS:
-        out += (f'\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {height - 48} }} '
-                f'size = {{ x = {BUTTON[0]} y = {BUTTON[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-                f'clicksound = "click" }}\n')
+        out += button(name, key, (x, height - 48), BUTTON, "\t\t")
     out += "\t}\n"
     return out
 
@@ -55,33 +49,20 @@ SHIELD = (44, 24)
 
 
 def list_box(name, position, size):
-    return (f'\t\tlistBoxType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} borderSize = {{ x = 2 y = 2 }} '
-            f'scrollbarType = "standard_list_scrollbar" spacing = 2 }}\n')
+    return interfacewriter.list_box(name, position, size, "\t\t")
 
 
 def lobby_window():
     width, height = LOBBY
-    out = "\twindowType = {\n"
-    out += '\t\tname = "ingame_lobby_window"\n'
-    out += '\t\tbackground = "background"\n'
-    out += f"\t\tposition = {{ x = {-(width // 2)} y = {-(height // 2)} }}\n"
-    out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
-    out += '\t\torientation = "CENTER"\n'
-    out += (f'\t\tguiButtonType = {{ name = "background" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {width} y = {height} }} }}\n')
-    out += (f'\t\tinstantTextBoxType = {{ name = "Title" text = "INGAME_LOBBY" font = "{TITLE_FONT}" '
-            f'position = {{ x = 20 y = 14 }} maxWidth = {width - 40} maxHeight = 28 format = centre }}\n')
+    out = interfacewriter.window_head("ingame_lobby_window", LOBBY, interfacewriter.centred_position(LOBBY), "\t",
+                                      background="background")
+    out += text_box("Title", "INGAME_LOBBY", (20, 14), width - 40, 28, "\t\t", TITLE_FONT, "centre")
     out += list_box("multiplayer_list", *LOBBY_PLAYERS)
     out += list_box("chatlog", *LOBBY_CHAT)
-    (x, y), (w, h) = LOBBY_CHAT_EDIT
-    out += (f'\t\teditBoxType = {{ name = "lobby_chat_edit" position = {{ x = {x} y = {y} }} '
-            f'size = {{ x = {w} y = {h} }} borderSize = {{ x = 4 y = 4 }} font = "{FONT}" }}\n')
+    out += interfacewriter.edit_box("lobby_chat_edit", *LOBBY_CHAT_EDIT, "\t\t")
     for name, key, x in [("start_button", "INGAME_LOBBY_START", 20), ("back_button", "INGAME_LOBBY_BACK",
                                                                       width - 20 - BUTTON[0])]:
-        out += (f'\t\tguiButtonType = {{ name = "{name}" position = {{ x = {x} y = {height - 48} }} '
-                f'size = {{ x = {BUTTON[0]} y = {BUTTON[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-                f'clicksound = "click" }}\n')
+        out += button(name, key, (x, height - 48), BUTTON, "\t\t")
     out += "\t}\n"
     return out
 
@@ -95,8 +76,7 @@ def lobby_rows():
     # The shield carries the country's letters; greyed (disabled) until the player has arrived.
     out += (f'\t\tguiButtonType = {{ name = "player_shield" quadTextureSprite = "button_standard" '
             f'position = {{ x = 0 y = 2 }} size = {{ x = {SHIELD[0]} y = {SHIELD[1]} }} buttonFont = "{FONT}" }}\n')
-    out += (f'\t\tinstantTextBoxType = {{ name = "name" font = "{FONT}" position = {{ x = {SHIELD[0] + 6} y = 6 }} '
-            f'maxWidth = {width - SHIELD[0] - 40} maxHeight = 18 format = left }}\n')
+    out += text_box("name", None, (SHIELD[0] + 6, 6), width - SHIELD[0] - 40, 18, "\t\t")
     out += (f'\t\tguiButtonType = {{ name = "button_kick" quadTextureSprite = "button_standard" '
             f'position = {{ x = {width - 28} y = 2 }} size = {{ x = 24 y = 24 }} buttonText = "INGAME_LOBBY_KICK" '
             f'buttonFont = "{FONT}" clicksound = "click" }}\n')
@@ -106,8 +86,7 @@ def lobby_rows():
     out += '\t\tname = "ingame_lobby_chat_text"\n'
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
-    out += (f'\t\tinstantTextBoxType = {{ name = "messagelogtext" font = "{FONT}" position = {{ x = 4 y = 1 }} '
-            f'maxWidth = {width - 8} maxHeight = {height - 2} format = left }}\n')
+    out += text_box("messagelogtext", None, (4, 1), width - 8, height - 2, "\t\t")
     out += "\t}\n"
     return out
 
@@ -121,8 +100,7 @@ def main():
     out += lobby_window()
     out += lobby_rows()
     out += "}\n"
-    with open(GUI, "w", encoding="latin-1", newline="\n") as f:
-        f.write(out)
+    interfacewriter.write_text(GUI, out, "latin-1")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,10 @@ bribe button), and the two named positions the entries are laid out by: the midd
 entry to the next. Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "papacy.gui")
 FONT = "interface_small"
@@ -87,8 +91,7 @@ def main():
                  f'position = {{ x = {ENTRY_POSITION[0]} y = {ENTRY_POSITION[1]} }} }}')
     lines.append(f'\tpositionType = {{ name = "cardinal_shield_offset" position = {{ x = {ENTRY_STEP} y = 0 }} }}')
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,10 @@ the terms' description, gold and cost, the three force boxes, send, cancel and r
 sprite is an existing one of core.gfx and map.gfx. Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "peace.gui")
 FONT = "interface_small"
@@ -170,8 +174,7 @@ def main():
     ]
     lines += pre_peace_window() + peace_window() + rows()
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 from make_spies_interface import page_widgets as spies_page_widgets  # noqa: E402
 from make_diplomacy_interface import page_widgets  # noqa: E402
 
@@ -287,8 +288,7 @@ def main():
     ]
     lines += panel() + colony_window() + shared_types() + building_types() + cot_types()
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,10 @@
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 SETTINGS_GUI = os.path.join("data", "interface", "settings.gui")
 NUDGE_GUI = os.path.join("data", "interface", "nudge.gui")
@@ -55,17 +59,8 @@ PANES = [
 ]
 
 
-def text_box(name, key, position, width, height, indent, font=FONT, fmt="left"):
-    text = f'text = "{key}" ' if key else ""
-    return (f'{indent}instantTextBoxType = {{ name = "{name}" {text}font = "{font}" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} maxWidth = {width} maxHeight = {height} '
-            f'format = {fmt} }}\n')
-
-
-def button(name, key, position, size, indent):
-    return (f'{indent}guiButtonType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-            f'clicksound = "click" }}\n')
+text_box = interfacewriter.text_box
+button = interfacewriter.button
 
 
 def pane_rows(rows, indent):
@@ -76,8 +71,7 @@ def pane_rows(rows, indent):
     for kind, name, key in rows:
         if kind == "check":
             x = 300
-            out += (f'{indent}checkboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
-                    f'position = {{ x = {x} y = {check_y} }} }}\n')
+            out += interfacewriter.check_box(name, (x, check_y), indent)
             out += text_box(name + "_label", key, (x + 56, check_y + 4), 180, 20, indent)
             check_y += ROW
             continue
@@ -99,15 +93,7 @@ def pane_rows(rows, indent):
 
 def settings_window():
     width, height = WINDOW
-    out = "\twindowType = {\n"
-    out += '\t\tname = "menu_settings"\n'
-    out += '\t\tbackground = "menu_settings_bg"\n'
-    # A centred window's position is its top-left corner's offset from the screen's centre.
-    out += f"\t\tposition = {{ x = {-(width // 2)} y = {-(height // 2)} }}\n"
-    out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
-    out += '\t\torientation = "CENTER"\n'
-    out += (f'\t\tguiButtonType = {{ name = "menu_settings_bg" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {width} y = {height} }} }}\n')
+    out = interfacewriter.window_head("menu_settings", WINDOW, interfacewriter.centred_position(WINDOW), "\t")
     out += text_box("settings_title", "FE_SETTINGS", (20, 12), width - 40, 28, "\t\t", TITLE_FONT, "centre")
     for i, (name, key) in enumerate(TABS):
         out += button(name, key, (20 + i * (TAB[0] + 10), 52), TAB, "\t\t")
@@ -146,20 +132,12 @@ NUDGE_MODES = [
 
 def nudge_window():
     width, height = NUDGE_WINDOW
-    out = "\twindowType = {\n"
-    out += '\t\tname = "nudge_window"\n'
-    out += '\t\tbackground = "nudge_window_bg"\n'
-    out += "\t\tposition = { x = 20 y = 20 }\n"
-    out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
-    out += '\t\torientation = "UPPER_LEFT"\n'
-    out += (f'\t\tguiButtonType = {{ name = "nudge_window_bg" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {width} y = {height} }} }}\n')
+    out = interfacewriter.window_head("nudge_window", NUDGE_WINDOW, (20, 20), "\t", orientation="UPPER_LEFT")
     out += text_box("nudge_name", None, (20, 12), width - 40, 24, "\t\t", TITLE_FONT, "centre")
     for i, (name, key) in enumerate(NUDGE_MODES):
         x = 16 + (i % 2) * 136
         y = 44 + (i // 2) * 30
-        out += (f'\t\tcheckboxType = {{ name = "{name}" quadTextureSprite = "button_standard" '
-                f'position = {{ x = {x} y = {y} }} }}\n')
+        out += interfacewriter.check_box(name, (x, y), "\t\t")
         out += text_box(name + "_label", key, (x + 52, y + 4), 90, 20, "\t\t")
     for name, key, position in NUDGE_BUTTONS:
         out += button(name, key, position, NUDGE_BUTTON, "\t\t")
@@ -179,15 +157,13 @@ def main():
     out += "guitypes = {\n"
     out += settings_window()
     out += "}\n"
-    with open(SETTINGS_GUI, "w", encoding="latin-1", newline="\n") as f:
-        f.write(out)
+    interfacewriter.write_text(SETTINGS_GUI, out, "latin-1")
     out = ("# The map-object position editor's window.\n"
            "# Written by tools/make_settings_interface.py.\n\n")
     out += "guitypes = {\n"
     out += nudge_window()
     out += "}\n"
-    with open(NUDGE_GUI, "w", encoding="latin-1", newline="\n") as f:
-        f.write(out)
+    interfacewriter.write_text(NUDGE_GUI, out, "latin-1")
 
 
 if __name__ == "__main__":

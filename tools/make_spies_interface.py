@@ -5,6 +5,10 @@ tools/make_province_interface.py the widgets of the page itself, which stands in
 "spies" (its title, the target's shield, the list of actions and the way back). Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "spies.gui")
 FONT = "interface_small"
@@ -60,8 +64,7 @@ def main():
     ]
     lines += action_entry()
     lines.append("}")
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
+    interfacewriter.write_lines(OUTPUT, lines)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,10 @@ windows.
 Run from the repository root.
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interfacewriter  # noqa: E402
 
 GUI = os.path.join("data", "interface", "tutorial.gui")
 FONT = "interface_normal"
@@ -42,34 +46,9 @@ PAGE_WINDOWS = [
 NOTE_KEY = "TUTORIAL_NOTE"
 
 
-def text_box(name, key, position, width, height, indent, font=FONT, fmt="left"):
-    text = f'text = "{key}" ' if key else ""
-    return (f'{indent}instantTextBoxType = {{ name = "{name}" {text}font = "{font}" '
-            f'position = {{ x = {position[0]} y = {position[1]} }} maxWidth = {width} maxHeight = {height} '
-            f'format = {fmt} }}\n')
-
-
-def button(name, key, position, size, indent):
-    return (f'{indent}guiButtonType = {{ name = "{name}" position = {{ x = {position[0]} y = {position[1]} }} '
-            f'size = {{ x = {size[0]} y = {size[1]} }} buttonText = "{key}" buttonFont = "{FONT}" '
-            f'clicksound = "click" }}\n')
-
-
-def frame(name, size, indent):
-    return (f'{indent}guiButtonType = {{ name = "{name}" quadTextureSprite = "window_frame" '
-            f'size = {{ x = {size[0]} y = {size[1]} }} }}\n')
-
-
-def window_head(name, size, position, indent):
-    out = f"{indent}windowType = {{\n"
-    out += f'{indent}\tname = "{name}"\n'
-    out += f'{indent}\tbackground = "{name}_bg"\n'
-    # A centred window's position is its top-left corner's offset from the screen's centre.
-    out += f"{indent}\tposition = {{ x = {position[0]} y = {position[1]} }}\n"
-    out += f"{indent}\tsize = {{ x = {size[0]} y = {size[1]} }}\n"
-    out += f'{indent}\torientation = "CENTER"\n'
-    out += frame(f"{name}_bg", size, indent + "\t")
-    return out
+text_box = interfacewriter.text_box
+button = interfacewriter.button
+window_head = interfacewriter.window_head
 
 
 def chapter_panel():
@@ -104,8 +83,7 @@ def main():
     for name, size, position, lines, buttons in PAGE_WINDOWS:
         out += page_window(name, size, position, lines, buttons)
     out += "}\n"
-    with open(GUI, "w", encoding="latin-1", newline="\n") as gui:
-        gui.write(out)
+    interfacewriter.write_text(GUI, out, "latin-1")
 
 
 if __name__ == "__main__":

@@ -12,10 +12,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_interface_textures import write_tga  # noqa: E402
+import interfacewriter  # noqa: E402
 
 OUTPUT = os.path.join("data", "interface", "unitpanels.gui")
-GFX = os.path.join("data", "interface", "core.gfx")
 BLOCK_START = "\t# The unit panels' sprites, written by tools/make_unitpanel_interface.py."
 BLOCK_END = "\t# End of the unit panels' sprites."
 BUTTON = "button_standard"
@@ -197,31 +196,6 @@ def sprites():
     ]
 
 
-def gfx_lines(sprite_list):
-    lines = [BLOCK_START]
-    for name, texture, frames, _, _, _ in sprite_list:
-        lines += ["\tspriteType = {", f'\t\tname = "{name}"', f'\t\ttextureFile = "gfx/interface/{texture}"',
-                  f"\t\tnoOfFrames = {frames}", "\t\ttransparencecheck = yes", "\t}"]
-    lines.append(BLOCK_END)
-    return lines
-
-
-def write_sprites(sprite_list):
-    """Replaces the marked block of core.gfx, or puts it before the sprite types' closing brace."""
-    with open(GFX, encoding="ascii") as source:
-        lines = source.read().split("\n")
-    if BLOCK_START in lines:
-        first = lines.index(BLOCK_START)
-        del lines[first:lines.index(BLOCK_END) + 1]
-    else:
-        first = len(lines) - 1 - lines[::-1].index("}")
-    lines[first:first] = gfx_lines(sprite_list)
-    with open(GFX, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines))
-    for _, texture, _, width, height, drawing in sprite_list:
-        write_tga(texture, width, height, drawing)
-
-
 def main():
     lines = [
         "# The unit panels: the row of one selected unit (laid out from \"unitlist_start\" in steps of",
@@ -239,9 +213,8 @@ def main():
                  reorg_entry("reorg_entry_right", 2, 36), leader_panel(), leader_entry()):
         lines += part + [""]
     lines[-1] = "}"
-    with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
-    write_sprites(sprites())
+    interfacewriter.write_lines(OUTPUT, lines)
+    interfacewriter.write_sprites(sprites(), BLOCK_START, BLOCK_END)
 
 
 if __name__ == "__main__":

@@ -10,12 +10,20 @@
 #include "engine/system/exception.h"
 #include "engine/system/log.h"
 #include "engine/system/version.h"
+#include "game/country/country.h"
+#include "game/country/leader.h"
+#include "game/country/monarch.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
+#include "game/province/ownerarea.h"
 #include "game/rules/ruledatabases.h"
 #include "game/script/eventmanager.h"
+#include "game/world/advisor.h"
 #include "game/world/defines.h"
 #include "game/world/gamelog.h"
+#include "game/world/gamestate.h"
+#include "game/world/papacy.h"
+#include "game/world/revoltmanager.h"
 #include "port/platform/files.h"
 
 char const* const gameloading::CURSOR_FILES[10] = {
@@ -183,6 +191,34 @@ void gameloading::LoadHistory(SLoadingSteps const& Steps)
     history::InstallHooks();
     history::LoadHistory();
     LogTiming("Loading History Database <", Clock.Lap());
+}
+
+void gameloading::DeleteHistoricalPersons()
+{
+    CMonarch::DeleteHistoricalMonarchs();
+    // The papacy owns its cardinals and deletes them when the game is cleared; their numbers start again.
+    CCardinal::SetHistoricalCardinalIndex(1);
+    CLeader::DeleteHistoricalLeaders();
+    CAdvisor::DeleteHistoricalAdvisors();
+    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
+    CCountry::_nStartUnitIndex = 1;
+}
+
+void gameloading::ClearGameAndReloadHistory(bool bRemoveHumans)
+{
+    CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
+    pGameState->Clear();
+    if (bRemoveHumans)
+    {
+        pGameState->ClearHumans();
+    }
+    DeleteHistoricalPersons();
+    // The allied areas hang on the owner areas: they go first.
+    CAlliedArea::CleanupAllAlliedAreas();
+    COwnerArea::CleanupAllOwnerAreas();
+    pGameState->RemoveSaveGameStatus();
+    CHistoryDataBase::UninitialiseInstance();
+    LoadHistory(SLoadingSteps());
 }
 
 void gameloading::LoadNativeTypes()

@@ -65,6 +65,14 @@ void LoadDatabases(SLoadingSteps const& Steps);
 void LoadMap();
 // The history of the map's provinces and the countries: the one place it is read.
 void LoadHistory(SLoadingSteps const& Steps);
+// Every historical monarch, cardinal, leader and advisor deleted, and their running numbers, the rebels' and the
+// countries' unit numbers back at 1.
+void DeleteHistoricalPersons();
+// The world as a program's first game finds it, before the history is executed: the game state cleared (its human
+// players too when asked), the historical persons, the owner and allied areas and the saved-game mark gone, and the
+// history read again from its files. A game moves the history's wars and people into its state, so every game after
+// the first in a process starts from here.
+void ClearGameAndReloadHistory(bool bRemoveHumans);
 // The native types of the map's provinces, once the map exists.
 void LoadNativeTypes();
 // The data checksum: the byte sums of the rule, event, history and map files

@@ -300,11 +300,7 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     CHistoryDataBase const* const pHistory = CHistoryDataBase::GetInstance();
     if (pHistory != nullptr && (_bHistoryMoved || pHistory->HasExecuted()))
     {
-        pGameState->Clear();
-        CHistoryDataBase::UninitialiseInstance();
-        CMonarch::DeleteHistoricalMonarchs();
-        CLeader::DeleteHistoricalLeaders();
-        gameloading::LoadHistory(gameloading::SLoadingSteps());
+        gameloading::ClearGameAndReloadHistory(false);
         _bHistoryMoved = false;
     }
     pGameState->Initialise();

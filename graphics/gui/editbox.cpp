@@ -2,9 +2,11 @@
 #include "graphics/gui/editbox.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/data/keywordids.h"
 #include "engine/data/parser.h"
+#include "engine/graphics/font.h"
 #include "engine/system/log.h"
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/gui.h"
@@ -56,6 +58,9 @@ void CEditBoxType::ReadMember(CReader& Reader, int nKey)
     case KEYWORD_ORIENTATION:
         m_OrientationName = guitype::ReadString(Reader);
         break;
+    case KEYWORD_PASSWORD:
+        Reader.Read(m_bPassword);
+        break;
     default:
         CGuiType::ReadMember(Reader, nKey);
         break;
@@ -72,9 +77,12 @@ CEditBox* CEditBoxType::Instantiate(CGraphicsObject& Graphics, CGui& Gui, C2dObj
     // A border below zero would widen the text beyond the box.
     CVector2<unsigned int> const Border(static_cast<unsigned int>(std::max(m_Border.x, 0)),
                                         static_cast<unsigned int>(std::max(m_Border.y, 0)));
-    return new CEditBox(this, Graphics, Gui, m_TextureFile, m_FontName, Border,
-                        CVector2<short>(EditShort(m_Position.x), EditShort(m_Position.y)), m_Text, m_Name,
-                        CVector2<short>(EditShort(m_Size.x), EditShort(m_Size.y)), pParent, m_eOrientation, Area);
+    auto* const pBox = new CEditBox(this, Graphics, Gui, m_TextureFile, m_FontName, Border,
+                                    CVector2<short>(EditShort(m_Position.x), EditShort(m_Position.y)), m_Text, m_Name,
+                                    CVector2<short>(EditShort(m_Size.x), EditShort(m_Size.y)), pParent, m_eOrientation,
+                                    Area);
+    pBox->SetMasked(m_bPassword);
+    return pBox;
 }
 
 CEditBox::CEditBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, CString const& TextureName,
@@ -170,6 +178,33 @@ CVector2<short> CEditBox::GetPositionAtScreen()
     return CVector2<short>(EditShort(m_Position.x + Offset.x + nParentX), EditShort(m_Position.y + Offset.y + nParentY));
 }
 
+void CEditBox::SetMasked(bool bMasked)
+{
+    if (m_bMasked == bMasked)
+    {
+        return;
+    }
+    m_bMasked = bMasked;
+    UpdateEditSprite();
+}
+
+CString CEditBox::ShownText(CString const& Text) const
+{
+    if (!m_bMasked)
+    {
+        return Text;
+    }
+    std::string Shown = Text.GetString();
+    for (char& Character : Shown)
+    {
+        if (Character != '\n' && Character != '\r')
+        {
+            Character = MASK_CHARACTER;
+        }
+    }
+    return CString(Shown);
+}
+
 bool CEditBox::IsException(int nKey) const
 {
     for (char const Character : m_Exceptions)
@@ -223,7 +258,7 @@ void CEditBox::UpdateEditSprite()
 {
     CArray<CRow> const Rows = GetWrappedTextAsRows(GetString());
     size_t const nRow = GetCursorPosition().GetRow();
-    CString const Row = nRow < Rows.size() ? Rows[nRow].GetTextWithLinefeed() : CString();
+    CString const Row = ShownText(nRow < Rows.size() ? Rows[nRow].GetTextWithLinefeed() : CString());
     if (m_pTextSprite == nullptr)
     {
         return;
@@ -262,7 +297,14 @@ int CEditBox::Blink()
 
 void CEditBox::PlaceCursor()
 {
-    CVector2<uint16_t> const InText = GetCursorPositionInPixels();
+    CVector2<uint16_t> InText = GetCursorPositionInPixels();
+    CFont* const pFont = m_bMasked ? EditFont(*m_pGraphics, m_FontName) : nullptr;
+    if (pFont != nullptr)
+    {
+        // The cursor stands after the mask characters shown for the characters before it.
+        std::string const Before(GetCursorPosition().GetColumn(), MASK_CHARACTER);
+        InText.x = static_cast<uint16_t>(pFont->GetWidthOfString(CString(Before)) + CURSOR_OFFSET);
+    }
     m_CursorPlace = CVector2<int>(m_TextPlace.x + InText.x, m_TextPlace.y + InText.y);
     if (m_pCursor != nullptr)
     {

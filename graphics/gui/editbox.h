@@ -36,6 +36,8 @@ public:
     CPoint<int> const& GetSize() const { return m_Size; }
     CPoint<int> const& GetBorder() const { return m_Border; }
     EGuiOrientation GetOrientation() const { return m_eOrientation; }
+    // "password = yes": the box shows a mask character for each character typed.
+    bool IsPassword() const { return m_bPassword; }
 
 private:
     CGui* m_pGui;
@@ -47,6 +49,7 @@ private:
     CPoint<int> m_Size{0, 0};
     EGuiOrientation m_eOrientation = UPPER_LEFT;
     CString m_OrientationName;
+    bool m_bPassword = false;
 };
 
 // The edit box as views hold it.
@@ -70,6 +73,8 @@ public:
     // The blink: visible for the first half of each period.
     static constexpr double BLINK_HALF = 0.5;
     static constexpr double BLINK_PERIOD = 1.0;
+    // What a masked box shows in place of each character of its text.
+    static constexpr char MASK_CHARACTER = '*';
 
     CEditBox(CGuiType* pType, CGraphicsObject& Graphics, CGui& Gui, CString const& TextureName,
              CString const& FontName, CVector2<unsigned int> Border, CVector2<short> Position, CString const& Text,
@@ -101,6 +106,11 @@ public:
     // Lays the cursor's row out again in the text sprite.
     void UpdateEditSprite();
     void SetException(char Character) { m_Exceptions.Append(Character); }
+    // A masked box (a password) shows one mask character for each character of its text.
+    void SetMasked(bool bMasked);
+    bool IsMasked() const { return m_bMasked; }
+    // The text as the box draws it: the text itself, or a mask character for each character but line ends.
+    CString ShownText(CString const& Text) const;
     void MoveToFront();
     using CGuiObject::MoveToFront;
     CString const& GetFontName() const { return m_FontName; }
@@ -138,6 +148,7 @@ private:
     CVector2<int> m_Area;
     C2dObject* m_pParent;
     bool m_bTextChanged = false;
+    bool m_bMasked = false;
     CList<char> m_Exceptions;
     CString m_TypeName;
     CVector2<int> m_CursorPlace{0, 0};

@@ -97,3 +97,22 @@ CString ReadString(CReader& Reader)
     return Value;
 }
 } // namespace guitype
+
+bool guitype::FindPosition(CGui* pGui, char const* pName, CVector2<int>& At)
+{
+    auto const* const pType =
+        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
+    if (pType == nullptr)
+    {
+        return false;
+    }
+    At = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
+    return true;
+}
+
+CVector2<int> guitype::PositionOf(CGui* pGui, char const* pName)
+{
+    CVector2<int> At(0, 0);
+    FindPosition(pGui, pName, At);
+    return At;
+}

@@ -84,4 +84,8 @@ void ReadFormat(CReader& Reader, FontFormatting& eFormat);
 CString LocaliseKey(CString const& Key, CGui* pGui, char const* pSource, int nLine);
 // A string with line feeds not allowed.
 CString ReadString(CReader& Reader);
+// Whether the interface has the named position type; its point into At when it has, At untouched when not.
+bool FindPosition(CGui* pGui, char const* pName, CVector2<int>& At);
+// The point of the interface's named position type; (0, 0) without the interface or the type.
+CVector2<int> PositionOf(CGui* pGui, char const* pName);
 } // namespace guitype

@@ -15,15 +15,8 @@
 #include "engine/system/system.h"
 #include "engine/system/systemsettings.h"
 #include "engine/system/version.h"
-#include "game/country/country.h"
-#include "game/country/leader.h"
-#include "game/country/monarch.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
-#include "game/province/ownerarea.h"
-#include "game/world/advisor.h"
-#include "game/world/papacy.h"
-#include "game/world/revoltmanager.h"
 #include "game/messages/messagehandler.h"
 #include "game/sound/rz5directsound.h"
 #include "game/world/gamelog.h"
@@ -216,30 +209,13 @@ void CRZ5Application::InitMap()
 
 void CRZ5Application::DeleteGameVariables()
 {
-    CMonarch::DeleteHistoricalMonarchs();
-    // The papacy owns its cardinals and deletes them when the game is cleared; their numbers start again.
-    CCardinal::SetHistoricalCardinalIndex(1);
-    CLeader::DeleteHistoricalLeaders();
-    CAdvisor::DeleteHistoricalAdvisors();
-    CRevoltManager::AccessInstance().SetRebelIDIndex(1);
-    CCountry::_nStartUnitIndex = 1;
+    gameloading::DeleteHistoricalPersons();
 }
 
 void CRZ5Application::ResetGame(bool bRemoveHumans)
 {
+    gameloading::ClearGameAndReloadHistory(bRemoveHumans);
     CCurrentGameState* const pGameState = CCurrentGameState::AccessInstance();
-    pGameState->Clear();
-    if (bRemoveHumans)
-    {
-        pGameState->ClearHumans();
-    }
-    DeleteGameVariables();
-    // The allied areas hang on the owner areas: they go first.
-    CAlliedArea::CleanupAllAlliedAreas();
-    COwnerArea::CleanupAllOwnerAreas();
-    pGameState->RemoveSaveGameStatus();
-    CHistoryDataBase::UninitialiseInstance();
-    gameloading::LoadHistory(gameloading::SLoadingSteps());
     CRZ5Date const Start = StartOfNewWorlds();
     pGameState->SetDate(Start);
     CHistoryDataBase::AccessInstance()->ExecuteToStart(Start);

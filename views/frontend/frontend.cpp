@@ -29,6 +29,7 @@
 #include "views/frontend/setupsaves.h"
 #include "views/frontend/settingsscreen.h"
 #include "views/frontend/tutorialscreen.h"
+#include "views/gameui/mapdisplaywindow.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/panelwindow.h"
@@ -41,10 +42,6 @@
 
 namespace
 {
-// The map's view: field of view (radians) and the near and far planes.
-constexpr float FIELD_OF_VIEW = 0.785f;
-constexpr float NEAR_PLANE = 8.0f;
-constexpr float FAR_PLANE = 250.0f;
 // The camera's screen without a device.
 constexpr int32_t SCREENLESS_WIDTH = 1024;
 constexpr int32_t SCREENLESS_HEIGHT = 768;
@@ -215,20 +212,9 @@ void CFrontEnd::RestoreDeviceObjects()
     }
     TakeGraphicsOwnership();
     // The view of the screen, in which the interface's pictures are picked.
-    if (m_pDisplayWindow == nullptr && m_pGraphics != nullptr)
+    if (m_pDisplayWindow == nullptr)
     {
-        CPoint<int> const resolution = m_pGraphics->GetResolution();
-        CCamera const& eye = m_pCamera->GetCamera();
-        m_pDisplayWindow = m_pGraphics->CreateDisplayWindow(
-            CRect<unsigned short>(0, 0, static_cast<unsigned short>(resolution.x),
-                                  static_cast<unsigned short>(resolution.y)),
-            eye.GetEye(), eye.GetTarget(), CVector3<float>(0.0f, 0.0f, 1.0f), false, FIELD_OF_VIEW,
-            static_cast<float>(resolution.x) / static_cast<float>(resolution.y > 0 ? resolution.y : 1), NEAR_PLANE,
-            FAR_PLANE, true);
-        if (m_pDisplayWindow != nullptr)
-        {
-            m_pDisplayWindow->AddSet(&m_Set);
-        }
+        m_pDisplayWindow = mapdisplaywindow::Create(m_pGraphics, *m_pCamera, m_Set);
     }
     if (m_pMap != nullptr)
     {

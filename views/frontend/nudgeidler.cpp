@@ -14,6 +14,7 @@
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/window.h"
 #include "graphics/render/graphicsobject.h"
+#include "views/gameui/mapdisplaywindow.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/map/graphicalmap.h"
@@ -23,10 +24,6 @@
 
 namespace
 {
-// The map's view: field of view (radians), near and far planes.
-constexpr float EDITOR_FIELD_OF_VIEW = 0.785f;
-constexpr float EDITOR_NEAR_PLANE = 8.0f;
-constexpr float EDITOR_FAR_PLANE = 250.0f;
 // The camera's screen without a device.
 constexpr int32_t EDITOR_SCREENLESS_WIDTH = 1024;
 constexpr int32_t EDITOR_SCREENLESS_HEIGHT = 768;
@@ -99,20 +96,9 @@ CNudgeIdler::~CNudgeIdler()
 void CNudgeIdler::RestoreDeviceObjects()
 {
     Log(__FILE__, __LINE__, GameSetup.GetKey()) << LOADING_TEXT << std::endl;
-    if (m_pDisplayWindow == nullptr && m_pGraphics != nullptr)
+    if (m_pDisplayWindow == nullptr)
     {
-        CPoint<int> const resolution = m_pGraphics->GetResolution();
-        CCamera const& eye = m_pCamera->GetCamera();
-        m_pDisplayWindow = m_pGraphics->CreateDisplayWindow(
-            CRect<unsigned short>(0, 0, static_cast<unsigned short>(resolution.x),
-                                  static_cast<unsigned short>(resolution.y)),
-            eye.GetEye(), eye.GetTarget(), CVector3<float>(0.0f, 0.0f, 1.0f), false, EDITOR_FIELD_OF_VIEW,
-            static_cast<float>(resolution.x) / static_cast<float>(resolution.y > 0 ? resolution.y : 1), EDITOR_NEAR_PLANE,
-            EDITOR_FAR_PLANE, true);
-        if (m_pDisplayWindow != nullptr)
-        {
-            m_pDisplayWindow->AddSet(&m_Set);
-        }
+        m_pDisplayWindow = mapdisplaywindow::Create(m_pGraphics, *m_pCamera, m_Set);
     }
     if (m_pGraphicalMap != nullptr)
     {

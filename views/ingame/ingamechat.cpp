@@ -87,12 +87,6 @@ void MarkStrikeOut(CFixedWindow* pEntry, bool down)
     }
 }
 
-CVector2<int> PositionOf(CGui* pGui, char const* pName)
-{
-    auto const* const pType =
-        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
-    return pType != nullptr ? CVector2<int>(pType->GetPosition().x, pType->GetPosition().y) : CVector2<int>(0, 0);
-}
 } // namespace
 
 // Hears the chat buffer's lines and the edit box's Enter for the idler; detaches itself when it goes.
@@ -191,9 +185,9 @@ void CInGameIdler::OpenChat()
         pLog->Hide();
     }
     // 2. and 3. The entries made anew from the humans of the game.
-    CVector2<int> at = PositionOf(m_pGui, interfacenames::CHAT_SHIELD_START);
-    CVector2<int> const shortStep = PositionOf(m_pGui, interfacenames::CHAT_SHIELD_OFFSET);
-    CVector2<int> const longStep = PositionOf(m_pGui, interfacenames::CHAT_SHIELD_OFFSET_LONG);
+    CVector2<int> at = guitype::PositionOf(m_pGui, interfacenames::CHAT_SHIELD_START);
+    CVector2<int> const shortStep = guitype::PositionOf(m_pGui, interfacenames::CHAT_SHIELD_OFFSET);
+    CVector2<int> const longStep = guitype::PositionOf(m_pGui, interfacenames::CHAT_SHIELD_OFFSET_LONG);
     KillChatEntries();
     bool const shortEntries = pGame->GetHumans().GetCount() > 4;
     char const* const pType = shortEntries ? interfacenames::SHORT_PLAYER_ENTRY : interfacenames::PLAYER_ENTRY;

@@ -30,6 +30,7 @@
 #include "views/country/papacyview.h"
 #include "views/country/peaceview.h"
 #include "views/frontend/ingamesettingsscreen.h"
+#include "views/gameui/mapdisplaywindow.h"
 #include "views/gameui/rz5gui.h"
 #include "views/ingame/console.h"
 #include "views/ingame/multiplayerhandler.h"
@@ -42,14 +43,6 @@
 #include "views/messages/hreview.h"
 #include "views/messages/messagesettings.h"
 #include "views/outliner/outliner.h"
-
-namespace
-{
-// The map view's perspective.
-constexpr float MAP_FIELD_OF_VIEW = 0.785f;
-constexpr float MAP_NEAR_PLANE = 8.0f;
-constexpr float MAP_FAR_PLANE = 250.0f;
-} // namespace
 
 void CInGameIdler::RestoreDeviceObjects()
 {
@@ -94,20 +87,9 @@ void CInGameIdler::RestoreDeviceObjects()
     CBackgroundSound::SetUp();
     SwitchSound(false);
     // 5. The map's three-dimensional view, made once.
-    if (m_pDisplayWindow == nullptr && m_pGraphics != nullptr)
+    if (m_pDisplayWindow == nullptr)
     {
-        CPoint<int> const resolution = m_pGraphics->GetResolution();
-        CCamera const& eye = m_pCamera->GetCamera();
-        m_pDisplayWindow = m_pGraphics->CreateDisplayWindow(
-            CRect<unsigned short>(0, 0, static_cast<unsigned short>(resolution.x),
-                                  static_cast<unsigned short>(resolution.y)),
-            eye.GetEye(), eye.GetTarget(), CVector3<float>(0.0f, 0.0f, 1.0f), false, MAP_FIELD_OF_VIEW,
-            static_cast<float>(resolution.x) / static_cast<float>(resolution.y > 0 ? resolution.y : 1), MAP_NEAR_PLANE,
-            MAP_FAR_PLANE, true);
-        if (m_pDisplayWindow != nullptr)
-        {
-            m_pDisplayWindow->AddSet(&m_Set);
-        }
+        m_pDisplayWindow = mapdisplaywindow::Create(m_pGraphics, *m_pCamera, m_Set);
     }
     if (m_pMap != nullptr)
     {

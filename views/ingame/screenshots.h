@@ -11,11 +11,14 @@ class CGraphicsObject;
 
 // A request (the F11 key) is carried out by the next call of
 // HandleScreenshot, once per frame. After each attempt, successful or not,
-// the next ten frames drop requests, so a key held over two frames gives one
-// picture. The pictures are numbered from 1: the first number without a file.
+// the next nine frames drop requests and the tenth takes one again, so a key
+// held over two frames gives one picture. The pictures are numbered from 1:
+// the first number without a file.
 class CScreenshots
 {
 public:
+    // The cool-down counter after an attempt; the attempt's own frame already
+    // counts it down once, so COOL_DOWN_FRAMES - 1 frames drop requests.
     static constexpr int32_t COOL_DOWN_FRAMES = 10;
     static constexpr int32_t LAST_NUMBER = 9999;
     static constexpr char FOLDER[] = "Screenshots";

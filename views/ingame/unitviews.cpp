@@ -26,13 +26,6 @@
 
 namespace
 {
-CVector2<int> UnitListPosition(CGui* pGui, char const* pName)
-{
-    CPositionType const* const pType =
-        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
-    return pType != nullptr ? CVector2<int>(pType->GetPosition().x, pType->GetPosition().y) : CVector2<int>(0, 0);
-}
-
 CList<CUnit*> AsUnitList(std::vector<CUnit*> const& Units)
 {
     CList<CUnit*> List;
@@ -223,8 +216,8 @@ void CUnitViews::DeleteAllUnitViews()
 SUnitListLayout CUnitViews::GetLayout() const
 {
     SUnitListLayout Layout;
-    Layout.m_Start = UnitListPosition(m_Windows.m_pGui, LIST_START);
-    Layout.m_Offset = UnitListPosition(m_Windows.m_pGui, LIST_OFFSET);
+    Layout.m_Start = guitype::PositionOf(m_Windows.m_pGui, LIST_START);
+    Layout.m_Offset = guitype::PositionOf(m_Windows.m_pGui, LIST_OFFSET);
     return Layout;
 }
 

@@ -36,13 +36,6 @@ constexpr char PIE_UL[] = "pie_UL";
 constexpr char PIE_LR[] = "pie_LR";
 constexpr char OTHER[] = "LEDGER_OTHER";
 
-CPoint<int> PositionOf(CGui* pGui, char const* pName)
-{
-    auto const* const pType =
-        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
-    return pType != nullptr ? pType->GetPosition() : CPoint<int>(0, 0);
-}
-
 CProvince const* ProvinceOfId(int32_t id)
 {
     CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
@@ -202,7 +195,7 @@ void CStatisticsLedger::SetupGraph(CGraphStatistics const& statistics)
     {
         return;
     }
-    CPoint<int> const upperLeft = PositionOf(m_pGui, TABLE_UL);
+    CVector2<int> const upperLeft = guitype::PositionOf(m_pGui, TABLE_UL);
     CPoint<int> const screen = m_pGraphics->GetResolution();
     CVector2<int> const position(screen.x / 2 - upperLeft.x,
                                  screen.y / 2 - upperLeft.y + 20 + pFrame->GetPosition().y);
@@ -241,8 +234,8 @@ void CStatisticsLedger::AddPie(int32_t pie, std::unique_ptr<CPieChartData> pData
 void CStatisticsLedger::SetupCountryPieChart()
 {
     ShowInWindow(OVERLAY, false);
-    CPoint<int> const upperLeft = PositionOf(m_pGui, PIE_UL);
-    CPoint<int> const lowerRight = PositionOf(m_pGui, PIE_LR);
+    CVector2<int> const upperLeft = guitype::PositionOf(m_pGui, PIE_UL);
+    CVector2<int> const lowerRight = guitype::PositionOf(m_pGui, PIE_LR);
     CPoint<int> const screen = m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(0, 0);
     CVector2<int> const size(upperLeft.x - lowerRight.x, upperLeft.y - lowerRight.y);
     CVector2<int> const origin(screen.x / 2 - upperLeft.x, screen.y / 2 - upperLeft.y);

@@ -306,26 +306,16 @@ void CStatisticsLedger::SetupPage()
     }
 }
 
-namespace
-{
-CPoint<int> LedgerPoint(CGui* pGui, char const* pName)
-{
-    auto const* const pType =
-        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
-    return pType != nullptr ? pType->GetPosition() : CPoint<int>(0, 0);
-}
-} // namespace
-
 CVector2<int> CStatisticsLedger::GetTablePosition() const
 {
-    CPoint<int> const upperLeft = LedgerPoint(m_pGui, TABLE_UL);
+    CVector2<int> const upperLeft = guitype::PositionOf(m_pGui, TABLE_UL);
     CPoint<int> const screen = m_pGraphics != nullptr ? m_pGraphics->GetResolution() : CPoint<int>(0, 0);
     return CVector2<int>(screen.x / 2 - upperLeft.x, screen.y / 2 - upperLeft.y);
 }
 
 CVector2<int> CStatisticsLedger::GetTableSize() const
 {
-    CPoint<int> const lowerRight = LedgerPoint(m_pGui, TABLE_LR);
+    CVector2<int> const lowerRight = guitype::PositionOf(m_pGui, TABLE_LR);
     return CVector2<int>(lowerRight.x, lowerRight.y);
 }
 

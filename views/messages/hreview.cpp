@@ -343,16 +343,12 @@ bool CHREView::HasType(char const* pName) const
 
 bool CHREView::ReadPosition(char const* pName, CVector2<int>& position) const
 {
-    CRZ5Gui* const pGui = m_Idler.GetGui();
-    auto const* const pType =
-        pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
-    if (pType == nullptr)
+    if (guitype::FindPosition(m_Idler.GetGui(), pName, position))
     {
-        m_Idler.ReportMissingName(pName);
-        return false;
+        return true;
     }
-    position = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
-    return true;
+    m_Idler.ReportMissingName(pName);
+    return false;
 }
 
 void CHREView::MakeEntries()

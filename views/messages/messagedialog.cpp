@@ -24,14 +24,6 @@ constexpr std::array<char const*, 7> TEXT_BOXES = {"Header", "Line1", "Line2", "
 constexpr std::array<char const*, 7> TEXT_SUFFIXES = {"_HEADER", "_1", "_2", "_3", "_4", "_5", "_6"};
 constexpr std::array<char const*, 4> FRONT_TYPES = {"WECARDINALBRIBE", "WEFCARDINABRIBE", "CURIACONTROLLER",
                                                     "CARDINALBRIBE"};
-
-// The point of a position type; (0, 0) when the interface lacks it.
-CPoint<int> PositionOf(CGui& Gui, char const* pName)
-{
-    auto const* const pType = dynamic_cast<CPositionType const*>(Gui.GetGuiType(CString(pName)));
-    return pType != nullptr ? pType->GetPosition() : CPoint<int>(0, 0);
-}
-
 } // namespace
 
 CMessageDialog::CMessageDialog(CInGameIdler& Idler, std::unique_ptr<CMessage> pMessage)
@@ -113,9 +105,9 @@ void CMessageDialog::FillTexts()
 void CMessageDialog::LayOut()
 {
     CRZ5DialogGui* const pWindow = GetWindow();
-    CPoint<int> const LineGap = PositionOf(*GetGui(), LINE_GAP);
-    CPoint<int> const SecondGap = PositionOf(*GetGui(), SECOND_LINE_GAP);
-    CPoint<int> const Buttons = PositionOf(*GetGui(), BUTTON_POSITION);
+    CVector2<int> const LineGap = guitype::PositionOf(GetGui(), LINE_GAP);
+    CVector2<int> const SecondGap = guitype::PositionOf(GetGui(), SECOND_LINE_GAP);
+    CVector2<int> const Buttons = guitype::PositionOf(GetGui(), BUTTON_POSITION);
     int32_t nBottom = 0;
     if (CTextBox* const pHeader = pWindow->GetTextBox(CString(TEXT_BOXES[0])))
     {

@@ -158,15 +158,7 @@ void CBuildBuildingsView::MakeSlots()
     {
         return;
     }
-    auto position = [pGui](char const* pName, CVector2<int>& at)
-    {
-        auto const* const pType = dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName)));
-        if (pType != nullptr)
-        {
-            at = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
-        }
-        return pType != nullptr;
-    };
+    auto position = [pGui](char const* pName, CVector2<int>& at) { return guitype::FindPosition(pGui, pName, at); };
     CVector2<int> rows[3];
     CVector2<int> step;
     if (!position(ROW_POSITIONS[0], rows[0]) || !position(ROW_POSITIONS[1], rows[1]) ||

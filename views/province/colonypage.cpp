@@ -297,19 +297,7 @@ void CColonyView::SetButton(bool bEnabled)
 
 void CColonyView::SetText(char const* pBox, CString const& text)
 {
-    bool found = false;
-    for (auto& [name, written] : m_Written)
-    {
-        if (name == CString(pBox))
-        {
-            written = text;
-            found = true;
-        }
-    }
-    if (!found)
-    {
-        m_Written.emplace_back(CString(pBox), text);
-    }
+    m_Written.Set(pBox, text);
     if (CTextBox* const pFound = m_pWindow != nullptr ? m_pWindow->GetTextBox(CString(pBox)) : nullptr)
     {
         pFound->ChangeString(text);
@@ -318,12 +306,5 @@ void CColonyView::SetText(char const* pBox, CString const& text)
 
 CString CColonyView::GetWrittenText(char const* pBox) const
 {
-    for (auto const& [name, written] : m_Written)
-    {
-        if (name == CString(pBox))
-        {
-            return written;
-        }
-    }
-    return CString();
+    return m_Written.Get(pBox);
 }

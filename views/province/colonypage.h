@@ -11,6 +11,7 @@
 #include "engine/gui/tooltip.h"
 #include "game/country/countrytag.h"
 #include "graphics/gui/widgetobservers.h"
+#include "views/province/panelwidgets.h"
 
 class CGuiObject;
 class CProviceView;
@@ -76,5 +77,5 @@ private:
     bool m_bButtonEnabled = false;
     SFigures m_Shown;
     int32_t m_nRefreshes = 0;
-    std::vector<std::pair<CString, CString>> m_Written;
+    panelwidgets::CWrittenTexts m_Written;
 };

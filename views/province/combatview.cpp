@@ -154,17 +154,15 @@ void ShowWidget(CGuiObject* pObject, bool bShow)
 
 bool ReadPosition(CGui* pGui, char const* pName, CVector2<int>& At)
 {
-    auto const* const pType = pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName))) : nullptr;
-    if (pType == nullptr)
+    if (guitype::FindPosition(pGui, pName, At))
     {
-        if (pGui != nullptr)
-        {
-            pGui->ReportMissingName(CString(pName));
-        }
-        return false;
+        return true;
     }
-    At = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
-    return true;
+    if (pGui != nullptr)
+    {
+        pGui->ReportMissingName(CString(pName));
+    }
+    return false;
 }
 
 CString Decimal(int32_t nValue)

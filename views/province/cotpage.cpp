@@ -258,12 +258,8 @@ void CCenterOfTradeView::MakeShields()
     }
     if (bScreen)
     {
-        auto const* const pType = dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(MONOPOLY_POSITION)));
         SShield& monopoly = m_Shields[0][0];
-        if (pType != nullptr)
-        {
-            monopoly.m_Position = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
-        }
+        guitype::FindPosition(pGui, MONOPOLY_POSITION, monopoly.m_Position);
         if (monopoly.m_pIcon != nullptr)
         {
             monopoly.m_pIcon->MoveTo(
@@ -283,13 +279,8 @@ void CCenterOfTradeView::MakeEnrouteIcons()
     {
         return;
     }
-    auto position = [pGui](char const* pName)
-    {
-        auto const* const pType = dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName)));
-        return pType != nullptr ? CVector2<int>(pType->GetPosition().x, pType->GetPosition().y) : CVector2<int>(0, 0);
-    };
-    CVector2<int> const start = position(ENROUTE_START);
-    CVector2<int> const offset = position(ENROUTE_OFFSET);
+    CVector2<int> const start = guitype::PositionOf(pGui, ENROUTE_START);
+    CVector2<int> const offset = guitype::PositionOf(pGui, ENROUTE_OFFSET);
     for (int32_t j = 0; j < m_nMonopoly; ++j)
     {
         CRZIcon* const pIcon = pGui->CreateIcon(CString(ENROUTE_TYPE), *pSet);
@@ -458,10 +449,7 @@ void CCenterOfTradeView::RearrangeIcons()
     for (size_t row = 1; row < m_Shields.size(); ++row)
     {
         std::string const name = ROW_POSITION + std::to_string(row);
-        auto const* const pType =
-            pGui != nullptr ? dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(name.c_str()))) : nullptr;
-        CVector2<int> const base =
-            pType != nullptr ? CVector2<int>(pType->GetPosition().x, pType->GetPosition().y) : CVector2<int>(0, 0);
+        CVector2<int> const base = guitype::PositionOf(pGui, name.c_str());
         for (SShield& shield : m_Shields[row])
         {
             shield.m_Position = CVector2<int>(base.x + shield.m_nSlot * steps[row], base.y);
@@ -543,16 +531,7 @@ void CCenterOfTradeView::SetSendButton(bool bEnabled)
 
 void CCenterOfTradeView::SetText(char const* pBox, CString const& text)
 {
-    auto const found = std::find_if(m_Written.begin(), m_Written.end(),
-                                    [pBox](auto const& written) { return written.first == pBox; });
-    if (found != m_Written.end())
-    {
-        found->second = text;
-    }
-    else
-    {
-        m_Written.emplace_back(pBox, text);
-    }
+    m_Written.Set(pBox, text);
     if (CTextBox* const pFound = m_pWindow != nullptr ? m_pWindow->GetTextBox(CString(pBox)) : nullptr)
     {
         pFound->ChangeString(text);
@@ -561,14 +540,7 @@ void CCenterOfTradeView::SetText(char const* pBox, CString const& text)
 
 CString CCenterOfTradeView::GetWrittenText(char const* pBox) const
 {
-    for (auto const& [name, written] : m_Written)
-    {
-        if (name == pBox)
-        {
-            return written;
-        }
-    }
-    return CString();
+    return m_Written.Get(pBox);
 }
 
 CCenterOfTradeView::SShield const* CCenterOfTradeView::FindShield(CGuiObject const* pObject) const

@@ -13,6 +13,7 @@
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
 #include "graphics/gui/widgetobservers.h"
+#include "views/province/panelwidgets.h"
 #include "views/province/subprovinceview.h"
 
 class CCenterOfTrade;
@@ -145,5 +146,5 @@ private:
     int32_t m_nKnownTotal = 0;
     bool m_bSendEnabled = false;
     int32_t m_nFreeSlotWrites = 0;
-    std::vector<std::pair<std::string, CString>> m_Written;
+    panelwidgets::CWrittenTexts m_Written;
 };

@@ -424,15 +424,7 @@ void CProviceOverview::RebuildIcons()
     {
         return;
     }
-    auto position = [pGui](char const* pName, CVector2<int>& at)
-    {
-        auto const* const pType = dynamic_cast<CPositionType const*>(pGui->GetGuiType(CString(pName)));
-        if (pType != nullptr)
-        {
-            at = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
-        }
-        return pType != nullptr;
-    };
+    auto position = [pGui](char const* pName, CVector2<int>& at) { return guitype::FindPosition(pGui, pName, at); };
     CVector2<int> start;
     if (position(CORE_POSITION, start))
     {
@@ -666,19 +658,7 @@ bool CProviceOverview::IsDisabled(char const* pButton) const
 
 void CProviceOverview::SetText(char const* pBox, CString const& text)
 {
-    bool found = false;
-    for (auto& [name, written] : m_Written)
-    {
-        if (name == CString(pBox))
-        {
-            written = text;
-            found = true;
-        }
-    }
-    if (!found)
-    {
-        m_Written.emplace_back(CString(pBox), text);
-    }
+    m_Written.Set(pBox, text);
     if (m_pWindow == nullptr)
     {
         return;
@@ -701,14 +681,7 @@ void CProviceOverview::SetText(char const* pBox, CString const& text)
 
 CString CProviceOverview::GetWrittenText(char const* pBox) const
 {
-    for (auto const& [name, written] : m_Written)
-    {
-        if (name == CString(pBox))
-        {
-            return written;
-        }
-    }
-    return CString();
+    return m_Written.Get(pBox);
 }
 
 void CProviceOverview::ShowWidget(char const* pName, bool bShow)

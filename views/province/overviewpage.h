@@ -12,6 +12,7 @@
 #include "game/country/countrytag.h"
 #include "graphics/gui/widgetobservers.h"
 #include "views/gameui/rz5dialog.h"
+#include "views/province/panelwidgets.h"
 #include "views/province/subprovinceview.h"
 
 class TButton;
@@ -106,7 +107,7 @@ private:
     CProvince const* m_pIconsOf = nullptr; // the province the icons were made for
     CString m_OccupierName;
     int32_t m_nRebuilds = 0;
-    std::vector<std::pair<CString, CString>> m_Written;
+    panelwidgets::CWrittenTexts m_Written;
 };
 
 // "DefaultConfirm" asking whether to send a missionary to the province; yes posts the command, no gives the page its

@@ -171,3 +171,28 @@ bool IsWidgetShown(TWindow* pWindow, char const* pName)
     return pFound != nullptr && pFound->IsShownObject();
 }
 } // namespace panelwidgets
+
+void panelwidgets::CWrittenTexts::Set(char const* pBox, CString const& Text)
+{
+    for (auto& [Name, Written] : m_Texts)
+    {
+        if (Name == CString(pBox))
+        {
+            Written = Text;
+            return;
+        }
+    }
+    m_Texts.emplace_back(CString(pBox), Text);
+}
+
+CString panelwidgets::CWrittenTexts::Get(char const* pBox) const
+{
+    for (auto const& [Name, Written] : m_Texts)
+    {
+        if (Name == CString(pBox))
+        {
+            return Written;
+        }
+    }
+    return CString();
+}

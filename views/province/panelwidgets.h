@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/core/text.h"
 
@@ -31,4 +33,17 @@ bool IsWidgetShown(TWindow* pWindow, char const* pName);
 bool SetCaption(CGui* pGui, TWindow* pWindow, char const* pName, char const* pKey);
 // The widget of the name, reported once when missing; null then.
 CGuiObject* Find(CGui* pGui, TWindow* pWindow, char const* pName);
+
+// The texts a page wrote into its boxes, by box name, kept whether the boxes exist or not: what the page shows.
+class CWrittenTexts
+{
+public:
+    // The box's text becomes this one.
+    void Set(char const* pBox, CString const& Text);
+    // The box's last text; empty when none was written.
+    CString Get(char const* pBox) const;
+
+private:
+    std::vector<std::pair<CString, CString>> m_Texts;
+};
 } // namespace panelwidgets

@@ -59,14 +59,12 @@ CString CostReason(char const* pKey, CFixedPoint cost)
 
 bool ReadPosition(CGui& gui, char const* pName, CVector2<int>& at)
 {
-    auto const* const pType = dynamic_cast<CPositionType const*>(gui.GetGuiType(CString(pName)));
-    if (pType == nullptr)
+    if (guitype::FindPosition(&gui, pName, at))
     {
-        gui.ReportMissingName(CString(pName));
-        return false;
+        return true;
     }
-    at = CVector2<int>(pType->GetPosition().x, pType->GetPosition().y);
-    return true;
+    gui.ReportMissingName(CString(pName));
+    return false;
 }
 
 CFixedWindow* MakeRow(CGui& gui, CGraphicsSet& set, TWindow& page, char const* pType, int32_t number,

@@ -20,30 +20,41 @@ constexpr char EDIT_BOX_TYPES[] = R"(guitypes = {
                     font = "test" orientation = "CENTER_UP" }
     editBoxType = { name = "ChatWindowEditBox" size = { x = 200 y = 20 } font = "test" }
     editBoxType = { name = "console_edit" size = { x = 200 y = 20 } font = "test" }
+    editBoxType = { name = "secret" position = { x = 100 y = 200 } size = { x = 200 y = 24 } borderSize = { x = 4 y = 3 }
+                    font = "test" password = yes }
     windowType = { name = "edit_dialog" position = { x = 50 y = 60 } size = { x = 300 y = 100 }
         editBoxType = { name = "inner_line" position = { x = 10 y = 20 } size = { x = 120 y = 20 } font = "test" }
     }
 })";
 
-// A sprite that notes the emulation's flag each time a text is handed to it.
+// What a text sprite was handed: the text and the emulation's flag at the time.
+struct SHandOver
+{
+    std::string m_Text;
+    bool m_bFlag = false;
+};
+
+// A sprite that notes each text handed to it.
 class CFlagWitnessSprite : public C2dObject
 {
 public:
-    CFlagWitnessSprite(CVector2<unsigned short> Screen, std::vector<bool>* pSeen) : C2dObject(Screen), m_pSeen(pSeen) {}
-    void SetTextData(CString const&, CString const&, CString const&, unsigned int, unsigned int, CVector2<unsigned int>,
-                     FontFormatting, bool) override
+    CFlagWitnessSprite(CVector2<unsigned short> Screen, std::vector<SHandOver>* pSeen) : C2dObject(Screen), m_pSeen(pSeen)
     {
-        m_pSeen->push_back(Mvask::gRZ5UglyHack);
+    }
+    void SetTextData(CString const& Text, CString const&, CString const&, unsigned int, unsigned int,
+                     CVector2<unsigned int>, FontFormatting, bool) override
+    {
+        m_pSeen->push_back(SHandOver{Text.GetString(), Mvask::gRZ5UglyHack});
     }
 
 private:
-    std::vector<bool>* m_pSeen;
+    std::vector<SHandOver>* m_pSeen;
 };
 
 class CFlagWitnessType : public C2dObjectType
 {
 public:
-    CFlagWitnessType(char const* pName, std::vector<bool>* pSeen) : m_pSeen(pSeen) { SetName(CString(pName)); }
+    CFlagWitnessType(char const* pName, std::vector<SHandOver>* pSeen) : m_pSeen(pSeen) { SetName(CString(pName)); }
     void InitForDevice(CGraphicsObject&) override {}
     void DeInitForDevice(CGraphicsObject&) override {}
     void Render(CGraphicsObject*, IDirect3DDevice9*, CMatrix4<float> const&, float, unsigned short,
@@ -53,7 +64,7 @@ public:
     C2dObject* Instantiate(CVector2<unsigned short> Screen) override { return new CFlagWitnessSprite(Screen, m_pSeen); }
 
 private:
-    std::vector<bool>* m_pSeen;
+    std::vector<SHandOver>* m_pSeen;
 };
 
 class EditBoxes : public guitest::CGuiWorld
@@ -266,7 +277,7 @@ TEST_F(EditBoxes, TheCursorSitsAfterTheTextLikeTheTextSpriteWhateverTheOrientati
 
 TEST_F(EditBoxes, OnlyTheConsoleAndChatBoxesSetTheEmulationsFlagAndOnlyDuringTheHandOver)
 {
-    std::vector<bool> Seen;
+    std::vector<SHandOver> Seen;
     for (char const* pName : {"ChatWindowEditBox", "console_edit", "line"})
     {
         m_pGraphics->Add2dType(new CFlagWitnessType(pName, &Seen));
@@ -281,7 +292,7 @@ TEST_F(EditBoxes, OnlyTheConsoleAndChatBoxesSetTheEmulationsFlagAndOnlyDuringThe
         Mvask::gRZ5UglyHack = false;
         EXPECT_TRUE(Offer(*pBox, Character('q'), &m_Mouse));
         ASSERT_EQ(Seen.size(), 1u) << pName;
-        EXPECT_EQ(Seen[0], bFlagged) << pName;
+        EXPECT_EQ(Seen[0].m_bFlag, bFlagged) << pName;
         EXPECT_FALSE(Mvask::gRZ5UglyHack) << pName << ": cleared after the hand-over";
     }
     // Other boxes leave the flag as they find it.
@@ -291,6 +302,47 @@ TEST_F(EditBoxes, OnlyTheConsoleAndChatBoxesSetTheEmulationsFlagAndOnlyDuringThe
     pLine->UpdateEditSprite();
     EXPECT_TRUE(Mvask::gRZ5UglyHack);
     Mvask::gRZ5UglyHack = false;
+}
+
+// "password = yes": the box keeps what is typed and shows a mask character for each character, the cursor after them.
+TEST_F(EditBoxes, APasswordBoxShowsAMaskCharacterForEachCharacterTyped)
+{
+    std::vector<SHandOver> Seen;
+    m_pGraphics->Add2dType(new CFlagWitnessType("secret", &Seen));
+    auto* const pType = dynamic_cast<CEditBoxType*>(m_pGui->GetGuiType(CString("secret")));
+    ASSERT_NE(pType, nullptr);
+    EXPECT_TRUE(pType->IsPassword());
+    EXPECT_FALSE(dynamic_cast<CEditBoxType*>(m_pGui->GetGuiType(CString("line")))->IsPassword());
+    CEditBox* const pSecret = FocusedBox("secret");
+    ASSERT_NE(pSecret, nullptr);
+    EXPECT_TRUE(pSecret->IsMasked());
+    for (char const c : std::string("sea \xE9"))
+    {
+        ASSERT_TRUE(Offer(*pSecret, Character(c), &m_Mouse));
+    }
+    EXPECT_EQ(pSecret->GetString(), CString("sea \xE9"));
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(Seen.back().m_Text, "*****");
+    for (SHandOver const& HandOver : Seen)
+    {
+        EXPECT_EQ(HandOver.m_Text.find_first_not_of('*'), std::string::npos) << HandOver.m_Text;
+    }
+    // The cursor stands where it stands after the same number of mask characters in a plain box.
+    ASSERT_TRUE(Offer(*pSecret, Down(VK_LEFT), &m_Mouse));
+    ASSERT_TRUE(Offer(*pSecret, Down(VK_LEFT), &m_Mouse));
+    pSecret->Update(&m_Mouse);
+    CVector2<int> const MaskedCursor = pSecret->GetCursorPlace();
+    CEditBox* const pPlain = FocusedBox("line");
+    ASSERT_NE(pPlain, nullptr);
+    pPlain->SetString(CString("***"));
+    pPlain->MoveToEndOfLine();
+    pPlain->Update(&m_Mouse);
+    EXPECT_EQ(MaskedCursor, pPlain->GetCursorPlace());
+    EXPECT_EQ(pSecret->ShownText(CString("a\nb")), CString("*\n*")) << "line ends are kept";
+    // Unmasked, the box shows its text again.
+    pSecret->SetMasked(false);
+    EXPECT_EQ(Seen.back().m_Text, "sea \xE9");
+    EXPECT_EQ(pSecret->ShownText(CString("ab")), CString("ab"));
 }
 
 TEST_F(EditBoxes, ABoxResizedWhileTypingKeepsTheCursorAtItsCharacter)

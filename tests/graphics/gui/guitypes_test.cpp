@@ -92,6 +92,36 @@ TEST_F(InterfaceFiles, LayoutsHoldTheirPositionTypes)
     EXPECT_EQ(m_pGui->GetGuiType(CString("pie_UL")), nullptr) << "nested types stay in the layout";
 }
 
+// Views read named positions by name: a position type's point, nothing for another kind of type, a missing name or
+// no interface.
+TEST_F(InterfaceFiles, NamedPositionsAreReadOnlyFromPositionTypes)
+{
+    ASSERT_TRUE(ReadGui(R"(guitypes = {
+        positionType = { name = "start" position = { x = -7 y = 21 } }
+        editBoxType = { name = "line" position = { x = 3 y = 4 } }
+    })"));
+    struct SCase
+    {
+        char const* pName;
+        CGui* pGui;
+        bool bFound;
+        CVector2<int> Expected;
+    } const Cases[] = {
+        {"start", m_pGui.get(), true, CVector2<int>(-7, 21)},
+        {"line", m_pGui.get(), false, CVector2<int>(99, 99)},
+        {"missing", m_pGui.get(), false, CVector2<int>(99, 99)},
+        {"start", nullptr, false, CVector2<int>(99, 99)},
+    };
+    for (SCase const& Case : Cases)
+    {
+        SCOPED_TRACE(Case.pName);
+        CVector2<int> At(99, 99);
+        EXPECT_EQ(guitype::FindPosition(Case.pGui, Case.pName, At), Case.bFound);
+        EXPECT_EQ(At, Case.Expected) << "untouched when not found";
+        EXPECT_EQ(guitype::PositionOf(Case.pGui, Case.pName), Case.bFound ? Case.Expected : CVector2<int>(0, 0));
+    }
+}
+
 struct SChainCase
 {
     char const* pName;

@@ -139,6 +139,29 @@ TEST_F(SampleInterface, TheSampleDialogBuildsEveryWidgetKindAndMatchesItsDump)
     EXPECT_NE(pResizeable->GetGuiType(CString("Scroll2")), nullptr);
 }
 
+// A list's upright scroll bar as a list of 300 pixels lays it out: the track's picture covers the bar between its two
+// buttons, not more, so that nothing is drawn beside the list.
+TEST_F(SampleInterface, TheListScrollBarsTrackPictureFillsTheBarBetweenItsButtons)
+{
+    ASSERT_GE(m_pGui->ReadInterfaceFiles(), 1);
+    m_pGui->InitGUI();
+    CScrollbar* const pBar = m_pGui->CreateScrollbar(CString("standard_list_scrollbar"));
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_FALSE(pBar->IsHorizontal());
+    pBar->SetSize(-1, 300);
+    pBar->Show();
+    Frame(600, 600);
+    CTrack* const pTrack = pBar->GetTrackButton();
+    ASSERT_NE(pTrack, nullptr);
+    ASSERT_NE(pTrack->GetPicture(), nullptr);
+    CVector2<short> const Bar = pBar->GetSize();
+    CVector2<short> const Track = pTrack->GetSize();
+    EXPECT_EQ(Track.x, Bar.x);
+    EXPECT_GT(Track.y, 0);
+    EXPECT_LE(Track.y, Bar.y) << "the buttons take the ends";
+    EXPECT_EQ(pTrack->GetPicture()->GetSize(), Track);
+}
+
 TEST_F(SampleInterface, AModThatExtendsTheFolderReplacesSameNamedFiles)
 {
     std::filesystem::path const Root = std::filesystem::temp_directory_path() / ("rz5_gui_mod_" + std::to_string(::getpid()));
