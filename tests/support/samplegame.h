@@ -18,6 +18,7 @@
 #include "game/world/date.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/sampletexts.h"
 #include "support/scratchfolder.h"
 
 namespace samplegame
@@ -26,7 +27,7 @@ namespace samplegame
 inline bool LoadWorldAndMap()
 {
     bool const bFolder = SetDataFolder(RZ5_SOURCE_DIR "/data");
-    CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
+    support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
     CReferenceObject::TotalInit(0, 1);
     InitOrders();
     CString Problem;

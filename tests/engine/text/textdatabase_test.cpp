@@ -11,6 +11,7 @@
 #include "engine/data/memoryfile.h"
 #include "engine/text/excelparse.h"
 #include "engine/text/table.h"
+#include "support/sampletexts.h"
 #include "tests/engine/text/textfixture.h"
 
 namespace
@@ -316,6 +317,49 @@ TEST_F(BundledTablesTest, EveryLanguageHasEveryCalendarName)
         EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "Duplicate"), 0) << language;
         EXPECT_EQ(m_pLog->Count(LOG_KEY_TEXT_WARNINGS, "TEXT ERROR"), 0) << language;
     }
+}
+
+// The tests' worlds build their texts from the sample tables joined once per process: the same texts as a build
+// from the folder, in every language, however often; a folder of other tables is read from its own files.
+TEST_F(BundledTablesTest, TheSharedJoinBuildsWhatTheFolderBuildsAndOtherFoldersAreReadAfresh)
+{
+    char const* const keys[] = { "January", "Monday", "Dec", "STABHIT_FROM_NO_CB", "NO_SUCH_KEY_ANYWHERE" };
+    std::filesystem::path const before = std::filesystem::current_path();
+    std::filesystem::current_path(RZ5_SOURCE_DIR "/data");
+    for (int const language : { STextFormatCondition::ENGLISH, STextFormatCondition::GERMAN })
+    {
+        STextFormatCondition condition = English();
+        condition.m_Language = static_cast<STextFormatCondition::ELanguage>(language);
+        ASSERT_TRUE(CTextDatabase::InitFromFolder(Folder(), language));
+        std::vector<std::string> expected;
+        for (char const* key : keys)
+        {
+            expected.push_back(Show(key, condition));
+        }
+        for (char const* folder : { RZ5_SOURCE_DIR "/data/localisation", "localisation", "../data/localisation/" })
+        {
+            SCOPED_TRACE(folder);
+            CTextDatabase::SetInstance(nullptr);
+            ASSERT_TRUE(support::InitTextsFromFolder(CString(folder), language));
+            for (size_t i = 0; i < std::size(keys); ++i)
+            {
+                EXPECT_EQ(Show(keys[i], condition), expected[i]) << keys[i] << " in language " << language;
+            }
+        }
+    }
+    std::filesystem::current_path(before);
+
+    std::filesystem::path const own = std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / "shared_join_own_tables";
+    std::filesystem::remove_all(own);
+    std::filesystem::create_directories(own / "empty");
+    WriteFile(own / "own.csv", "January;January!;\n");
+    ASSERT_TRUE(support::InitTextsFromFolder(CString(own.string()), STextFormatCondition::ENGLISH));
+    EXPECT_EQ(Show("January"), "January!");
+    EXPECT_EQ(Show("Monday"), "Monday");
+    CTextDatabase* const pBefore = CTextDatabase::AccessInstance();
+    EXPECT_FALSE(support::InitTextsFromFolder(CString((own / "empty").string()), STextFormatCondition::ENGLISH));
+    EXPECT_EQ(CTextDatabase::AccessInstance(), pBefore);
+    std::filesystem::remove_all(own);
 }
 
 TEST_F(BundledTablesTest, NamesReadInTheirLanguage)

@@ -15,6 +15,7 @@
 #include "game/world/gamelog.h"
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
+#include "support/sampletexts.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CCountryDataBase::UninitialiseInstance();
         CDirectorySettings::Deinit();
     }

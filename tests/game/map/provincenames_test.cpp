@@ -8,6 +8,7 @@
 #include "engine/text/textdatabase.h"
 #include "engine/text/textformatcondition.h"
 #include "port/platform/files.h"
+#include "support/sampletexts.h"
 #include "support/text.h"
 
 namespace
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     }
     void TearDown() override { CTextDatabase::SetInstance(nullptr); }
 

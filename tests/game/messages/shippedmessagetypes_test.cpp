@@ -19,6 +19,7 @@
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
 #include "support/messagetypenames.h"
+#include "support/sampletexts.h"
 #include "support/text.h"
 
 namespace
@@ -68,7 +69,7 @@ TEST_F(shipped_message_types, EveryRequestedNameIsDefinedOnceAndTheFileReadsWith
 
 TEST_F(shipped_message_types, EveryTypeHasItsLogLineAndSettingsName)
 {
-    ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+    ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     CTextDatabase const* const pTexts = CTextDatabase::AccessInstance();
     for (char const* pName : REQUESTED_TYPE_NAMES)
     {
@@ -114,7 +115,7 @@ std::set<std::string> LiteralsOfCalls(std::string const& text, std::vector<std::
 
 TEST_F(shipped_message_types, EveryWordTheMessagesAskForIsInTheSampleLocalisation)
 {
-    ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+    ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     CTextDatabase const* const pTexts = CTextDatabase::AccessInstance();
     std::filesystem::path const game = std::filesystem::path(RZ5_SOURCE_DIR) / "game";
     // What the messages' own code looks up, what any sender takes as a title, and every messenger a sender names.

@@ -8,6 +8,7 @@
 #include "game/military/combat.h"
 #include "port/platform/files.h"
 #include "provincelifefixture.h"
+#include "support/sampletexts.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ protected:
     {
         province_life::SetUp();
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     }
     static std::string Text(CString const& text) { return std::string(text.GetString()); }
     std::string Describe(int32_t id, ModifierType kind)

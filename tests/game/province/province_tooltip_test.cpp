@@ -10,6 +10,7 @@
 #include "game/rules/religion.h"
 #include "game/trade/trademanagement.h"
 #include "game/world/rz5idler.h"
+#include "support/sampletexts.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ protected:
     {
         // The country database takes its names from the texts when it loads.
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         sample_world::SetUp();
         Name(10, "Aubremont");
         Name(11, "Velnay");

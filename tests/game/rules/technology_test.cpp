@@ -23,6 +23,7 @@
 #include "support/fixedpoint.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "support/sampletexts.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -493,7 +494,7 @@ TEST_F(technology_descriptions, ImprovementsAreShownAsSignedWholePercentages)
     Write("localisation/technology.csv", "#CODE;ENGLISH;\n" + Row("TRADE_EFF", "Trade $VALUE$|") +
                                              Row("LAND_MORALE_INCREASED", "Morale $VALUE$|") +
                                              Row("ENABLES", "Unit $WHICH$|") + Row("spear", "Spearmen"));
-    ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+    ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     Write("common/units/spear.txt", "type = infantry\n");
     CTechnologyTable const& table =
         LoadArmy("technology = { trade_efficiency = 0.15 land_morale = 2 }\n"

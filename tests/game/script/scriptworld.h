@@ -19,6 +19,7 @@
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
 #include "support/memoryio.h"
+#include "support/sampletexts.h"
 
 namespace scriptworld
 {
@@ -28,7 +29,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
+        support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH);
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
         CString problem;

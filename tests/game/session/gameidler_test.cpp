@@ -34,6 +34,7 @@
 #include "game/world/human.h"
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
+#include "support/sampletexts.h"
 #include "support/scratchfolder.h"
 #include "support/text.h"
 
@@ -65,7 +66,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
         CString problem;

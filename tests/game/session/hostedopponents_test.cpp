@@ -20,6 +20,7 @@
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/sampletexts.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
         CString problem;

@@ -14,6 +14,7 @@
 #include "port/platform/files.h"
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
+#include "support/sampletexts.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         rules::UnloadDatabases();
         rules::LoadDatabases();
     }

@@ -22,6 +22,7 @@
 #include "game/world/gamestate.h"
 #include "game/world/rz5idler.h"
 #include "port/platform/files.h"
+#include "support/sampletexts.h"
 #include "support/synchronisedseed.h"
 
 namespace testgame
@@ -77,7 +78,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
         CString problem;

@@ -21,6 +21,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/sampletexts.h"
 #include "support/synchronisedseed.h"
 
 namespace preparedworld
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
         CString problem;

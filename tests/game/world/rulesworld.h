@@ -28,6 +28,7 @@
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
 #include "support/memoryio.h"
+#include "support/sampletexts.h"
 
 namespace rulesworld
 {
@@ -65,7 +66,7 @@ protected:
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
         if (WithTexts())
         {
-            ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+            ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         }
         CReferenceObject::TotalInit(0, 1);
         CDefines::UninitialiseInstance();

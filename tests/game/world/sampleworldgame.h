@@ -20,6 +20,7 @@
 #include "game/session/headlessgame.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
+#include "support/sampletexts.h"
 
 namespace worldgame
 {
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetDataFolder(RZ5_SOURCE_DIR "/data"));
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
         CReferenceObject::TotalInit(0, 1);
         InitOrders();
         CString problem;

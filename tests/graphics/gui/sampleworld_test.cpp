@@ -17,6 +17,7 @@
 #include "graphics/gui/window.h"
 #include "graphics/gui/textbox.h"
 #include "guisupport.h"
+#include "support/sampletexts.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(SetDataFolder(SampleData().c_str()));
         ASSERT_EQ(m_pGraphics->ReadGraphicsDefinitions(CString("interface")), 4) << "core.gfx, effects.gfx, fonts.gfx and map.gfx";
         m_pGraphics->InitGraphics();
-        ASSERT_TRUE(CTextDatabase::InitFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
+        ASSERT_TRUE(support::InitTextsFromFolder(CString("localisation"), STextFormatCondition::ENGLISH));
     }
     void TearDown() override
     {

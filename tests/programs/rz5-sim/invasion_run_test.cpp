@@ -91,7 +91,7 @@ protected:
 
 TEST_F(simulator_invasion, SaffaIsInvadedFromAPortWhoseSeaReachesIt)
 {
-    ASSERT_EQ(0, Run("--ai --days 0 --save-text start.txt").m_nExitStatus);
+    ASSERT_EQ(0, RunOnce("--ai --days 0 --save-text start.txt", "start.txt").m_nExitStatus);
     std::string save = Bytes("start.txt");
     // Corvalle holds the island; Halmvik (port 10 on the western sea) and Skervold, whose home port Skaldhaven (9)
     // opens on the eastern sea that never meets the island's, know the island and its waters; Halmvik joins the war.
@@ -117,7 +117,7 @@ TEST_F(simulator_invasion, SaffaIsInvadedFromAPortWhoseSeaReachesIt)
 
 TEST_F(simulator_invasion, AnArmyCarriedFromHalmvikLandsOnSaffaAndTakesIt)
 {
-    ASSERT_EQ(0, Run("--ai --days 0 --save-text start.txt").m_nExitStatus);
+    ASSERT_EQ(0, RunOnce("--ai --days 0 --save-text start.txt", "start.txt").m_nExitStatus);
     std::string save = Bytes("start.txt");
     // Yaskuri, with no port and no ship, holds the island, and Halmvik is at war with it alone: no front at home
     // holds Halmvik's army, and no fleet of the enemy meets its transport. Halmvik knows the island and its waters.
@@ -153,7 +153,7 @@ TEST_F(simulator_invasion, AnArmyCarriedFromHalmvikLandsOnSaffaAndTakesIt)
 
 TEST_F(simulator_invasion, VorrinIsleTakenByAnEnemyOfHalmvikIsRetaken)
 {
-    ASSERT_EQ(0, Run("--ai --days 0 --save-text start.txt").m_nExitStatus);
+    ASSERT_EQ(0, RunOnce("--ai --days 0 --save-text start.txt", "start.txt").m_nExitStatus);
     std::string save = Bytes("start.txt");
     // Yaskuri holds Vorrin Isle and is at war with Halmvik alone. The island touches Halmvik's own land over the
     // strait, so it is never a landing target: the army at home crosses the strait, or could be carried, either way.

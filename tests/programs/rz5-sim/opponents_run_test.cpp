@@ -159,7 +159,7 @@ TEST_F(simulator_opponents, TheBrevaineWarIsFoughtOnBothSides)
 {
     std::set<std::string> const attackers = { "SRN", "SKV" };
     std::set<std::string> const defenders = { "CRV", "VLS" };
-    ASSERT_EQ(0, Run("--ai --days 0 --save-text start.txt").m_nExitStatus);
+    ASSERT_EQ(0, RunOnce("--ai --days 0 --save-text start.txt", "start.txt").m_nExitStatus);
     std::map<int, std::pair<std::string, std::string>> const before = Holders(Bytes("start.txt"));
     ASSERT_GT(before.size(), 50U);
     ASSERT_EQ(0, Run("--ai --days 30 --record-commands-text war.log --save-text month.txt").m_nExitStatus);

@@ -110,7 +110,7 @@ class province_life_run : public simulatorrun::CSampleWorldRunTest
 
 TEST_F(province_life_run, TwentyYearsGrowCitiesBringWintersAndRunAlike)
 {
-    SRun const start = Run("--days 0 --save-text start.txt");
+    SRun const start = RunOnce("--days 0 --save-text start.txt", "start.txt");
     SRun const first = Run(std::string("--days ") + TWENTY_YEARS + " --digest-every 365 --save-text first.txt");
     ASSERT_EQ(0, start.m_nExitStatus) << start.m_Errors;
     ASSERT_EQ(0, first.m_nExitStatus) << first.m_Errors;
@@ -161,7 +161,7 @@ TEST_F(province_life_run, TwentyYearsGrowCitiesBringWintersAndRunAlike)
 TEST_F(province_life_run, TemporaryRevoltRiskFadesByATwelfthEachMonthAndStopsAtZero)
 {
     // Unrest put into a saved game by hand: 3 in Ebersholt (15) on 1453.5.30.
-    SRun const start = Run("--days 0 --save-text start.txt");
+    SRun const start = RunOnce("--days 0 --save-text start.txt", "start.txt");
     ASSERT_EQ(0, start.m_nExitStatus) << start.m_Errors;
     std::string save = Bytes("start.txt");
     size_t const block = save.find("\n15={\n");

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(simulator_seaplans, AMainlandCountryDiscoversIsquenWithinAYear)
 {
-    ASSERT_EQ(0, Run("--ai --days 0 --save-text start.txt").m_nExitStatus);
+    ASSERT_EQ(0, RunOnce("--ai --days 0 --save-text start.txt", "start.txt").m_nExitStatus);
     std::map<int, std::set<std::string>> const before = IsquenDiscoveries(Bytes("start.txt"));
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(0, Run("--ai --days " + std::to_string(SEAPLANS_YEAR) +

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +161,28 @@ protected:
     {
         std::filesystem::path const errors = m_Folder / ("errors_" + std::to_string(++m_nRuns) + ".txt");
         return RunSimulator(m_Folder, "--data " + Quote(std::string(RZ5_SOURCE_DIR) + "/data") + " " + arguments, errors);
+    }
+
+    // Runs the simulator on the sample world with the arguments, which write the named file into the folder. The
+    // same arguments run once per test process: a later test gets the first run's result and a copy of its file.
+    SRun RunOnce(std::string const& arguments, char const* written)
+    {
+        struct SRecorded
+        {
+            SRun m_Run;
+            std::string m_Bytes;
+        };
+        static std::map<std::string, SRecorded> recorded;
+        auto found = recorded.find(arguments);
+        if (found == recorded.end())
+        {
+            SRun const run = Run(arguments);
+            found = recorded.emplace(arguments, SRecorded{run, Bytes(written)}).first;
+            return run;
+        }
+        std::ofstream output(m_Folder / written, std::ios::binary);
+        output << found->second.m_Bytes;
+        return found->second.m_Run;
     }
 
     // The bytes of a file the runs wrote into the folder.
