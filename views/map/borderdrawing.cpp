@@ -33,10 +33,15 @@ void CBorderManager::LoadEffect()
     }
     // The sea's colour map is read one texel per map pixel, always magnified:
     // the same colours without mip filtering, which the software renderer
-    // would work out for every pixel of the sea.
-    if (IDirect3DTexture9* const pColours = m_pGraphics->GetTextureHandler().GetTexture(m_BorderTextures[WATER_COLOUR_MAP]))
+    // would work out for every pixel of the sea. The line pictures, sixteen
+    // texels a map pixel, go without it too: from afar a little sharper,
+    // for the time the four lookups of every sea pixel took.
+    for (int32_t const nTexture : m_BorderTextures)
     {
-        Mvask::SetTextureFilters(pColours, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+        if (IDirect3DTexture9* const pTexture = m_pGraphics->GetTextureHandler().GetTexture(nTexture))
+        {
+            Mvask::SetTextureFilters(pTexture, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+        }
     }
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr char const* EFFECT_FILE = "gfx/FX/borders_2_0.fx";
     static constexpr char const* EFFECT_NAME = "Borders";
     static constexpr char const* WATER_BORDER_TECHNIQUE = "ProvinceBorderShader";
+    // The height of the borders over water, just above the sea's.
+    static constexpr float WATER_BORDER_HEIGHT = 0.31f;
     // The border pictures the effect draws with, in loading order.
     enum EBorderTexture : int32_t
     {
