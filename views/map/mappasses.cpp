@@ -759,21 +759,51 @@ void CMapPasses::RenderBeachWaves()
 
 void CMapPasses::RenderWaterBorders()
 {
-    // The borders over water lie just above the sea: where no block in view
-    // can show the sea, the land hides them all.
-    FindSeaBlocks();
-    bool const bSeaInView = std::any_of(m_pBlocks->begin(), m_pBlocks->end(), [this](SMapBlockView const& Block) {
-        return Block.nQuad < 0 || static_cast<size_t>(Block.nQuad) >= m_SeaBlocks.size() ||
-               m_SeaBlocks[static_cast<size_t>(Block.nQuad)] != 0;
-    });
-    if (!bSeaInView)
+    CBorderManager* const pBorders = m_Manager.GetBorderManager();
+    if (pBorders == nullptr)
     {
         return;
     }
-    if (CBorderManager* const pBorders = m_Manager.GetBorderManager())
+    // The borders over water lie just above the sea: they are drawn only over
+    // the rectangle around the blocks whose sea can show, so that the software
+    // renderer does not test the depth of the land everywhere else. One
+    // rectangle: its edges run only where the land hides what is beyond.
+    FindSeaBlocks();
+    int32_t const nQuadsX = std::max(m_Manager.GetQuadsX(), 1);
+    CMapGrid const& Grid = m_Manager.GetGrid();
+    std::vector<CBorderManager::SWorldArea> Areas;
+    for (SMapBlockView const& Block : *m_pBlocks)
     {
-        m_Statistics.nWaterBorderDraws += pBorders->RenderWaterBorders(*m_pCamera, *m_pWindow) ? 1 : 0;
+        if (Block.nQuad < 0 || static_cast<size_t>(Block.nQuad) >= m_SeaBlocks.size() ||
+            m_SeaBlocks[static_cast<size_t>(Block.nQuad)] == 0)
+        {
+            continue;
+        }
+        SWaterRectangle const Rectangle =
+            WaterRectangle(Block.nQuad % nQuadsX, Block.nQuad / nQuadsX, nQuadsX, m_Manager.GetQuadsY(),
+                           CProvinceManager::QUAD_SIZE, CProvinceManager::QUAD_SIZE, Grid.GetWidth(), Grid.GetHeight());
+        CBorderManager::SWorldArea Area{0.0f, 0.0f, 0.0f, 0.0f};
+        for (size_t i = 0; i < Rectangle.size(); ++i)
+        {
+            D3DXVECTOR3 const Corner(Rectangle[i].x, Rectangle[i].y, Rectangle[i].z);
+            D3DXVECTOR3 World;
+            D3DXVec3TransformCoord(&World, &Corner, &Block.World);
+            Area = i == 0 ? CBorderManager::SWorldArea{World.x, World.z, World.x, World.z}
+                          : CBorderManager::SWorldArea{std::min(Area.x0, World.x), std::min(Area.z0, World.z),
+                                                      std::max(Area.x1, World.x), std::max(Area.z1, World.z)};
+        }
+        if (Areas.empty())
+        {
+            Areas.push_back(Area);
+        }
+        CBorderManager::SWorldArea& All = Areas.front();
+        All = {std::min(All.x0, Area.x0), std::min(All.z0, Area.z0), std::max(All.x1, Area.x1), std::max(All.z1, Area.z1)};
     }
+    if (Areas.empty())
+    {
+        return;
+    }
+    m_Statistics.nWaterBorderDraws += pBorders->RenderWaterBorders(*m_pCamera, *m_pWindow, &Areas) ? 1 : 0;
 }
 
 void CMapPasses::RenderOneProvince(int32_t nProvince, bool bHighlight)
