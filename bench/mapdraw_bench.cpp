@@ -159,6 +159,7 @@ void BM_MapFrame(benchmark::State& State)
         State.counters["coarse_draws"] = S.nCoarseTerrainDraws;
         State.counters["terrain_tris"] = static_cast<double>(S.nTerrainTriangles);
         State.counters["fine_tris"] = static_cast<double>(S.nFineTerrainTriangles);
+        State.counters["water_draws"] = S.nWaterDraws;
         // The cache's pictures at four bytes a texel, and the map's own textures: two
         // 2048 x 1024 border textures and three 256 x 16 lookup textures.
         State.counters["cache_MiB"] = static_cast<double>(Graphics.GetTextureHandler().GetMemoryCount()) / (1024.0 * 1024.0);

@@ -1,5 +1,7 @@
 // CBorderManager's drawing: the border effect, its pictures, and the borders over water around the camera.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "graphics/render/graphicsobject.h"
 #include "graphics/render/graphicsset.h"
@@ -33,10 +35,15 @@ void CBorderManager::LoadEffect()
     }
     // The sea's colour map is read one texel per map pixel, always magnified:
     // the same colours without mip filtering, which the software renderer
-    // would work out for every pixel of the sea.
-    if (IDirect3DTexture9* const pColours = m_pGraphics->GetTextureHandler().GetTexture(m_BorderTextures[WATER_COLOUR_MAP]))
+    // would work out for every pixel of the sea. The line pictures, sixteen
+    // texels a map pixel, go without it too: from afar a little sharper,
+    // for the time the four lookups of every sea pixel took.
+    for (int32_t const nTexture : m_BorderTextures)
     {
-        Mvask::SetTextureFilters(pColours, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+        if (IDirect3DTexture9* const pTexture = m_pGraphics->GetTextureHandler().GetTexture(nTexture))
+        {
+            Mvask::SetTextureFilters(pTexture, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+        }
     }
 }
 
@@ -52,13 +59,52 @@ void CBorderManager::ReleaseEffectTextures()
     }
 }
 
-bool CBorderManager::RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window)
+bool CBorderManager::RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window,
+                                        std::vector<SWorldArea> const* pAreas)
 {
-    return Render(Camera, Window, WATER_BORDER_TECHNIQUE, PROVINCE_BORDER, true);
+    return Render(Camera, Window, WATER_BORDER_TECHNIQUE, PROVINCE_BORDER, true, pAreas);
+}
+
+CBorderManager::SWaterQuads CBorderManager::ClipWaterQuads(SWaterQuads const& Quads, SWorldArea const& Area)
+{
+    SWaterQuads Clipped = Quads;
+    // Each quad is two triangles: corners (x0, zTop), (x0, zBottom), (x1, zBottom), (x0, zTop), (x1, zBottom), (x1, zTop).
+    for (size_t q = 0; q + 6 <= Clipped.size(); q += 6)
+    {
+        SWaterVertex* const p = &Clipped[q];
+        float const x0 = p[0].x;
+        float const x1 = p[2].x;
+        float const z0 = p[0].z;
+        float const z1 = p[1].z;
+        float const cx0 = std::clamp(Area.x0, std::min(x0, x1), std::max(x0, x1));
+        float const cx1 = std::clamp(Area.x1, std::min(x0, x1), std::max(x0, x1));
+        float const cz0 = std::clamp(Area.z0, std::min(z0, z1), std::max(z0, z1));
+        float const cz1 = std::clamp(Area.z1, std::min(z0, z1), std::max(z0, z1));
+        // Coordinates run linearly along each side of the quad.
+        auto const U = [&](float x) { return x1 != x0 ? p[0].u + (x - x0) / (x1 - x0) * (p[2].u - p[0].u) : p[0].u; };
+        auto const V = [&](float z) { return z1 != z0 ? p[0].v + (z - z0) / (z1 - z0) * (p[1].v - p[0].v) : p[0].v; };
+        // Which way the quad's own corners run, so that its triangles keep their winding.
+        float const nx0 = x0 <= x1 ? cx0 : cx1;
+        float const nx1 = x0 <= x1 ? cx1 : cx0;
+        float const nz0 = z0 <= z1 ? cz0 : cz1;
+        float const nz1 = z0 <= z1 ? cz1 : cz0;
+        float const y = p[0].y;
+        SWaterVertex const Top0{nx0, y, nz0, U(nx0), V(nz0)};
+        SWaterVertex const Bottom0{nx0, y, nz1, U(nx0), V(nz1)};
+        SWaterVertex const Bottom1{nx1, y, nz1, U(nx1), V(nz1)};
+        SWaterVertex const Top1{nx1, y, nz0, U(nx1), V(nz0)};
+        p[0] = Top0;
+        p[1] = Bottom0;
+        p[2] = Bottom1;
+        p[3] = Top0;
+        p[4] = Bottom1;
+        p[5] = Top1;
+    }
+    return Clipped;
 }
 
 bool CBorderManager::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, char const* pTechnique,
-                            EBorderTexture eTexture, bool bDepth)
+                            EBorderTexture eTexture, bool bDepth, std::vector<SWorldArea> const* pAreas)
 {
     if (m_pEffect == nullptr || m_pTexture == nullptr || m_pGraphics == nullptr || !m_pGraphics->HasDevice())
     {
@@ -97,7 +143,18 @@ bool CBorderManager::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, ch
     m_pEffect->SetTexture("tex4", Textures.GetTexture(m_BorderTextures[WATER_COLOUR_MAP]));
     m_pEffect->CommitChanges();
     pDevice->SetFVF(WATER_BORDER_FVF);
-    pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, Quads.data(), sizeof(SWaterVertex));
+    if (pAreas == nullptr)
+    {
+        pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, Quads.data(), sizeof(SWaterVertex));
+    }
+    else
+    {
+        for (SWorldArea const& Area : *pAreas)
+        {
+            SWaterQuads const Clipped = ClipWaterQuads(Quads, Area);
+            pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, Clipped.data(), sizeof(SWaterVertex));
+        }
+    }
     m_pEffect->EndPass();
     m_pEffect->End();
     pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr float WATER_BORDER_HEIGHT = 0.31f;
 constexpr float WATER_BORDER_V_EXTRA = 0.0293f;
 constexpr float WATER_BORDER_Z = 30.0f;
 } // namespace

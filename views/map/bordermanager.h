@@ -31,6 +31,8 @@ public:
     static constexpr char const* EFFECT_FILE = "gfx/FX/borders_2_0.fx";
     static constexpr char const* EFFECT_NAME = "Borders";
     static constexpr char const* WATER_BORDER_TECHNIQUE = "ProvinceBorderShader";
+    // The height of the borders over water, just above the sea's.
+    static constexpr float WATER_BORDER_HEIGHT = 0.31f;
     // The border pictures the effect draws with, in loading order.
     enum EBorderTexture : int32_t
     {
@@ -89,13 +91,24 @@ public:
     void OnLostDevice() override;
     void OnResetDevice() override;
 
+    // A flat rectangle of camera-relative world space: x from x0 to x1, z from z0 to z1.
+    struct SWorldArea
+    {
+        float x0, z0, x1, z1;
+    };
+    // The quads cut to the area, their directions coordinates cut alike; a
+    // quad that misses the area keeps no surface.
+    static SWaterQuads ClipWaterQuads(SWaterQuads const& Quads, SWorldArea const& Area);
+
     // Draws the borders over water around the camera with the province border
-    // picture, depth tested; false when nothing could be drawn.
-    bool RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window);
+    // picture, depth tested; false when nothing could be drawn. With areas,
+    // only the parts over them, one draw an area (none for no area).
+    bool RenderWaterBorders(CRZ5Camera const& Camera, CDisplayWindow& Window,
+                            std::vector<SWorldArea> const* pAreas = nullptr);
     // The visible map area as flat quads with the border effect's technique
-    // and the given border picture.
+    // and the given border picture; with areas, only its parts over them.
     bool Render(CRZ5Camera const& Camera, CDisplayWindow& Window, char const* pTechnique, EBorderTexture eTexture,
-                bool bDepth);
+                bool bDepth, std::vector<SWorldArea> const* pAreas = nullptr);
     // Null without a device or when the effect file does not compile.
     ID3DXEffect* GetEffect() const { return m_pEffect; }
     // The cache slot of a border picture; -1 without a device.

@@ -86,12 +86,18 @@ void CMapPasses::FindTextures()
     // Pictures of fewer than three texels a map pixel are seen magnified from
     // every height the camera takes on screens from 640 pixels wide: without
     // mip filtering they give the same colours, and the software renderer
-    // need not work out each pixel's level of detail. The pictures tiled
-    // finer (terrain alpha, stripes, border lines, the sea's waves) keep
+    // need not work out each pixel's level of detail. The terrain alpha
+    // pattern, the occupation stripes and the border lines are tiled finer
+    // (4 to 16 texels a map pixel): seen from afar they are sampled from
+    // their full pictures too, a little sharper than their mipmaps would
+    // show them, for the time the level of detail took (about a sixth of
+    // the terrain's and nearly half the borders'). The sea's waves keep
     // their mipmaps.
-    std::vector<int32_t> Magnified = {m_nBaseTexture, m_nColorMapTexture, m_nWaterColorMapTexture, m_nNoiseTexture,
-                                      m_nWaterBlurTexture};
+    std::vector<int32_t> Magnified = {m_nBaseTexture,      m_nColorMapTexture,    m_nWaterColorMapTexture,
+                                      m_nNoiseTexture,     m_nWaterBlurTexture,   m_nTerrainAlphaTexture,
+                                      m_nStripesTexture};
     Magnified.insert(Magnified.end(), m_Manager.GetTerrainTextures().begin(), m_Manager.GetTerrainTextures().end());
+    Magnified.insert(Magnified.end(), m_Manager.GetBorderTextures().begin(), m_Manager.GetBorderTextures().end());
     for (int32_t const nSlot : Magnified)
     {
         if (IDirect3DBaseTexture9* const pTexture = CachedTexture(nSlot))
@@ -127,6 +133,47 @@ int32_t CMapPasses::ModeInForce(CMapRenderingOptions const* pOptions)
 int32_t CMapPasses::TerrainLevel(float fDistance)
 {
     return fDistance >= TERRAIN_LEVEL_2_DISTANCE ? 2 : fDistance >= TERRAIN_LEVEL_1_DISTANCE ? 1 : 0;
+}
+
+bool CMapPasses::SeaCanShow(CMapGrid const& Grid, int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom,
+                            float fLevel)
+{
+    // Pixel (x, y)'s corners are grid points x − 1 and x by y − 1 and y; the
+    // terrain's vertices stand at those heights. A pixel of no province has
+    // no terrain over it.
+    for (int32_t y = nTop - 1; y <= nBottom; ++y)
+    {
+        for (int32_t x = nLeft - 1; x <= nRight; ++x)
+        {
+            bool const bBare = Grid.IsInside(x, y) && (Grid.IsWater(x, y) || Grid.GetProvince(x, y) < 0);
+            if (bBare || Grid.GetHeight(x - 1, y - 1) <= fLevel)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CMapPasses::FindSeaBlocks()
+{
+    size_t const nBlocks = m_Manager.GetQuads().size();
+    if (m_SeaBlocks.size() == nBlocks || !m_Manager.IsLoaded())
+    {
+        return;
+    }
+    m_SeaBlocks.assign(nBlocks, 1);
+    int32_t const nQuadsX = std::max(m_Manager.GetQuadsX(), 1);
+    CMapGrid const& Grid = m_Manager.GetGrid();
+    for (size_t q = 0; q < nBlocks; ++q)
+    {
+        int32_t const nLeft = static_cast<int32_t>(q) % nQuadsX * CProvinceManager::QUAD_SIZE;
+        int32_t const nTop = static_cast<int32_t>(q) / nQuadsX * CProvinceManager::QUAD_SIZE;
+        int32_t const nRight = std::min(nLeft + CProvinceManager::QUAD_SIZE, Grid.GetWidth());
+        int32_t const nBottom = std::min(nTop + CProvinceManager::QUAD_SIZE, Grid.GetHeight());
+        float const fLevel = std::max(WATER_HEIGHT, CBorderManager::WATER_BORDER_HEIGHT);
+        m_SeaBlocks[q] = SeaCanShow(Grid, nLeft, nTop, nRight, nBottom, fLevel) ? 1 : 0;
+    }
 }
 
 float CMapPasses::WaterAlpha(float fHeight)
@@ -579,8 +626,15 @@ void CMapPasses::RenderWater()
     CVector3<float> const Eye = m_pWindow->GetCamera().GetEye();
     int32_t const nQuadsX = std::max(m_Manager.GetQuadsX(), 1);
     CMapGrid const& Grid = m_Manager.GetGrid();
+    FindSeaBlocks();
     for (SMapBlockView const& Block : *m_pBlocks)
     {
+        // A block of land above the water: its rectangle would only be hidden.
+        if (Block.nQuad >= 0 && static_cast<size_t>(Block.nQuad) < m_SeaBlocks.size() &&
+            m_SeaBlocks[static_cast<size_t>(Block.nQuad)] == 0)
+        {
+            continue;
+        }
         pEffect->SetMatrix("WorldViewProjectionMatrix", &Block.WorldViewProjection);
         if (bLight)
         {
@@ -705,10 +759,51 @@ void CMapPasses::RenderBeachWaves()
 
 void CMapPasses::RenderWaterBorders()
 {
-    if (CBorderManager* const pBorders = m_Manager.GetBorderManager())
+    CBorderManager* const pBorders = m_Manager.GetBorderManager();
+    if (pBorders == nullptr)
     {
-        m_Statistics.nWaterBorderDraws += pBorders->RenderWaterBorders(*m_pCamera, *m_pWindow) ? 1 : 0;
+        return;
     }
+    // The borders over water lie just above the sea: they are drawn only over
+    // the rectangle around the blocks whose sea can show, so that the software
+    // renderer does not test the depth of the land everywhere else. One
+    // rectangle: its edges run only where the land hides what is beyond.
+    FindSeaBlocks();
+    int32_t const nQuadsX = std::max(m_Manager.GetQuadsX(), 1);
+    CMapGrid const& Grid = m_Manager.GetGrid();
+    std::vector<CBorderManager::SWorldArea> Areas;
+    for (SMapBlockView const& Block : *m_pBlocks)
+    {
+        if (Block.nQuad < 0 || static_cast<size_t>(Block.nQuad) >= m_SeaBlocks.size() ||
+            m_SeaBlocks[static_cast<size_t>(Block.nQuad)] == 0)
+        {
+            continue;
+        }
+        SWaterRectangle const Rectangle =
+            WaterRectangle(Block.nQuad % nQuadsX, Block.nQuad / nQuadsX, nQuadsX, m_Manager.GetQuadsY(),
+                           CProvinceManager::QUAD_SIZE, CProvinceManager::QUAD_SIZE, Grid.GetWidth(), Grid.GetHeight());
+        CBorderManager::SWorldArea Area{0.0f, 0.0f, 0.0f, 0.0f};
+        for (size_t i = 0; i < Rectangle.size(); ++i)
+        {
+            D3DXVECTOR3 const Corner(Rectangle[i].x, Rectangle[i].y, Rectangle[i].z);
+            D3DXVECTOR3 World;
+            D3DXVec3TransformCoord(&World, &Corner, &Block.World);
+            Area = i == 0 ? CBorderManager::SWorldArea{World.x, World.z, World.x, World.z}
+                          : CBorderManager::SWorldArea{std::min(Area.x0, World.x), std::min(Area.z0, World.z),
+                                                      std::max(Area.x1, World.x), std::max(Area.z1, World.z)};
+        }
+        if (Areas.empty())
+        {
+            Areas.push_back(Area);
+        }
+        CBorderManager::SWorldArea& All = Areas.front();
+        All = {std::min(All.x0, Area.x0), std::min(All.z0, Area.z0), std::max(All.x1, Area.x1), std::max(All.z1, Area.z1)};
+    }
+    if (Areas.empty())
+    {
+        return;
+    }
+    m_Statistics.nWaterBorderDraws += pBorders->RenderWaterBorders(*m_pCamera, *m_pWindow, &Areas) ? 1 : 0;
 }
 
 void CMapPasses::RenderOneProvince(int32_t nProvince, bool bHighlight)

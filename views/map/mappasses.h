@@ -11,6 +11,7 @@
 class CDisplayWindow;
 class CGraphicsObject;
 class CLight;
+class CMapGrid;
 class CMapRenderingOptions;
 class CProvinceManager;
 class CRZ5Camera;
@@ -135,6 +136,12 @@ public:
     // The block's water rectangle at height 0.3; the last column and row end at the map's edges.
     static SWaterRectangle WaterRectangle(int32_t nColumn, int32_t nRow, int32_t nQuadsX, int32_t nQuadsY,
                                           int32_t nQuadWidth, int32_t nQuadHeight, int32_t nMapWidth, int32_t nMapHeight);
+    // Whether what lies flat at height fLevel over map pixels [nLeft, nRight)
+    // × [nTop, nBottom) can show anywhere: a water pixel or a pixel of no
+    // province within one pixel of it, or ground at or below fLevel (a low
+    // place shows the sea over it). Where neither is, the land hides it all.
+    static bool SeaCanShow(CMapGrid const& Grid, int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom,
+                           float fLevel);
     // clamp(h / 300 × (4.5 − 0.4) + 0.4, 0.6, 0.9).
     static float WaterAlpha(float fHeight);
     // The water's time: minus the seconds, raised by 100 until it is at least −100.
@@ -166,6 +173,8 @@ private:
     D3DXVECTOR3 LightDirection() const;
     bool HasDevice() const;
     void FindTextures();
+    // Which blocks' sea and water borders can show, once the map is loaded.
+    void FindSeaBlocks();
     void PassDone(char const* pName) const;
 
     CGraphicsObject* m_pGraphics;
@@ -196,5 +205,7 @@ private:
     int32_t m_nWaterBlurTexture = -1;
     int32_t m_nWaterTexture = -1;
     bool m_bTexturesFound = false;
+    // By block: 1 where its sea or water borders can show (SeaCanShow).
+    std::vector<uint8_t> m_SeaBlocks;
     SMapPassStatistics m_Statistics;
 };

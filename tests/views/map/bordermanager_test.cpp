@@ -167,6 +167,47 @@ TEST(BorderManager, WaterBorderQuadsFollowTheMapEdges)
     EXPECT_FLOAT_EQ(Left[6].u, 1000.0f / 2048.0f - 70.0f / 2048.0f);
 }
 
+TEST(BorderManager, WaterBorderQuadsCutToAnAreaKeepTheirCoordinatesOnTheMap)
+{
+    // At the right edge: the main quad x −100 .. 50, the wrap quad 50 .. 100; z −20 .. 80.
+    CBorderManager::SWaterQuads const Q = CBorderManager::WaterBorderQuads(200, 100, 950.0f, 300.0f, 1000, 500);
+    auto const U = [&Q](size_t q, float x) { return Q[q].u + (x - Q[q].x) / (Q[q + 2].x - Q[q].x) * (Q[q + 2].u - Q[q].u); };
+    auto const V = [&Q](float z) { return Q[0].v + (z - Q[0].z) / (Q[1].z - Q[0].z) * (Q[1].v - Q[0].v); };
+    struct SCase
+    {
+        char const* pName;
+        CBorderManager::SWorldArea Area;
+        // The main quad's corners after the cut; the wrap quad's x after it.
+        float x0, x1, z0, z1, fWrap0, fWrap1;
+    };
+    for (SCase const& Case : {SCase{"all of it", {-500.0f, -500.0f, 500.0f, 500.0f}, -100.0f, 50.0f, -20.0f, 80.0f, 50.0f, 100.0f},
+                              SCase{"a block inside", {-40.0f, 10.0f, 24.0f, 74.0f}, -40.0f, 24.0f, 10.0f, 74.0f, 50.0f, 50.0f},
+                              SCase{"across the seam", {30.0f, -30.0f, 70.0f, 30.0f}, 30.0f, 50.0f, -20.0f, 30.0f, 50.0f, 70.0f},
+                              SCase{"beside the view", {200.0f, 0.0f, 300.0f, 50.0f}, 50.0f, 50.0f, 0.0f, 50.0f, 100.0f, 100.0f}})
+    {
+        SCOPED_TRACE(Case.pName);
+        CBorderManager::SWaterQuads const C = CBorderManager::ClipWaterQuads(Q, Case.Area);
+        // Two triangles a quad, corners in the same order as before the cut.
+        EXPECT_EQ(C[0].x, Case.x0);
+        EXPECT_EQ(C[1].x, Case.x0);
+        EXPECT_EQ(C[2].x, Case.x1);
+        EXPECT_EQ(C[5].x, Case.x1);
+        EXPECT_EQ(C[0].z, Case.z0);
+        EXPECT_EQ(C[1].z, Case.z1);
+        EXPECT_EQ(C[3].x, C[0].x);
+        EXPECT_EQ(C[4].z, C[2].z);
+        EXPECT_EQ(C[5].z, Case.z0);
+        EXPECT_FLOAT_EQ(C[0].y, Q[0].y);
+        EXPECT_FLOAT_EQ(C[0].u, U(0, Case.x0));
+        EXPECT_FLOAT_EQ(C[2].u, U(0, Case.x1));
+        EXPECT_FLOAT_EQ(C[0].v, V(Case.z0));
+        EXPECT_FLOAT_EQ(C[1].v, V(Case.z1));
+        EXPECT_EQ(C[6].x, Case.fWrap0);
+        EXPECT_EQ(C[8].x, Case.fWrap1);
+        EXPECT_FLOAT_EQ(C[6].u, U(6, Case.fWrap0));
+    }
+}
+
 // The sample world's borders from its map and geometry cache.
 class SampleWorldBorders : public testing::Test
 {

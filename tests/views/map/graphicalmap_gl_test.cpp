@@ -351,10 +351,14 @@ TEST_F(SampleWorldOnScreen, ReferencePicturesInTerrainAndPoliticalModeNearAndFar
         SMapPassStatistics const& S = s_pGraphicalMap->GetPasses().GetStatistics();
         EXPECT_GT(S.nTerrainDraws, 0) << Case.pName;
         EXPECT_GT(S.nBeachDraws, 0) << Case.pName;
-        EXPECT_GT(S.nWaterDraws, 0) << Case.pName;
         EXPECT_GT(S.nBorderDraws, 0) << Case.pName;
-        EXPECT_EQ(S.nWaterBorderDraws, 1) << Case.pName;
         EXPECT_GT(S.nRiverStrips, 0) << Case.pName;
+        // Over the river the land hides the sea: no block's water can show,
+        // nor the borders over water; over the coast both are drawn.
+        bool const bSeaInSight = Case.fHeight > 100.0f;
+        EXPECT_EQ(S.nWaterDraws > 0, bSeaInSight) << Case.pName;
+        EXPECT_EQ(S.nWaterBorderDraws, bSeaInSight ? 1 : 0) << Case.pName;
+        EXPECT_LT(S.nWaterDraws, static_cast<int32_t>(s_pGraphicalMap->GetBlocks().size())) << Case.pName;
     }
 }
 

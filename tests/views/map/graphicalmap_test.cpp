@@ -15,6 +15,8 @@
 #include "port/platform/files.h"
 #include "support/scratchfolder.h"
 #include "views/map/graphicalmap.h"
+#include "views/map/mapgrid.h"
+#include "views/map/mappasses.h"
 #include "views/map/rz5camera.h"
 #include "views/map/rz5graphics.h"
 
@@ -50,6 +52,82 @@ TEST(MapPasses, WaterRectanglesOfTheLastColumnAndRowEndAtTheMapEdges)
             EXPECT_FLOAT_EQ(V.y, 0.3f);
         }
     }
+}
+
+TEST(MapPasses, TheSeaShowsOverABlockOnlyNearWaterBarePixelsOrLowGround)
+{
+    // A 12 x 12 map of one land province on ground 1.0 high; the block is
+    // pixels [4, 8) x [4, 8). One change a case, at the place given.
+    enum class EChange
+    {
+        NONE,
+        WATER,
+        NO_PROVINCE,
+        LOW_GROUND
+    };
+    struct SCase
+    {
+        char const* pName;
+        EChange eChange;
+        int32_t x, y;
+        bool bShows;
+    };
+    for (SCase const& Case : {SCase{"land all around", EChange::NONE, 0, 0, false},
+                              SCase{"water inside", EChange::WATER, 5, 6, true},
+                              SCase{"water beside the right edge", EChange::WATER, 8, 5, true},
+                              SCase{"water above the top edge", EChange::WATER, 5, 3, true},
+                              SCase{"water two pixels off", EChange::WATER, 9, 5, false},
+                              SCase{"water two rows off", EChange::WATER, 5, 2, false},
+                              SCase{"a pixel of no province", EChange::NO_PROVINCE, 7, 7, true},
+                              // Grid point (3, 3) is the top-left corner of pixel (4, 4).
+                              SCase{"low corner of the block", EChange::LOW_GROUND, 3, 3, true},
+                              SCase{"low ground far off", EChange::LOW_GROUND, 0, 11, false}})
+    {
+        CMapGrid Grid(12, 12);
+        CMapGrid::STerrainInfo Sea;
+        Sea.bWater = true;
+        Grid.AccessTerrains().push_back(CMapGrid::STerrainInfo());
+        Grid.AccessTerrains().push_back(Sea);
+        for (int32_t y = 0; y <= 12; ++y)
+        {
+            for (int32_t x = 0; x <= 12; ++x)
+            {
+                Grid.SetHeight(x, y, 1.0f);
+                if (x < 12 && y < 12)
+                {
+                    Grid.SetProvince(x, y, 1);
+                    Grid.SetTerrain(x, y, 0);
+                }
+            }
+        }
+        switch (Case.eChange)
+        {
+        case EChange::WATER:
+            Grid.SetTerrain(Case.x, Case.y, 1);
+            break;
+        case EChange::NO_PROVINCE:
+            Grid.SetProvince(Case.x, Case.y, -1);
+            break;
+        case EChange::LOW_GROUND:
+            Grid.SetHeight(Case.x, Case.y, CMapPasses::WATER_HEIGHT);
+            break;
+        case EChange::NONE:
+            break;
+        }
+        EXPECT_EQ(CMapPasses::SeaCanShow(Grid, 4, 4, 8, 8, CMapPasses::WATER_HEIGHT), Case.bShows) << Case.pName;
+    }
+    // Ground just above the sea still hides what lies a little higher.
+    CMapGrid Grid(4, 4);
+    for (int32_t y = 0; y <= 4; ++y)
+    {
+        for (int32_t x = 0; x <= 4; ++x)
+        {
+            Grid.SetHeight(x, y, 0.305f);
+            Grid.SetProvince(std::min(x, 3), std::min(y, 3), 1);
+        }
+    }
+    EXPECT_FALSE(CMapPasses::SeaCanShow(Grid, 0, 0, 4, 4, 0.3f));
+    EXPECT_TRUE(CMapPasses::SeaCanShow(Grid, 0, 0, 4, 4, 0.31f));
 }
 
 TEST(MapPasses, WaterAlphaAndTimeStayInTheirRanges)
