@@ -1,13 +1,11 @@
 // CGameSetup: the lobby's session: joining it, the keep-alive of a matchmaking game, what the session tells of lost
 // hosts and players and of this machine's removal, going back to a new game, and leaving the screen.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/matchmaking/metaservercommands.h"
 #include "engine/app/input.h"
-#include "engine/data/id.h"
 #include "engine/session/networksettings.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
@@ -141,17 +139,6 @@ void CGameSetup::OnConnectionComplete()
         pSession->Post(new CAddPlayer(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID(), true));
     }
     m_LocalHuman = CHuman(m_LocalHuman.GetName(), m_LocalHuman.GetSessionID());
-    // The objects this machine makes from now on carry its number in the lobby: a joined machine's would otherwise
-    // take the host's identities (a loaded save sets both machines' running numbers alike) and the host's next army
-    // would find its identity taken here.
-    int32_t const machine = MachineID();
-    if (pSession != nullptr && GetState() != LOBBY_SINGLE_PLAYER && machine >= 1 && machine <= UINT16_MAX &&
-        machine != CReferenceObject::GetLocalMachineID())
-    {
-        // The running number goes on (a number of 0 would forget every registration).
-        uint32_t const next = CReferenceObject::GetCurrentID();
-        CReferenceObject::TotalInit(next > 0 && next <= INT32_MAX ? static_cast<int>(next) : 1, machine);
-    }
     if (m_Matchmaking.m_pSession != nullptr && pSession != nullptr && !pSession->IsMaster())
     {
         m_Matchmaking.m_pSession->Post(new CJoinGame(m_Matchmaking.m_GameCreator, m_Matchmaking.m_User, true,

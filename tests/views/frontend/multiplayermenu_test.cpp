@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/id.h"
 #include "engine/session/networkserver.h"
 #include "game/settings/gametext.h"
 #include "game/settings/settings.h"
@@ -102,32 +101,6 @@ TEST_F(multiplayer_menu_on_loopback, a_host_and_a_joining_machine_reach_the_setu
     EXPECT_EQ(LogOf(*m_pClient), (std::vector<std::string>{Key("CONNECTING")}));
     EXPECT_FALSE(Shows(*m_pClient, CMultiplayerMenuView::CONNECT_WINDOW));
     EXPECT_EQ(m_Mouse.GetCursor(), CFrontEnd::NORMAL_CURSOR);
-}
-
-// The machine that joined makes the objects of the game under its own number in the lobby, the running number going
-// on: the host's identities, which a loaded save sets alike on both machines, are never taken there.
-TEST_F(multiplayer_menu_on_loopback, a_joined_machine_makes_identities_under_its_own_number)
-{
-    struct SMachineOne
-    {
-        ~SMachineOne() { CReferenceObject::TotalInit(static_cast<int>(CReferenceObject::GetCurrentID()) + 1, 1); }
-    } const restore;
-    HostThroughTheMenu("Alice", "Brevaine");
-    CSession* const pHost = m_pFrontEnd->GetSession();
-    EXPECT_EQ(CReferenceObject::GetLocalMachineID(), 1u) << "the host keeps its number";
-    CID const hosts = CReferenceObject::GetUniqueID();
-    EXPECT_EQ(hosts.GetType(), CID::LAST_STATIC_TYPE + 1);
-    BuildClient();
-    JoinByAddress("Bob", "127.0.0.1", pHost);
-    ASSERT_TRUE(PumpBoth([this, pHost] {
-        return m_pClient->GetCurrentState() == CFrontEndView::VIEW_GAME_SETUP &&
-               pHost->GetConnectionList().GetCount() == 2;
-    }));
-    ASSERT_EQ(m_pClient->GetSession()->GetInternalSessionID(), 2u);
-    EXPECT_EQ(CReferenceObject::GetLocalMachineID(), 2u);
-    CID const joined = CReferenceObject::GetUniqueID();
-    EXPECT_EQ(joined.GetType(), CID::LAST_STATIC_TYPE + 2);
-    EXPECT_GT(joined.GetID(), hosts.GetID()) << "the running number goes on";
 }
 
 // A name already played in the game ends the join after the synchronisation: the log tells why, the connection
