@@ -59,6 +59,9 @@ CHuman const* FindHuman(CString const& Name)
     return nullptr;
 }
 
+// A bitmap font's colour code: this byte and the letter after it.
+constexpr char COLOUR_CODE_BYTE = '\xA7';
+
 void Say(std::string const& Line)
 {
     std::printf("%s\n", Line.c_str());
@@ -287,6 +290,13 @@ bool CLobbyScript::GameFrame(CInGameIdler& Idler)
     {
         return true;
     }
+    // Who is still awaited, told before the start: the last arrival and the host's start may execute in one frame.
+    int32_t const nWaiting = static_cast<int32_t>(pLobby->GetWaiting().size());
+    if (nWaiting != m_nWaitingShown)
+    {
+        m_nWaitingShown = nWaiting;
+        Say("in-game lobby awaits " + std::to_string(nWaiting));
+    }
     if (pLobby->GameStarted())
     {
         m_eStep = STEP_PLAYING;
@@ -305,12 +315,6 @@ bool CLobbyScript::GameFrame(CInGameIdler& Idler)
             }
         }
         return true;
-    }
-    int32_t const nWaiting = static_cast<int32_t>(pLobby->GetWaiting().size());
-    if (nWaiting != m_nWaitingShown)
-    {
-        m_nWaitingShown = nWaiting;
-        Say("in-game lobby awaits " + std::to_string(nWaiting));
     }
     CSession const* const pSession = pLobby->GetLobbySession();
     if (nWaiting == 0 && !m_bStartPressed && pSession != nullptr && pSession->IsMaster() &&
@@ -406,6 +410,7 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         return Fail("left the lobby for another", "screen");
     }
     std::vector<std::string> Players;
+    std::vector<std::string> Names;
     bool bListed = false;
     bool bEveryCountry = true;
     for (CHumanItem const* pRow : pSetup->GetPlayerRows())
@@ -413,6 +418,7 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         CHuman const& Human = pRow->GetHuman();
         std::string const Name = Human.GetName().GetCharPtr();
         bListed = bListed || Name == m_Options.m_Name;
+        Names.push_back(Name);
         // The row's player as the game state holds him: the country commands set it on every machine.
         CHuman const* const pHuman = FindHuman(Human.GetName());
         CCountryTag const Country = pHuman != nullptr ? pHuman->GetCountryTag() : CCountryTag();
@@ -421,6 +427,7 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         Players.push_back(bCountry ? Name + ":" + Country.GetTag() : Name);
     }
     std::sort(Players.begin(), Players.end());
+    m_ListedNames = Names;
     if (Players != m_ShownPlayers)
     {
         m_ShownPlayers = Players;
@@ -431,10 +438,19 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         }
         Say(Line);
     }
+    TellChat(*pSetup);
     int32_t const nPlayers = static_cast<int32_t>(Players.size());
     if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers && bEveryCountry)
     {
-        if (!m_Options.m_bPlay)
+        if (!Chat(FrontEnd))
+        {
+            return false;
+        }
+        if (!IsChatComplete())
+        {
+            // The lobby is still talking.
+        }
+        else if (!m_Options.m_bPlay)
         {
             m_bDone = true;
         }
@@ -474,6 +490,77 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
             return Fail("no capital to click for", m_Options.m_Country.c_str());
         }
         pSetup->OnProvinceClicked(pGame->GetProvince(nCapital));
+    }
+    return true;
+}
+
+// The chat log's lines not told yet, without their colour codes.
+void CLobbyScript::TellChat(CGameSetup const& Setup)
+{
+    std::vector<std::string> const Lines = Setup.GetChatLines();
+    for (; m_nChatLinesTold < Lines.size(); ++m_nChatLinesTold)
+    {
+        std::string Plain;
+        std::string const& Line = Lines[m_nChatLinesTold];
+        for (size_t i = 0; i < Line.size(); ++i)
+        {
+            if (Line[i] == COLOUR_CODE_BYTE)
+            {
+                ++i;
+                continue;
+            }
+            Plain += Line[i];
+        }
+        m_ChatLines.push_back(Plain);
+        Say("lobby chat: " + Plain);
+    }
+}
+
+// A line of blanks typed and Enter pressed, which must leave the box as it was; then the run's line.
+bool CLobbyScript::Chat(CFrontEnd& FrontEnd)
+{
+    if (m_Options.m_Chat.empty() || m_bChatSent)
+    {
+        return true;
+    }
+    CEditBox* const pEdit = EditOf(FrontEnd.GetSubWindow(CFrontEnd::SETUP_WINDOW), CGameSetup::CHAT_EDIT);
+    if (pEdit == nullptr)
+    {
+        return Fail("no chat box", CGameSetup::CHAT_EDIT);
+    }
+    CString const Blank(" \t ");
+    pEdit->SetString(Blank);
+    pEdit->NotifyEnterPressed();
+    if (pEdit->GetString() != Blank)
+    {
+        return Fail("a line of blanks was sent from", CGameSetup::CHAT_EDIT);
+    }
+    Say("lobby chat blank line kept");
+    pEdit->SetString(CString(m_Options.m_Chat.c_str()));
+    pEdit->NotifyEnterPressed();
+    if (!pEdit->GetString().IsEmpty())
+    {
+        return Fail("the line stayed in", CGameSetup::CHAT_EDIT);
+    }
+    m_bChatSent = true;
+    return true;
+}
+
+// Every listed player's line is in the chat log (when the run chats at all).
+bool CLobbyScript::IsChatComplete() const
+{
+    if (m_Options.m_Chat.empty())
+    {
+        return true;
+    }
+    for (std::string const& Name : m_ListedNames)
+    {
+        std::string const Prefix = Name + ": ";
+        if (std::none_of(m_ChatLines.begin(), m_ChatLines.end(),
+                         [&Prefix](std::string const& Line) { return Line.rfind(Prefix, 0) == 0; }))
+        {
+            return false;
+        }
     }
     return true;
 }

@@ -1,7 +1,7 @@
 // CLobbyScript: a scripted multiplayer run of the front end: the multiplayer menu's own buttons host a game or join one
-// by address under a player's name, and the game setup screen's own map click takes a country. What it sees goes to
-// standard output, a line at a time, for the program that started it: the port the host listens on and the players
-// of the lobby with their countries.
+// by address under a player's name, the game setup screen's own map click takes a country, and its chat box sends a
+// line. What it sees goes to standard output, a line at a time, for the program that started it: the port the host
+// listens on, the players of the lobby with their countries, and the lines of the lobby's chat log.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 class CFrontEnd;
+class CGameSetup;
 class CInGameIdler;
 
 struct SLobbyScriptOptions
@@ -32,6 +33,10 @@ struct SLobbyScriptOptions
     std::string m_AllianceFrom;
     // A joined machine accepts every proposal that reaches its player, through the icon and the dialog's button.
     bool m_bAcceptProposals = false;
+    // Typed into the lobby's chat box and sent with Enter once the players the run waits for are listed, after a
+    // line of blanks that must send nothing; empty: no chat. A host starts only once every listed player's line is
+    // in its chat log.
+    std::string m_Chat;
 
     bool IsWanted() const { return !m_HostedGame.empty() || !m_JoinAddress.empty(); }
 };
@@ -74,6 +79,9 @@ private:
     void AcceptProposals(CInGameIdler& Idler);
 
     bool WatchLobby(CFrontEnd& FrontEnd);
+    void TellChat(CGameSetup const& Setup);
+    bool Chat(CFrontEnd& FrontEnd);
+    bool IsChatComplete() const;
     bool Fail(char const* pWhat, char const* pName);
 
     SLobbyScriptOptions m_Options;
@@ -82,6 +90,12 @@ private:
     bool m_bCountryAsked = false;
     bool m_bStartPressed = false;
     bool m_bLostAnswered = false;
+
+    // The players the lobby lists, and the chat log's lines told so far (without colour codes).
+    std::vector<std::string> m_ListedNames;
+    std::vector<std::string> m_ChatLines;
+    size_t m_nChatLinesTold = 0;
+    bool m_bChatSent = false;
 
     std::vector<std::string> m_LostCountries;
     int32_t m_nWaitingShown = -1;

@@ -1,9 +1,9 @@
 // Two rz5 programs on one machine over the loopback network, each in its own window, driven by their command lines
 // through the multiplayer menu's buttons: one hosts on a port the system chooses and says which, the other joins it
 // by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
-// their countries in the lobby. The host starts; both machines meet again in the in-game lobby, where the host starts
-// the game, and play 30 days to the same state. Then the joining machine is killed: the host's player-lost window
-// hands its country to the computer. Without a display the suite is skipped.
+// their countries in the lobby, and chat through the lobby's chat box. The host starts; both machines meet again in the
+// in-game lobby, where the host starts the game, and play 30 days to the same state. Then the joining machine is
+// killed: the host's player-lost window hands its country to the computer. Without a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,14 +63,15 @@ protected:
         CGameProcess Host(s_Folder / "lobby host", Cache,
                           {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
                            "--lobby-port", "0", "--ingame-port", IngamePort, "--pick", "SRN", "--until-players", "2",
-                           "--play-days", "30", "--alliance-from", "QSH"});
+                           "--play-days", "30", "--alliance-from", "QSH", "--chat", "Hello from Alice"});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
             CGameProcess Client(s_Folder / "lobby client", Cache,
                                 {"--window", "640x512", "--frames", "20000", "--name", "Bob", "--join",
                                  "127.0.0.1:" + std::to_string(s_nLobbyPort), "--ingame-port", IngamePort, "--pick",
-                                 "CRV", "--until-players", "2", "--play-days", "30", "--accept-proposals"});
+                                 "CRV", "--until-players", "2", "--play-days", "30", "--accept-proposals", "--chat",
+                                 "Hello from Bob"});
             s_HostLastDay = LastDayOf(Host.WaitForLine("last day ", GAME_DEADLINE));
             s_ClientLastDay = LastDayOf(Client.WaitForLine("last day ", GAME_DEADLINE));
             // Killed as a crash or a pulled cable would end it: it says nothing to the host.
@@ -99,6 +100,7 @@ protected:
     static inline int32_t s_nLobbyPort = 0;
     static inline SProcessRun s_Host;
     static inline SProcessRun s_Client;
+
     static inline std::string s_HostLastDay;
     static inline std::string s_ClientLastDay;
 };
@@ -129,8 +131,9 @@ TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddress
     EXPECT_EQ(Settings.find("\"Alice\""), std::string::npos);
 }
 
-// Both machines pass the in-game lobby: the host waits for both, starts once nobody is awaited, and both run the
-// game's first 30 days from the lobby's set-up to the same date and the same state.
+// Both machines pass the in-game lobby: the host waits for both, starts once nobody is awaited (on the joined machine
+// too, where the host had arrived before it joined), and both run the game's first 30 days from the lobby's set-up to
+// the same date and the same state.
 TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSameState)
 {
     ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
@@ -146,6 +149,9 @@ TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSam
         EXPECT_LT(nLaunched, nMet) << Told(*pRun);
         EXPECT_LT(nMet, nStarted) << Told(*pRun);
     }
+    size_t const nClientNobody = s_Client.m_Output.find("in-game lobby awaits 0\n");
+    EXPECT_NE(nClientNobody, std::string::npos) << Told(s_Client);
+    EXPECT_LT(nClientNobody, s_Client.m_Output.find("game started\n")) << Told(s_Client);
     // Only the host starts, in the setup and in the in-game lobby, once nobody is awaited there.
     size_t const nNobody = s_Host.m_Output.find("in-game lobby awaits 0\n");
     size_t const nStart = s_Host.m_Output.find("in-game start\n");
@@ -157,6 +163,36 @@ TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSam
     // The setup's first start date, 1453.5.30, and 30 days on.
     EXPECT_EQ(s_HostLastDay.substr(0, 10), "1453.6.29 ") << Told(s_Host);
     EXPECT_EQ(s_HostLastDay, s_ClientLastDay) << Told(s_Host) << Told(s_Client);
+}
+
+// Each machine's chat log shows both players' lines, its own and the other's, before the game is launched; the line
+// of blanks each typed first sent nothing.
+TEST_F(TwoProcessGame, BothMachinesShowEachOthersChatLinesAndBlankLinesSendNothing)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    for (SProcessRun const* pRun : {&s_Host, &s_Client})
+    {
+        std::string const& Output = pRun->m_Output;
+        size_t const nLaunched = Output.find("game launched\n");
+        EXPECT_NE(Output.find("lobby chat blank line kept\n"), std::string::npos) << Told(*pRun);
+        for (char const* pLine : {"lobby chat: Alice: Hello from Alice\n", "lobby chat: Bob: Hello from Bob\n"})
+        {
+            size_t const nShown = Output.find(pLine);
+            EXPECT_NE(nShown, std::string::npos) << pLine << Told(*pRun);
+            EXPECT_LT(nShown, nLaunched) << pLine << Told(*pRun);
+            EXPECT_EQ(Output.find(pLine, nShown + 1), std::string::npos) << "shown twice: " << pLine << Told(*pRun);
+        }
+        // Every player's line says something.
+        for (size_t nAt = Output.find("lobby chat: "); nAt != std::string::npos; nAt = Output.find("lobby chat: ", nAt + 1))
+        {
+            std::string const Line = Output.substr(nAt, Output.find('\n', nAt) - nAt);
+            size_t const nColon = Line.find(": ", sizeof("lobby chat: ") - 1);
+            if (nColon != std::string::npos)
+            {
+                EXPECT_NE(Line.find_first_not_of(" \t", nColon + 2), std::string::npos) << Line;
+            }
+        }
+    }
 }
 
 // The computer's alliance request reaches the joined player as a proposal, whose acceptance makes the alliance on
@@ -206,6 +242,7 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
         "--host G --until-players 2 --play-days 0", "--ingame-port 1633", "--host G --ingame-port 70000",
         "--host G --until-players 2 --alliance-from QSH", "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --alliance-from QSH",
         "--host G --until-players 2 --play-days 3 --accept-proposals",
+        "--chat Hi", "--host G --chat Hi", "--host G --until-players 2 --chat", "--host G --until-players 2 --chat ''",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("two_process_game_options");
     for (char const* pArguments : Refused)

@@ -521,6 +521,27 @@ TEST_F(ingame_lobby_joining, a_client_reaches_the_host_on_loopback_and_arrives)
     EXPECT_EQ(Lines().size(), lines);
 }
 
+// The host announced itself before this machine joined: its arrival reaches the newcomer with the host's kept
+// commands, so that once this machine has arrived too nobody is awaited here either.
+TEST_F(ingame_lobby_joining, a_client_joining_after_the_hosts_arrival_awaits_nobody_once_it_arrived)
+{
+    Listen(SESSION_TYPE_LOBBY_HOST, "lobby test");
+    // What the host's own lobby posted and executed as it opened, kept for the machines that join later.
+    m_pHost->AppendKeptCommand(
+        new CPlayerConnected(CString("Anna"), 1, true, CRef<CIngameLobby>(INGAMELOBBY, CString())));
+    Join({{"Anna", 1, "SRN"}, {"Bob", 2, "CRV"}}, "Bob");
+    EXPECT_EQ(m_pLobby->GetWaiting(), (std::vector<CString>{CString("Anna"), CString("Bob")}));
+    m_fNow = CIngameLobbyView::RETRY_SECONDS + 0.5;
+    UpdateWhileTheHostAnswers();
+    ASSERT_TRUE(m_pLobby->IsConnected());
+    EXPECT_EQ(m_pLobby->GetWaiting(), (std::vector<CString>{CString("Bob")})) << "the host arrived before";
+    EXPECT_EQ(MachinesOf("Anna"), (std::vector<int32_t>{1}));
+    ASSERT_TRUE(PumpBoth([this] { return m_pLobby->GetWaiting().empty(); }));
+    EXPECT_EQ(Lines().back(), Line("ALL_PLAYERS_HERE"));
+    EXPECT_EQ(ShieldState(0), BUTTON_UP);
+    EXPECT_EQ(ShieldState(1), BUTTON_UP);
+}
+
 // A host of another kind, or of another version, is only looked for, again at every attempt.
 TEST_F(ingame_lobby_joining, a_host_of_another_kind_or_version_is_looked_for_again)
 {
