@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 

@@ -83,7 +83,10 @@ protected:
                      << "port=1636\nhosted_game_port=" << LobbyPort << "\n"
                      << "log_file=\"" << (s_Folder / "matchmaker.log").string() << "\"\n"
                      << "database_path=\"" << (s_Folder / "matchmaker.db").string() << "\"\n"
-                     << "hash_operations=1\nhash_memory_kb=8\n";
+                     << "hash_operations=1\nhash_memory_kb=8\n"
+                     // Nobody keeps the login alive while the game runs: the players stay logged in however long its
+                     // days take on a loaded machine.
+                     << "idle_logout_seconds=3600\n";
         }
         // The tables and the two accounts, as the server's own tests make them.
         std::string const Server = std::string(RZ5_MATCHMAKER) + " --config '" + Config.string() + "'";
