@@ -128,7 +128,12 @@ TEST_F(metaserver_games, a_passworded_game_is_created_listed_refused_and_joined_
 // The lobby of a matchmaking game knows the matchmaking session, the login and the game on both machines; the host's
 // start asks the server to launch the game, which it records as launched from its lobby, and only its answer starts
 // the game.
-TEST_F(metaserver_games, the_hosts_start_is_launched_by_the_server_and_its_answer_starts_the_game)
+// The launch leaves the process's one world with the launched game's players and countries: a process of its own.
+class metaserver_launch : public metaserver_games
+{
+};
+
+TEST_F(metaserver_launch, the_hosts_start_is_launched_by_the_server_and_its_answer_starts_the_game)
 {
     Open();
     OpenClient();
