@@ -134,6 +134,8 @@ bool CMatchmakerServer::Open(bool bCreateSchema)
         RegisterMetaserverMessages();
     }
     m_pSession = std::make_unique<CSession>();
+    // Clients compare the server's version with their own matchmaking version: the game's name without its data.
+    m_pSession->SetVersion(CVersion(m_Settings.GetClientVersion()));
     auto pTransport = std::make_unique<CMetaServer>(m_pSession.get(), "localhost", m_Settings.GetConfiguration().GetPort(),
                                                     CMetaServer::PEER_COUNT, m_Settings.GetLimits(), m_Clock);
     if (!pTransport->IsListening())

@@ -72,6 +72,7 @@ void CMatchmakerSettings::WriteMembers(CWriter& Writer) const
     WriteWord(Writer, "database_connection", m_DatabaseConnection);
     WriteMemberValue(Writer, CLexer::AddDynamicToken("motd"), SMultiLineText{ m_MessageOfTheDay });
     WriteWord(Writer, "log_file", m_LogFile);
+    WriteWord(Writer, "client_version", m_ClientVersion);
     for (SNumberSetting const& Setting : NUMBER_SETTINGS)
     {
         WriteMemberValue(Writer, CLexer::AddDynamicToken(Setting.m_Key), m_Limits.*Setting.m_pMember);
@@ -85,14 +86,16 @@ void CMatchmakerSettings::ReadMember(CReader& Reader, int nKey)
 {
     CString Word = Reader.GetKey().GetText();
     Word.ToLower();
-    if (Word == "database_engine" || Word == "database_path" || Word == "database_connection" || Word == "log_file")
+    if (Word == "database_engine" || Word == "database_path" || Word == "database_connection" || Word == "log_file" ||
+        Word == "client_version")
     {
         CString Value;
         ReadMemberValue(Reader, Value);
-        (Word == "database_engine" ? m_DatabaseEngine
-         : Word == "database_path" ? m_DatabasePath
-         : Word == "log_file"      ? m_LogFile
-                                   : m_DatabaseConnection) = Value;
+        (Word == "database_engine"  ? m_DatabaseEngine
+         : Word == "database_path"  ? m_DatabasePath
+         : Word == "log_file"       ? m_LogFile
+         : Word == "client_version" ? m_ClientVersion
+                                    : m_DatabaseConnection) = Value;
         return;
     }
     if (Word == "motd")

@@ -35,7 +35,7 @@ public:
     // Reads a settings file; false (with the reader's errors in Errors) when it cannot be read or holds errors.
     bool Load(CString const& FileName, CString& Errors);
     // Every statement: the configuration record's keys, then database_engine, database_path,
-    // database_connection, motd, log_file, the limits, hosted_game_port and the hashing cost.
+    // database_connection, motd, log_file, client_version, the limits, hosted_game_port and the hashing cost.
     void WriteMembers(CWriter& Writer) const override;
     void ReadMember(CReader& Reader, int nKey) override;
 
@@ -51,6 +51,10 @@ public:
     CString const& GetLogFile() const { return m_LogFile; }
     SMatchmakerLimits const& GetLimits() const { return m_Limits; }
     SMatchmakerLimits& AccessLimits() { return m_Limits; }
+    // The version name of the game its clients run, which the server tells every client as its own: a client of
+    // another version refuses the server.
+    CString const& GetClientVersion() const { return m_ClientVersion; }
+    void SetClientVersion(CString const& Name) { m_ClientVersion = Name; }
     // The port that listings give for a hosted game (the game's own lobby port).
     uint16_t GetHostedGamePort() const { return m_nHostedGamePort; }
     void SetHostedGamePort(uint16_t nPort) { m_nHostedGamePort = nPort; }
@@ -71,6 +75,8 @@ private:
     CString m_DatabaseConnection;
     CString m_MessageOfTheDay;
     CString m_LogFile;
+    // The game's version name.
+    CString m_ClientVersion = "RZ5 v1.3";
     SMatchmakerLimits m_Limits;
     uint16_t m_nHostedGamePort = 1632;
     uint64_t m_nHashOperations = 3;

@@ -61,6 +61,9 @@ public:
     // On the last day, before the program tells its digest: each player's country and its allies.
     void TellAllies() const;
 
+    // The lobby reached another way (the matchmaking screen hosted or joined it): the script starts there.
+    void StartInLobby() { m_eStep = STEP_LOBBY; }
+
     // "HOST:PORT" split; false for a text without both parts or a port outside 1 to 65535.
     static bool ReadAddress(std::string const& Text, std::string& Host, int32_t& nPort);
 

@@ -35,6 +35,7 @@
 #include "engine/system/systemsettings.h"
 #include "engine/text/textdatabase.h"
 #include "programs/rz5/lobbyscript.h"
+#include "programs/rz5/matchmakingscript.h"
 #include "programs/startup/rz5application.h"
 #include "programs/startup/startup.h"
 #include "game/settings/gametext.h"
@@ -336,6 +337,8 @@ struct SOptions
     // A scripted lobby's game runs so many days after its in-game lobby's start; every machine then ends the run on
     // that day (the host once the others have left). 0: not played.
     int32_t m_nPlayDays = 0;
+    // A scripted run of the matchmaking screen, whose game's lobby the lobby options above then play.
+    SMatchmakingScriptOptions m_Matchmaking;
 };
 
 // A whole number from 0 up, as a command line gives it.
@@ -363,6 +366,77 @@ bool ReadWindowSize(char const* pText, int32_t& nWidth, int32_t& nHeight)
         return false;
     }
     return nWidth > 0 && nHeight > 0 && nWidth <= LARGEST && nHeight <= LARGEST;
+}
+
+// The options of a scripted matchmaking run: --matchmaker HOST:PORT, --login NAME:PASSWORD, --chat TEXT,
+// --create-game, --join-game CREATOR, --game-password TEXT, --wrong-password TEXT. False for another option or a value
+// it cannot mean; the argument index moves past the option's value.
+bool ReadMatchmakingOption(int argc, char** argv, int& i, SMatchmakingScriptOptions& Matchmaking)
+{
+    std::string const Option = argv[i];
+    if (Option == "--create-game")
+    {
+        Matchmaking.m_bCreate = true;
+        return true;
+    }
+    if (i + 1 >= argc)
+    {
+        return false;
+    }
+    std::string const Value = argv[++i];
+    if (Option == "--matchmaker")
+    {
+        return CLobbyScript::ReadAddress(Value, Matchmaking.m_ServerHost, Matchmaking.m_nServerPort);
+    }
+    if (Option == "--login")
+    {
+        return CMatchmakingScript::ReadAccount(Value, Matchmaking.m_User, Matchmaking.m_Password);
+    }
+    std::string* const pText = Option == "--channel-chat"     ? &Matchmaking.m_Chat
+                               : Option == "--join-game"      ? &Matchmaking.m_JoinCreator
+                               : Option == "--game-password"  ? &Matchmaking.m_GamePassword
+                               : Option == "--wrong-password" ? &Matchmaking.m_WrongPassword
+                                                              : nullptr;
+    if (pText == nullptr || Value.empty())
+    {
+        return false;
+    }
+    *pText = Value;
+    return true;
+}
+
+bool IsMatchmakingOption(char const* pOption)
+{
+    for (char const* pKnown : {"--matchmaker", "--login", "--channel-chat", "--create-game", "--join-game", "--game-password",
+                               "--wrong-password"})
+    {
+        if (std::strcmp(pOption, pKnown) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A matchmaking run logs in, chats and then creates or joins, in the front end on a screen; the lobby's options go with
+// it, the direct lobby's (host, join, name) do not. A wrong password is tried only before a right one.
+bool CheckMatchmakingOptions(SOptions const& Options)
+{
+    SMatchmakingScriptOptions const& Matchmaking = Options.m_Matchmaking;
+    bool const bDetail = !Matchmaking.m_User.empty() || !Matchmaking.m_Chat.empty() || Matchmaking.m_bCreate ||
+                         !Matchmaking.m_JoinCreator.empty() || !Matchmaking.m_GamePassword.empty() ||
+                         !Matchmaking.m_WrongPassword.empty();
+    if (!Matchmaking.IsWanted())
+    {
+        return !bDetail;
+    }
+    bool const bJoin = !Matchmaking.m_JoinCreator.empty();
+    return !Matchmaking.m_User.empty() && !Matchmaking.m_Chat.empty() && Matchmaking.m_bCreate != bJoin &&
+           (Matchmaking.m_WrongPassword.empty() || (bJoin && !Matchmaking.m_GamePassword.empty() &&
+                                                    Matchmaking.m_WrongPassword != Matchmaking.m_GamePassword)) &&
+           !Options.m_Lobby.IsWanted() && Options.m_Lobby.m_Name.empty() && Options.m_PlayTag.empty() &&
+           !Options.m_bHeadless && !Options.m_bNudge && Options.m_Lobby.m_AllianceFrom.empty() &&
+           !Options.m_Lobby.m_bAcceptProposals;
 }
 
 bool ReadOptions(int argc, char** argv, SOptions& Options)
@@ -540,10 +614,21 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
                 return false;
             }
         }
+        else if (IsMatchmakingOption(argv[i]))
+        {
+            if (!ReadMatchmakingOption(argc, argv, i, Options.m_Matchmaking))
+            {
+                return false;
+            }
+        }
         else
         {
             return false;
         }
+    }
+    if (!CheckMatchmakingOptions(Options))
+    {
+        return false;
     }
     // A game starts on a date or from a save, and only a played game has either.
     bool const bStartOrLoad = !Options.m_Start.empty() || !Options.m_LoadFile.empty();
@@ -574,7 +659,8 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     {
         return false;
     }
-    if ((!Lobby.m_HostedGame.empty() && !Lobby.m_JoinAddress.empty()) || (bLobbyDetail && !Lobby.IsWanted()) ||
+    if ((!Lobby.m_HostedGame.empty() && !Lobby.m_JoinAddress.empty()) ||
+        (bLobbyDetail && !Lobby.IsWanted() && !Options.m_Matchmaking.IsWanted()) ||
         (Lobby.IsWanted() && (!Options.m_PlayTag.empty() || Options.m_bHeadless || Options.m_bNudge)))
     {
         return false;
@@ -671,7 +757,7 @@ public:
                 m_SettingsSize = m_Settings.GetGraphicsSettings().GetSizePoint();
                 m_Settings.AccessGraphicsSettings().SetSize(m_Options.m_nWindowWidth, m_Options.m_nWindowHeight);
             }
-            if (m_Options.m_Lobby.IsWanted())
+            if (m_Options.m_Lobby.IsWanted() || m_Options.m_Matchmaking.IsWanted())
             {
                 m_SettingsName = m_Settings.GetLastName();
                 m_SettingsHost = m_Settings.GetLastHost();
@@ -750,6 +836,10 @@ public:
                 {
                     m_pLobbyScript = std::make_unique<CLobbyScript>(m_Options.m_Lobby);
                 }
+                if (m_Options.m_Matchmaking.IsWanted())
+                {
+                    m_pMatchmakingScript = std::make_unique<CMatchmakingScript>(m_Options.m_Matchmaking, m_Options.m_Lobby);
+                }
                 GameFrame = [this]() { FrontEndFrame(); };
                 pScreenIdler = m_pFrontEnd.get();
             }
@@ -804,7 +894,7 @@ public:
             {
                 m_Settings.AccessGraphicsSettings().SetSize(m_SettingsSize);
             }
-            if (m_Options.m_Lobby.IsWanted())
+            if (m_Options.m_Lobby.IsWanted() || m_Options.m_Matchmaking.IsWanted())
             {
                 // The names a scripted lobby typed are this run's: the player's remembered ones stay.
                 m_Settings.SetLastName(m_SettingsName);
@@ -1181,6 +1271,24 @@ private:
         m_pBackEnd.reset();
         m_bFrontEndAfterChronicle = false;
         m_pFrontEnd->Idle();
+        // The matchmaking session the front end's matchmaking screen opened: its answers reach the screens here.
+        if (CSession* const pMatchmaking = m_pApplication->GetMetaserverSession())
+        {
+            pMatchmaking->Update();
+        }
+        if (m_pMatchmakingScript != nullptr && !m_pMatchmakingScript->Frame(*m_pFrontEnd))
+        {
+            m_pMatchmakingScript.reset();
+            m_nExitCode = 1;
+            PostQuitMessage(0);
+            return;
+        }
+        if (m_pMatchmakingScript != nullptr && m_pMatchmakingScript->IsInLobby() && m_pLobbyScript == nullptr)
+        {
+            // The matchmaking screen hosted or joined the game: its lobby is played as a direct one is.
+            m_pLobbyScript = std::make_unique<CLobbyScript>(m_pMatchmakingScript->GetLobbyOptions());
+            m_pLobbyScript->StartInLobby();
+        }
         if (m_pLobbyScript != nullptr && !m_pLobbyScript->Frame(*m_pFrontEnd))
         {
             m_pLobbyScript.reset();
@@ -1448,6 +1556,8 @@ private:
     bool m_bFrontEndAfterChronicle = false;
     // The scripted multiplayer run of the front end, when one is asked for.
     std::unique_ptr<CLobbyScript> m_pLobbyScript;
+    // The scripted matchmaking run, when one is asked for; its game's lobby is then the lobby script's.
+    std::unique_ptr<CMatchmakingScript> m_pMatchmakingScript;
     bool m_bWindowOpen = false;
     bool m_bStarted = false;
     int32_t m_nExitCode = 0;
@@ -1464,7 +1574,9 @@ int main(int argc, char** argv)
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
                      " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]"
                      " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N [--play-days N]] [--ingame-port N]"
-                     " [--alliance-from TAG] [--accept-proposals] [--chat TEXT]\n",
+                     " [--alliance-from TAG] [--accept-proposals] [--chat TEXT]"
+                     " [--matchmaker HOST:PORT --login NAME:PASSWORD --channel-chat TEXT (--create-game | --join-game CREATOR)"
+                     " [--game-password TEXT] [--wrong-password TEXT]]\n",
                      argc > 0 ? argv[0] : "rz5");
         return 2;
     }
@@ -1475,6 +1587,13 @@ int main(int argc, char** argv)
     if (Options.m_nIngamePort >= 0)
     {
         AccessMultiplayerPorts().m_nIngamePort = Options.m_nIngamePort;
+    }
+    if (Options.m_Matchmaking.IsWanted())
+    {
+        // The server of this run; the name its login remembers is this run's, not saved.
+        AccessMetaserverSettings().m_ServerAddress = CString(Options.m_Matchmaking.m_ServerHost.c_str());
+        AccessMetaserverSettings().m_nServerPort = Options.m_Matchmaking.m_nServerPort;
+        AccessMetaserverSettings().m_SaveSettings = nullptr;
     }
     if (char const* pUserFolder = std::getenv(USER_FOLDER_VARIABLE); pUserFolder != nullptr && *pUserFolder != '\0')
     {

@@ -703,6 +703,11 @@ void CGameSetup::Start()
     {
         return;
     }
+    // A game arranged through the matchmaking server starts once the server accepts its launch.
+    if (RequestMatchmakingLaunch())
+    {
+        return;
+    }
     OnStartAccepted();
 }
 

@@ -300,6 +300,8 @@ private:
     void KeepAlive();
     // Tells the matchmaking server that this machine left its game.
     void LeaveMatchmakingGame();
+    // With a matchmaking session, asks its server to launch the game (the start follows its answer): true; else false.
+    bool RequestMatchmakingLaunch();
     // The lobby's session observed by this screen, or none.
     void Observe(CSession* pSession);
     // Lets go of any session but the front end's idle one.

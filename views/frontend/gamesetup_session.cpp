@@ -180,6 +180,17 @@ void CGameSetup::KeepAlive()
     }
 }
 
+bool CGameSetup::RequestMatchmakingLaunch()
+{
+    if (m_Matchmaking.m_pSession == nullptr)
+    {
+        return false;
+    }
+    m_Matchmaking.m_pSession->Post(
+        new CLaunchRequest(m_Matchmaking.m_nGameID, nullptr, m_Matchmaking.m_User, m_Matchmaking.m_Password));
+    return true;
+}
+
 void CGameSetup::LeaveMatchmakingGame()
 {
     if (m_Matchmaking.m_pSession != nullptr)

@@ -18,6 +18,7 @@
 #include "graphics/gui/window.h"
 #include "views/frontend/channelpanel.h"
 #include "views/frontend/frontend.h"
+#include "views/frontend/gamesetup.h"
 #include "views/frontend/gamelistpanel.h"
 #include "views/frontend/metaserverlink.h"
 #include "views/frontend/multiplayerconfiguration.h"
@@ -204,6 +205,11 @@ void CMetaserverInterface::SetCursor(int32_t nCursor)
     }
 }
 
+CVersion CMetaserverInterface::MatchmakingVersion(CVersion const& GameVersion)
+{
+    return CVersion(GameVersion.GetName());
+}
+
 CString CMetaserverInterface::AddressText(uint32_t nAddress)
 {
     // The record holds the address as the network delivered it: its bytes in the order of the dotted form.
@@ -214,8 +220,37 @@ CString CMetaserverInterface::AddressText(uint32_t nAddress)
     return CString(Text.c_str());
 }
 
+void CMetaserverInterface::LinkSetupScreen(CGameInfo const* pGame)
+{
+    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(VIEW_GAME_SETUP));
+    if (pSetup == nullptr)
+    {
+        return;
+    }
+    SMatchmakingLink Link;
+    if (pGame != nullptr && !m_bOffline && m_pSession != nullptr)
+    {
+        Link.m_pSession = m_pSession.get();
+        Link.m_User = m_UserName;
+        Link.m_Password = m_Password;
+        Link.m_GameCreator = pGame->GetCreator();
+        Link.m_GamePassword = pGame->GetPassword();
+        Link.m_nGameID = pGame->GetId();
+    }
+    pSetup->SetMatchmaking(Link);
+}
+
 void CMetaserverInterface::ReleaseSession()
 {
+    // The setup screen forgets a session that goes.
+    if (m_pSession != nullptr)
+    {
+        auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(VIEW_GAME_SETUP));
+        if (pSetup != nullptr && pSetup->GetMatchmaking().m_pSession == m_pSession.get())
+        {
+            pSetup->SetMatchmaking(SMatchmakingLink());
+        }
+    }
     if (m_pObserved != nullptr && m_pObserved == m_pSession.get())
     {
         m_pObserved->Detach(this);
@@ -243,6 +278,12 @@ void CMetaserverInterface::ClaimHandlers()
     if (m_pChannelHandler != nullptr)
     {
         m_pChannelHandler->AccessChat().StoreObject();
+    }
+    // The lobby of this session's game receives the server's launch answer.
+    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(VIEW_GAME_SETUP));
+    if (pSetup != nullptr && m_pSession != nullptr && pSetup->GetMatchmaking().m_pSession == m_pSession.get())
+    {
+        pSetup->ClaimReceivers();
     }
 }
 
@@ -337,7 +378,8 @@ void CMetaserverInterface::Login()
     m_pSession = std::make_unique<CSession>(CString(CLIENT_SESSION),
                                             Address.IsEmpty() ? CSettings::AccessInstance().GetMetaserverAdress() : Address,
                                             SESSION_BASIC_CLIENT, AccessMetaserverSettings().m_nServerPort,
-                                            SCREEN_SERVER_PEERS, 0, 0, m_pFrontEnd->GetVersion(), false);
+                                            SCREEN_SERVER_PEERS, 0, 0, MatchmakingVersion(m_pFrontEnd->GetVersion()),
+                                            false);
     CMetaserverLink::AccessInstance().SetSession(m_pSession.get());
     m_pRetiredServerHandler = std::move(m_pServerHandler);
     m_pServerHandler = std::make_unique<CServerMessagehandler>(m_pSession->GetName(), this, false);
@@ -586,6 +628,7 @@ void CMetaserverInterface::InitiateLobby(CGameInfo const* pGame)
     CSessionConfiguration const Configuration = CMultiplayerMenuView::HostingConfiguration(
         EditText(CREATE_WINDOW, GAME_NAME_EDIT), m_pFrontEnd->GetVersion());
     m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(m_UserName, Configuration, true));
+    LinkSetupScreen(pGame);
     m_pFrontEnd->ChangeSession(nullptr);
     auto pLobby = std::make_unique<CSession>(Configuration);
     pLobby->SetVersion(m_pFrontEnd->GetVersion());
@@ -647,6 +690,7 @@ void CMetaserverInterface::StartJoined(CGameInfo const& Game)
         SESSION_TYPE_LOBBY_CLIENT, SESSION_BASIC_CLIENT, GAME_STATUS_OPEN, m_pFrontEnd->GetVersion(), true);
     m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(m_UserName, Configuration, false));
     m_pFrontEnd->SetLobbyState(LOBBY_JOINED);
+    LinkSetupScreen(&Game);
     m_pFrontEnd->ChangeState(VIEW_MULTIPLAYER_MENU);
     if (auto* const pMenu = dynamic_cast<CMultiplayerMenuView*>(m_pFrontEnd->GetView(VIEW_MULTIPLAYER_MENU)))
     {

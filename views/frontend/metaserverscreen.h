@@ -11,6 +11,7 @@
 #include "engine/matchmaking/matchmakingrecords.h"
 #include "engine/matchmaking/metaserverhandlers.h"
 #include "engine/session/sessioninfo.h"
+#include "engine/system/version.h"
 #include "graphics/gui/widgetobservers.h"
 #include "views/frontend/frontendview.h"
 #include "views/frontend/loginhandler.h"
@@ -118,6 +119,9 @@ public:
     // The login window's result text.
     CString GetLoginResult() const;
 
+    // The version the matchmaking session tells the server: the game's version name without its data checksum, so that
+    // one server serves every data set of a version.
+    static CVersion MatchmakingVersion(CVersion const& GameVersion);
     // The numeric address of a game record as the text a session's address is given in.
     static CString AddressText(uint32_t nAddress);
 
@@ -127,6 +131,8 @@ private:
     void SetCursor(int32_t nCursor);
     void SetLoginResult(CString const& Text);
     void ReleaseSession();
+    // Hands the game setup screen the matchmaking session, the login and the game it sets up (none: nothing).
+    void LinkSetupScreen(CGameInfo const* pGame);
     void ClaimHandlers();
     void EnterMain();
     CString EditText(char const* pWindow, char const* pEdit) const;

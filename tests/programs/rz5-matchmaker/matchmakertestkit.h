@@ -58,6 +58,8 @@ inline CMatchmakerSettings TestSettings(std::filesystem::path const& Folder)
         Settings.SetDatabase("postgresql", CString(pPostgres));
     }
     Settings.SetHashCost(1, 8192);
+    // The test front ends and scripted clients run a version without a name.
+    Settings.SetClientVersion(CString());
     return Settings;
 }
 

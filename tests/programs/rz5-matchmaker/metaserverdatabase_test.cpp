@@ -188,6 +188,16 @@ TEST(matchmaker_settings, TheShippedFileAndHostileOnes)
     EXPECT_EQ(Defaults.GetLimits().m_nConnectionsPerAddress, 8);
     EXPECT_EQ(Defaults.GetConfiguration().GetPort(), 1636);
     EXPECT_EQ(Defaults.GetHostedGamePort(), 1632);
+    // The server tells its clients the game's version name; a file may name another.
+    EXPECT_EQ(TextOf(Defaults.GetClientVersion()), "RZ5 v1.3");
+    EXPECT_EQ(TextOf(Shipped.GetClientVersion()), "RZ5 v1.3");
+    {
+        std::filesystem::path const File = matchmakertestkit::FreshFolder("settings_version") / "version.txt";
+        std::ofstream(File) << "client_version=\"RZ5 v9\"";
+        CMatchmakerSettings Other;
+        ASSERT_TRUE(Other.Load(CString(File.string()), Errors)) << TextOf(Errors);
+        EXPECT_EQ(TextOf(Other.GetClientVersion()), "RZ5 v9");
+    }
 
     std::filesystem::path const Folder = matchmakertestkit::FreshFolder("settings");
     CLogRecorder Recorder;

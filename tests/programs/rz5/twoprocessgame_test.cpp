@@ -243,6 +243,20 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
         "--host G --until-players 2 --alliance-from QSH", "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --alliance-from QSH",
         "--host G --until-players 2 --play-days 3 --accept-proposals",
         "--chat Hi", "--host G --chat Hi", "--host G --until-players 2 --chat", "--host G --until-players 2 --chat ''",
+        // A matchmaking run: a server, an account, a line to say and one way to a game.
+        "--matchmaker 127.0.0.1", "--matchmaker 127.0.0.1:0", "--matchmaker 127.0.0.1:1636",
+        "--login Ada:pw --channel-chat hi --create-game", "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi",
+        "--matchmaker 127.0.0.1:1636 --login Ada --channel-chat hi --create-game",
+        "--matchmaker 127.0.0.1:1636 --login :pw --channel-chat hi --create-game",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --create-game",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --create-game --join-game Bob",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --create-game --wrong-password x",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --join-game Bob --wrong-password x",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --join-game Bob --game-password x --wrong-password x",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --create-game --host G",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --create-game --name Bob",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --create-game --headless",
+        "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi --join-game",
     };
     std::filesystem::path const Folder = support::ProcessFolderPath("two_process_game_options");
     for (char const* pArguments : Refused)

@@ -3,12 +3,16 @@
 // password and joins with the right one; both reach the lobby. A game without a password is joined at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/matchmaking/gamepassword.h"
 #include "engine/session/networkserver.h"
+#include "game/country/country.h"
+#include "game/world/gamestate.h"
 #include "graphics/gui/checkbox.h"
+#include "views/frontend/gamesetup.h"
 #include "views/frontend/metaserverloopback.h"
 #include "views/frontend/metaserverscreen.h"
 
@@ -60,6 +64,10 @@ protected:
         PressIn(ScreenOf(*m_pClient).GetGameList()->AccessActionWindow(), CGameList::REFRESH_BUTTON);
         ASSERT_TRUE(Until([this] { return GameRows(*m_pClient) == 1; }));
         PickFirstGame(*m_pClient);
+    }
+    static CGameSetup& SetupOf(CFrontEnd& frontEnd)
+    {
+        return *dynamic_cast<CGameSetup*>(frontEnd.GetView(CFrontEndView::VIEW_GAME_SETUP));
     }
     bool BothInTheLobby()
     {
@@ -115,6 +123,84 @@ TEST_F(metaserver_games, a_passworded_game_is_created_listed_refused_and_joined_
     EXPECT_EQ(MetaText(m_pClient->GetMultiplayerConfiguration().GetPlayerName()), "Brann");
     ASSERT_TRUE(BothInTheLobby());
     EXPECT_NE(ScreenOf(*m_pClient).GetSession(), nullptr);
+}
+
+// The lobby of a matchmaking game knows the matchmaking session, the login and the game on both machines; the host's
+// start asks the server to launch the game, which it records as launched from its lobby, and only its answer starts
+// the game.
+// The launch leaves the process's one world with the launched game's players and countries: a process of its own.
+class metaserver_launch : public metaserver_games
+{
+};
+
+TEST_F(metaserver_launch, the_hosts_start_is_launched_by_the_server_and_its_answer_starts_the_game)
+{
+    Open();
+    OpenClient();
+    LoginToChat(*m_pFrontEnd, "Ada", "pw-ada");
+    LoginToChat(*m_pClient, "Brann", "pw-brann");
+    ASSERT_NO_FATAL_FAILURE(CreateGameAsHost(""));
+    ASSERT_NO_FATAL_FAILURE(ListAsClient());
+    WhileTheHostAnswers(m_pFrontEnd->GetSession(),
+                        [this] { PressIn(ScreenOf(*m_pClient).GetGameList()->AccessActionWindow(), CGameList::JOIN_BUTTON); });
+    ASSERT_TRUE(BothInTheLobby());
+    CQueryResponce const Created = m_pServer->AccessDatabase().Query("SELECT id FROM created_tarvosk_games;");
+    ASSERT_EQ(Created.GetNumberOfRows(), 1);
+    int32_t const nGame = std::atoi(Created.GetValue(0, 0).GetCharPtr());
+    for (CFrontEnd* pMachine : {m_pFrontEnd.get(), m_pClient.get()})
+    {
+        SMatchmakingLink const& link = SetupOf(*pMachine).GetMatchmaking();
+        EXPECT_EQ(link.m_pSession, ScreenOf(*pMachine).GetSession());
+        EXPECT_EQ(MetaText(link.m_User), MetaText(ScreenOf(*pMachine).GetUserName()));
+        EXPECT_EQ(MetaText(link.m_GameCreator), "Ada");
+        EXPECT_EQ(link.m_nGameID, nGame);
+    }
+    // The joined player is one of the game's players on the server.
+    ASSERT_TRUE(Until([this] {
+        CGameInfo const* const pGame = m_pServer->AccessApplication().GetGame(CString("Ada"));
+        return pGame != nullptr && pGame->GetPlayers().size() == 2;
+    }));
+
+    // Each machine's country, taken on one world that both machines' set-up commands run on: each player once.
+    CList<CHuman> players;
+    for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
+    {
+        bool seen = false;
+        for (CHuman const& kept : players)
+        {
+            seen = seen || kept.GetSessionID() == human.GetSessionID();
+        }
+        if (!seen)
+        {
+            players.Append(human);
+        }
+    }
+    CCurrentGameState::AccessInstance()->AccessHumans() = players;
+    auto capitalOf = [](char const* pTag) {
+        CCountry const* const pCountry = CGameSetup::FindCountry(frontendscreen::Tag(pTag));
+        return pCountry != nullptr ? CCurrentGameState::AccessInstance()->GetProvince(pCountry->GetCapital()) : nullptr;
+    };
+    ASSERT_NE(capitalOf("SRN"), nullptr);
+    ASSERT_NE(capitalOf("CRV"), nullptr);
+    SetupOf(*m_pFrontEnd).OnProvinceClicked(capitalOf("SRN"));
+    SetupOf(*m_pClient).OnProvinceClicked(capitalOf("CRV"));
+    ASSERT_TRUE(Until([this] { return SetupOf(*m_pFrontEnd).CanStart(); }));
+    auto status = [this] {
+        CQueryResponce const rows =
+            m_pServer->AccessDatabase().Query("SELECT status FROM created_tarvosk_games WHERE creator = 'Ada';");
+        return rows.GetNumberOfRows() == 1 ? MetaText(rows.GetValue(0, 0)) : std::string("(no row)");
+    };
+    EXPECT_EQ(status(), "created");
+    // Without the server's answer nothing starts.
+    SetupOf(*m_pFrontEnd).Start();
+    EXPECT_FALSE(m_pFrontEnd->ReadyForGameStart());
+    ASSERT_TRUE(Until([this] { return m_pFrontEnd->IsHandOverDue() && m_pClient->IsHandOverDue(); }));
+    EXPECT_EQ(status(), "RUNNING_LOBBY");
+    CQueryResponce const recorded = m_pServer->AccessDatabase().Query(
+        "SELECT u.username FROM users_in_tarvoskgames p JOIN users u ON u.id = p.\"user\" ORDER BY u.username;");
+    ASSERT_EQ(recorded.GetNumberOfRows(), 2);
+    EXPECT_EQ(MetaText(recorded.GetValue(0, 0)), "Ada");
+    EXPECT_EQ(MetaText(recorded.GetValue(1, 0)), "Brann");
 }
 
 TEST_F(metaserver_games, a_game_without_a_password_is_joined_at_once)

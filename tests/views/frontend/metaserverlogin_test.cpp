@@ -302,3 +302,18 @@ TEST_F(metaserver_login, back_logs_out_once_and_a_lost_connection_shows_the_logi
     EXPECT_EQ(log.Count(metaserverloopback::MATCHMAKING_LOG, "User Brann logged out."), 1);
 }
 } // namespace
+
+namespace
+{
+// The matchmaking session tells the server the game's version name only: the game data's checksum and the
+// executable's value, which the server cannot know, stay out, so one server serves every data set of a version.
+TEST(metaserver_version, the_matchmaking_version_is_the_games_name_without_its_data)
+{
+    CVersion game(CString("RZ5 v1.3"));
+    game.SetDataValue(41234);
+    game.SetExecutableValue(7);
+    CVersion const told = CMetaserverInterface::MatchmakingVersion(game);
+    EXPECT_TRUE(told == CVersion(CString("RZ5 v1.3")));
+    EXPECT_FALSE(told == game);
+}
+} // namespace
