@@ -231,9 +231,9 @@ TEST_F(GraphicsDefinitions, TheSampleWorldDefinesEveryNameTheCodeLooksUp)
     }
     EXPECT_EQ(Count(ERROR_CATEGORY, "Unexpected"), 0);
     EXPECT_EQ(Count(ERROR_CATEGORY, "Malformed"), 0);
-    EXPECT_EQ(m_pGraphics->GetPassedOverTypeCount(), 7)
-        << "the map's province types, its flag type, the country shield and the three selection markers, the game's "
-           "to make";
+    EXPECT_EQ(m_pGraphics->GetPassedOverTypeCount(), 9)
+        << "the map's province types, its flag type, the country shield in its three sizes and the three selection "
+           "markers, the game's to make";
     EXPECT_NE(m_pGraphics->CreateLight(CString("MapSetLight")), nullptr);
 }
 
