@@ -13,6 +13,7 @@
 #include <string>
 
 #include "shell/d3dx/goldensupport.h"
+#include "support/display.h"
 #include "support/scratchfolder.h"
 #include "windowedrun.h"
 
@@ -57,8 +58,7 @@ class ChronicleAfterResign : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char const* const pDisplay = std::getenv("DISPLAY");
-        s_bResignDisplay = pDisplay != nullptr && *pDisplay != '\0';
+        s_bResignDisplay = support::HasDisplay();
         if (!s_bResignDisplay)
         {
             return;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/display.h"
 #include "support/scratchfolder.h"
 #include "windowedrun.h"
 
@@ -27,8 +28,7 @@ char const SAVED_GAME_SCRIPT[] = "# Single player\n"
 
 TEST(front_end_saved_game, AGameStartedFromASaveChosenOnTheSetupScreenIsTheSaveOnItsDate)
 {
-    char const* const pDisplay = std::getenv("DISPLAY");
-    if (pDisplay == nullptr || *pDisplay == '\0')
+    if (!support::HasDisplay())
     {
         GTEST_SKIP() << "no display";
     }

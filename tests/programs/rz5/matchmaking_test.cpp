@@ -20,6 +20,7 @@
 #include "game/session/gameloading.h"
 #include "gameprocess.h"
 #include "programs/matchmaker/matchmakersettings.h"
+#include "support/display.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -63,8 +64,7 @@ class MatchmakingRun : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char const* const pDisplay = std::getenv("DISPLAY");
-        s_bDisplay = pDisplay != nullptr && *pDisplay != '\0';
+        s_bDisplay = support::HasDisplay();
         if (!s_bDisplay)
         {
             return;

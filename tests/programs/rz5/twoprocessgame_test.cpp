@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "gameprocess.h"
+#include "support/display.h"
 #include "support/scratchfolder.h"
 
 namespace
@@ -46,8 +47,7 @@ class TwoProcessGame : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char const* const pDisplay = std::getenv("DISPLAY");
-        s_bDisplay = pDisplay != nullptr && *pDisplay != '\0';
+        s_bDisplay = support::HasDisplay();
         if (!s_bDisplay)
         {
             return;

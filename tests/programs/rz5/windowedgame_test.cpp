@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/d3dx/goldensupport.h"
+#include "support/display.h"
 #include "support/scratchfolder.h"
 #include "windowedrun.h"
 
@@ -130,8 +131,7 @@ class WindowedGame : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char const* const pDisplay = std::getenv("DISPLAY");
-        s_bDisplay = pDisplay != nullptr && *pDisplay != '\0';
+        s_bDisplay = support::HasDisplay();
         if (!s_bDisplay)
         {
             return;

@@ -69,6 +69,20 @@ protected:
     {
         return *dynamic_cast<CGameSetup*>(frontEnd.GetView(CFrontEndView::VIEW_GAME_SETUP));
     }
+    // Both log in, Ada creates a game without a password, and Brann lists it and presses Join while Ada's session
+    // answers.
+    void JoinAnOpenGame()
+    {
+        Open();
+        OpenClient();
+        LoginToChat(*m_pFrontEnd, "Ada", "pw-ada");
+        LoginToChat(*m_pClient, "Brann", "pw-brann");
+        ASSERT_NO_FATAL_FAILURE(CreateGameAsHost(""));
+        ASSERT_NO_FATAL_FAILURE(ListAsClient());
+        WhileTheHostAnswers(m_pFrontEnd->GetSession(), [this] {
+            PressIn(ScreenOf(*m_pClient).GetGameList()->AccessActionWindow(), CGameList::JOIN_BUTTON);
+        });
+    }
     bool BothInTheLobby()
     {
         return Until([this] {
@@ -135,14 +149,7 @@ class metaserver_launch : public metaserver_games
 
 TEST_F(metaserver_launch, the_hosts_start_is_launched_by_the_server_and_its_answer_starts_the_game)
 {
-    Open();
-    OpenClient();
-    LoginToChat(*m_pFrontEnd, "Ada", "pw-ada");
-    LoginToChat(*m_pClient, "Brann", "pw-brann");
-    ASSERT_NO_FATAL_FAILURE(CreateGameAsHost(""));
-    ASSERT_NO_FATAL_FAILURE(ListAsClient());
-    WhileTheHostAnswers(m_pFrontEnd->GetSession(),
-                        [this] { PressIn(ScreenOf(*m_pClient).GetGameList()->AccessActionWindow(), CGameList::JOIN_BUTTON); });
+    ASSERT_NO_FATAL_FAILURE(JoinAnOpenGame());
     ASSERT_TRUE(BothInTheLobby());
     CQueryResponce const Created = m_pServer->AccessDatabase().Query("SELECT id FROM created_tarvosk_games;");
     ASSERT_EQ(Created.GetNumberOfRows(), 1);
@@ -205,14 +212,7 @@ TEST_F(metaserver_launch, the_hosts_start_is_launched_by_the_server_and_its_answ
 
 TEST_F(metaserver_games, a_game_without_a_password_is_joined_at_once)
 {
-    Open();
-    OpenClient();
-    LoginToChat(*m_pFrontEnd, "Ada", "pw-ada");
-    LoginToChat(*m_pClient, "Brann", "pw-brann");
-    ASSERT_NO_FATAL_FAILURE(CreateGameAsHost(""));
-    ASSERT_NO_FATAL_FAILURE(ListAsClient());
-    WhileTheHostAnswers(m_pFrontEnd->GetSession(),
-                        [this] { PressIn(ScreenOf(*m_pClient).GetGameList()->AccessActionWindow(), CGameList::JOIN_BUTTON); });
+    ASSERT_NO_FATAL_FAILURE(JoinAnOpenGame());
     EXPECT_FALSE(IsScreenWindowShown(*m_pClient, CMetaserverInterface::PASSWORD_WINDOW));
     ASSERT_TRUE(BothInTheLobby());
 }
