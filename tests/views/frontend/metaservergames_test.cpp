@@ -169,19 +169,7 @@ TEST_F(metaserver_launch, the_hosts_start_is_launched_by_the_server_and_its_answ
     }));
 
     // Each machine's country, taken on one world that both machines' set-up commands run on: each player once.
-    CList<CHuman> players;
-    for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
-    {
-        bool seen = false;
-        for (CHuman const& kept : players)
-        {
-            seen = seen || kept.GetSessionID() == human.GetSessionID();
-        }
-        if (!seen)
-        {
-            players.Append(human);
-        }
-    }
+    CList<CHuman> const players = multiplayerloopback::OneHumanPerMachine();
     CCurrentGameState::AccessInstance()->AccessHumans() = players;
     auto capitalOf = [](char const* pTag) {
         CCountry const* const pCountry = CGameSetup::FindCountry(frontendscreen::Tag(pTag));

@@ -17,6 +17,7 @@
 #include "game/commands/setupcommands.h"
 #include "game/settings/gametext.h"
 #include "game/settings/settings.h"
+#include "game/world/gamestate.h"
 #include "graphics/gui/checkbox.h"
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/instanttextbox.h"
@@ -35,6 +36,26 @@ constexpr int32_t MULTIPLAYER_PATIENCE = 400;
 inline std::string MenuText(CString const& text)
 {
     return text.GetCharPtr();
+}
+
+// Every machine of a test process runs its set-up commands on the process's one world, so each player stands there
+// once per machine: the world's humans, each machine's player once.
+inline CList<CHuman> OneHumanPerMachine()
+{
+    CList<CHuman> players;
+    for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
+    {
+        bool seen = false;
+        for (CHuman const& kept : players)
+        {
+            seen = seen || kept.GetSessionID() == human.GetSessionID();
+        }
+        if (!seen)
+        {
+            players.Append(human);
+        }
+    }
+    return players;
 }
 
 class multiplayer_menu_on_loopback : public front_end_on_sample_world

@@ -595,19 +595,7 @@ TEST_F(setup_lobby_on_loopback, a_started_lobby_launches_every_machine_with_its_
 {
     MeetInTheLobby();
     // Both machines' set-up commands run on this process's one world: each player once.
-    CList<CHuman> players;
-    for (CHuman const& human : CCurrentGameState::AccessInstance()->GetHumans())
-    {
-        bool seen = false;
-        for (CHuman const& kept : players)
-        {
-            seen = seen || kept.GetSessionID() == human.GetSessionID();
-        }
-        if (!seen)
-        {
-            players.Append(human);
-        }
-    }
+    CList<CHuman> const players = multiplayerloopback::OneHumanPerMachine();
     ASSERT_EQ(players.GetCount(), 2);
     CCurrentGameState::AccessInstance()->AccessHumans() = players;
     auto capitalOf = [](char const* pTag) {
