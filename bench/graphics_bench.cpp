@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "glcounters.h"
 #include "scriptedscreen.h"
 #include "engine/graphics/graphicssettings.h"
 #include "graphics/render/collisionobject.h"
@@ -143,23 +144,6 @@ private:
     std::unique_ptr<CGraphicsObject> m_pGraphics;
 };
 
-// Draw calls and texture binds that reached OpenGL during one call of the function.
-template <class TFunction>
-void CountOneFrame(benchmark::State& State, TFunction&& Frame)
-{
-    Mvask::CGLRecording Recording(nullptr);
-    Frame();
-    int32_t nDraws = 0;
-    int32_t nBinds = 0;
-    for (std::string const& Line : Recording.Lines())
-    {
-        nDraws += Line.rfind("glDraw", 0) == 0 ? 1 : 0;
-        nBinds += Line.rfind("glBindTexture(", 0) == 0 ? 1 : 0;
-    }
-    State.counters["gl_draw_calls"] = nDraws;
-    State.counters["gl_texture_binds"] = nBinds;
-}
-
 void BM_GraphicsSpritePass500(benchmark::State& State)
 {
     COpenGLScreen Screen;
@@ -185,7 +169,7 @@ void BM_GraphicsSpritePass500(benchmark::State& State)
         pGraphics->PresentScene();
     };
     pGraphics->ResetPassStatistics();
-    CountOneFrame(State, Frame);
+    glcounters::CountOneFrame(State, Frame);
     State.counters["effect_begins"] = pGraphics->GetPassStatistics().nEffectBegins;
     for (auto _ : State)
     {
@@ -227,7 +211,7 @@ void BM_GraphicsMeshPass200(benchmark::State& State)
         pGraphics->PresentScene();
     };
     pGraphics->ResetPassStatistics();
-    CountOneFrame(State, Frame);
+    glcounters::CountOneFrame(State, Frame);
     State.counters["set_texture_calls"] = pGraphics->GetPassStatistics().nTextureBinds;
     State.counters["subsets_drawn"] = pGraphics->GetPassStatistics().nSubsetsDrawn;
     for (auto _ : State)

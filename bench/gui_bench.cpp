@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "glcounters.h"
 #include "scriptedscreen.h"
 #include "engine/app/input.h"
 #include "engine/graphics/graphicssettings.h"
@@ -171,18 +172,7 @@ void BM_GuiInstantTexts100(benchmark::State& State)
             Graphics.EndScene();
             Graphics.PresentScene();
         };
-        {
-            Mvask::CGLRecording Recording(nullptr);
-            Frame();
-            int32_t nDraws = 0;
-            for (std::string const& Line : Recording.Lines())
-            {
-                // Texts reach OpenGL as immediate-mode batches, one glBegin each.
-                nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
-            }
-            State.counters["gl_draw_calls"] = nDraws;
-            State.counters["gl_calls"] = static_cast<double>(Recording.Lines().size());
-        }
+        glcounters::CountOneFrame(State, Frame);
         for (auto _ : State)
         {
             Frame();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "glcounters.h"
 #include "engine/graphics/graphicssettings.h"
 #include "game/map/map.h"
 #include "game/settings/maprenderingoptions.h"
@@ -129,17 +130,7 @@ void BM_MapFrame(benchmark::State& State)
         else
         {
             Frame();
-            {
-                Mvask::CGLRecording Recording(nullptr);
-                Frame();
-                int32_t nDraws = 0;
-                for (std::string const& Line : Recording.Lines())
-                {
-                    nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
-                }
-                State.counters["gl_draw_calls"] = nDraws;
-                State.counters["gl_calls"] = static_cast<double>(Recording.Lines().size());
-            }
+            glcounters::CountOneFrame(State, Frame);
             // The least frame besides the mean: the machine is shared.
             benchsupport::CStepTimes Times;
             for (auto _ : State)
@@ -279,16 +270,7 @@ void BM_MapFrameFigures(benchmark::State& State)
         };
         Frame();
         Frame();
-        {
-            Mvask::CGLRecording Recording(nullptr);
-            Frame();
-            int32_t nDraws = 0;
-            for (std::string const& Line : Recording.Lines())
-            {
-                nDraws += Line.rfind("glDraw", 0) == 0 || Line.rfind("glBegin", 0) == 0 ? 1 : 0;
-            }
-            State.counters["gl_draw_calls"] = nDraws;
-        }
+        glcounters::CountOneFrame(State, Frame);
         for (auto _ : State)
         {
             Frame();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "benchsupport.h"
+#include "glcounters.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/system/mswinsystem.h"
 #include "graphics/models/particles.h"
@@ -117,16 +118,7 @@ void BM_ModelsFiguresAndSmoke(benchmark::State& State)
             Graphics.EndScene();
             Graphics.PresentScene();
         };
-        {
-            Mvask::CGLRecording Recording(nullptr);
-            Frame();
-            int32_t nDraws = 0;
-            for (std::string const& Line : Recording.Lines())
-            {
-                nDraws += Line.rfind("glDraw", 0) == 0 ? 1 : 0;
-            }
-            State.counters["gl_draw_calls"] = nDraws;
-        }
+        glcounters::CountOneFrame(State, Frame);
         for (auto _ : State)
         {
             Frame();
