@@ -75,8 +75,10 @@ protected:
         network.m_nJoinWait = 2000;
         network.m_nProbeWait = 2000;
         network.m_nDisconnectWait = 100;
-        network.m_nPeerTimeoutMinimum = 500;
-        network.m_nPeerTimeoutMaximum = 1000;
+        // Both machines run in this one thread: while one loads a save, which takes seconds under sanitizers on a
+        // busy machine, the other answers nothing. Only a peer truly gone may time out.
+        network.m_nPeerTimeoutMinimum = 30000;
+        network.m_nPeerTimeoutMaximum = 60000;
         // The host listens where the system puts it; joins are pointed there once it is known.
         AccessMultiplayerPorts().m_nLobbyPort = 0;
         CSettings::AccessInstance().SetLastHost(CString());
