@@ -31,6 +31,7 @@
 #include "game/script/eventmanager.h"
 #include "game/session/commandauthority.h"
 #include "game/session/gameloading.h"
+#include "game/world/advisor.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
@@ -247,6 +248,8 @@ void CHeadlessGame::UnloadWorldData()
     rules::UnloadDatabases();
     CMonarch::DeleteHistoricalMonarchs();
     CLeader::DeleteHistoricalLeaders();
+    // Also the advisors of a game that was never cleared (a save loaded on the setup screen, and the program quit).
+    CAdvisor::DeleteHistoricalAdvisors();
     CMap::UninitialiseInstance();
     CDefines::UninitialiseInstance();
 }

@@ -98,7 +98,7 @@ public:
     // caches in a writable folder of the user's), its native types and, when
     // not read yet, the history; false with the reason when the map is damaged.
     static bool LoadMap(CString& problem);
-    // Forgets the databases LoadWorldData read, and the map.
+    // Forgets the databases LoadWorldData read, the map and the historical persons made from them.
     static void UnloadWorldData();
     // Whether the games made from now on run their computer opponents'
     // decisions (agents, war taxes, court and forces, drawing the game's

@@ -17,6 +17,8 @@
 #include "game/history/historydatabase.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
+#include "game/world/advisor.h"
+#include "game/world/papacy.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -209,5 +211,31 @@ TEST_F(successive_games, ALaunchedSaveContinuesWithTheLobbysPlayers)
     problem = CString();
     EXPECT_EQ(CHeadlessGame::Launch(launched, problem), nullptr);
     EXPECT_NE(std::string(problem.GetCharPtr()).find("missing.rz5"), std::string::npos) << problem.GetCharPtr();
+}
+
+// A save loaded on a shown world and never played (the setup screen's, and the program quit): the game state and the
+// world data go as the program ends, and take the save's advisors and cardinals with them.
+TEST_F(successive_games, ASaveLoadedButNeverPlayedLeavesNoAdvisorOrCardinalBehind)
+{
+    PlayNewGame(false, SUCCESSIVE_GAME_DAYS);
+    std::string const save = CCurrentGameState::AccessInstance()->SaveToBytes();
+    ShowWorld();
+    CString problem;
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->LoadFromBytes(save, CString("shown"), problem)) << problem.GetCharPtr();
+    ASSERT_GT(CAdvisor::GetNumberMade(), 0);
+    std::vector<CID> cardinals;
+    for (CCardinal const* pCardinal : CCurrentGameState::AccessInstance()->AccessPapacy().GetCardinals())
+    {
+        cardinals.push_back(pCardinal->GetID());
+    }
+    ASSERT_FALSE(cardinals.empty());
+    ASSERT_NE(CReferenceObject::GetObjectFromID(cardinals.front(), CString()), nullptr);
+    CCurrentGameState::UninitialiseInstance();
+    CHeadlessGame::UnloadWorldData();
+    EXPECT_EQ(CAdvisor::GetNumberMade(), 0);
+    for (CID const& cardinal : cardinals)
+    {
+        EXPECT_EQ(CReferenceObject::GetObjectFromID(cardinal, CString()), nullptr) << cardinal.GetID();
+    }
 }
 } // namespace
