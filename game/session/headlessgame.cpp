@@ -31,7 +31,6 @@
 #include "game/script/eventmanager.h"
 #include "game/session/commandauthority.h"
 #include "game/session/gameloading.h"
-#include "game/world/advisor.h"
 #include "game/world/defines.h"
 #include "game/world/gamestate.h"
 #include "game/world/human.h"
@@ -240,6 +239,18 @@ bool CHeadlessGame::LoadGame(CVersion& version, CString& problem)
     return true;
 }
 
+void CHeadlessGame::EndGameState()
+{
+    if (CCurrentGameState* const pGameState = CCurrentGameState::GetInstance())
+    {
+        // The screens that watched the game have gone.
+        pGameState->SetGraphicsOwner(nullptr);
+        pGameState->SetGameStarted(false);
+        pGameState->Clear();
+    }
+    CCurrentGameState::UninitialiseInstance();
+}
+
 void CHeadlessGame::UnloadWorldData()
 {
     _bHistoryMoved = false;
@@ -248,8 +259,6 @@ void CHeadlessGame::UnloadWorldData()
     rules::UnloadDatabases();
     CMonarch::DeleteHistoricalMonarchs();
     CLeader::DeleteHistoricalLeaders();
-    // Also the advisors of a game that was never cleared (a save loaded on the setup screen, and the program quit).
-    CAdvisor::DeleteHistoricalAdvisors();
     CMap::UninitialiseInstance();
     CDefines::UninitialiseInstance();
 }

@@ -280,7 +280,7 @@ void InstallPlayers(CSystem& System)
 void ShutDown()
 {
     // The game before the databases whose countries and provinces it holds.
-    CCurrentGameState::UninitialiseInstance();
+    CHeadlessGame::EndGameState();
     CMessageHandler::UninitialiseInstance();
     CHeadlessGame::UnloadWorldData();
     CSound::SetInstance(nullptr);

@@ -17,6 +17,8 @@
 #include "game/history/historydatabase.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
+#include "game/country/country.h"
+#include "game/military/unit.h"
 #include "game/world/advisor.h"
 #include "game/world/papacy.h"
 #include "game/world/digest.h"
@@ -214,8 +216,8 @@ TEST_F(successive_games, ALaunchedSaveContinuesWithTheLobbysPlayers)
 }
 
 // A save loaded on a shown world and never played (the setup screen's, and the program quit): the game state and the
-// world data go as the program ends, and take the save's advisors and cardinals with them.
-TEST_F(successive_games, ASaveLoadedButNeverPlayedLeavesNoAdvisorOrCardinalBehind)
+// world data go as the program ends them, and take the save's units, advisors and cardinals with them.
+TEST_F(successive_games, ASaveLoadedButNeverPlayedLeavesNothingOfItBehind)
 {
     PlayNewGame(false, SUCCESSIVE_GAME_DAYS);
     std::string const save = CCurrentGameState::AccessInstance()->SaveToBytes();
@@ -230,12 +232,26 @@ TEST_F(successive_games, ASaveLoadedButNeverPlayedLeavesNoAdvisorOrCardinalBehin
     }
     ASSERT_FALSE(cardinals.empty());
     ASSERT_NE(CReferenceObject::GetObjectFromID(cardinals.front(), CString()), nullptr);
-    CCurrentGameState::UninitialiseInstance();
+    std::vector<CID> units;
+    for (CCountry const* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+    {
+        for (CUnit const* pUnit : pCountry->GetUnits())
+        {
+            units.push_back(pUnit->GetID());
+        }
+    }
+    ASSERT_FALSE(units.empty());
+    ASSERT_NE(CReferenceObject::GetObjectFromID(units.front(), CString()), nullptr);
+    CHeadlessGame::EndGameState();
     CHeadlessGame::UnloadWorldData();
     EXPECT_EQ(CAdvisor::GetNumberMade(), 0);
-    for (CID const& cardinal : cardinals)
+    for (std::vector<CID> const* pIdentities : {&cardinals, &units})
     {
-        EXPECT_EQ(CReferenceObject::GetObjectFromID(cardinal, CString()), nullptr) << cardinal.GetID();
+        for (CID const& identity : *pIdentities)
+        {
+            EXPECT_EQ(CReferenceObject::GetObjectFromID(identity, CString()), nullptr) << identity.GetType() << ":"
+                                                                                       << identity.GetID();
+        }
     }
 }
 } // namespace
