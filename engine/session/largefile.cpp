@@ -66,7 +66,8 @@ CLargefileHandler::~CLargefileHandler() = default;
 
 CID CLargefileHandler::TransferIdentity(int32_t nRecipientMachine)
 {
-    return CID(LARGEFILEHANDLE.GetType(), FIRST_TRANSFER_NUMBER + static_cast<uint32_t>(std::max(nRecipientMachine, 0)));
+    uint32_t const nMachine = static_cast<uint32_t>(std::max(nRecipientMachine, 0));
+    return CID(LARGEFILEHANDLE.GetType(), FIRST_TRANSFER_NUMBER + nMachine);
 }
 
 void CLargefileHandler::ReleaseReceived(CLargefileHandler const* pHandler)

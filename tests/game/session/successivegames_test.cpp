@@ -223,7 +223,8 @@ TEST_F(successive_games, ASaveLoadedButNeverPlayedLeavesNothingOfItBehind)
     std::string const save = CCurrentGameState::AccessInstance()->SaveToBytes();
     ShowWorld();
     CString problem;
-    ASSERT_TRUE(CCurrentGameState::AccessInstance()->LoadFromBytes(save, CString("shown"), problem)) << problem.GetCharPtr();
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->LoadFromBytes(save, CString("shown"), problem))
+        << problem.GetCharPtr();
     ASSERT_GT(CAdvisor::GetNumberMade(), 0);
     std::vector<CID> cardinals;
     for (CCardinal const* pCardinal : CCurrentGameState::AccessInstance()->AccessPapacy().GetCardinals())
