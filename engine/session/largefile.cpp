@@ -20,6 +20,9 @@ std::vector<std::unique_ptr<CLargefileHandler>>& ReceivedHandlers()
     return _Handlers;
 }
 
+// The first number of the transfers' fixed identities; the receiver of transfer events has a lower one of that type.
+constexpr uint32_t FIRST_TRANSFER_NUMBER = 1000;
+
 CLogStream LogLine()
 {
     return Log(__FILE__, __LINE__, MessagingDebug.GetKey());
@@ -60,6 +63,22 @@ CLargefileHandler::CLargefileHandler(CID const& Identity, int32_t nRecipientMach
 }
 
 CLargefileHandler::~CLargefileHandler() = default;
+
+CID CLargefileHandler::TransferIdentity(int32_t nRecipientMachine)
+{
+    uint32_t const nMachine = static_cast<uint32_t>(std::max(nRecipientMachine, 0));
+    return CID(LARGEFILEHANDLE.GetType(), FIRST_TRANSFER_NUMBER + nMachine);
+}
+
+void CLargefileHandler::ReleaseReceived(CLargefileHandler const* pHandler)
+{
+    auto& Received = ReceivedHandlers();
+    Received.erase(std::remove_if(Received.begin(), Received.end(),
+                                  [pHandler](std::unique_ptr<CLargefileHandler> const& pReceived) {
+                                      return pHandler != nullptr && pReceived.get() == pHandler;
+                                  }),
+                   Received.end());
+}
 
 void CLargefileHandler::SetFileInfo(CString const& FileName, int32_t nChecksum)
 {

@@ -43,6 +43,13 @@ public:
     CLargefileHandler(CID const& Identity, int32_t nRecipientMachine);
     ~CLargefileHandler() override;
 
+    // The identity of a transfer to the machine: a fixed one of the transfer type per receiving machine. A transfer
+    // thus neither uses up an identity a game hands out nor, registered on the receiving machine, holds one.
+    static CID TransferIdentity(int32_t nRecipientMachine);
+    // The receiver is done with a handler a start command made on this machine: it leaves the registry and is
+    // deleted. Nothing for any other handler.
+    static void ReleaseReceived(CLargefileHandler const* pHandler);
+
     void SetFileSession(CSession* pSession) { m_pFileSession = pSession; }
     CSession* GetFileSession() const { return m_pFileSession; }
     void SetFileInfo(CString const& FileName, int32_t nChecksum);

@@ -12,7 +12,6 @@
 #include "engine/data/blob.h"
 #include "engine/data/lexer.h"
 #include "engine/data/parser.h"
-#include "engine/data/wellknownids.h"
 #include "engine/session/largefile.h"
 #include "engine/session/networkserver.h"
 #include "engine/session/proxyserver.h"
@@ -54,15 +53,6 @@ constexpr int LEAVING_WAIT = 500;
 // Machines a hosted headless game admits.
 constexpr int PEERS = 16;
 constexpr int64_t SECONDS_PER_DAY = 86400;
-// The handlers of a saved game's transfers register under fixed identities of the transfer type, one per receiving
-// machine, so that sending a save uses up no identity the game hands out.
-constexpr uint32_t FIRST_SAVE_TRANSFER_ID = 1000;
-
-CID SaveTransferIdentity(uint32_t machine)
-{
-    return CID(LARGEFILEHANDLE.GetType(), FIRST_SAVE_TRANSFER_ID + machine);
-}
-
 // The check a receiver makes of a transferred save: FNV-1a over its bytes.
 int32_t SaveChecksum(std::string const& bytes)
 {
@@ -143,7 +133,7 @@ public:
     // Splits the save, announces it to the machine and sends the first chunk.
     void Send(int32_t machine, std::string const& bytes, CString const& name)
     {
-        auto handler = std::make_unique<CLargefileHandler>(SaveTransferIdentity(static_cast<uint32_t>(machine)), machine);
+        auto handler = std::make_unique<CLargefileHandler>(CLargefileHandler::TransferIdentity(machine), machine);
         CLargefileHandler& sending = *handler;
         m_Sending[machine] = std::move(handler);
         sending.SetFileSession(&m_Session);
@@ -247,6 +237,18 @@ bool CHeadlessGame::LoadGame(CVersion& version, CString& problem)
         return false;
     }
     return true;
+}
+
+void CHeadlessGame::EndGameState()
+{
+    if (CCurrentGameState* const pGameState = CCurrentGameState::GetInstance())
+    {
+        // The screens that watched the game have gone.
+        pGameState->SetGraphicsOwner(nullptr);
+        pGameState->SetGameStarted(false);
+        pGameState->Clear();
+    }
+    CCurrentGameState::UninitialiseInstance();
 }
 
 void CHeadlessGame::UnloadWorldData()

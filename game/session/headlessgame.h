@@ -98,6 +98,10 @@ public:
     // caches in a writable folder of the user's), its native types and, when
     // not read yet, the history; false with the reason when the map is damaged.
     static bool LoadMap(CString& problem);
+    // The game state goes as the program ends, before the databases whose countries and provinces it holds: a game
+    // still in it (a save loaded on the setup screen and never played) is cleared first, and its units, advisors and
+    // cardinals go with it.
+    static void EndGameState();
     // Forgets the databases LoadWorldData read, and the map.
     static void UnloadWorldData();
     // Whether the games made from now on run their computer opponents'

@@ -295,7 +295,11 @@ bool CCardinal::CanBeBribedBy(CCountryTag const& tag) const
     return pCountry != nullptr && pCountry->GetTreasury() >= GetBribePrice(tag);
 }
 
-CPapacy::~CPapacy() = default;
+// The papacy owns its cardinals, also those of a game that was never cleared.
+CPapacy::~CPapacy()
+{
+    Clear();
+}
 
 void CPapacy::AddCardinal(CCardinal* pCardinal)
 {

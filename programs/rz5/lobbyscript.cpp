@@ -14,6 +14,7 @@
 #include "game/diplomacy/relation.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
+#include "graphics/gui/checkbox.h"
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/window.h"
 #include "views/frontend/frontend.h"
@@ -439,6 +440,7 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         Say(Line);
     }
     TellChat(*pSetup);
+    IsSaveReady(*pSetup);
     int32_t const nPlayers = static_cast<int32_t>(Players.size());
     if (m_Options.m_nUntilPlayers > 0 && nPlayers >= m_Options.m_nUntilPlayers && bEveryCountry)
     {
@@ -453,6 +455,14 @@ bool CLobbyScript::WatchLobby(CFrontEnd& FrontEnd)
         else if (!m_Options.m_bPlay)
         {
             m_bDone = true;
+        }
+        else if (!m_Options.m_SaveGame.empty() && !m_bSaveTicked)
+        {
+            return TickSave(FrontEnd, *pSetup);
+        }
+        else if (!IsSaveReady(*pSetup))
+        {
+            // The save is on its way or loading.
         }
         else if (!m_bStartPressed && FrontEnd.GetSession() != nullptr && FrontEnd.GetSession()->IsMaster())
         {
@@ -563,4 +573,42 @@ bool CLobbyScript::IsChatComplete() const
         }
     }
     return true;
+}
+
+// The saved-games tab clicked and the box of the save's row ticked, as the player's clicks do; on a host this sends the
+// save to every player.
+bool CLobbyScript::TickSave(CFrontEnd& FrontEnd, CGameSetup const& Setup)
+{
+    TButton* const pTab = ButtonOf(FrontEnd.GetSubWindow(CFrontEnd::SETUP_WINDOW), CGameSetup::SAVEDGAME_TAB);
+    if (pTab == nullptr)
+    {
+        return Fail("no button", CGameSetup::SAVEDGAME_TAB);
+    }
+    pTab->NotifyClicked();
+    for (CSavegameItem* pRow : Setup.GetSaveRows())
+    {
+        CCheckBox* const pBox = pRow->GetFileName() == m_Options.m_SaveGame ? pRow->GetBox() : nullptr;
+        if (pBox != nullptr)
+        {
+            m_bSaveTicked = true;
+            Say("lobby save ticked: " + m_Options.m_SaveGame);
+            pBox->SetDown();
+            return true;
+        }
+    }
+    return Fail("no saved game listed as", m_Options.m_SaveGame.c_str());
+}
+
+// Whether the lobby's game is ready to start as far as the save goes: no save asked for, or every machine's copy
+// loaded. A loaded save is told once, with its date, on every machine.
+bool CLobbyScript::IsSaveReady(CGameSetup const& Setup)
+{
+    CCurrentGameState const* const pGame = CCurrentGameState::GetInstance();
+    bool const bLoaded = pGame != nullptr && !Setup.IsBusy() && pGame->IsSaveGame() && !Setup.GetChosenSave().empty();
+    if (bLoaded && !m_bSaveLoadedTold)
+    {
+        m_bSaveLoadedTold = true;
+        Say(std::string("lobby save loaded: ") + pGame->GetDate().GetRz5String().GetCharPtr());
+    }
+    return m_Options.m_SaveGame.empty() || (m_bSaveTicked && bLoaded);
 }

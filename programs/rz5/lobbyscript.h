@@ -37,6 +37,10 @@ struct SLobbyScriptOptions
     // line of blanks that must send nothing; empty: no chat. A host starts only once every listed player's line is
     // in its chat log.
     std::string m_Chat;
+    // The host, once the players the run waits for are in and have chatted: the saved game of this file name ticked on
+    // the setup screen's saved-games tab, which sends it to every machine; the game starts once every machine has it
+    // loaded. Empty: a new game.
+    std::string m_SaveGame;
 
     bool IsWanted() const { return !m_HostedGame.empty() || !m_JoinAddress.empty(); }
 };
@@ -85,6 +89,8 @@ private:
     void TellChat(CGameSetup const& Setup);
     bool Chat(CFrontEnd& FrontEnd);
     bool IsChatComplete() const;
+    bool TickSave(CFrontEnd& FrontEnd, CGameSetup const& Setup);
+    bool IsSaveReady(CGameSetup const& Setup);
     bool Fail(char const* pWhat, char const* pName);
 
     SLobbyScriptOptions m_Options;
@@ -99,6 +105,8 @@ private:
     std::vector<std::string> m_ChatLines;
     size_t m_nChatLinesTold = 0;
     bool m_bChatSent = false;
+    bool m_bSaveTicked = false;
+    bool m_bSaveLoadedTold = false;
 
     std::vector<std::string> m_LostCountries;
     int32_t m_nWaitingShown = -1;

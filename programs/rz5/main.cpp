@@ -280,7 +280,7 @@ void InstallPlayers(CSystem& System)
 void ShutDown()
 {
     // The game before the databases whose countries and provinces it holds.
-    CCurrentGameState::UninitialiseInstance();
+    CHeadlessGame::EndGameState();
     CMessageHandler::UninitialiseInstance();
     CHeadlessGame::UnloadWorldData();
     CSound::SetInstance(nullptr);
@@ -599,6 +599,10 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
         {
             Options.m_Lobby.m_Chat = argv[++i];
         }
+        else if (std::strcmp(argv[i], "--save-game") == 0 && i + 1 < argc && argv[i + 1][0] != '\0')
+        {
+            Options.m_Lobby.m_SaveGame = argv[++i];
+        }
         else if (std::strcmp(argv[i], "--play-days") == 0 && i + 1 < argc)
         {
             if (!ReadCount(argv[++i], Options.m_nPlayDays) || Options.m_nPlayDays == 0)
@@ -646,11 +650,12 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     SLobbyScriptOptions const& Lobby = Options.m_Lobby;
     bool const bLobbyDetail = !Lobby.m_Name.empty() || !Lobby.m_Country.empty() || Lobby.m_nUntilPlayers > 0 || Lobby.m_bPlay ||
                               Options.m_nLobbyPort >= 0 || Options.m_nIngamePort >= 0 || !Lobby.m_Chat.empty();
-    // The lobby's game is played once the players the run waits for are in; the host asks for the alliance, a joined
-    // machine accepts, in a played game.
+    // The lobby's game is played once the players the run waits for are in; the host asks for the alliance and sends
+    // the save, a joined machine accepts, in a played game.
     if ((Lobby.m_bPlay && Lobby.m_nUntilPlayers == 0) ||
         (!Lobby.m_AllianceFrom.empty() && (!Lobby.m_bPlay || Lobby.m_HostedGame.empty())) ||
-        (Lobby.m_bAcceptProposals && (!Lobby.m_bPlay || Lobby.m_JoinAddress.empty())))
+        (Lobby.m_bAcceptProposals && (!Lobby.m_bPlay || Lobby.m_JoinAddress.empty())) ||
+        (!Lobby.m_SaveGame.empty() && (!Lobby.m_bPlay || Lobby.m_HostedGame.empty())))
     {
         return false;
     }
@@ -1574,7 +1579,7 @@ int main(int argc, char** argv)
                      " [--window WxH] [--screenshot FRAME] [--map-mode 0-5] [--select-province ID] [--still SECONDS] [--mouse X,Y]"
                      " [--open-log] [--message TYPE,TAG] [--input FILE] [--record-commands FILE] [--nudge]"
                      " [--host GAME | --join HOST:PORT] [--name NAME] [--lobby-port N] [--pick TAG] [--until-players N [--play-days N]] [--ingame-port N]"
-                     " [--alliance-from TAG] [--accept-proposals] [--chat TEXT]"
+                     " [--alliance-from TAG] [--accept-proposals] [--chat TEXT] [--save-game FILE]"
                      " [--matchmaker HOST:PORT --login NAME:PASSWORD --channel-chat TEXT (--create-game | --join-game CREATOR)"
                      " [--game-password TEXT] [--wrong-password TEXT]]\n",
                      argc > 0 ? argv[0] : "rz5");

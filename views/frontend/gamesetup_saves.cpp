@@ -270,7 +270,7 @@ void CGameSetup::SendSaveTo(int32_t machine)
     {
         return;
     }
-    auto pTransfer = std::make_unique<CLargefileHandler>(CID(), machine);
+    auto pTransfer = std::make_unique<CLargefileHandler>(CLargefileHandler::TransferIdentity(machine), machine);
     // The sending side is never looked up by its identity on this machine: unregistered, a start or chunk command
     // naming it (a peer's, or this process's other end) cannot feed chunks into it. The commands still carry it.
     pTransfer->Destroy();
@@ -388,8 +388,15 @@ void CGameSetup::TestReceivingDone()
     {
         pSession->Update();
     }
+    // What the session executed may have started another transfer in its place.
+    if (m_pIncoming == nullptr || !m_pIncoming->IsDone())
+    {
+        return;
+    }
     SetCursor(*m_pFrontEnd, CFrontEnd::BUSY_CURSOR);
     FinishReceiving();
+    // The finished transfer goes with its received bytes: nothing of it stays registered into the game.
+    CLargefileHandler::ReleaseReceived(m_pIncoming);
     m_pIncoming = nullptr;
     m_ReadBytes.clear();
     m_bBusy = false;

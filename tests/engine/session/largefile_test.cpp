@@ -9,6 +9,7 @@
 
 #include "engine/data/blob.h"
 #include "engine/data/id.h"
+#include "engine/data/wellknownids.h"
 #include "engine/session/commandfiletransfer.h"
 #include "engine/session/largefile.h"
 #include "sessiontestkit.h"
@@ -289,3 +290,38 @@ TEST_F(large_file, AStartUnderAnIdentityReceivedBeforeBeginsAFreshReception)
     EXPECT_TRUE(Fresh.IsDone());
     EXPECT_EQ(3000u, Fresh.GetFile().GetSize());
 }
+
+namespace
+{
+// A transfer's identity is a fixed one of the transfer type per receiving machine, never a dynamic one a game hands
+// out; the handler its start makes on the receiving machine leaves the registry once the receiver lets it go, and
+// letting go of a handler the start did not make (or of none) changes nothing.
+TEST_F(large_file, ATransfersIdentityIsFixedPerMachineAndItsReceivedHandlerGoesWhenReleased)
+{
+    EXPECT_FALSE(CLargefileHandler::TransferIdentity(2).IsDynamic());
+    EXPECT_EQ(CLargefileHandler::TransferIdentity(2), CLargefileHandler::TransferIdentity(2));
+    EXPECT_NE(CLargefileHandler::TransferIdentity(2), CLargefileHandler::TransferIdentity(3));
+    EXPECT_NE(CLargefileHandler::TransferIdentity(0), LARGEFILEHANDLE);
+    uint32_t const nRunningNumber = CReferenceObject::GetCurrentID();
+    CRecordingReceiver Receiver(&m_Session);
+    CID const Identity = CLargefileHandler::TransferIdentity(CScriptedServer::KNOWN_MACHINE);
+    std::unique_ptr<CCommand> pStart;
+    {
+        CLargefileHandler Sender(Identity, CScriptedServer::KNOWN_MACHINE);
+        Sender.Destroy();
+        Sender.SetFileSession(&m_Session);
+        ASSERT_TRUE(Sender.Startsend(Pattern(100)));
+        pStart = m_pServer->m_Posted.at(0)->Clone(CString("game"));
+    }
+    EXPECT_EQ(CReferenceObject::GetCurrentID(), nRunningNumber);
+    pStart->Execute();
+    ASSERT_EQ(1u, Receiver.m_Started.size());
+    ASSERT_EQ(CReferenceObject::GetObjectFromID(Identity, CString()), Receiver.m_Started[0]);
+    CLargefileHandler Unreceived(CID(), 0);
+    CLargefileHandler::ReleaseReceived(&Unreceived);
+    CLargefileHandler::ReleaseReceived(nullptr);
+    EXPECT_EQ(CReferenceObject::GetObjectFromID(Identity, CString()), Receiver.m_Started[0]);
+    CLargefileHandler::ReleaseReceived(Receiver.m_Started[0]);
+    EXPECT_EQ(CReferenceObject::GetObjectFromID(Identity, CString()), nullptr);
+}
+} // namespace

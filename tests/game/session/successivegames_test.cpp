@@ -17,6 +17,10 @@
 #include "game/history/historydatabase.h"
 #include "game/script/eventmanager.h"
 #include "game/session/headlessgame.h"
+#include "game/country/country.h"
+#include "game/military/unit.h"
+#include "game/world/advisor.h"
+#include "game/world/papacy.h"
 #include "game/world/digest.h"
 #include "game/world/gamestate.h"
 #include "port/platform/files.h"
@@ -209,5 +213,99 @@ TEST_F(successive_games, ALaunchedSaveContinuesWithTheLobbysPlayers)
     problem = CString();
     EXPECT_EQ(CHeadlessGame::Launch(launched, problem), nullptr);
     EXPECT_NE(std::string(problem.GetCharPtr()).find("missing.rz5"), std::string::npos) << problem.GetCharPtr();
+}
+
+// The highest identity of this machine's dynamic type that is registered.
+uint32_t HighestRegisteredIdentity()
+{
+    uint32_t const machine = CReferenceObject::GetLocalMachineID();
+    std::vector<CID> highest(machine + 1);
+    CReferenceObject::GetMaxID(highest.data(), static_cast<int>(highest.size()));
+    return highest[machine].GetID();
+}
+
+// The highest registered identity and the running number the next one is handed out after; none above it is
+// registered, so that the next is free.
+std::string IdentityCounters()
+{
+    EXPECT_LE(HighestRegisteredIdentity(), CReferenceObject::GetCurrentID());
+    return std::to_string(HighestRegisteredIdentity()) + "/" + std::to_string(CReferenceObject::GetCurrentID());
+}
+
+// Every machine of a lobby that loaded a save on its setup screen (the host from its file, the others from the bytes
+// they received) launches that save afresh: the launched game replaces the setup's whole, and every machine holds one
+// state with the same identities registered and handed out next, at the launch and after days with the opponents.
+TEST_F(successive_games, ASaveLaunchedAfterTheSetupLoadedItIsTheSameOnEveryMachine)
+{
+    PlayNewGame(true, SUCCESSIVE_GAME_DAYS);
+    std::filesystem::path const folder = support::ProcessFolderPath("launched_save");
+    std::filesystem::create_directories(folder);
+    std::string const path = (folder / "setup.rz5").string();
+    CString problem;
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->Save(CString(path.c_str()), true, problem)) << problem.GetCharPtr();
+    std::string const bytes = CCurrentGameState::AccessInstance()->SaveToBytes();
+    CHeadlessGame::SetOpponentDecisions(true);
+    std::vector<std::string> launched;
+    std::vector<std::string> afterDays;
+    for (int32_t const machine : {1, 2})
+    {
+        SCOPED_TRACE(machine);
+        ShowWorld();
+        CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+        ASSERT_TRUE(machine == 1 ? pGame->Load(CString(path.c_str()), problem)
+                                 : pGame->LoadFromBytes(bytes, CString("UNNAMED_SESSION"), problem))
+            << problem.GetCharPtr();
+        SLaunchedGame lobby = TwoPlayerLobby(machine);
+        lobby.m_SavePath = path;
+        m_pHeadless = CHeadlessGame::Launch(lobby, problem);
+        ASSERT_NE(m_pHeadless, nullptr) << problem.GetCharPtr();
+        launched.push_back(Hex(ComputeDigest(*pGame)) + " " + IdentityCounters());
+        m_pHeadless->StartOpponents();
+        m_pHeadless->RunDays(SUCCESSIVE_GAME_DAYS);
+        afterDays.push_back(Hex(ComputeDigest(*pGame)) + " " + IdentityCounters());
+    }
+    EXPECT_EQ(launched[0], launched[1]);
+    EXPECT_EQ(afterDays[0], afterDays[1]);
+}
+
+// A save loaded on a shown world and never played (the setup screen's, and the program quit): the game state and the
+// world data go as the program ends them, and take the save's units, advisors and cardinals with them.
+TEST_F(successive_games, ASaveLoadedButNeverPlayedLeavesNothingOfItBehind)
+{
+    PlayNewGame(false, SUCCESSIVE_GAME_DAYS);
+    std::string const save = CCurrentGameState::AccessInstance()->SaveToBytes();
+    ShowWorld();
+    CString problem;
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->LoadFromBytes(save, CString("shown"), problem))
+        << problem.GetCharPtr();
+    ASSERT_GT(CAdvisor::GetNumberMade(), 0);
+    std::vector<CID> cardinals;
+    for (CCardinal const* pCardinal : CCurrentGameState::AccessInstance()->AccessPapacy().GetCardinals())
+    {
+        cardinals.push_back(pCardinal->GetID());
+    }
+    ASSERT_FALSE(cardinals.empty());
+    ASSERT_NE(CReferenceObject::GetObjectFromID(cardinals.front(), CString()), nullptr);
+    std::vector<CID> units;
+    for (CCountry const* pCountry : CCurrentGameState::AccessInstance()->GetCountries())
+    {
+        for (CUnit const* pUnit : pCountry->GetUnits())
+        {
+            units.push_back(pUnit->GetID());
+        }
+    }
+    ASSERT_FALSE(units.empty());
+    ASSERT_NE(CReferenceObject::GetObjectFromID(units.front(), CString()), nullptr);
+    CHeadlessGame::EndGameState();
+    CHeadlessGame::UnloadWorldData();
+    EXPECT_EQ(CAdvisor::GetNumberMade(), 0);
+    for (std::vector<CID> const* pIdentities : {&cardinals, &units})
+    {
+        for (CID const& identity : *pIdentities)
+        {
+            EXPECT_EQ(CReferenceObject::GetObjectFromID(identity, CString()), nullptr) << identity.GetType() << ":"
+                                                                                       << identity.GetID();
+        }
+    }
 }
 } // namespace

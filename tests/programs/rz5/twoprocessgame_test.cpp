@@ -1,9 +1,10 @@
 // Two rz5 programs on one machine over the loopback network, each in its own window, driven by their command lines
 // through the multiplayer menu's buttons: one hosts on a port the system chooses and says which, the other joins it
 // by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
-// their countries in the lobby, and chat through the lobby's chat box. The host starts; both machines meet again in the
-// in-game lobby, where the host starts the game, and play 30 days to the same state. Then the joining machine is
-// killed: the host's player-lost window hands its country to the computer. Without a display the suite is skipped.
+// their countries in the lobby, and chat through the lobby's chat box. The host ticks a saved game, which reaches the
+// joined machine, and starts once both have it loaded; both machines meet again in the in-game lobby, where the host
+// starts the game, and play 30 days of the save to the same state. Then the joining machine is killed: the host's
+// player-lost window hands its country to the computer. Without a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +28,10 @@ using gameprocess::SProcessRun;
 // The longest the lobby, the launch, the in-game lobby and the game's days may take together on a machine of two
 // slow cores running both programs.
 constexpr std::chrono::seconds GAME_DEADLINE(900);
+
+// The host's saved game: a month of a new game, as the simulator saves it.
+char const HOSTED_SAVE[] = "month.rz5";
+char const HOSTED_SAVE_DATE[] = "1453.6.29";
 
 // The digest of a "last day DATE digest HEX" line, with its date; empty for anything else.
 std::string LastDayOf(std::string const& Line)
@@ -54,16 +59,27 @@ protected:
         }
         s_Folder = support::ProcessFolderPath("two_process_game");
         std::filesystem::path const Cache = s_Folder / "cache";
+        std::filesystem::path const HostSaves = s_Folder / "lobby host" / "saves";
+        std::filesystem::create_directories(HostSaves);
+        std::string const Simulate = "RZ5_CACHE_DIR='" + Cache.string() + "' " + RZ5_SIMULATOR +
+                                     " --play SRN --days 30 --save-text '" + (HostSaves / HOSTED_SAVE).string() +
+                                     "' >/dev/null 2>&1";
+        if (std::system(Simulate.c_str()) != 0)
+        {
+            return;
+        }
         // The lobby: Alice hosts on a port the system picks and takes Serrance, Bob joins her by address and takes
         // Corvalle. Once the lobby lists both with their countries, Alice starts; both meet in the in-game lobby on a
         // free port, Alice starts there and both play 30 days; Alice's machine posts the computer's Qeshar asking Bob's
         // Corvalle for an alliance, which Bob accepts. Bob is then killed; Alice answers the player-lost window with
-        // the computer and ends. The frames only bound a run that went wrong.
+        // the computer and ends. Before the start Alice ticks her saved game, which is the game both play. The frames
+        // only bound a run that went wrong.
         std::string const IngamePort = std::to_string(FreeLoopbackPort());
         CGameProcess Host(s_Folder / "lobby host", Cache,
                           {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
                            "--lobby-port", "0", "--ingame-port", IngamePort, "--pick", "SRN", "--until-players", "2",
-                           "--play-days", "30", "--alliance-from", "QSH", "--chat", "Hello from Alice"});
+                           "--play-days", "30", "--alliance-from", "QSH", "--chat", "Hello from Alice",
+                           "--save-game", HOSTED_SAVE});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
@@ -132,8 +148,8 @@ TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddress
 }
 
 // Both machines pass the in-game lobby: the host waits for both, starts once nobody is awaited (on the joined machine
-// too, where the host had arrived before it joined), and both run the game's first 30 days from the lobby's set-up to
-// the same date and the same state.
+// too, where the host had arrived before it joined), and both run 30 days of the lobby's saved game to the same date
+// and the same state.
 TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSameState)
 {
     ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
@@ -160,9 +176,23 @@ TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSam
     EXPECT_LT(nNobody, nStart) << Told(s_Host);
     EXPECT_EQ(s_Client.m_Output.find("in-game start"), std::string::npos) << Told(s_Client);
     EXPECT_EQ(s_Client.m_Output.find("lobby start"), std::string::npos) << Told(s_Client);
-    // The setup's first start date, 1453.5.30, and 30 days on.
-    EXPECT_EQ(s_HostLastDay.substr(0, 10), "1453.6.29 ") << Told(s_Host);
+    // The save's date and 30 days on.
+    EXPECT_EQ(s_HostLastDay.substr(0, 10), "1453.7.29 ") << Told(s_Host);
     EXPECT_EQ(s_HostLastDay, s_ClientLastDay) << Told(s_Host) << Told(s_Client);
+}
+
+// The host's ticked save reaches the joined machine; both have it loaded, on its date, before the game is launched.
+TEST_F(TwoProcessGame, TheHostsTickedSaveIsLoadedOnBothMachinesBeforeTheLaunch)
+{
+    ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
+    EXPECT_NE(s_Host.m_Output.find(std::string("lobby save ticked: ") + HOSTED_SAVE + "\n"), std::string::npos)
+        << Told(s_Host);
+    for (SProcessRun const* pRun : {&s_Host, &s_Client})
+    {
+        size_t const nLoaded = pRun->m_Output.find(std::string("lobby save loaded: ") + HOSTED_SAVE_DATE + "\n");
+        EXPECT_NE(nLoaded, std::string::npos) << Told(*pRun);
+        EXPECT_LT(nLoaded, pRun->m_Output.find("game launched\n")) << Told(*pRun);
+    }
 }
 
 // Each machine's chat log shows both players' lines, its own and the other's, before the game is launched; the line
@@ -241,7 +271,8 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
         "--host G --play SRN", "--host G --headless", "--host G --nudge", "--host", "--host G --play-days 30",
         "--host G --until-players 2 --play-days 0", "--ingame-port 1633", "--host G --ingame-port 70000",
         "--host G --until-players 2 --alliance-from QSH", "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --alliance-from QSH",
-        "--host G --until-players 2 --play-days 3 --accept-proposals",
+        "--host G --until-players 2 --play-days 3 --accept-proposals", "--host G --until-players 2 --save-game s.rz5",
+        "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --save-game s.rz5",
         "--chat Hi", "--host G --chat Hi", "--host G --until-players 2 --chat", "--host G --until-players 2 --chat ''",
         // A matchmaking run: a server, an account, a line to say and one way to a game.
         "--matchmaker 127.0.0.1", "--matchmaker 127.0.0.1:0", "--matchmaker 127.0.0.1:1636",

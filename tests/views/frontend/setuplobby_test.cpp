@@ -272,6 +272,38 @@ TEST_F(setup_lobby_on_loopback, a_sent_save_is_loaded_on_both_machines_and_kept_
     }
 }
 
+// The master of a game hands out the identities of new units from the running number its save restored, and every
+// other machine checks that such an identity is still free. A sent save therefore leaves nothing registered above that
+// number once every machine has loaded it, and no transfer registered at all (both machines of this process share one
+// registry, so what either leaves behind shows).
+TEST_F(setup_lobby_on_loopback, a_sent_save_leaves_every_identity_its_game_hands_out_free_on_every_machine)
+{
+    MeetInTheLobby();
+    HostSaves("war.rz5");
+    uint32_t const savedRunningNumber = CReferenceObject::GetCurrentID();
+    HostTicks("war.rz5");
+    ASSERT_TRUE(PumpLong([this] { return !Host().IsBusy() && !Joined().IsBusy(); }));
+    ASSERT_TRUE(Contains(Joined().GetNotices(), "SAVE_TRANSFER_DONE"));
+    ASSERT_TRUE(CCurrentGameState::AccessInstance()->IsSaveGame());
+    uint32_t const machine = CReferenceObject::GetLocalMachineID();
+    std::vector<CID> highest(machine + 1);
+    CReferenceObject::GetMaxID(highest.data(), static_cast<int>(highest.size()));
+    EXPECT_LE(highest[machine].GetID(), CReferenceObject::GetCurrentID());
+    EXPECT_LE(CReferenceObject::GetCurrentID(), savedRunningNumber);
+    for (uint32_t next = 1; next <= 4; ++next)
+    {
+        CID const handedOut(CID::LAST_STATIC_TYPE + machine, CReferenceObject::GetCurrentID() + next);
+        EXPECT_EQ(CReferenceObject::GetObjectFromID(handedOut, CString()), nullptr) << handedOut.GetID();
+    }
+    for (CHumanItem* pRow : Host().GetPlayerRows())
+    {
+        if (CLargefileHandler const* const pSent = pRow->GetSave())
+        {
+            EXPECT_EQ(CReferenceObject::GetObjectFromID(pSent->GetID(), CString()), nullptr);
+        }
+    }
+}
+
 // Starting a save's transfer lets the host's session execute what is pending. When that drops the player the save is
 // for and adds him again, his new row carries the one transfer he finishes; when it only drops him, the host neither
 // touches his row nor sends him anything more, and loads the save alone.
