@@ -343,6 +343,10 @@ void CSession::ExecuteCollectedCommand(CCommand& Command)
     {
         KeepCopy(Command);
     }
+    if (m_ExecutedHook)
+    {
+        m_ExecutedHook(Command);
+    }
 }
 
 void CSession::ExecuteAsynchronousCommands()

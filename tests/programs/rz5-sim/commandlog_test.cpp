@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -17,6 +18,9 @@
 #include "game/commands/economycommands.h"
 #include "game/commands/setupcommands.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/session/headlessgame.h"
+#include "game/world/bookmark.h"
 #include "game/session/commandlog.h"
 #include "game/trade/trademanagement.h"
 #include "game/world/digest.h"
@@ -273,6 +277,9 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
         { "empty", "", false, 0, 0 },
         { "no header", good.substr(good.find('\n') + 1), false, 0, 0 },
         { "another header", "rz5-commands zip\n" + good.substr(good.find('\n') + 1), false, 0, 0 },
+        { "the header of executed days", commandlog::Header(true, true) + good.substr(good.find('\n') + 1), true, 3, 0 },
+        { "executed days twice", "rz5-commands binary executed executed\n" + good.substr(good.find('\n') + 1), false, 0, 0 },
+        { "executed days alone", " executed\n" + good.substr(good.find('\n') + 1), false, 0, 0 },
         { "whole", good, true, 3, 0 },
         { "cut in the last command", good.substr(0, good.size() - 5), true, 2, 1 },
         { "cut in a day line", good.substr(0, secondAt + 4), true, 1, 1 },
@@ -308,6 +315,226 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
         EXPECT_EQ(errors.Count(GameError.GetKey(), "command lo") - before,
                   static_cast<int>(c.m_nProblems) + (c.m_bRead ? 0 : 1));
     }
+}
+
+// Alice at machine 1 with Serrance and Bob at machine 2 with Corvalle, on the lobby's seed and difficulty.
+SLaunchedGame TwoPlayerLaunch(CRZ5Date const& start)
+{
+    SLaunchedGame launched;
+    launched.m_Start = start;
+    launched.m_nSeed = 8642;
+    launched.m_nDifficulty = CSetDifficulty::HIGHEST;
+    launched.m_nLocalMachine = 1;
+    for (auto const& [name, machine, tag] : { std::tuple{ "Alice", 1, "SRN" }, std::tuple{ "Bob", 2, "CRV" } })
+    {
+        CHuman human{ CString(name), machine };
+        human.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag(tag));
+        launched.m_Humans.push_back(human);
+    }
+    return launched;
+}
+
+std::string LaunchEntries(SLaunchedGame const& launched, CRZ5Date const& day, bool binary)
+{
+    std::string entries;
+    for (std::unique_ptr<CCommand> const& pCommand : commandlog::LaunchCommands(launched))
+    {
+        entries += commandlog::Entry(day, *pCommand, binary);
+    }
+    return entries;
+}
+
+TEST_F(command_log, ALaunchsSetUpWritesReadsAndWritesAgainByteForByteAndGivesBackItsGame)
+{
+    CRZ5Date const day = m_pGame->GetDate();
+    SLaunchedGame const launched = TwoPlayerLaunch(CRZ5Date(1453, 5, 30));
+    for (bool const binary : { true, false })
+    {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        CTakeWartaxesCommand taxes;
+        taxes.SetCountry(Tag("CRV"));
+        std::string const bytes =
+            commandlog::Header(binary, true) + LaunchEntries(launched, day, binary) + commandlog::Entry(day, taxes, binary);
+        commandlog::SLog log;
+        std::string problem;
+        ASSERT_TRUE(commandlog::Read(bytes, day, log, problem)) << problem;
+        EXPECT_TRUE(log.m_bExecutedDays);
+        SLaunchedGame taken;
+        ASSERT_TRUE(commandlog::TakeLaunch(log, taken));
+        EXPECT_TRUE(log.m_Problems.empty());
+        EXPECT_EQ(taken.m_Start, launched.m_Start);
+        EXPECT_EQ(taken.m_nSeed, launched.m_nSeed);
+        EXPECT_EQ(taken.m_nDifficulty, launched.m_nDifficulty);
+        EXPECT_EQ(taken.m_nLocalMachine, 1);
+        ASSERT_EQ(taken.m_Humans.size(), 2u);
+        for (size_t i = 0; i < taken.m_Humans.size(); ++i)
+        {
+            EXPECT_EQ(taken.m_Humans[i].GetName(), launched.m_Humans[i].GetName());
+            EXPECT_EQ(taken.m_Humans[i].GetSessionID(), launched.m_Humans[i].GetSessionID());
+            EXPECT_EQ(taken.m_Humans[i].GetCountryTag(), launched.m_Humans[i].GetCountryTag());
+        }
+        // The game's own commands stay in the log, and the whole writes again as it was read.
+        ASSERT_EQ(log.m_Entries.size(), 1u);
+        EXPECT_EQ(log.m_Entries[0].m_pCommand->GetSpecificTokenType(), KEYWORD_TAKE_WARTAXES);
+        EXPECT_EQ(commandlog::Header(log.m_bBinary, log.m_bExecutedDays) + LaunchEntries(taken, day, binary) +
+                      commandlog::Entry(log.m_Entries[0].m_Day, *log.m_Entries[0].m_pCommand, binary),
+                  bytes);
+    }
+}
+
+TEST_F(command_log, AHostileLaunchSetUpIsNoLaunchOrLosesOnlyTheEntriesThatMakeNoSense)
+{
+    support::CLogRecorder quiet;
+    CRZ5Date const day = m_pGame->GetDate();
+    CRZ5Date const later(1453, 5, 2);
+    SLaunchedGame const launched = TwoPlayerLaunch(CRZ5Date(1453, 5, 30));
+    std::string const setUp = LaunchEntries(launched, day, true);
+    std::string const date = commandlog::Entry(day, CSetHistoryDate(launched.m_Start), true);
+    std::string const seed = commandlog::Entry(day, CSetRandomSeed(launched.m_nSeed, 0), true);
+    struct SCase
+    {
+        char const* m_Name;
+        std::string m_Bytes;
+        bool m_bLaunch;
+        size_t m_nHumans;
+        int32_t m_nDifficulty;
+        size_t m_nProblems;
+    };
+    SCase const cases[] = {
+        { "the whole set-up", commandlog::Header(true, true) + setUp, true, 2, CSetDifficulty::HIGHEST, 0 },
+        { "days of frames", commandlog::Header(true) + setUp, false, 0, 0, 0 },
+        { "no start date", commandlog::Header(true, true) + seed + date, false, 0, 0, 0 },
+        { "no seed", commandlog::Header(true, true) + date + commandlog::Entry(day, CSetDifficulty(1), true), false, 0, 0, 0 },
+        { "the seed a day later", commandlog::Header(true, true) + date + commandlog::Entry(later, CSetRandomSeed(1, 0), true),
+          false, 0, 0, 0 },
+        { "only date and seed", commandlog::Header(true, true) + date + seed, true, 0, CSetDifficulty::NORMAL, 0 },
+        { "a difficulty out of range", commandlog::Header(true, true) + date + seed + commandlog::Entry(day, CSetDifficulty(9), true),
+          true, 0, CSetDifficulty::NORMAL, 1 },
+        { "a player who leaves", commandlog::Header(true, true) + date + seed +
+                                     commandlog::Entry(day, CAddPlayer(CString("Eve"), 3, false), true),
+          true, 0, CSetDifficulty::NORMAL, 1 },
+        { "a player at no machine", commandlog::Header(true, true) + date + seed +
+                                        commandlog::Entry(day, CAddPlayer(CString("Eve"), 0, true), true),
+          true, 0, CSetDifficulty::NORMAL, 1 },
+        { "a country for no player", commandlog::Header(true, true) + setUp +
+                                         commandlog::Entry(day, CSetCountryControllerCommand(Tag("QSH"), CCountryTag(), 3), true),
+          true, 2, CSetDifficulty::HIGHEST, 1 },
+        { "a second country for a player", commandlog::Header(true, true) + setUp +
+                                               commandlog::Entry(day, CSetCountryControllerCommand(Tag("QSH"), CCountryTag(), 2), true),
+          true, 2, CSetDifficulty::HIGHEST, 1 },
+        { "set-up a day later is the game's", commandlog::Header(true, true) + date + seed +
+                                                  commandlog::Entry(later, CSetDifficulty(1), true),
+          true, 0, CSetDifficulty::NORMAL, 0 },
+    };
+    for (SCase const& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        commandlog::SLog log;
+        std::string problem;
+        ASSERT_TRUE(commandlog::Read(c.m_Bytes, day, log, problem)) << problem;
+        size_t const entries = log.m_Entries.size();
+        SLaunchedGame taken;
+        taken.m_nDifficulty = CSetDifficulty::NORMAL;
+        EXPECT_EQ(commandlog::TakeLaunch(log, taken), c.m_bLaunch);
+        EXPECT_EQ(log.m_Problems.size(), c.m_nProblems);
+        if (!c.m_bLaunch)
+        {
+            EXPECT_EQ(log.m_Entries.size(), entries);
+            continue;
+        }
+        EXPECT_EQ(taken.m_Humans.size(), c.m_nHumans);
+        EXPECT_EQ(taken.m_nDifficulty, c.m_nDifficulty);
+        for (CHuman const& human : taken.m_Humans)
+        {
+            EXPECT_TRUE(CGameIdler::IsTagSet(human.GetCountryTag())) << human.GetName().GetCharPtr();
+        }
+    }
+}
+
+// A launched game recorded by following its session: every command that ran, the machine's own and those posted
+// for the other machine's country alike, with the date it ran on; a game launched from the log alone and replayed
+// ends on the same state.
+TEST_F(command_log, ARecorderFollowingTheSessionWritesWhatRanAndALaunchReplaysItToTheSameState)
+{
+    std::filesystem::path const path = m_Folder / "followed.log";
+    SLaunchedGame const launched = TwoPlayerLaunch(GetEarliestStartDate());
+    std::string problem;
+    CString launchProblem;
+    std::string posted;
+    std::string recordedDigest;
+    CRZ5Date recordedDate;
+    CHeadlessGame::SetOpponentDecisions(true);
+    m_pHeadless.reset();
+    m_pHeadless = CHeadlessGame::Launch(launched, launchProblem);
+    ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
+    int32_t sent = 0;
+    {
+        commandlog::CRecorder recorder(*m_pHeadless, true);
+        ASSERT_TRUE(recorder.OpenFollowing(path.string(), problem)) << problem;
+        recorder.WriteLaunch(launched);
+        recorder.FollowSession(&m_pHeadless->AccessSession());
+        // The game starts as a host's does: its opponents begin as the start runs.
+        Post(new CStartGame());
+        m_pHeadless->ExecutePostedCommands();
+        m_pHeadless->StartOpponents();
+        m_pHeadless->RunDays(3);
+        // Posted between frames, they run in the next frame's update before its day's tick.
+        posted = m_pGame->GetDate().GetRz5String().GetCharPtr();
+        sent = SendMerchants();
+        // Bob's command, as his machine would give it.
+        m_pHeadless->SetActingForEveryMachine(true);
+        auto* const pMaintenance = new CChangeMaintenanceCommand();
+        pMaintenance->Set(Tag("CRV"), CFixedPoint(1) / CFixedPoint(4), CFixedPoint(1) / CFixedPoint(2));
+        Post(pMaintenance);
+        m_pHeadless->SetActingForEveryMachine(false);
+        m_pHeadless->RunDays(40);
+        ASSERT_TRUE(recorder.Close(false));
+        recordedDigest = FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr();
+        recordedDate = m_pGame->GetDate();
+    }
+    ASSERT_GT(sent, 0);
+    commandlog::SLog log;
+    ASSERT_TRUE(commandlog::ReadFile(path.string(), StartDate(), log, problem)) << problem;
+    EXPECT_TRUE(log.m_bExecutedDays);
+    EXPECT_TRUE(log.m_Problems.empty());
+    SLaunchedGame taken;
+    ASSERT_TRUE(commandlog::TakeLaunch(log, taken));
+    EXPECT_EQ(taken.m_nSeed, launched.m_nSeed);
+    // The start, the merchants, Bob's maintenance and the opponents' own: what ran, with the days it ran on.
+    size_t merchants = 0;
+    std::vector<std::string> maintenanceDays;
+    for (commandlog::SEntry const& entry : log.m_Entries)
+    {
+        int const token = entry.m_pCommand->GetSpecificTokenType();
+        merchants += token == KEYWORD_SEND_MERCHANT ? 1 : 0;
+        if (auto const* const pMaintenance = dynamic_cast<CChangeMaintenanceCommand const*>(entry.m_pCommand.get());
+            pMaintenance != nullptr && pMaintenance->GetCountry() == Tag("CRV"))
+        {
+            maintenanceDays.push_back(entry.m_Day.GetRz5String().GetCharPtr());
+        }
+    }
+    ASSERT_FALSE(log.m_Entries.empty());
+    EXPECT_EQ(log.m_Entries.front().m_pCommand->GetSpecificTokenType(), KEYWORD_STARTGAME);
+    EXPECT_EQ(std::string(log.m_Entries.front().m_Day.GetRz5String().GetCharPtr()),
+              GetEarliestStartDate().GetRz5String().GetCharPtr());
+    EXPECT_GE(merchants, static_cast<size_t>(sent));
+    EXPECT_EQ(maintenanceDays, std::vector<std::string>{ posted });
+    EXPECT_NE(posted, GetEarliestStartDate().GetRz5String().GetCharPtr());
+
+    NewGame();
+    m_pHeadless.reset();
+    m_pHeadless = CHeadlessGame::Launch(taken, launchProblem);
+    ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
+    {
+        size_t const entries = log.m_Entries.size();
+        commandlog::CReplay replay(*m_pHeadless, std::move(log));
+        m_pHeadless->RunDays(43);
+        m_pHeadless->ExecutePostedCommands();
+        EXPECT_EQ(static_cast<size_t>(replay.GetPosted()), entries);
+    }
+    EXPECT_EQ(m_pGame->GetDate(), recordedDate);
+    EXPECT_EQ(FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr(), recordedDigest);
+    CHeadlessGame::SetOpponentDecisions(false);
 }
 
 TEST_F(command_log, AFolderOrAMissingFileIsNoLog)

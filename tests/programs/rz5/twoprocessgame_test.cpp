@@ -2,8 +2,9 @@
 // through the multiplayer menu's buttons: one hosts on a port the system chooses and says which, the other joins it
 // by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
 // their countries in the lobby, and chat through the lobby's chat box. The host starts; both machines meet again in the
-// in-game lobby, where the host starts the game, and play 30 days to the same state. Then the joining machine is
-// killed: the host's player-lost window hands its country to the computer. Without a display the suite is skipped.
+// in-game lobby, where the host starts the game, and play 30 days to the same state, the state the simulator reaches
+// replaying the host's command log. Then the joining machine is killed: the host's player-lost window hands its country
+// to the computer. Without a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,7 +64,8 @@ protected:
         CGameProcess Host(s_Folder / "lobby host", Cache,
                           {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
                            "--lobby-port", "0", "--ingame-port", IngamePort, "--pick", "SRN", "--until-players", "2",
-                           "--play-days", "30", "--alliance-from", "QSH", "--chat", "Hello from Alice"});
+                           "--play-days", "30", "--alliance-from", "QSH", "--chat", "Hello from Alice",
+                           "--record-commands", (s_Folder / "host.commands").string()});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
@@ -79,6 +81,8 @@ protected:
             Finished(Client, s_Client);
         }
         Finished(Host, s_Host);
+        s_ReplayedLastDay = gameprocess::ReplayedLastDay(s_Folder / "replay", Cache, s_Folder / "host.commands", 30,
+                                                         s_Replay);
     }
     void SetUp() override
     {
@@ -103,6 +107,9 @@ protected:
 
     static inline std::string s_HostLastDay;
     static inline std::string s_ClientLastDay;
+    // The simulator's last day replaying the host's command log, and what it said.
+    static inline std::string s_ReplayedLastDay;
+    static inline std::string s_Replay;
 };
 
 TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddressBothListBothPlayersWithTheirCountries)
@@ -133,7 +140,7 @@ TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddress
 
 // Both machines pass the in-game lobby: the host waits for both, starts once nobody is awaited (on the joined machine
 // too, where the host had arrived before it joined), and both run the game's first 30 days from the lobby's set-up to
-// the same date and the same state.
+// the same date and the same state, which the host's command log alone gives the simulator too.
 TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSameState)
 {
     ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
@@ -163,6 +170,8 @@ TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSam
     // The setup's first start date, 1453.5.30, and 30 days on.
     EXPECT_EQ(s_HostLastDay.substr(0, 10), "1453.6.29 ") << Told(s_Host);
     EXPECT_EQ(s_HostLastDay, s_ClientLastDay) << Told(s_Host) << Told(s_Client);
+    // The host's command log alone, from the launch's set-up on, replays to the same state.
+    EXPECT_EQ(s_ReplayedLastDay, s_HostLastDay) << s_Replay;
 }
 
 // Each machine's chat log shows both players' lines, its own and the other's, before the game is launched; the line
