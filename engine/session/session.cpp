@@ -365,6 +365,10 @@ void CSession::ExecuteAsynchronousCommands()
             if (Run(*pCommand))
             {
                 RememberIdentity(nIdentity);
+                if (m_ExecutedHook)
+                {
+                    m_ExecutedHook(*pCommand);
+                }
             }
         }
         else
