@@ -2,6 +2,7 @@
 // in both forms; the program's own recording and replay; hostile logs refused or skipped entry by entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -535,6 +536,53 @@ TEST_F(command_log, ARecorderFollowingTheSessionWritesWhatRanAndALaunchReplaysIt
     EXPECT_EQ(m_pGame->GetDate(), recordedDate);
     EXPECT_EQ(FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr(), recordedDigest);
     CHeadlessGame::SetOpponentDecisions(false);
+}
+
+// The program sets a launched game up from its log: paused as in the in-game lobby until a player's request lifts the
+// pause, on the launch's seed; a launch outside the start dates is refused.
+TEST_F(command_log, TheProgramSetsALaunchedGameUpFromItsLogPausedUntilAPlayerLiftsThePause)
+{
+    // The setup's first start date.
+    CRZ5Date const start{ CString("1453.5.30") };
+    // Written on the start day, whatever start the launch names.
+    auto const write = [this, start](char const* name, SLaunchedGame const& launched, bool lift) {
+        std::string log = commandlog::Header(true, true) + LaunchEntries(launched, start, true) +
+                          commandlog::Entry(start, CStartGame(), true);
+        if (lift)
+        {
+            log += commandlog::Entry(start, CPauseGame(CString("Alice"), false, false), true);
+        }
+        std::ofstream file(m_Folder / name, std::ios::binary);
+        file << log;
+    };
+    SLaunchedGame other = TwoPlayerLaunch(start);
+    other.m_nSeed = 1;
+    SLaunchedGame const early = TwoPlayerLaunch(CRZ5Date(CString("1400.1.1")));
+    write("lifted.log", TwoPlayerLaunch(start), true);
+    write("other.log", other, true);
+    write("waiting.log", TwoPlayerLaunch(start), false);
+    write("early.log", early, true);
+    std::string const lastDay = "1453.6.9";
+
+    simulatorrun::SRun const lifted = RunProgram("--days 10 --commands lifted.log");
+    ASSERT_EQ(lifted.m_nExitStatus, 0) << lifted.m_Errors;
+    EXPECT_EQ(lifted.m_Errors, "");
+    EXPECT_EQ(lifted.m_Output.at(0), "date " + lastDay);
+    EXPECT_EQ(DigestOf(RunProgram("--days 10 --commands lifted.log")), DigestOf(lifted));
+    simulatorrun::SRun const seeded = RunProgram("--days 10 --commands other.log");
+    ASSERT_EQ(seeded.m_nExitStatus, 0) << seeded.m_Errors;
+    EXPECT_EQ(seeded.m_Output.at(0), "date " + lastDay);
+    EXPECT_NE(DigestOf(seeded), DigestOf(lifted));
+
+    simulatorrun::SRun const waiting = RunProgram("--days 10 --commands waiting.log");
+    ASSERT_EQ(waiting.m_nExitStatus, 0) << waiting.m_Errors;
+    EXPECT_EQ(waiting.m_Output.at(0), std::string("date ") + start.GetRz5String().GetCharPtr());
+    EXPECT_NE(std::find(waiting.m_Output.begin(), waiting.m_Output.end(), "pause paused -"), waiting.m_Output.end());
+
+    simulatorrun::SRun const refused = RunProgram("--days 10 --commands early.log");
+    EXPECT_EQ(refused.m_nExitStatus, 1);
+    EXPECT_NE(refused.m_Errors.find("the command log's game starts on 1400.1.1, outside the start dates"), std::string::npos)
+        << refused.m_Errors;
 }
 
 TEST_F(command_log, AFolderOrAMissingFileIsNoLog)
