@@ -641,6 +641,52 @@ TEST_F(command_log, EveryCutAndDamageOfALogReadsWithoutHarmAndReplaysOnlyValidCo
     }
 }
 
+// A launch's set-up cut anywhere or damaged reads without harm, and what it gives is a launch a game can be set up
+// from: every player at a machine, every country taken a country's, the difficulty in range.
+TEST_F(command_log, EveryCutAndDamageOfALaunchSetUpGivesNoLaunchOrOneThatMakesSense)
+{
+    support::CLogRecorder quiet;
+    CRZ5Date const day = m_pGame->GetDate();
+    for (bool const binary : { true, false })
+    {
+        std::string const good = commandlog::Header(binary, true) + LaunchEntries(TwoPlayerLaunch(day), day, binary);
+        auto const check = [&day](std::string const& bytes) {
+            commandlog::SLog log;
+            std::string problem;
+            SLaunchedGame launched;
+            if (!commandlog::Read(bytes, day, log, problem) || !commandlog::TakeLaunch(log, launched))
+            {
+                return;
+            }
+            EXPECT_GE(launched.m_nDifficulty, CSetDifficulty::LOWEST);
+            EXPECT_LE(launched.m_nDifficulty, CSetDifficulty::HIGHEST);
+            EXPECT_LE(launched.m_Humans.size(), 2u);
+            for (CHuman const& human : launched.m_Humans)
+            {
+                EXPECT_GE(human.GetSessionID(), 1);
+                CCountryTag const& tag = human.GetCountryTag();
+                EXPECT_TRUE(!CGameIdler::IsTagSet(tag) || (tag.GetID() > 0 && tag.GetID() < CCountryDataBase::AccessInstance()->GetCount()))
+                    << human.GetName().GetCharPtr();
+            }
+        };
+        for (size_t length = 0; length <= good.size(); ++length)
+        {
+            check(good.substr(0, length));
+        }
+        uint64_t state = binary ? 31 : 37;
+        for (int run = 0; run < 300; ++run)
+        {
+            std::string damaged = good;
+            for (int flip = 0; flip < 3; ++flip)
+            {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                damaged[(state >> 33) % damaged.size()] = static_cast<char>(state >> 56);
+            }
+            check(damaged);
+        }
+    }
+}
+
 class command_log_program : public simulatorrun::CSampleWorldRunTest
 {
 };
