@@ -1271,7 +1271,11 @@ private:
             // The command log ends where the digest was taken: a replay of it ends on the same state.
             if (m_pRecorder != nullptr)
             {
-                m_pRecorder->Close(false);
+                if (!m_pRecorder->Close(false))
+                {
+                    std::fprintf(stderr, "the command log \"%s\" could not be written whole\n",
+                                 m_Options.m_RecordFile.c_str());
+                }
                 m_pRecorder.reset();
             }
         }
