@@ -452,89 +452,105 @@ TEST_F(command_log, AHostileLaunchSetUpIsNoLaunchOrLosesOnlyTheEntriesThatMakeNo
     }
 }
 
-// A launched game recorded by following its session: every command that ran, the machine's own and those posted
-// for the other machine's country alike, with the date it ran on; a game launched from the log alone and replayed
-// ends on the same state.
+// A launched game, new or from a save, recorded by following its session: every command that ran, the machine's own
+// and those given for the other machine's country alike, with the date it ran on; a game launched from the log alone
+// (and the save) and replayed ends on the same state.
 TEST_F(command_log, ARecorderFollowingTheSessionWritesWhatRanAndALaunchReplaysItToTheSameState)
 {
     std::filesystem::path const path = m_Folder / "followed.log";
-    SLaunchedGame const launched = TwoPlayerLaunch(GetEarliestStartDate());
-    std::string problem;
-    CString launchProblem;
-    std::string posted;
-    std::string recordedDigest;
-    CRZ5Date recordedDate;
+    std::filesystem::path const save = m_Folder / "launched.rz5";
     CHeadlessGame::SetOpponentDecisions(true);
-    m_pHeadless.reset();
-    m_pHeadless = CHeadlessGame::Launch(launched, launchProblem);
-    ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
-    int32_t sent = 0;
+    for (bool const fromSave : { false, true })
     {
-        commandlog::CRecorder recorder(*m_pHeadless, true);
-        ASSERT_TRUE(recorder.OpenFollowing(path.string(), problem)) << problem;
-        recorder.WriteLaunch(launched);
-        recorder.FollowSession(&m_pHeadless->AccessSession());
-        // The game starts as a host's does: its opponents begin as the start runs.
-        Post(new CStartGame());
-        m_pHeadless->ExecutePostedCommands();
-        m_pHeadless->StartOpponents();
-        m_pHeadless->RunDays(3);
-        // Posted between frames, they run in the next frame's update before its day's tick.
-        posted = m_pGame->GetDate().GetRz5String().GetCharPtr();
-        sent = SendMerchants();
-        // Bob's command, as his machine would give it.
-        m_pHeadless->SetActingForEveryMachine(true);
-        auto* const pMaintenance = new CChangeMaintenanceCommand();
-        pMaintenance->Set(Tag("CRV"), CFixedPoint(1) / CFixedPoint(4), CFixedPoint(1) / CFixedPoint(2));
-        Post(pMaintenance);
-        m_pHeadless->SetActingForEveryMachine(false);
-        m_pHeadless->RunDays(40);
-        ASSERT_TRUE(recorder.Close(false));
-        recordedDigest = FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr();
-        recordedDate = m_pGame->GetDate();
-    }
-    ASSERT_GT(sent, 0);
-    commandlog::SLog log;
-    ASSERT_TRUE(commandlog::ReadFile(path.string(), StartDate(), log, problem)) << problem;
-    EXPECT_TRUE(log.m_bExecutedDays);
-    EXPECT_TRUE(log.m_Problems.empty());
-    SLaunchedGame taken;
-    ASSERT_TRUE(commandlog::TakeLaunch(log, taken));
-    EXPECT_EQ(taken.m_nSeed, launched.m_nSeed);
-    // The start, the merchants, Bob's maintenance and the opponents' own: what ran, with the days it ran on.
-    size_t merchants = 0;
-    std::vector<std::string> maintenanceDays;
-    for (commandlog::SEntry const& entry : log.m_Entries)
-    {
-        int const token = entry.m_pCommand->GetSpecificTokenType();
-        merchants += token == KEYWORD_SEND_MERCHANT ? 1 : 0;
-        if (auto const* const pMaintenance = dynamic_cast<CChangeMaintenanceCommand const*>(entry.m_pCommand.get());
-            pMaintenance != nullptr && pMaintenance->GetCountry() == Tag("CRV"))
+        SCOPED_TRACE(fromSave ? "from a save" : "a new game");
+        SLaunchedGame launched = TwoPlayerLaunch(GetEarliestStartDate());
+        if (fromSave)
         {
-            maintenanceDays.push_back(entry.m_Day.GetRz5String().GetCharPtr());
+            // The save of a game a few days on, as a lobby loads it.
+            NewGame();
+            m_pHeadless->RunDays(5);
+            CString saveProblem;
+            ASSERT_TRUE(m_pGame->Save(CString(save.string().c_str()), true, saveProblem)) << saveProblem.GetCharPtr();
+            launched.m_SavePath = save.string();
         }
-    }
-    ASSERT_FALSE(log.m_Entries.empty());
-    EXPECT_EQ(log.m_Entries.front().m_pCommand->GetSpecificTokenType(), KEYWORD_STARTGAME);
-    EXPECT_EQ(std::string(log.m_Entries.front().m_Day.GetRz5String().GetCharPtr()),
-              GetEarliestStartDate().GetRz5String().GetCharPtr());
-    EXPECT_GE(merchants, static_cast<size_t>(sent));
-    EXPECT_EQ(maintenanceDays, std::vector<std::string>{ posted });
-    EXPECT_NE(posted, GetEarliestStartDate().GetRz5String().GetCharPtr());
+        std::string problem;
+        CString launchProblem;
+        m_pHeadless.reset();
+        m_pHeadless = CHeadlessGame::Launch(launched, launchProblem);
+        ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
+        std::string const launchDay = m_pGame->GetDate().GetRz5String().GetCharPtr();
+        std::string posted;
+        std::string recordedDigest;
+        std::string recordedDate;
+        int32_t sent = 0;
+        {
+            commandlog::CRecorder recorder(*m_pHeadless, true);
+            ASSERT_TRUE(recorder.OpenFollowing(path.string(), problem)) << problem;
+            recorder.WriteLaunch(launched);
+            recorder.FollowSession(&m_pHeadless->AccessSession());
+            // The game starts as a host's does: its opponents begin as the start runs.
+            Post(new CStartGame());
+            m_pHeadless->ExecutePostedCommands();
+            m_pHeadless->StartOpponents();
+            m_pHeadless->RunDays(3);
+            // Posted between frames, they run in the next frame's update before its day's tick.
+            posted = m_pGame->GetDate().GetRz5String().GetCharPtr();
+            sent = SendMerchants();
+            // Bob's command, as his machine would give it.
+            m_pHeadless->SetActingForEveryMachine(true);
+            auto* const pMaintenance = new CChangeMaintenanceCommand();
+            pMaintenance->Set(Tag("CRV"), CFixedPoint(1) / CFixedPoint(4), CFixedPoint(1) / CFixedPoint(2));
+            Post(pMaintenance);
+            m_pHeadless->SetActingForEveryMachine(false);
+            m_pHeadless->RunDays(40);
+            ASSERT_TRUE(recorder.Close(false));
+            recordedDigest = FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr();
+            recordedDate = m_pGame->GetDate().GetRz5String().GetCharPtr();
+        }
+        ASSERT_GT(sent, 0);
+        commandlog::SLog log;
+        ASSERT_TRUE(commandlog::ReadFile(path.string(), StartDate(), log, problem)) << problem;
+        EXPECT_TRUE(log.m_bExecutedDays);
+        EXPECT_TRUE(log.m_Problems.empty());
+        SLaunchedGame taken;
+        ASSERT_TRUE(commandlog::TakeLaunch(log, taken));
+        EXPECT_EQ(taken.m_nSeed, launched.m_nSeed);
+        // The start, the merchants, Bob's maintenance and the opponents' own: what ran, with the days it ran on.
+        size_t merchants = 0;
+        std::vector<std::string> maintenanceDays;
+        for (commandlog::SEntry const& entry : log.m_Entries)
+        {
+            int const token = entry.m_pCommand->GetSpecificTokenType();
+            merchants += token == KEYWORD_SEND_MERCHANT ? 1 : 0;
+            if (auto const* const pMaintenance = dynamic_cast<CChangeMaintenanceCommand const*>(entry.m_pCommand.get());
+                pMaintenance != nullptr && pMaintenance->GetCountry() == Tag("CRV"))
+            {
+                maintenanceDays.push_back(entry.m_Day.GetRz5String().GetCharPtr());
+            }
+        }
+        ASSERT_FALSE(log.m_Entries.empty());
+        EXPECT_EQ(log.m_Entries.front().m_pCommand->GetSpecificTokenType(), KEYWORD_STARTGAME);
+        EXPECT_EQ(std::string(log.m_Entries.front().m_Day.GetRz5String().GetCharPtr()), launchDay);
+        EXPECT_GE(merchants, static_cast<size_t>(sent));
+        EXPECT_EQ(maintenanceDays, std::vector<std::string>{ posted });
+        EXPECT_NE(posted, launchDay);
 
-    NewGame();
-    m_pHeadless.reset();
-    m_pHeadless = CHeadlessGame::Launch(taken, launchProblem);
-    ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
-    {
-        size_t const entries = log.m_Entries.size();
-        commandlog::CReplay replay(*m_pHeadless, std::move(log));
-        m_pHeadless->RunDays(43);
-        m_pHeadless->ExecutePostedCommands();
-        EXPECT_EQ(static_cast<size_t>(replay.GetPosted()), entries);
+        NewGame();
+        m_pHeadless.reset();
+        taken.m_SavePath = launched.m_SavePath;
+        m_pHeadless = CHeadlessGame::Launch(taken, launchProblem);
+        ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
+        EXPECT_EQ(std::string(m_pGame->GetDate().GetRz5String().GetCharPtr()), launchDay);
+        {
+            size_t const entries = log.m_Entries.size();
+            commandlog::CReplay replay(*m_pHeadless, std::move(log));
+            m_pHeadless->RunDays(43);
+            m_pHeadless->ExecutePostedCommands();
+            EXPECT_EQ(static_cast<size_t>(replay.GetPosted()), entries);
+        }
+        EXPECT_EQ(std::string(m_pGame->GetDate().GetRz5String().GetCharPtr()), recordedDate);
+        EXPECT_EQ(FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr(), recordedDigest);
     }
-    EXPECT_EQ(m_pGame->GetDate(), recordedDate);
-    EXPECT_EQ(FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr(), recordedDigest);
     CHeadlessGame::SetOpponentDecisions(false);
 }
 
