@@ -252,6 +252,8 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
         "--host G --until-players 2 --alliance-from QSH", "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --alliance-from QSH",
         "--host G --until-players 2 --play-days 3 --accept-proposals",
         "--chat Hi", "--host G --chat Hi", "--host G --until-players 2 --chat", "--host G --until-players 2 --chat ''",
+        // A lobby's commands are recorded only for the game it plays.
+        "--host G --until-players 2 --record-commands x.log", "--host G --until-players 2 --play-days 3 --record-commands",
         // A matchmaking run: a server, an account, a line to say and one way to a game.
         "--matchmaker 127.0.0.1", "--matchmaker 127.0.0.1:0", "--matchmaker 127.0.0.1:1636",
         "--login Ada:pw --channel-chat hi --create-game", "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi",
