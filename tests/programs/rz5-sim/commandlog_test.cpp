@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <unistd.h>
 
@@ -617,9 +618,14 @@ TEST_F(command_log, EveryCutAndDamageOfALogReadsWithoutHarmAndReplaysOnlyValidCo
 {
     support::CLogRecorder quiet;
     CRZ5Date const start = m_pGame->GetDate();
-    for (bool const binary : { true, false })
+    for (auto const& [binary, executedDays] : { std::pair{ true, false }, std::pair{ false, false }, std::pair{ true, true } })
     {
-        std::string const good = ThreeEntries(binary, &start);
+        SCOPED_TRACE(executedDays ? "days executed" : binary ? "binary form" : "text form");
+        std::string good = ThreeEntries(binary, &start);
+        if (executedDays)
+        {
+            good = commandlog::Header(binary, true) + good.substr(good.find('\n') + 1);
+        }
         for (size_t length = 0; length <= good.size(); ++length)
         {
             commandlog::SLog log;
