@@ -343,6 +343,10 @@ void CSession::ExecuteCollectedCommand(CCommand& Command)
     {
         KeepCopy(Command);
     }
+    if (m_ExecutedHook)
+    {
+        m_ExecutedHook(Command);
+    }
 }
 
 void CSession::ExecuteAsynchronousCommands()
@@ -361,6 +365,10 @@ void CSession::ExecuteAsynchronousCommands()
             if (Run(*pCommand))
             {
                 RememberIdentity(nIdentity);
+                if (m_ExecutedHook)
+                {
+                    m_ExecutedHook(*pCommand);
+                }
             }
         }
         else

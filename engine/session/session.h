@@ -152,6 +152,13 @@ public:
     void SetHoldCondition(CHoldCondition Condition) { m_HoldCondition = std::move(Condition); }
     int32_t GetHeldCommandCount() const { return m_HeldCommands.GetCount(); }
 
+    // Heard after each command an update ran, in the order they ran, whichever machine posted it: what this machine's
+    // game went through. Not a command that was refused or failed, nor the set-up commands a joining machine replays
+    // from the host's game state. None: nobody hears.
+    using CExecutedHook = std::function<void(CCommand const& Command)>;
+    void SetExecutedHook(CExecutedHook Hook) { m_ExecutedHook = std::move(Hook); }
+    bool HasExecutedHook() const { return static_cast<bool>(m_ExecutedHook); }
+
     CReaderContext& GetReaderContext() { return m_ReaderContext; }
     CReaderContext const& GetReaderContext() const { return m_ReaderContext; }
     CSessionConfiguration const& GetSessionConfiguration() const { return m_Configuration; }
@@ -249,4 +256,5 @@ private:
     CVersion m_BadVersion;
     bool m_bRegistered = false;
     CCommandCheck m_CommandCheck;
+    CExecutedHook m_ExecutedHook;
 };

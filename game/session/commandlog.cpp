@@ -1,7 +1,9 @@
 // The command log: reading and writing it, recording a run into it and replaying it into another.
 #include "game/session/commandlog.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <iterator>
 #include <ostream>
 
@@ -14,6 +16,7 @@
 #include "engine/session/command.h"
 #include "engine/session/session.h"
 #include "engine/system/log.h"
+#include "game/commands/setupcommands.h"
 #include "game/session/headlessgame.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
@@ -110,9 +113,9 @@ void Problem(SLog& log, size_t entry, std::string const& text)
 }
 } // namespace
 
-std::string Header(bool binary)
+std::string Header(bool binary, bool executedDays)
 {
-    return std::string(binary ? HEADER_BINARY : HEADER_TEXT) + "\n";
+    return std::string(binary ? HEADER_BINARY : HEADER_TEXT) + (executedDays ? EXECUTED_DAYS : "") + "\n";
 }
 
 std::string Entry(CRZ5Date const& day, CCommand const& command, bool binary)
@@ -125,11 +128,18 @@ bool Read(std::string const& bytes, CRZ5Date const& start, SLog& log, std::strin
 {
     log = SLog();
     size_t const headerEnd = bytes.find('\n');
-    std::string const header = bytes.substr(0, headerEnd);
+    std::string header = bytes.substr(0, headerEnd);
+    size_t const suffixLength = sizeof(EXECUTED_DAYS) - 1;
+    log.m_bExecutedDays = header.size() > suffixLength &&
+                          header.compare(header.size() - suffixLength, suffixLength, EXECUTED_DAYS) == 0;
+    if (log.m_bExecutedDays)
+    {
+        header.resize(header.size() - suffixLength);
+    }
     if (headerEnd == std::string::npos || (header != HEADER_BINARY && header != HEADER_TEXT))
     {
         problem = "not a command log: the first line is neither \"" + std::string(HEADER_BINARY) + "\" nor \"" +
-                  HEADER_TEXT + "\"";
+                  HEADER_TEXT + "\" (either followed by \"" + EXECUTED_DAYS + "\" or not)";
         Log(__FILE__, __LINE__, GameError.GetKey()) << problem << std::endl;
         return false;
     }
@@ -211,7 +221,100 @@ bool IsRecorded(CCommand const& command)
            token != KEYWORD_DECREASE_GAME_SPEED;
 }
 
+std::vector<std::unique_ptr<CCommand>> LaunchCommands(SLaunchedGame const& launched)
+{
+    std::vector<std::unique_ptr<CCommand>> commands;
+    commands.push_back(std::make_unique<CSetHistoryDate>(launched.m_Start));
+    commands.push_back(std::make_unique<CSetRandomSeed>(launched.m_nSeed, 0));
+    commands.push_back(std::make_unique<CSetDifficulty>(launched.m_nDifficulty));
+    for (CHuman const& human : launched.m_Humans)
+    {
+        commands.push_back(std::make_unique<CAddPlayer>(human.GetName(), human.GetSessionID(), true));
+        if (CGameIdler::IsTagSet(human.GetCountryTag()))
+        {
+            commands.push_back(std::make_unique<CSetCountryControllerCommand>(human.GetCountryTag(), CCountryTag(),
+                                                                              human.GetSessionID()));
+        }
+    }
+    return commands;
+}
+
+bool TakeLaunch(SLog& log, SLaunchedGame& launched)
+{
+    std::vector<SEntry>& entries = log.m_Entries;
+    if (!log.m_bExecutedDays || entries.size() < 2 || entries[0].m_Day < entries[1].m_Day)
+    {
+        return false;
+    }
+    auto const* const pDate = dynamic_cast<CSetHistoryDate const*>(entries[0].m_pCommand.get());
+    auto const* const pSeed = dynamic_cast<CSetRandomSeed const*>(entries[1].m_pCommand.get());
+    if (pDate == nullptr || pSeed == nullptr)
+    {
+        return false;
+    }
+    SLaunchedGame taken;
+    taken.m_Start = pDate->GetDate();
+    taken.m_nSeed = pSeed->GetSeed();
+    auto const leftOut = [&log](size_t entry, char const* what) {
+        std::string const line = "launch set-up entry " + std::to_string(entry + 1) + ": " + what + "; left out";
+        Log(__FILE__, __LINE__, GameError.GetKey()) << line << std::endl;
+        log.m_Problems.push_back(line);
+    };
+    size_t next = 2;
+    for (; next < entries.size() && !(entries[0].m_Day < entries[next].m_Day); ++next)
+    {
+        CCommand const* const pCommand = entries[next].m_pCommand.get();
+        if (auto const* const pDifficulty = dynamic_cast<CSetDifficulty const*>(pCommand))
+        {
+            int32_t const difficulty = pDifficulty->GetDifficulty();
+            if (difficulty < CSetDifficulty::LOWEST || difficulty > CSetDifficulty::HIGHEST)
+            {
+                leftOut(next, "a difficulty out of range");
+                continue;
+            }
+            taken.m_nDifficulty = difficulty;
+        }
+        else if (auto const* const pPlayer = dynamic_cast<CAddPlayer const*>(pCommand))
+        {
+            if (!pPlayer->IsAdd() || !pPlayer->IsValid())
+            {
+                leftOut(next, "a player who does not join at a machine");
+                continue;
+            }
+            taken.m_Humans.emplace_back(pPlayer->GetName(), pPlayer->GetMachineID());
+        }
+        else if (auto const* const pController = dynamic_cast<CSetCountryControllerCommand const*>(pCommand))
+        {
+            // The country goes to the latest player of the machine who leads none yet.
+            auto const player = std::find_if(taken.m_Humans.rbegin(), taken.m_Humans.rend(), [pController](CHuman const& human) {
+                return human.GetSessionID() == pController->GetMachineID() && !CGameIdler::IsTagSet(human.GetCountryTag());
+            });
+            if (player == taken.m_Humans.rend() || !CGameIdler::IsTagSet(pController->GetCountry()))
+            {
+                leftOut(next, "a country for no player");
+                continue;
+            }
+            player->SetCountryTag(pController->GetCountry());
+        }
+        else
+        {
+            break;
+        }
+    }
+    taken.m_nLocalMachine = taken.m_Humans.empty() ? 1 : taken.m_Humans.front().GetSessionID();
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(next));
+    launched = std::move(taken);
+    return true;
+}
+
 // CRecorder
+
+// The recorder a followed session's hook reaches, and the one session it hears.
+struct CRecorder::SFollowed
+{
+    CRecorder* m_pRecorder;
+    CSession const* m_pSession;
+};
 
 CRecorder::CRecorder(CHeadlessGame& game, bool binary)
     : m_Game(game)
@@ -222,8 +325,11 @@ CRecorder::CRecorder(CHeadlessGame& game, bool binary)
 
 CRecorder::~CRecorder()
 {
-    m_Game.SetPostHook({});
-    m_Game.SetFrameStartHook({});
+    if (m_bGameHooks)
+    {
+        m_Game.SetPostHook({});
+        m_Game.SetFrameStartHook({});
+    }
 }
 
 bool CRecorder::Open(std::string const& path, std::string& problem)
@@ -242,7 +348,69 @@ bool CRecorder::Open(std::string const& path, std::string& problem)
         return true;
     });
     m_Game.SetFrameStartHook([this]() { StampWaiting(); });
+    m_bGameHooks = true;
     return true;
+}
+
+bool CRecorder::OpenFollowing(std::string const& path, std::string& problem)
+{
+    m_Path = path;
+    m_pFile.reset(std::fopen(path.c_str(), "wb"));
+    std::string const header = Header(m_bBinary, true);
+    if (m_pFile == nullptr || std::fwrite(header.data(), 1, header.size(), m_pFile.get()) != header.size())
+    {
+        problem = "the command log \"" + path + "\" cannot be written";
+        m_pFile.reset();
+        return false;
+    }
+    m_pFollowed = std::make_shared<SFollowed>(SFollowed{ this, nullptr });
+    return true;
+}
+
+void CRecorder::WriteLaunch(SLaunchedGame const& launched)
+{
+    CRZ5Date const today = CCurrentGameState::AccessInstance()->GetDate();
+    for (std::unique_ptr<CCommand> const& pCommand : LaunchCommands(launched))
+    {
+        Write(today, *pCommand);
+    }
+}
+
+void CRecorder::FollowSession(CSession* pSession)
+{
+    if (m_pFollowed == nullptr || (pSession == m_pFollowed->m_pSession && (pSession == nullptr || pSession->HasExecutedHook())))
+    {
+        return;
+    }
+    m_pFollowed->m_pSession = pSession;
+    if (pSession == nullptr)
+    {
+        return;
+    }
+    // The hook holds the recorder weakly: a session that outlives the recorder, or that the recorder stopped
+    // following, reaches nothing.
+    std::weak_ptr<SFollowed> const followed = m_pFollowed;
+    pSession->SetExecutedHook([followed, pSession](CCommand const& command) {
+        std::shared_ptr<SFollowed> const pFollowed = followed.lock();
+        if (pFollowed != nullptr && pFollowed->m_pSession == pSession && IsRecorded(command))
+        {
+            pFollowed->m_pRecorder->Write(CCurrentGameState::AccessInstance()->GetDate(), command);
+        }
+    });
+}
+
+void CRecorder::Write(CRZ5Date const& day, CCommand const& command)
+{
+    if (m_pFile == nullptr)
+    {
+        return;
+    }
+    std::string const entry = Entry(day, command, m_bBinary);
+    if (std::fwrite(entry.data(), 1, entry.size(), m_pFile.get()) != entry.size())
+    {
+        m_bFailed = true;
+    }
+    ++m_nCount;
 }
 
 void CRecorder::Note(CCommand const& command)
@@ -263,24 +431,23 @@ void CRecorder::StampWaiting()
     CRZ5Date const today = CCurrentGameState::AccessInstance()->GetDate();
     for (std::unique_ptr<CCommand> const& pCommand : m_Waiting)
     {
-        if (pCommand == nullptr)
+        if (pCommand != nullptr)
         {
-            continue;
+            Write(today, *pCommand);
         }
-        std::string const entry = Entry(today, *pCommand, m_bBinary);
-        if (std::fwrite(entry.data(), 1, entry.size(), m_pFile.get()) != entry.size())
-        {
-            m_bFailed = true;
-        }
-        ++m_nCount;
     }
     m_Waiting.clear();
 }
 
 bool CRecorder::Close(bool executedLeftovers)
 {
-    m_Game.SetPostHook({});
-    m_Game.SetFrameStartHook({});
+    if (m_bGameHooks)
+    {
+        m_Game.SetPostHook({});
+        m_Game.SetFrameStartHook({});
+        m_bGameHooks = false;
+    }
+    m_pFollowed.reset();
     if (executedLeftovers)
     {
         StampWaiting();
@@ -308,24 +475,55 @@ CReplay::CReplay(CHeadlessGame& game, SLog log, CRecorder* pRecorder)
         }
         return admitted;
     });
-    m_Game.SetFrameStartHook([this]() {
+    bool const executedDays = m_Log.m_bExecutedDays;
+    m_Game.SetFrameStartHook([this, executedDays]() {
         // What the last frame posted belongs to today; so does what the log posts now.
         if (m_pRecorder != nullptr)
         {
             m_pRecorder->StampWaiting();
         }
-        PostDue();
+        if (!executedDays)
+        {
+            PostDue();
+        }
         if (m_pRecorder != nullptr)
         {
             m_pRecorder->StampWaiting();
         }
     });
+    if (executedDays)
+    {
+        // The log holds every machine's commands: this one gives them all.
+        m_Game.SetActingForEveryMachine(true);
+        m_Game.AccessSession().SetExecutedHook([this](CCommand const& command) { OnExecuted(command); });
+        PostDue();
+    }
 }
 
 CReplay::~CReplay()
 {
     m_Game.SetPostHook({});
     m_Game.SetFrameStartHook({});
+    if (m_Log.m_bExecutedDays)
+    {
+        m_Game.SetActingForEveryMachine(false);
+        m_Game.AccessSession().SetExecutedHook({});
+    }
+}
+
+void CReplay::OnExecuted(CCommand const& command)
+{
+    int const token = command.GetSpecificTokenType();
+    if (token == KEYWORD_DAILY_TICK)
+    {
+        // Posted now, the day's entries run in the next update, ahead of the tick the game posts later this frame.
+        PostDue();
+    }
+    else if (token == KEYWORD_STARTGAME)
+    {
+        // As on the machine that recorded: the opponents begin as the game starts.
+        m_Game.StartOpponents();
+    }
 }
 
 void CReplay::PostDue()

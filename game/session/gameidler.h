@@ -48,7 +48,17 @@ public:
     double GetClockTime() const;
     // The first step of a frame: by default the session's update; a program with other sessions installs its own.
     void SetSessionStep(std::function<void()> step) { m_SessionStep = std::move(step); }
-    void SetSession(CSession* pSession) { m_pSession = pSession; }
+    void SetSession(CSession* pSession)
+    {
+        m_pSession = pSession;
+        if (m_SessionChangeHook)
+        {
+            m_SessionChangeHook(pSession);
+        }
+    }
+    // Heard whenever SetSession hands the game a session (null included), before that session runs anything here: a
+    // program that follows what its game executes follows it onto the new session.
+    void SetSessionChangeHook(std::function<void(CSession*)> hook) { m_SessionChangeHook = std::move(hook); }
 
     // The game steps of the in-game idler's construction, once the game state holds the game to play (a new game on
     // its start date with the history executed up to it, or a loaded game): the computer opponents' worth of every
@@ -153,6 +163,7 @@ private:
     void ApplyPauseState(SPauseState const& state);
 
     CSession* m_pSession; // not owned
+    std::function<void(CSession*)> m_SessionChangeHook;
     std::function<void()> m_SessionStep;
     CClock m_Clock;
     std::function<bool()> m_TutorialCanPause;

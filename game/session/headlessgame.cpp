@@ -323,8 +323,10 @@ CHeadlessGame::CHeadlessGame(SHeadlessNetwork const& network)
     CSession const* const pSession = m_pSession.get();
     m_pSession->SetCommandCheck([this, pSession](CCommand const& command, uint32_t machine) {
         CGameState const* const pGame = CCurrentGameState::AccessInstance();
-        bool const allowed = pGame == nullptr || commandauthority::MayMachineCommand(
-                                                     *pGame, command, machine, commandauthority::MasterMachineOf(*pSession));
+        bool const ownActingForAll = m_bActingForEveryMachine && machine == pSession->GetInternalSessionID();
+        bool const allowed = pGame == nullptr || ownActingForAll ||
+                             commandauthority::MayMachineCommand(*pGame, command, machine,
+                                                                 commandauthority::MasterMachineOf(*pSession));
         return allowed && (machine != pSession->GetInternalSessionID() || !m_PostHook || m_PostHook(command));
     });
     m_pIdler = std::make_unique<CHeadlessIdler>(m_pSession.get(), role != SESSION_BASIC_LOCAL);

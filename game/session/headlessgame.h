@@ -189,6 +189,9 @@ public:
     // (false; the session logs it as refused). None: every admitted command goes in.
     using CPostHook = std::function<bool(CCommand const&)>;
     void SetPostHook(CPostHook hook) { m_PostHook = std::move(hook); }
+    // While on, this machine's own commands may act for every machine and country, as a replay of the commands of
+    // all of a game's machines must; the post hook still decides. Off by default.
+    void SetActingForEveryMachine(bool on) { m_bActingForEveryMachine = on; }
     // Heard at the start of every frame, before the day's time is given, and before ExecutePostedCommands executes.
     void SetFrameStartHook(std::function<void()> hook) { m_FrameStartHook = std::move(hook); }
     // Heard at the end of every frame of RunDays.
@@ -242,6 +245,7 @@ private:
     // A new hosted game's set-up ran its first monthly update without the waiting opponents.
     bool m_bOpponentsOweFirstMonth = false;
     CPostHook m_PostHook;
+    bool m_bActingForEveryMachine = false;
     std::function<void()> m_FrameStartHook;
     std::function<void()> m_FrameEndHook;
     int32_t m_nClockRate = 1;

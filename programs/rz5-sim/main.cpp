@@ -256,12 +256,53 @@ bool RunAllDays(CHeadlessGame& game, SSimulatorOptions const& options, std::func
     return true;
 }
 
+// The game a command log of a lobby's launch sets up: its start (or the save given), seed, difficulty and players,
+// its computer opponents deciding as every launched game's do. False when the log holds no launch (or is none).
+bool ReadLaunch(SSimulatorOptions const& options, SLaunchedGame& launched)
+{
+    if (options.m_CommandsFile.empty() || options.m_bHost || options.m_bJoin)
+    {
+        return false;
+    }
+    commandlog::SLog log;
+    std::string problem;
+    if (!commandlog::ReadFile(options.m_CommandsFile, GetEarliestStartDate(), log, problem) ||
+        !commandlog::TakeLaunch(log, launched))
+    {
+        return false;
+    }
+    launched.m_SavePath = options.m_LoadFile;
+    return true;
+}
+
 int Run(SSimulatorOptions const& options)
 {
     CHeadlessGame::SetOpponentDecisions(options.m_bAI);
     CHeadlessGame::SetGameDifficulty(options.m_nDifficulty);
     std::unique_ptr<CHeadlessGame> pGame;
-    if (options.m_bHost || options.m_bJoin)
+    SLaunchedGame launched;
+    bool const isLaunch = ReadLaunch(options, launched);
+    if (isLaunch)
+    {
+        if (launched.m_SavePath.empty() && !IsStartDate(launched.m_Start))
+        {
+            std::fprintf(stderr, "%s: the command log's game starts on %s, outside the start dates\n", PROGRAM_NAME,
+                         launched.m_Start.GetRz5String().GetCharPtr());
+            return EXIT_FAILED;
+        }
+        CHeadlessGame::SetOpponentDecisions(true);
+        CString problem;
+        pGame = CHeadlessGame::Launch(launched, problem);
+        if (!pGame)
+        {
+            std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.GetCharPtr());
+            return EXIT_FAILED;
+        }
+        // The launched game waits paused in the in-game lobby until its players lift the pause; the log's requests
+        // are judged against that.
+        pGame->AccessIdler().SetPaused(true);
+    }
+    else if (options.m_bHost || options.m_bJoin)
     {
         AccessNetworkSettings().m_nHostServiceTimeout = SERVICE_WAIT_MILLISECONDS;
         AccessNetworkSettings().m_nClientServiceTimeout = SERVICE_WAIT_MILLISECONDS;
@@ -351,6 +392,11 @@ int Run(SSimulatorOptions const& options)
         {
             std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, problem.c_str());
             return EXIT_FAILED;
+        }
+        if (isLaunch)
+        {
+            // The launch's set-up made the game: the rest of the log is played into it.
+            commandlog::TakeLaunch(log, launched);
         }
         for (std::string const& line : log.m_Problems)
         {

@@ -44,6 +44,8 @@ struct SSimulatorOptions
     int32_t m_nPort = 0;
     int32_t m_nPlayers = 2;
     // --commands FILE: a command log whose commands are posted on their days (the run's own machine posts no others);
+    // a log of a game a lobby launched sets that game up instead of --start, --play, --difficulty and --ai (a run
+    // alone; --load gives the save the launch loaded);
     // --record-commands FILE (binary form) or --record-commands-text FILE: every command the run executes is written
     // to a log. Both relative to the folder the program started in.
     std::string m_CommandsFile;

@@ -325,7 +325,8 @@ struct SOptions
     std::string m_Start;
     std::string m_LoadFile;
     // Scripted runs of a played game on the screen: the input script's file, whose events go on the platform's event
-    // queue in their frames; the command log every command the game executes is written to. Empty: none.
+    // queue in their frames; the command log every command the game executes is written to (a scripted lobby's game:
+    // from its launch's set-up to its last day, as its sessions executed it). Empty: none.
     std::string m_InputFile;
     std::string m_RecordFile;
     CSyntheticInput m_Input;
@@ -640,9 +641,10 @@ bool ReadOptions(int argc, char** argv, SOptions& Options)
     {
         return false;
     }
-    // Scripted input drives the screen (the front end's, or a played game's); recorded commands are a played game's.
+    // Scripted input drives the screen (the front end's, or a played game's); recorded commands are a played game's,
+    // alone or the scripted lobby's.
     if ((!Options.m_InputFile.empty() && (Options.m_bHeadless || Options.m_nMouseX >= 0)) ||
-        (!Options.m_RecordFile.empty() && Options.m_PlayTag.empty()))
+        (!Options.m_RecordFile.empty() && Options.m_PlayTag.empty() && !Options.m_Lobby.m_bPlay))
     {
         return false;
     }
@@ -1057,6 +1059,19 @@ private:
             return false;
         }
         m_pPlayed->AccessIdler().SetSaveFolder(program::GetSaveFolder());
+        if (!m_Options.m_RecordFile.empty())
+        {
+            // The log begins with the launch's set-up and follows the sessions the game runs on (StartScreen's).
+            m_pRecorder = std::make_unique<commandlog::CRecorder>(*m_pPlayed, true);
+            std::string RecordProblem;
+            if (!m_pRecorder->OpenFollowing(m_Options.m_RecordFile, RecordProblem))
+            {
+                std::fprintf(stderr, "%s\n", RecordProblem.c_str());
+                m_pRecorder.reset();
+                return false;
+            }
+            m_pRecorder->WriteLaunch(Launched);
+        }
         Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Playing " << CString(m_Options.m_PlayTag.c_str())
                                                         << " with others from "
                                                         << CCurrentGameState::AccessInstance()->GetDate().GetRz5String()
@@ -1173,6 +1188,17 @@ private:
         m_pScreenIdler = std::make_unique<CInGameIdler>(&m_pPlayed->AccessSession(), multiplayer, Screen);
         m_pScreenIdler->SetSaveFolder(program::GetSaveFolder());
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pScreenIdler.get());
+        if (multiplayer && m_pRecorder != nullptr)
+        {
+            // The launched game moves to the in-game lobby's session: the log follows it there.
+            m_pRecorder->FollowSession(m_pScreenIdler->GetSession());
+            m_pScreenIdler->SetSessionChangeHook([this](CSession* pSession) {
+                if (m_pRecorder != nullptr)
+                {
+                    m_pRecorder->FollowSession(pSession);
+                }
+            });
+        }
         return true;
     }
 
@@ -1247,6 +1273,16 @@ private:
             std::printf("last day %s digest %s\n", GameState.GetDate().GetRz5String().GetCharPtr(),
                         FormatDigest(ComputeDigest(GameState)).GetCharPtr());
             std::fflush(stdout);
+            // The command log ends where the digest was taken: a replay of it ends on the same state.
+            if (m_pRecorder != nullptr)
+            {
+                if (!m_pRecorder->Close(false))
+                {
+                    std::fprintf(stderr, "the command log \"%s\" could not be written whole\n",
+                                 m_Options.m_RecordFile.c_str());
+                }
+                m_pRecorder.reset();
+            }
         }
         auto const ReleaseDays = [this]() {
             m_bDaysReleased = true;

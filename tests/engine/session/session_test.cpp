@@ -300,6 +300,62 @@ TEST_F(Session, FailingCommandIsLoggedAndTheRestRun)
     EXPECT_EQ(Game.GetLastIdentity(), 4u);
 }
 
+// The executed hook hears what ran, in its order, after it ran, asynchronous commands too: not an invalid command, not
+// one that failed, not what a hold keeps back; a command the hook posts runs in the next update.
+TEST_F(Session, TheExecutedHookHearsEachCollectedCommandThatRanInItsOrder)
+{
+    CSession Game;
+    Game.Init("game");
+    EXPECT_FALSE(Game.HasExecutedHook());
+    std::vector<int> Heard;
+    size_t nJournalWhenHeard = 0;
+    Game.SetExecutedHook([&](CCommand const& Command) {
+        auto const* const pOrder = dynamic_cast<COrder const*>(&Command);
+        auto const* const pSetUp = dynamic_cast<CSetUpOrder const*>(&Command);
+        auto const* const pAsync = dynamic_cast<CAsyncOrder const*>(&Command);
+        Heard.push_back(pOrder != nullptr    ? pOrder->GetValue()
+                        : pSetUp != nullptr ? pSetUp->GetValue()
+                        : pAsync != nullptr ? pAsync->GetValue()
+                                            : -1);
+        nJournalWhenHeard = SJournal::Entries().size();
+        if (Heard.back() == 1)
+        {
+            Game.Post(new COrder(9));
+        }
+    });
+    EXPECT_TRUE(Game.HasExecutedHook());
+    SJournal::OnExecute() = [](CCommand const&, int nValue) {
+        if (nValue == 4)
+        {
+            throw std::runtime_error("broken");
+        }
+    };
+    bool bHold = false;
+    Game.SetHoldCondition([&bHold] { return bHold; });
+    Game.Post(new COrder(1));
+    Game.Post(new CSetUpOrder(2));
+    Game.Post(new COrder(3, false));
+    Game.Post(new COrder(4));
+    Game.Post(new CAsyncOrder(5));
+    Game.Post(new COrder(6));
+    Game.Update();
+    EXPECT_EQ(Heard, (std::vector<int>{ 1, 2, 5, 6 }));
+    // Heard once it had run.
+    EXPECT_EQ(nJournalWhenHeard, SJournal::Entries().size());
+    bHold = true;
+    Game.Post(new COrder(7));
+    Game.Update();
+    EXPECT_EQ(Heard, (std::vector<int>{ 1, 2, 5, 6 }));
+    bHold = false;
+    Game.Update();
+    EXPECT_EQ(Heard, (std::vector<int>{ 1, 2, 5, 6, 9, 7 }));
+    Game.SetExecutedHook({});
+    EXPECT_FALSE(Game.HasExecutedHook());
+    Game.Post(new COrder(8));
+    Game.Update();
+    EXPECT_EQ(Heard.size(), 6u);
+}
+
 TEST_F(Session, AHoldLeavesTheRestOfAnUpdateWaitingInItsOrder)
 {
     CSession Game;

@@ -2,12 +2,15 @@
 // in both forms; the program's own recording and replay; hostile logs refused or skipped entry by entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <unistd.h>
 
@@ -17,6 +20,9 @@
 #include "game/commands/economycommands.h"
 #include "game/commands/setupcommands.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/session/headlessgame.h"
+#include "game/world/bookmark.h"
 #include "game/session/commandlog.h"
 #include "game/trade/trademanagement.h"
 #include "game/world/digest.h"
@@ -273,6 +279,9 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
         { "empty", "", false, 0, 0 },
         { "no header", good.substr(good.find('\n') + 1), false, 0, 0 },
         { "another header", "rz5-commands zip\n" + good.substr(good.find('\n') + 1), false, 0, 0 },
+        { "the header of executed days", commandlog::Header(true, true) + good.substr(good.find('\n') + 1), true, 3, 0 },
+        { "executed days twice", "rz5-commands binary executed executed\n" + good.substr(good.find('\n') + 1), false, 0, 0 },
+        { "executed days alone", " executed\n" + good.substr(good.find('\n') + 1), false, 0, 0 },
         { "whole", good, true, 3, 0 },
         { "cut in the last command", good.substr(0, good.size() - 5), true, 2, 1 },
         { "cut in a day line", good.substr(0, secondAt + 4), true, 1, 1 },
@@ -310,6 +319,289 @@ TEST_F(command_log, HostileLogsAreRefusedOrLoseOnlyTheirDamagedEntriesWithALogge
     }
 }
 
+// Alice at machine 1 with Serrance and Bob at machine 2 with Corvalle, on the lobby's seed and difficulty.
+SLaunchedGame TwoPlayerLaunch(CRZ5Date const& start)
+{
+    SLaunchedGame launched;
+    launched.m_Start = start;
+    launched.m_nSeed = 8642;
+    launched.m_nDifficulty = CSetDifficulty::HIGHEST;
+    launched.m_nLocalMachine = 1;
+    for (auto const& [name, machine, tag] : { std::tuple{ "Alice", 1, "SRN" }, std::tuple{ "Bob", 2, "CRV" } })
+    {
+        CHuman human{ CString(name), machine };
+        human.SetCountryTag(CCountryDataBase::AccessInstance()->GetTag(tag));
+        launched.m_Humans.push_back(human);
+    }
+    return launched;
+}
+
+std::string LaunchEntries(SLaunchedGame const& launched, CRZ5Date const& day, bool binary)
+{
+    std::string entries;
+    for (std::unique_ptr<CCommand> const& pCommand : commandlog::LaunchCommands(launched))
+    {
+        entries += commandlog::Entry(day, *pCommand, binary);
+    }
+    return entries;
+}
+
+TEST_F(command_log, ALaunchsSetUpWritesReadsAndWritesAgainByteForByteAndGivesBackItsGame)
+{
+    CRZ5Date const day = m_pGame->GetDate();
+    SLaunchedGame const launched = TwoPlayerLaunch(CRZ5Date(1453, 5, 30));
+    for (bool const binary : { true, false })
+    {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        CTakeWartaxesCommand taxes;
+        taxes.SetCountry(Tag("CRV"));
+        std::string const bytes =
+            commandlog::Header(binary, true) + LaunchEntries(launched, day, binary) + commandlog::Entry(day, taxes, binary);
+        commandlog::SLog log;
+        std::string problem;
+        ASSERT_TRUE(commandlog::Read(bytes, day, log, problem)) << problem;
+        EXPECT_TRUE(log.m_bExecutedDays);
+        SLaunchedGame taken;
+        ASSERT_TRUE(commandlog::TakeLaunch(log, taken));
+        EXPECT_TRUE(log.m_Problems.empty());
+        EXPECT_EQ(taken.m_Start, launched.m_Start);
+        EXPECT_EQ(taken.m_nSeed, launched.m_nSeed);
+        EXPECT_EQ(taken.m_nDifficulty, launched.m_nDifficulty);
+        EXPECT_EQ(taken.m_nLocalMachine, 1);
+        ASSERT_EQ(taken.m_Humans.size(), 2u);
+        for (size_t i = 0; i < taken.m_Humans.size(); ++i)
+        {
+            EXPECT_EQ(taken.m_Humans[i].GetName(), launched.m_Humans[i].GetName());
+            EXPECT_EQ(taken.m_Humans[i].GetSessionID(), launched.m_Humans[i].GetSessionID());
+            EXPECT_EQ(taken.m_Humans[i].GetCountryTag(), launched.m_Humans[i].GetCountryTag());
+        }
+        // The game's own commands stay in the log, and the whole writes again as it was read.
+        ASSERT_EQ(log.m_Entries.size(), 1u);
+        EXPECT_EQ(log.m_Entries[0].m_pCommand->GetSpecificTokenType(), KEYWORD_TAKE_WARTAXES);
+        EXPECT_EQ(commandlog::Header(log.m_bBinary, log.m_bExecutedDays) + LaunchEntries(taken, day, binary) +
+                      commandlog::Entry(log.m_Entries[0].m_Day, *log.m_Entries[0].m_pCommand, binary),
+                  bytes);
+    }
+}
+
+TEST_F(command_log, AHostileLaunchSetUpIsNoLaunchOrLosesOnlyTheEntriesThatMakeNoSense)
+{
+    support::CLogRecorder quiet;
+    CRZ5Date const day = m_pGame->GetDate();
+    CRZ5Date const later(1453, 5, 2);
+    SLaunchedGame const launched = TwoPlayerLaunch(CRZ5Date(1453, 5, 30));
+    std::string const setUp = LaunchEntries(launched, day, true);
+    std::string const date = commandlog::Entry(day, CSetHistoryDate(launched.m_Start), true);
+    std::string const seed = commandlog::Entry(day, CSetRandomSeed(launched.m_nSeed, 0), true);
+    struct SCase
+    {
+        char const* m_Name;
+        std::string m_Bytes;
+        bool m_bLaunch;
+        size_t m_nHumans;
+        int32_t m_nDifficulty;
+        size_t m_nProblems;
+    };
+    SCase const cases[] = {
+        { "the whole set-up", commandlog::Header(true, true) + setUp, true, 2, CSetDifficulty::HIGHEST, 0 },
+        { "days of frames", commandlog::Header(true) + setUp, false, 0, 0, 0 },
+        { "no start date", commandlog::Header(true, true) + seed + date, false, 0, 0, 0 },
+        { "no seed", commandlog::Header(true, true) + date + commandlog::Entry(day, CSetDifficulty(1), true), false, 0, 0, 0 },
+        { "the seed a day later", commandlog::Header(true, true) + date + commandlog::Entry(later, CSetRandomSeed(1, 0), true),
+          false, 0, 0, 0 },
+        { "only date and seed", commandlog::Header(true, true) + date + seed, true, 0, CSetDifficulty::NORMAL, 0 },
+        { "a difficulty out of range", commandlog::Header(true, true) + date + seed + commandlog::Entry(day, CSetDifficulty(9), true),
+          true, 0, CSetDifficulty::NORMAL, 1 },
+        { "a player who leaves", commandlog::Header(true, true) + date + seed +
+                                     commandlog::Entry(day, CAddPlayer(CString("Eve"), 3, false), true),
+          true, 0, CSetDifficulty::NORMAL, 1 },
+        { "a player at no machine", commandlog::Header(true, true) + date + seed +
+                                        commandlog::Entry(day, CAddPlayer(CString("Eve"), 0, true), true),
+          true, 0, CSetDifficulty::NORMAL, 1 },
+        { "a country for no player", commandlog::Header(true, true) + setUp +
+                                         commandlog::Entry(day, CSetCountryControllerCommand(Tag("QSH"), CCountryTag(), 3), true),
+          true, 2, CSetDifficulty::HIGHEST, 1 },
+        { "a second country for a player", commandlog::Header(true, true) + setUp +
+                                               commandlog::Entry(day, CSetCountryControllerCommand(Tag("QSH"), CCountryTag(), 2), true),
+          true, 2, CSetDifficulty::HIGHEST, 1 },
+        { "set-up a day later is the game's", commandlog::Header(true, true) + date + seed +
+                                                  commandlog::Entry(later, CSetDifficulty(1), true),
+          true, 0, CSetDifficulty::NORMAL, 0 },
+    };
+    for (SCase const& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        commandlog::SLog log;
+        std::string problem;
+        ASSERT_TRUE(commandlog::Read(c.m_Bytes, day, log, problem)) << problem;
+        size_t const entries = log.m_Entries.size();
+        SLaunchedGame taken;
+        taken.m_nDifficulty = CSetDifficulty::NORMAL;
+        EXPECT_EQ(commandlog::TakeLaunch(log, taken), c.m_bLaunch);
+        EXPECT_EQ(log.m_Problems.size(), c.m_nProblems);
+        if (!c.m_bLaunch)
+        {
+            EXPECT_EQ(log.m_Entries.size(), entries);
+            continue;
+        }
+        EXPECT_EQ(taken.m_Humans.size(), c.m_nHumans);
+        EXPECT_EQ(taken.m_nDifficulty, c.m_nDifficulty);
+        for (CHuman const& human : taken.m_Humans)
+        {
+            EXPECT_TRUE(CGameIdler::IsTagSet(human.GetCountryTag())) << human.GetName().GetCharPtr();
+        }
+    }
+}
+
+// A launched game, new or from a save, recorded by following its session: every command that ran, the machine's own
+// and those given for the other machine's country alike, with the date it ran on; a game launched from the log alone
+// (and the save) and replayed ends on the same state.
+TEST_F(command_log, ARecorderFollowingTheSessionWritesWhatRanAndALaunchReplaysItToTheSameState)
+{
+    std::filesystem::path const path = m_Folder / "followed.log";
+    std::filesystem::path const save = m_Folder / "launched.rz5";
+    CHeadlessGame::SetOpponentDecisions(true);
+    for (bool const fromSave : { false, true })
+    {
+        SCOPED_TRACE(fromSave ? "from a save" : "a new game");
+        SLaunchedGame launched = TwoPlayerLaunch(GetEarliestStartDate());
+        if (fromSave)
+        {
+            // The save of a game a few days on, as a lobby loads it.
+            NewGame();
+            m_pHeadless->RunDays(5);
+            CString saveProblem;
+            ASSERT_TRUE(m_pGame->Save(CString(save.string().c_str()), true, saveProblem)) << saveProblem.GetCharPtr();
+            launched.m_SavePath = save.string();
+        }
+        std::string problem;
+        CString launchProblem;
+        m_pHeadless.reset();
+        m_pHeadless = CHeadlessGame::Launch(launched, launchProblem);
+        ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
+        std::string const launchDay = m_pGame->GetDate().GetRz5String().GetCharPtr();
+        std::string posted;
+        std::string recordedDigest;
+        std::string recordedDate;
+        int32_t sent = 0;
+        {
+            commandlog::CRecorder recorder(*m_pHeadless, true);
+            ASSERT_TRUE(recorder.OpenFollowing(path.string(), problem)) << problem;
+            recorder.WriteLaunch(launched);
+            recorder.FollowSession(&m_pHeadless->AccessSession());
+            // The game starts as a host's does: its opponents begin as the start runs.
+            Post(new CStartGame());
+            m_pHeadless->ExecutePostedCommands();
+            m_pHeadless->StartOpponents();
+            m_pHeadless->RunDays(3);
+            // Posted between frames, they run in the next frame's update before its day's tick.
+            posted = m_pGame->GetDate().GetRz5String().GetCharPtr();
+            sent = SendMerchants();
+            // Bob's command, as his machine would give it.
+            m_pHeadless->SetActingForEveryMachine(true);
+            auto* const pMaintenance = new CChangeMaintenanceCommand();
+            pMaintenance->Set(Tag("CRV"), CFixedPoint(1) / CFixedPoint(4), CFixedPoint(1) / CFixedPoint(2));
+            Post(pMaintenance);
+            m_pHeadless->SetActingForEveryMachine(false);
+            m_pHeadless->RunDays(40);
+            ASSERT_TRUE(recorder.Close(false));
+            recordedDigest = FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr();
+            recordedDate = m_pGame->GetDate().GetRz5String().GetCharPtr();
+        }
+        ASSERT_GT(sent, 0);
+        commandlog::SLog log;
+        ASSERT_TRUE(commandlog::ReadFile(path.string(), StartDate(), log, problem)) << problem;
+        EXPECT_TRUE(log.m_bExecutedDays);
+        EXPECT_TRUE(log.m_Problems.empty());
+        SLaunchedGame taken;
+        ASSERT_TRUE(commandlog::TakeLaunch(log, taken));
+        EXPECT_EQ(taken.m_nSeed, launched.m_nSeed);
+        // The start, the merchants, Bob's maintenance and the opponents' own: what ran, with the days it ran on.
+        size_t merchants = 0;
+        std::vector<std::string> maintenanceDays;
+        for (commandlog::SEntry const& entry : log.m_Entries)
+        {
+            int const token = entry.m_pCommand->GetSpecificTokenType();
+            merchants += token == KEYWORD_SEND_MERCHANT ? 1 : 0;
+            if (auto const* const pMaintenance = dynamic_cast<CChangeMaintenanceCommand const*>(entry.m_pCommand.get());
+                pMaintenance != nullptr && pMaintenance->GetCountry() == Tag("CRV"))
+            {
+                maintenanceDays.push_back(entry.m_Day.GetRz5String().GetCharPtr());
+            }
+        }
+        ASSERT_FALSE(log.m_Entries.empty());
+        EXPECT_EQ(log.m_Entries.front().m_pCommand->GetSpecificTokenType(), KEYWORD_STARTGAME);
+        EXPECT_EQ(std::string(log.m_Entries.front().m_Day.GetRz5String().GetCharPtr()), launchDay);
+        EXPECT_GE(merchants, static_cast<size_t>(sent));
+        EXPECT_EQ(maintenanceDays, std::vector<std::string>{ posted });
+        EXPECT_NE(posted, launchDay);
+
+        NewGame();
+        m_pHeadless.reset();
+        taken.m_SavePath = launched.m_SavePath;
+        m_pHeadless = CHeadlessGame::Launch(taken, launchProblem);
+        ASSERT_NE(m_pHeadless, nullptr) << launchProblem.GetCharPtr();
+        EXPECT_EQ(std::string(m_pGame->GetDate().GetRz5String().GetCharPtr()), launchDay);
+        {
+            size_t const entries = log.m_Entries.size();
+            commandlog::CReplay replay(*m_pHeadless, std::move(log));
+            m_pHeadless->RunDays(43);
+            m_pHeadless->ExecutePostedCommands();
+            EXPECT_EQ(static_cast<size_t>(replay.GetPosted()), entries);
+        }
+        EXPECT_EQ(std::string(m_pGame->GetDate().GetRz5String().GetCharPtr()), recordedDate);
+        EXPECT_EQ(FormatDigest(ComputeDigest(*m_pGame)).GetCharPtr(), recordedDigest);
+    }
+    CHeadlessGame::SetOpponentDecisions(false);
+}
+
+// The program sets a launched game up from its log: paused as in the in-game lobby until a player's request lifts the
+// pause, on the launch's seed; a launch outside the start dates is refused.
+TEST_F(command_log, TheProgramSetsALaunchedGameUpFromItsLogPausedUntilAPlayerLiftsThePause)
+{
+    // The setup's first start date.
+    CRZ5Date const start{ CString("1453.5.30") };
+    // Written on the start day, whatever start the launch names.
+    auto const write = [this, start](char const* name, SLaunchedGame const& launched, bool lift) {
+        std::string log = commandlog::Header(true, true) + LaunchEntries(launched, start, true) +
+                          commandlog::Entry(start, CStartGame(), true);
+        if (lift)
+        {
+            log += commandlog::Entry(start, CPauseGame(CString("Alice"), false, false), true);
+        }
+        std::ofstream file(m_Folder / name, std::ios::binary);
+        file << log;
+    };
+    SLaunchedGame other = TwoPlayerLaunch(start);
+    other.m_nSeed = 1;
+    SLaunchedGame const early = TwoPlayerLaunch(CRZ5Date(CString("1400.1.1")));
+    write("lifted.log", TwoPlayerLaunch(start), true);
+    write("other.log", other, true);
+    write("waiting.log", TwoPlayerLaunch(start), false);
+    write("early.log", early, true);
+    std::string const lastDay = "1453.6.9";
+
+    simulatorrun::SRun const lifted = RunProgram("--days 10 --commands lifted.log");
+    ASSERT_EQ(lifted.m_nExitStatus, 0) << lifted.m_Errors;
+    EXPECT_EQ(lifted.m_Errors, "");
+    EXPECT_EQ(lifted.m_Output.at(0), "date " + lastDay);
+    EXPECT_EQ(DigestOf(RunProgram("--days 10 --commands lifted.log")), DigestOf(lifted));
+    simulatorrun::SRun const seeded = RunProgram("--days 10 --commands other.log");
+    ASSERT_EQ(seeded.m_nExitStatus, 0) << seeded.m_Errors;
+    EXPECT_EQ(seeded.m_Output.at(0), "date " + lastDay);
+    EXPECT_NE(DigestOf(seeded), DigestOf(lifted));
+
+    simulatorrun::SRun const waiting = RunProgram("--days 10 --commands waiting.log");
+    ASSERT_EQ(waiting.m_nExitStatus, 0) << waiting.m_Errors;
+    EXPECT_EQ(waiting.m_Output.at(0), std::string("date ") + start.GetRz5String().GetCharPtr());
+    EXPECT_NE(std::find(waiting.m_Output.begin(), waiting.m_Output.end(), "pause paused -"), waiting.m_Output.end());
+
+    simulatorrun::SRun const refused = RunProgram("--days 10 --commands early.log");
+    EXPECT_EQ(refused.m_nExitStatus, 1);
+    EXPECT_NE(refused.m_Errors.find("the command log's game starts on 1400.1.1, outside the start dates"), std::string::npos)
+        << refused.m_Errors;
+}
+
 TEST_F(command_log, AFolderOrAMissingFileIsNoLog)
 {
     for (std::string const& path : {std::string(RZ5_SOURCE_DIR) + "/tests", std::string(RZ5_SOURCE_DIR) + "/no_such.log"})
@@ -326,9 +618,14 @@ TEST_F(command_log, EveryCutAndDamageOfALogReadsWithoutHarmAndReplaysOnlyValidCo
 {
     support::CLogRecorder quiet;
     CRZ5Date const start = m_pGame->GetDate();
-    for (bool const binary : { true, false })
+    for (auto const& [binary, executedDays] : { std::pair{ true, false }, std::pair{ false, false }, std::pair{ true, true } })
     {
-        std::string const good = ThreeEntries(binary, &start);
+        SCOPED_TRACE(executedDays ? "days executed" : binary ? "binary form" : "text form");
+        std::string good = ThreeEntries(binary, &start);
+        if (executedDays)
+        {
+            good = commandlog::Header(binary, true) + good.substr(good.find('\n') + 1);
+        }
         for (size_t length = 0; length <= good.size(); ++length)
         {
             commandlog::SLog log;
@@ -362,6 +659,52 @@ TEST_F(command_log, EveryCutAndDamageOfALogReadsWithoutHarmAndReplaysOnlyValidCo
             m_pHeadless->ExecutePostedCommands();
             EXPECT_GE(CSetDifficulty::GetCurrent(), CSetDifficulty::LOWEST);
             EXPECT_LE(CSetDifficulty::GetCurrent(), CSetDifficulty::HIGHEST);
+        }
+    }
+}
+
+// A launch's set-up cut anywhere or damaged reads without harm, and what it gives is a launch a game can be set up
+// from: every player at a machine, every country taken a country's, the difficulty in range.
+TEST_F(command_log, EveryCutAndDamageOfALaunchSetUpGivesNoLaunchOrOneThatMakesSense)
+{
+    support::CLogRecorder quiet;
+    CRZ5Date const day = m_pGame->GetDate();
+    for (bool const binary : { true, false })
+    {
+        std::string const good = commandlog::Header(binary, true) + LaunchEntries(TwoPlayerLaunch(day), day, binary);
+        auto const check = [&day](std::string const& bytes) {
+            commandlog::SLog log;
+            std::string problem;
+            SLaunchedGame launched;
+            if (!commandlog::Read(bytes, day, log, problem) || !commandlog::TakeLaunch(log, launched))
+            {
+                return;
+            }
+            EXPECT_GE(launched.m_nDifficulty, CSetDifficulty::LOWEST);
+            EXPECT_LE(launched.m_nDifficulty, CSetDifficulty::HIGHEST);
+            EXPECT_LE(launched.m_Humans.size(), 2u);
+            for (CHuman const& human : launched.m_Humans)
+            {
+                EXPECT_GE(human.GetSessionID(), 1);
+                CCountryTag const& tag = human.GetCountryTag();
+                EXPECT_TRUE(!CGameIdler::IsTagSet(tag) || (tag.GetID() > 0 && tag.GetID() < CCountryDataBase::AccessInstance()->GetCount()))
+                    << human.GetName().GetCharPtr();
+            }
+        };
+        for (size_t length = 0; length <= good.size(); ++length)
+        {
+            check(good.substr(0, length));
+        }
+        uint64_t state = binary ? 31 : 37;
+        for (int run = 0; run < 300; ++run)
+        {
+            std::string damaged = good;
+            for (int flip = 0; flip < 3; ++flip)
+            {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                damaged[(state >> 33) % damaged.size()] = static_cast<char>(state >> 56);
+            }
+            check(damaged);
         }
     }
 }

@@ -1,7 +1,7 @@
 // A game program run by the program's tests as a process of its own, in a window of its own: started with its own user
 // folder and the shared map caches, its standard output read a line at a time while it runs, standard error kept in a
 // file of its user folder. Also the loopback port a test hands to programs that must agree on one before either
-// listens.
+// listens, and the simulator's replay of a game's command log.
 #pragma once
 
 #include <chrono>
@@ -183,6 +183,31 @@ private:
     std::string m_Output;
     std::string m_Pending;
 };
+
+// The state the simulator ends on when it replays a game's command log on the source tree's data for so many days
+// (from the save the game was launched with, when given), as "DATE digest HEX" like a game's "last day" line; empty,
+// with what the simulator said in Told, when it failed.
+inline std::string ReplayedLastDay(std::filesystem::path const& Folder, std::filesystem::path const& Cache,
+                                   std::filesystem::path const& Log, int32_t nDays, std::string& Told,
+                                   std::filesystem::path const& Save = {})
+{
+    std::vector<std::string> Arguments = {"--data", std::string(RZ5_SOURCE_DIR) + "/data", "--days",
+                                          std::to_string(nDays), "--commands", Log.string()};
+    if (!Save.empty())
+    {
+        Arguments.insert(Arguments.end(), {"--load", Save.string()});
+    }
+    CGameProcess Simulator(Folder, Cache, Arguments, RZ5_SIMULATOR);
+    std::string const Date = Simulator.WaitForLine("date ");
+    std::string const Digest = Simulator.WaitForLine("digest ");
+    int const nExit = Simulator.Finish();
+    Told = Simulator.GetOutput() + "\n--- standard error:\n" + Simulator.GetErrors();
+    if (nExit != 0 || Date.empty() || Digest.empty())
+    {
+        return std::string();
+    }
+    return Date.substr(sizeof("date ") - 1) + " digest " + Digest.substr(sizeof("digest ") - 1);
+}
 
 // What a run of a program showed.
 struct SProcessRun

@@ -3,8 +3,9 @@
 // by address, each takes a country as a click on the setup screen's map takes it, and both list both players with
 // their countries in the lobby, and chat through the lobby's chat box. The host ticks a saved game, which reaches the
 // joined machine, and starts once both have it loaded; both machines meet again in the in-game lobby, where the host
-// starts the game, and play 30 days of the save to the same state. Then the joining machine is killed: the host's
-// player-lost window hands its country to the computer. Without a display the suite is skipped.
+// starts the game, and play 30 days of the save to the same state, the state the simulator reaches replaying the
+// host's command log on the save. Then the joining machine is killed: the host's player-lost window hands its country
+// to the computer. Without a display the suite is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,7 +80,8 @@ protected:
                           {"--window", "640x512", "--frames", "20000", "--name", "Alice", "--host", "Loopback game",
                            "--lobby-port", "0", "--ingame-port", IngamePort, "--pick", "SRN", "--until-players", "2",
                            "--play-days", "30", "--alliance-from", "QSH", "--chat", "Hello from Alice",
-                           "--save-game", HOSTED_SAVE});
+                           "--save-game", HOSTED_SAVE, "--record-commands",
+                           (s_Folder / "host.commands").string()});
         s_nLobbyPort = LobbyPortOf(Host.WaitForLine("lobby port "));
         if (s_nLobbyPort != 0)
         {
@@ -95,6 +97,8 @@ protected:
             Finished(Client, s_Client);
         }
         Finished(Host, s_Host);
+        s_ReplayedLastDay = gameprocess::ReplayedLastDay(s_Folder / "replay", Cache, s_Folder / "host.commands", 30,
+                                                         s_Replay, HostSaves / HOSTED_SAVE);
     }
     void SetUp() override
     {
@@ -119,6 +123,9 @@ protected:
 
     static inline std::string s_HostLastDay;
     static inline std::string s_ClientLastDay;
+    // The simulator's last day replaying the host's command log, and what it said.
+    static inline std::string s_ReplayedLastDay;
+    static inline std::string s_Replay;
 };
 
 TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddressBothListBothPlayersWithTheirCountries)
@@ -149,7 +156,7 @@ TEST_F(TwoProcessGame, AHostOnAPortOfTheSystemsChoiceAndAMachineJoiningByAddress
 
 // Both machines pass the in-game lobby: the host waits for both, starts once nobody is awaited (on the joined machine
 // too, where the host had arrived before it joined), and both run 30 days of the lobby's saved game to the same date
-// and the same state.
+// and the same state, which the host's command log alone gives the simulator too, on the same save.
 TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSameState)
 {
     ASSERT_NE(s_nLobbyPort, 0) << Told(s_Host);
@@ -179,6 +186,8 @@ TEST_F(TwoProcessGame, BothMachinesMeetInTheInGameLobbyAndPlayThirtyDaysToTheSam
     // The save's date and 30 days on.
     EXPECT_EQ(s_HostLastDay.substr(0, 10), "1453.7.29 ") << Told(s_Host);
     EXPECT_EQ(s_HostLastDay, s_ClientLastDay) << Told(s_Host) << Told(s_Client);
+    // The host's command log alone, from the launch's set-up on, replays to the same state.
+    EXPECT_EQ(s_ReplayedLastDay, s_HostLastDay) << s_Replay;
 }
 
 // The host's ticked save reaches the joined machine; both have it loaded, on its date, before the game is launched.
@@ -274,6 +283,8 @@ TEST(two_process_game_options, TheMultiplayerOptionsRefuseWhatTheyCannotMean)
         "--host G --until-players 2 --play-days 3 --accept-proposals", "--host G --until-players 2 --save-game s.rz5",
         "--join 127.0.0.1:5000 --until-players 2 --play-days 3 --save-game s.rz5",
         "--chat Hi", "--host G --chat Hi", "--host G --until-players 2 --chat", "--host G --until-players 2 --chat ''",
+        // A lobby's commands are recorded only for the game it plays.
+        "--host G --until-players 2 --record-commands x.log", "--host G --until-players 2 --play-days 3 --record-commands",
         // A matchmaking run: a server, an account, a line to say and one way to a game.
         "--matchmaker 127.0.0.1", "--matchmaker 127.0.0.1:0", "--matchmaker 127.0.0.1:1636",
         "--login Ada:pw --channel-chat hi --create-game", "--matchmaker 127.0.0.1:1636 --login Ada:pw --channel-chat hi",
