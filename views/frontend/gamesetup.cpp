@@ -260,6 +260,8 @@ void CGameSetup::Initialize()
 void CGameSetup::Show()
 {
     m_pFrontEnd->HideBackground();
+    SetText(m_pWindow, TITLE_TEXT,
+            KeyString(GetState() == LOBBY_SINGLE_PLAYER ? SINGLE_PLAYER_TITLE : MULTIPLAYER_TITLE));
     if (m_pWindow != nullptr)
     {
         m_pWindow->Show();

@@ -63,6 +63,10 @@ struct SMatchmakingLink
 class CGameSetup : public CFrontEndView, public CLobbyInterface, public CSessionInfoObserver
 {
 public:
+    static constexpr char const TITLE_TEXT[] = "lobby_title";
+    // The title names the game being set up: a single-player game, or a multiplayer one hosted or joined.
+    static constexpr char const SINGLE_PLAYER_TITLE[] = "FE_SINGLE_PLAYER";
+    static constexpr char const MULTIPLAYER_TITLE[] = "FE_MULTIPLAYER";
     static constexpr char const START_BUTTON[] = "play_button";
     static constexpr char const BACK_BUTTON[] = "back_button";
     static constexpr char const BOOKMARK_LIST[] = "bookmarks_list";

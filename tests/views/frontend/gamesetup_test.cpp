@@ -356,6 +356,34 @@ TEST_F(front_end_on_sample_world, a_joined_player_cannot_change_the_date_or_the_
     CFrontEndView::SetState(CFrontEndView::LOBBY_SINGLE_PLAYER);
     EXPECT_TRUE(pSetup->CanStart());
 }
+
+// The screen's title names the game being set up, whichever kind the screen showed before.
+TEST_F(front_end_on_sample_world, the_setup_title_names_a_single_player_or_a_multiplayer_game)
+{
+    Build();
+    m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(CString("Alice"), CSessionConfiguration(), true));
+    struct SCase
+    {
+        CFrontEndView::ELobbyState eState;
+        char const* pTitle;
+    };
+    for (SCase const& c : {SCase{CFrontEndView::LOBBY_HOSTING, "Multiplayer"},
+                           SCase{CFrontEndView::LOBBY_SINGLE_PLAYER, "Single player"},
+                           SCase{CFrontEndView::LOBBY_JOINED, "Multiplayer"},
+                           SCase{CFrontEndView::LOBBY_SINGLE_PLAYER, "Single player"}})
+    {
+        CFrontEndView::SetState(c.eState);
+        m_pFrontEnd->ResetScreen(CFrontEndView::VIEW_GAME_SETUP);
+        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_GAME_SETUP);
+        m_pFrontEnd->Idle();
+        CInstantTextBox* const pTitle =
+            Window(CFrontEnd::SETUP_WINDOW)->GetInstantTextBox(CString(CGameSetup::TITLE_TEXT));
+        ASSERT_NE(pTitle, nullptr);
+        EXPECT_EQ(SetupText(pTitle->GetText()), c.pTitle) << c.eState;
+        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_MAIN_MENU);
+        m_pFrontEnd->Idle();
+    }
+}
 } // namespace
 
 namespace
