@@ -467,6 +467,15 @@ int32_t CGameSetup::WarShieldSpacing(int32_t offset, int32_t shields)
     return spacing;
 }
 
+float CGameSetup::RelationShieldScale(float typeScale, int32_t offset, int32_t spacing)
+{
+    if (offset <= 0 || spacing >= offset || spacing <= 0)
+    {
+        return typeScale;
+    }
+    return typeScale * static_cast<float>(spacing) / static_cast<float>(offset);
+}
+
 bool CGameSetup::CanStart(bool busy, bool multiplayer, std::vector<CCountryTag> const& humanCountries,
                           std::function<bool(CCountryTag const&)> const& countryExists)
 {
@@ -1138,7 +1147,8 @@ void CGameSetup::PlaceRelationShields(std::vector<CCountryTag> const& countries,
         return;
     }
     int32_t const count = static_cast<int32_t>(countries.size());
-    int32_t const spacing = WarShieldSpacing(PositionOf(pGui, "warshield_offset").x, count);
+    int32_t const offset = PositionOf(pGui, "warshield_offset").x;
+    int32_t const spacing = WarShieldSpacing(offset, count);
     CVector2<int32_t> const position = PositionOf(pGui, pPosition);
     int32_t x = position.x + m_pFrontEnd->GetScreenSize().x - spacing * count / 2;
     for (CCountryTag const& country : countries)
@@ -1148,6 +1158,7 @@ void CGameSetup::PlaceRelationShields(std::vector<CCountryTag> const& countries,
         {
             return;
         }
+        pShield->SetScale(RelationShieldScale(pShield->GetScale(), offset, spacing));
         pShield->Show();
         pShield->SetCustomValue(country.GetID());
         pShield->MoveTo(CVector2<short>(static_cast<short>(x), static_cast<short>(position.y)));

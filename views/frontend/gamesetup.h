@@ -136,6 +136,9 @@ public:
     // The spacing of the war or ally shields: the offset halved (truncating) while 256 / offset is less than the
     // number of shields, down to 1 at the least.
     static int32_t WarShieldSpacing(int32_t offset, int32_t shields);
+    // The scale of the war or ally shields: their icon type's, shrunk as their spacing shrinks from the offset, so
+    // that shields closed up to half the offset are half as large and still stand whole beside each other.
+    static float RelationShieldScale(float typeScale, int32_t offset, int32_t spacing);
     // Whether the game may start: nothing busy, at least one human, every human on a country that exists, and in
     // multiplayer at least two humans.
     static bool CanStart(bool busy, bool multiplayer, std::vector<CCountryTag> const& humanCountries,
