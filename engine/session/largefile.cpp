@@ -13,13 +13,6 @@
 
 namespace
 {
-// Receiving handlers made by start commands live until the process ends or the receiver lets them go.
-std::vector<std::unique_ptr<CLargefileHandler>>& ReceivedHandlers()
-{
-    static std::vector<std::unique_ptr<CLargefileHandler>> _Handlers;
-    return _Handlers;
-}
-
 CLogStream LogLine()
 {
     return Log(__FILE__, __LINE__, MessagingDebug.GetKey());
@@ -49,6 +42,36 @@ CLargefileHandlerInterface::~CLargefileHandlerInterface() = default;
 CLargefileHandlerInterface* CLargefileHandlerInterface::Find()
 {
     return dynamic_cast<CLargefileHandlerInterface*>(CReferenceObject::GetObjectFromID(LARGEFILEHANDLE, CString()));
+}
+
+CLargefileHandler& CLargefileHandlerInterface::KeepReceived(std::unique_ptr<CLargefileHandler> pHandler)
+{
+    pHandler->m_pKeeper = this;
+    m_Received.push_back(std::move(pHandler));
+    return *m_Received.back();
+}
+
+CLargefileHandler* CLargefileHandlerInterface::GetNewestReceived() const
+{
+    return m_Received.empty() ? nullptr : m_Received.back().get();
+}
+
+void CLargefileHandlerInterface::LetGoReceived(CLargefileHandler const& Handler)
+{
+    m_Received.erase(std::remove_if(m_Received.begin(), m_Received.end(),
+                                    [&Handler](std::unique_ptr<CLargefileHandler> const& pKept) {
+                                        return pKept.get() == &Handler;
+                                    }),
+                     m_Received.end());
+}
+
+void CLargefileHandlerInterface::LetGoReceivedBut(CLargefileHandler const* pKept)
+{
+    m_Received.erase(std::remove_if(m_Received.begin(), m_Received.end(),
+                                    [pKept](std::unique_ptr<CLargefileHandler> const& pHandler) {
+                                        return pHandler.get() != pKept;
+                                    }),
+                     m_Received.end());
 }
 
 // The handler
@@ -189,31 +212,26 @@ bool CStartFileTransfer::IsValid() const
 void CStartFileTransfer::Execute()
 {
     LogLine() << "CStartFileTransfer Name: " << m_FileName << " size: " << m_nChunkCount << std::endl;
+    CLargefileHandlerInterface* const pReceiver = CLargefileHandlerInterface::Find();
+    if (pReceiver == nullptr)
+    {
+        LogLine() << "No receiver asked for " << m_FileName << ": the transfer is not accepted" << std::endl;
+        return;
+    }
     CLargefileHandler* pHandler = m_Handler.GetPtr();
     // Identities start again with every session: a handler received under this one in an earlier session holds that
     // session's file, count and session, and gives way to a new one.
-    auto& Received = ReceivedHandlers();
-    auto const Stale = std::find_if(Received.begin(), Received.end(),
-                                    [pHandler](std::unique_ptr<CLargefileHandler> const& pReceived) {
-                                        return pHandler != nullptr && pReceived.get() == pHandler;
-                                    });
-    if (Stale != Received.end())
+    if (pHandler != nullptr && pHandler->GetKeeper() != nullptr)
     {
-        Received.erase(Stale);
+        pHandler->GetKeeper()->LetGoReceived(*pHandler);
         pHandler = nullptr;
     }
-    if (pHandler != nullptr)
+    if (pHandler == nullptr)
     {
-        pHandler->SetFileInfo(m_FileName, m_nChecksum);
+        pHandler = &pReceiver->KeepReceived(std::make_unique<CLargefileHandler>(m_Handler.GetID(), 0));
+        pHandler->SetFileSession(pReceiver->GetSession());
     }
-    else
-    {
-        Received.push_back(std::make_unique<CLargefileHandler>(m_Handler.GetID(), 0));
-        pHandler = Received.back().get();
-        CLargefileHandlerInterface* const pReceiver = CLargefileHandlerInterface::Find();
-        pHandler->SetFileSession(pReceiver != nullptr ? pReceiver->GetSession() : nullptr);
-        pHandler->SetFileInfo(m_FileName, m_nChecksum);
-    }
+    pHandler->SetFileInfo(m_FileName, m_nChecksum);
     pHandler->StartAccept(m_nChunkCount);
 }
 

@@ -226,6 +226,9 @@ public:
     std::string const& GetChosenSave() const { return m_ChosenSave; }
     int32_t GetChosenChecksum() const { return m_nChosenChecksum; }
     bool IsBusy() const { return m_bBusy; }
+    // The save coming in to this machine, kept by the screen's receiver of transfers until it is complete or the
+    // player leaves the lobby; null when none.
+    CLargefileHandler* GetIncoming() const { return m_TransferReceiver.GetNewestReceived(); }
     // The local notices the screen showed, oldest first.
     std::vector<CString> const& GetNotices() const { return m_Notices; }
 
@@ -344,7 +347,9 @@ private:
     // While busy: the host's transfers, or this machine's incoming one, tested for completion.
     void TestSendingDone();
     void TestReceivingDone();
-    void FinishReceiving();
+    void FinishReceiving(CLargefileHandler& incoming);
+    // Forgets the save on its way here: the half-received file goes, and what still arrives for it finds nothing.
+    void DropIncoming();
     void SetTab(bool saves);
     // The row of the player at the machine; null without one.
     CHumanItem* PlayerRow(int32_t machineId) const;
@@ -382,14 +387,13 @@ private:
     CButtonObserverGlue<CGameSetup> m_SaveTabGlue;
     CButtonObserverGlue<CGameSetup> m_KickGlue;
     CButtonObserverGlue<CGameSetup> m_BanGlue;
-    // Saved games: the chosen save's file name and checksum, its bytes as read and compressed (host), and the
-    // transfer coming in (the session's, which keeps received transfers).
+    // Saved games: the chosen save's file name and checksum, its bytes as read and compressed (host); the transfer
+    // coming in is the receiver's.
     std::string m_ChosenSave;
     int32_t m_nChosenChecksum = -1;
     std::string m_ReadBytes;
     CBlob m_Compressed;
     bool m_bNothingRead = true;
-    CLargefileHandler* m_pIncoming = nullptr;
     std::vector<CString> m_Notices;
     CTransferReceiver m_TransferReceiver;
     std::unique_ptr<CChatBuffer> m_pChat;

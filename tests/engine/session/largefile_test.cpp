@@ -289,3 +289,85 @@ TEST_F(large_file, AStartUnderAnIdentityReceivedBeforeBeginsAFreshReception)
     EXPECT_TRUE(Fresh.IsDone());
     EXPECT_EQ(3000u, Fresh.GetFile().GetSize());
 }
+
+// A received file lives with the receiver that was registered when its transfer started: when the receiver lets it
+// go, or goes itself, the transfer's identity names nothing and the chunks still on their way change nothing; with
+// no receiver registered a start is not accepted at all.
+TEST_F(large_file, AReceivedFileLivesWithItsReceiverAndNoLonger)
+{
+    std::vector<std::unique_ptr<CCommand>> Travelling;
+    CID nIdentity;
+    {
+        CLargefileHandler Sender(CID(), CScriptedServer::KNOWN_MACHINE);
+        nIdentity = Sender.GetID();
+        Sender.Destroy();
+        Sender.SetFileSession(&m_Session);
+        ASSERT_TRUE(Sender.Startsend(Pattern(4000)));
+        while (Sender.HasPendingChunks())
+        {
+            Sender.SendNext();
+        }
+        for (auto& pCommand : m_pServer->m_Posted)
+        {
+            Travelling.push_back(pCommand->Clone(CString("game")));
+        }
+        m_pServer->m_Posted.clear();
+    }
+    ASSERT_EQ(5u, Travelling.size());
+    enum EEnd
+    {
+        LET_GO,
+        RECEIVER_GONE,
+    };
+    for (EEnd const eEnd : {LET_GO, RECEIVER_GONE})
+    {
+        SCOPED_TRACE(eEnd == LET_GO ? "let go" : "receiver gone");
+        {
+            CRecordingReceiver Receiver(&m_Session);
+            Travelling[0]->Execute();
+            Travelling[1]->Execute();
+            ASSERT_EQ(1u, Receiver.GetReceived().size());
+            CLargefileHandler* const pReceived = Receiver.GetNewestReceived();
+            EXPECT_EQ(Receiver.m_Started.at(0), pReceived);
+            EXPECT_EQ(&Receiver, pReceived->GetKeeper());
+            EXPECT_EQ(pReceived, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+            EXPECT_EQ(1024u, pReceived->GetFile().GetSize());
+            if (eEnd == LET_GO)
+            {
+                Receiver.LetGoReceivedBut(nullptr);
+                EXPECT_TRUE(Receiver.GetReceived().empty());
+            }
+        }
+        EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+        for (size_t i = 2; i < Travelling.size(); ++i)
+        {
+            Travelling[i]->Execute();
+        }
+        EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+    }
+    // Nobody asked: the start makes no handler.
+    Travelling[0]->Execute();
+    EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+}
+
+// A receiver keeps what it is given and lets go of all but one, or of one alone.
+TEST_F(large_file, AReceiverLetsGoOfAllButTheTransferItWaitsFor)
+{
+    CRecordingReceiver Receiver(&m_Session);
+    CLargefileHandler& First = Receiver.KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
+    CLargefileHandler& Second = Receiver.KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
+    CLargefileHandler& Third = Receiver.KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
+    CID const nFirst = First.GetID();
+    CID const nThird = Third.GetID();
+    EXPECT_EQ(&Third, Receiver.GetNewestReceived());
+    Receiver.LetGoReceivedBut(&Second);
+    ASSERT_EQ(1u, Receiver.GetReceived().size());
+    EXPECT_EQ(&Second, Receiver.GetNewestReceived());
+    EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nFirst, CString()));
+    EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nThird, CString()));
+    CLargefileHandler Stranger(CID(), 0);
+    Receiver.LetGoReceived(Stranger);
+    EXPECT_EQ(&Second, Receiver.GetNewestReceived());
+    Receiver.LetGoReceived(Second);
+    EXPECT_EQ(nullptr, Receiver.GetNewestReceived());
+}
