@@ -962,45 +962,48 @@ CHumanItem* CGameSetup::PlayerRow(int32_t machineId) const
 
 std::vector<CHumanItem*> CGameSetup::GetPlayerRows() const
 {
-    std::vector<CHumanItem*> rows;
-    if (CStandardlistbox* const pList = ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST))
+    return RowsOfClass<CHumanItem>(ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST));
+}
+
+CHumanItem* CGameSetup::PlayerRowOfButton(CGuiObject const* pButton, char const* pName) const
+{
+    for (CHumanItem* pRow : GetPlayerRows())
     {
-        for (CStandardlistboxItem* pRow : pList->GetRows())
+        if (pButton != nullptr && static_cast<CGuiObject const*>(pRow->GetButton(pName)) == pButton)
         {
-            if (auto* const pHuman = dynamic_cast<CHumanItem*>(pRow))
-            {
-                rows.push_back(pHuman);
-            }
+            return pRow;
         }
     }
-    return rows;
+    return nullptr;
 }
 
 void CGameSetup::OnKick(CGuiObject* pButton)
 {
-    for (CHumanItem* pRow : GetPlayerRows())
+    if (CHumanItem const* const pRow = PlayerRowOfButton(pButton, CHumanItem::KICK))
     {
-        if (pButton != nullptr && static_cast<CGuiObject*>(pRow->GetButton(CHumanItem::KICK)) == pButton)
-        {
-            OnKick(CHuman(pRow->GetHuman()));
-            return;
-        }
+        OnKick(CHuman(pRow->GetHuman()));
     }
 }
 
 void CGameSetup::OnBan(CGuiObject* pButton)
 {
-    for (CHumanItem* pRow : GetPlayerRows())
+    if (CHumanItem const* const pRow = PlayerRowOfButton(pButton, CHumanItem::BAN))
     {
-        if (pButton != nullptr && static_cast<CGuiObject*>(pRow->GetButton(CHumanItem::BAN)) == pButton)
-        {
-            OnBan(CHuman(pRow->GetHuman()));
-            return;
-        }
+        OnBan(CHuman(pRow->GetHuman()));
     }
 }
 
 void CGameSetup::OnKick(CHuman const& human)
+{
+    DropPlayer(human, false);
+}
+
+void CGameSetup::OnBan(CHuman const& human)
+{
+    DropPlayer(human, true);
+}
+
+void CGameSetup::DropPlayer(CHuman const& human, bool ban)
 {
     CSession* const pSession = Session();
     // Only the host drops players, and never its own.
@@ -1009,23 +1012,13 @@ void CGameSetup::OnKick(CHuman const& human)
     {
         return;
     }
-    pSession->KickUser(static_cast<unsigned int>(human.GetSessionID()));
-    pSession->Post(new CAddPlayer(human.GetName(), human.GetSessionID(), false));
-    PostSystemMessage(KeyWith("PLAYER_KICKED", "NAME", human.GetName()));
-}
-
-void CGameSetup::OnBan(CHuman const& human)
-{
-    CSession* const pSession = Session();
-    if (pSession == nullptr || !pSession->IsMaster() || human.GetSessionID() <= 0 ||
-        human.GetSessionID() == m_LocalHuman.GetSessionID())
+    if (ban)
     {
-        return;
+        pSession->BanUser(static_cast<unsigned int>(human.GetSessionID()));
     }
-    pSession->BanUser(static_cast<unsigned int>(human.GetSessionID()));
     pSession->KickUser(static_cast<unsigned int>(human.GetSessionID()));
     pSession->Post(new CAddPlayer(human.GetName(), human.GetSessionID(), false));
-    PostSystemMessage(KeyWith("PLAYER_BANNED", "NAME", human.GetName()));
+    PostSystemMessage(KeyWith(ban ? "PLAYER_BANNED" : "PLAYER_KICKED", "NAME", human.GetName()));
 }
 
 CString CGameSetup::PlayerAmount(int32_t players)

@@ -353,6 +353,10 @@ private:
     void SetTab(bool saves);
     // The row of the player at the machine; null without one.
     CHumanItem* PlayerRow(int32_t machineId) const;
+    // The player row whose button of the name is the object; null when none is.
+    CHumanItem* PlayerRowOfButton(CGuiObject const* pButton, char const* pName) const;
+    // The host drops the player's machine, banning its address first when asked, and tells every chat why.
+    void DropPlayer(CHuman const& human, bool ban);
     void ClearLists();
     void ShowMultiplayerWidgets(bool shown);
     // A system line posted to every machine's chat.

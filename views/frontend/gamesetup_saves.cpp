@@ -131,18 +131,7 @@ void CGameSetup::ViewSave()
 
 std::vector<CSavegameItem*> CGameSetup::GetSaveRows() const
 {
-    std::vector<CSavegameItem*> rows;
-    if (CStandardlistbox* const pList = ListOf(SAVE_WINDOW, SAVE_LIST))
-    {
-        for (CStandardlistboxItem* pRow : pList->GetRows())
-        {
-            if (auto* const pSave = dynamic_cast<CSavegameItem*>(pRow))
-            {
-                rows.push_back(pSave);
-            }
-        }
-    }
-    return rows;
+    return RowsOfClass<CSavegameItem>(ListOf(SAVE_WINDOW, SAVE_LIST));
 }
 
 void CGameSetup::SaveSelected(CCheckBox* pBox)
