@@ -136,7 +136,8 @@ void BM_NetworkFileChunkRoundTrip(benchmark::State& State)
 BENCHMARK(BM_NetworkFileChunkRoundTrip);
 
 // Paces a transfer as the setup screen does: the next chunk goes when the joiner acknowledged the last. Both machines
-// of this one process execute each acknowledgement; only one that follows a newly received chunk sends.
+// of this one process execute each acknowledgement; only one that follows a newly received chunk sends. It keeps the
+// file received, as the setup screen's receiver does.
 class CPacingReceiver : public CLargefileHandlerInterface
 {
 public:
@@ -157,19 +158,51 @@ public:
     float m_fLast = 0.0f;
 };
 
+// The loopback game ready for transfers: joined, with the transfer commands known and identities to find the
+// receiving end and the receiver by. False (the benchmark skipped) when the machine did not join.
+bool PrepareTransfers(benchmark::State& State, CLoopbackGame const& Game)
+{
+    if (!Game.IsJoined())
+    {
+        State.SkipWithError("the machine did not join");
+        return false;
+    }
+    CCommandFactory::AddPrototype(std::make_unique<CStartFileTransfer>());
+    CCommandFactory::AddPrototype(std::make_unique<CChunkReceived>());
+    CReferenceObject::TotalInit(0, 1);
+    return true;
+}
+
+// Sends the file from the host to the joiner, paced by the receiver; the file as it arrived (the receiver's), or null
+// when it did not arrive whole.
+CLargefileHandler const* SendPaced(CLoopbackGame& Game, CPacingReceiver& Receiver, CBlob const& File,
+                                   char const* pName, int32_t nChecksum)
+{
+    Receiver.m_pSession = Game.m_pClient.get();
+    CLargefileHandler Sender(CID(), 2);
+    // The sending end is not found by its identity on the host, nor, in this one process, by the joiner.
+    Sender.Destroy();
+    Sender.SetFileSession(Game.m_pHost.get());
+    Sender.SetFileInfo(CString(pName), nChecksum);
+    Receiver.m_pSender = &Sender;
+    Sender.Startsend(File);
+    Sender.SendNext();
+    for (int64_t i = 0; i < 10000000 && (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone()); ++i)
+    {
+        Game.Pump();
+    }
+    Receiver.m_pSender = nullptr;
+    return Receiver.m_pReceived != nullptr && Receiver.m_pReceived->IsDone() ? Receiver.m_pReceived : nullptr;
+}
+
 // A save of 2 MB from the host to the joiner in acknowledged chunks of a kilobyte, one in flight at a time.
 void BM_NetworkSaveTransfer(benchmark::State& State)
 {
     CLoopbackGame Game;
-    if (!Game.IsJoined())
+    if (!PrepareTransfers(State, Game))
     {
-        State.SkipWithError("the machine did not join");
         return;
     }
-    CCommandFactory::AddPrototype(std::make_unique<CStartFileTransfer>());
-    CCommandFactory::AddPrototype(std::make_unique<CChunkReceived>());
-    // The receiving end and the receiver of transfer events are found by their identities.
-    CReferenceObject::TotalInit(0, 1);
     uint32_t const nSize = 2u * 1024u * 1024u;
     std::vector<uint8_t> Bytes(nSize);
     for (uint32_t i = 0; i < nSize; ++i)
@@ -180,20 +213,7 @@ void BM_NetworkSaveTransfer(benchmark::State& State)
     for (auto _ : State)
     {
         CPacingReceiver Receiver;
-        Receiver.m_pSession = Game.m_pClient.get();
-        CLargefileHandler Sender(CID(), 2);
-        // The sending end is not found by its identity on the host, nor, in this one process, by the joiner.
-        Sender.Destroy();
-        Sender.SetFileSession(Game.m_pHost.get());
-        Sender.SetFileInfo(CString("save.rz5"), 0);
-        Receiver.m_pSender = &Sender;
-        Sender.Startsend(Save);
-        Sender.SendNext();
-        for (int64_t i = 0; i < 10000000 && (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone()); ++i)
-        {
-            Game.Pump();
-        }
-        if (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone())
+        if (SendPaced(Game, Receiver, Save, "save.rz5", 0) == nullptr)
         {
             State.SkipWithError("the save did not arrive");
             return;
@@ -241,14 +261,10 @@ void BM_SetupSaveTransfer(benchmark::State& State)
         return;
     }
     CLoopbackGame Game;
-    if (!Game.IsJoined())
+    if (!PrepareTransfers(State, Game))
     {
-        State.SkipWithError("the machine did not join");
         return;
     }
-    CCommandFactory::AddPrototype(std::make_unique<CStartFileTransfer>());
-    CCommandFactory::AddPrototype(std::make_unique<CChunkReceived>());
-    CReferenceObject::TotalInit(0, 1);
     CBlob Read;
     Read.Append(Save.data(), static_cast<uint32_t>(Save.size()));
     uint32_t nSent = 0;
@@ -262,21 +278,11 @@ void BM_SetupSaveTransfer(benchmark::State& State)
         }
         nSent = Compressed.GetSize();
         CPacingReceiver Receiver;
-        Receiver.m_pSession = Game.m_pClient.get();
-        CLargefileHandler Sender(CID(), 2);
-        Sender.Destroy();
-        Sender.SetFileSession(Game.m_pHost.get());
-        Sender.SetFileInfo(CString("large.rz5"), setupsaves::SaveChecksum(Save));
-        Receiver.m_pSender = &Sender;
-        Sender.Startsend(Compressed);
-        Sender.SendNext();
-        for (int64_t i = 0; i < 10000000 && (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone()); ++i)
-        {
-            Game.Pump();
-        }
+        CLargefileHandler const* const pReceived =
+            SendPaced(Game, Receiver, Compressed, "large.rz5", setupsaves::SaveChecksum(Save));
         std::string Received;
-        if (Receiver.m_pReceived == nullptr || !Receiver.m_pReceived->IsDone() ||
-            !setupsaves::DecompressReceivedSave(Receiver.m_pReceived->GetFile(), Received, setupsaves::MAX_SAVE_BYTES) ||
+        if (pReceived == nullptr ||
+            !setupsaves::DecompressReceivedSave(pReceived->GetFile(), Received, setupsaves::MAX_SAVE_BYTES) ||
             Received.size() != Save.size())
         {
             State.SkipWithError("the save did not arrive whole");

@@ -13,13 +13,6 @@
 
 namespace
 {
-// Receiving handlers made by start commands live until the process ends or the receiver lets them go.
-std::vector<std::unique_ptr<CLargefileHandler>>& ReceivedHandlers()
-{
-    static std::vector<std::unique_ptr<CLargefileHandler>> _Handlers;
-    return _Handlers;
-}
-
 // The first number of the transfers' fixed identities; the receiver of transfer events has a lower one of that type.
 constexpr uint32_t FIRST_TRANSFER_NUMBER = 1000;
 
@@ -54,6 +47,36 @@ CLargefileHandlerInterface* CLargefileHandlerInterface::Find()
     return dynamic_cast<CLargefileHandlerInterface*>(CReferenceObject::GetObjectFromID(LARGEFILEHANDLE, CString()));
 }
 
+CLargefileHandler& CLargefileHandlerInterface::KeepReceived(std::unique_ptr<CLargefileHandler> pHandler)
+{
+    pHandler->m_pKeeper = this;
+    m_Received.push_back(std::move(pHandler));
+    return *m_Received.back();
+}
+
+CLargefileHandler* CLargefileHandlerInterface::GetNewestReceived() const
+{
+    return m_Received.empty() ? nullptr : m_Received.back().get();
+}
+
+void CLargefileHandlerInterface::LetGoReceived(CLargefileHandler const& Handler)
+{
+    m_Received.erase(std::remove_if(m_Received.begin(), m_Received.end(),
+                                    [&Handler](std::unique_ptr<CLargefileHandler> const& pKept) {
+                                        return pKept.get() == &Handler;
+                                    }),
+                     m_Received.end());
+}
+
+void CLargefileHandlerInterface::LetGoReceivedBut(CLargefileHandler const* pKept)
+{
+    m_Received.erase(std::remove_if(m_Received.begin(), m_Received.end(),
+                                    [pKept](std::unique_ptr<CLargefileHandler> const& pHandler) {
+                                        return pHandler.get() != pKept;
+                                    }),
+                     m_Received.end());
+}
+
 // The handler
 
 CLargefileHandler::CLargefileHandler(CID const& Identity, int32_t nRecipientMachine)
@@ -68,16 +91,6 @@ CID CLargefileHandler::TransferIdentity(int32_t nRecipientMachine)
 {
     uint32_t const nMachine = static_cast<uint32_t>(std::max(nRecipientMachine, 0));
     return CID(LARGEFILEHANDLE.GetType(), FIRST_TRANSFER_NUMBER + nMachine);
-}
-
-void CLargefileHandler::ReleaseReceived(CLargefileHandler const* pHandler)
-{
-    auto& Received = ReceivedHandlers();
-    Received.erase(std::remove_if(Received.begin(), Received.end(),
-                                  [pHandler](std::unique_ptr<CLargefileHandler> const& pReceived) {
-                                      return pHandler != nullptr && pReceived.get() == pHandler;
-                                  }),
-                   Received.end());
 }
 
 void CLargefileHandler::SetFileInfo(CString const& FileName, int32_t nChecksum)
@@ -208,31 +221,26 @@ bool CStartFileTransfer::IsValid() const
 void CStartFileTransfer::Execute()
 {
     LogLine() << "CStartFileTransfer Name: " << m_FileName << " size: " << m_nChunkCount << std::endl;
+    CLargefileHandlerInterface* const pReceiver = CLargefileHandlerInterface::Find();
+    if (pReceiver == nullptr)
+    {
+        LogLine() << "No receiver asked for " << m_FileName << ": the transfer is not accepted" << std::endl;
+        return;
+    }
     CLargefileHandler* pHandler = m_Handler.GetPtr();
     // Identities start again with every session: a handler received under this one in an earlier session holds that
     // session's file, count and session, and gives way to a new one.
-    auto& Received = ReceivedHandlers();
-    auto const Stale = std::find_if(Received.begin(), Received.end(),
-                                    [pHandler](std::unique_ptr<CLargefileHandler> const& pReceived) {
-                                        return pHandler != nullptr && pReceived.get() == pHandler;
-                                    });
-    if (Stale != Received.end())
+    if (pHandler != nullptr && pHandler->GetKeeper() != nullptr)
     {
-        Received.erase(Stale);
+        pHandler->GetKeeper()->LetGoReceived(*pHandler);
         pHandler = nullptr;
     }
-    if (pHandler != nullptr)
+    if (pHandler == nullptr)
     {
-        pHandler->SetFileInfo(m_FileName, m_nChecksum);
+        pHandler = &pReceiver->KeepReceived(std::make_unique<CLargefileHandler>(m_Handler.GetID(), 0));
+        pHandler->SetFileSession(pReceiver->GetSession());
     }
-    else
-    {
-        Received.push_back(std::make_unique<CLargefileHandler>(m_Handler.GetID(), 0));
-        pHandler = Received.back().get();
-        CLargefileHandlerInterface* const pReceiver = CLargefileHandlerInterface::Find();
-        pHandler->SetFileSession(pReceiver != nullptr ? pReceiver->GetSession() : nullptr);
-        pHandler->SetFileInfo(m_FileName, m_nChecksum);
-    }
+    pHandler->SetFileInfo(m_FileName, m_nChecksum);
     pHandler->StartAccept(m_nChunkCount);
 }
 

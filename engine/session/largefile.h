@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/list.h"
 #include "engine/core/text.h"
@@ -12,13 +14,18 @@ class CSession;
 class CLargefileHandler;
 
 // The receiver of transfer events, registered under the identity LARGEFILEHANDLE (the game set-up screen): it hears
-// of every start and acknowledgement and decides when the next chunk goes.
+// of every start and acknowledgement and decides when the next chunk goes. It keeps the receiving handlers that start
+// commands make while it is registered: a received file lives with the screen that asked for it, and goes with it or
+// when it lets its transfers go, after which a chunk still on its way finds nothing under the transfer's identity.
 class CLargefileHandlerInterface : public CReferenceObject
 {
 public:
     // Registers under LARGEFILEHANDLE.
     CLargefileHandlerInterface();
+    // Deletes the receiving handlers it keeps.
     ~CLargefileHandlerInterface() override;
+    CLargefileHandlerInterface(CLargefileHandlerInterface const&) = delete;
+    CLargefileHandlerInterface& operator=(CLargefileHandlerInterface const&) = delete;
 
     virtual void IncomingFileChunkAck(int32_t nMachineID, float fProgress, bool bDone) = 0;
     virtual void NotifyTransferStarted(CLargefileHandler& Handler) = 0;
@@ -27,6 +34,19 @@ public:
 
     // The receiver registered on this machine; null when there is none.
     static CLargefileHandlerInterface* Find();
+
+    // Takes a receiving handler into its keeping.
+    CLargefileHandler& KeepReceived(std::unique_ptr<CLargefileHandler> pHandler);
+    // The handler kept last; null when it keeps none.
+    CLargefileHandler* GetNewestReceived() const;
+    std::vector<std::unique_ptr<CLargefileHandler>> const& GetReceived() const { return m_Received; }
+    // Deletes the kept handler; a handler it does not keep is left alone.
+    void LetGoReceived(CLargefileHandler const& Handler);
+    // Deletes every kept handler but the one given (none: all).
+    void LetGoReceivedBut(CLargefileHandler const* pKept);
+
+private:
+    std::vector<std::unique_ptr<CLargefileHandler>> m_Received;
 };
 
 // One end of a transfer: the sending side splits a blob into chunks and posts them one at a time; the receiving side
@@ -46,9 +66,6 @@ public:
     // The identity of a transfer to the machine: a fixed one of the transfer type per receiving machine. A transfer
     // thus neither uses up an identity a game hands out nor, registered on the receiving machine, holds one.
     static CID TransferIdentity(int32_t nRecipientMachine);
-    // The receiver is done with a handler a start command made on this machine: it leaves the registry and is
-    // deleted. Nothing for any other handler.
-    static void ReleaseReceived(CLargefileHandler const* pHandler);
 
     void SetFileSession(CSession* pSession) { m_pFileSession = pSession; }
     CSession* GetFileSession() const { return m_pFileSession; }
@@ -73,13 +90,16 @@ public:
     bool Startsend(CBlob const& File);
     // Sends the next pending chunk; nothing when none is left.
     void SendNext();
-    // Receiving.
+    // Receiving. The receiver keeping the handler a start command made; null for any other handler.
+    CLargefileHandlerInterface* GetKeeper() const { return m_pKeeper; }
     void StartAccept(int32_t nChunkCount);
     void AcceptIncomingChunk(CBlob const& Chunk);
     // Tells every machine that this one has the whole file.
     void PostDone();
 
 private:
+    friend class CLargefileHandlerInterface;
+
     void PostAcknowledgement(float fProgress, bool bDone);
 
     CList<CBlob> m_PendingChunks;
@@ -92,4 +112,5 @@ private:
     int32_t m_nRecipientMachine = 0;
     CString m_FileName;
     int32_t m_nChecksum = -1;
+    CLargefileHandlerInterface* m_pKeeper = nullptr;
 };

@@ -154,7 +154,7 @@ private:
     CSession& m_Session;
     std::map<int32_t, std::unique_ptr<CLargefileHandler>> m_Sending;
     std::set<int32_t> m_Done;
-    CLargefileHandler* m_pReceiving = nullptr; // kept by the start command's list
+    CLargefileHandler* m_pReceiving = nullptr; // kept by this receiver, made by the start command
 };
 
 char const* const CHeadlessGame::SESSION_NAME = "simulator";

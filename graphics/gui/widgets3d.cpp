@@ -449,6 +449,15 @@ void CRZIcon::MoveTo(CVector3<float> Position)
     }
 }
 
+void CRZIcon::SetScale(float fScale)
+{
+    m_fScale = fScale;
+    if (m_pSprite != nullptr)
+    {
+        m_pSprite->SetScale(m_fScale);
+    }
+}
+
 void CRZIcon::SetCustomValue(int nValue)
 {
     m_nCustomValue = nValue;

@@ -146,6 +146,9 @@ public:
     using CGuiObject::MoveToFront;
 
     CGraphicalObject* GetSprite() const { return m_pSprite; }
+    // The icon drawn at the scale instead of its type's.
+    void SetScale(float fScale);
+    float GetScale() const { return m_fScale; }
     void StayHidden();
     bool IsHighlighted() const { return m_bHighlighted; }
 

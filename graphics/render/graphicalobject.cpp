@@ -550,7 +550,9 @@ float C2dVisibleObject::IntersectDistance(CVector2<float> Mouse, CMatrix4<float>
     {
         return 0.0f;
     }
-    CVector2<short> const Inside(Short(Mouse.x - Position.x), Short(Mouse.y - Position.y));
+    // The picture is looked up where the mouse falls on it unscaled.
+    float const fScale = m_fScale > 0.0f ? m_fScale : 1.0f;
+    CVector2<short> const Inside(Short((Mouse.x - Position.x) / fScale), Short((Mouse.y - Position.y) / fScale));
     return pType->TransparenteAt(Inside, GetState()) ? 0.0f : 1.0f;
 }
 

@@ -260,6 +260,8 @@ void CGameSetup::Initialize()
 void CGameSetup::Show()
 {
     m_pFrontEnd->HideBackground();
+    SetText(m_pWindow, TITLE_TEXT,
+            KeyString(GetState() == LOBBY_SINGLE_PLAYER ? SINGLE_PLAYER_TITLE : MULTIPLAYER_TITLE));
     if (m_pWindow != nullptr)
     {
         m_pWindow->Show();
@@ -463,6 +465,15 @@ int32_t CGameSetup::WarShieldSpacing(int32_t offset, int32_t shields)
         spacing /= 2;
     }
     return spacing;
+}
+
+float CGameSetup::RelationShieldScale(float typeScale, int32_t offset, int32_t spacing)
+{
+    if (offset <= 0 || spacing >= offset || spacing <= 0)
+    {
+        return typeScale;
+    }
+    return typeScale * static_cast<float>(spacing) / static_cast<float>(offset);
 }
 
 bool CGameSetup::CanStart(bool busy, bool multiplayer, std::vector<CCountryTag> const& humanCountries,
@@ -951,45 +962,48 @@ CHumanItem* CGameSetup::PlayerRow(int32_t machineId) const
 
 std::vector<CHumanItem*> CGameSetup::GetPlayerRows() const
 {
-    std::vector<CHumanItem*> rows;
-    if (CStandardlistbox* const pList = ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST))
+    return RowsOfClass<CHumanItem>(ListOf(MULTIPLAYER_WINDOW, PLAYER_LIST));
+}
+
+CHumanItem* CGameSetup::PlayerRowOfButton(CGuiObject const* pButton, char const* pName) const
+{
+    for (CHumanItem* pRow : GetPlayerRows())
     {
-        for (CStandardlistboxItem* pRow : pList->GetRows())
+        if (pButton != nullptr && static_cast<CGuiObject const*>(pRow->GetButton(pName)) == pButton)
         {
-            if (auto* const pHuman = dynamic_cast<CHumanItem*>(pRow))
-            {
-                rows.push_back(pHuman);
-            }
+            return pRow;
         }
     }
-    return rows;
+    return nullptr;
 }
 
 void CGameSetup::OnKick(CGuiObject* pButton)
 {
-    for (CHumanItem* pRow : GetPlayerRows())
+    if (CHumanItem const* const pRow = PlayerRowOfButton(pButton, CHumanItem::KICK))
     {
-        if (pButton != nullptr && static_cast<CGuiObject*>(pRow->GetButton(CHumanItem::KICK)) == pButton)
-        {
-            OnKick(CHuman(pRow->GetHuman()));
-            return;
-        }
+        OnKick(CHuman(pRow->GetHuman()));
     }
 }
 
 void CGameSetup::OnBan(CGuiObject* pButton)
 {
-    for (CHumanItem* pRow : GetPlayerRows())
+    if (CHumanItem const* const pRow = PlayerRowOfButton(pButton, CHumanItem::BAN))
     {
-        if (pButton != nullptr && static_cast<CGuiObject*>(pRow->GetButton(CHumanItem::BAN)) == pButton)
-        {
-            OnBan(CHuman(pRow->GetHuman()));
-            return;
-        }
+        OnBan(CHuman(pRow->GetHuman()));
     }
 }
 
 void CGameSetup::OnKick(CHuman const& human)
+{
+    DropPlayer(human, false);
+}
+
+void CGameSetup::OnBan(CHuman const& human)
+{
+    DropPlayer(human, true);
+}
+
+void CGameSetup::DropPlayer(CHuman const& human, bool ban)
 {
     CSession* const pSession = Session();
     // Only the host drops players, and never its own.
@@ -998,23 +1012,13 @@ void CGameSetup::OnKick(CHuman const& human)
     {
         return;
     }
-    pSession->KickUser(static_cast<unsigned int>(human.GetSessionID()));
-    pSession->Post(new CAddPlayer(human.GetName(), human.GetSessionID(), false));
-    PostSystemMessage(KeyWith("PLAYER_KICKED", "NAME", human.GetName()));
-}
-
-void CGameSetup::OnBan(CHuman const& human)
-{
-    CSession* const pSession = Session();
-    if (pSession == nullptr || !pSession->IsMaster() || human.GetSessionID() <= 0 ||
-        human.GetSessionID() == m_LocalHuman.GetSessionID())
+    if (ban)
     {
-        return;
+        pSession->BanUser(static_cast<unsigned int>(human.GetSessionID()));
     }
-    pSession->BanUser(static_cast<unsigned int>(human.GetSessionID()));
     pSession->KickUser(static_cast<unsigned int>(human.GetSessionID()));
     pSession->Post(new CAddPlayer(human.GetName(), human.GetSessionID(), false));
-    PostSystemMessage(KeyWith("PLAYER_BANNED", "NAME", human.GetName()));
+    PostSystemMessage(KeyWith(ban ? "PLAYER_BANNED" : "PLAYER_KICKED", "NAME", human.GetName()));
 }
 
 CString CGameSetup::PlayerAmount(int32_t players)
@@ -1136,7 +1140,8 @@ void CGameSetup::PlaceRelationShields(std::vector<CCountryTag> const& countries,
         return;
     }
     int32_t const count = static_cast<int32_t>(countries.size());
-    int32_t const spacing = WarShieldSpacing(PositionOf(pGui, "warshield_offset").x, count);
+    int32_t const offset = PositionOf(pGui, "warshield_offset").x;
+    int32_t const spacing = WarShieldSpacing(offset, count);
     CVector2<int32_t> const position = PositionOf(pGui, pPosition);
     int32_t x = position.x + m_pFrontEnd->GetScreenSize().x - spacing * count / 2;
     for (CCountryTag const& country : countries)
@@ -1146,6 +1151,7 @@ void CGameSetup::PlaceRelationShields(std::vector<CCountryTag> const& countries,
         {
             return;
         }
+        pShield->SetScale(RelationShieldScale(pShield->GetScale(), offset, spacing));
         pShield->Show();
         pShield->SetCustomValue(country.GetID());
         pShield->MoveTo(CVector2<short>(static_cast<short>(x), static_cast<short>(position.y)));

@@ -63,6 +63,10 @@ struct SMatchmakingLink
 class CGameSetup : public CFrontEndView, public CLobbyInterface, public CSessionInfoObserver
 {
 public:
+    static constexpr char const TITLE_TEXT[] = "lobby_title";
+    // The title names the game being set up: a single-player game, or a multiplayer one hosted or joined.
+    static constexpr char const SINGLE_PLAYER_TITLE[] = "FE_SINGLE_PLAYER";
+    static constexpr char const MULTIPLAYER_TITLE[] = "FE_MULTIPLAYER";
     static constexpr char const START_BUTTON[] = "play_button";
     static constexpr char const BACK_BUTTON[] = "back_button";
     static constexpr char const BOOKMARK_LIST[] = "bookmarks_list";
@@ -132,6 +136,9 @@ public:
     // The spacing of the war or ally shields: the offset halved (truncating) while 256 / offset is less than the
     // number of shields, down to 1 at the least.
     static int32_t WarShieldSpacing(int32_t offset, int32_t shields);
+    // The scale of the war or ally shields: their icon type's, shrunk as their spacing shrinks from the offset, so
+    // that shields closed up to half the offset are half as large and still stand whole beside each other.
+    static float RelationShieldScale(float typeScale, int32_t offset, int32_t spacing);
     // Whether the game may start: nothing busy, at least one human, every human on a country that exists, and in
     // multiplayer at least two humans.
     static bool CanStart(bool busy, bool multiplayer, std::vector<CCountryTag> const& humanCountries,
@@ -219,6 +226,9 @@ public:
     std::string const& GetChosenSave() const { return m_ChosenSave; }
     int32_t GetChosenChecksum() const { return m_nChosenChecksum; }
     bool IsBusy() const { return m_bBusy; }
+    // The save coming in to this machine, kept by the screen's receiver of transfers until it is complete or the
+    // player leaves the lobby; null when none.
+    CLargefileHandler* GetIncoming() const { return m_TransferReceiver.GetNewestReceived(); }
     // The local notices the screen showed, oldest first.
     std::vector<CString> const& GetNotices() const { return m_Notices; }
 
@@ -337,10 +347,16 @@ private:
     // While busy: the host's transfers, or this machine's incoming one, tested for completion.
     void TestSendingDone();
     void TestReceivingDone();
-    void FinishReceiving();
+    void FinishReceiving(CLargefileHandler& incoming);
+    // Forgets the save on its way here: the half-received file goes, and what still arrives for it finds nothing.
+    void DropIncoming();
     void SetTab(bool saves);
     // The row of the player at the machine; null without one.
     CHumanItem* PlayerRow(int32_t machineId) const;
+    // The player row whose button of the name is the object; null when none is.
+    CHumanItem* PlayerRowOfButton(CGuiObject const* pButton, char const* pName) const;
+    // The host drops the player's machine, banning its address first when asked, and tells every chat why.
+    void DropPlayer(CHuman const& human, bool ban);
     void ClearLists();
     void ShowMultiplayerWidgets(bool shown);
     // A system line posted to every machine's chat.
@@ -375,14 +391,13 @@ private:
     CButtonObserverGlue<CGameSetup> m_SaveTabGlue;
     CButtonObserverGlue<CGameSetup> m_KickGlue;
     CButtonObserverGlue<CGameSetup> m_BanGlue;
-    // Saved games: the chosen save's file name and checksum, its bytes as read and compressed (host), and the
-    // transfer coming in (the session's, which keeps received transfers).
+    // Saved games: the chosen save's file name and checksum, its bytes as read and compressed (host); the transfer
+    // coming in is the receiver's.
     std::string m_ChosenSave;
     int32_t m_nChosenChecksum = -1;
     std::string m_ReadBytes;
     CBlob m_Compressed;
     bool m_bNothingRead = true;
-    CLargefileHandler* m_pIncoming = nullptr;
     std::vector<CString> m_Notices;
     CTransferReceiver m_TransferReceiver;
     std::unique_ptr<CChatBuffer> m_pChat;

@@ -131,18 +131,7 @@ void CGameSetup::ViewSave()
 
 std::vector<CSavegameItem*> CGameSetup::GetSaveRows() const
 {
-    std::vector<CSavegameItem*> rows;
-    if (CStandardlistbox* const pList = ListOf(SAVE_WINDOW, SAVE_LIST))
-    {
-        for (CStandardlistboxItem* pRow : pList->GetRows())
-        {
-            if (auto* const pSave = dynamic_cast<CSavegameItem*>(pRow))
-            {
-                rows.push_back(pSave);
-            }
-        }
-    }
-    return rows;
+    return RowsOfClass<CSavegameItem>(ListOf(SAVE_WINDOW, SAVE_LIST));
 }
 
 void CGameSetup::SaveSelected(CCheckBox* pBox)
@@ -320,7 +309,14 @@ void CGameSetup::IncomingFileChunkAck(int32_t machineId, float progress, bool do
 
 void CGameSetup::NotifyTransferStarted(CLargefileHandler& handler)
 {
-    m_pIncoming = &handler;
+    // Only a transfer the screen keeps is waited for; a newer one replaces any earlier.
+    if (handler.GetKeeper() != &m_TransferReceiver)
+    {
+        TransferLog() << "A transfer of " << handler.GetFileName() << " started that the lobby does not keep"
+                      << std::endl;
+        return;
+    }
+    m_TransferReceiver.LetGoReceivedBut(&handler);
     // Only the announced name's last part names a file here, and only in the save folder.
     std::string const local = savegames::BaseName(handler.GetFileName().GetCharPtr());
     std::string const path = SaveFolder() + local;
@@ -337,6 +333,11 @@ void CGameSetup::NotifyTransferStarted(CLargefileHandler& handler)
         ShowNotice(KeyString("TRANSERING_SAVE"));
     }
     m_bBusy = true;
+}
+
+void CGameSetup::DropIncoming()
+{
+    m_TransferReceiver.LetGoReceivedBut(nullptr);
 }
 
 void CGameSetup::AddSave(CBlob const& save)
@@ -380,7 +381,7 @@ void CGameSetup::TestSendingDone()
 
 void CGameSetup::TestReceivingDone()
 {
-    if (m_pIncoming == nullptr || !m_pIncoming->IsDone())
+    if (GetIncoming() == nullptr || !GetIncoming()->IsDone())
     {
         return;
     }
@@ -388,25 +389,23 @@ void CGameSetup::TestReceivingDone()
     {
         pSession->Update();
     }
-    // What the session executed may have started another transfer in its place.
-    if (m_pIncoming == nullptr || !m_pIncoming->IsDone())
+    // The session's commands may have ended the transfer (the lobby reset) or begun a new one.
+    CLargefileHandler* const pIncoming = GetIncoming();
+    if (pIncoming == nullptr || !pIncoming->IsDone())
     {
         return;
     }
     SetCursor(*m_pFrontEnd, CFrontEnd::BUSY_CURSOR);
-    FinishReceiving();
-    // The finished transfer goes with its received bytes: nothing of it stays registered into the game.
-    CLargefileHandler::ReleaseReceived(m_pIncoming);
-    m_pIncoming = nullptr;
+    FinishReceiving(*pIncoming);
+    DropIncoming();
     m_ReadBytes.clear();
     m_bBusy = false;
     m_bDateTextChanged = true;
     SetCursor(*m_pFrontEnd, CFrontEnd::NORMAL_CURSOR);
 }
 
-void CGameSetup::FinishReceiving()
+void CGameSetup::FinishReceiving(CLargefileHandler& incoming)
 {
-    CLargefileHandler& incoming = *m_pIncoming;
     // The player had the file already: his own is loaded.
     if (!m_ChosenSave.empty() && incoming.GetChecksum() == m_nChosenChecksum &&
         savegames::BaseName(incoming.GetFileName().GetCharPtr()) == m_ChosenSave)

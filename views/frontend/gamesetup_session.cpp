@@ -294,6 +294,8 @@ void CGameSetup::ResetGame(bool clear)
         pGame->RemoveSaveGameStatus();
     }
     ShowCursor(*m_pFrontEnd, CFrontEnd::NORMAL_CURSOR);
+    // A save still on its way belongs to the game just left: it must not complete into the next one.
+    DropIncoming();
     m_ReadBytes.clear();
     m_ChosenSave.clear();
     m_nChosenChecksum = -1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/text.h"
 #include "game/country/countrytag.h"
@@ -13,6 +14,24 @@
 #include "graphics/gui/widgetobservers.h"
 
 class CGameSetup;
+
+// The rows of the list that are of the row class, in the list's order; none without a list.
+template <class TRow>
+std::vector<TRow*> RowsOfClass(CStandardlistbox const* pList)
+{
+    std::vector<TRow*> rows;
+    if (pList != nullptr)
+    {
+        for (CStandardlistboxItem* pRow : pList->GetRows())
+        {
+            if (auto* const pOfClass = dynamic_cast<TRow*>(pRow))
+            {
+                rows.push_back(pOfClass);
+            }
+        }
+    }
+    return rows;
+}
 class CGraphicsSet;
 class CGui;
 class CLargefileHandler;

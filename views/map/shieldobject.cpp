@@ -139,11 +139,15 @@ IDirect3DTexture9* CMaskedSpriteType::GetMaskTexture() const
     return m_Graphics.GetTextureHandler().GetTexture(m_nMaskSlot);
 }
 
-bool CMaskedSpriteType::IntersectAt(CVector2<unsigned short> const& Mouse, CVector2<short> const& Position, float) const
+bool CMaskedSpriteType::IntersectAt(CVector2<unsigned short> const& Mouse, CVector2<short> const& Position,
+                                    float fScale) const
 {
-    int32_t const x = Mouse.x;
-    int32_t const y = Mouse.y;
-    return Position.x < x && x < Position.x + m_nFrameWidth && Position.y < y && y < Position.y + m_nFrameHeight;
+    auto const x = static_cast<float>(Mouse.x);
+    auto const y = static_cast<float>(Mouse.y);
+    auto const x0 = static_cast<float>(Position.x);
+    auto const y0 = static_cast<float>(Position.y);
+    return x0 < x && x < x0 + static_cast<float>(m_nFrameWidth) * fScale && y0 < y &&
+           y < y0 + static_cast<float>(m_nFrameHeight) * fScale;
 }
 
 void CMaskedSpriteType::SetAllwaysTransparent()
@@ -196,12 +200,12 @@ char const* CMaskedSpriteType::TechniqueOfState(unsigned short nState)
 }
 
 std::array<SShieldSpriteVertex, 4> CMaskedSpriteType::MaskQuad(int32_t ox, int32_t oy, int32_t nMaskWidth,
-                                                               int32_t nMaskHeight)
+                                                               int32_t nMaskHeight, float fScale)
 {
-    float const x0 = static_cast<float>(ox);
-    float const y0 = static_cast<float>(oy);
-    float const x1 = static_cast<float>(ox + nMaskWidth);
-    float const y1 = static_cast<float>(oy + nMaskHeight);
+    float const x0 = static_cast<float>(ox) * fScale;
+    float const y0 = static_cast<float>(oy) * fScale;
+    float const x1 = static_cast<float>(ox + nMaskWidth) * fScale;
+    float const y1 = static_cast<float>(oy + nMaskHeight) * fScale;
     float const su = ShieldUsedPart(nMaskWidth);
     float const sv = ShieldUsedPart(nMaskHeight);
     return {{{x0, y0, 1.0f, 0.0f, 1.0f, 0.0f, sv},
@@ -210,8 +214,17 @@ std::array<SShieldSpriteVertex, 4> CMaskedSpriteType::MaskQuad(int32_t ox, int32
              {x1, y0, 1.0f, 1.0f, 1.0f, su, sv}}};
 }
 
+std::array<SSpriteVertex, 4> CMaskedSpriteType::FrameQuad(int32_t nFrameWidth, int32_t nFrameHeight, float fScale)
+{
+    float const x1 = static_cast<float>(nFrameWidth) * fScale;
+    float const y1 = static_cast<float>(nFrameHeight) * fScale;
+    float const su = ShieldUsedPart(nFrameWidth);
+    float const sv = ShieldUsedPart(nFrameHeight);
+    return {{{0.0f, 0.0f, 1.0f, 0.0f, sv}, {0.0f, y1, 1.0f, 0.0f, 0.0f}, {x1, y1, 1.0f, su, 0.0f}, {x1, 0.0f, 1.0f, su, sv}}};
+}
+
 void CMaskedSpriteType::RenderShield(IDirect3DDevice9* pDevice, CMatrix4<float> const& World, IDirect3DTexture9* pFlags,
-                                     std::array<float, 4> const& FlagCoords, unsigned short nState) const
+                                     std::array<float, 4> const& FlagCoords, unsigned short nState, float fScale) const
 {
     if (pDevice == nullptr || m_pShieldEffect == nullptr)
     {
@@ -239,7 +252,7 @@ void CMaskedSpriteType::RenderShield(IDirect3DDevice9* pDevice, CMatrix4<float> 
         D3DXVECTOR4 const Coords(FlagCoords[0], FlagCoords[1], FlagCoords[2], FlagCoords[3]);
         pEffect->SetVector(hCoords, &Coords);
     }
-    std::array<SShieldSpriteVertex, 4> const Quad = MaskQuad(m_nMaskX, m_nMaskY, m_nMaskWidth, m_nMaskHeight);
+    std::array<SShieldSpriteVertex, 4> const Quad = MaskQuad(m_nMaskX, m_nMaskY, m_nMaskWidth, m_nMaskHeight, fScale);
     UINT nPasses = 0;
     if (pEffect->Begin(&nPasses, 0) != 0)
     {
@@ -276,19 +289,15 @@ void CShieldObject::Render(CGraphicsObject*, IDirect3DDevice9* pDevice, CMatrix4
         return;
     }
     CFlagTexturemap const& Atlas = m_pShieldType->GetAtlas();
-    m_pShieldType->RenderShield(pDevice, World, Atlas.GetTexture(), ShieldFlagCoordsOf(Atlas, m_Tag.GetID()), nState);
-    int32_t const w1 = m_pShieldType->GetFrameWidth();
-    int32_t const h1 = m_pShieldType->GetFrameHeight();
-    float const su1 = ShieldUsedPart(w1);
-    float const sv1 = ShieldUsedPart(h1);
-    SSpriteVertex const Frame[4] = {{0.0f, 0.0f, 1.0f, 0.0f, sv1},
-                                    {0.0f, static_cast<float>(h1), 1.0f, 0.0f, 0.0f},
-                                    {static_cast<float>(w1), static_cast<float>(h1), 1.0f, su1, 0.0f},
-                                    {static_cast<float>(w1), 0.0f, 1.0f, su1, sv1}};
+    float const fScale = GetScale();
+    m_pShieldType->RenderShield(pDevice, World, Atlas.GetTexture(), ShieldFlagCoordsOf(Atlas, m_Tag.GetID()), nState,
+                                fScale);
+    std::array<SSpriteVertex, 4> const Frame =
+        CMaskedSpriteType::FrameQuad(m_pShieldType->GetFrameWidth(), m_pShieldType->GetFrameHeight(), fScale);
     pDevice->SetTexture(0, m_pShieldType->GetFrameTexture());
     pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     pDevice->SetFVF(SSpriteVertex::fvf);
-    pDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, Frame, sizeof(SSpriteVertex));
+    pDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, Frame.data(), sizeof(SSpriteVertex));
     pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
 }
 

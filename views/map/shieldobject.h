@@ -41,7 +41,7 @@ public:
     // Both only count: the textures stay until the type goes.
     void IncreaseReferenceCounter() override { ++m_nReferences; }
     void DecreaseReferenceCounter() override { m_nReferences = m_nReferences > 0 ? m_nReferences - 1 : 0; }
-    // Strictly inside the frame.
+    // Strictly inside the frame at the scale.
     bool IntersectAt(CVector2<unsigned short> const& Mouse, CVector2<short> const& Position,
                      float fScale) const override;
     CVector2<int> GetTextureSize() override { return CVector2<int>(m_nFrameWidth, m_nFrameHeight); }
@@ -50,11 +50,15 @@ public:
     C2dObject* Instantiate(CVector2<unsigned short> ScreenSize) override;
     void SetAllwaysTransparent() override;
 
-    // The flag's cell cut by the mask: technique by state, the atlas cell in "FlagCoords".
+    // The flag's cell cut by the mask, at the scale: technique by state, the atlas cell in "FlagCoords".
     void RenderShield(IDirect3DDevice9* pDevice, CMatrix4<float> const& World, IDirect3DTexture9* pFlags,
-                      std::array<float, 4> const& FlagCoords, unsigned short nState) const;
-    // The mask's quad inside the frame: coordinates set 0 the flag, set 1 the mask's used part.
-    static std::array<SShieldSpriteVertex, 4> MaskQuad(int32_t ox, int32_t oy, int32_t nMaskWidth, int32_t nMaskHeight);
+                      std::array<float, 4> const& FlagCoords, unsigned short nState, float fScale) const;
+    // The mask's quad inside the frame, every position times the scale: coordinates set 0 the flag, set 1 the mask's
+    // used part.
+    static std::array<SShieldSpriteVertex, 4> MaskQuad(int32_t ox, int32_t oy, int32_t nMaskWidth, int32_t nMaskHeight,
+                                                       float fScale);
+    // The frame's quad from the top-left corner, its size times the scale, over the frame's used part of its texture.
+    static std::array<SSpriteVertex, 4> FrameQuad(int32_t nFrameWidth, int32_t nFrameHeight, float fScale);
     // "tec0", or "down", "over", "disable" for the states 2, 3, 4.
     static char const* TechniqueOfState(unsigned short nState);
     // Where the mask lies in the frame: half the difference of the sizes, truncated.
@@ -88,7 +92,8 @@ private:
     CFlagTexturemap const& m_Atlas;
 };
 
-// One interface shield; its custom value is the country id.
+// One interface shield; its custom value is the country id. It is drawn, and hit, at its scale: mask and frame
+// shrink together into a whole smaller shield.
 class CShieldObject : public CSprite
 {
 public:

@@ -294,9 +294,9 @@ TEST_F(large_file, AStartUnderAnIdentityReceivedBeforeBeginsAFreshReception)
 namespace
 {
 // A transfer's identity is a fixed one of the transfer type per receiving machine, never a dynamic one a game hands
-// out; the handler its start makes on the receiving machine leaves the registry once the receiver lets it go, and
-// letting go of a handler the start did not make (or of none) changes nothing.
-TEST_F(large_file, ATransfersIdentityIsFixedPerMachineAndItsReceivedHandlerGoesWhenReleased)
+// out: sending takes no number from the running count, and the receiving machine's handler holds that identity until
+// its receiver lets it go.
+TEST_F(large_file, ATransfersIdentityIsFixedPerMachineAndTakesNoNumberOfTheGames)
 {
     EXPECT_FALSE(CLargefileHandler::TransferIdentity(2).IsDynamic());
     EXPECT_EQ(CLargefileHandler::TransferIdentity(2), CLargefileHandler::TransferIdentity(2));
@@ -317,11 +317,90 @@ TEST_F(large_file, ATransfersIdentityIsFixedPerMachineAndItsReceivedHandlerGoesW
     pStart->Execute();
     ASSERT_EQ(1u, Receiver.m_Started.size());
     ASSERT_EQ(CReferenceObject::GetObjectFromID(Identity, CString()), Receiver.m_Started[0]);
-    CLargefileHandler Unreceived(CID(), 0);
-    CLargefileHandler::ReleaseReceived(&Unreceived);
-    CLargefileHandler::ReleaseReceived(nullptr);
-    EXPECT_EQ(CReferenceObject::GetObjectFromID(Identity, CString()), Receiver.m_Started[0]);
-    CLargefileHandler::ReleaseReceived(Receiver.m_Started[0]);
+    EXPECT_EQ(CReferenceObject::GetCurrentID(), nRunningNumber);
+    Receiver.LetGoReceived(*Receiver.m_Started[0]);
     EXPECT_EQ(CReferenceObject::GetObjectFromID(Identity, CString()), nullptr);
 }
 } // namespace
+
+// A received file lives with the receiver that was registered when its transfer started: when the receiver lets it
+// go, or goes itself, the transfer's identity names nothing and the chunks still on their way change nothing; with
+// no receiver registered a start is not accepted at all.
+TEST_F(large_file, AReceivedFileLivesWithItsReceiverAndNoLonger)
+{
+    std::vector<std::unique_ptr<CCommand>> Travelling;
+    CID nIdentity;
+    {
+        CLargefileHandler Sender(CID(), CScriptedServer::KNOWN_MACHINE);
+        nIdentity = Sender.GetID();
+        Sender.Destroy();
+        Sender.SetFileSession(&m_Session);
+        ASSERT_TRUE(Sender.Startsend(Pattern(4000)));
+        while (Sender.HasPendingChunks())
+        {
+            Sender.SendNext();
+        }
+        for (auto& pCommand : m_pServer->m_Posted)
+        {
+            Travelling.push_back(pCommand->Clone(CString("game")));
+        }
+        m_pServer->m_Posted.clear();
+    }
+    ASSERT_EQ(5u, Travelling.size());
+    enum EEnd
+    {
+        LET_GO,
+        RECEIVER_GONE,
+    };
+    for (EEnd const eEnd : {LET_GO, RECEIVER_GONE})
+    {
+        SCOPED_TRACE(eEnd == LET_GO ? "let go" : "receiver gone");
+        {
+            CRecordingReceiver Receiver(&m_Session);
+            Travelling[0]->Execute();
+            Travelling[1]->Execute();
+            ASSERT_EQ(1u, Receiver.GetReceived().size());
+            CLargefileHandler* const pReceived = Receiver.GetNewestReceived();
+            EXPECT_EQ(Receiver.m_Started.at(0), pReceived);
+            EXPECT_EQ(&Receiver, pReceived->GetKeeper());
+            EXPECT_EQ(pReceived, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+            EXPECT_EQ(1024u, pReceived->GetFile().GetSize());
+            if (eEnd == LET_GO)
+            {
+                Receiver.LetGoReceivedBut(nullptr);
+                EXPECT_TRUE(Receiver.GetReceived().empty());
+            }
+        }
+        EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+        for (size_t i = 2; i < Travelling.size(); ++i)
+        {
+            Travelling[i]->Execute();
+        }
+        EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+    }
+    // Nobody asked: the start makes no handler.
+    Travelling[0]->Execute();
+    EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nIdentity, CString()));
+}
+
+// A receiver keeps what it is given and lets go of all but one, or of one alone.
+TEST_F(large_file, AReceiverLetsGoOfAllButTheTransferItWaitsFor)
+{
+    CRecordingReceiver Receiver(&m_Session);
+    CLargefileHandler& First = Receiver.KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
+    CLargefileHandler& Second = Receiver.KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
+    CLargefileHandler& Third = Receiver.KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
+    CID const nFirst = First.GetID();
+    CID const nThird = Third.GetID();
+    EXPECT_EQ(&Third, Receiver.GetNewestReceived());
+    Receiver.LetGoReceivedBut(&Second);
+    ASSERT_EQ(1u, Receiver.GetReceived().size());
+    EXPECT_EQ(&Second, Receiver.GetNewestReceived());
+    EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nFirst, CString()));
+    EXPECT_EQ(nullptr, CReferenceObject::GetObjectFromID(nThird, CString()));
+    CLargefileHandler Stranger(CID(), 0);
+    Receiver.LetGoReceived(Stranger);
+    EXPECT_EQ(&Second, Receiver.GetNewestReceived());
+    Receiver.LetGoReceived(Second);
+    EXPECT_EQ(nullptr, Receiver.GetNewestReceived());
+}

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/wellknownids.h"
 #include "engine/graphics/graphicssettings.h"
@@ -16,13 +17,17 @@
 #include "engine/session/commandchat.h"
 #include "engine/session/session.h"
 #include "game/commands/setupcommands.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/relation.h"
 #include "game/session/headlessgame.h"
+#include "game/war/war.h"
 #include "game/world/gamestate.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/buttonstandard.h"
 #include "graphics/gui/editbox.h"
 #include "graphics/gui/guisupport.h"
+#include "graphics/gui/widgets3d.h"
 #include "graphics/gui/window.h"
 #include "shell/d3d9/d3d9.h"
 #include "shell/d3d9/glcontexts.h"
@@ -51,6 +56,7 @@ using frontendpicture::SCrop;
 constexpr SCrop kMenuCrop{320, 256, 640, 512};
 constexpr SCrop kSetupCrop{320, 200, 640, 800};
 constexpr SCrop kRelationShieldsCrop{1024, 16, 160, 128};
+constexpr SCrop kManyEnemiesCrop{1024, 16, 256, 128};
 
 class FrontEndOnScreen : public frontendpicture::FrontEndPicture
 {
@@ -102,6 +108,48 @@ TEST_F(FrontEndOnScreen, TheMainMenuAndTheSetupScreenWithABookmarkAndACountryMat
     EXPECT_TRUE(m_pFrontEnd->ReadyForGameStart());
     EXPECT_TRUE(m_pFrontEnd->IsLaunching());
     EXPECT_STREQ(m_pFrontEnd->GetLaunchCountry().GetTag(), "SRN");
+}
+
+// Serrane at war with every country it is not allied with: its fifteen enemies' shields close up to a quarter of
+// their offset and shrink with it, each drawn whole, a small shield beside the next, not cut to a sliver of a large
+// one; its ally's shield keeps the war shields' own scale.
+TEST_F(FrontEndOnScreen, ManyEnemiesStandAsWholeSmallShields)
+{
+    CCurrentGameState* const pGame = CCurrentGameState::AccessInstance();
+    CCountry* const pSerrane = CGameSetup::FindCountry(CCountryDataBase::AccessInstance()->GetTag("SRN"));
+    ASSERT_NE(pSerrane, nullptr);
+    CWar war;
+    std::vector<CDiplomacyStatus*> atWar;
+    for (CCountry* pOther : pGame->GetCountries())
+    {
+        CDiplomacyStatus* const pStatus =
+            pOther != nullptr && pOther != pSerrane ? pSerrane->GetRelation(pOther->GetCountryTag()) : nullptr;
+        if (pStatus != nullptr && !pStatus->HasWar() && !pStatus->HasAlliance())
+        {
+            pStatus->SetWar(&war);
+            atWar.push_back(pStatus);
+        }
+    }
+    Frame();
+    ClickAt(CFrontEnd::MAIN_MENU_WINDOW, "single_player_button");
+    auto* const pSetup = dynamic_cast<CGameSetup*>(m_pFrontEnd->GetView(CFrontEndView::VIEW_GAME_SETUP));
+    ASSERT_NE(pSetup, nullptr);
+    pSetup->OnProvinceClicked(pGame->GetProvince(pSerrane->GetCapital()));
+    Frame();
+    std::vector<CRZIcon*> const shields = pSetup->GetWarShields();
+    Mvask::SPicture const picture = Crop(Frame(), kManyEnemiesCrop);
+    for (CDiplomacyStatus* pStatus : atWar)
+    {
+        pStatus->SetWar(nullptr);
+    }
+    ASSERT_EQ(shields.size(), 15u);
+    for (CRZIcon* pShield : shields)
+    {
+        EXPECT_FLOAT_EQ(pShield->GetScale(), 0.125f) << "half the war shields' scale, halved twice";
+    }
+    ASSERT_EQ(pSetup->GetAllyShields().size(), 1u);
+    EXPECT_FLOAT_EQ(pSetup->GetAllyShields().front()->GetScale(), 0.5f);
+    Mvask::ExpectGolden(picture, "frontend_setup_many_enemies", "views/frontend");
 }
 
 // The multiplayer menu as its button opens it, the naming window of a join by address, and the connection log after

@@ -189,6 +189,26 @@ TEST(game_setup_shields, war_shields_close_up_until_256_pixels_hold_them_all)
     EXPECT_EQ(CGameSetup::WarShieldSpacing(32, 20) * 20, 160);
 }
 
+// Shields closed up shrink with their spacing: at half the offset half as large, so that each stands whole.
+TEST(game_setup_shields, war_shields_shrink_as_they_close_up)
+{
+    struct SCase
+    {
+        float fTypeScale;
+        int32_t nOffset;
+        int32_t nShields;
+        float fScale;
+    };
+    for (SCase const& c : {SCase{0.5f, 40, 2, 0.5f}, SCase{0.5f, 40, 6, 0.5f}, SCase{0.5f, 40, 7, 0.25f},
+                           SCase{0.5f, 40, 15, 0.125f}, SCase{1.0f, 32, 20, 0.25f}, SCase{1.0f, 32, 8, 1.0f},
+                           SCase{0.5f, 0, 20, 0.5f}})
+    {
+        int32_t const spacing = CGameSetup::WarShieldSpacing(c.nOffset, c.nShields);
+        EXPECT_FLOAT_EQ(CGameSetup::RelationShieldScale(c.fTypeScale, c.nOffset, spacing), c.fScale)
+            << c.nOffset << " / " << c.nShields;
+    }
+}
+
 // The bookmark's date is set by the machine that chose the bookmark only: a select-bookmark command that this
 // machine did not ask for (another machine's) shows the countries but leaves the date to its sender.
 TEST_F(front_end_on_sample_world, only_the_machine_that_chose_a_bookmark_sets_its_date)
@@ -355,6 +375,34 @@ TEST_F(front_end_on_sample_world, a_joined_player_cannot_change_the_date_or_the_
     EXPECT_FALSE(pSetup->CanStart());
     CFrontEndView::SetState(CFrontEndView::LOBBY_SINGLE_PLAYER);
     EXPECT_TRUE(pSetup->CanStart());
+}
+
+// The screen's title names the game being set up, whichever kind the screen showed before.
+TEST_F(front_end_on_sample_world, the_setup_title_names_a_single_player_or_a_multiplayer_game)
+{
+    Build();
+    m_pFrontEnd->SetMultiplayerConfiguration(CMultiplayerConfiguration(CString("Alice"), CSessionConfiguration(), true));
+    struct SCase
+    {
+        CFrontEndView::ELobbyState eState;
+        char const* pTitle;
+    };
+    for (SCase const& c : {SCase{CFrontEndView::LOBBY_HOSTING, "Multiplayer"},
+                           SCase{CFrontEndView::LOBBY_SINGLE_PLAYER, "Single player"},
+                           SCase{CFrontEndView::LOBBY_JOINED, "Multiplayer"},
+                           SCase{CFrontEndView::LOBBY_SINGLE_PLAYER, "Single player"}})
+    {
+        CFrontEndView::SetState(c.eState);
+        m_pFrontEnd->ResetScreen(CFrontEndView::VIEW_GAME_SETUP);
+        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_GAME_SETUP);
+        m_pFrontEnd->Idle();
+        CInstantTextBox* const pTitle =
+            Window(CFrontEnd::SETUP_WINDOW)->GetInstantTextBox(CString(CGameSetup::TITLE_TEXT));
+        ASSERT_NE(pTitle, nullptr);
+        EXPECT_EQ(SetupText(pTitle->GetText()), c.pTitle) << c.eState;
+        m_pFrontEnd->ChangeState(CFrontEndView::VIEW_MAIN_MENU);
+        m_pFrontEnd->Idle();
+    }
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -406,7 +407,13 @@ TEST_F(setup_lobby_on_loopback, a_received_save_is_loaded_and_stored_only_whole_
         CCurrentGameState::AccessInstance()->SetDate(CRZ5Date(CString("1460.2.3")));
         m_pClient->Idle();
         Joined().ClaimReceivers();
-        CLargefileHandler transfer(CID(), 0);
+        // Taken before the transfer is made: the game's digest counts the identities registered, and the finished
+        // transfer is gone again.
+        uint64_t const before = Digest();
+        // As a start command makes it: kept by the receiver registered on the joined machine, its screen's.
+        CLargefileHandlerInterface* const pReceiver = CLargefileHandlerInterface::Find();
+        ASSERT_NE(pReceiver, nullptr);
+        CLargefileHandler& transfer = pReceiver->KeepReceived(std::make_unique<CLargefileHandler>(CID(), 0));
         transfer.SetFileSession(m_pClient->GetSession());
         transfer.SetFileInfo(CString(c.pAnnounced), c.nChecksum);
         int32_t const chunks = static_cast<int32_t>((c.payload.size() + CLargefileHandler::CHUNK_SIZE - 1) /
@@ -420,8 +427,6 @@ TEST_F(setup_lobby_on_loopback, a_received_save_is_loaded_and_stored_only_whole_
             chunk.Append(piece.data(), static_cast<uint32_t>(piece.size()));
             transfer.AcceptIncomingChunk(chunk);
         }
-        // Made now: a new transfer numbers its identity, which the game's digest counts.
-        uint64_t const before = Digest();
         ASSERT_TRUE(PumpBoth([this] { return !Joined().IsBusy(); }));
         EXPECT_EQ(FilesOf(joined), c.files);
         EXPECT_FALSE(std::filesystem::exists(m_Folder / "escape.rz5"));
@@ -437,6 +442,49 @@ TEST_F(setup_lobby_on_loopback, a_received_save_is_loaded_and_stored_only_whole_
             EXPECT_EQ(Bytes(joined / c.files.front()), save);
         }
     }
+}
+
+// Bob leaves while the host's save is half way to him: his screen lets the half-received save go, so that nothing
+// sent for it later finds it. Back in the host's lobby, the save sent again reaches him whole, once.
+TEST_F(setup_lobby_on_loopback, a_player_who_leaves_during_a_transfer_keeps_nothing_of_the_half_received_save)
+{
+    MeetInTheLobby();
+    HostSaves("war.rz5");
+    HostTicks("war.rz5");
+    ASSERT_TRUE(Host().IsBusy());
+    auto const halfWay = [this] {
+        CLargefileHandler const* const pIncoming = Joined().GetIncoming();
+        return pIncoming != nullptr && pIncoming->GetProgress() > 0.0f && !pIncoming->IsDone();
+    };
+    ASSERT_TRUE(PumpBoth(halfWay));
+    ASSERT_GT(Joined().GetIncoming()->GetChunkCount(), 1);
+    CID const identity = Joined().GetIncoming()->GetID();
+    ASSERT_EQ(CReferenceObject::GetObjectFromID(identity, CString()), Joined().GetIncoming());
+    // Both machines share this process's world: the host's players, each once, are put back after Bob's machine
+    // clears them, and the host then lets Bob go.
+    CList<CHuman> const players = multiplayerloopback::OneHumanPerMachine();
+    m_pClient->Idle();
+    ClickOn(*m_pClient, CFrontEnd::SETUP_WINDOW, CGameSetup::BACK_BUTTON);
+    CCurrentGameState::AccessInstance()->AccessHumans() = players;
+    EXPECT_EQ(m_pClient->GetCurrentState(), CFrontEndView::VIEW_MAIN_MENU);
+    EXPECT_EQ(Joined().GetIncoming(), nullptr);
+    EXPECT_EQ(CReferenceObject::GetObjectFromID(identity, CString()), nullptr);
+    EXPECT_FALSE(Joined().IsBusy());
+    // The host, waiting for nobody now, loads its save alone.
+    ASSERT_TRUE(PumpBoth([this] { return !Host().IsBusy() && Host().GetPlayerRows().size() == 1; }));
+
+    JoinByAddress("Bob", "127.0.0.1", m_pFrontEnd->GetSession());
+    ASSERT_TRUE(PumpBoth([this] { return Host().GetPlayerRows().size() == 2 && Joined().IsConnected(); }))
+        << (LogOf(*m_pClient).empty() ? std::string() : LogOf(*m_pClient).back());
+    EXPECT_FALSE(Joined().IsBusy());
+    size_t const notices = Joined().GetNotices().size();
+    HostTicks("war.rz5");
+    ASSERT_TRUE(PumpLong([this] { return !Host().IsBusy() && !Joined().IsBusy(); }));
+    std::vector<CString> const seen(Joined().GetNotices().begin() + static_cast<std::ptrdiff_t>(notices),
+                                    Joined().GetNotices().end());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), KeyString("SAVE_TRANSFER_DONE")), 1);
+    EXPECT_EQ(Bytes(m_Folder / "joined" / "war.rz5"), Bytes(m_Folder / "host" / "war.rz5"));
+    EXPECT_EQ(Joined().GetIncoming(), nullptr);
 }
 
 // The host kicks Bob by his row's button: the host's session lets him go, his row goes on the host and every chat

@@ -87,7 +87,7 @@ TEST_F(CountryShield, TheMaskLiesCentredInTheFrameFromLoadOn)
         EXPECT_EQ(m_pType->GetMaskY(), Case.oy) << Case.nFrameHeight << " " << Case.nMaskHeight;
     }
 
-    std::array<SShieldSpriteVertex, 4> const Quad = CMaskedSpriteType::MaskQuad(8, 4, 48, 56);
+    std::array<SShieldSpriteVertex, 4> const Quad = CMaskedSpriteType::MaskQuad(8, 4, 48, 56, 1.0f);
     EXPECT_FLOAT_EQ(Quad[0].x, 8.0f);
     EXPECT_FLOAT_EQ(Quad[0].y, 4.0f);
     EXPECT_FLOAT_EQ(Quad[0].v0, 1.0f);
@@ -101,6 +101,86 @@ TEST_F(CountryShield, TheMaskLiesCentredInTheFrameFromLoadOn)
     EXPECT_STREQ(CMaskedSpriteType::TechniqueOfState(2), "down");
     EXPECT_STREQ(CMaskedSpriteType::TechniqueOfState(3), "over");
     EXPECT_STREQ(CMaskedSpriteType::TechniqueOfState(4), "disable");
+}
+
+// A shield at a smaller scale is the whole shield made smaller: mask and frame shrink together from the corner, over
+// the same parts of their textures, and it is hit only over its smaller frame.
+TEST_F(CountryShield, AScaledShieldShrinksMaskAndFrameTogether)
+{
+    struct SCase
+    {
+        float fScale;
+        float fMaskLeft, fMaskTop, fMaskRight, fMaskBottom, fFrameRight, fFrameBottom;
+    };
+    for (SCase const& Case : {SCase{1.0f, 8.0f, 4.0f, 56.0f, 60.0f, 64.0f, 64.0f},
+                              SCase{0.5f, 4.0f, 2.0f, 28.0f, 30.0f, 32.0f, 32.0f},
+                              SCase{0.125f, 1.0f, 0.5f, 7.0f, 7.5f, 8.0f, 8.0f}})
+    {
+        std::array<SShieldSpriteVertex, 4> const Mask = CMaskedSpriteType::MaskQuad(8, 4, 48, 56, Case.fScale);
+        std::array<SSpriteVertex, 4> const Frame = CMaskedSpriteType::FrameQuad(64, 64, Case.fScale);
+        EXPECT_FLOAT_EQ(Mask[0].x, Case.fMaskLeft) << Case.fScale;
+        EXPECT_FLOAT_EQ(Mask[0].y, Case.fMaskTop) << Case.fScale;
+        EXPECT_FLOAT_EQ(Mask[2].x, Case.fMaskRight) << Case.fScale;
+        EXPECT_FLOAT_EQ(Mask[2].y, Case.fMaskBottom) << Case.fScale;
+        EXPECT_FLOAT_EQ(Mask[2].u1, 0.75f) << "the mask's used part whatever the scale";
+        EXPECT_FLOAT_EQ(Frame[0].x, 0.0f);
+        EXPECT_FLOAT_EQ(Frame[0].y, 0.0f);
+        EXPECT_FLOAT_EQ(Frame[2].x, Case.fFrameRight) << Case.fScale;
+        EXPECT_FLOAT_EQ(Frame[2].y, Case.fFrameBottom) << Case.fScale;
+        EXPECT_FLOAT_EQ(Frame[2].u, 1.0f);
+        EXPECT_FLOAT_EQ(Frame[0].v, 1.0f);
+    }
+    // The frame's used part of a texture padded to powers of two.
+    EXPECT_FLOAT_EQ(CMaskedSpriteType::FrameQuad(40, 20, 1.0f)[2].u, 40.0f / 64.0f);
+    EXPECT_FLOAT_EQ(CMaskedSpriteType::FrameQuad(40, 20, 1.0f)[0].v, 20.0f / 32.0f);
+
+    struct SHit
+    {
+        unsigned short x;
+        unsigned short y;
+        float fScale;
+        bool bHit;
+    };
+    for (SHit const& Hit : {SHit{41, 51, 0.5f, true}, SHit{41, 51, 1.0f, true}, SHit{42, 30, 0.5f, false},
+                            SHit{42, 30, 1.0f, true}, SHit{30, 52, 0.5f, false}, SHit{17, 27, 0.125f, true},
+                            SHit{18, 27, 0.125f, false}})
+    {
+        EXPECT_EQ(m_pType->IntersectAt(CVector2<unsigned short>(Hit.x, Hit.y), CVector2<short>(10, 20), Hit.fScale),
+                  Hit.bHit)
+            << Hit.x << ", " << Hit.y << " at " << Hit.fScale;
+    }
+}
+
+// The mouse over a shield at half scale finds the point of the shield's pictures it covers: twice as far into them as
+// it is into the drawn shield from its corner.
+TEST_F(CountryShield, AHalfScaleShieldIsHitWhereItsPicturesAreOpaque)
+{
+    std::unique_ptr<C2dObject> pObject(m_pType->Instantiate(CVector2<unsigned short>(1024, 768)));
+    auto* const pShield = dynamic_cast<CShieldObject*>(pObject.get());
+    ASSERT_NE(pShield, nullptr);
+    pShield->SetScale(0.5f);
+    CVector2<float> const At = pShield->GetScreenPosition();
+    struct SCase
+    {
+        float x;
+        float y;
+        float fDistance;
+        char const* pWhat;
+    };
+    SCase const Cases[] = {
+        {6.0f, 15.0f, 1.0f, "(12, 30) of the pictures: the mask's opaque half"},
+        {20.0f, 15.0f, 0.0f, "(40, 30): the mask's clear half under a clear frame"},
+        {20.0f, 1.0f, 1.0f, "(40, 2): the frame's opaque top"},
+        {40.0f, 15.0f, 0.0f, "past the half-size frame"},
+    };
+    CVector3<float> Hit;
+    for (SCase const& Case : Cases)
+    {
+        EXPECT_EQ(pShield->IntersectDistance(CVector2<float>(At.x + Case.x, At.y + Case.y), CMatrix4<float>(),
+                                             CVector3<float>(), Hit, false),
+                  Case.fDistance)
+            << Case.pWhat;
+    }
 }
 
 TEST_F(CountryShield, ClicksPassWhereNeitherMaskNorFrameIsOpaque)
