@@ -1,6 +1,7 @@
 // The windows of a launched multiplayer game on the in-game screen of the sample game played as SRN, drawn through the
 // system's OpenGL at 1280 x 1024 on the sample interface and compared with reference pictures: the lobby in which the
-// players meet before the game starts. The window changes the game only through the commands it posts.
+// players meet before the game starts, and the dialog of a lost player. Neither window changes the game but through
+// the commands it posts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +26,8 @@
 #include "views/frontend/multiplayerconfiguration.h"
 #include "views/ingame/ingameidler.h"
 #include "views/ingame/ingamelobby.h"
+#include "views/ingame/multiplayerhandler.h"
+#include "views/ingame/panelwindow.h"
 #include "views/support/ingamegolden.h"
 
 namespace
@@ -176,4 +179,66 @@ TEST_F(IngameLobbyOnScreen, TheHostWaitingForOnePlayerMatchesItsPicture)
     EXPECT_EQ(Digest(), m_nDigestBefore);
 }
 
+// The running game of the two, started as the start command starts it; the game's own commands are heard and held
+// back, so that only the windows could change the game.
+class PlayerLostOnScreen : public MultiplayerOnScreen
+{
+protected:
+    PlayerLostOnScreen() : MultiplayerOnScreen("playerlost") {}
+
+    void BeforeInterface() override
+    {
+        m_pGame->AccessSession().AddToConnectionList(2);
+        m_pGame->SetPostHook(
+            [this](CCommand const& Command)
+            {
+                if (auto const* const pAdd = dynamic_cast<CAddPlayer const*>(&Command))
+                {
+                    m_Heard.push_back(std::string("addplayer ") + pAdd->GetName().GetCharPtr() +
+                                      (pAdd->IsAdd() ? " joins" : " leaves"));
+                }
+                else if (auto const* const pComputer = dynamic_cast<CStartAICommand const*>(&Command))
+                {
+                    m_Heard.push_back(std::string("ai_will_do ") + pComputer->GetCountry().GetTag());
+                }
+                return false;
+            });
+    }
+
+    std::vector<std::string> m_Heard;
+};
+
+// Bob's machine drops out: the handler shows the dialog naming him; a click on its computer button hands Corvalle to
+// the computer and closes it. The game's digest is the same before the loss and after the answer.
+TEST_F(PlayerLostOnScreen, OneLostPlayerMatchesItsPictureAndAIHandsHisCountryToTheComputer)
+{
+    m_pIdler->PreformeGameStart();
+    CMultiplayerHandler* const pHandler = m_pIdler->GetMultiplayerHandler();
+    ASSERT_NE(pHandler, nullptr);
+    Frame();
+    uint64_t const nBefore = Digest();
+    m_pGame->AccessSession().RemoveFromConnectionList(2);
+    m_pGame->AccessSession().NotifySessionChange(SESSION_INFO_CLIENTS_LOST);
+    CFixedWindow* const pDialog = pHandler->GetWindow().Get();
+    ASSERT_NE(pDialog, nullptr);
+    ASSERT_TRUE(pHandler->GetWindow().IsShown());
+    EXPECT_EQ(pHandler->GetCountriesForComputer(), std::vector<CCountryTag>{TagOf("CRV")});
+    CText Expected = KeyText("PLAYER_LOST_DESC");
+    Expected.Set(CString("playername"), CString("Bob"));
+    EXPECT_EQ(std::string(pDialog->GetInstantTextBox(CString(CMultiplayerHandler::DESCRIPTION))->GetText().GetCharPtr()),
+              TextString(Expected).GetCharPtr());
+    Mvask::ExpectGolden(WindowPicture(Frame(), *pDialog), "ingame_player_lost", "views/ingame");
+    EXPECT_EQ(m_Heard, std::vector<std::string>{"addplayer Bob leaves"});
+    EXPECT_EQ(Digest(), nBefore);
+
+    TButton* const pComputer = pDialog->GetButton(CString(CMultiplayerHandler::QUIT_BUTTON));
+    ASSERT_NE(pComputer, nullptr);
+    EXPECT_EQ(std::string(pComputer->GetString().GetCharPtr()), CMultiplayerHandler::QUIT_CAPTION);
+    ClickAt(*pComputer);
+    Frame();
+    EXPECT_FALSE(pHandler->GetWindow().IsShown());
+    EXPECT_TRUE(pHandler->GetCountriesForComputer().empty());
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"addplayer Bob leaves", "ai_will_do CRV"}));
+    EXPECT_EQ(Digest(), nBefore);
+}
 } // namespace
