@@ -45,7 +45,7 @@ LOBBY_CHAT = ((236, 52), (304, 252))
 LOBBY_CHAT_EDIT = ((236, 314), (304, 28))
 PLAYER_ROW = (180, 28)
 CHAT_ROW = (280, 18)
-SHIELD = (44, 24)
+SHIELD = (20, 20)
 
 
 def list_box(name, position, size):
@@ -73,11 +73,12 @@ def lobby_rows():
     out += '\t\tname = "ingame_multiplayer_entry"\n'
     out += "\t\tposition = { x = 0 y = 0 }\n"
     out += f"\t\tsize = {{ x = {width} y = {height} }}\n"
-    # The shield carries the country's letters; greyed (disabled) until the player has arrived.
-    out += (f'\t\tguiButtonType = {{ name = "player_shield" quadTextureSprite = "button_standard" '
-            f'position = {{ x = 0 y = 2 }} size = {{ x = {SHIELD[0]} y = {SHIELD[1]} }} buttonFont = "{FONT}" }}\n')
-    out += text_box("name", None, (SHIELD[0] + 6, 6), width - SHIELD[0] - 40, 18, "\t\t")
-    out += (f'\t\tguiButtonType = {{ name = "button_kick" quadTextureSprite = "button_standard" '
+    # The shield shows the country's flag; greyed (disabled) until the player has arrived. The kick button is its
+    # letter alone, as the front end's are.
+    out += (f'\t\tguiButtonType = {{ name = "player_shield" quadTextureSprite = "country_shield_small" '
+            f'position = {{ x = 2 y = {(height - SHIELD[1]) // 2} }} size = {{ x = {SHIELD[0]} y = {SHIELD[1]} }} }}\n')
+    out += text_box("name", None, (SHIELD[0] + 10, 6), width - SHIELD[0] - 40, 18, "\t\t")
+    out += (f'\t\tguiButtonType = {{ name = "button_kick" '
             f'position = {{ x = {width - 28} y = 2 }} size = {{ x = 24 y = 24 }} buttonText = "INGAME_LOBBY_KICK" '
             f'buttonFont = "{FONT}" clicksound = "click" }}\n')
     out += "\t}\n"

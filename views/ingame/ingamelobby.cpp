@@ -303,7 +303,10 @@ void CIngameLobbyView::AddPlayerRows()
                 }
                 if (TButton* const pShield = pRowWindow->GetButton(CString(ROW_SHIELD)))
                 {
-                    pShield->SetText(LobbyShieldTag(human).GetTagString(), nullptr);
+                    // The flag shows the country; the tag stays with the button as its text.
+                    CCountryTag const shieldTag = LobbyShieldTag(human);
+                    pShield->SetText(shieldTag.GetTagString(), nullptr);
+                    pShield->SetCustomValue(static_cast<int>(shieldTag.GetID()));
                     pShield->SetState(BUTTON_DISABLED);
                 }
                 if (TButton* const pKick = pRowWindow->GetButton(CString(ROW_KICK)))

@@ -38,7 +38,8 @@ public:
 
 // Skips without a display. The screen's clock and mouse are the test's: the clock stands at m_fNow, the mouse at
 // m_Mouse.m_Position (off the screen until moved). BeforeBuild runs once the game and the interface are read, before the
-// screen is built.
+// screen is built; BeforeInterface once the idler is made, before its interface (a multiplayer idler, when the suite
+// sets m_bMultiplayer, is given its launched game's settings there).
 class CInGameOnScreen : public samplescreen::CSampleScreen
 {
 protected:
@@ -53,15 +54,17 @@ protected:
     }
 
     virtual void BeforeBuild() {}
+    virtual void BeforeInterface() {}
 
     void BuildScreen() override
     {
         BeforeBuild();
         SInGameScreen Screen;
         Screen.m_pGui = m_pGui.get();
-        m_pIdler = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), false, Screen);
+        m_pIdler = std::make_unique<CInGameIdler>(&m_pGame->AccessSession(), m_bMultiplayer, Screen);
         CCurrentGameState::AccessInstance()->SetGraphicsOwner(m_pIdler.get());
         m_pIdler->InitInput(&m_Mouse, nullptr);
+        BeforeInterface();
         m_pIdler->RestoreDeviceObjects();
         // Set after the device objects, which start the screen's own clock.
         m_pIdler->SetClock([this]() { return m_fNow; });
@@ -102,6 +105,7 @@ protected:
     }
 
     double m_fNow = 100.0;
+    bool m_bMultiplayer = false;
     CPlacedMouse m_Mouse;
     std::unique_ptr<CInGameIdler> m_pIdler;
 };
