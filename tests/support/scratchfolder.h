@@ -108,10 +108,18 @@ inline std::filesystem::path SharedMapCacheFolder()
     return std::filesystem::path(RZ5_TEST_OUTPUT_DIR) / "shared_map_cache";
 }
 
+// The file's bytes; empty when it cannot be read. Read in blocks: the tests are built without optimisation, where
+// reading a large file a character at a time through stream iterators takes a noticeable share of a test's time.
 inline std::string ReadWholeFile(std::filesystem::path const& Path)
 {
     std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    std::string Bytes;
+    char Block[65536];
+    while (In.read(Block, sizeof(Block)) || In.gcount() > 0)
+    {
+        Bytes.append(Block, static_cast<size_t>(In.gcount()));
+    }
+    return Bytes;
 }
 
 // Writes the bytes as the whole file, making its folders first.

@@ -30,6 +30,7 @@
 #include "support/logrecorder.h"
 #include "support/memoryio.h"
 #include "support/messagerecorder.h"
+#include "support/scratchfolder.h"
 #include "tests/game/world/sampleworldgame.h"
 
 namespace commandtest
@@ -234,8 +235,7 @@ protected:
         CString problem;
         std::filesystem::path const path = m_Folder / name;
         EXPECT_TRUE(m_pGame->Save(CString(path.c_str()), binary, problem)) << problem.GetCharPtr();
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return support::ReadWholeFile(path);
     }
     // A new headless game from the saved file in place of the running one; the
     // country played before belongs to the game that is gone.

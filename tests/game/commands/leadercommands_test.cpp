@@ -459,10 +459,11 @@ protected:
         ASSERT_EQ(2, Country("HRN")->GetActiveLeaders().GetCount());
     }
     // Loads the bytes; a refused load leaves the game's save as it was, an accepted one saves and loads as itself.
+    // The game before and after a refused load is compared in its binary form, kept in memory.
     void ExpectHarmless(std::string const& bytes, std::string const& what)
     {
         SCOPED_TRACE(what);
-        std::string const before = Save("before.sav", true);
+        std::string const before = m_pGame->SaveToBytes();
         CString problem;
         if (m_pGame->LoadFromBytes(bytes, CString("hostile.sav"), problem))
         {
@@ -473,7 +474,7 @@ protected:
         }
         else
         {
-            EXPECT_TRUE(before == Save("after.sav", true));
+            EXPECT_TRUE(before == m_pGame->SaveToBytes());
         }
     }
 };

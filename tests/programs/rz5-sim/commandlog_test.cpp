@@ -36,8 +36,7 @@ using worldgame::game_with_map;
 
 std::string FileBytes(std::filesystem::path const& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return support::ReadWholeFile(path);
 }
 
 class command_log : public game_with_map

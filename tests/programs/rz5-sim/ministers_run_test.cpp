@@ -102,9 +102,7 @@ protected:
                                       " --record-commands-text commands.txt";
         STenYears run;
         run.m_Run = simulatorrun::RunSimulator(folder, arguments, folder / "errors.txt");
-        std::ifstream input(folder / "commands.txt", std::ios::binary);
-        run.m_Log = std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-        input.close();
+        run.m_Log = support::ReadWholeFile(folder / "commands.txt");
         std::error_code error;
         std::filesystem::remove_all(folder, error);
         return run;

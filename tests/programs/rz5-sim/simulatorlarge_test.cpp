@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 
 std::string ReadText(fs::path const& path)
 {
-    std::ifstream input(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    return support::ReadWholeFile(path);
 }
 
 // The large world, generated once for the tests of this process and removed when it ends.

@@ -85,10 +85,7 @@ inline SRun RunSimulator(std::filesystem::path const& folder, std::string const&
     {
         run.m_Output.push_back(line);
     }
-    {
-        std::ifstream errorFile(errors);
-        run.m_Errors.assign(std::istreambuf_iterator<char>(errorFile), std::istreambuf_iterator<char>());
-    }
+    run.m_Errors = support::ReadWholeFile(errors);
     std::error_code error;
     std::filesystem::remove(errors, error);
     return run;
@@ -188,8 +185,7 @@ protected:
     // The bytes of a file the runs wrote into the folder.
     std::string Bytes(char const* name) const
     {
-        std::ifstream input(m_Folder / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        return support::ReadWholeFile(m_Folder / name);
     }
 
     std::filesystem::path m_Folder;
