@@ -213,10 +213,17 @@ HRESULT dxDeviceDrawing::GetViewport(D3DVIEWPORT9* pViewport) const
 
 HRESULT dxDeviceDrawing::SetScissorRect(RECT const* pRect)
 {
-    if (pRect != nullptr)
+    if (pRect == nullptr)
     {
-        gGL.Scissor(pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top);
+        return D3DERR_INVALIDCALL;
     }
+    // The rectangle's rows count down from the top, OpenGL's window rows up
+    // from the bottom: flipped as the viewport is. An inverted rectangle is empty.
+    int64_t const width = std::max<int64_t>(static_cast<int64_t>(pRect->right) - pRect->left, 0);
+    int64_t const height = std::max<int64_t>(static_cast<int64_t>(pRect->bottom) - pRect->top, 0);
+    int64_t const flippedY = static_cast<int64_t>(m_nTargetHeight) - pRect->top - height;
+    gGL.Scissor(static_cast<GLint>(pRect->left), static_cast<GLint>(flippedY), static_cast<GLsizei>(width),
+                static_cast<GLsizei>(height));
     return 0;
 }
 
@@ -226,10 +233,11 @@ HRESULT dxDeviceDrawing::GetScissorRect(RECT* pRect)
     gGL.GetIntegerv(GL_SCISSOR_BOX, box);
     if (pRect != nullptr)
     {
+        int64_t const top = static_cast<int64_t>(m_nTargetHeight) - box[1] - box[3];
         pRect->left = box[0];
-        pRect->top = box[1];
+        pRect->top = static_cast<LONG>(top);
         pRect->right = box[0] + box[2];
-        pRect->bottom = box[1] + box[3];
+        pRect->bottom = static_cast<LONG>(top + box[3]);
     }
     return 0;
 }

@@ -136,7 +136,8 @@ bool CBorderManager::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, ch
             m_pEffect->SetMatrix(pName, pMatrix);
         }
     }
-    m_pEffect->SetTexture("tex0", m_pTexture);
+    // Read at texel centres: the unfiltered copy gives the same texels.
+    m_pEffect->SetTexture("tex0", m_pCopy);
     m_pEffect->SetTexture("tex1", Textures.GetTexture(m_BorderTextures[static_cast<size_t>(eTexture)]));
     m_pEffect->SetTexture("tex2", m_pCopy);
     m_pEffect->SetTexture("tex3", Textures.GetTexture(m_BorderTextures[DIAGONAL_BORDER]));

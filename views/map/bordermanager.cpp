@@ -7,6 +7,7 @@
 #include "engine/system/log.h"
 #include "graphics/render/graphicsobject.h"
 #include "shell/d3d9/d3d9.h"
+#include "shell/d3d9/texturefilters.h"
 #include "views/map/mapaxes.h"
 
 namespace
@@ -77,6 +78,7 @@ void CBorderManager::CreateTexture()
             return;
         }
     }
+    Mvask::SetTextureFilters(m_pCopy, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
 }
 
 void CBorderManager::ReleaseTextures()

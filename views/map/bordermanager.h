@@ -69,6 +69,8 @@ public:
     void Update();
 
     IDirect3DTexture9* GetDirectionsTexture() const { return m_pTexture; }
+    // The same texels sampled without filtering: for lookups at texel centres,
+    // which read the same values for less work in a software renderer.
     IDirect3DTexture9* GetDirectionsTextureCopy() const { return m_pCopy; }
     // What the texture holds; outside it, the clear texel.
     uint32_t GetTexel(int32_t x, int32_t y) const;

@@ -277,6 +277,7 @@ void CMapPasses::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, std::v
     m_nOptions = OptionsInForce(m_pOptions);
     m_nMode = ModeInForce(m_pOptions);
     m_Statistics.bHardBorders = UsesHardBorders(Camera.GetHeight());
+    m_bWaterBordersWithSea = false;
     if (!HasDevice())
     {
         return;
@@ -345,7 +346,8 @@ void CMapPasses::Render(CRZ5Camera const& Camera, CDisplayWindow& Window, std::v
             PassDone("trees");
         }
     }
-    if ((m_nOptions & OPTION_WATER_BORDERS) != 0)
+    // Without the sea's own drawing of them, the borders over water are a pass of their own.
+    if ((m_nOptions & OPTION_WATER_BORDERS) != 0 && !m_bWaterBordersWithSea)
     {
         RenderWaterBorders();
         PassDone("water borders");
@@ -373,7 +375,8 @@ void CMapPasses::RenderProvince()
     bool const bTerrainMode = m_nMode == 0;
     CBorderManager const* const pBorders = m_Manager.GetBorderManager();
     CViewsTextureManager const* const pLookup = m_Manager.GetViewsTextureManager();
-    IDirect3DBaseTexture9* const pDirections = pBorders != nullptr ? pBorders->GetDirectionsTexture() : nullptr;
+    // The land reads the directions at texel centres: from the unfiltered copy.
+    IDirect3DBaseTexture9* const pDirections = pBorders != nullptr ? pBorders->GetDirectionsTextureCopy() : nullptr;
     pEffect->SetTechnique(bTerrainMode ? "TerrainShader_Graphical" : "TerrainShader_General");
     pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -477,7 +480,7 @@ void CMapPasses::RenderBeach()
         SetTexture(pEffect, "tex2", pLookup != nullptr ? pLookup->GetTexture() : nullptr);
     }
     SetTexture(pEffect, "tex0", CachedTexture(m_nBaseTexture));
-    SetTexture(pEffect, "tex7", pBorders != nullptr ? pBorders->GetDirectionsTexture() : nullptr);
+    SetTexture(pEffect, "tex7", pBorders != nullptr ? pBorders->GetDirectionsTextureCopy() : nullptr);
     pDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatBits(bTerrainMode ? BEACH_LOD_BIAS : POLITICAL_LOD_BIAS));
     for (SMapBlockView const& Block : *m_pBlocks)
     {
@@ -620,6 +623,25 @@ void CMapPasses::RenderWater()
     SetTexture(pEffect, "tex2", pBorders != nullptr ? pBorders->GetDirectionsTexture() : nullptr);
     SetTexture(pEffect, "tex3", CachedTexture(m_nWaterColorMapTexture));
     SetTexture(pEffect, "tex4", CachedTexture(m_nWaterTexture));
+    // The borders over water are drawn with the sea, in the same pixels: one
+    // pass over the sea instead of two, the second depth tested over the view.
+    m_bWaterBordersWithSea = false;
+    if ((m_nOptions & OPTION_WATER_BORDERS) != 0 && pBorders != nullptr &&
+        pEffect->GetParameterByName(nullptr, "vBorders") != nullptr)
+    {
+        CTextureHandler const& Textures = m_pGraphics->GetTextureHandler();
+        m_bWaterBordersWithSea = true;
+        SetTexture(pEffect, "tex5", pBorders->GetDirectionsTextureCopy());
+        SetTexture(pEffect, "tex6", Textures.GetTexture(pBorders->GetBorderTexture(CBorderManager::PROVINCE_BORDER)));
+        SetTexture(pEffect, "tex7", Textures.GetTexture(pBorders->GetBorderTexture(CBorderManager::WATER_COLOUR_MAP)));
+        // As the pass of their own maps the view onto the directions texels.
+        CVector2<float> const Centre = m_pCamera->Get2dPosition();
+        float const fRows = static_cast<float>(pBorders->GetCells().GetCellsY() - 1);
+        D3DXVECTOR4 const Origin(Centre.x + 0.5f, fRows - Centre.y - 0.5f,
+                                 static_cast<float>(std::max(pBorders->GetCells().GetCellsX(), 1)), 0.0f);
+        pEffect->SetVector("BorderOrigin", &Origin);
+    }
+    pEffect->SetFloat("vBorders", m_bWaterBordersWithSea ? 1.0f : 0.0f);
     bool const bLight = pEffect->GetParameterByName(nullptr, "LightDirection") != nullptr;
     bool const bCamera = pEffect->GetParameterByName(nullptr, "CameraPosition") != nullptr;
     CVector2<float> const P = m_pCamera->Get2dPosition();
@@ -636,6 +658,10 @@ void CMapPasses::RenderWater()
             continue;
         }
         pEffect->SetMatrix("WorldViewProjectionMatrix", &Block.WorldViewProjection);
+        if (m_bWaterBordersWithSea)
+        {
+            pEffect->SetMatrix("WorldMatrix", &Block.World);
+        }
         if (bLight)
         {
             D3DXVECTOR3 const Sun = LightDirection();
@@ -660,6 +686,7 @@ void CMapPasses::RenderWater()
         pDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, Rectangle.data(), sizeof(SWaterVertex));
         ++m_Statistics.nWaterDraws;
     }
+    m_Statistics.nWaterBorderDraws += m_bWaterBordersWithSea && m_Statistics.nWaterDraws > 0 ? 1 : 0;
     pEffect->CommitChanges();
     pEffect->EndPass();
     pEffect->End();
@@ -698,7 +725,7 @@ void CMapPasses::RenderProvinceBorders()
     UINT nPasses = 0;
     pEffect->Begin(&nPasses, 0);
     SetCameraParameters(pEffect);
-    SetTexture(pEffect, "tex7", pBorders != nullptr ? pBorders->GetDirectionsTexture() : nullptr);
+    SetTexture(pEffect, "tex7", pBorders != nullptr ? pBorders->GetDirectionsTextureCopy() : nullptr);
     bool const bHard = UsesHardBorders(m_pCamera->GetHeight());
     for (UINT nPass = 0; nPass < nPasses; ++nPass)
     {

@@ -48,6 +48,7 @@ struct SMapPassStatistics
     int32_t nWaterDraws = 0;
     int32_t nRiverStrips = 0;
     int32_t nBorderDraws = 0;
+    // Borders over water: 1 when drawn, with the sea or in a pass of their own.
     int32_t nWaterBorderDraws = 0;
     int32_t nTreeDraws = 0;
     int32_t nTextDraws = 0;
@@ -195,6 +196,8 @@ private:
     uint32_t m_nOptions = 0;
     int32_t m_nMode = 0;
     bool m_bNear = false;
+    // The sea pass drew the borders over water this frame.
+    bool m_bWaterBordersWithSea = false;
     // The map's own textures in the cache (-1 when missing).
     int32_t m_nBaseTexture = -1;
     int32_t m_nColorMapTexture = -1;

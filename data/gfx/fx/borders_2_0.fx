@@ -32,26 +32,17 @@ float WaterBit(float bits, float bit)
     return mod(floor(bits / bit), 2.0);
 }
 
+// The line picture runs unchanged along the edge and fades away from it:
+// the nearest set edge gives the strongest line, one lookup at its distance.
 vec4 WaterEdgeLines(sampler2D lines, float bits, vec2 inside)
 {
-    vec4 colour = vec4(0.0);
-    if (WaterBit(bits, 1.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 + (inside.x - 1.0) * 0.5)));
-    }
-    if (WaterBit(bits, 2.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 - inside.x * 0.5)));
-    }
-    if (WaterBit(bits, 4.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 + (inside.y - 1.0) * 0.5)));
-    }
-    if (WaterBit(bits, 8.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 - inside.y * 0.5)));
-    }
-    return colour;
+    float distance = 1.0;
+    distance = WaterBit(bits, 1.0) > 0.5 ? min(distance, 1.0 - inside.x) : distance;
+    distance = WaterBit(bits, 2.0) > 0.5 ? min(distance, inside.x) : distance;
+    distance = WaterBit(bits, 4.0) > 0.5 ? min(distance, 1.0 - inside.y) : distance;
+    distance = WaterBit(bits, 8.0) > 0.5 ? min(distance, inside.y) : distance;
+    vec4 colour = texture2D(lines, vec2(0.5, 0.5 - distance * 0.5));
+    return bits > 0.5 ? colour : vec4(0.0);
 }
 
 vec4 WaterBorderColour()

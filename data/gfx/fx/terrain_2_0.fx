@@ -4,7 +4,8 @@
 // first colours, tex3 the terrain alpha atlas (terrain mode) or the
 // provinces' second colours, tex4 the colour map (or the border directions'
 // copy for the borders), tex5 and tex6 the province and country border
-// lines, tex7 the border directions: one texel per map pixel.
+// lines, tex7 the border directions: one texel per map pixel, read at texel
+// centres only (an unfiltered texture serves).
 // Direction bits: 1 right, 2 left, 4 below, 8 above.
 
 texture tex0;
@@ -151,26 +152,17 @@ float Bit(float bits, float bit)
 }
 
 // The line picture's middle row lies on each pixel edge whose bit is set.
+// The pictures run unchanged along the edge and fade away from it, so the
+// nearest set edge gives the strongest line: one lookup at that distance.
 vec4 EdgeLines(sampler2D lines, float bits, vec2 inside)
 {
-    vec4 colour = vec4(0.0);
-    if (Bit(bits, 1.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 + (inside.x - 1.0) * 0.5)));
-    }
-    if (Bit(bits, 2.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.y, 0.5 - inside.x * 0.5)));
-    }
-    if (Bit(bits, 4.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 + (inside.y - 1.0) * 0.5)));
-    }
-    if (Bit(bits, 8.0) > 0.5)
-    {
-        colour = max(colour, texture2D(lines, vec2(inside.x, 0.5 - inside.y * 0.5)));
-    }
-    return colour;
+    float distance = 1.0;
+    distance = Bit(bits, 1.0) > 0.5 ? min(distance, 1.0 - inside.x) : distance;
+    distance = Bit(bits, 2.0) > 0.5 ? min(distance, inside.x) : distance;
+    distance = Bit(bits, 4.0) > 0.5 ? min(distance, 1.0 - inside.y) : distance;
+    distance = Bit(bits, 8.0) > 0.5 ? min(distance, inside.y) : distance;
+    vec4 colour = texture2D(lines, vec2(0.5, 0.5 - distance * 0.5));
+    return bits > 0.5 ? colour : vec4(0.0);
 }
 
 vec4 TerrainBorder()

@@ -63,16 +63,35 @@ TEST_F(SDrawingFixture, PartialViewportIsFlippedAndScissored)
     EXPECT_EQ(stored.Width, 640u);
 }
 
-TEST_F(SDrawingFixture, ScissorRectangleRoundTrips)
+TEST_F(SDrawingFixture, ScissorRectangleIsFlippedAndRoundTrips)
 {
-    CGLRecording recording(&card);
-    RECT const box{5, 6, 25, 46};
-    drawing.SetScissorRect(&box);
-    EXPECT_EQ(recording.Lines().back(), "glScissor(5, 6, 20, 40)");
-    RECT read{};
-    drawing.GetScissorRect(&read);
-    EXPECT_EQ(read.left, 5);
-    EXPECT_EQ(read.bottom, 46);
+    struct SCase
+    {
+        RECT box;
+        char const* pExpected;
+        RECT read;
+    };
+    // The target is 640 x 480: a rectangle's top row 6 is OpenGL's row 480 − 46 from the bottom.
+    SCase const cases[] = {
+        {{5, 6, 25, 46}, "glScissor(5, 434, 20, 40)", {5, 6, 25, 46}},
+        {{0, 0, 640, 480}, "glScissor(0, 0, 640, 480)", {0, 0, 640, 480}},
+        {{0, 470, 10, 480}, "glScissor(0, 0, 10, 10)", {0, 470, 10, 480}},
+        // Inverted: empty, at its top.
+        {{30, 40, 20, 10}, "glScissor(30, 440, 0, 0)", {30, 40, 30, 40}},
+    };
+    for (SCase const& c : cases)
+    {
+        CGLRecording recording(&card);
+        EXPECT_EQ(drawing.SetScissorRect(&c.box), 0);
+        EXPECT_EQ(recording.Lines().back(), c.pExpected);
+        RECT read{};
+        drawing.GetScissorRect(&read);
+        EXPECT_EQ(read.left, c.read.left) << c.pExpected;
+        EXPECT_EQ(read.top, c.read.top) << c.pExpected;
+        EXPECT_EQ(read.right, c.read.right) << c.pExpected;
+        EXPECT_EQ(read.bottom, c.read.bottom) << c.pExpected;
+    }
+    EXPECT_EQ(drawing.SetScissorRect(nullptr), D3DERR_INVALIDCALL);
 }
 
 TEST_F(SDrawingFixture, ClearWritesAllChannelsAndPutsTheColourMaskBack)

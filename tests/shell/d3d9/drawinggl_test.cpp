@@ -165,4 +165,18 @@ TEST_F(SDrawingGLFixture, ColouredArraysKeepTheirChannelsAndTheTopLeftIsTheTop)
     ExpectPixelNear(ReadPixel(1, kSize - 2), {0, 255, 0});
     ExpectPixelNear(ReadPixel(4, 1), {255, 0, 0});
 }
+
+TEST_F(SDrawingGLFixture, ScissorRectangleKeepsDrawingToItsRowsFromTheTop)
+{
+    // The top quarter of the target, rows counted from the top.
+    RECT const top{0, 0, kSize, kSize / 4};
+    EXPECT_EQ(drawing.SetScissorRect(&top), 0);
+    drawing.SetRenderState(174, 1); // SCISSORTESTENABLE
+    FillScreen(drawing, 0xFFFF0000u);
+    drawing.SetRenderState(174, 0);
+    // OpenGL reads rows from the bottom: red at the top, the blue clear below.
+    ExpectPixelNear(ReadPixel(kSize / 2, kSize - 2), {255, 0, 0});
+    ExpectPixelNear(ReadPixel(kSize / 2, kSize - kSize / 4 - 2), {0, 0, 255});
+    ExpectPixelNear(ReadPixel(kSize / 2, 1), {0, 0, 255});
+}
 } // namespace Mvask
