@@ -53,25 +53,6 @@ bool IsBlankText(CString const& text)
     return true;
 }
 
-// A received line's shadow: the line in black without its own colour codes (each the byte 0xA7 and the code after
-// it), so that no part of it draws in a colour; white again after it.
-std::string ChatShadow(std::string const& line)
-{
-    constexpr char COLOUR_CODE = static_cast<char>(0xA7);
-    std::string shadow = "\xa7"
-                         "b";
-    for (size_t i = 0; i < line.size(); ++i)
-    {
-        if (line[i] == COLOUR_CODE)
-        {
-            ++i;
-            continue;
-        }
-        shadow += line[i];
-    }
-    return shadow + "\xa7W";
-}
-
 CCheckBox* ShieldOf(CFixedWindow* pEntry)
 {
     return pEntry != nullptr ? pEntry->GetCheckbox(CString("shield")) : nullptr;
@@ -488,7 +469,9 @@ void CInGameIdler::OnChatMessage(CChatMessage const& message)
         }
         if (CTextBox* const pShadow = pRowWindow->GetTextBox(CString("text_shadow")))
         {
-            pShadow->ChangeString(CString(ChatShadow(line)));
+            pShadow->ChangeString(CString("\xa7"
+                                          "b" +
+                                          line + "\xa7W"));
         }
         if (CRZIcon* const pShield = pRowWindow->GetIcon(CString("shield")))
         {

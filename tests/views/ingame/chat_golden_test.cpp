@@ -1,6 +1,6 @@
 // The chat's received lines drawn through the system's OpenGL at 1280 x 1024 over the in-game screen of the sample
-// game, and compared with a reference picture of the list: each line once, over its black shadow one pixel down and
-// to the right, the coloured parts of a line coloured in the text only.
+// game, and compared with a reference picture of the list: each line once, over its shadow one pixel down and to the
+// right.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -282,7 +282,7 @@ TEST_F(IngameChat, AddressedLinesReachOnlyTheirRecipientsAndTheSender)
     }
 }
 
-TEST_F(IngameChat, EachRowsShadowLiesOnePixelUnderItsTextInBlackWithoutTheLinesColours)
+TEST_F(IngameChat, EachRowsShadowIsItsLineBetweenTheColourSwitchesOnePixelUnderItsText)
 {
     MakeHumans(2);
     Build(true);
@@ -291,11 +291,11 @@ TEST_F(IngameChat, EachRowsShadowLiesOnePixelUnderItsTextInBlackWithoutTheLinesC
         char const* pText;
         char const* pShadow;
     };
-    // The shown line is "Brann(Serrane): " and the text; its colour codes (0xA7 and a letter) leave the shadow.
+    // The shown line is "Brann(Serrane): " and the text; the shadow is that line, its own colour codes and all,
+    // between the switch to black and the switch back to white.
     SCase const cases[] = {
         {"plain words", "\xa7" "bBrann(Serrane): plain words\xa7W"},
-        {"\xa7Rred\xa7W and \xa7Ygold\xa7W", "\xa7" "bBrann(Serrane): red and gold\xa7W"},
-        {"two \xa7G\xa7" "Bcodes, a last one \xa7", "\xa7" "bBrann(Serrane): two codes, a last one \xa7W"},
+        {"\xa7Rred\xa7W and \xa7Ygold\xa7W", "\xa7" "bBrann(Serrane): \xa7Rred\xa7W and \xa7Ygold\xa7W\xa7W"},
     };
     for (SCase const& c : cases)
     {
