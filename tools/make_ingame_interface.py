@@ -98,6 +98,10 @@ ITEM_WINDOWS = [
     ("chat_entry", (460, 18), [], [], ["text_shadow", "text"], ["shield"]),
 ]
 
+# The suffix of a text box that shadows another, and how far the shadow lies right of and below the text.
+SHADOW = "_shadow"
+SHADOW_OFFSET = (1, 1)
+
 # Widgets the views make alone: the empire window's shields and relation boxes.
 TOP_BUTTONS = ["member_shield", "elector_shield", "elector_vote_shield"]
 TOP_TEXT_BOXES = ["relation"]
@@ -236,8 +240,15 @@ def item_window(name, size, button_names, check_boxes, texts, icons):
     for i, box in enumerate(check_boxes):
         lines.append(f'\t\tcheckboxType = {{ name = "{box}" quadTextureSprite = "{BUTTON}" '
                      f'position = {{ x = {2 + i * 40} y = 2 }} }}')
-    for i, text in enumerate(texts):
-        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = 24 y = {2 + i * 24} }} '
+    # Text boxes stand one under the other, 24 pixels apart; a box named after another with "_shadow" added is that
+    # box's shadow: in its row, one pixel right of and below it (drawn under it when listed before it).
+    rows = [text for text in texts if not text.endswith(SHADOW)]
+    for text in texts:
+        row = rows.index(text[:-len(SHADOW)] if text.endswith(SHADOW) else text)
+        x, y = 24, 2 + row * 24
+        if text.endswith(SHADOW):
+            x, y = x + SHADOW_OFFSET[0], y + SHADOW_OFFSET[1]
+        lines.append(f'\t\ttextBoxType = {{ name = "{text}" font = "{FONT}" position = {{ x = {x} y = {y} }} '
                      f"maxWidth = {size[0] - 30} maxHeight = 18 format = left }}")
     for icon in icons:
         lines.append(f'\t\ticonType = {{ name = "{icon}" spriteType = "{ICON}" position = {{ x = 2 y = 2 }} }}')

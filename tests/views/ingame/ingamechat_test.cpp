@@ -280,11 +280,42 @@ TEST_F(IngameChat, AddressedLinesReachOnlyTheirRecipientsAndTheSender)
         rows += c.shown ? 1 : 0;
         EXPECT_EQ(Rows().size(), rows) << c.pSender;
     }
-    // Each row's shadow is its text between the colour switches.
-    auto* const pRow = dynamic_cast<CFixedWindow*>((*ChatList()->GetRows().GetHead())->GetWindow());
-    std::string const text = pRow->GetTextBox(CString("text"))->GetText().GetCharPtr();
-    EXPECT_EQ(std::string(pRow->GetTextBox(CString("text_shadow"))->GetText().GetCharPtr()),
-              "\xa7" "b" + text + "\xa7W");
+}
+
+TEST_F(IngameChat, EachRowsShadowIsItsLineBetweenTheColourSwitchesOnePixelUnderItsText)
+{
+    MakeHumans(2);
+    Build(true);
+    struct SCase
+    {
+        char const* pText;
+        char const* pShadow;
+    };
+    // The shown line is "Brann(Serrane): " and the text; the shadow is that line, its own colour codes and all,
+    // between the switch to black and the switch back to white.
+    SCase const cases[] = {
+        {"plain words", "\xa7" "bBrann(Serrane): plain words\xa7W"},
+        {"\xa7Rred\xa7W and \xa7Ygold\xa7W", "\xa7" "bBrann(Serrane): \xa7Rred\xa7W and \xa7Ygold\xa7W\xa7W"},
+    };
+    for (SCase const& c : cases)
+    {
+        m_pIdler->OnChatMessage(*Line("Brann", {}, true, c.pText));
+        auto* const pRow = dynamic_cast<CFixedWindow*>((*ChatList()->GetRows().GetTail())->GetWindow());
+        ASSERT_NE(pRow, nullptr);
+        CTextBox* const pText = pRow->GetTextBox(CString("text"));
+        CTextBox* const pShadow = pRow->GetTextBox(CString("text_shadow"));
+        ASSERT_NE(pText, nullptr);
+        ASSERT_NE(pShadow, nullptr);
+        EXPECT_EQ(std::string(pText->GetText().GetCharPtr()), std::string("Brann(Serrane): ") + c.pText);
+        EXPECT_EQ(std::string(pShadow->GetText().GetCharPtr()), c.pShadow);
+        // The shadow sits one pixel right of and below its text, inside the row.
+        CVector2<short> const text = pText->GetPosition();
+        CVector2<short> const shadow = pShadow->GetPosition();
+        EXPECT_EQ(shadow.x, text.x + 1) << c.pText;
+        EXPECT_EQ(shadow.y, text.y + 1) << c.pText;
+        EXPECT_GE(text.y, 0);
+        EXPECT_LT(shadow.y, pRow->GetSize().y);
+    }
 }
 
 TEST_F(IngameChat, ReceivedRowsFadeOnePerFrame)
