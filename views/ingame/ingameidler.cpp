@@ -85,6 +85,9 @@ CInGameIdler::CInGameIdler(CSession* pSession, bool multiplayer, SInGameScreen c
         m_pMap->SetRZ5Camera(m_pCamera.get());
     }
     MakeSelection();
+    // The notice counts the frames of the console line it sees on this screen; a line an earlier screen's console
+    // left unshown went with that screen.
+    gLastConsoleText[0] = '\0';
     // The game's map asks the screen for what lies under the mouse.
     CMap::AccessInstance()->SetGraphicsOwner(this);
     m_pMapTooltipHost = std::make_unique<CMapTooltipHost>(*this);

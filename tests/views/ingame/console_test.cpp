@@ -104,6 +104,8 @@ protected:
             Game()->SetGraphicsOwner(&s_pGame->AccessIdler());
         }
         m_pIdler.reset();
+        // The last reply is the process's: the suites after this one start without it.
+        gLastConsoleText[0] = '\0';
         guitest::CGuiWorld::TearDown();
     }
 

@@ -568,6 +568,20 @@ TEST_F(IngameScreen, NoticesShowTheirFramesAndTheConsoleLineAfterItAppears)
     EXPECT_TRUE(notices().empty());
 }
 
+// A console line still pending when a screen goes (the game left right after a reply) belongs to that screen: the
+// next screen starts without it.
+TEST_F(IngameScreen, AConsoleLineLeftBeforeTheScreenWasMadeIsNeverShown)
+{
+    std::strcpy(gLastConsoleText, "No help for you!");
+    Build();
+    for (int32_t frame = 0; frame <= CInGameIdler::NOTICE_FRAMES; ++frame)
+    {
+        m_pIdler->Render();
+        EXPECT_TRUE(m_pIdler->GetLastNotices().empty()) << frame;
+    }
+    EXPECT_EQ(gLastConsoleText[0], '\0');
+}
+
 TEST_F(IngameScreen, KeysThroughTheInputQueueShowTheConsoleAndPause)
 {
     Build();
