@@ -1017,21 +1017,30 @@ private:
             }
         }
         m_pPlayed->AccessIdler().SetSaveFolder(program::GetSaveFolder());
-        if (!m_Options.m_RecordFile.empty())
+        if (!m_Options.m_RecordFile.empty() && !OpenRecorder(false))
         {
-            m_pRecorder = std::make_unique<commandlog::CRecorder>(*m_pPlayed, true);
-            std::string Problem;
-            if (!m_pRecorder->Open(m_Options.m_RecordFile, Problem))
-            {
-                std::fprintf(stderr, "%s\n", Problem.c_str());
-                m_pRecorder.reset();
-                return false;
-            }
+            return false;
         }
         Log(__FILE__, __LINE__, KernelRelease.GetKey()) << "Playing " << CString(m_Options.m_PlayTag.c_str()) << " from "
                                                         << CCurrentGameState::AccessInstance()->GetDate().GetRz5String()
                                                         << std::endl;
         return true;
+    }
+
+    // The played game's command log opened on the recorded file, following the sessions the game runs on or not. False,
+    // told on standard error, when the file cannot be written.
+    bool OpenRecorder(bool following)
+    {
+        m_pRecorder = std::make_unique<commandlog::CRecorder>(*m_pPlayed, true);
+        std::string Problem;
+        bool const opened = following ? m_pRecorder->OpenFollowing(m_Options.m_RecordFile, Problem)
+                                      : m_pRecorder->Open(m_Options.m_RecordFile, Problem);
+        if (!opened)
+        {
+            std::fprintf(stderr, "%s\n", Problem.c_str());
+            m_pRecorder.reset();
+        }
+        return opened;
     }
 
     // The game a multiplayer lobby launched, set up here as on every machine of the lobby from what the lobby settled:
@@ -1062,12 +1071,8 @@ private:
         if (!m_Options.m_RecordFile.empty())
         {
             // The log begins with the launch's set-up and follows the sessions the game runs on (StartScreen's).
-            m_pRecorder = std::make_unique<commandlog::CRecorder>(*m_pPlayed, true);
-            std::string RecordProblem;
-            if (!m_pRecorder->OpenFollowing(m_Options.m_RecordFile, RecordProblem))
+            if (!OpenRecorder(true))
             {
-                std::fprintf(stderr, "%s\n", RecordProblem.c_str());
-                m_pRecorder.reset();
                 return false;
             }
             m_pRecorder->WriteLaunch(Launched);

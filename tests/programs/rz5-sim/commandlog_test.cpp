@@ -32,6 +32,17 @@
 
 namespace
 {
+// The bytes with three of them, drawn by a small generator whose state goes on from call to call, set to drawn values.
+std::string WithThreeBytesChanged(std::string bytes, uint64_t& state)
+{
+    for (int flip = 0; flip < 3; ++flip)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        bytes[(state >> 33) % bytes.size()] = static_cast<char>(state >> 56);
+    }
+    return bytes;
+}
+
 using worldgame::game_with_map;
 
 std::string FileBytes(std::filesystem::path const& path)
@@ -635,12 +646,7 @@ TEST_F(command_log, EveryCutAndDamageOfALogReadsWithoutHarmAndReplaysOnlyValidCo
         uint64_t state = binary ? 17 : 29;
         for (int run = 0; run < 300; ++run)
         {
-            std::string damaged = good;
-            for (int flip = 0; flip < 3; ++flip)
-            {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                damaged[(state >> 33) % damaged.size()] = static_cast<char>(state >> 56);
-            }
+            std::string const damaged = WithThreeBytesChanged(good, state);
             commandlog::SLog log;
             std::string problem;
             if (!commandlog::Read(damaged, start, log, problem))
@@ -697,12 +703,7 @@ TEST_F(command_log, EveryCutAndDamageOfALaunchSetUpGivesNoLaunchOrOneThatMakesSe
         uint64_t state = binary ? 31 : 37;
         for (int run = 0; run < 300; ++run)
         {
-            std::string damaged = good;
-            for (int flip = 0; flip < 3; ++flip)
-            {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                damaged[(state >> 33) % damaged.size()] = static_cast<char>(state >> 56);
-            }
+            std::string const damaged = WithThreeBytesChanged(good, state);
             check(damaged);
         }
     }
