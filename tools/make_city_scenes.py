@@ -19,6 +19,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from interfacewriter import replace_marked_block, sprite_lines  # noqa: E402
 from make_interface_textures import write_tga  # noqa: E402
 
 CULTURES = os.path.join("data", "common", "graphicalculturetype.txt")
@@ -506,24 +507,13 @@ def strip_drawing(culture, keys):
 
 
 def write_strips(cultures, keys):
-    with open(GFX, encoding="ascii") as source:
-        lines = source.read().split("\n")
-    if BLOCK_START in lines:
-        first = lines.index(BLOCK_START)
-        del lines[first:lines.index(BLOCK_END) + 1]
-    else:
-        first = len(lines) - 1 - lines[::-1].index("}")
     block = [BLOCK_START]
     for culture in cultures:
         texture = "building_%s.tga" % culture
-        block += ["\tspriteType = {", '\t\tname = "GFX_building_%s"' % culture,
-                  '\t\ttextureFile = "gfx/interface/%s"' % texture, "\t\tnoOfFrames = %d" % len(keys),
-                  "\t\ttransparencecheck = yes", "\t}"]
+        block += sprite_lines("GFX_building_%s" % culture, texture, len(keys))
         write_tga(texture, STRIP_CELL * len(keys), STRIP_CELL, strip_drawing(culture, keys))
     block.append(BLOCK_END)
-    lines[first:first] = block
-    with open(GFX, "w", encoding="ascii", newline="\n") as out:
-        out.write("\n".join(lines))
+    replace_marked_block(block, BLOCK_START, BLOCK_END, GFX)
 
 
 def write_types():
