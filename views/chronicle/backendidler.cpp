@@ -18,6 +18,7 @@
 #include "game/rules/graphicalculturetype.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/graphicsowner.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/instanttextbox.h"
 #include "graphics/gui/standardlistbox.h"
@@ -105,16 +106,7 @@ CBackEndIdler::~CBackEndIdler()
     {
         m_pGraphics->DeleteDisplayWindow(m_pDisplayWindow);
     }
-    CMap* const pMap = CMap::AccessInstance();
-    if (pMap != nullptr && pMap->GetGraphicsOwner() == this)
-    {
-        pMap->SetGraphicsOwner(nullptr);
-    }
-    CCurrentGameState* const pState = CCurrentGameState::AccessInstance();
-    if (pState != nullptr && pState->GetGraphicsOwner() == this)
-    {
-        pState->SetGraphicsOwner(nullptr);
-    }
+    graphicsowner::LetGo(this);
 }
 
 CCountryTag CBackEndIdler::GetPlayer()

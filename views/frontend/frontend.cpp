@@ -14,6 +14,7 @@
 #include "game/settings/settings.h"
 #include "game/world/gamelog.h"
 #include "game/world/gamestate.h"
+#include "game/world/graphicsowner.h"
 #include "graphics/gui/button.h"
 #include "graphics/gui/gui.h"
 #include "graphics/gui/instanttextbox.h"
@@ -96,17 +97,7 @@ void CFrontEnd::TakeGraphicsOwnership()
 
 void CFrontEnd::ReleaseGraphicsOwnership()
 {
-    // What another idler took over since stays its.
-    CMap* const pMap = CMap::AccessInstance();
-    if (pMap != nullptr && pMap->GetGraphicsOwner() == this)
-    {
-        pMap->SetGraphicsOwner(nullptr);
-    }
-    CCurrentGameState* const pGame = CCurrentGameState::GetInstance();
-    if (pGame != nullptr && pGame->GetGraphicsOwner() == this)
-    {
-        pGame->SetGraphicsOwner(nullptr);
-    }
+    graphicsowner::LetGo(this);
 }
 
 void CFrontEnd::GetMapPositionFromScreen(CVector2<float> const& screen, int32_t mapWidth, int32_t mapHeight,
