@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/session/session.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/session/headlessgame.h"
 #include "game/world/date.h"
@@ -32,6 +33,13 @@ namespace frontendscreen
 inline CCountryTag Tag(char const* pTag)
 {
     return CCountryDataBase::AccessInstance()->GetTag(pTag);
+}
+
+// The capital province of the country the setup screen finds under the tag; null without one.
+inline CProvince* CapitalOf(char const* pTag)
+{
+    CCountry const* const pCountry = CGameSetup::FindCountry(Tag(pTag));
+    return pCountry != nullptr ? CCurrentGameState::AccessInstance()->GetProvince(pCountry->GetCapital()) : nullptr;
 }
 
 // The sample front-end interface with the test graphics' font and sprite.

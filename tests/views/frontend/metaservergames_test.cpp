@@ -171,14 +171,11 @@ TEST_F(metaserver_launch, the_hosts_start_is_launched_by_the_server_and_its_answ
     // Each machine's country, taken on one world that both machines' set-up commands run on: each player once.
     CList<CHuman> const players = multiplayerloopback::OneHumanPerMachine();
     CCurrentGameState::AccessInstance()->AccessHumans() = players;
-    auto capitalOf = [](char const* pTag) {
-        CCountry const* const pCountry = CGameSetup::FindCountry(frontendscreen::Tag(pTag));
-        return pCountry != nullptr ? CCurrentGameState::AccessInstance()->GetProvince(pCountry->GetCapital()) : nullptr;
-    };
-    ASSERT_NE(capitalOf("SRN"), nullptr);
-    ASSERT_NE(capitalOf("CRV"), nullptr);
-    SetupOf(*m_pFrontEnd).OnProvinceClicked(capitalOf("SRN"));
-    SetupOf(*m_pClient).OnProvinceClicked(capitalOf("CRV"));
+    using frontendscreen::CapitalOf;
+    ASSERT_NE(CapitalOf("SRN"), nullptr);
+    ASSERT_NE(CapitalOf("CRV"), nullptr);
+    SetupOf(*m_pFrontEnd).OnProvinceClicked(CapitalOf("SRN"));
+    SetupOf(*m_pClient).OnProvinceClicked(CapitalOf("CRV"));
     ASSERT_TRUE(Until([this] { return SetupOf(*m_pFrontEnd).CanStart(); }));
     auto status = [this] {
         CQueryResponce const rows =

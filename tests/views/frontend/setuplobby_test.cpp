@@ -678,16 +678,13 @@ TEST_F(setup_lobby_on_loopback, a_started_lobby_launches_every_machine_with_its_
     CList<CHuman> const players = multiplayerloopback::OneHumanPerMachine();
     ASSERT_EQ(players.GetCount(), 2);
     CCurrentGameState::AccessInstance()->AccessHumans() = players;
-    auto capitalOf = [](char const* pTag) {
-        CCountry const* const pCountry = CGameSetup::FindCountry(frontendscreen::Tag(pTag));
-        return pCountry != nullptr ? CCurrentGameState::AccessInstance()->GetProvince(pCountry->GetCapital()) : nullptr;
-    };
-    ASSERT_NE(capitalOf("SRN"), nullptr);
-    ASSERT_NE(capitalOf("CRV"), nullptr);
+    using frontendscreen::CapitalOf;
+    ASSERT_NE(CapitalOf("SRN"), nullptr);
+    ASSERT_NE(CapitalOf("CRV"), nullptr);
     m_pFrontEnd->Idle();
-    Host().OnProvinceClicked(capitalOf("SRN"));
+    Host().OnProvinceClicked(CapitalOf("SRN"));
     m_pClient->Idle();
-    Joined().OnProvinceClicked(capitalOf("CRV"));
+    Joined().OnProvinceClicked(CapitalOf("CRV"));
     ASSERT_TRUE(PumpBoth([this] {
         return Host().GetChosenCountry().IsTag("SRN") && Joined().GetChosenCountry().IsTag("CRV") && Host().CanStart();
     }));
