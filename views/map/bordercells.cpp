@@ -177,8 +177,17 @@ bool CBorderCellBitmap::IsRowChanged(int32_t y) const
 
 void CBorderCellBitmap::ClearAllChanged()
 {
-    std::fill(m_Changed.begin(), m_Changed.end(), 0);
-    std::fill(m_RowChanged.begin(), m_RowChanged.end(), 0);
+    // A changed cell's row is marked with it, so only marked rows hold marks:
+    // one ownership change clears its few rows, not the whole map's cells.
+    for (int32_t y = 0; y < m_nRows; ++y)
+    {
+        uint8_t& nRow = m_RowChanged[static_cast<size_t>(y)];
+        if (nRow != 0)
+        {
+            std::fill_n(m_Changed.begin() + static_cast<ptrdiff_t>(Index(0, y)), m_nStride, uint8_t{0});
+            nRow = 0;
+        }
+    }
 }
 
 void CBorderCellBitmap::MarkAllChanged()

@@ -277,6 +277,17 @@ TEST(BorderCells, WrapSeamCopiesShadeAndMarksIt)
     EXPECT_FALSE(Cells.IsRowChanged(4));
     Cells.UpdateBitmap(CBorderCellBitmap::FLAG_FOG, {}, true);
     EXPECT_EQ(Cells.CountChanged(), static_cast<int64_t>(Cells.GetStride()) * Cells.GetRows());
+
+    // Each update starts from no marks, whichever rows the last one marked.
+    Map.Province(2 * 8 + 3 + 1).bFogged = false;
+    Cells.UpdateBitmap(CBorderCellBitmap::FLAG_FOG, {CRect<int>(2, 1, 3, 3)}, false);
+    int64_t const nSmall = Cells.CountChanged();
+    EXPECT_GT(nSmall, 0);
+    EXPECT_LT(nSmall, 16) << "the lifted fog's cells and their copies at the seam, not the whole marking";
+    EXPECT_FALSE(Cells.IsRowChanged(4));
+    Cells.UpdateBitmap(CBorderCellBitmap::FLAG_FOG, {}, false);
+    EXPECT_EQ(Cells.CountChanged(), 0);
+    EXPECT_FALSE(Cells.IsRowChanged(2));
 }
 
 TEST(BorderCells, RectanglesOutsideTheBitmapAreClipped)
