@@ -1,4 +1,4 @@
-// The map each frame on the sample world: recolouring the political mode after one ownership change (colours and lookup texels), a frame update that moves the camera, the province records' share of a frame, and one name laid out; times and user-space instruction counts.
+// The map each frame on the sample world: recolouring the political mode after one ownership change (colours and lookup texels), the map update of one ownership change (border cells and texels), a frame update that moves the camera, the province records' share of a frame, and one name laid out; times and user-space instruction counts.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -41,6 +41,37 @@ struct SFrameBenchWorld
     bool bReady = false;
 };
 
+// A province that can change hands: the first with an owner, and the first
+// other owner found; false when the world holds no two owners.
+struct SOwnerChange
+{
+    int32_t nProvince = 0;
+    CCountryTag First;
+    CCountryTag Second;
+};
+
+bool FindOwnerChange(CMap const& Map, SOwnerChange& Change)
+{
+    for (int32_t i = 1; i < Map.GetMaxNumberOfProvinces() && !Change.Second.IsValid(); ++i)
+    {
+        CCountryTag const& Owner = Map.GetProvince(i)->GetOwner();
+        if (!Owner.IsValid())
+        {
+            continue;
+        }
+        if (!Change.First.IsValid())
+        {
+            Change.First = Owner;
+            Change.nProvince = i;
+        }
+        else if (Owner.GetID() != Change.First.GetID())
+        {
+            Change.Second = Owner;
+        }
+    }
+    return Change.Second.IsValid();
+}
+
 void BM_MapRecolourAfterOwnerChange(benchmark::State& State)
 {
     SFrameBenchWorld Bench;
@@ -50,40 +81,20 @@ void BM_MapRecolourAfterOwnerChange(benchmark::State& State)
         return;
     }
     CMap* const pMap = CMap::AccessInstance();
-    // Two provinces of different owners: the first changes hands back and forth.
-    int32_t nProvince = 0;
-    CCountryTag First;
-    CCountryTag Second;
-    for (int32_t i = 1; i < pMap->GetMaxNumberOfProvinces() && !Second.IsValid(); ++i)
-    {
-        CCountryTag const& Owner = pMap->GetProvince(i)->GetOwner();
-        if (!Owner.IsValid())
-        {
-            continue;
-        }
-        if (!First.IsValid())
-        {
-            First = Owner;
-            nProvince = i;
-        }
-        else if (Owner.GetID() != First.GetID())
-        {
-            Second = Owner;
-        }
-    }
-    if (!Second.IsValid())
+    SOwnerChange Change;
+    if (!FindOwnerChange(*pMap, Change))
     {
         State.SkipWithError("no two owners");
         return;
     }
-    CCurrentGameState::AccessInstance()->SetPlayer(First);
+    CCurrentGameState::AccessInstance()->SetPlayer(Change.First);
     benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
     bool bSwap = false;
     for (auto _ : State)
     {
         State.PauseTiming();
-        pMap->GetProvince(nProvince)->SetController(bSwap ? First : Second);
+        pMap->GetProvince(Change.nProvince)->SetController(bSwap ? Change.First : Change.Second);
         bSwap = !bSwap;
         State.ResumeTiming();
         Counter.Start();
@@ -94,6 +105,55 @@ void BM_MapRecolourAfterOwnerChange(benchmark::State& State)
     State.counters["provinces"] = static_cast<double>(Bench.Manager.GetProvinces().size());
 }
 BENCHMARK(BM_MapRecolourAfterOwnerChange)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+// One ownership change told to the map (the owner bit of the map update): the
+// province's box of border cells and directions texels redrawn. Under
+// callgrind (the instruction count where the processor's counters are not
+// readable): --collect-atstart=no --toggle-collect='CProvinceManager::UpdateMap*'.
+void BM_MapUpdateOwner(benchmark::State& State)
+{
+    SFrameBenchWorld Bench;
+    if (!Bench.bReady)
+    {
+        State.SkipWithError("the sample world could not be loaded");
+        return;
+    }
+    CMap* const pMap = CMap::AccessInstance();
+    SOwnerChange Change;
+    if (!FindOwnerChange(*pMap, Change))
+    {
+        State.SkipWithError("no two owners");
+        return;
+    }
+    CCurrentGameState::AccessInstance()->SetPlayer(Change.First);
+    std::deque<int> const Changed{Change.nProvince};
+    benchsupport::CInstructionCounter Counter;
+    double fInstructions = 0.0;
+    size_t nRects = 0;
+    double fCells = 0.0;
+    bool bSwap = false;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        pMap->GetProvince(Change.nProvince)->SetOwner(bSwap ? Change.First : Change.Second);
+        bSwap = !bSwap;
+        State.ResumeTiming();
+        Counter.Start();
+        SMapRefresh const Refresh = Bench.Manager.UpdateMap(MAP_UPDATE_OWNER, Changed);
+        fInstructions = Counter.Stop();
+        nRects = Refresh.Rects.size();
+        fCells = 0.0;
+        for (CRect<int> const& Rect : Refresh.Rects)
+        {
+            fCells += static_cast<double>(Rect.GetWidth()) * Rect.GetHeight();
+        }
+    }
+    State.counters["instructions"] = fInstructions;
+    State.counters["rectangles"] = static_cast<double>(nRects);
+    State.counters["cells"] = fCells;
+    State.counters["province"] = Change.nProvince;
+}
+BENCHMARK(BM_MapUpdateOwner)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void BM_MapFrameUpdate(benchmark::State& State)
 {
