@@ -425,14 +425,11 @@ void CMapPasses::RenderProvince()
                     continue;
                 }
                 CPrimitivesContainer const* pIndices = Quad.pTerrainIndices[t].get();
-                if (Block.nTerrainLevel > 0)
+                auto const& Level = Quad.CoarseTerrainIndices[static_cast<size_t>(std::clamp(Block.nTerrainLevel, 0, TERRAIN_LEVELS - 1))];
+                if (t < Level.size() && IsFilled(Level[t]))
                 {
-                    auto const& Coarse = Quad.CoarseTerrainIndices[static_cast<size_t>(std::min(Block.nTerrainLevel, 2) - 1)];
-                    if (t < Coarse.size() && IsFilled(Coarse[t]))
-                    {
-                        pIndices = Coarse[t].get();
-                        ++m_Statistics.nCoarseTerrainDraws;
-                    }
+                    pIndices = Level[t].get();
+                    m_Statistics.nCoarseTerrainDraws += Block.nTerrainLevel > 0 ? 1 : 0;
                 }
                 SetBlockMatrices(pEffect, Block);
                 Quad.Terrain->Render(pDevice, *pIndices);

@@ -794,15 +794,17 @@ void CProvinceManager::UploadQuad(SProvincesQuad& Quad, SQuadTerrain& Built)
     {
         Quad.ProvinceIndices.push_back(std::make_unique<CPrimitivesContainer>(true, CPrimitivesContainer::TRIANGLE_LIST));
     }
-    for (size_t l = 0; l < Quad.CoarseTerrainIndexLists.size(); ++l)
+    for (std::vector<std::vector<uint32_t>>& Lists : Quad.CoarseTerrainIndexLists)
     {
-        auto const nLevel = static_cast<int32_t>(l) + 1;
-        std::vector<std::vector<uint32_t>>& Lists = Quad.CoarseTerrainIndexLists[l];
         Lists.clear();
-        for (std::vector<uint32_t> const& Fine : Built.TerrainIndices)
+    }
+    for (std::vector<uint32_t> const& Fine : Built.TerrainIndices)
+    {
+        std::vector<uint32_t> const Planar = PlanarTerrainIndices(Built.Vertices, Fine, Built.BorderIndices);
+        for (size_t l = 0; l < Quad.CoarseTerrainIndexLists.size(); ++l)
         {
-            Lists.push_back(CoarseTerrainIndices(Built.Vertices, Fine, Built.BorderIndices, TerrainLevelSteps(nLevel),
-                                                 TerrainLevelLimits(nLevel)));
+            Quad.CoarseTerrainIndexLists[l].push_back(
+                TerrainLevelIndices(Built.Vertices, Planar, Built.BorderIndices, static_cast<int32_t>(l)));
         }
     }
     if (!HasDevice())

@@ -20,6 +20,7 @@
 #include "views/map/maprefresh.h"
 #include "views/map/provinceinterface.h"
 #include "views/map/rivermanager.h"
+#include "views/map/trianglemesh.h"
 #include "views/map/viewstexturemanager.h"
 
 class CGraphicsObject;
@@ -103,8 +104,8 @@ struct SProvincesQuad
     bool bVisible = false;
     std::array<float, 16> AbsoluteMatrix{};
     std::vector<std::unique_ptr<CPrimitivesContainer>> pTerrainIndices;
-    // The same terrain per type at the coarser levels (1, 2), over the same vertices.
-    std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, 2> CoarseTerrainIndices;
+    // The same terrain per type as each level draws it (0, 1, 2), over the same vertices.
+    std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, TERRAIN_LEVELS> CoarseTerrainIndices;
     std::unique_ptr<CPrimitivesContainer> Terrain;
     std::unique_ptr<CPrimitivesContainer> BorderIndices;
     std::unique_ptr<CPrimitivesContainer> Beach;
@@ -119,7 +120,7 @@ struct SProvincesQuad
     // What was built, as arrays: kept while there is no device to hold it.
     std::vector<SProvinceVertex> TerrainVertices;
     std::vector<std::vector<uint32_t>> TerrainIndexLists;
-    std::array<std::vector<std::vector<uint32_t>>, 2> CoarseTerrainIndexLists;
+    std::array<std::vector<std::vector<uint32_t>>, TERRAIN_LEVELS> CoarseTerrainIndexLists;
     std::vector<std::vector<uint16_t>> ProvinceIndexLists;
     std::vector<uint16_t> BorderIndexList;
     std::vector<SCoastVertex> BeachVertices;

@@ -358,3 +358,36 @@ STerrainLevelLimits TerrainLevelLimits(int32_t nLevel)
     Limits.fNormal = nLevel >= 2 ? 0.08f : 0.04f;
     return Limits;
 }
+
+std::vector<int32_t> const& PlanarTerrainSteps()
+{
+    static std::vector<int32_t> const Steps = {8, 4, 2};
+    return Steps;
+}
+
+STerrainLevelLimits PlanarTerrainLimits()
+{
+    // A ten-thousandth of a pixel: the rounding of the plane's interpolation,
+    // far below what a screen pixel can show.
+    STerrainLevelLimits Limits;
+    Limits.fRimHeight = 1.0e-4f;
+    Limits.fInnerHeight = 1.0e-4f;
+    Limits.fNormal = 1.0e-4f;
+    return Limits;
+}
+
+std::vector<uint32_t> PlanarTerrainIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Fine,
+                                           std::vector<uint16_t> const& KeepFine)
+{
+    return CoarseTerrainIndices(Vertices, Fine, KeepFine, PlanarTerrainSteps(), PlanarTerrainLimits());
+}
+
+std::vector<uint32_t> TerrainLevelIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Planar,
+                                          std::vector<uint16_t> const& KeepFine, int32_t nLevel)
+{
+    if (TerrainLevelSteps(nLevel).empty())
+    {
+        return Planar;
+    }
+    return CoarseTerrainIndices(Vertices, Planar, KeepFine, TerrainLevelSteps(nLevel), TerrainLevelLimits(nLevel));
+}

@@ -64,3 +64,17 @@ constexpr int32_t TERRAIN_LEVELS = 3;
 // The square sizes tried at a level, largest first (none at level 0).
 std::vector<int32_t> TerrainLevelSteps(int32_t nLevel);
 STerrainLevelLimits TerrainLevelLimits(int32_t nLevel);
+
+// Squares of 8, 4 and 2 pixels whose pixels lie on the square's two triangles
+// within a rounding's width (heights and normals): they draw as their pixels
+// do, with a fraction of the triangles, at every level.
+std::vector<int32_t> const& PlanarTerrainSteps();
+STerrainLevelLimits PlanarTerrainLimits();
+
+// The planar squares over a terrain type's fine list, then its pixels left.
+std::vector<uint32_t> PlanarTerrainIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Fine,
+                                           std::vector<uint16_t> const& KeepFine);
+// The list a block draws at a level, from its planar list: that list at
+// level 0; at levels 1 and 2 that level's coarser squares over the pixels left.
+std::vector<uint32_t> TerrainLevelIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Planar,
+                                          std::vector<uint16_t> const& KeepFine, int32_t nLevel);

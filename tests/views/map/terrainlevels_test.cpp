@@ -1,6 +1,7 @@
 // The terrain's coarser levels: squares over the fine pixels' vertices, what stays fine, gap-free rims, the level by distance.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -277,6 +278,64 @@ TEST(terrain_levels, SquareRimsCarryTheirFineNeighboursEdges)
         EXPECT_GT(nSquares, 0);
         EXPECT_GT(nChecked, nSquares * 8);
     }
+}
+
+// What a block draws at each level: squares only where the pixels lie on them
+// (8, 4 and 2 pixels wide, exact to a rounding), then the level's own coarser
+// squares over what is left.
+TEST(terrain_levels, PlanarSquaresComeFirstAtEveryLevel)
+{
+    using SSquares = std::array<int32_t, 4>; // squares of 8, 4, 2 and fine pixels
+    struct SCase
+    {
+        char const* pName;
+        LevelHeight Height;
+        // The normals' x: what bends the light across the block.
+        std::function<float(float)> NormalX;
+        std::array<SSquares, TERRAIN_LEVELS> Levels;
+    };
+    auto const Flat = [](int32_t, int32_t) { return 1.0f; };
+    auto const Upright = [](float) { return 0.0f; };
+    std::vector<SCase> const Cases = {
+        {"flat", Flat, Upright, {SSquares{1, 0, 0, 0}, SSquares{1, 0, 0, 0}, SSquares{1, 0, 0, 0}}},
+        {"a slope", [](int32_t x, int32_t y) { return 0.37f * static_cast<float>(x) - 0.21f * static_cast<float>(y); },
+         Upright, {SSquares{1, 0, 0, 0}, SSquares{1, 0, 0, 0}, SSquares{1, 0, 0, 0}}},
+        // Corner (1, 1) lies inside the first square of two only: planar
+        // squares stand around it, the coarser levels take its square too.
+        {"a thousandth's bump", [](int32_t x, int32_t y) { return x == 1 && y == 1 ? 1.001f : 1.0f; }, Upright,
+         {SSquares{0, 3, 3, 4}, SSquares{0, 3, 4, 0}, SSquares{0, 3, 4, 0}}},
+        {"light turning along the ground", Flat, [](float x) { return 0.001f * x * x; },
+         {SSquares{0, 0, 0, 64}, SSquares{0, 0, 16, 0}, SSquares{0, 4, 0, 0}}},
+    };
+    int32_t const w = 8;
+    for (SCase const& Case : Cases)
+    {
+        SCOPED_TRACE(Case.pName);
+        SLevelGrid Grid = LevelGrid(w, w, Case.Height);
+        for (SProvinceVertex& V : Grid.Vertices)
+        {
+            V.nx = Case.NormalX(V.x);
+        }
+        for (int32_t nLevel = 0; nLevel < TERRAIN_LEVELS; ++nLevel)
+        {
+            SCOPED_TRACE(nLevel);
+            std::vector<uint32_t> const Drawn =
+                TerrainLevelIndices(Grid.Vertices, PlanarTerrainIndices(Grid.Vertices, Grid.Fine, {}), {}, nLevel);
+            EXPECT_DOUBLE_EQ(LevelArea(Grid, Drawn), 64.0);
+            for (size_t i = 0; i < Drawn.size(); i += 3)
+            {
+                EXPECT_LT(LevelWinding(Grid, Drawn[i], Drawn[i + 1], Drawn[i + 2]), 0.0f);
+            }
+            SSquares const Found = {LevelSquares(Grid, Drawn, 8), LevelSquares(Grid, Drawn, 4), LevelSquares(Grid, Drawn, 2),
+                                    LevelSquares(Grid, Drawn, 1)};
+            EXPECT_EQ(Found, Case.Levels[static_cast<size_t>(nLevel)]);
+        }
+    }
+    // The flat block's one square stands on the corner pixels' outer vertices.
+    SLevelGrid const Flat8 = LevelGrid(w, w);
+    EXPECT_EQ(PlanarTerrainIndices(Flat8.Vertices, Flat8.Fine, {}),
+              (std::vector<uint32_t>{LevelPixel(w, 0, 0), LevelPixel(w, 0, 7) + 1, LevelPixel(w, 7, 7) + 2,
+                                     LevelPixel(w, 7, 7) + 2, LevelPixel(w, 7, 0) + 3, LevelPixel(w, 0, 0)}));
 }
 
 TEST(terrain_levels, TheLevelFollowsTheDistanceToTheCamera)
