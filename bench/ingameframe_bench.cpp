@@ -1,7 +1,9 @@
 // The running game's frame on the screen: the sample game played as SRN from 1453.5.30, paused, with the whole
 // interface built from the sample world's interface files, drawn on the system's OpenGL at 1280 x 1024: frames per
 // second of the screen idler's frame, with and without the map, so that the map passes' share shows; and at 1280 x 720
-// with the outliner closed and with every one of its groups open, and with a tab of the domestic panel open.
+// with the outliner closed and with every one of its groups open, and with a tab of the domestic panel open. The
+// screen takes a size the display offers: run under a display of 1280 x 720 (Xvfb "-screen 0 1280x720x24") for
+// that size, as the counters screen_w and screen_h tell.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -161,6 +163,9 @@ void BM_IngameFrame(benchmark::State& State)
                 Times.Report(State);
             }
             State.counters["camera_height"] = pIdler->GetCamera()->GetHeight();
+            // The screen drawn: a size the display does not offer becomes the nearest it does.
+            State.counters["screen_w"] = Graphics.GetResolution().x;
+            State.counters["screen_h"] = Graphics.GetResolution().y;
             State.counters["fps"] =
                 benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
             State.counters["paused"] = pIdler->IsPaused() ? 1 : 0;
