@@ -72,22 +72,33 @@ bool FindOwnerChange(CMap const& Map, SOwnerChange& Change)
     return Change.Second.IsValid();
 }
 
-void BM_MapRecolourAfterOwnerChange(benchmark::State& State)
+// The loaded world's province that changes hands, its first owner the player;
+// false (the benchmark skipped) without a world or two owners.
+bool PrepareOwnerChange(benchmark::State& State, SFrameBenchWorld const& Bench, SOwnerChange& Change)
 {
-    SFrameBenchWorld Bench;
     if (!Bench.bReady)
     {
         State.SkipWithError("the sample world could not be loaded");
+        return false;
+    }
+    if (!FindOwnerChange(*CMap::AccessInstance(), Change))
+    {
+        State.SkipWithError("no two owners");
+        return false;
+    }
+    CCurrentGameState::AccessInstance()->SetPlayer(Change.First);
+    return true;
+}
+
+void BM_MapRecolourAfterOwnerChange(benchmark::State& State)
+{
+    SFrameBenchWorld Bench;
+    SOwnerChange Change;
+    if (!PrepareOwnerChange(State, Bench, Change))
+    {
         return;
     }
     CMap* const pMap = CMap::AccessInstance();
-    SOwnerChange Change;
-    if (!FindOwnerChange(*pMap, Change))
-    {
-        State.SkipWithError("no two owners");
-        return;
-    }
-    CCurrentGameState::AccessInstance()->SetPlayer(Change.First);
     benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
     bool bSwap = false;
@@ -113,19 +124,12 @@ BENCHMARK(BM_MapRecolourAfterOwnerChange)->Unit(benchmark::kMicrosecond)->Iterat
 void BM_MapUpdateOwner(benchmark::State& State)
 {
     SFrameBenchWorld Bench;
-    if (!Bench.bReady)
+    SOwnerChange Change;
+    if (!PrepareOwnerChange(State, Bench, Change))
     {
-        State.SkipWithError("the sample world could not be loaded");
         return;
     }
     CMap* const pMap = CMap::AccessInstance();
-    SOwnerChange Change;
-    if (!FindOwnerChange(*pMap, Change))
-    {
-        State.SkipWithError("no two owners");
-        return;
-    }
-    CCurrentGameState::AccessInstance()->SetPlayer(Change.First);
     std::deque<int> const Changed{Change.nProvince};
     benchsupport::CInstructionCounter Counter;
     double fInstructions = 0.0;
