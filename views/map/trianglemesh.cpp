@@ -359,27 +359,18 @@ STerrainLevelLimits TerrainLevelLimits(int32_t nLevel)
     return Limits;
 }
 
-std::vector<int32_t> const& PlanarTerrainSteps()
-{
-    static std::vector<int32_t> const Steps = {8, 4, 2};
-    return Steps;
-}
-
-STerrainLevelLimits PlanarTerrainLimits()
-{
-    // A ten-thousandth of a pixel: the rounding of the plane's interpolation,
-    // far below what a screen pixel can show.
-    STerrainLevelLimits Limits;
-    Limits.fRimHeight = 1.0e-4f;
-    Limits.fInnerHeight = 1.0e-4f;
-    Limits.fNormal = 1.0e-4f;
-    return Limits;
-}
+// A ten-thousandth of a pixel: the rounding of the plane's interpolation, far
+// below what a screen pixel can show.
+constexpr float PLANAR_LIMIT = 1.0e-4f;
 
 std::vector<uint32_t> PlanarTerrainIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Fine,
                                            std::vector<uint16_t> const& KeepFine)
 {
-    return CoarseTerrainIndices(Vertices, Fine, KeepFine, PlanarTerrainSteps(), PlanarTerrainLimits());
+    STerrainLevelLimits Limits;
+    Limits.fRimHeight = PLANAR_LIMIT;
+    Limits.fInnerHeight = PLANAR_LIMIT;
+    Limits.fNormal = PLANAR_LIMIT;
+    return CoarseTerrainIndices(Vertices, Fine, KeepFine, {8, 4, 2}, Limits);
 }
 
 std::vector<uint32_t> TerrainLevelIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Planar,

@@ -58,20 +58,18 @@ std::vector<uint32_t> CoarseTerrainIndices(std::vector<SProvinceVertex> const& V
                                            std::vector<uint16_t> const& KeepFine, std::vector<int32_t> const& Steps,
                                            STerrainLevelLimits const& Limits);
 
-// The terrain's levels of detail: 0 every pixel, 1 squares of 2 × 2 pixels,
-// 2 squares of 4 × 4 pixels where they fit and of 2 × 2 elsewhere.
+// The terrain's levels of detail beyond the planar squares: 0 every pixel,
+// 1 squares of 2 × 2 pixels, 2 squares of 4 × 4 pixels where they fit and of
+// 2 × 2 elsewhere.
 constexpr int32_t TERRAIN_LEVELS = 3;
 // The square sizes tried at a level, largest first (none at level 0).
 std::vector<int32_t> TerrainLevelSteps(int32_t nLevel);
 STerrainLevelLimits TerrainLevelLimits(int32_t nLevel);
 
-// Squares of 8, 4 and 2 pixels whose pixels lie on the square's two triangles
-// within a rounding's width (heights and normals): they draw as their pixels
-// do, with a fraction of the triangles, at every level.
-std::vector<int32_t> const& PlanarTerrainSteps();
-STerrainLevelLimits PlanarTerrainLimits();
-
-// The planar squares over a terrain type's fine list, then its pixels left.
+// The planar squares over a terrain type's fine list, then its pixels left:
+// squares of 8, 4 and 2 pixels whose pixels lie on the square's two
+// triangles within a rounding's width (heights and normals), which draw as
+// their pixels do with a fraction of the triangles, at every level.
 std::vector<uint32_t> PlanarTerrainIndices(std::vector<SProvinceVertex> const& Vertices, std::vector<uint32_t> const& Fine,
                                            std::vector<uint16_t> const& KeepFine);
 // The list a block draws at a level, from its planar list: that list at
