@@ -713,10 +713,12 @@ SQuadTerrain CProvinceManager::BuildQuadTerrain(int32_t nQuad, std::vector<int32
                     std::array<float, 3> const N = m_Grid.GetNormal(gx, gy);
                     return SProvinceVertex{px + dx, m_Grid.GetHeight(gx, gy), pz + dz, N[0], N[1], N[2], au, av, pu, pv};
                 };
-                SProvinceVertex const NW = Corner(-0.5f, -0.5f, Pixel.x - 1, Pixel.y - 1, uLow, vLow + 0.25f);
-                SProvinceVertex const NE = Corner(0.5f, -0.5f, Pixel.x, Pixel.y - 1, uLow + 0.25f, vLow + 0.25f);
-                SProvinceVertex const SW = Corner(-0.5f, 0.5f, Pixel.x - 1, Pixel.y, uLow, vLow);
-                SProvinceVertex const SE = Corner(0.5f, 0.5f, Pixel.x, Pixel.y, uLow + 0.25f, vLow);
+                float const uHigh = uLow + 0.25f - ALPHA_CELL_INSET;
+                float const vHigh = vLow + 0.25f - ALPHA_CELL_INSET;
+                SProvinceVertex const NW = Corner(-0.5f, -0.5f, Pixel.x - 1, Pixel.y - 1, uLow + ALPHA_CELL_INSET, vHigh);
+                SProvinceVertex const NE = Corner(0.5f, -0.5f, Pixel.x, Pixel.y - 1, uHigh, vHigh);
+                SProvinceVertex const SW = Corner(-0.5f, 0.5f, Pixel.x - 1, Pixel.y, uLow + ALPHA_CELL_INSET, vLow + ALPHA_CELL_INSET);
+                SProvinceVertex const SE = Corner(0.5f, 0.5f, Pixel.x, Pixel.y, uHigh, vLow + ALPHA_CELL_INSET);
                 std::initializer_list<uint32_t> const Six = {v, v + 1, v + 2, v + 2, v + 3, v};
                 Out.TerrainIndices[static_cast<size_t>(k)].insert(Out.TerrainIndices[static_cast<size_t>(k)].end(), Six);
                 if (Slot.size() + 6 <= static_cast<size_t>(MAX_SLOT_INDICES))

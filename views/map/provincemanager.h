@@ -40,6 +40,12 @@ struct SProvinceVertex
 };
 static_assert(sizeof(SProvinceVertex) == 40);
 
+// A pixel's corners take its cell of the terrain alpha atlas (4 x 4 cells of
+// 16 texels) half a texel inside the cell's edges: filtering then never mixes
+// the next cell's edge into the pixel's, which drew a faint grid along the
+// map's pixels.
+constexpr float ALPHA_CELL_INSET = 0.5f / 64.0f;
+
 // The pixels of one province showing one terrain type inside one quad.
 struct STerrainPoint
 {

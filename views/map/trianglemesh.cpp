@@ -217,10 +217,12 @@ bool IsWholePixel(std::vector<SProvinceVertex> const& Vertices, std::vector<uint
            NE.z == NW.z;
 }
 
-// No other terrain beside the pixel: the first tile of the alpha atlas, at full size.
+// No other terrain beside the pixel: the first cell of the alpha atlas, at full size.
 bool HasPlainAlpha(SProvinceVertex const* pCorners)
 {
-    return pCorners[0].au == 0.0f && pCorners[0].av == 0.25f && pCorners[2].au == 0.25f && pCorners[2].av == 0.0f;
+    float const fLow = ALPHA_CELL_INSET;
+    float const fHigh = 0.25f - ALPHA_CELL_INSET;
+    return pCorners[0].au == fLow && pCorners[0].av == fHigh && pCorners[2].au == fHigh && pCorners[2].av == fLow;
 }
 } // namespace
 

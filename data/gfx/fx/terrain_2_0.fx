@@ -104,20 +104,11 @@ vec3 Shaded(vec3 colour, vec4 directions)
     return colour * (0.55 + 0.45 * shade / 64.0);
 }
 
-// The alpha pattern's tiles (4 x 4 of 16 texels) lie side by side: the
-// coordinates stay half a texel inside their tile, so that filtering never
-// mixes the next tile's edge into the edges of the map's pixels.
-vec2 AlphaTileCoords(vec2 coords)
-{
-    vec2 tile = floor(coords * 4.0) / 4.0;
-    return clamp(coords, tile + 0.5 / 64.0, tile + 0.25 - 0.5 / 64.0);
-}
-
 vec4 TerrainGraphical()
 {
     vec3 base = texture2D(BaseGround, MapPosition / 32.0).rgb;
     vec3 ground = texture2D(LayerTexture, MapPosition / 16.0).rgb;
-    float alpha = texture2D(SecondLayer, AlphaTileCoords(AlphaCoords)).a;
+    float alpha = texture2D(SecondLayer, AlphaCoords).a;
     vec4 directions = texture2D(BorderDirections, DirectionsCoords(MapPosition));
     vec3 colour = mix(base, ground, alpha) * (0.7 + 0.6 * Tint);
     colour = mix(colour, vec3(0.92, 0.94, 0.97), ProvinceFirst.r * 0.75);

@@ -36,10 +36,13 @@ SLevelGrid LevelGrid(int32_t nWidth, int32_t nHeight, LevelHeight const& Height 
                 return SProvinceVertex{static_cast<float>(cx) - 0.5f, Height(cx, cy), static_cast<float>(cy) - 0.5f,
                                        0.0f, 1.0f, 0.0f, au, av, 0.5f, 0.25f};
             };
-            Grid.Vertices.push_back(Corner(x, y, 0.0f, 0.25f));
-            Grid.Vertices.push_back(Corner(x, y + 1, 0.0f, 0.0f));
-            Grid.Vertices.push_back(Corner(x + 1, y + 1, 0.25f, 0.0f));
-            Grid.Vertices.push_back(Corner(x + 1, y, 0.25f, 0.25f));
+            // The atlas's first cell, as the map's builder gives it.
+            float const fLow = ALPHA_CELL_INSET;
+            float const fHigh = 0.25f - ALPHA_CELL_INSET;
+            Grid.Vertices.push_back(Corner(x, y, fLow, fHigh));
+            Grid.Vertices.push_back(Corner(x, y + 1, fLow, fLow));
+            Grid.Vertices.push_back(Corner(x + 1, y + 1, fHigh, fLow));
+            Grid.Vertices.push_back(Corner(x + 1, y, fHigh, fHigh));
             Grid.Fine.insert(Grid.Fine.end(), {v, v + 1, v + 2, v + 2, v + 3, v});
         }
     }

@@ -56,15 +56,16 @@ TEST(terrain_mesh, AnInnerPixelUsesTheFirstAtlasCell)
     STerrainWorld World(std::move(Grid));
     SQuadTerrain const Built = World.Manager.BuildQuadTerrain(0, {1});
     ASSERT_EQ(Built.Vertices.size(), 36u);
-    // The centre pixel (3, 3) is the fifth: NW, SW, SE, NE.
+    // The centre pixel (3, 3) is the fifth: NW, SW, SE, NE, half a texel
+    // inside the cell's edges.
     SProvinceVertex const* p = &Built.Vertices[4 * 4];
-    EXPECT_FLOAT_EQ(p[0].au, 0.0f);
-    EXPECT_FLOAT_EQ(p[0].av, 0.25f);
-    EXPECT_FLOAT_EQ(p[2].au, 0.25f);
-    EXPECT_FLOAT_EQ(p[2].av, 0.0f);
+    EXPECT_FLOAT_EQ(p[0].au, ALPHA_CELL_INSET);
+    EXPECT_FLOAT_EQ(p[0].av, 0.25f - ALPHA_CELL_INSET);
+    EXPECT_FLOAT_EQ(p[2].au, 0.25f - ALPHA_CELL_INSET);
+    EXPECT_FLOAT_EQ(p[2].av, ALPHA_CELL_INSET);
     // The corner pixel (2, 2) differs to the left and above: mask 6, cell (0.5, 0.25).
-    EXPECT_FLOAT_EQ(Built.Vertices[0].au, 0.5f);
-    EXPECT_FLOAT_EQ(Built.Vertices[0].av, 0.5f);
+    EXPECT_FLOAT_EQ(Built.Vertices[0].au, 0.5f + ALPHA_CELL_INSET);
+    EXPECT_FLOAT_EQ(Built.Vertices[0].av, 0.5f - ALPHA_CELL_INSET);
 }
 
 TEST(terrain_mesh, BordersMarkBothSidesDiagonalContactIncludedButNotTheSea)
